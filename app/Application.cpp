@@ -1,0 +1,334 @@
+#include "app/Application.h"
+
+#include "command/MainMenu.h"
+#include "core/ApplicationState.h"
+#include "core/CacheService.h"
+#include "core/EventService.h"
+#include "core/FailurePath.h"
+#include "core/Logger.h"
+#include "core/SettingService.h"
+#include "core/Singleton.h"
+#include "core/ThreadPriority.h"
+#include "core/TranslateService.h"
+#include "dialog/ErrorBox.h"
+#include "effect/EffectService.h"
+#include "media/Direct2DService.h"
+#include "media/Direct3DService.h"
+#include "media/ImageService.h"
+#include "media/XAudio2Service.h"
+#include "media/resource/ResourceService.h"
+#include "panel/preview/PreviewEditComponent.h"
+#include "panel/preview/ScenePreviewComponent.h"
+#include "panel/property/SettingComponent.h"
+#include "panel/timeline/EditComponent.h"
+#include "panel/tool/EffectColorSettingComponent.h"
+#include "panel/tool/EffectTextSettingComponent.h"
+#include "panel/tool/EffectTimeSettingComponent.h"
+#include "panel/tool/ExplorerComponent.h"
+#include "panel/tool/HistogramComponent.h"
+#include "panel/tool/LayerSettingComponent.h"
+#include "panel/tool/LogComponent.h"
+#include "panel/tool/ObjectListComponent.h"
+#include "panel/tool/SceneListComponent.h"
+#include "panel/tool/StatusComponent.h"
+#include "panel/tool/SystemInfoComponent.h"
+#include "platform/os/Process.h"
+#include "plugin/CommonPluginService.h"
+#include "plugin/FilterPluginService.h"
+#include "plugin/InputService.h"
+#include "plugin/ModuleService.h"
+#include "plugin/OutputService.h"
+#include "plugin/PluginHandleList.h"
+#include "project/EditService.h"
+#include "project/undo/UndoService.h"
+#include "render/RenderService.h"
+#include "script/ScriptModuleService.h"
+#include "script/ScriptService.h"
+#include "window/MouseCursor.h"
+#include "window/Shortcut.h"
+#include "window/WindowFooter.h"
+#include "window/WindowService.h"
+
+namespace App {
+
+namespace {
+
+// One row of the table, alive until released.
+class Row {
+public:
+    Row(std::string name, StartupObserver* observer) : name_(std::move(name)), observer_(observer) {}
+    virtual ~Row() = default;
+    const std::string& name() const { return name_; }
+    StartupObserver* observer() const { return observer_; }
+
+private:
+    std::string name_;
+    StartupObserver* observer_;
+};
+
+template <class T>
+class SingletonRow final : public Row {
+public:
+    using Row::Row;
+    ~SingletonRow() override
+    {
+        if (!holder_) {
+            return;  // its creation failed: nothing to release
+        }
+        holder_.reset();
+        if (observer()) {
+            observer()->released(name());
+        }
+    }
+    void create() { holder_ = std::make_unique<System::Singleton<T>>(); }
+
+private:
+    std::unique_ptr<System::Singleton<T>> holder_;
+};
+
+// A row that owns a plain object rather than a singleton.
+template <class T>
+class ObjectRow final : public Row {
+public:
+    using Row::Row;
+    ~ObjectRow() override
+    {
+        if (!object_) {
+            return;
+        }
+        object_.reset();
+        if (observer()) {
+            observer()->released(name());
+        }
+    }
+    std::unique_ptr<T> object_;
+};
+
+// A row that only does something at start-up.
+class StepRow final : public Row {
+public:
+    using Row::Row;
+    ~StepRow() override
+    {
+        if (observer()) {
+            observer()->released(name());
+        }
+    }
+};
+
+// The explorer windows destroy in list order between the log and histogram panels.
+class ExplorerRow final : public Row {
+public:
+    using Row::Row;
+    ~ExplorerRow() override
+    {
+        for (auto& explorer : explorers_) {
+            const int index = explorer->getIndex();
+            explorer.reset();
+            if (observer()) {
+                observer()->released("Component::ExplorerComponent(" + std::to_string(index) + ")");
+            }
+        }
+    }
+    std::vector<std::unique_ptr<Component::ExplorerComponent>> explorers_;
+};
+
+template <class T>
+T& instance()
+{
+    return *System::Singleton<T>::getInstance();
+}
+
+// Style setting "Layout" / "ExplorerWindowNum"; the style settings are not read
+// yet, so the default of one explorer window applies.
+int explorerWindowCount()
+{
+    return 1;
+}
+
+System::FailureHooks failureHooks()
+{
+    System::FailureHooks hooks;
+    hooks.stopBackupTimer = [] {
+        if (auto* edit = System::Singleton<Edit::EditService>::getInstance()) {
+            edit->stopBackupTimer();
+        }
+    };
+    hooks.showException = [](const std::exception& e) { Dialog::showException(e); };
+    hooks.recover = [] {
+        if (auto* edit = System::Singleton<Edit::EditService>::getInstance()) {
+            edit->applicationRecovery();
+        }
+    };
+    hooks.showStartupError = [](const std::string& text) { Dialog::showErrorBox(text, Dialog::kExceptionCaption); };
+    return hooks;
+}
+
+}  // namespace
+
+// The rows in creation order; destroying it releases them in reverse, also while unwinding.
+class Application::Rows {
+public:
+    explicit Rows(StartupObserver* observer) : observer_(observer) {}
+    ~Rows() { releaseAll(); }
+
+    template <class T>
+    void add(const std::string& name)
+    {
+        notifyCreating(name);
+        auto row = std::make_unique<SingletonRow<T>>(name, observer_);
+        row->create();
+        rows_.push_back(std::move(row));
+    }
+
+    template <class T, class... Args>
+    T& addObject(const std::string& name, Args&&... args)
+    {
+        notifyCreating(name);
+        auto row = std::make_unique<ObjectRow<T>>(name, observer_);
+        row->object_ = std::make_unique<T>(std::forward<Args>(args)...);
+        T& object = *row->object_;
+        rows_.push_back(std::move(row));
+        return object;
+    }
+
+    void addStep(const std::string& name, const std::function<void()>& step)
+    {
+        notifyCreating(name);
+        step();
+        rows_.push_back(std::make_unique<StepRow>(name, observer_));
+    }
+
+    void addExplorers(int count)
+    {
+        auto row = std::make_unique<ExplorerRow>("explorers", observer_);
+        for (int i = 0; i < count; ++i) {
+            const std::string name = "Component::ExplorerComponent(" + std::to_string(i) + ")";
+            notifyCreating(name);
+            row->explorers_.push_back(std::make_unique<Component::ExplorerComponent>(i));
+        }
+        rows_.push_back(std::move(row));
+    }
+
+    void releaseAll()
+    {
+        while (!rows_.empty()) {
+            rows_.pop_back();
+        }
+    }
+
+private:
+    void notifyCreating(const std::string& name)
+    {
+        if (observer_) {
+            observer_->creating(name);
+        }
+    }
+
+    StartupObserver* observer_;
+    std::vector<std::unique_ptr<Row>> rows_;
+};
+
+Application::Application()
+    : restartStarter_([](const std::filesystem::path& program, const std::vector<std::string>& args) {
+          return Platform::Os::startDetached(program, args);
+      })
+{
+}
+
+Application::~Application() = default;
+
+void Application::createRows(Rows& rows)
+{
+    rows.add<Setting::SettingService>("Setting::SettingService");
+    rows.addStep("MainThreadPriority", [] { System::Process::setThreadPriority("MainThreadPriority"); });
+    rows.add<System::Logger>("System::Logger");
+    rows.add<Translate::TranslateService>("Translate::TranslateService");
+    rows.add<Plugin::ModuleService>("Plugin::ModuleService");
+    instance<Plugin::ModuleService>().loadTrustFile();
+    rows.add<Media::ImageService>("Media::ImageService");
+    rows.add<Media::Direct2DService>("Media::Direct2DService");
+    rows.add<Media::Direct3DService>("Media::Direct3DService");
+    rows.add<Media::XAudio2Service>("Media::XAudio2Service");
+    rows.add<Resource::ResourceService>("Resource::ResourceService");
+    rows.add<Event::EventService>("Event::EventService");
+    rows.add<Window::Shortcut>("Window::Shortcut");
+    rows.add<Window::MouseCursor>("Window::MouseCursor");
+    rows.add<Window::WindowService>("Window::WindowService");
+    instance<Window::WindowService>().getFooter().setStatus(L"Initializing...", std::nullopt, 0.0);
+    rows.addObject<Plugin::LogHandleList>("Plugin::LogHandleList");
+    rows.addObject<Plugin::ConfigHandleList>("Plugin::ConfigHandleList");
+    rows.add<Plugin::InputService>("Plugin::InputService");
+    rows.add<Plugin::OutputService>("Plugin::OutputService");
+    rows.add<Plugin::ScriptService>("Plugin::ScriptService");
+    rows.add<Plugin::FilterPluginService>("Plugin::FilterPluginService");
+    rows.add<Plugin::ScriptModuleService>("Plugin::ScriptModuleService");
+    rows.add<Plugin::CommonPluginService>("Plugin::CommonPluginService");
+    rows.add<Cache::CacheService>("Cache::CacheService");
+    rows.add<Effect::EffectService>("Effect::EffectService");
+    instance<Plugin::InputService>().updateExtTypeList();
+    rows.add<Undo::UndoService>("Undo::UndoService");
+    rows.add<Edit::EditService>("Edit::EditService");
+    rows.add<Render::RenderService>("Render::RenderService");
+    rows.add<Component::EditComponent>("Component::EditComponent");
+    rows.add<Component::StatusComponent>("Component::StatusComponent");
+    rows.add<Component::SettingComponent>("Component::SettingComponent");
+    rows.add<Component::PreviewEditComponent>("Component::PreviewEditComponent");
+    rows.add<Component::ScenePreviewComponent>("Component::ScenePreviewComponent");
+    rows.add<Component::EffectColorSettingComponent>("Component::EffectColorSettingComponent");
+    rows.add<Component::EffectTimeSettingComponent>("Component::EffectTimeSettingComponent");
+    rows.add<Component::EffectTextSettingComponent>("Component::EffectTextSettingComponent");
+    rows.add<Component::LayerSettingComponent>("Component::LayerSettingComponent");
+    rows.add<Component::SceneListComponent>("Component::SceneListComponent");
+    rows.add<Component::ObjectListComponent>("Component::ObjectListComponent");
+    rows.add<Component::HistogramComponent>("Component::HistogramComponent");
+    rows.addExplorers(explorerWindowCount());
+    rows.add<Component::LogComponent>("Component::LogComponent");
+    rows.add<Component::SystemInfoComponent>("Component::SystemInfoComponent");
+    rows.addObject<Menu::MainMenu>("Menu::MainMenu");
+}
+
+void Application::shutdownWork()
+{
+    instance<Event::EventService>().exitListeners.call();
+    auto& render = instance<Render::RenderService>();
+    render.stopPlayer();
+    render.stopWorkers();
+}
+
+int Application::run()
+{
+    int status = 0;
+    const auto hooks = failureHooks();
+    try {
+        Rows rows(observer_);
+        createRows(rows);
+
+        instance<Plugin::ModuleService>().saveTrustFile();
+        instance<Window::WindowService>().updateLayout();
+        instance<Window::WindowService>().getFooter().setStatus(L"", std::nullopt, 0.0);
+        instance<Event::EventService>().startupListeners.call();
+
+        if (loopEntry_) {
+            loopEntry_();
+        }
+        try {
+            instance<Window::WindowService>().processMessage();
+        } catch (const std::exception& e) {
+            System::handleLoopException(e, hooks);
+            status = 1;
+        }
+        shutdownWork();
+        rows.releaseAll();
+    } catch (const std::exception& e) {
+        System::handleStartupFailure(e, hooks);
+        status = 1;
+    }
+
+    if (System::applicationRestartRequested) {
+        restartStarter_(Platform::Os::executablePath(), {"-restart"});
+    }
+    return status;
+}
+
+}  // namespace App

@@ -1,0 +1,77 @@
+# Shared build rules: warnings, one library per folder, isolated tests.
+
+set(QV_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter)
+
+# qv_sources(<out-var> <dir> [RECURSE]) collects the .cpp and .c files of a folder.
+function(qv_sources out dir)
+  cmake_parse_arguments(A "RECURSE" "" "" ${ARGN})
+  if(A_RECURSE)
+    file(GLOB_RECURSE files CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
+  else()
+    file(GLOB files CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
+  endif()
+  set(${out} ${files} PARENT_SCOPE)
+endfunction()
+
+# qv_library(<name> [OBJECT] [RECURSE] DIR <dir> PUBLIC <libs> PRIVATE <libs>)
+function(qv_library name)
+  cmake_parse_arguments(A "OBJECT;RECURSE" "DIR" "PUBLIC;PRIVATE" ${ARGN})
+  if(NOT A_DIR)
+    set(A_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  if(A_RECURSE)
+    qv_sources(srcs ${A_DIR} RECURSE)
+  else()
+    qv_sources(srcs ${A_DIR})
+  endif()
+  if(A_OBJECT)
+    add_library(${name} OBJECT ${srcs})
+  else()
+    add_library(${name} STATIC ${srcs})
+  endif()
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE ${QV_WARNINGS})
+  if(A_PUBLIC)
+    target_link_libraries(${name} PUBLIC ${A_PUBLIC})
+  endif()
+  if(A_PRIVATE)
+    target_link_libraries(${name} PRIVATE ${A_PRIVATE})
+  endif()
+endfunction()
+
+set(QV_TEST_ISOLATE ${PROJECT_SOURCE_DIR}/tests/isolate.sh)
+
+# qv_test_env(<test>) gives a test its isolation: a temporary HOME and data folder
+# (made by the wrapper), software GL and a shader cache shared by all tests.
+function(qv_test_env test label)
+  set_tests_properties(${test} PROPERTIES
+    LABELS ${label}
+    ENVIRONMENT "LIBGL_ALWAYS_SOFTWARE=1;MESA_SHADER_CACHE_DIR=${CMAKE_BINARY_DIR}/mesa-shader-cache;QT_QPA_PLATFORM=offscreen;QV_SOURCE_DIR=${PROJECT_SOURCE_DIR};QV_BINARY_DIR=${CMAKE_BINARY_DIR}")
+endfunction()
+
+# qv_tests(<label> DIR <dir> LIBS <libs>) builds one test program per *Test.cpp in <dir>.
+function(qv_tests label)
+  cmake_parse_arguments(A "" "DIR" "LIBS" ${ARGN})
+  if(NOT A_DIR)
+    set(A_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  file(GLOB tests CONFIGURE_DEPENDS ${A_DIR}/*Test.cpp)
+  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/tests ${A_DIR})
+  string(REPLACE "/" "_" prefix ${rel})
+  foreach(src ${tests})
+    get_filename_component(base ${src} NAME_WE)
+    set(exe ${prefix}_${base})
+    add_executable(${exe} ${src})
+    target_compile_options(${exe} PRIVATE ${QV_WARNINGS})
+    target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+    target_link_libraries(${exe} PRIVATE ${A_LIBS} qv_test_main)
+    add_test(NAME ${exe} COMMAND sh ${QV_TEST_ISOLATE} $<TARGET_FILE:${exe}>)
+    qv_test_env(${exe} ${label})
+  endforeach()
+endfunction()
+
+# qv_script_test(<name> <label> <command...>) runs a command under the same isolation.
+function(qv_script_test name label)
+  add_test(NAME ${name} COMMAND sh ${QV_TEST_ISOLATE} ${ARGN})
+  qv_test_env(${name} ${label})
+endfunction()

@@ -1,0 +1,10 @@
+#include "command/FileMenu.h"
+
+namespace Menu {
+
+FileMenu::FileMenu() = default;
+FileMenu::~FileMenu() = default;
+
+void FileMenu::createMenu() {}
+
+}  // namespace Menu

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "command/DisplayMenu.h"
+#include "command/EditMenu.h"
+#include "command/EtcMenu.h"
+#include "command/FileMenu.h"
+#include "command/SettingMenu.h"
+
+namespace Menu {
+
+// The five main menus, built in menu-bar order.
+class MainMenu {
+public:
+    MainMenu();
+
+    FileMenu file;
+    EditMenu edit;
+    DisplayMenu display;
+    SettingMenu setting;
+    EtcMenu etc;
+};
+
+}  // namespace Menu

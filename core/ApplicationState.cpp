@@ -1,0 +1,8 @@
+#include "core/ApplicationState.h"
+
+namespace System {
+
+bool applicationExceptionOccurred = false;
+bool applicationRestartRequested = false;
+
+}  // namespace System

@@ -1,0 +1,8 @@
+#include "core/CacheService.h"
+
+namespace Cache {
+
+CacheService::CacheService() = default;
+CacheService::~CacheService() = default;
+
+}  // namespace Cache

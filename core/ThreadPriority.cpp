@@ -1,0 +1,7 @@
+#include "core/ThreadPriority.h"
+
+namespace System::Process {
+
+void setThreadPriority(const char* /*settingKey*/) {}
+
+}  // namespace System::Process

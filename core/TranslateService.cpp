@@ -1,0 +1,8 @@
+#include "core/TranslateService.h"
+
+namespace Translate {
+
+TranslateService::TranslateService() = default;
+TranslateService::~TranslateService() = default;
+
+}  // namespace Translate

@@ -1,0 +1,8 @@
+#include "effect/EffectService.h"
+
+namespace Effect {
+
+EffectService::EffectService() = default;
+EffectService::~EffectService() = default;
+
+}  // namespace Effect

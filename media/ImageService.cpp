@@ -1,0 +1,8 @@
+#include "media/ImageService.h"
+
+namespace Media {
+
+ImageService::ImageService() = default;
+ImageService::~ImageService() = default;
+
+}  // namespace Media

@@ -1,0 +1,8 @@
+#include "media/resource/ResourceService.h"
+
+namespace Resource {
+
+ResourceService::ResourceService() = default;
+ResourceService::~ResourceService() = default;
+
+}  // namespace Resource

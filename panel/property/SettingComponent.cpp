@@ -1,0 +1,8 @@
+#include "panel/property/SettingComponent.h"
+
+namespace Component {
+
+SettingComponent::SettingComponent() = default;
+SettingComponent::~SettingComponent() = default;
+
+}  // namespace Component

@@ -1,0 +1,8 @@
+#include "panel/tool/EffectTextSettingComponent.h"
+
+namespace Component {
+
+EffectTextSettingComponent::EffectTextSettingComponent() = default;
+EffectTextSettingComponent::~EffectTextSettingComponent() = default;
+
+}  // namespace Component

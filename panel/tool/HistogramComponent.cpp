@@ -1,0 +1,8 @@
+#include "panel/tool/HistogramComponent.h"
+
+namespace Component {
+
+HistogramComponent::HistogramComponent() = default;
+HistogramComponent::~HistogramComponent() = default;
+
+}  // namespace Component

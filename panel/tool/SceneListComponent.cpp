@@ -1,0 +1,8 @@
+#include "panel/tool/SceneListComponent.h"
+
+namespace Component {
+
+SceneListComponent::SceneListComponent() = default;
+SceneListComponent::~SceneListComponent() = default;
+
+}  // namespace Component

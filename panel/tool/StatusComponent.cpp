@@ -1,0 +1,8 @@
+#include "panel/tool/StatusComponent.h"
+
+namespace Component {
+
+StatusComponent::StatusComponent() = default;
+StatusComponent::~StatusComponent() = default;
+
+}  // namespace Component

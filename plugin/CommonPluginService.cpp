@@ -1,0 +1,8 @@
+#include "plugin/CommonPluginService.h"
+
+namespace Plugin {
+
+CommonPluginService::CommonPluginService() = default;
+CommonPluginService::~CommonPluginService() = default;
+
+}  // namespace Plugin

@@ -1,0 +1,8 @@
+#include "plugin/FilterPluginService.h"
+
+namespace Plugin {
+
+FilterPluginService::FilterPluginService() = default;
+FilterPluginService::~FilterPluginService() = default;
+
+}  // namespace Plugin

@@ -1,0 +1,11 @@
+#include "plugin/ModuleService.h"
+
+namespace Plugin {
+
+ModuleService::ModuleService() = default;
+ModuleService::~ModuleService() = default;
+
+void ModuleService::loadTrustFile() {}
+void ModuleService::saveTrustFile() {}
+
+}  // namespace Plugin

@@ -1,0 +1,8 @@
+#include "script/ScriptService.h"
+
+namespace Plugin {
+
+ScriptService::ScriptService() = default;
+ScriptService::~ScriptService() = default;
+
+}  // namespace Plugin

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Installs every Debian package the build, the tests and the editor need.
+# Safe to run again: it installs only what is missing.
+set -euo pipefail
+
+packages=(
+  # build tools
+  cmake ninja-build g++ ccache pkg-config
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # platform layer
+  libegl-dev libgl-dev libgl1-mesa-dri libegl-mesa0
+  glslang-dev glslang-tools libspirv-cross-c-shared-dev spirv-cross
+  qt6-base-dev qt6-svg-dev qt6-qpa-plugins
+  libharfbuzz-dev libfreetype-dev libfontconfig-dev
+  libsdl2-dev
+  libavcodec-dev libavformat-dev libswscale-dev
+  libzip-dev libglm-dev
+  libluajit-5.1-2 liblua5.1-0 luajit
+  libboost-math-dev
+  # display, screenshots and outside tools used by tests
+  libx11-dev xvfb xdotool x11-utils imagemagick ffmpeg sox xclip
+  python3 python3-fonttools
+  locales-all fontconfig fonts-noto-cjk fonts-dejavu-core
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "installing: ${missing[*]}"
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then
+  sudo_cmd=(sudo)
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -qq
+"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

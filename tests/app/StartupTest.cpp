@@ -1,0 +1,205 @@
+#include "app/Application.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/ApplicationState.h"
+#include "core/Singleton.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/MessageBox.h"
+#include "project/EditService.h"
+
+namespace {
+
+// The creation order start-up must follow, written out independently of the code.
+const std::vector<std::string> kTable = {
+    "Setting::SettingService",
+    "MainThreadPriority",
+    "System::Logger",
+    "Translate::TranslateService",
+    "Plugin::ModuleService",
+    "Media::ImageService",
+    "Media::Direct2DService",
+    "Media::Direct3DService",
+    "Media::XAudio2Service",
+    "Resource::ResourceService",
+    "Event::EventService",
+    "Window::Shortcut",
+    "Window::MouseCursor",
+    "Window::WindowService",
+    "Plugin::LogHandleList",
+    "Plugin::ConfigHandleList",
+    "Plugin::InputService",
+    "Plugin::OutputService",
+    "Plugin::ScriptService",
+    "Plugin::FilterPluginService",
+    "Plugin::ScriptModuleService",
+    "Plugin::CommonPluginService",
+    "Cache::CacheService",
+    "Effect::EffectService",
+    "Undo::UndoService",
+    "Edit::EditService",
+    "Render::RenderService",
+    "Component::EditComponent",
+    "Component::StatusComponent",
+    "Component::SettingComponent",
+    "Component::PreviewEditComponent",
+    "Component::ScenePreviewComponent",
+    "Component::EffectColorSettingComponent",
+    "Component::EffectTimeSettingComponent",
+    "Component::EffectTextSettingComponent",
+    "Component::LayerSettingComponent",
+    "Component::SceneListComponent",
+    "Component::ObjectListComponent",
+    "Component::HistogramComponent",
+    "Component::ExplorerComponent(0)",
+    "Component::LogComponent",
+    "Component::SystemInfoComponent",
+    "Menu::MainMenu",
+};
+
+std::vector<std::string> reversed(std::vector<std::string> v)
+{
+    return {v.rbegin(), v.rend()};
+}
+
+class Recorder : public App::StartupObserver {
+public:
+    std::vector<std::string> created;
+    std::vector<std::string> releasedRows;
+    std::string failAt;
+    int recoveriesBeforeRelease = -1;
+
+    void creating(const std::string& row) override
+    {
+        if (row == failAt) {
+            throw std::runtime_error("constructor failed in " + row);
+        }
+        created.push_back(row);
+    }
+    void released(const std::string& row) override
+    {
+        // The edit service is released right after the render service.
+        if (row == "Render::RenderService") {
+            if (auto* edit = System::Singleton<Edit::EditService>::getInstance()) {
+                recoveriesBeforeRelease = edit->recoveryCount();
+            }
+        }
+        releasedRows.push_back(row);
+    }
+};
+
+class StartupTest : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        static int argc = 1;
+        static char name[] = "quelmo2";
+        static char* argv[] = {name, nullptr};
+        // Kept to the end of the process: Qt must outlive every widget, also leaked ones.
+        static auto* ui = new Platform::Ui::Application(argc, argv);
+        (void)ui;
+    }
+
+    void SetUp() override
+    {
+        System::applicationExceptionOccurred = false;
+        System::applicationRestartRequested = false;
+        Platform::Ui::setMessageBoxSink([this](const Platform::Ui::MessageBoxRequest& r) {
+            boxes.push_back(r);
+            return Platform::Ui::kResultOk;
+        });
+        application.setObserver(&recorder);
+        application.setRestartStarter([this](const std::filesystem::path& p, const std::vector<std::string>& a) {
+            restarts.push_back({p, a});
+            return true;
+        });
+    }
+
+    void TearDown() override { Platform::Ui::setMessageBoxSink({}); }
+
+    Recorder recorder;
+    App::Application application;
+    std::vector<Platform::Ui::MessageBoxRequest> boxes;
+    std::vector<std::pair<std::filesystem::path, std::vector<std::string>>> restarts;
+};
+
+TEST_F(StartupTest, CreatesInTableOrderAndReleasesInReverse)
+{
+    bool loopRan = false;
+    application.setLoopEntry([&] {
+        Platform::Ui::postTask([&] {
+            loopRan = true;
+            Platform::Ui::quitEventLoop();
+        });
+    });
+    EXPECT_EQ(application.run(), 0);
+    EXPECT_TRUE(loopRan);
+    EXPECT_EQ(recorder.created, kTable);
+    EXPECT_EQ(recorder.releasedRows, reversed(kTable));
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(restarts.empty());
+}
+
+class StartupFailureTest : public StartupTest, public testing::WithParamInterface<std::size_t> {};
+
+TEST_P(StartupFailureTest, ReleasesOnlyEarlierRowsThenShowsTheError)
+{
+    const std::size_t failing = GetParam();
+    recorder.failAt = kTable[failing];
+    bool loopRan = false;
+    application.setLoopEntry([&] { loopRan = true; });
+
+    EXPECT_NE(application.run(), 0);
+    EXPECT_FALSE(loopRan);
+    const std::vector<std::string> before(kTable.begin(), kTable.begin() + static_cast<long>(failing));
+    EXPECT_EQ(recorder.created, before);
+    EXPECT_EQ(recorder.releasedRows, reversed(before));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, L"constructor failed in " + std::wstring(kTable[failing].begin(), kTable[failing].end()));
+    EXPECT_EQ(boxes[0].caption, L"Quelmo Vantor2 [2.0.0] : Application Exception");
+    EXPECT_EQ(boxes[0].icon, Platform::Ui::MessageBoxIcon::Error);
+    // Every service is gone, so the box has no owner.
+    EXPECT_EQ(boxes[0].owner, nullptr);
+}
+
+// The first row, the edit service's row and the last row.
+INSTANTIATE_TEST_SUITE_P(Rows, StartupFailureTest, testing::Values(0u, 25u, 42u));
+
+TEST_F(StartupTest, HandlerExceptionShowsBoxOnceRecoversAndShutsDown)
+{
+    application.setLoopEntry([] {
+        Platform::Ui::postTask([] { throw std::runtime_error("handler failed."); });
+        // A second task must not show a second box: the loop is left at the first failure.
+        Platform::Ui::postTask([] { throw std::runtime_error("second failure."); });
+    });
+    EXPECT_NE(application.run(), 0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, L"handler failed.\n\nプロジェクトをバックアップしてアプリケーションを終了します");
+    EXPECT_EQ(boxes[0].caption, L"Quelmo Vantor2 [2.0.0] : Application Exception");
+    EXPECT_NE(boxes[0].owner, nullptr);
+    EXPECT_EQ(recorder.recoveriesBeforeRelease, 1);
+    EXPECT_TRUE(System::applicationExceptionOccurred);
+    EXPECT_EQ(recorder.releasedRows, reversed(kTable));
+    EXPECT_TRUE(restarts.empty());
+}
+
+TEST_F(StartupTest, RestartEndsNormallyAndStartsAgainWithRestartOption)
+{
+    application.setLoopEntry([] {
+        Platform::Ui::postTask([] {
+            System::applicationRestartRequested = true;
+            Platform::Ui::quitEventLoop();
+        });
+    });
+    EXPECT_EQ(application.run(), 0);
+    EXPECT_EQ(recorder.releasedRows, reversed(kTable));
+    ASSERT_EQ(restarts.size(), 1u);
+    EXPECT_EQ(restarts[0].second, std::vector<std::string>{"-restart"});
+    EXPECT_TRUE(restarts[0].first.is_absolute());
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+#!/bin/sh
+# Starts the editor on a display of its own, waits for the main window,
+# closes it as a window manager's close button would and checks the exit.
+set -u
+program=$1
+xwindow=$2
+
+fdfile="$QV_TEST_TMP/displayfd"
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$fdfile" 2>"$QV_TEST_TMP/xvfb.log" &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null' EXIT
+for _ in $(seq 1 100); do
+  [ -s "$fdfile" ] && break
+  sleep 0.1
+done
+display=$(head -n1 "$fdfile")
+[ -n "$display" ] || { echo "Xvfb did not start"; cat "$QV_TEST_TMP/xvfb.log"; exit 1; }
+export DISPLAY=":$display"
+export QT_QPA_PLATFORM=xcb
+
+"$program" >"$QV_TEST_TMP/out.log" 2>&1 &
+editor=$!
+
+window=$("$xwindow" wait main quelmo2 60) || { echo "main window not shown"; cat "$QV_TEST_TMP/out.log"; kill $editor; exit 1; }
+echo "main window $window"
+"$xwindow" close "$window"
+
+status=0
+for _ in $(seq 1 300); do
+  kill -0 $editor 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 $editor 2>/dev/null; then
+  echo "editor did not exit after WM_DELETE_WINDOW"
+  kill -9 $editor
+  exit 1
+fi
+wait $editor
+status=$?
+cat "$QV_TEST_TMP/out.log"
+echo "exit status $status"
+[ "$status" -eq 0 ] || exit 1

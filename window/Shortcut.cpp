@@ -1,0 +1,8 @@
+#include "window/Shortcut.h"
+
+namespace Window {
+
+Shortcut::Shortcut() = default;
+Shortcut::~Shortcut() = default;
+
+}  // namespace Window

@@ -1,0 +1,14 @@
+#pragma once
+
+namespace Window {
+
+// Stand-in: no keyboard shortcut table is loaded yet. Start-up creates and releases it in its place.
+class Shortcut {
+public:
+    Shortcut();
+    ~Shortcut();
+    Shortcut(const Shortcut&) = delete;
+    Shortcut& operator=(const Shortcut&) = delete;
+};
+
+}  // namespace Window
