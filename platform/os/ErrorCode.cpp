@@ -87,3 +87,39 @@ std::string systemMessage(HResult hr)
 }
 
 }  // namespace Platform::Os
+
+#include <dlfcn.h>
+
+namespace Platform::Os {
+
+namespace {
+thread_local std::uint32_t lastErrorCode = 0;
+}
+
+void setLastError(std::uint32_t win32Code)
+{
+    lastErrorCode = win32Code;
+}
+
+void setLastErrorFromErrno(int error)
+{
+    lastErrorCode = win32ErrorFromErrno(error);
+}
+
+std::uint32_t lastError()
+{
+    return lastErrorCode;
+}
+
+std::string moduleFileNameOf(const void* address)
+{
+    Dl_info info{};
+    if (dladdr(address, &info) == 0 || info.dli_fname == nullptr || info.dli_fname[0] == 0) {
+        return "unknown";
+    }
+    std::string path = info.dli_fname;
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace Platform::Os

@@ -26,3 +26,15 @@ HResult hresultFromErrno(int error);
 std::string systemMessage(HResult hr);
 
 }  // namespace Platform::Os
+
+namespace Platform::Os {
+
+// The calling thread's last failure of a layer call, as a Win32-style code.
+void setLastError(std::uint32_t win32Code);
+void setLastErrorFromErrno(int error);
+std::uint32_t lastError();
+
+// File name (no folder) of the loaded module that holds the address; "unknown" when none does.
+std::string moduleFileNameOf(const void* address);
+
+}  // namespace Platform::Os
