@@ -146,6 +146,17 @@ int explorerWindowCount()
     return 1;
 }
 
+// The commands whose work lies above the core: the posted exception and error boxes.
+void installEventCommands(Event::EventService& events)
+{
+    events.setCommandHandler(Event::EventCommandType::ShowException, [](std::intptr_t value) {
+        Dialog::showErrorBox(*reinterpret_cast<const std::string*>(value), Dialog::kExceptionCaption);
+    });
+    events.setCommandHandler(Event::EventCommandType::ShowError, [](std::intptr_t value) {
+        Dialog::showError(L"%s", reinterpret_cast<const std::wstring*>(value)->c_str());
+    });
+}
+
 System::FailureHooks failureHooks()
 {
     System::FailureHooks hooks;
@@ -252,6 +263,7 @@ void Application::createRows(Rows& rows)
     rows.add<Media::XAudio2Service>("Media::XAudio2Service");
     rows.add<Resource::ResourceService>("Resource::ResourceService");
     rows.add<Event::EventService>("Event::EventService");
+    installEventCommands(instance<Event::EventService>());
     rows.add<Window::Shortcut>("Window::Shortcut");
     rows.add<Window::MouseCursor>("Window::MouseCursor");
     rows.add<Window::WindowService>("Window::WindowService");

@@ -1,9 +1,21 @@
 #pragma once
 
+#include <functional>
+#include <optional>
+#include <string>
+
 namespace System::Process {
 
-// Stand-in: thread priorities come with the worker threads; until then the
-// interface thread keeps the priority it started with.
+// Sets the calling thread's priority from the integer under the key in the
+// system settings' "Config" section; missing, empty or 0 leaves it alone.
+// Failures are logged and otherwise ignored.
 void setThreadPriority(const char* settingKey);
+
+// The nice value of a Win32 priority level, or nothing for a level that has none.
+std::optional<int> niceOfPriority(int priority);
+
+// Reads a "Config" value of the system settings without creating it.
+using ConfigLookup = std::function<std::optional<std::string>(const char* key)>;
+void setConfigLookup(ConfigLookup lookup);
 
 }  // namespace System::Process
