@@ -72,7 +72,7 @@ struct FolderEntry {
     std::uint64_t lastWrite = 0;
 };
 
-// Entries of the folder whose names match the wildcard pattern, compared without case;
+// Entries of the folder whose names match the pattern ("*" and "?" only), compared without case;
 // "." and ".." are left out. Sorted by upper-cased name in code-point order, so every
 // machine lists a folder the same way. A missing or unreadable folder gives an empty list.
 std::vector<FolderEntry> listFolder(const std::filesystem::path& folder, const std::string& pattern);
