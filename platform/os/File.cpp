@@ -436,7 +436,13 @@ std::vector<FolderEntry> listFolder(const std::filesystem::path& folder, const s
     for (std::size_t i = 0; i < entries.size(); ++i) {
         keys.emplace_back(upperCased(entries[i].name), i);
     }
-    std::sort(keys.begin(), keys.end());
+    // Names that differ only in case follow in byte order, so the order never depends on the folder.
+    std::sort(keys.begin(), keys.end(), [&entries](const auto& a, const auto& b) {
+        if (a.first != b.first) {
+            return a.first < b.first;
+        }
+        return entries[a.second].name < entries[b.second].name;
+    });
     std::vector<FolderEntry> sorted;
     sorted.reserve(entries.size());
     for (const auto& key : keys) {

@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -193,7 +195,10 @@ TEST_F(FileTest, WritingToAReadOnlyFileRaisesTheWriteCall)
         file.write("x", 1);
         FAIL() << "no error raised";
     } catch (const std::runtime_error& error) {
-        EXPECT_EQ(std::string(error.what()).rfind("os::File::write() failed.\n\n[Note]\nHRESULT: 0x80070006", 0), 0u)
+        char hresult[16];
+        std::snprintf(hresult, sizeof hresult, "0x%08X", static_cast<unsigned>(Platform::Os::hresultFromErrno(EBADF)));
+        EXPECT_EQ(std::string(error.what()).rfind(std::string("os::File::write() failed.\n\n[Note]\nHRESULT: ") + hresult, 0),
+                  0u)
             << error.what();
     }
 }
