@@ -1,6 +1,7 @@
 #include "core/File.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <exception>
 
 #include "core/Exception.h"
@@ -109,7 +110,14 @@ std::uint32_t utf16Key(wchar_t c)
 void File::open(const std::wstring& path, int mode)
 {
     failed = false;
-    if (!file.open(Platform::Os::toFileSystemPath(path), modeOf(mode))) {
+    bool opened = false;
+    if (mode < READ || mode > WRITE_ATOMIC) {
+        file.close();
+        Platform::Os::setLastErrorFromErrno(EINVAL);
+    } else {
+        opened = file.open(Platform::Os::toFileSystemPath(path), modeOf(mode));
+    }
+    if (!opened) {
         // Logged for the system's reason; the path goes with the error raised.
         makeLastErrorException("os::File::open", "System::File::open");
         throw makeFormattedException("System::File::open", "failed to open file.", L"%s", path.c_str());

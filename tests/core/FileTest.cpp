@@ -315,6 +315,28 @@ TEST_F(FileTest, AtomicFinishKeepsPermissionsAndFollowsLinks)
     EXPECT_EQ(info.st_mode & 07777, 0644u);
 }
 
+TEST_F(FileTest, AtomicModeLeavesAReadOnlyFileAlone)
+{
+    const fs::path path = folder / "locked.ini";
+    writeBytes(path, "old");
+    ::chmod(path.c_str(), 0444);
+    System::File file;
+    EXPECT_THROW(file.open(wide(path), System::File::WRITE_ATOMIC), std::runtime_error);
+    EXPECT_EQ(readBytes(path), "old");
+    EXPECT_EQ(namesIn(folder), std::vector<std::string>{"locked.ini"});
+}
+
+TEST_F(FileTest, AnUnknownModeFailsToOpen)
+{
+    const fs::path path = folder / "a.txt";
+    writeBytes(path, "old");
+    System::File file;
+    EXPECT_THROW(file.open(wide(path), 6), std::runtime_error);
+    EXPECT_THROW(file.open(wide(path), -1), std::runtime_error);
+    EXPECT_FALSE(file.isOpen());
+    EXPECT_EQ(readBytes(path), "old");
+}
+
 TEST_F(FileTest, AtomicFinishThatCannotRenameRaisesAndKeepsTheOldFile)
 {
     // The target turns into a folder meanwhile: rename(2) refuses to replace it.
