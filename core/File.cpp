@@ -74,12 +74,6 @@ bool isValidUtf8(const std::string& text)
     return true;
 }
 
-// Older Japanese text files were written in CP932.
-std::wstring decodeAnsi(const std::string& bytes)
-{
-    return toWideAnsi(bytes);
-}
-
 // The text after the last "." that follows the last separator; npos when there is none.
 std::size_t extensionStart(const std::wstring& path)
 {
@@ -214,7 +208,8 @@ bool File::readTextFile(const std::wstring& path, std::wstring& text)
         std::string bytes(size, '\0');
         file.read(bytes.data(), size);
         bytes.resize(bytes.find('\0') == std::string::npos ? bytes.size() : bytes.find('\0'));
-        text = isValidUtf8(bytes) ? utf8ToWide(bytes) : decodeAnsi(bytes);
+        // Older Japanese text files were written in CP932.
+        text = isValidUtf8(bytes) ? utf8ToWide(bytes) : cp932ToWide(bytes);
         return true;
     } catch (const std::exception&) {
         return false;

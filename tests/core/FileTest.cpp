@@ -368,6 +368,10 @@ TEST_F(FileTest, ReadTextFile)
         {"four bytes", "a\xF0\x9F\x98\x80", L"a\x1F600"},
         {"nul ends the text", std::string("ab\0cd", 5), L"ab"},
         {"empty", "", L""},
+        {"cp932 kana", "\x82\xA0", L"\x3042"},
+        {"cp932 backslash kept", "\x95\x5C\\a\xB1", L"\x8868\\a\xFF71"},
+        {"overlong utf8 read as cp932", "\xC0\xAF", L"\xFF80\xFF6F"},
+        {"cp932 up to the nul", std::string("\x82\xA0\0\x82\xA2", 5), L"\x3042"},
     };
     for (const auto& c : cases) {
         const fs::path path = folder / c.name;
