@@ -34,6 +34,7 @@
 #include "panel/tool/StatusComponent.h"
 #include "panel/tool/SystemInfoComponent.h"
 #include "platform/os/Process.h"
+#include "platform/ui/MessageBox.h"
 #include "plugin/CommonPluginService.h"
 #include "plugin/FilterPluginService.h"
 #include "plugin/InputService.h"
@@ -171,6 +172,25 @@ void installEventCommands(Event::EventService& events)
     });
 }
 
+// What the language table asks of the interface after a switch.
+void installLanguageHooks()
+{
+    Translate::TranslateService::setInterfaceRenewal([] {
+        if (auto* windows = System::Singleton<Window::WindowService>::getInstance()) {
+            windows->updateLayout();
+        }
+    });
+    Translate::TranslateService::setNotice([](const std::wstring& text) {
+        Platform::Ui::MessageBoxRequest request;
+        request.text = text;
+        request.caption = L"Quelmo Vantor2";
+        request.icon = Platform::Ui::MessageBoxIcon::Information;
+        auto* windows = System::Singleton<Window::WindowService>::getInstance();
+        request.owner = windows ? windows->getMainWindow() : nullptr;
+        Platform::Ui::showMessageBox(request);
+    });
+}
+
 System::FailureHooks failureHooks()
 {
     System::FailureHooks hooks;
@@ -269,6 +289,7 @@ void Application::createRows(Rows& rows)
     rows.addStep("MainThreadPriority", [] { System::Process::setThreadPriority("MainThreadPriority"); });
     rows.add<System::Logger>("System::Logger");
     logStartLines();
+    installLanguageHooks();
     rows.add<Translate::TranslateService>("Translate::TranslateService");
     rows.add<Plugin::ModuleService>("Plugin::ModuleService");
     instance<Plugin::ModuleService>().loadTrustFile();

@@ -1,10 +1,9 @@
 #include "core/ThreadPriority.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <mutex>
-
 #include "core/Exception.h"
+#include "core/IniFile.h"
+#include "core/SettingService.h"
+#include "core/Singleton.h"
 #include "platform/os/ErrorCode.h"
 #include "platform/os/Thread.h"
 
@@ -14,16 +13,19 @@ namespace {
 
 constexpr const char* kPlace = "System::Process::SetThreadPriority";
 
-std::mutex lookupMutex;
-ConfigLookup configLookup;
-
-std::optional<std::string> findConfigValue(const char* key)
+// Workers read the table while others do: a lookup that creates nothing.
+const IniFile::VALUE* findConfigValue(const char* key)
 {
-    std::lock_guard lock(lookupMutex);
-    if (!configLookup) {
-        return std::nullopt;
+    const auto* settings = Singleton<Setting::SettingService>::getInstance();
+    if (settings == nullptr) {
+        return nullptr;
     }
-    return configLookup(key);
+    const auto* section = settings->system.findSectionMap("Config");
+    if (section == nullptr) {
+        return nullptr;
+    }
+    const auto found = section->find(key);
+    return found == section->end() ? nullptr : &found->second;
 }
 
 }  // namespace
@@ -41,29 +43,22 @@ std::optional<int> niceOfPriority(int priority)
     }
 }
 
-void setConfigLookup(ConfigLookup lookup)
-{
-    std::lock_guard lock(lookupMutex);
-    configLookup = std::move(lookup);
-}
-
 void setThreadPriority(const char* settingKey)
 {
-    const auto value = findConfigValue(settingKey);
-    if (!value || value->empty()) {
+    const IniFile::VALUE* value = findConfigValue(settingKey);
+    if (value == nullptr || value->text.empty()) {
         return;
     }
-    char* end = nullptr;
-    errno = 0;
-    const long priority = std::strtol(value->c_str(), &end, 10);
-    if (end == value->c_str() || *end != '\0' || errno == ERANGE) {
-        (void)makeException(kPlace, "illegal priority value.", *value);
-        return;
+    int priority = 0;
+    try {
+        priority = value->toInt();
+    } catch (const std::exception&) {
+        return;  // the error was logged when it was built
     }
     if (priority == 0) {
         return;
     }
-    const auto nice = niceOfPriority(static_cast<int>(priority));
+    const auto nice = niceOfPriority(priority);
     if (!nice) {
         Platform::Os::setLastError(87);
         (void)makeLastErrorException("::SetThreadPriority", kPlace);

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <functional>
 #include <optional>
-#include <string>
 
 namespace System::Process {
 
@@ -13,9 +11,5 @@ void setThreadPriority(const char* settingKey);
 
 // The nice value of a Win32 priority level, or nothing for a level that has none.
 std::optional<int> niceOfPriority(int priority);
-
-// Reads a "Config" value of the system settings without creating it.
-using ConfigLookup = std::function<std::optional<std::string>(const char* key)>;
-void setConfigLookup(ConfigLookup lookup);
 
 }  // namespace System::Process

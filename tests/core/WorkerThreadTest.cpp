@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <chrono>
 #include <future>
 #include <memory>
@@ -12,6 +15,10 @@
 
 #include "core/EventService.h"
 #include "core/Log.h"
+#include "core/FileName.h"
+#include "core/SettingService.h"
+#include "core/Singleton.h"
+#include "core/Text.h"
 #include "core/ThreadPriority.h"
 #include "core/WorkerThread.h"
 #include "platform/os/Thread.h"
@@ -347,18 +354,29 @@ TEST(WorkerThreadTest, ThreadIsNamedAfterTheWorker)
     EXPECT_EQ(name, "RenderObjectWor");
 }
 
+// A settings service whose user system.conf holds the worker priority.
 class ThreadPriorityTest : public testing::Test {
 protected:
-    void TearDown() override { System::Process::setConfigLookup({}); }
-
-    static void useValue(const std::string& value)
+    void TearDown() override
     {
-        System::Process::setConfigLookup([value](const char* key) -> std::optional<std::string> {
-            if (std::string(key) == "WorkerThreadPriority") {
-                return value;
-            }
-            return std::nullopt;
-        });
+        settings.reset();
+        System::FileName::resetVariableList();
+    }
+
+    void useValue(const std::string& value)
+    {
+        settings.reset();
+        const auto install = std::filesystem::path(std::getenv("QV_TEST_TMP")) / "install";
+        std::filesystem::create_directories(install / "data");
+        // The shipped settings files complete the user's one.
+        const auto shipped = std::filesystem::path(std::getenv("QV_BINARY_DIR")) / "bin";
+        for (const char* name : {"system.conf", "style.conf", "effect.conf"}) {
+            std::filesystem::copy_file(shipped / name, install / name,
+                                       std::filesystem::copy_options::overwrite_existing);
+        }
+        std::ofstream(install / "data" / "system.conf") << "[Config]\nWorkerThreadPriority=" << value << "\n";
+        System::FileName::resetVariableList(System::utf8ToWide(install.string()));
+        settings = std::make_unique<System::Singleton<Setting::SettingService>>();
     }
 
     static int niceOfWorker(const char* name)
@@ -369,6 +387,8 @@ protected:
         worker.waitIdle();
         return nice;
     }
+
+    std::unique_ptr<System::Singleton<Setting::SettingService>> settings;
 };
 
 TEST_F(ThreadPriorityTest, BelowNormalGivesEveryWorkerNiceFive)
@@ -390,7 +410,7 @@ TEST_F(ThreadPriorityTest, ZeroEmptyOrMissingLeavesThePriority)
         useValue(value);
         EXPECT_EQ(niceOfWorker("PreLoadCache"), base) << value;
     }
-    System::Process::setConfigLookup({});
+    settings.reset();
     EXPECT_EQ(niceOfWorker("PreLoadCache"), base);
 }
 
@@ -399,16 +419,18 @@ TEST_F(ThreadPriorityTest, LevelWithoutNiceValueIsRefusedAndLogged)
     const int base = Platform::Os::currentThreadNice();
     for (const char* value : {"3", "abc"}) {
         SCOPED_TRACE(value);
-        LogCapture log;
         useValue(value);
+        LogCapture log;
         EXPECT_EQ(niceOfWorker("OutputFileWorker"), base);
         const auto lines = log.lines();
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_EQ(lines[0].type, &System::Log::ERROR);
-        EXPECT_NE(lines[0].message.find("System::Process::SetThreadPriority()"), std::string::npos);
         if (std::string(value) == "3") {
-            EXPECT_EQ(lines[0].message.rfind("::SetThreadPriority() failed in", 0), 0u);
+            EXPECT_EQ(lines[0].message.rfind("::SetThreadPriority() failed in System::Process::SetThreadPriority()", 0),
+                      0u);
             EXPECT_NE(lines[0].message.find("0x80070057"), std::string::npos);
+        } else {
+            EXPECT_NE(lines[0].message.find("WorkerThreadPriority"), std::string::npos);
         }
     }
 }
