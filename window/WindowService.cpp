@@ -28,10 +28,12 @@ public:
               &Event::discardEventCommand)
     {
         Event::setEventCommandChannel(this);
-        System::Timer::setLoop({[&windows](Sync::WaitHandle handle, std::function<void()> callback) {
-                                    windows.addWaitHandle(handle, std::move(callback));
+        // The watches belong to the toolkit's loop, not to this window, so the
+        // hook stays: a timer cleared after the window service still leaves the loop.
+        System::Timer::setLoop({[](Sync::WaitHandle handle, std::function<void()> callback) {
+                                    Platform::Ui::addWaitHandle(handle.fd, handle.resetByWait, std::move(callback));
                                 },
-                                [&windows](Sync::WaitHandle handle) { windows.removeWaitHandle(handle); }});
+                                [](Sync::WaitHandle handle) { Platform::Ui::removeWaitHandle(handle.fd); }});
         if (auto* events = System::Singleton<Event::EventService>::getInstance()) {
             events->setCommandHandler(Event::EventCommandType::UpdateLayout,
                                       [&windows](std::intptr_t) { windows.updateLayout(); });
@@ -43,7 +45,6 @@ public:
         if (auto* events = System::Singleton<Event::EventService>::getInstance()) {
             events->setCommandHandler(Event::EventCommandType::UpdateLayout, nullptr);
         }
-        System::Timer::setLoop({});
         channel_.close();
         Event::setEventCommandChannel(nullptr);
     }

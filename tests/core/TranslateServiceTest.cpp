@@ -248,13 +248,18 @@ TEST_F(TranslateServiceTest, LookupOnAnotherThreadDuringSwitchesMeetsOnlyLiveTab
         }
     });
     for (int i = 0; i < 100; ++i) {
+        // Each switch overlaps lookups: wait until the reader has made a new one.
+        const long before = lookups;
+        while (lookups == before) {
+            std::this_thread::yield();
+        }
         service.setLanguage(i % 2 == 0 ? L"Korean" : L"English");
         service.loadLanguage();
     }
     done = true;
     reader.join();
     EXPECT_EQ(bad, 0);
-    EXPECT_GT(lookups, 0);
+    EXPECT_GE(lookups, 100);
     EXPECT_STREQ(service.translateMenu(L"ファイル"), L"File");
 }
 

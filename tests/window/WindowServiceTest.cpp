@@ -254,11 +254,4 @@ TEST_F(WindowServiceTest, ThreadTimerSetTwiceKeepsItsIdentifierAndOnlyTheSecondC
     EXPECT_NE(other.getId(), 0u);
 }
 
-TEST(ThreadTimerWithoutLoopTest, SetFailsAndStaysIdle)
-{
-    System::Timer timer;
-    EXPECT_THROW(timer.set(10, [] {}), std::runtime_error);
-    EXPECT_EQ(timer.getId(), 0u);
-}
-
 }  // namespace
