@@ -142,12 +142,13 @@ TEST_F(ExceptionTest, LongTextsAreCutAt1023)
     EXPECT_EQ(text.substr(0, 13), "m.\n\n[Note]\nxx");
     EXPECT_EQ(onlyLine().size(), 1023u);
 
-    // The wide note is cut at 1023 characters before it is converted.
+    // The wide note is cut at 1023 characters before it is converted; the text
+    // is then cut before the character that would not fit whole.
     const std::wstring japanese(2000, L'\x8868');
     const std::string formatted = System::makeFormattedException("P::q", "m.", L"%s", japanese.c_str()).what();
-    EXPECT_EQ(formatted.size(), 1023u);
-    EXPECT_EQ(formatted.substr(0, 14), "m.\n\n[Note]\n\xE8\xA1\xA8");
-    EXPECT_EQ(onlyLine().size(), 1023u);
+    EXPECT_EQ(formatted.size(), 11u + 337 * 3);
+    EXPECT_EQ(formatted.substr(formatted.size() - 3), "\xE8\xA1\xA8");
+    EXPECT_EQ(onlyLine().size(), 1022u);
 }
 
 TEST_F(ExceptionTest, StructuredTexts)
