@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <regex>
@@ -153,6 +154,25 @@ TEST(GuardedCallDeathTest, FaultOutsideAGuardEndsTheProcess)
             qvFixtureWrite(nullptr, 3);
         },
         testing::KilledBySignal(SIGSEGV), "");
+}
+
+void exitOnFault(int)
+{
+    _exit(42);
+}
+
+TEST(GuardedCallDeathTest, FaultOutsideAGuardReachesTheHandlerThatWasThere)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::signal(SIGSEGV, exitOnFault);
+            if (nullWrite().error.empty()) {  // the guard still wins inside a guarded call
+                _exit(1);
+            }
+            qvFixtureWrite(nullptr, 4);
+        },
+        testing::ExitedWithCode(42), "");
 }
 
 }  // namespace
