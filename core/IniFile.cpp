@@ -447,6 +447,21 @@ IniFile::LoadResult IniFile::loadFile(const std::wstring& path, bool merge, bool
         return LoadResult::Unreadable;
     }
 
+    // Sizing the table once spares large files (projects) the rehashing.
+    const char* const end = data.data() + data.size();
+    std::size_t headers = !data.empty() && data[0] == '[' ? 1 : 0;
+    for (const char* p = data.data(); p < end;) {
+        const char* newline = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+        if (newline == nullptr) {
+            break;
+        }
+        p = newline + 1;
+        if (p < end && *p == '[') {
+            ++headers;
+        }
+    }
+    sections.reserve(sections.size() + headers);
+
     Parser parser{*this, true, merge, ansi, path};
     parser.parse(data.data(), data.size());
     Log::verboseW("System::IniFile::loadFile", L"load ini file : %s (section=%d)", expanded.c_str(),
