@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <climits>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -61,18 +60,13 @@ bool startsWithHexPrefix(const char* p)
     return p[0] == '0' && (p[1] == 'x' || p[1] == 'X');
 }
 
-std::string narrowNote(const std::wstring& description)
-{
-    return toNarrowAnsi(description);
-}
-
 [[noreturn]] void raise(const char* place, const char* message, const IniFile::VALUE& value)
 {
     const std::wstring description = value.getDescription();
     if (description.empty()) {
         throw makeException(place, message);
     }
-    throw makeException(place, message, narrowNote(description));
+    throw makeException(place, message, toNarrowAnsi(description));
 }
 
 constexpr std::size_t kWriteBufferSize = 1 << 20;
