@@ -471,7 +471,8 @@ void IniFile::loadMemory(const std::string& text)
 
 void IniFile::saveFile(const std::wstring& path) const
 {
-    Save writer(path);
+    // A path variable left in the path would become a folder of that name.
+    Save writer(FileName::expandedPath(path));
     for (const auto& [name, map] : sections) {
         writer.writeSection(name);
         for (const auto& [key, value] : map) {
