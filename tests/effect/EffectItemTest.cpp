@@ -1,3 +1,5 @@
+#include "core/FileName.h"
+#include "core/Text.h"
 #include "effect/EffectBase.h"
 #include "effect/EffectItemButton.h"
 #include "effect/EffectItemCheck.h"
@@ -288,6 +290,23 @@ TEST_F(EffectItemTest, FilePaths)
     effect.file.setFilePath(L"");
     EXPECT_EQ(effect.file.path, L"");
     EXPECT_EQ(std::wstring(effect.file.filter), L"AllFile (*.*)");
+    // A leading path variable is replaced whenever a path comes in.
+    System::FileName::resetVariableList(L"/opt/quelmo");
+    const std::wstring expanded = System::FileName::expandedPath(L"%AppInstall%/figure/star.png");
+    ASSERT_EQ(expanded.find(L'%'), std::wstring::npos);
+    effect.file.setFilePath(L"%AppInstall%/figure/star.png");
+    EXPECT_EQ(effect.file.path, expanded);
+    effect.file.path.clear();
+    effect.file.fromString("%AppInstall%/figure/star.png");
+    EXPECT_EQ(effect.file.path, expanded);
+    EXPECT_EQ(effect.file.toString(), System::wideToUtf8(expanded));
+    effect.folder.fromString("%AppInstall%/figure/star.png");
+    EXPECT_EQ(effect.folder.path, expanded);
+    std::vector<Effect::EffectItem*> owner;
+    EffectItemFile preset{owner, L"ファイル", L"%AppInstall%/figure/star.png", L"AllFile (*.*)"};
+    EXPECT_EQ(preset.path, expanded);
+    System::FileName::resetVariableList();
+
     EXPECT_EQ(messageOf([&] { effect.folder.setFilePath(L"/x"); }),
               "not implement.\n\n[Place]\nEffect::EffectItem::setFilePath()");
 }
