@@ -46,6 +46,7 @@ public:
     EffectItemNumber scaleAspect{items, L"拡大縦横", 0.0, -100.0, 100.0, 0.001};
     EffectItemNumber rotateAmount{items, L"回転変形", 0.0, -5000.0, 5000.0, 0.01};
     EffectItemSelect method{items, L"変形方法", 0, methodList()};
+    // Kept as its text until the mask selection item exists, so project files round-trip.
     EffectItemString map{items, L"マップの種類", L"円", EffectItemType::MaskSelect};
     EffectItemCheck fitSceneLength{items, L"シーンの長さを合わせる", false, true};
     EffectItemCheck fitOriginalSize{items, L"元のサイズに合わせる", false, true};

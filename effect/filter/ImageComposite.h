@@ -39,6 +39,7 @@ public:
     EffectItemNumberGroup position{items, L"Group", {&x, &y}};
     EffectItemNumber scale{items, L"拡大率", 100.0, 0.0, 800.0, 0.01};
     EffectItemSelect mode{items, L"合成モード", 2, compositeModeList()};
+    // Kept as its text until the media file item exists, so project files round-trip.
     EffectItemString image{items, L"画像", L"", EffectItemType::MediaFile};
     EffectItemCheck loopImage{items, L"ループ画像", true, true};
     EffectItemCheck loopPlayback{items, L"ループ再生", true, true};

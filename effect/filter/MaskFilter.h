@@ -35,6 +35,7 @@ public:
     EffectItemNumber size{items, L"サイズ", 100.0, 0.0, 4000.0, 1.0};
     EffectItemNumber aspect{items, L"縦横比", 0.0, -100.0, 100.0, 0.01};
     EffectItemNumber blur{items, L"ぼかし", 0.0, 0.0, 1000.0, 1.0};
+    // Kept as its text until the mask selection item exists, so project files round-trip.
     EffectItemString mask{items, L"マスクの種類", L"円", EffectItemType::MaskSelect};
     EffectItemCheck fitSceneLength{items, L"シーンの長さを合わせる", false, true};
     EffectItemCheck invert{items, L"マスクの反転", false, true};
