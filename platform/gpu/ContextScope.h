@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 namespace Platform::Gpu {
@@ -20,6 +21,8 @@ public:
 
     // Whether the calling thread has the context current (tests check its release).
     static bool contextCurrentOnThisThread();
+    // Times making the context current or releasing it failed in this process.
+    static std::uint32_t failedSwitches();
 
 private:
     GlCore* core_;

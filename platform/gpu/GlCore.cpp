@@ -1,5 +1,6 @@
 #include "platform/gpu/GlCore.h"
 
+#include <atomic>
 #include <cstring>
 #include <vector>
 
@@ -23,6 +24,7 @@ constexpr FormatInfo kFormats[] = {
 };
 
 thread_local int scopeDepth = 0;
+std::atomic<std::uint32_t> switchFailures{0};
 
 const char* kExpandVertex = R"(#version 450
 out gl_PerVertex { vec4 gl_Position; };
@@ -259,17 +261,22 @@ HResult GlCore::initialiseGl()
 ContextScope::ContextScope(const std::shared_ptr<GlCore>& core) : core_(core.get())
 {
     core_->lock.lock();
-    if (scopeDepth++ == 0) {
-        eglMakeCurrent(core_->display, EGL_NO_SURFACE, EGL_NO_SURFACE, core_->context);
+    if (scopeDepth++ == 0 && !eglMakeCurrent(core_->display, EGL_NO_SURFACE, EGL_NO_SURFACE, core_->context)) {
+        ++switchFailures;
     }
 }
 
 ContextScope::~ContextScope()
 {
-    if (--scopeDepth == 0) {
-        eglMakeCurrent(core_->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    if (--scopeDepth == 0 && !eglMakeCurrent(core_->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT)) {
+        ++switchFailures;
     }
     core_->lock.unlock();
+}
+
+std::uint32_t ContextScope::failedSwitches()
+{
+    return switchFailures.load();
 }
 
 bool ContextScope::contextCurrentOnThisThread()
