@@ -8,7 +8,6 @@
 #include "media/RenderBuffer.h"
 #include "media/ResourceBuffer.h"
 #include "media/YUVformat.h"
-#include "platform/gpu/ContextScope.h"
 
 namespace Media {
 
@@ -48,7 +47,8 @@ Direct3DService::Direct3DService()
     if (created < 0) {
         throw System::makeHResultException("Gpu::Device::create", kPlace, created);
     }
-    Platform::Gpu::ContextScope scope(*device);
+    // The answers below were read when the device opened: no context scope is held, so the
+    // warning box never waits while holding the GPU.
     System::Log::info(kPlace, "D3D feature level : 0x%08x", device->featureLevel());
 
     gpuName = System::utf8ToWide(device->gpuName());

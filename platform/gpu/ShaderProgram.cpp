@@ -149,8 +149,11 @@ void setConstants(ShaderObject& shader, const GlAccess::Program& program, const 
             const auto& locations = program.locations[c][i];
             for (std::size_t e = 0; e < locations.size(); ++e) {
                 const std::size_t offset = m.offset + e * m.arrayStride;
-                const std::size_t need = m.columns > 1 ? (m.columns - 1) * std::size_t(m.matrixStride) + 16
-                                                       : std::size_t(m.vectorSize) * 4;
+                std::size_t need = std::size_t(m.vectorSize) * 4;
+                if (m.columns > 1) {
+                    need = m.rowMajor ? (m.vectorSize - 1) * std::size_t(m.matrixStride) + m.columns * 4u
+                                      : (m.columns - 1) * std::size_t(m.matrixStride) + m.vectorSize * 4u;
+                }
                 if (locations[e] < 0 || offset + need > bytes->size()) {
                     continue;
                 }
