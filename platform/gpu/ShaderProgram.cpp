@@ -100,7 +100,12 @@ const GlAccess::Program* shaderProgram(ShaderObject& shader, const UnorderedSlot
     if (found != programs.end()) {
         return &found->second;
     }
-    const std::string source = formats.empty() ? glsl.source : Gpu::Shader::withImageFormats(glsl.source, formats);
+    std::string source = formats.empty() ? glsl.source : Gpu::Shader::withImageFormats(glsl.source, formats);
+    const auto& declared = GlAccess::reflection(shader);
+    if (GlAccess::core(shader)->interlock && declared.stage == Gpu::Shader::Stage::Pixel
+        && !declared.rasterizerOrderedSlots.empty()) {
+        source = Gpu::Shader::withInterlock(source);
+    }
     const char* text = source.c_str();
     const GLuint name = glCreateShaderProgramv(programStage(GlAccess::reflection(shader).stage), 1, &text);
     GLint linked = GL_FALSE;
