@@ -8,7 +8,7 @@
 #include "core/Log.h"
 #include "core/Singleton.h"
 #include "dialog/WarningBox.h"
-#include "media/Direct3DServiceSettings.h"
+#include "MediaTestSupport.h"
 #include "media/YUVformat.h"
 
 namespace {
@@ -28,8 +28,10 @@ class Direct3DServiceTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        System::Log::handler = [this](const System::Log::Type*, const char*, const char* message) {
-            lines.emplace_back(message);
+        System::Log::handler = [this](const System::Log::Type*, const char* source, const char* message) {
+            if (std::string(source).rfind("Media::", 0) == 0) {
+                lines.emplace_back(message);
+            }
         };
         Media::Direct3DService::setWarningBox([this](const std::wstring& text, const std::wstring& caption) {
             lines.push_back("<warning box>");
@@ -40,14 +42,13 @@ protected:
     {
         System::Log::handler = System::Log::discardLine;
         Media::Direct3DService::setWarningBox(nullptr);
-        Media::Direct3DServiceSettings::setSystemTextForTest("", "");
     }
     std::vector<std::string> lines;
 };
 
 TEST_F(Direct3DServiceTest, StartsOnSoftwareGpuAndLogsInOrder)
 {
-    Media::Direct3DServiceSettings::setSystemTextForTest(kSystemConf, "system.conf");
+    MediaTest::Settings settings(kSystemConf);
     const auto warningsBefore = Dialog::shownWarnings().size();
     {
         System::Singleton<Media::Direct3DService> holder;
@@ -75,12 +76,7 @@ TEST_F(Direct3DServiceTest, StartsOnSoftwareGpuAndLogsInOrder)
         "[YUV2RGB] 1: BT.709",
         "[RGB2YUV] 0: BT.601",
     };
-    std::vector<std::string> serviceLines;
-    for (const auto& line : lines) {
-        if (line.rfind("Quelmo Vantor2:", 0) != 0) {  // the recorded box logs its own line
-            serviceLines.push_back(line);
-        }
-    }
+    const std::vector<std::string>& serviceLines = lines;
     ASSERT_EQ(serviceLines.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(serviceLines[i].rfind(expected[i], 0), 0u) << serviceLines[i];
@@ -96,6 +92,7 @@ TEST_F(Direct3DServiceTest, MissingOrBadSettingsStopStartUp)
         const char* message;
     } cases[] = {
         {"[Config]\nPixelFormat=10\n[YUV2RGB]\n", "ini file parameter invalid format(int) or undefined."},
+        {"[Config]\nMaskFormat=\n", "ini file parameter invalid format(int) or undefined."},
         {"[Config]\nShadowBufferSize=\n", "ini file parameter invalid format(int) or undefined."},
         {"[Config]\nShadowBufferSize=abc\n", "ini file parameter invalid format(int) or undefined."},
         {"[Config]\nPixelFormat=ten\nShadowBufferSize=256\n", "ini file parameter invalid format(int)."},
@@ -103,7 +100,7 @@ TEST_F(Direct3DServiceTest, MissingOrBadSettingsStopStartUp)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        Media::Direct3DServiceSettings::setSystemTextForTest(c.text, "system.conf");
+        MediaTest::Settings settings(c.text);
         try {
             System::Singleton<Media::Direct3DService> holder;
             ADD_FAILURE() << "started";
@@ -116,7 +113,7 @@ TEST_F(Direct3DServiceTest, MissingOrBadSettingsStopStartUp)
 
 TEST_F(Direct3DServiceTest, BindCacheSkipsRepeatedBinds)
 {
-    Media::Direct3DServiceSettings::setSystemTextForTest(kSystemConf, "system.conf");
+    MediaTest::Settings settings(kSystemConf);
     System::Singleton<Media::Direct3DService> holder;
     auto& service = Media::Direct3DService::Get();
     std::shared_ptr<Platform::Gpu::BlendState> blend;

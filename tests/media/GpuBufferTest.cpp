@@ -3,6 +3,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "MediaTestSupport.h"
 #include "core/Singleton.h"
 #include "media/Direct3DService.h"
 #include "media/ImageBuffer.h"
@@ -18,10 +19,20 @@ using Media::ResourceBuffer;
 
 class GpuBufferTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() { holder = new System::Singleton<Media::Direct3DService>(); }
-    static void TearDownTestSuite() { delete holder; }
+    static void SetUpTestSuite()
+    {
+        settings = new MediaTest::Settings();
+        holder = new System::Singleton<Media::Direct3DService>();
+    }
+    static void TearDownTestSuite()
+    {
+        delete holder;
+        delete settings;
+    }
+    static MediaTest::Settings* settings;
     static System::Singleton<Media::Direct3DService>* holder;
 };
+MediaTest::Settings* GpuBufferTest::settings = nullptr;
 System::Singleton<Media::Direct3DService>* GpuBufferTest::holder = nullptr;
 
 // An 8-bit RGBA image buffer with a distinct value in every byte.

@@ -12,41 +12,37 @@
 #include <string>
 #include <vector>
 
-#include "media/Direct3DServiceSettings.h"
+#include "MediaTestSupport.h"
 
 namespace {
 
 using Media::YUVformat;
 
-class YUVformatTest : public testing::Test {
-protected:
-    void TearDown() override { Media::Direct3DServiceSettings::setSystemTextForTest("", ""); }
-};
+class YUVformatTest : public testing::Test {};
 
 TEST_F(YUVformatTest, ReadsKeysUntilTheFirstGap)
 {
-    Media::Direct3DServiceSettings::setSystemTextForTest(
+    MediaTest::Settings settings(
         "[YUV2RGB]\n0=A,0,1,0,0,0,1,0,0,0,1\n1=B,720,1,0,0,0,1,0,0,0,1\n3=C,0,1,0,0,0,1,0,0,0,1\n"
-        "[RGB2YUV]\n0=A,0,1,0,0,0,1,0,0,0,1\n0=A2,0,1,0,0,0,1,0,0,0,1\n",
-        "system.conf");
+        "[RGB2YUV]\n0=A,0,1,0,0,0,1,0,0,0,1\n1=A,0,1,0,0,0,1,0,0,0,1\n");
     YUVformat::InitializeColorTable();
     ASSERT_EQ(YUVformat::yuvToRgbTable().size(), 2u);
     EXPECT_EQ(YUVformat::yuvToRgbTable()[1].name, L"B");
     EXPECT_EQ(YUVformat::yuvToRgbIndex().at(L"B"), 1);
-    EXPECT_EQ(YUVformat::rgbToYuvTable().size(), 1u);
+    EXPECT_EQ(YUVformat::rgbToYuvTable().size(), 2u);
+    EXPECT_EQ(YUVformat::rgbToYuvIndex().at(L"A"), 0);  // the first entry keeps the name
 }
 
 TEST_F(YUVformatTest, WrongFieldCountNamesTheValue)
 {
-    Media::Direct3DServiceSettings::setSystemTextForTest(
-        "[YUV2RGB]\n0=A,0,1,0,0,0,1,0,0,0\n[RGB2YUV]\n0=A,0,1,0,0,0,1,0,0,0,1\n", "my.conf");
+    MediaTest::Settings settings("[YUV2RGB]\n0=A,0,1,0,0,0,1,0,0,0\n[RGB2YUV]\n0=A,0,1,0,0,0,1,0,0,0,1\n");
     try {
         YUVformat::InitializeColorTable();
         FAIL() << "accepted ten fields";
     } catch (const std::exception& e) {
         const std::string text = e.what();
         EXPECT_EQ(text.rfind("yuv color setting invalid", 0), 0u) << text;
-        EXPECT_NE(text.find("my.conf(2) section=YUV2RGB key=0"), std::string::npos) << text;
+        EXPECT_NE(text.find("system.conf(line 2) section=YUV2RGB key=0"), std::string::npos) << text;
         EXPECT_NE(text.find("Media::YUVformat::ColorValues::ColorValues"), std::string::npos) << text;
     }
 }
@@ -72,7 +68,9 @@ TEST_F(YUVformatTest, ChoiceByHeight)
 
 TEST_F(YUVformatTest, LumaRowScaledForLimitedRange)
 {
-    const YUVformat::ColorValues v("BT.601,0,0.299,0.587,0.114,0,0,0,0,0,0", L"");
+    System::IniFile::VALUE value;
+    value.text = "BT.601,0,0.299,0.587,0.114,0,0,0,0,0,0";
+    const YUVformat::ColorValues v(value);
     const auto e = YUVformat::makeRgbToYuv(v);
     EXPECT_NEAR(e.limited.transform[0], 0.256788, 1e-6);
     EXPECT_NEAR(e.limited.transform[1], 0.504129, 1e-6);
@@ -105,7 +103,8 @@ int toCode(double v)
 
 TEST_F(YUVformatTest, ShippedTablesAgreeWithFfmpeg)
 {
-    YUVformat::InitializeColorTable();  // the shipped settings
+    MediaTest::Settings settings;  // the shipped settings
+    YUVformat::InitializeColorTable();
     const std::uint8_t bars[8][3] = {{255, 255, 255}, {191, 191, 0}, {0, 191, 191}, {0, 191, 0},
                                      {191, 0, 191},   {255, 0, 0},   {0, 0, 255},   {16, 64, 128}};
     std::vector<std::uint8_t> rgb;
