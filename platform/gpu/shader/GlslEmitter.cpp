@@ -169,6 +169,12 @@ bool emitGlsl(const Reflection& reflection, const std::vector<std::uint32_t>& sp
             const unsigned slot = spvc_compiler_get_decoration(compiler, list[i].id, SpvDecorationBinding);
             const std::string name = "cb" + std::to_string(slot);
             spvc_compiler_set_name(compiler, list[i].id, name.c_str());
+            // Members get names of our own: an HLSL name may be a GLSL keyword that would be renamed.
+            const unsigned members
+                = spvc_type_get_num_member_types(spvc_compiler_get_type_handle(compiler, list[i].base_type_id));
+            for (unsigned m = 0; m < members; ++m) {
+                spvc_compiler_set_member_name(compiler, list[i].base_type_id, m, ("m" + std::to_string(m)).c_str());
+            }
             for (std::size_t c = 0; c < reflection.constantBuffers.size(); ++c) {
                 if (reflection.constantBuffers[c].slot == slot) {
                     out.constantBufferNames[c] = name;

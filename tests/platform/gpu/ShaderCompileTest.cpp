@@ -165,13 +165,13 @@ TEST(ShaderCompile, BuiltinShadersMatchRunTimeCompile)
     EXPECT_EQ(Shaders::findBuiltinShader("noSuchShader"), nullptr);
 }
 
-// "float alpha; int2 offset" puts offset at byte 4, which std140 cannot express.
+// "float alpha; int2 offset" puts offset at byte 4, which std140 cannot express; "sample" is a GLSL keyword.
 TEST(ShaderCompile, PackedConstantsReachTheShader)
 {
     auto ps = GpuTest::shader(R"(
-cbuffer constant0 : register(b0) { float alpha; int2 offset; float4 color; row_major float4x4 m; };
+cbuffer constant0 : register(b0) { float alpha; int2 offset; float4 sample; row_major float4x4 m; };
 float4 main(float4 pos : SV_Position) : SV_Target
-{ return float4(alpha, float(offset.x), float(offset.y), color.w + m[1].z); }
+{ return float4(alpha, float(offset.x), float(offset.y), sample.w + m[1].z); }
 )", "ps_5_0");
     struct {
         float alpha;
