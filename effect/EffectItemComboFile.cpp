@@ -1,9 +1,9 @@
 #include "effect/EffectItemComboFile.h"
 
+#include "core/FileName.h"
 #include "core/Text.h"
 #include "effect/EffectItemControlHook.h"
 #include "effect/EffectItemSelect.h"
-#include "effect/ItemPathExpansion.h"
 
 namespace Effect {
 
@@ -69,7 +69,7 @@ void EffectItemComboFile::fromString(const std::string& text)
         path.clear();
         index = found;
     } else if (value.find(L'.') != std::wstring::npos) {
-        path = expandItemPath(value);
+        path = System::FileName::expandedPath(value);
         index = -1;
     }
 }
@@ -101,7 +101,7 @@ void EffectItemComboFile::setFilePath(const std::wstring& value)
     if (value.empty()) {
         return;
     }
-    path = expandItemPath(value);
+    path = System::FileName::expandedPath(value);
     index = -1;
 }
 
