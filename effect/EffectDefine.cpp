@@ -206,7 +206,10 @@ EffectDefine* EffectDefine::getOutputEffect()
     switch (prototype->media) {
     case EffectMedia::VideoAudio: return &service.findEffect(L"映像再生");
     case EffectMedia::Video:
-        return &service.findEffect(service.isRegisteredType(*prototype, L"フレームバッファ") ? L"基本出力" : L"標準描画");
+    {
+        const bool frameBuffer = service.isRegisteredType(*prototype, L"フレームバッファ");
+        return &service.findEffect(frameBuffer ? L"基本出力" : L"標準描画");
+    }
     case EffectMedia::Audio: return &service.findEffect(L"音声再生");
     default: throw System::makeException("Effect::EffectService::getOutputEffect", "invalid input effect type.");
     }
