@@ -1,6 +1,7 @@
 #include "effect/filter/ExpandedColorFilter.h"
 
 #include "effect/NotBuilt.h"
+#include "media/ResourceBuffer.h"
 #include "render/RenderVideoTargetObject.h"
 
 #include <algorithm>
@@ -32,6 +33,12 @@ std::shared_ptr<EffectBase> ExpandedColorFilter::create()
     return std::make_shared<ExpandedColorFilter>();
 }
 
+std::unique_ptr<Media::ResourceBuffer> ExpandedColorFilter::filterVideo(Render::RenderVideoTargetObject&,
+                                                                        std::unique_ptr<Media::ResourceBuffer>&& image)
+{
+    return std::move(image);
+}
+
 Media::RGB8 ExpandedColorFilter::getColor(const Render::RenderVideoTargetObject& context) const
 {
     return Media::RGB8{toByte(red.getValue(context)), toByte(green.getValue(context)), toByte(blue.getValue(context))};
@@ -41,12 +48,6 @@ Media::ColorF ExpandedColorFilter::getExtendedColor() const
 {
     // The colour depends on the time of the asking context, which this call does not carry.
     notBuilt("Effect::ExpandedColorFilter::getColor");
-}
-
-std::unique_ptr<Media::ResourceBuffer> ExpandedColorFilter::filterVideo(Render::RenderVideoTargetObject&,
-                                                                        std::unique_ptr<Media::ResourceBuffer>&&)
-{
-    notBuilt("Effect::ExpandedColorFilter::filterVideo");
 }
 
 }  // namespace Effect

@@ -16,11 +16,12 @@ public:
     ~ExpandedColorFilter() override;
 
     std::shared_ptr<EffectBase> create() override;
+    // Passes the image through: the colour items before it read its colour.
+    std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject& context,
+                                                       std::unique_ptr<Media::ResourceBuffer>&& image) override;
     // R, G and B at the context's time, rounded halves away from zero and clamped to 0..255.
     Media::RGB8 getColor(const Render::RenderVideoTargetObject& context) const;
     Media::ColorF getExtendedColor() const override;
-    std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject& context,
-                                                       std::unique_ptr<Media::ResourceBuffer>&& image) override;
 
     EffectItemNumber red{items, L"R", 255.0, 0.0, 255.0, 1.0};
     EffectItemNumber green{items, L"G", 255.0, 0.0, 255.0, 1.0};

@@ -70,6 +70,7 @@
 #include "effect/filter/ShapeFilter.h"
 #include "effect/filter/TempDraw.h"
 #include "effect/filter/WipeFilter.h"
+#include "media/ResourceBuffer.h"
 #include "render/RenderVideoTargetObject.h"
 
 #include <gtest/gtest.h>
@@ -81,15 +82,8 @@
 #include <string>
 #include <vector>
 
-// Owned buffers cross the filter operations; the test must be able to destroy
-// them: the media layer's types once they exist, else empty ones of its own.
-#if __has_include("media/ResourceBuffer.h")
-#include "media/ResourceBuffer.h"
-#else
-namespace Media {
-class ResourceBuffer {};
-}  // namespace Media
-#endif
+// Owned sample blocks cross the audio operations; the test must be able to
+// destroy them: the media layer's type once it exists, else an empty one of its own.
 #if __has_include("media/AudioBuffer.h")
 #include "media/AudioBuffer.h"
 #else
@@ -251,7 +245,7 @@ const std::vector<Row>& catalogue()
          [] { return std::make_shared<ExpandedColorFilter>(); },
          {number(L"R", 255.0, 0.0, 255.0, 1.0), number(L"G", 255.0, 0.0, 255.0, 1.0),
           number(L"B", 255.0, 0.0, 255.0, 1.0), group({L"R", L"G", L"B"})},
-         {"filterVideo"}},
+         {}},
         {29,
          "ClipFilter",
          L"クリッピング",
@@ -1202,7 +1196,8 @@ TEST(BuiltinFilterTest, ProcessingNotBuiltRaisesNamingTheClassOperation)
         }
         // The operations a class does not override keep the base behaviour.
         for (const std::string& operation : operations) {
-            if (hasSlot(row, operation) || operation == "createAnchors") {
+            if (hasSlot(row, operation) || operation == "createAnchors" ||
+                (operation == "filterVideo" && std::string(row.type) == "ExpandedColorFilter")) {
                 continue;
             }
             SCOPED_TRACE(operation);
@@ -1235,7 +1230,8 @@ TEST(BuiltinFilterTest, ProcessingNotBuiltRaisesNamingTheClassOperation)
 
 TEST(BuiltinFilterTest, SharedRoutinesNotBuiltRaise)
 {
-    Media::ResourceBuffer image;
+    // The routines raise before they touch a buffer.
+    auto& image = placeholder<Media::ResourceBuffer>();
     float centerX = 0.0f;
     float centerY = 0.0f;
     BokashiFilter bokashi;
@@ -1249,8 +1245,8 @@ TEST(BuiltinFilterTest, SharedRoutinesNotBuiltRaise)
         const char* place;
         std::function<void()> call;
     } cases[] = {
-        {"Effect::BokashiFilter::blur", [&] { bokashi.blur(std::make_unique<Media::ResourceBuffer>(), 5, 0.0f, 1); }},
-        {"Effect::BokashiFilter::boxBlur", [&] { bokashi.boxBlur(std::make_unique<Media::ResourceBuffer>(), 5, 2); }},
+        {"Effect::BokashiFilter::blur", [&] { bokashi.blur(std::unique_ptr<Media::ResourceBuffer>(), 5, 0.0f, 1); }},
+        {"Effect::BokashiFilter::boxBlur", [&] { bokashi.boxBlur(std::unique_ptr<Media::ResourceBuffer>(), 5, 2); }},
         {"Effect::BlurFilter::radialBlur",
          [&] { radial.radialBlur(image, centerX, centerY, 20.0f, 0.0f, 0.0f, false); }},
         {"Effect::BlurDirectionFilter::directionBlur",
@@ -1266,6 +1262,18 @@ TEST(BuiltinFilterTest, SharedRoutinesNotBuiltRaise)
     for (const auto& c : cases) {
         EXPECT_EQ(messageOf(c.call), notBuilt(c.place));
     }
+}
+
+TEST(BuiltinFilterTest, ExpandedColourPassesTheImageThrough)
+{
+    ExpandedColorFilter expanded;
+    Render::RenderVideoTargetObject context;
+    // The very buffer comes back; it is never touched, so storage of its size will do.
+    alignas(Media::ResourceBuffer) static unsigned char storage[sizeof(Media::ResourceBuffer)];
+    auto* buffer = reinterpret_cast<Media::ResourceBuffer*>(storage);
+    std::unique_ptr<Media::ResourceBuffer> result =
+        expanded.filterVideo(context, std::unique_ptr<Media::ResourceBuffer>(buffer));
+    EXPECT_EQ(result.release(), buffer);
 }
 
 TEST(BuiltinFilterTest, ExpandedColourReadsItsTracksAtTheContextTime)
