@@ -18,6 +18,15 @@ std::shared_ptr<EffectBase> DisplacementFilter::create()
     return std::make_shared<DisplacementFilter>();
 }
 
+void DisplacementFilter::updateItemVisibility()
+{
+    moveX.createsRow = method.value == 0;
+    moveY.createsRow = method.value == 0;
+    scaleAmount.createsRow = method.value == 1;
+    scaleAspect.createsRow = method.value == 1;
+    rotateAmount.createsRow = method.value == 2;
+}
+
 void DisplacementFilter::preInputVideo(Render::RenderVideoTargetObject&)
 {
     notBuilt("Effect::DisplacementFilter::preInputVideo");
@@ -29,9 +38,9 @@ std::unique_ptr<Media::ResourceBuffer> DisplacementFilter::filterVideo(Render::R
     notBuilt("Effect::DisplacementFilter::filterVideo");
 }
 
-void DisplacementFilter::updateItemVisibility()
+bool DisplacementFilter::onEffectEvent(EffectEvent&)
 {
-    notBuilt("Effect::DisplacementFilter::updateItemVisibility");
+    notBuilt("Effect::DisplacementFilter::onEffectEvent");
 }
 
 bool DisplacementFilter::usesReferenceScene(Edit::Scene&)

@@ -577,7 +577,7 @@ const std::vector<Row>& catalogue()
           number(L"回転変形", 0.0, -5000.0, 5000.0, 0.01), select(L"変形方法", 0).notifying(),
           maskSelect(L"マップの種類", "円"), check(L"シーンの長さを合わせる", false),
           check(L"元のサイズに合わせる", false)},
-         {"preInputVideo", "filterVideo", "updateItemVisibility", "usesReferenceScene", "getReferenceSceneTime",
+         {"preInputVideo", "filterVideo", "onEffectEvent", "usesReferenceScene", "getReferenceSceneTime",
           "getReferenceSceneIndex", "acceptsFileExtension", "createAnchors", "anchorEvent"}},
         {57,
          "ResizeFilter",
@@ -1261,6 +1261,28 @@ TEST(BuiltinFilterTest, SharedRoutinesNotBuiltRaise)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(messageOf(c.call), notBuilt(c.place));
+    }
+}
+
+TEST(BuiltinFilterTest, DisplacementShowsTheAmountsOfItsMethod)
+{
+    const struct {
+        std::int32_t method;
+        bool move, scale, rotate;
+    } cases[] = {{0, true, false, false}, {1, false, true, false}, {2, false, false, true}, {0, true, false, false}};
+    fillFigures();
+    DisplacementFilter displacement;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.method);
+        displacement.method.value = c.method;
+        displacement.updateItemVisibility();
+        EXPECT_EQ(displacement.moveX.createsRow, c.move);
+        EXPECT_EQ(displacement.moveY.createsRow, c.move);
+        EXPECT_EQ(displacement.scaleAmount.createsRow, c.scale);
+        EXPECT_EQ(displacement.scaleAspect.createsRow, c.scale);
+        EXPECT_EQ(displacement.rotateAmount.createsRow, c.rotate);
+        // The placement, size and blur rows stay.
+        EXPECT_TRUE(displacement.x.createsRow && displacement.size.createsRow && displacement.blur.createsRow);
     }
 }
 
