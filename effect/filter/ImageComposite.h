@@ -3,10 +3,10 @@
 #include "core/SelectList.h"
 #include "effect/AnchorEffectBase.h"
 #include "effect/EffectItemCheck.h"
+#include "effect/EffectItemMediaFile.h"
 #include "effect/EffectItemNumber.h"
 #include "effect/EffectItemNumberGroup.h"
 #include "effect/EffectItemSelect.h"
-#include "effect/EffectItemString.h"
 
 #include <string>
 #include <vector>
@@ -39,8 +39,7 @@ public:
     EffectItemNumberGroup position{items, L"Group", {&x, &y}};
     EffectItemNumber scale{items, L"拡大率", 100.0, 0.0, 800.0, 0.01};
     EffectItemSelect mode{items, L"合成モード", 2, compositeModeList()};
-    // Kept as its text until the media file item exists, so project files round-trip.
-    EffectItemString image{items, L"画像", L"", EffectItemType::MediaFile};
+    EffectItemMediaFile image{items, L"画像"};
     EffectItemCheck loopImage{items, L"ループ画像", true, true};
     EffectItemCheck loopPlayback{items, L"ループ再生", true, true};
 };
