@@ -55,7 +55,13 @@ class Handles : public Effect::AnchorEffectBase {
 public:
     Handles() : AnchorEffectBase(L"座標", Effect::EffectKind::Filter, Effect::EffectMedia::Video) {}
     std::shared_ptr<EffectBase> create() override { return std::make_shared<Handles>(); }
-    void createAnchors(Render::RenderVideoTargetObject&, std::int32_t, std::int32_t) override { ++anchorsMade; }
+    void createAnchors(Render::RenderVideoTargetObject& context, std::int32_t, std::int32_t) override
+    {
+        ++anchorsMade;
+        context.frame = 500;
+        context.time = 500.5;
+        context.sectionTime.index = 3;
+    }
 
     int anchorsMade = 0;
 };
@@ -230,8 +236,14 @@ TEST(EffectBaseTest, ALockedAnchorEffectMakesNoAnchors)
     effect.anchorPass(context, 0, 0);
     EXPECT_EQ(effect.anchorsMade, 0);
     effect.lock = false;
+    context.frame = 12;
+    context.time = 12.25;
+    context.sectionTime.index = 1;
     effect.anchorPass(context, 0, 0);
     EXPECT_EQ(effect.anchorsMade, 1);
+    EXPECT_EQ(context.frame, 12);
+    EXPECT_EQ(context.time, 12.25);
+    EXPECT_EQ(context.sectionTime.index, 1);
 }
 
 }  // namespace

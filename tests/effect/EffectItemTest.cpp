@@ -317,9 +317,9 @@ TEST_F(EffectItemTest, DisplayLabelDropsThePrefix)
     EffectItemCheck plain{owner, L"反転", false, true};
     EffectItemCheck prefixed{owner, L"色::反転::左右", false, true};
     EffectItemCheck empty{owner, L"", false, true};
-    EXPECT_EQ(plain.getDisplayLabel(), L"反転");
-    EXPECT_EQ(prefixed.getDisplayLabel(), L"反転::左右");
-    EXPECT_EQ(empty.getDisplayLabel(), L"");
+    EXPECT_EQ(plain.getDisplayLabel(allItemsName), L"反転");
+    EXPECT_EQ(prefixed.getDisplayLabel(allItemsName), L"反転::左右");
+    EXPECT_EQ(empty.getDisplayLabel(allItemsName), L"");
     EXPECT_EQ(owner.size(), 3u);
 }
 
