@@ -3,7 +3,7 @@
 #include "core/Text.h"
 #include "effect/EffectItemControlHook.h"
 #include "effect/EffectItemSelect.h"
-#include "effect/ItemPathExpansion.h"
+#include "core/FileName.h"
 
 namespace Effect {
 
@@ -55,7 +55,7 @@ void EffectItemComboFile::fromString(const std::string& text)
         path.clear();
         index = found;
     } else if (value.find(L'.') != std::wstring::npos) {
-        path = expandItemPath(value);
+        path = System::FileName::expandedPath(value);
         index = -1;
     }
 }
@@ -87,7 +87,7 @@ void EffectItemComboFile::setFilePath(const std::wstring& value)
     if (value.empty()) {
         return;
     }
-    path = expandItemPath(value);
+    path = System::FileName::expandedPath(value);
     index = -1;
 }
 

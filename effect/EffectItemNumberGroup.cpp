@@ -52,14 +52,12 @@ void EffectItemNumberGroup::fromString(const std::string& text)
 
 std::wstring EffectItemNumberGroup::getMemberLabels(const std::wstring& section) const
 {
-    const auto* translate = System::Singleton<Translate::TranslateService>::getInstance();
     std::wstring text = L"[";
     for (std::size_t i = 0; i < members.size(); ++i) {
         if (i > 0) {
             text += L",";
         }
-        const std::wstring label = members[i]->getDisplayLabel();
-        text += translate != nullptr ? translate->translateEffect(label, section) : label;
+        text += members[i]->getDisplayLabel(section.c_str());
     }
     return text + L"]";
 }
