@@ -4,7 +4,15 @@ namespace Effect {
 
 EffectItemSelect::SharedList& FigureNameList::get()
 {
-    static const std::shared_ptr<EffectItemSelect::SharedList> instance = EffectItemSelect::SharedList::create(L"");
+    // The built-in figures; the SVG files of "%Figure%" follow them once the resource service lists them.
+    static const std::shared_ptr<EffectItemSelect::SharedList> instance = [] {
+        auto list = EffectItemSelect::SharedList::create(L"");
+        const wchar_t* const names[] = {L"背景", L"円", L"四角形", L"三角形", L"五角形", L"六角形", L"星型", L"ハート"};
+        for (std::int32_t i = 0; i < 8; ++i) {
+            list->addItem(i, names[i]);
+        }
+        return list;
+    }();
     return *instance;
 }
 

@@ -1,6 +1,5 @@
 #include "effect/object/ImageLoad.h"
 
-#include "core/FileName.h"
 #include "effect/NotBuilt.h"
 
 namespace Effect {
@@ -27,7 +26,7 @@ void ImageLoad::preInputVideo(Render::RenderVideoTargetObject&)
 
 std::wstring ImageLoad::getDisplayName()
 {
-    return file.path.empty() ? EffectBase::getDisplayName() : System::FileName::getBaseName(file.path);
+    return InputMovieEffect::getFileDisplayName(*this, file.path);
 }
 
 std::uint32_t ImageLoad::getSourceSize()

@@ -1,6 +1,7 @@
 #include "effect/object/InputMovieEffect.h"
 
 #include "core/Singleton.h"
+#include "effect/EffectBase.h"
 #include "effect/EffectItemCheck.h"
 #include "effect/EffectItemFile.h"
 #include "effect/EffectItemNumber.h"
@@ -15,6 +16,15 @@ InputMovieEffect::~InputMovieEffect() = default;
 bool InputMovieEffect::updateMediaInfo()
 {
     notBuilt("Effect::InputMovieEffect::updateMediaInfo");
+}
+
+std::wstring InputMovieEffect::getFileDisplayName(EffectBase& effect, const std::wstring& path)
+{
+    if (path.empty()) {
+        return effect.EffectBase::getDisplayName();
+    }
+    const std::size_t separator = path.find_last_of(L"/\\");
+    return separator == std::wstring::npos ? path : path.substr(separator + 1);
 }
 
 void InputMovieEffect::initialize(std::int32_t media, EffectItemNumber& position, EffectItemNumber& speed,

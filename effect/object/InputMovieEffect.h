@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace Effect {
 
+class EffectBase;
 class EffectItemCheck;
 class EffectItemFile;
 class EffectItemNumber;
@@ -16,6 +18,10 @@ public:
 
     // Re-reads the media information when it is stale; whether the source is usable.
     virtual bool updateMediaInfo();
+
+    // What a file input shows as its name: the file name without its folder,
+    // or the effect's translated name while no file is set.
+    static std::wstring getFileDisplayName(EffectBase& effect, const std::wstring& path);
 
     double totalTime = 0.0;
     double frameRate = 0.0;

@@ -2,6 +2,7 @@
 
 #include "core/FileName.h"
 #include "effect/NotBuilt.h"
+#include "effect/object/InputMovieEffect.h"
 
 namespace Effect {
 
@@ -21,7 +22,7 @@ void ModelLoad::preInputVideo(Render::RenderVideoTargetObject&)
 
 std::wstring ModelLoad::getDisplayName()
 {
-    return file.path.empty() ? EffectBase::getDisplayName() : System::FileName::getBaseName(file.path);
+    return InputMovieEffect::getFileDisplayName(*this, file.path);
 }
 
 bool ModelLoad::onEffectEvent(EffectEvent&)

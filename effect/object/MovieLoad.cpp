@@ -1,6 +1,5 @@
 #include "effect/object/MovieLoad.h"
 
-#include "core/FileName.h"
 #include "effect/NotBuilt.h"
 
 namespace Effect {
@@ -34,7 +33,7 @@ void MovieLoad::preInputAudio(Render::RenderAudioTargetObject&)
 
 std::wstring MovieLoad::getDisplayName()
 {
-    return file.path.empty() ? EffectBase::getDisplayName() : System::FileName::getBaseName(file.path);
+    return InputMovieEffect::getFileDisplayName(*this, file.path);
 }
 
 std::int32_t MovieLoad::getAudioTrackInfo(std::int32_t)

@@ -28,8 +28,8 @@ public:
     EffectItemNumber size{items, L"サイズ", 100.0, 0.0, 4000.0, 1.0};
     EffectItemNumber aspect{items, L"縦横比", 0.0, -100.0, 100.0, 0.01};
     EffectItemNumber blur{items, L"ぼかし", 0.0, 0.0, 1000.0, 1.0};
-    // The mask choice keeps its text as written until the mask items come.
-    EffectItemString mask{items, L"マスクの種類", L"", EffectItemType::MaskSelect};
+    // Entry 1 of the figure list; the text is kept as written until the mask item comes.
+    EffectItemString mask{items, L"マスクの種類", L"円", EffectItemType::MaskSelect};
     EffectItemCheck fitScene{items, L"シーンの長さを合わせる", false, true};
     EffectItemCheck invert{items, L"マスクの反転", false, true};
 };

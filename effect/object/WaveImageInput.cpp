@@ -1,6 +1,5 @@
 #include "effect/object/WaveImageInput.h"
 
-#include "core/FileName.h"
 #include "effect/NotBuilt.h"
 
 namespace Effect {
@@ -24,7 +23,7 @@ void WaveImageInput::preInputVideo(Render::RenderVideoTargetObject&)
 
 std::wstring WaveImageInput::getDisplayName()
 {
-    return file.path.empty() ? EffectBase::getDisplayName() : System::FileName::getBaseName(file.path);
+    return InputMovieEffect::getFileDisplayName(*this, file.path);
 }
 
 InputMovieEffect* WaveImageInput::getInputMovieEffect()
