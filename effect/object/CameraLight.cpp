@@ -23,7 +23,7 @@ bool CameraLight::onEffectEvent(EffectEvent&)
 
 void CameraLight::updateItemVisibility()
 {
-    notBuilt("Effect::CameraLight::updateItemVisibility");
+    shadowRange.hasRow = shadow.value;
 }
 
 std::shared_ptr<EffectBase> CameraLight::create()

@@ -51,7 +51,10 @@ bool ImageLoad::acceptsFileExtension(EffectEvent&, const std::vector<std::wstrin
 
 void ImageLoad::updateItemVisibility()
 {
-    notBuilt("Effect::ImageLoad::updateItemVisibility");
+    // The time line belongs to sequences only.
+    index.createsRow = sequence.value ? 1 : 0;
+    speed.createsRow = sequence.value ? 1 : 0;
+    loop.hasRow = sequence.value;
 }
 
 void ImageLoad::setupEffectSetting(Component::EffectSetting&)

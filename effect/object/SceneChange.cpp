@@ -31,7 +31,18 @@ bool SceneChange::onEffectEvent(EffectEvent&)
 
 void SceneChange::updateItemVisibility()
 {
-    notBuilt("Effect::SceneChange::updateItemVisibility");
+    // Transition images (values from 13) show "反転" and "縦横比固定"; "ぼかし" never gets a row.
+    const std::vector<SceneChangeDefine>& defines = getSceneChangeDefines();
+    std::uint32_t flags = 17;
+    if (type.value >= 0 && static_cast<std::size_t>(type.value) < defines.size()) {
+        flags = defines[static_cast<std::size_t>(type.value)].rowFlags;
+    }
+    reverse.hasRow = (flags & 1) != 0;
+    angle.createsRow = (flags & 2) != 0 ? 1 : 0;
+    divisions.createsRow = (flags & 4) != 0 ? 1 : 0;
+    blur.createsRow = (flags & 8) != 0 ? 1 : 0;
+    keepAspect.hasRow = (flags & 16) != 0;
+    vertical.hasRow = (flags & 32) != 0;
 }
 
 const std::vector<SceneChange::SceneChangeDefine>& SceneChange::getSceneChangeDefines()

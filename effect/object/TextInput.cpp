@@ -37,7 +37,8 @@ bool TextInput::acceptsFileExtension(EffectEvent&, const std::vector<std::wstrin
 
 void TextInput::updateItemVisibility()
 {
-    notBuilt("Effect::TextInput::updateItemVisibility");
+    alongPath.hasRow = perCharacter.value;
+    autoScroll.hasRow = !perCharacter.value;
 }
 
 const System::SelectList& TextInput::getDecorationList()

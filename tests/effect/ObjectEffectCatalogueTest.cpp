@@ -15,7 +15,9 @@
 #include "effect/EffectBase.h"
 #include "effect/EffectEvent.h"
 #include "effect/EffectItem.h"
+#include "effect/EffectItemCheck.h"
 #include "effect/EffectItemFontSelect.h"
+#include "effect/EffectItemInteger.h"
 #include "effect/EffectItemLayerRange.h"
 #include "effect/EffectItemNumber.h"
 #include "effect/EffectItemSelect.h"
@@ -484,7 +486,6 @@ TEST_F(ObjectEffectCatalogueTest, ProcessingSlotsRaiseNotBuiltNamingTheOperation
           {"getSourceSize", "ImageLoad"},
           {"onEffectEvent", "ImageLoad"},
           {"acceptsFileExtension", "ImageLoad"},
-          {"updateItemVisibility", "ImageLoad"},
           {"setupEffectSetting", "ImageLoad"},
           {"updateMediaInfo", "ImageLoad"}}},
         {L"音声ファイル",
@@ -505,8 +506,7 @@ TEST_F(ObjectEffectCatalogueTest, ProcessingSlotsRaiseNotBuiltNamingTheOperation
         {L"テキスト",
          {{"inputVideo", "TextInput"},
           {"getDisplayName", "TextInput"},
-          {"onEffectEvent", "TextInput"},
-          {"updateItemVisibility", "TextInput"}}},
+          {"onEffectEvent", "TextInput"}}},
         {L"図形", {{"inputVideo", "FigureLoad"}, {"onEffectEvent", "FigureLoad"}}},
         {L"シーン",
          {{"inputVideo", "SceneLoad"},
@@ -561,10 +561,9 @@ TEST_F(ObjectEffectCatalogueTest, ProcessingSlotsRaiseNotBuiltNamingTheOperation
         {L"シーンチェンジ",
          {{"preInputVideo", "SceneChange"},
           {"controlVideo", "SceneChange"},
-          {"onEffectEvent", "SceneChange"},
-          {"updateItemVisibility", "SceneChange"}}},
+          {"onEffectEvent", "SceneChange"}}},
         {L"並行光源(カメラ制御)",
-         {{"preInputVideo", "CameraLight"}, {"onEffectEvent", "CameraLight"}, {"updateItemVisibility", "CameraLight"}}},
+         {{"preInputVideo", "CameraLight"}, {"onEffectEvent", "CameraLight"}}},
         {L"環境光(カメラ制御)", {{"preInputVideo", "CameraLightAmbient"}}},
         {L"ライトブルーム(カメラ制御)", {{"controlVideo", "CameraLightBloom"}}},
         {L"フィルタオブジェクト",
@@ -652,6 +651,68 @@ TEST_F(ObjectEffectCatalogueTest, OperationsThatMenusAndRowsReadAnswerWithoutPro
     EXPECT_FALSE(service.createEffect(L"モデルファイル")->acceptsFileExtension(event, {L"/a/robot.mtl"}));
     EXPECT_TRUE(service.createEffect(L"図形")->acceptsFileExtension(event, {L"star.svg"}));
     EXPECT_FALSE(service.createEffect(L"図形")->acceptsFileExtension(event, {}));
+}
+
+// Which rows an effect shows, from its values: number items by createsRow,
+// checks and integers by hasRow. The list gives the items with a row.
+std::vector<std::wstring> rowsShown(Effect::EffectBase& effect)
+{
+    effect.updateItemVisibility();
+    std::vector<std::wstring> shown;
+    for (Effect::EffectItem* item : effect.items) {
+        bool row = true;
+        if (auto* number = dynamic_cast<Effect::EffectItemNumber*>(item)) {
+            row = number->createsRow != 0;
+        } else if (auto* check = dynamic_cast<Effect::EffectItemCheck*>(item)) {
+            row = check->hasRow;
+        } else if (auto* integer = dynamic_cast<Effect::EffectItemInteger*>(item)) {
+            row = integer->hasRow;
+        }
+        if (row) {
+            shown.push_back(item->name);
+        }
+    }
+    return shown;
+}
+
+TEST_F(ObjectEffectCatalogueTest, RowsShownFollowTheValuesThatChooseThem)
+{
+    struct VisibilityRow {
+        const wchar_t* effect;
+        // Item index and value text written before the rows are chosen.
+        std::size_t item;
+        const char* value;
+        std::vector<std::wstring> shown;
+    };
+    const std::vector<VisibilityRow> rows = {
+        {L"画像ファイル", 4, "0", {L"ファイル", L"連番ファイル"}},
+        {L"画像ファイル", 4, "1", {L"ファイル", L"表示番号", L"再生速度", L"ループ再生", L"連番ファイル"}},
+        {L"並行光源(カメラ制御)", 5, "1", {L"緯度", L"経度", L"傾き", L"明るさ", L"色", L"影を付ける", L"影の範囲"}},
+        {L"並行光源(カメラ制御)", 5, "0", {L"緯度", L"経度", L"傾き", L"明るさ", L"色", L"影を付ける"}},
+        {L"テキスト", 12, "0",
+         {L"サイズ", L"字間", L"行間", L"表示速度", L"フォント", L"文字色", L"影・縁色", L"文字装飾", L"文字揃え", L"B",
+          L"I", L"テキスト", L"文字毎に個別オブジェクト", L"自動スクロール", L"オブジェクトの長さを自動調節"}},
+        {L"テキスト", 12, "1",
+         {L"サイズ", L"字間", L"行間", L"表示速度", L"フォント", L"文字色", L"影・縁色", L"文字装飾", L"文字揃え", L"B",
+          L"I", L"テキスト", L"文字毎に個別オブジェクト", L"移動座標上に表示", L"オブジェクトの長さを自動調節"}},
+        // Row flags 0, 37, 3 and 33; "ぼかし" (bit 3) is never shown.
+        {L"シーンチェンジ", 0, "クロスフェード", {L"種類"}},
+        {L"シーンチェンジ", 0, "スライス", {L"種類", L"分割数", L"縦方向", L"反転"}},
+        {L"シーンチェンジ", 0, "スライド", {L"種類", L"角度", L"反転"}},
+        {L"シーンチェンジ", 0, "キューブ回転", {L"種類", L"縦方向", L"反転"}},
+    };
+    Effect::EffectService& service = start();
+    for (const VisibilityRow& row : rows) {
+        SCOPED_TRACE(utf8(row.effect) + " " + row.value);
+        auto effect = service.createEffect(row.effect);
+        effect->items[row.item]->fromString(row.value);
+        EXPECT_EQ(rowsShown(*effect), row.shown);
+    }
+
+    // A transition image (values from 13) shows "反転" and "縦横比固定" only.
+    auto change = service.createEffect(L"シーンチェンジ");
+    Effect::EffectItem::to<Effect::EffectItemSelect>(*change->items[0]).value = 13;
+    EXPECT_EQ(rowsShown(*change), (std::vector<std::wstring>{L"種類", L"反転", L"縦横比固定"}));
 }
 
 TEST(CameraStateTest, ViewTextLeavesTheDefaultOutAndReadsOnlySixParts)
