@@ -12,6 +12,7 @@
 #include "core/ThreadPriority.h"
 #include "core/TranslateService.h"
 #include "dialog/ErrorBox.h"
+#include "dialog/WarningBox.h"
 #include "effect/EffectService.h"
 #include "effect/EffectServiceHooks.h"
 #include "media/Direct2DService.h"
@@ -45,7 +46,9 @@
 #include "plugin/PluginHandleList.h"
 #include "project/EditService.h"
 #include "project/undo/UndoService.h"
+#include "render/CacheBuilders.h"
 #include "render/RenderService.h"
+#include "render/WaveformCache.h"
 #include "script/ScriptModuleService.h"
 #include "script/ScriptService.h"
 #include "window/MouseCursor.h"
@@ -320,6 +323,7 @@ void Application::createRows(Rows& rows)
     instance<Plugin::ModuleService>().loadTrustFile();
     rows.add<Media::ImageService>("Media::ImageService");
     rows.add<Media::Direct2DService>("Media::Direct2DService");
+    Media::Direct3DService::setWarningBox(&Dialog::showWarningBox);
     rows.add<Media::Direct3DService>("Media::Direct3DService");
     rows.add<Media::XAudio2Service>("Media::XAudio2Service");
     rows.add<Resource::ResourceService>("Resource::ResourceService");
@@ -337,6 +341,7 @@ void Application::createRows(Rows& rows)
     rows.add<Plugin::FilterPluginService>("Plugin::FilterPluginService");
     rows.add<Plugin::ScriptModuleService>("Plugin::ScriptModuleService");
     rows.add<Plugin::CommonPluginService>("Plugin::CommonPluginService");
+    Render::installCacheBuilders();
     rows.add<Cache::CacheService>("Cache::CacheService");
     installEffectHooks();
     rows.add<Effect::EffectService>("Effect::EffectService");
@@ -364,6 +369,11 @@ void Application::createRows(Rows& rows)
 
 void Application::shutdownWork()
 {
+    // No waveform notice may arrive once the loop is over.
+    if (auto* waveforms = instance<Cache::CacheService>().getWaveformCache()) {
+        waveforms->setClosing(true);
+        waveforms->stop();
+    }
     instance<Event::EventService>().exitListeners.call();
     auto& render = instance<Render::RenderService>();
     render.stopPlayer();

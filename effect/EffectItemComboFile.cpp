@@ -1,16 +1,30 @@
 #include "effect/EffectItemComboFile.h"
 
+#include "core/FileName.h"
 #include "core/Text.h"
 #include "effect/EffectItemControlHook.h"
 #include "effect/EffectItemSelect.h"
-#include "core/FileName.h"
 
 namespace Effect {
+
+namespace {
+
+// An unknown default is refused before the base joins the owner's list, so
+// that no pointer to the refused item stays behind.
+const std::wstring& checkedName(const std::wstring& name, const System::SelectList& list, const wchar_t* defaultName)
+{
+    if (defaultName != nullptr) {
+        list.findValue(defaultName);
+    }
+    return name;
+}
+
+}  // namespace
 
 EffectItemComboFile::EffectItemComboFile(std::vector<EffectItem*>& owner, const std::wstring& name,
                                          const wchar_t* defaultName, std::uint8_t typeCode,
                                          const System::SelectList& list, const wchar_t* filter)
-    : EffectItem(owner, typeCode, name), list(&list), filter(filter),
+    : EffectItem(owner, typeCode, checkedName(name, list, defaultName)), list(&list), filter(filter),
       index(defaultName != nullptr ? list.findValue(defaultName) : 1)
 {
 }

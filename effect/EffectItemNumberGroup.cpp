@@ -1,8 +1,6 @@
 #include "effect/EffectItemNumberGroup.h"
 
-#include "core/Singleton.h"
 #include "core/StandardConversion.h"
-#include "core/TranslateService.h"
 #include "effect/EffectItemNumber.h"
 #include "project/Object.h"
 #include "render/RenderVideoTargetObject.h"

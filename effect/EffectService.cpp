@@ -210,7 +210,10 @@ void EffectService::registerScriptFile(
             if (found == effects.end()) {
                 continue;
             }
-            if (auto* script = dynamic_cast<ScriptEffect*>(found->second.prototype.get())) {
+            // Only the script registered from this very file: the loser of a duplicate, or a
+            // built-in that happens to be a script effect, keeps its own text.
+            auto* script = dynamic_cast<ScriptEffect*>(found->second.prototype.get());
+            if (script != nullptr && script->getScriptResource()->path == path) {
                 script->reloadScript(std::move(entry));
             }
             continue;
@@ -231,7 +234,9 @@ void EffectService::registerScriptFile(
             }
             labelTarget = &define.label;
         }
-        static_cast<ScriptEffect&>(*prototype).loadScript(std::move(entry), folder, labelTarget, engineTag);
+        auto& script = static_cast<ScriptEffect&>(*prototype);
+        script.loadScript(std::move(entry), folder, labelTarget, engineTag);
+        script.getScriptResource()->path = path;
     }
 }
 
@@ -246,7 +251,8 @@ void EffectService::registerScriptMovement(const std::wstring& path, const std::
             if (found == movements.end()) {
                 continue;
             }
-            if (auto* script = dynamic_cast<ScriptMovement*>(found->second.movement.get())) {
+            auto* script = dynamic_cast<ScriptMovement*>(found->second.movement.get());
+            if (script != nullptr && script->path == path) {
                 script->scriptText = std::move(entry.second);
             }
             continue;
@@ -266,6 +272,7 @@ void EffectService::registerScriptMovement(const std::wstring& path, const std::
         auto& movement = static_cast<ScriptMovement&>(*prototype);
         movement.scriptText = std::move(entry.second);
         movement.folder = folder;
+        movement.path = path;
     }
 }
 

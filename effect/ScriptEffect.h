@@ -16,6 +16,8 @@ struct ScriptResource {
     const std::wstring name;
     std::string text;
     std::wstring folder;
+    // The file the script was registered from; a reload refreshes it from that file only.
+    std::wstring path;
     // Written for the "lua" engine (older script files).
     bool lua = false;
 };

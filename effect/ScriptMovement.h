@@ -20,6 +20,8 @@ public:
     const std::wstring scriptName;
     std::wstring information;
     std::wstring folder;
+    // The file the script was registered from; a reload refreshes it from that file only.
+    std::wstring path;
     std::string scriptText;
 };
 

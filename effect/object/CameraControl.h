@@ -1,5 +1,6 @@
 #pragma once
 
+#include "effect/EffectItemLayerObject.h"
 #include "effect/EffectItemLayerRange.h"
 #include "effect/EffectItemNumber.h"
 #include "effect/EffectItemNumberGroup.h"
@@ -29,9 +30,9 @@ public:
     EffectItemNumber targetY{items, L"目標Y", 0.0, -100000.0, 100000.0, 0.01};
     EffectItemNumber targetZ{items, L"目標Z", 0.0, -100000.0, 100000.0, 0.01};
     EffectItemNumberGroup target{items, L"Group2", {&targetX, &targetY, &targetZ}};
-    // Layer numbers from 1; 0 chooses no layer. The layer-object tracks come with the layer look-up.
-    EffectItemNumber targetLayer{items, L"目標レイヤー", 0.0, 0.0, 1000.0, 1.0};
-    EffectItemNumber focusLayer{items, L"焦点レイヤー", 0.0, 0.0, 1000.0, 1.0};
+    // Layer numbers from 1; 0 chooses no layer.
+    EffectItemLayerObject targetLayer{items, L"目標レイヤー", 0.0, 0.0, 1000.0, 1.0};
+    EffectItemLayerObject focusLayer{items, L"焦点レイヤー", 0.0, 0.0, 1000.0, 1.0};
     EffectItemNumber tilt{items, L"傾き", 0.0, -3600.0, 3600.0, 0.01};
     EffectItemNumber depthOfField{items, L"深度ぼけ", 0.0, 0.0, 20.0, 0.01};
     // 0 is the default angle of the focal length 1024.

@@ -5,13 +5,32 @@
 #include "effect/EffectItemCheck.h"
 #include "effect/EffectItemFile.h"
 #include "effect/EffectItemNumber.h"
+#include "effect/EffectItemTimeRangeNumber.h"
 #include "effect/EffectService.h"
 #include "effect/MovementLookup.h"
 #include "effect/NotBuilt.h"
 
+#include <cmath>
+
 namespace Effect {
 
 InputMovieEffect::~InputMovieEffect() = default;
+
+double InputMovieEffect::toDisplayValue(double seconds)
+{
+    if (updateMediaInfo() && frameRate != 0.0) {
+        return std::round(frameRate * seconds) + 1.0;
+    }
+    return seconds;
+}
+
+double InputMovieEffect::fromDisplayValue(double value)
+{
+    if (updateMediaInfo() && frameRate != 0.0) {
+        return (value - 1.0) / frameRate;
+    }
+    return value;
+}
 
 bool InputMovieEffect::updateMediaInfo()
 {
@@ -40,6 +59,9 @@ void InputMovieEffect::initialize(std::int32_t media, EffectItemNumber& position
     }
     speed.notifyChange = true;
     position.initMovement(MovementLookup::find(L"再生範囲"));
+    if (auto* seconds = dynamic_cast<EffectItemTimeRangeNumber*>(&position)) {
+        seconds->converter = this;
+    }
     // The play range is offered in the position's movement menu besides the ordinary modes.
     position.movementListHook = [](std::vector<MovementDefine*>& list) {
         auto* service = System::Singleton<EffectService>::getInstance();

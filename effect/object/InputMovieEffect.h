@@ -1,5 +1,7 @@
 #pragma once
 
+#include "effect/EffectItemTimeRangeConverter.h"
+
 #include <cstdint>
 #include <string>
 
@@ -12,9 +14,14 @@ class EffectItemNumber;
 
 // The time line of an input whose picture or sound follows its own source:
 // the items it drives and the media information read for them.
-class InputMovieEffect {
+class InputMovieEffect : public EffectItemTimeRangeConverter {
 public:
-    virtual ~InputMovieEffect();
+    ~InputMovieEffect() override;
+
+    // The 1-based frame number of the source at a time in seconds, when its
+    // information can be read and it has a frame rate; else the time unchanged.
+    double toDisplayValue(double seconds) override;
+    double fromDisplayValue(double value) override;
 
     // Re-reads the media information when it is stale; whether the source is usable.
     virtual bool updateMediaInfo();
@@ -43,7 +50,8 @@ public:
 
 protected:
     // Called last by each input's constructor. The position starts under
-    // "再生範囲", whose two points are the play range.
+    // "再生範囲", whose two points are the play range; a play position in
+    // seconds takes this effect as its converter.
     void initialize(std::int32_t media, EffectItemNumber& position, EffectItemNumber& speed, EffectItemFile* file,
                     EffectItemCheck* loop);
 };

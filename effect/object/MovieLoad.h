@@ -5,6 +5,7 @@
 #include "effect/EffectItemFile.h"
 #include "effect/EffectItemInteger.h"
 #include "effect/EffectItemNumber.h"
+#include "effect/EffectItemTimeRangeNumber.h"
 #include "effect/EffectItemYUV.h"
 #include "effect/object/InputMultiTrackMovieEffect.h"
 
@@ -32,7 +33,7 @@ public:
     void setupEffectSetting(Component::EffectSetting& block) override;
     std::shared_ptr<EffectBase> create() override;
 
-    EffectItemNumber position{items, L"再生位置", 0.0, 0.0, 100000.0, 0.001, EffectItemType::TimeRangeNumber};
+    EffectItemTimeRangeNumber position{items, L"再生位置", 0.0, 0.0, 100000.0, 0.001};
     EffectItemNumber speed{items, L"再生速度", 100.0, -2000.0, 2000.0, 0.01, EffectItemType::SpeedNumber};
     // The input service's movie extensions come with the input service.
     EffectItemFile file{items, L"ファイル", L"", L""};

@@ -3,6 +3,7 @@
 #include "effect/EffectBase.h"
 #include "effect/EffectItemCheck.h"
 #include "effect/EffectItemNumber.h"
+#include "effect/EffectItemTimeRangeNumber.h"
 #include "effect/EffectItemScene.h"
 #include "effect/object/InputMovieEffect.h"
 
@@ -30,7 +31,7 @@ public:
     bool updateMediaInfo() override;
     std::shared_ptr<EffectBase> create() override;
 
-    EffectItemNumber position{items, L"再生位置", 0.0, 0.0, 100000.0, 0.001, EffectItemType::TimeRangeNumber};
+    EffectItemTimeRangeNumber position{items, L"再生位置", 0.0, 0.0, 100000.0, 0.001};
     EffectItemNumber speed{items, L"再生速度", 100.0, -2000.0, 2000.0, 0.01, EffectItemType::SpeedNumber};
     // Scene id; 0 chooses none.
     EffectItemScene scene{items, L"シーン", 0, 0, 1000000};

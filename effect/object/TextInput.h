@@ -12,12 +12,15 @@
 
 namespace Effect {
 
-// "テキスト": the input of text objects; a script effect for the script blocks
-// that a text may hold.
+// "テキスト": the input of text objects.
 class TextInput final : public ScriptEffect {
 public:
     TextInput();
     ~TextInput() override;
+
+    // Values of "文字装飾" and "文字揃え".
+    static const System::SelectList& getDecorationList();
+    static const System::SelectList& getAlignmentList();
 
     std::unique_ptr<Media::ResourceBuffer> inputVideo(Render::RenderVideoTargetObject& context) override;
     std::wstring getDisplayName() override;
@@ -26,28 +29,21 @@ public:
     void updateItemVisibility() override;
     std::shared_ptr<EffectBase> create() override;
 
-    // "文字装飾", values 0 to 6.
-    static const System::SelectList& getDecorationList();
-    // "文字揃え", values 0 to 17; 9 and above write vertically.
-    static const System::SelectList& getAlignmentList();
-
     EffectItemNumber size{items, L"サイズ", 40.0, 1.0, 1000.0, 0.01};
-    EffectItemNumber spacingX{items, L"字間", 0.0, -500.0, 500.0, 0.01};
-    EffectItemNumber spacingY{items, L"行間", 0.0, -500.0, 500.0, 0.01};
-    // Characters per second; 0 shows the whole text at once.
-    EffectItemNumber displaySpeed{items, L"表示速度", 0.0, 0.0, 100.0, 0.01};
+    EffectItemNumber spacing{items, L"字間", 0.0, -500.0, 500.0, 0.01};
+    EffectItemNumber lineSpacing{items, L"行間", 0.0, -500.0, 500.0, 0.01};
+    EffectItemNumber speed{items, L"表示速度", 0.0, 0.0, 100.0, 0.01};
     EffectItemFontSelect font{items, L"フォント", nullptr};
-    EffectItemColor color{items, L"文字色", 0xff, 0xff, 0xff};
+    EffectItemColor color{items, L"文字色", 0xFF, 0xFF, 0xFF};
     EffectItemColor decorationColor{items, L"影・縁色", 0x00, 0x00, 0x00};
-    // These four share one row.
     EffectItemSelectButton decoration{items, L"文字装飾", 0, getDecorationList(), 0.0f, 0.4f};
     EffectItemSelectButton alignment{items, L"文字揃え", 0, getAlignmentList(), 0.4f, 0.8f};
     EffectItemCheckButton bold{items, L"B", false, 0.8f, 0.9f};
     EffectItemCheckButton italic{items, L"I", false, 0.9f, 1.0f};
     EffectItemText text{items, L"テキスト", L""};
-    EffectItemCheck perCharacter{items, L"文字毎に個別オブジェクト", false, true};
+    EffectItemCheck separateObjects{items, L"文字毎に個別オブジェクト", false, true};
     EffectItemCheck autoScroll{items, L"自動スクロール", false, true};
-    EffectItemCheck alongPath{items, L"移動座標上に表示", false, true};
+    EffectItemCheck onMovementPath{items, L"移動座標上に表示", false, true};
     EffectItemCheck fitLength{items, L"オブジェクトの長さを自動調節", false, true};
 };
 

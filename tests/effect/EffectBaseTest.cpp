@@ -11,8 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -105,6 +107,30 @@ TEST(EffectBaseTest, InstancesShareTheNameAndGetTheirOwnSerial)
     EXPECT_NE(copy->items[0], first.items[0]);
     EXPECT_EQ(copy->items[0], &static_cast<PlainFilter&>(*copy).check);
     EXPECT_EQ(copy->items[1], &static_cast<PlainFilter&>(*copy).size);
+}
+
+TEST(EffectBaseTest, SerialsStayUniqueAcrossThreads)
+{
+    // Render workers create effects too (scripts), beside the interface thread.
+    constexpr int perThread = 2000;
+    std::vector<std::vector<std::uint64_t>> serials(4);
+    std::vector<std::thread> threads;
+    for (auto& list : serials) {
+        threads.emplace_back([&list] {
+            PlainFilter prototype;
+            for (int i = 0; i < perThread; ++i) {
+                list.push_back(prototype.create()->serialId);
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    std::set<std::uint64_t> all;
+    for (const auto& list : serials) {
+        all.insert(list.begin(), list.end());
+    }
+    EXPECT_EQ(all.size(), 4u * perThread);
 }
 
 TEST(EffectBaseTest, StartsWithItsFlagsClear)

@@ -189,6 +189,7 @@ TEST_F(FigureTest, UnknownDefaultFigureRaises)
     } catch (const std::out_of_range& e) {
         EXPECT_STREQ(e.what(), "invalid unordered_map<K, T> key");
     }
+    EXPECT_TRUE(owner.empty());
 }
 
 TEST(EffectItemFontSelectTest, FamiliesAndTheDefaultFamily)

@@ -7,7 +7,7 @@
 #include "core/SettingService.h"
 #include "core/Singleton.h"
 #include "core/Text.h"
-#include "effect/EffectPresetTarget.h"
+#include "effect/EffectPresetTargetList.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -194,7 +194,7 @@ TEST_F(EffectSectionTest, PresetWritesOnlyCheckedItemsAndNoHideLines)
 {
     AllItems effect;
     TestEffects::changeEveryValue(effect);
-    Effect::EffectPresetTarget target;
+    Effect::EffectPresetTargetList::Target target;
     target.items = {{L"整数", true}, {L"テキスト", true}, {L"チェック", false}, {L"整数", false}, {L"基本", true}};
     const fs::path path = tempPath("preset.section");
     {

@@ -281,7 +281,9 @@ TEST_F(MovementTest, RandomWanderingMatchesTheReference)
 {
     place(10, 400);
     const EffectItemNumber& item = track("-20,80,ランダム移動,4|15");
-    const std::string script = std::string(std::getenv("QV_SOURCE_DIR")) + "/tests/effect/random_unit.py";
+    const char* source = std::getenv("QV_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    const std::string script = std::string(source) + "/tests/effect/random_unit.py";
     const std::string command = "python3 " + script + " X 100 10000000 -10000000 0 10 2 0 1 2 3 -1 25";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);

@@ -21,6 +21,7 @@
 #include "effect/EffectItemLayerRange.h"
 #include "effect/EffectItemNumber.h"
 #include "effect/EffectItemSelect.h"
+#include "effect/EffectItemTimeRangeNumber.h"
 #include "effect/FontFamilyList.h"
 #include "effect/MovementBase.h"
 #include "effect/object/CameraState.h"
@@ -633,6 +634,14 @@ TEST_F(ObjectEffectCatalogueTest, OperationsThatMenusAndRowsReadAnswerWithoutPro
     }
     EXPECT_EQ(service.createEffect(L"図形")->getInputMovieEffect(), nullptr);
 
+    // Play positions in seconds are shown through their own effect.
+    for (const wchar_t* name : {L"動画ファイル", L"シーン"}) {
+        SCOPED_TRACE(utf8(name));
+        auto input = service.createEffect(name);
+        auto& position = Effect::EffectItem::to<Effect::EffectItemTimeRangeNumber>(*input->items[0]);
+        EXPECT_EQ(position.converter, input->getInputMovieEffect());
+    }
+
     // File inputs show the file name without its folder, else their translated name.
     auto movie = service.createEffect(L"動画ファイル");
     EXPECT_EQ(movie->getDisplayName(), L"動画ファイル");
@@ -713,6 +722,34 @@ TEST_F(ObjectEffectCatalogueTest, RowsShownFollowTheValuesThatChooseThem)
     auto change = service.createEffect(L"シーンチェンジ");
     Effect::EffectItem::to<Effect::EffectItemSelect>(*change->items[0]).value = 13;
     EXPECT_EQ(rowsShown(*change), (std::vector<std::wstring>{L"種類", L"反転", L"縦横比固定"}));
+}
+
+// An input whose media information is given by the test.
+class KnownMedia : public Effect::InputMovieEffect {
+public:
+    bool updateMediaInfo() override { return usable; }
+    bool usable = true;
+};
+
+TEST(InputMovieEffectTest, PlayPositionsShowAsOneBasedFramesOfTheSource)
+{
+    KnownMedia media;
+    media.frameRate = 30.0;
+    EXPECT_EQ(media.toDisplayValue(0.0), 1.0);
+    EXPECT_EQ(media.toDisplayValue(1.0), 31.0);
+    // Halves round away from zero: 0.05 s is frame 1.5 from the start.
+    EXPECT_EQ(media.toDisplayValue(0.05), 3.0);
+    EXPECT_DOUBLE_EQ(media.fromDisplayValue(31.0), 1.0);
+    EXPECT_DOUBLE_EQ(media.fromDisplayValue(1.0), 0.0);
+
+    // Without a frame rate or without readable information the seconds stay.
+    media.frameRate = 0.0;
+    EXPECT_EQ(media.toDisplayValue(2.5), 2.5);
+    EXPECT_EQ(media.fromDisplayValue(2.5), 2.5);
+    media.frameRate = 30.0;
+    media.usable = false;
+    EXPECT_EQ(media.toDisplayValue(2.5), 2.5);
+    EXPECT_EQ(media.fromDisplayValue(2.5), 2.5);
 }
 
 TEST(CameraStateTest, ViewTextLeavesTheDefaultOutAndReadsOnlySixParts)
