@@ -71,9 +71,34 @@
 #include "effect/filter/ShapeFilter.h"
 #include "effect/filter/TempDraw.h"
 #include "effect/filter/WipeFilter.h"
+#include "effect/object/AudioBufferLoad.h"
+#include "effect/object/AudioLoad.h"
+#include "effect/object/AudioOutput.h"
+#include "effect/object/BeforeObjectLoad.h"
+#include "effect/object/CameraControl.h"
+#include "effect/object/CameraLight.h"
+#include "effect/object/CameraLightAmbient.h"
+#include "effect/object/CameraLightBloom.h"
+#include "effect/object/FigureLoad.h"
 #include "effect/object/FilterObject.h"
+#include "effect/object/FrameLoad.h"
+#include "effect/object/GroupAudioControl.h"
+#include "effect/object/GroupControl.h"
+#include "effect/object/ImageLoad.h"
+#include "effect/object/ModelLoad.h"
+#include "effect/object/MovieLoad.h"
+#include "effect/object/MovieOutput.h"
+#include "effect/object/ObjectComposite.h"
+#include "effect/object/PartEffect.h"
+#include "effect/object/ParticleOutput.h"
+#include "effect/object/SceneChange.h"
+#include "effect/object/SceneLoad.h"
+#include "effect/object/SimpleOutput.h"
+#include "effect/object/TempBufferOutput.h"
 #include "effect/object/TextInput.h"
 #include "effect/object/TimeControl.h"
+#include "effect/object/VideoOutput.h"
+#include "effect/object/WaveImageInput.h"
 
 namespace Effect {
 
@@ -92,34 +117,33 @@ void registerBuiltinMovements(EffectService& service)
     service.registerMovement<SpeedMove>();
 }
 
-// A commented row is a class not written yet; its line takes the comment's place.
 void registerBuiltinEffects(EffectService& service)
 {
-    // 1: MovieLoad "動画ファイル"
-    // 2: ImageLoad "画像ファイル"
-    // 3: AudioLoad "音声ファイル"
-    // 4: ModelLoad "モデルファイル"
+    service.registerEffect<MovieLoad>();
+    service.registerEffect<ImageLoad>();
+    service.registerEffect<AudioLoad>();
+    service.registerEffect<ModelLoad>();
     service.registerEffect<TextInput>();
-    // 6: FigureLoad "図形"
-    // 7: SceneLoad "シーン"
-    // 8: FrameLoad "フレームバッファ"
-    // 9: AudioBufferLoad "オーディオバッファ"
-    // 10: BeforeObjectLoad "直前オブジェクト"
+    service.registerEffect<FigureLoad>();
+    service.registerEffect<SceneLoad>();
+    service.registerEffect<FrameLoad>();
+    service.registerEffect<AudioBufferLoad>();
+    service.registerEffect<BeforeObjectLoad>();
     // Rows 1 to 10 hold the text input, whose prototype the text panel and text drawing use.
     service.recordTextPrototype();
-    // 11: VideoOutput "標準描画"
-    // 12: AudioOutput "音声再生"
-    // 13: MovieOutput "映像再生"
-    // 14: SimpleOutput "基本出力"
-    // 15: ParticleOutput "パーティクル出力"
-    // 16: TempBufferOutput "仮想バッファ出力"
-    // 17: GroupControl "グループ制御"
-    // 18: GroupAudioControl "グループ制御(音声)"
-    // 19: CameraControl "カメラ制御"
+    service.registerEffect<VideoOutput>();
+    service.registerEffect<AudioOutput>();
+    service.registerEffect<MovieOutput>();
+    service.registerEffect<SimpleOutput>();
+    service.registerEffect<ParticleOutput>();
+    service.registerEffect<TempBufferOutput>();
+    service.registerEffect<GroupControl>();
+    service.registerEffect<GroupAudioControl>();
+    service.registerEffect<CameraControl>();
     service.registerEffect<TimeControl>();
-    // 21: ObjectComposite "画像合成(オブジェクト)"
-    // 22: PartEffect "部分フィルタ"
-    // 23: WaveImageInput "音声波形表示"
+    service.registerEffect<ObjectComposite>();
+    service.registerEffect<PartEffect>();
+    service.registerEffect<WaveImageInput>();
     service.registerEffect<ColorFilter>();
     service.registerEffect<GradationFilter>();
     service.registerEffect<MonochromeFilter>();
@@ -165,12 +189,12 @@ void registerBuiltinEffects(EffectService& service)
     service.registerEffect<ObjectDivide>();
     service.registerEffect<FadeFilter>();
     service.registerEffect<WipeFilter>();
-    // 69: SceneChange "シーンチェンジ"
+    service.registerEffect<SceneChange>();
     service.registerEffect<QuakeFilter>();
     service.registerEffect<ScriptEdit>();
-    // 72: CameraLight "並行光源(カメラ制御)"
-    // 73: CameraLightAmbient "環境光(カメラ制御)"
-    // 74: CameraLightBloom "ライトブルーム(カメラ制御)"
+    service.registerEffect<CameraLight>();
+    service.registerEffect<CameraLightAmbient>();
+    service.registerEffect<CameraLightBloom>();
     service.registerEffect<MaterialSetting>();
     service.registerEffect<CameraOption>();
     service.registerEffect<BasicMove>();
