@@ -934,19 +934,6 @@ const std::vector<OptionList>& optionLists()
     return lists;
 }
 
-// The figure list as the resource service fills it at start-up.
-void fillFigures()
-{
-    auto& figures = FigureNameList::get();
-    if (figures.getNames().empty()) {
-        const wchar_t* const names[] = {L"背景", L"円", L"四角形", L"三角形", L"五角形", L"六角形", L"星型", L"ハート"};
-        std::int32_t value = 0;
-        for (const wchar_t* name : names) {
-            figures.addItem(value++, name);
-        }
-    }
-}
-
 std::string messageOf(const std::function<void()>& call)
 {
     try {
@@ -1091,7 +1078,6 @@ bool hasSlot(const Row& row, const std::string& operation)
 
 TEST(BuiltinFilterTest, EachClassSetsItsRowFields)
 {
-    fillFigures();
     int previous = 0;
     for (const Row& row : catalogue()) {
         SCOPED_TRACE(row.type);
@@ -1119,7 +1105,6 @@ TEST(BuiltinFilterTest, EachClassSetsItsRowFields)
 
 TEST(BuiltinFilterTest, PlacedFiltersMoveAGroupedPointByAHandle)
 {
-    fillFigures();
     const std::vector<std::string> placed = {"GradationFilter", "LineClipFilter",     "AngleClipFilter", "MaskFilter",
                                              "RippleFilter",    "DisplacementFilter", "ImageComposite"};
     for (const Row& row : catalogue()) {
@@ -1140,7 +1125,6 @@ TEST(BuiltinFilterTest, PlacedFiltersMoveAGroupedPointByAHandle)
 
 TEST(BuiltinFilterTest, EachClassBuildsItsItemsInDisplayOrder)
 {
-    fillFigures();
     for (const Row& row : catalogue()) {
         SCOPED_TRACE(row.type);
         const std::shared_ptr<EffectBase> effect = row.make();
@@ -1163,7 +1147,6 @@ TEST(BuiltinFilterTest, EachClassBuildsItsItemsInDisplayOrder)
 
 TEST(BuiltinFilterTest, OptionListsHoldTheirEntries)
 {
-    fillFigures();
     std::map<std::wstring, const Row*> byName;
     for (const Row& row : catalogue()) {
         byName[row.name] = &row;
@@ -1187,7 +1170,6 @@ TEST(BuiltinFilterTest, OptionListsHoldTheirEntries)
 
 TEST(BuiltinFilterTest, SharedListsOfTheResourceService)
 {
-    fillFigures();
     BokehFilter lens;
     EXPECT_EQ(lens.shape.list, &FigureNameList::get());
     WipeFilter wipe;
@@ -1203,7 +1185,6 @@ TEST(BuiltinFilterTest, SharedListsOfTheResourceService)
 
 TEST(BuiltinFilterTest, ProcessingNotBuiltRaisesNamingTheClassOperation)
 {
-    fillFigures();
     const std::vector<std::string> operations = {
         "filterVideo",          "filterAudio",           "preInputVideo",
         "anchorPass",           "createAnchors",         "anchorEvent",
@@ -1296,7 +1277,6 @@ TEST(BuiltinFilterTest, DisplacementShowsTheAmountsOfItsMethod)
         std::int32_t method;
         bool move, scale, rotate;
     } cases[] = {{0, true, false, false}, {1, false, true, false}, {2, false, false, true}, {0, true, false, false}};
-    fillFigures();
     DisplacementFilter displacement;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.method);
