@@ -2,7 +2,15 @@
 
 namespace Resource {
 
-ResourceService::ResourceService() = default;
+ResourceService::ResourceService()
+{
+    // Render workers stroke with these too; making them now leaves no first request to race.
+    strokeStyles.dotStyle.createResource();
+    strokeStyles.dashStyle.createResource();
+    strokeStyles.roundStyle.createResource();
+    strokeStyles.bevelStyle.createResource();
+}
+
 ResourceService::~ResourceService() = default;
 
 }  // namespace Resource

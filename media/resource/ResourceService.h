@@ -1,14 +1,18 @@
 #pragma once
 
+#include "media/resource/StrokeStyleList.h"
+
 namespace Resource {
 
-// Stand-in: no shared drawing resource exists yet. Start-up creates and releases it in its place.
+// The drawing resources the whole editor shares.
 class ResourceService {
 public:
     ResourceService();
     ~ResourceService();
     ResourceService(const ResourceService&) = delete;
     ResourceService& operator=(const ResourceService&) = delete;
+
+    StrokeStyleList strokeStyles;
 };
 
 }  // namespace Resource
