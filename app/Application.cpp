@@ -5,6 +5,7 @@
 #include "core/CacheService.h"
 #include "core/EventService.h"
 #include "core/FailurePath.h"
+#include "core/Log.h"
 #include "core/Logger.h"
 #include "core/SettingService.h"
 #include "core/Singleton.h"
@@ -139,11 +140,24 @@ T& instance()
     return *System::Singleton<T>::getInstance();
 }
 
-// Style setting "Layout" / "ExplorerWindowNum"; the style settings are not read
-// yet, so the default of one explorer window applies.
+// Style setting "Layout" / "ExplorerWindowNum": the number of explorer windows.
 int explorerWindowCount()
 {
-    return 1;
+    return instance<Setting::SettingService>().layout.getValue("ExplorerWindowNum").toInt(1);
+}
+
+// The first lines of every run's log, once the logger exists.
+void logStartLines()
+{
+    const auto& settings = instance<Setting::SettingService>();
+    System::Log::info("wWinMain", "Application Start: Quelmo Vantor2 2.0.0 (%d)", 2001000);
+    System::Log::infoW("wWinMain", L"CPU: %s", settings.system.cpuName.c_str());
+    System::Log::info("wWinMain", "Memory: %dMB", settings.system.memoryMB);
+    if (!settings.system.keptStorePath.empty()) {
+        // Said again now that the log exists: the settings service reported it before.
+        System::Log::warnW("wWinMain", L"user settings file not readable; it is kept unchanged. file=%s",
+                           settings.system.keptStorePath.c_str());
+    }
 }
 
 System::FailureHooks failureHooks()
@@ -243,6 +257,7 @@ void Application::createRows(Rows& rows)
     rows.add<Setting::SettingService>("Setting::SettingService");
     rows.addStep("MainThreadPriority", [] { System::Process::setThreadPriority("MainThreadPriority"); });
     rows.add<System::Logger>("System::Logger");
+    logStartLines();
     rows.add<Translate::TranslateService>("Translate::TranslateService");
     rows.add<Plugin::ModuleService>("Plugin::ModuleService");
     instance<Plugin::ModuleService>().loadTrustFile();

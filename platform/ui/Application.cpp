@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QStyleHints>
 
+#include <cmath>
 #include <cstdlib>
 
 namespace Platform::Ui {
@@ -37,6 +38,8 @@ public:
 };
 
 GuardedApplication* app = nullptr;
+
+std::optional<DesktopFacts> factsOverride;
 
 }  // namespace
 
@@ -97,6 +100,39 @@ int screenHeight()
 {
     auto* screen = QGuiApplication::primaryScreen();
     return screen ? screen->geometry().height() : 0;
+}
+
+DesktopFacts desktopFacts()
+{
+    if (factsOverride) {
+        return *factsOverride;
+    }
+    DesktopFacts facts;
+    if (QGuiApplication::instance() == nullptr) {
+        return facts;
+    }
+    const QStyleHints* hints = QGuiApplication::styleHints();
+    // Qt's flash time is a whole on-and-off cycle; 0 means no blinking, which keeps the default.
+    if (hints->cursorFlashTime() > 0) {
+        facts.caretBlinkTime = hints->cursorFlashTime() / 2;
+    }
+    facts.dragWidth = hints->startDragDistance();
+    facts.dragHeight = hints->startDragDistance();
+    facts.doubleClickTime = hints->mouseDoubleClickInterval();
+    if (hints->keyboardAutoRepeatRate() > 0) {
+        facts.keyboardRepeat = 1000 / hints->keyboardAutoRepeatRate();
+    }
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        facts.screenWidth = screen->geometry().width();
+        facts.screenHeight = screen->geometry().height();
+        facts.dpi = static_cast<int>(std::lround(screen->logicalDotsPerInch() * screen->devicePixelRatio()));
+    }
+    return facts;
+}
+
+void setDesktopFactsOverride(std::optional<DesktopFacts> facts)
+{
+    factsOverride = std::move(facts);
 }
 
 }  // namespace Platform::Ui
