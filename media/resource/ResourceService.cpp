@@ -1,5 +1,7 @@
 #include "media/resource/ResourceService.h"
 
+#include "core/Singleton.h"
+
 namespace Resource {
 
 ResourceService::ResourceService()
@@ -12,5 +14,13 @@ ResourceService::ResourceService()
 }
 
 ResourceService::~ResourceService() = default;
+
+StrokeStyleResource::StrokeStyleResource() : StrokeStyle(System::Singleton<ResourceService>::getInstance()) {}
+
+FontResource::FontResource()
+{
+    auto* service = System::Singleton<ResourceService>::getInstance();
+    Font = service ? &service->fonts : nullptr;
+}
 
 }  // namespace Resource

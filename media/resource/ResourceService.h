@@ -1,5 +1,7 @@
 #pragma once
 
+#include "media/resource/FontList.h"
+#include "media/resource/GdiFontList.h"
 #include "media/resource/StrokeStyleList.h"
 
 namespace Resource {
@@ -13,6 +15,21 @@ public:
     ResourceService& operator=(const ResourceService&) = delete;
 
     StrokeStyleList strokeStyles;
+    FontList fonts;
+    GdiFontList gdiFonts;
+};
+
+// Plain pointers into the service for the classes that draw.
+class StrokeStyleResource {
+public:
+    StrokeStyleResource();
+    ResourceService* StrokeStyle;
+};
+
+class FontResource {
+public:
+    FontResource();
+    FontList* Font;
 };
 
 }  // namespace Resource

@@ -5,6 +5,7 @@
 #include "platform/draw/Surface.h"
 #include "platform/draw/WindowTarget.h"
 #include "platform/ui/Application.h"
+#include "StyleSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -163,9 +164,9 @@ int dashPeriod(const std::vector<int>& row)
 
 TEST_F(RenderTargetTest, DashPeriodsFollowTheStrokeWidth)
 {
-    Resource::ResourceService* resource = nullptr;
+    TestSupport::StyleSettings settings("[Font]\r\nControl=12\r\n");
     System::Singleton<Resource::ResourceService> holder;
-    resource = System::Singleton<Resource::ResourceService>::getInstance();
+    Resource::ResourceService* resource = System::Singleton<Resource::ResourceService>::getInstance();
     struct Case {
         Platform::Draw::StrokeStyle* style;
         int width;
