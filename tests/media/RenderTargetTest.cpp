@@ -6,6 +6,7 @@
 #include "platform/draw/WindowTarget.h"
 #include "platform/ui/Application.h"
 #include "StyleSettings.h"
+#include "UiEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -20,22 +21,7 @@ namespace {
 using Platform::Draw::Color;
 using Platform::Draw::SolidColorBrush;
 
-class UiEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "RenderTargetTest";
-        static char* argv[] = {name, nullptr};
-        app_ = std::make_unique<Platform::Ui::Application>(argc, argv);
-    }
-    void TearDown() override { app_.reset(); }
-
-private:
-    std::unique_ptr<Platform::Ui::Application> app_;
-};
-
-const auto* const environment = ::testing::AddGlobalTestEnvironment(new UiEnvironment);
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new TestSupport::UiEnvironment);
 
 constexpr std::uint32_t kWhite = 0xFFFFFFFF;
 constexpr std::uint32_t kRed = 0xFFFF0000;
