@@ -16,6 +16,12 @@ namespace {
 const QChar kLineSeparator(0x2028);
 const QString kEllipsis = QString(QChar(0x2026));
 
+// Fractional: the toolkit's own line height is rounded up to whole pixels.
+qreal lineHeight(const QTextLine& line)
+{
+    return line.ascent() + line.descent() + line.leading();
+}
+
 bool isBreak(wchar_t c)
 {
     return c == L'\n' || c == L'\r';
@@ -32,6 +38,8 @@ struct TextLayout::Impl {
         // Characters shown before the sign when the line is trimmed.
         std::uint32_t kept = 0;
         bool trimmed = false;
+        // The sign is left out when not even it fits.
+        bool sign = false;
         int displayStart = 0;
         int displayLength = 0;
     };
@@ -91,7 +99,7 @@ struct TextLayout::Impl {
             line.setLeadingIncluded(true);
             line.setLineWidth(1.0e7);
             line.setPosition(QPointF(0.0, y));
-            y += line.height();
+            y += lineHeight(line);
         }
         result->endLayout();
         return result;
@@ -104,7 +112,7 @@ struct TextLayout::Impl {
             Line& line = lines[i];
             line.displayStart = static_cast<int>(display.size());
             display += sourceSpan(line.start, line.trimmed ? line.start + line.kept : line.end);
-            if (line.trimmed) {
+            if (line.trimmed && line.sign) {
                 display += kEllipsis;
             }
             line.displayLength = static_cast<int>(display.size()) - line.displayStart;
@@ -151,6 +159,7 @@ struct TextLayout::Impl {
             }
             line.kept = kept;
             line.trimmed = true;
+            line.sign = signWidth <= maxWidth;
             changed = true;
         }
         if (changed) {
@@ -209,7 +218,7 @@ struct TextLayout::Impl {
         metrics.left = static_cast<float>(left);
         metrics.width = static_cast<float>(right - left);
         metrics.top = static_cast<float>(ql.y());
-        metrics.height = static_cast<float>(ql.height());
+        metrics.height = static_cast<float>(lineHeight(ql));
         return metrics;
     }
 };
@@ -248,6 +257,13 @@ const std::wstring& TextLayout::getText() const
     return impl_->text;
 }
 
+std::wstring TextLayout::getShownText() const
+{
+    QString shown = impl_->layout->text();
+    shown.replace(kLineSeparator, QLatin1Char('\n'));
+    return shown.toStdWString();
+}
+
 TextMetrics TextLayout::getMetrics() const
 {
     TextMetrics metrics;
@@ -260,7 +276,7 @@ TextMetrics TextLayout::getMetrics() const
         metrics.width = std::max(metrics.width, static_cast<float>(line.naturalTextWidth()));
         metrics.widthIncludingTrailingWhitespace =
             std::max(metrics.widthIncludingTrailingWhitespace, static_cast<float>(line.horizontalAdvance()));
-        metrics.height += static_cast<float>(line.height());
+        metrics.height += static_cast<float>(lineHeight(line));
     }
     return metrics;
 }
@@ -285,7 +301,7 @@ HitTestMetrics TextLayout::hitTestPoint(float x, float y, bool& isTrailingHit, b
     } else {
         for (std::size_t i = 0; i < impl_->lines.size(); ++i) {
             const QTextLine line = impl_->qtLine(i);
-            if (y < line.y() + line.height()) {
+            if (y < line.y() + lineHeight(line)) {
                 index = i;
                 insideY = static_cast<int>(i) < layout.lineCount();
                 break;
@@ -341,7 +357,7 @@ std::vector<HitTestMetrics> TextLayout::hitTestTextRange(std::uint32_t position,
         metrics.left = static_cast<float>(left) + originX;
         metrics.top = static_cast<float>(ql.y()) + originY;
         metrics.width = static_cast<float>(right - left);
-        metrics.height = static_cast<float>(ql.height());
+        metrics.height = static_cast<float>(lineHeight(ql));
         metrics.isText = true;
         result.push_back(metrics);
     }

@@ -50,6 +50,8 @@ public:
     void setMaxWidth(float maxWidth);
     float getMaxWidth() const;
     const std::wstring& getText() const;
+    // The text as drawn: trimmed lines end with the sign.
+    std::wstring getShownText() const;
 
     TextMetrics getMetrics() const;
     // Where a position's leading (or trailing) edge lies, and that character's box.
