@@ -16,9 +16,7 @@ constexpr std::size_t kMaxText = 1023;
 
 std::string cut(std::string text)
 {
-    if (text.size() > kMaxText) {
-        text.resize(kMaxText);
-    }
+    cutText(text, kMaxText);
     return text;
 }
 

@@ -1,6 +1,7 @@
 #include "core/File.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <exception>
 
 #include "core/Exception.h"
@@ -73,12 +74,6 @@ bool isValidUtf8(const std::string& text)
     return true;
 }
 
-// Older Japanese text files were written in CP932.
-std::wstring decodeAnsi(const std::string& bytes)
-{
-    return toWideAnsi(bytes);
-}
-
 // The text after the last "." that follows the last separator; npos when there is none.
 std::size_t extensionStart(const std::wstring& path)
 {
@@ -109,7 +104,14 @@ std::uint32_t utf16Key(wchar_t c)
 void File::open(const std::wstring& path, int mode)
 {
     failed = false;
-    if (!file.open(Platform::Os::toFileSystemPath(path), modeOf(mode))) {
+    bool opened = false;
+    if (mode < READ || mode > WRITE_ATOMIC) {
+        file.close();
+        Platform::Os::setLastErrorFromErrno(EINVAL);
+    } else {
+        opened = file.open(Platform::Os::toFileSystemPath(path), modeOf(mode));
+    }
+    if (!opened) {
         // Logged for the system's reason; the path goes with the error raised.
         makeLastErrorException("os::File::open", "System::File::open");
         throw makeFormattedException("System::File::open", "failed to open file.", L"%s", path.c_str());
@@ -206,7 +208,8 @@ bool File::readTextFile(const std::wstring& path, std::wstring& text)
         std::string bytes(size, '\0');
         file.read(bytes.data(), size);
         bytes.resize(bytes.find('\0') == std::string::npos ? bytes.size() : bytes.find('\0'));
-        text = isValidUtf8(bytes) ? utf8ToWide(bytes) : decodeAnsi(bytes);
+        // Older Japanese text files were written in CP932.
+        text = isValidUtf8(bytes) ? utf8ToWide(bytes) : cp932ToWide(bytes);
         return true;
     } catch (const std::exception&) {
         return false;

@@ -10,6 +10,7 @@
 
 #include "core/Exception.h"
 #include "core/File.h"
+#include "core/Text.h"
 #include "platform/os/ErrorCode.h"
 #include "platform/os/File.h"
 #include "platform/os/Process.h"
@@ -33,19 +34,6 @@ VariableTable& variableTable()
 void define(const std::wstring& token, const std::wstring& folder)
 {
     variableTable().folders.emplace(token, folder);
-}
-
-// Continues after each inserted text, so a folder holding the token is not expanded again.
-void replaceEvery(std::wstring& text, const std::wstring& find, const std::wstring& replacement)
-{
-    if (find.empty()) {
-        return;
-    }
-    std::size_t position = 0;
-    while ((position = text.find(find, position)) != std::wstring::npos) {
-        text.replace(position, find.size(), replacement);
-        position += replacement.size();
-    }
 }
 
 std::wstring lowerCased(std::wstring text)
@@ -117,7 +105,7 @@ void expand(std::wstring& path)
         return;
     }
     const std::wstring folder = found->second;
-    replaceEvery(path, token, folder);
+    replaceAll(path, token, folder);
 }
 
 std::wstring expandedPath(const std::wstring& path)

@@ -230,6 +230,36 @@ std::wstring cp932ToWide(std::string_view bytes)
     return Platform::Os::decodeCp932(bytes.data(), bytes.size());
 }
 
+namespace {
+
+// After a cut: removes the beginning of a UTF-8 character whose end was cut off.
+void dropCutCharacter(std::string& text)
+{
+    std::size_t lead = text.size();
+    while (lead > 0 && (static_cast<unsigned char>(text[lead - 1]) & 0xC0) == 0x80 && text.size() - lead < 3) {
+        --lead;
+    }
+    if (lead == 0) {
+        return;
+    }
+    const auto b = static_cast<unsigned char>(text[lead - 1]);
+    const std::size_t length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+    if (b >= 0xC0 && text.size() - (lead - 1) < length) {
+        text.resize(lead - 1);
+    }
+}
+
+}  // namespace
+
+void cutText(std::string& text, std::size_t limit)
+{
+    if (text.size() <= limit) {
+        return;
+    }
+    text.resize(limit);
+    dropCutCharacter(text);
+}
+
 std::string vformatNarrow(const char* format, va_list args)
 {
     const std::string fixed = rewriteFormat(format, false);
@@ -239,9 +269,15 @@ std::string vformatNarrow(const char* format, va_list args)
     // A negative result (a wide argument the locale cannot encode) keeps what was written.
     buffer[kFormatBuffer - 1] = 0;
     if (n < 0) {
-        return std::string(buffer);
+        std::string text(buffer);
+        dropCutCharacter(text);
+        return text;
     }
-    return std::string(buffer, std::min<std::size_t>(static_cast<std::size_t>(n), kFormatBuffer - 1));
+    std::string text(buffer, std::min<std::size_t>(static_cast<std::size_t>(n), kFormatBuffer - 1));
+    if (static_cast<std::size_t>(n) > kFormatBuffer - 1) {
+        dropCutCharacter(text);
+    }
+    return text;
 }
 
 std::wstring vformatWide(const wchar_t* format, va_list args)

@@ -36,6 +36,8 @@ std::wstring cp932ToWide(std::string_view bytes);
 std::string vformatNarrow(const char* format, va_list args);
 std::wstring vformatWide(const wchar_t* format, va_list args);
 std::wstring formatString(const wchar_t* format, ...);
+// Cuts a narrow text to at most `limit` bytes without leaving half a UTF-8 character.
+void cutText(std::string& text, std::size_t limit);
 
 // Replaces every occurrence left to right; inserted text is never searched again.
 void replaceAll(std::wstring& text, const std::wstring& find, const std::wstring& replacement);

@@ -98,12 +98,12 @@ void onFault(int signal, siginfo_t* info, void* context)
         ++i;
     }
     const struct sigaction& previous = previousActions[i];
-    if ((previous.sa_flags & SA_SIGINFO) != 0) {
-        previous.sa_sigaction(signal, info, context);
-        return;
-    }
     if (previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN) {
-        previous.sa_handler(signal);
+        if ((previous.sa_flags & SA_SIGINFO) != 0) {
+            previous.sa_sigaction(signal, info, context);
+        } else {
+            previous.sa_handler(signal);
+        }
         return;
     }
     // The previous disposition takes over: a fault happens again on return,

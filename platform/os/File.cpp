@@ -202,6 +202,16 @@ bool File::open(const std::filesystem::path& path, Mode newMode)
         target.clear();
         return false;
     }
+    // A read-only file, or one the user may not write, stays as it is, as with the in-place modes.
+    if (exists && (old.st_mode & 0222) == 0) {
+        setLastErrorFromErrno(EACCES);
+        target.clear();
+        return false;
+    }
+    if (exists && ::access(target.c_str(), W_OK) != 0) {
+        target.clear();
+        return fail();
+    }
     std::random_device seed;
     std::mt19937 random(seed());
     for (int attempt = 0; attempt < 100; ++attempt) {

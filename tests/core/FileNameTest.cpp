@@ -4,7 +4,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <regex>
+#include <stdexcept>
 #include <string>
 
 #include "platform/os/File.h"
@@ -150,6 +152,28 @@ TEST_F(PathVariableTest, TimestampedNameHasTheStampAndIsExpanded)
     ASSERT_EQ(name.rfind(folder + L"\\AutoBackup_", 0), 0u);
     const std::wregex stamp(L"AutoBackup_\\d{4}-\\d{2}-\\d{2}_\\d{2}-\\d{2}-\\d{2}-\\d{3}\\.vnp2");
     EXPECT_TRUE(std::regex_match(name.substr(folder.size() + 1), stamp));
+}
+
+TEST_F(PathVariableTest, TimestampedNameIsCutAt259Characters)
+{
+    System::FileName::resetVariableList(wide(install));
+    const std::wstring name = System::FileName::makeTimestampedName(L"x/", std::wstring(300, L'n'), L"log");
+    EXPECT_EQ(name, L"x/" + std::wstring(259, L'n') + L".log");
+}
+
+TEST_F(PathVariableTest, DataFolderThatCannotBeCreatedRaisesOnceAndLeavesTheRestUndefined)
+{
+    std::ofstream(root / "xdg") << "a file where the data folder should go";
+    System::FileName::resetVariableList(wide(install));
+    try {
+        System::FileName::expandedPath(L"%AppData%/style.conf");
+        FAIL() << "no error raised";
+    } catch (const std::runtime_error& error) {
+        EXPECT_EQ(std::string(error.what()).rfind("SHCreateDirectory() failed.", 0), 0u) << error.what();
+    }
+    // The program's folder was defined before the failure; the data folders were not.
+    EXPECT_EQ(System::FileName::expandedPath(L"%AppInstall%"), wide(install));
+    EXPECT_EQ(System::FileName::expandedPath(L"%AppData%/style.conf"), L"%AppData%/style.conf");
 }
 
 TEST(FileNameTest, NameParts)

@@ -315,6 +315,28 @@ TEST_F(FileTest, AtomicFinishKeepsPermissionsAndFollowsLinks)
     EXPECT_EQ(info.st_mode & 07777, 0644u);
 }
 
+TEST_F(FileTest, AtomicModeLeavesAReadOnlyFileAlone)
+{
+    const fs::path path = folder / "locked.ini";
+    writeBytes(path, "old");
+    ::chmod(path.c_str(), 0444);
+    System::File file;
+    EXPECT_THROW(file.open(wide(path), System::File::WRITE_ATOMIC), std::runtime_error);
+    EXPECT_EQ(readBytes(path), "old");
+    EXPECT_EQ(namesIn(folder), std::vector<std::string>{"locked.ini"});
+}
+
+TEST_F(FileTest, AnUnknownModeFailsToOpen)
+{
+    const fs::path path = folder / "a.txt";
+    writeBytes(path, "old");
+    System::File file;
+    EXPECT_THROW(file.open(wide(path), 6), std::runtime_error);
+    EXPECT_THROW(file.open(wide(path), -1), std::runtime_error);
+    EXPECT_FALSE(file.isOpen());
+    EXPECT_EQ(readBytes(path), "old");
+}
+
 TEST_F(FileTest, AtomicFinishThatCannotRenameRaisesAndKeepsTheOldFile)
 {
     // The target turns into a folder meanwhile: rename(2) refuses to replace it.
@@ -346,6 +368,10 @@ TEST_F(FileTest, ReadTextFile)
         {"four bytes", "a\xF0\x9F\x98\x80", L"a\x1F600"},
         {"nul ends the text", std::string("ab\0cd", 5), L"ab"},
         {"empty", "", L""},
+        {"cp932 kana", "\x82\xA0", L"\x3042"},
+        {"cp932 backslash kept", "\x95\x5C\\a\xB1", L"\x8868\\a\xFF71"},
+        {"overlong utf8 read as cp932", "\xC0\xAF", L"\xFF80\xFF6F"},
+        {"cp932 up to the nul", std::string("\x82\xA0\0\x82\xA2", 5), L"\x3042"},
     };
     for (const auto& c : cases) {
         const fs::path path = folder / c.name;

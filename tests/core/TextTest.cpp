@@ -179,6 +179,11 @@ TEST_F(TextTest, BoundedFormats)
     EXPECT_EQ(System::formatString(L"%s", longWide.c_str()), longWide.substr(0, 1023));
     EXPECT_EQ(System::formatString(L"%s!", longJapanese.c_str()), longJapanese.substr(0, 1023));
     EXPECT_EQ(narrow("%s", std::string(1023, 'x').c_str()).size(), 1023u);
+    std::string japaneseUtf8 = "a";
+    for (int i = 0; i < 400; ++i) {
+        japaneseUtf8 += "\xE8\xA1\xA8";
+    }
+    EXPECT_EQ(narrow("%s", japaneseUtf8.c_str()), japaneseUtf8.substr(0, 1 + 340 * 3));
     EXPECT_EQ(System::formatString(L"%s", std::wstring(1023, L'x').c_str()).size(), 1023u);
 
     EXPECT_EQ(System::formatString(L"[%s] %c %d%% %5.2f", L"\x8868\x793A", L'\x3042', 7, 1.5),
@@ -187,6 +192,28 @@ TEST_F(TextTest, BoundedFormats)
     EXPECT_EQ(System::formatString(L"0x%p", reinterpret_cast<void*>(0xABCDEFull)), L"0x0000000000ABCDEF");
     EXPECT_EQ(narrow("0x%p", reinterpret_cast<void*>(0xABCDEFull)), "0x0000000000ABCDEF");
     EXPECT_EQ(narrow("%d %s %%p", 3, "x"), "3 x %p");
+}
+
+TEST_F(TextTest, CutText)
+{
+    const struct {
+        std::string text;
+        std::size_t limit;
+        std::string result;
+    } cases[] = {
+        {"abcdef", 4, "abcd"},
+        {"ab", 4, "ab"},
+        {"a\xE8\xA1\xA8", 3, "a"},
+        {"a\xE8\xA1\xA8", 4, "a\xE8\xA1\xA8"},
+        {"\xF0\x9F\x98\x80\xF0\x9F\x98\x80", 7, "\xF0\x9F\x98\x80"},
+        {"\xC3\xA9\xC3\xA9", 3, "\xC3\xA9"},
+        {"\x80\x80\x80\x80\x80", 4, "\x80\x80\x80\x80"},  // no lead byte: plain bytes
+    };
+    for (const auto& c : cases) {
+        std::string text = c.text;
+        System::cutText(text, c.limit);
+        EXPECT_EQ(text, c.result) << c.limit;
+    }
 }
 
 TEST_F(TextTest, ReplaceAll)
