@@ -5,6 +5,12 @@
 namespace Resource {
 
 ResourceService::ResourceService()
+    : shuffledRampTexture([](const Platform::Gpu::Device& device) {
+          return createNoiseTexture(device, makeShuffledRamp());
+      }),
+      smoothNoiseTexture([](const Platform::Gpu::Device& device) {
+          return createNoiseTexture(device, makeSmoothNoise());
+      })
 {
     // Render workers stroke with these too; making them now leaves no first request to race.
     strokeStyles.dotStyle.createResource();

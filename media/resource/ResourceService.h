@@ -2,6 +2,7 @@
 
 #include "media/resource/FontList.h"
 #include "media/resource/GdiFontList.h"
+#include "media/resource/NoiseTexture.h"
 #include "media/resource/StrokeStyleList.h"
 
 namespace Resource {
@@ -17,6 +18,9 @@ public:
     StrokeStyleList strokeStyles;
     FontList fonts;
     GdiFontList gdiFonts;
+    // Taken by scene changes and script targets, and by the raster filter.
+    NoiseTexture shuffledRampTexture;
+    NoiseTexture smoothNoiseTexture;
 };
 
 // Plain pointers into the service for the classes that draw.
