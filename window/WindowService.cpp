@@ -16,6 +16,8 @@ WindowService::WindowService() : mainWindow_(std::make_unique<Platform::Ui::Wind
     // Closing the main window ends the loop.
     mainWindow_->setCloseHandler([] { Platform::Ui::quitEventLoop(); });
     footer_ = std::make_unique<WindowFooter>(*mainWindow_);
+    renderTarget.createRenderTarget(mainWindow_.get());
+    styleBrushes = Resource::createStyleBrushList();
     mainWindow_->show();
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "media/RenderTarget.h"
+#include "media/resource/StyleBrush.h"
+
 #include <memory>
 
 namespace Platform::Ui {
@@ -25,6 +28,10 @@ public:
     void updateLayout();
 
     WindowFooter& getFooter() { return *footer_; }
+
+    // Stand-in of the window framework's drawing: the main window's render target and the style brushes.
+    Media::RenderTargetWindow renderTarget;
+    Resource::StyleBrushList styleBrushes;
     // Null once the main window is gone.
     Platform::Ui::Window* getMainWindow() { return mainWindow_.get(); }
 

@@ -292,7 +292,12 @@ std::shared_ptr<const FontCollection> getSystemFontCollection()
 
 std::wstring getUserDefaultLocaleName()
 {
-    return QLocale::system().name().replace(QLatin1Char('_'), QLatin1Char('-')).toStdWString();
+    const QLocale locale = QLocale::system();
+    // The untranslated C locale reads as English, the language of its messages.
+    if (locale.language() == QLocale::C) {
+        return L"en-US";
+    }
+    return locale.name().replace(QLatin1Char('_'), QLatin1Char('-')).toStdWString();
 }
 
 void insertFamilySubstitution(const std::wstring& family, const std::wstring& substitute)

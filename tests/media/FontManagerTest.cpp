@@ -2,6 +2,7 @@
 #include "core/Log.h"
 #include "core/SettingService.h"
 #include "core/Text.h"
+#include "media/Direct2DService.h"
 #include "media/FontManager.h"
 #include "media/resource/FontFace.h"
 #include "platform/text/FontCollection.h"
@@ -230,6 +231,23 @@ TEST(FontManager, EntriesSaveTheirMenuSections)
     EXPECT_EQ(store->getValue("Font.Alpha", "label").text, "Sans\\Latin");
     EXPECT_EQ(store->getValue("Font.Alpha", "order").text, "0");
     EXPECT_EQ(store->getValue("Font.Alpha", "hide").text, "0");
+}
+
+TEST(Direct2DService, StartUpRegistersAndExitSavesTheFonts)
+{
+    TestSupport::StyleSettings settings;
+    LogLines log;
+    {
+        System::Singleton<Media::Direct2DService> direct2D;
+        ASSERT_GT(direct2D.getInstance()->fontManager.fonts.size(), 3u);
+        EXPECT_EQ(direct2D.getInstance()->fontManager.fonts.count(L"DejaVu Sans"), 1u);
+    }
+    EXPECT_NE(std::find(log.lines.begin(), log.lines.end(), "register font [DejaVu Sans]*"), log.lines.end());
+    EXPECT_NE(std::find(log.lines.begin(), log.lines.end(), "register font [Noto Sans CJK JP]*"), log.lines.end());
+    System::IniFile* store = Setting::getUserSettingStore();
+    ASSERT_TRUE(store);
+    EXPECT_TRUE(store->hasSection("Font.DejaVu Sans"));
+    EXPECT_TRUE(store->hasSection("Font.Noto Sans CJK JP"));
 }
 
 // The oracle reads the tables with fontTools, applying the same choice of metrics.
