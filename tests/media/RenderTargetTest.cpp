@@ -4,6 +4,7 @@
 #include "media/resource/ResourceService.h"
 #include "platform/draw/Surface.h"
 #include "platform/draw/WindowTarget.h"
+#include "platform/text/TextFormat.h"
 #include "platform/ui/Application.h"
 #include "StyleSettings.h"
 #include "UiEnvironment.h"
@@ -280,6 +281,59 @@ TEST_F(RenderTargetTest, WidgetShowsTheImage)
             EXPECT_EQ(grabbed->getPixel(x, y), pixel(x, y)) << x << "," << y;
         }
     }
+}
+
+TEST_F(RenderTargetTest, TextStaysInsideItsLayoutRectangle)
+{
+    TestSupport::StyleSettings settings;
+    Platform::Text::TextFormat format(L"DejaVu Sans Mono", 14.0f);
+    SolidColorBrush black(Color{0, 0, 0, 1});
+    struct Case {
+        int width;
+        int right;  // first column that must stay white
+    };
+    for (const Case& c : {Case{0, 30}, Case{6, 11}}) {
+        paint([&] {
+            Media::RenderTarget::ClipScope clip(window, 2, 2, 30, 28, true);
+            window.drawText(L"WWWWWWWWWWWWWWWWWWWWWWWW", &format, &black, 3, 2, c.width, 0);
+        });
+        int inked = 0;
+        for (int y = 0; y < 30; ++y) {
+            for (int x = 0; x < 40; ++x) {
+                if (pixel(x, y) != kWhite) {
+                    ++inked;
+                    EXPECT_GE(x, 5);
+                    EXPECT_LT(x, c.right) << "width " << c.width;
+                    EXPECT_GE(y, 4);
+                }
+            }
+        }
+        EXPECT_GT(inked, 10);
+    }
+}
+
+TEST_F(RenderTargetTest, IconPartsScaleWithTheirBox)
+{
+    TestSupport::StyleSettings settings;
+    System::Singleton<Resource::ResourceService> holder;
+    const std::array<Platform::Draw::PointF, 3> triangle = {{{0, 0}, {0.5f, 0}, {0, 0.5f}}};
+    const std::vector<Platform::Draw::RectF> rectangles = {{0.5f, 0.5f, 1.0f, 1.0f}};
+    const std::vector<Media::IconLine> lines = {{0.75f, 0.0f, 0.75f, 0.5f, 0.1f}};
+    Media::Icon icon;
+    icon.triangle = &triangle;
+    icon.rectangles = &rectangles;
+    icon.lines = &lines;
+    paint([&] {
+        Media::RenderTarget::ClipScope clip(window, 10, 5, 40, 30, true);
+        window.drawIcon(&icon, 0, 0, 20, 20, &red);
+    });
+    EXPECT_EQ(pixel(11, 6), kRed);   // triangle corner
+    EXPECT_EQ(pixel(18, 13), kWhite);
+    EXPECT_EQ(pixel(25, 20), kRed);  // rectangle
+    EXPECT_EQ(pixel(30, 25), kWhite);
+    EXPECT_EQ(pixel(24, 10), kRed);  // line at x = 25, two pixels wide
+    EXPECT_EQ(pixel(25, 10), kRed);
+    EXPECT_EQ(pixel(27, 10), kWhite);
 }
 
 // A surface whose image cannot be painted, so its end of drawing fails.
