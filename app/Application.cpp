@@ -35,6 +35,7 @@
 #include "panel/tool/StatusComponent.h"
 #include "panel/tool/SystemInfoComponent.h"
 #include "platform/os/Process.h"
+#include "platform/ui/MessageBox.h"
 #include "plugin/CommonPluginService.h"
 #include "plugin/FilterPluginService.h"
 #include "plugin/InputService.h"
@@ -161,6 +162,36 @@ void logStartLines()
     }
 }
 
+// The commands whose work lies above the core: the posted exception and error boxes.
+void installEventCommands(Event::EventService& events)
+{
+    events.setCommandHandler(Event::EventCommandType::ShowException, [](std::intptr_t value) {
+        Dialog::showErrorBox(*reinterpret_cast<const std::string*>(value), Dialog::kExceptionCaption);
+    });
+    events.setCommandHandler(Event::EventCommandType::ShowError, [](std::intptr_t value) {
+        Dialog::showError(L"%s", reinterpret_cast<const std::wstring*>(value)->c_str());
+    });
+}
+
+// What the language table asks of the interface after a switch.
+void installLanguageHooks()
+{
+    Translate::TranslateService::setInterfaceRenewal([] {
+        if (auto* windows = System::Singleton<Window::WindowService>::getInstance()) {
+            windows->updateLayout();
+        }
+    });
+    Translate::TranslateService::setNotice([](const std::wstring& text) {
+        Platform::Ui::MessageBoxRequest request;
+        request.text = text;
+        request.caption = L"Quelmo Vantor2";
+        request.icon = Platform::Ui::MessageBoxIcon::Information;
+        auto* windows = System::Singleton<Window::WindowService>::getInstance();
+        request.owner = windows ? windows->getMainWindow() : nullptr;
+        Platform::Ui::showMessageBox(request);
+    });
+}
+
 System::FailureHooks failureHooks()
 {
     System::FailureHooks hooks;
@@ -259,6 +290,7 @@ void Application::createRows(Rows& rows)
     rows.addStep("MainThreadPriority", [] { System::Process::setThreadPriority("MainThreadPriority"); });
     rows.add<System::Logger>("System::Logger");
     logStartLines();
+    installLanguageHooks();
     rows.add<Translate::TranslateService>("Translate::TranslateService");
     rows.add<Plugin::ModuleService>("Plugin::ModuleService");
     instance<Plugin::ModuleService>().loadTrustFile();
@@ -269,6 +301,7 @@ void Application::createRows(Rows& rows)
     rows.add<Media::XAudio2Service>("Media::XAudio2Service");
     rows.add<Resource::ResourceService>("Resource::ResourceService");
     rows.add<Event::EventService>("Event::EventService");
+    installEventCommands(instance<Event::EventService>());
     rows.add<Window::Shortcut>("Window::Shortcut");
     rows.add<Window::MouseCursor>("Window::MouseCursor");
     rows.add<Window::WindowService>("Window::WindowService");

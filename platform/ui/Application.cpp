@@ -19,6 +19,14 @@ namespace {
 // carry exceptions through its dispatch, so the loop is left and rethrows.
 std::exception_ptr pendingException;
 
+void keepException(std::exception_ptr error)
+{
+    if (!pendingException) {
+        pendingException = std::move(error);
+    }
+    QCoreApplication::exit(1);
+}
+
 class GuardedApplication final : public QApplication {
 public:
     using QApplication::QApplication;
@@ -28,10 +36,7 @@ public:
         try {
             return QApplication::notify(receiver, event);
         } catch (...) {
-            if (!pendingException) {
-                pendingException = std::current_exception();
-            }
-            QCoreApplication::exit(1);
+            keepException(std::current_exception());
             return true;
         }
     }
@@ -72,6 +77,15 @@ void runEventLoop()
         auto e = pendingException;
         pendingException = nullptr;
         std::rethrow_exception(e);
+    }
+}
+
+void runGuarded(const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (...) {
+        keepException(std::current_exception());
     }
 }
 

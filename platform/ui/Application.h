@@ -23,6 +23,10 @@ public:
 void runEventLoop();
 void quitEventLoop();
 
+// Runs a handler of the loop; an exception it throws is kept, the loop quits,
+// and runEventLoop raises it again, so that no exception crosses the toolkit.
+void runGuarded(const std::function<void()>& handler);
+
 // Queues a function to run on the interface thread, from any thread.
 void postTask(std::function<void()> task);
 
