@@ -98,13 +98,16 @@ void TextureTarget::prepareImage()
         image.fill(colour);
         return;
     }
-    const Gpu::TextureDesc& desc = texture_->desc();
-    Gpu::TextureDesc stagingDesc = desc;
-    stagingDesc.bindFlags = 0;
-    std::shared_ptr<Gpu::StagingTexture> staging;
+    if (!staging_) {
+        Gpu::TextureDesc stagingDesc = texture_->desc();
+        stagingDesc.bindFlags = 0;
+        if (device_->createStagingTexture(stagingDesc, staging_) < 0) {
+            staging_.reset();
+        }
+    }
+    const std::shared_ptr<Gpu::StagingTexture>& staging = staging_;
     Gpu::MappedSubresource mapped;
-    if (device_->createStagingTexture(stagingDesc, staging) < 0 || context_->copyResource(staging, texture_) < 0
-        || context_->map(staging, mapped) < 0) {
+    if (!staging || context_->copyResource(staging, texture_) < 0 || context_->map(staging, mapped) < 0) {
         image.fill(Qt::transparent);
         return;
     }

@@ -8,6 +8,7 @@
 namespace Platform::Gpu {
 class Context;
 class Device;
+class StagingTexture;
 class Texture;
 }  // namespace Platform::Gpu
 
@@ -41,6 +42,8 @@ private:
     Gpu::Context* context_;
     std::shared_ptr<Gpu::Texture> texture_;
     std::unique_ptr<Image> image_;
+    // Kept from one opening to the next.
+    std::shared_ptr<Gpu::StagingTexture> staging_;
     bool cleared_ = false;
     float clearColor_[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     Os::HResult uploadResult_ = Os::kOk;
