@@ -29,4 +29,16 @@ FontResource::FontResource()
     Font = service ? &service->fonts : nullptr;
 }
 
+FigureResource::FigureResource()
+{
+    auto* service = System::Singleton<ResourceService>::getInstance();
+    Figure = service ? &service->figures : nullptr;
+}
+
+TransitionResource::TransitionResource()
+{
+    auto* service = System::Singleton<ResourceService>::getInstance();
+    Transition = service ? &service->transitions : nullptr;
+}
+
 }  // namespace Resource

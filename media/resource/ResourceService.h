@@ -1,9 +1,14 @@
 #pragma once
 
+#include "media/resource/FigureList.h"
 #include "media/resource/FontList.h"
 #include "media/resource/GdiFontList.h"
 #include "media/resource/NoiseTexture.h"
+#include "media/resource/PathData.h"
 #include "media/resource/StrokeStyleList.h"
+#include "media/resource/TransitionList.h"
+
+#include <array>
 
 namespace Resource {
 
@@ -17,7 +22,11 @@ public:
 
     StrokeStyleList strokeStyles;
     FontList fonts;
+    // circle, square, triangle, pentagon, hexagon, star, heart, diamond
+    std::array<PathData, 8> figureOutlines;
     GdiFontList gdiFonts;
+    FigureList figures;
+    TransitionList transitions;
     // Taken by scene changes and script targets, and by the raster filter.
     NoiseTexture shuffledRampTexture;
     NoiseTexture smoothNoiseTexture;
@@ -34,6 +43,18 @@ class FontResource {
 public:
     FontResource();
     FontList* Font;
+};
+
+class FigureResource {
+public:
+    FigureResource();
+    FigureList* Figure;
+};
+
+class TransitionResource {
+public:
+    TransitionResource();
+    TransitionList* Transition;
 };
 
 }  // namespace Resource
