@@ -4,11 +4,10 @@
 #include "core/Log.h"
 #include "core/Singleton.h"
 #include "core/Text.h"
-#include "media/Direct3DServiceSettings.h"
+#include "core/SettingService.h"
 #include "media/RenderBuffer.h"
 #include "media/ResourceBuffer.h"
 #include "media/YUVformat.h"
-#include "platform/gpu/ContextScope.h"
 
 namespace Media {
 
@@ -41,14 +40,18 @@ const FormatName* checkedFormats()
 
 }  // namespace
 
-Direct3DService::Direct3DService()
+Direct3DService::Direct3DService() : storage_(section, Setting::getUserSettingStore())
 {
-    // The section "Direct3D" of the user store keeps its defaults until the settings service is merged.
+    auto* settings = System::Singleton<Setting::SettingService>::getInstance();
+    if (settings == nullptr) {
+        throw System::makeException(kPlace, "singleton instance not created.");
+    }
     const Platform::Gpu::HResult created = Platform::Gpu::Device::create(device, context);
     if (created < 0) {
         throw System::makeHResultException("Gpu::Device::create", kPlace, created);
     }
-    Platform::Gpu::ContextScope scope(*device);
+    // The answers below were read when the device opened: no context scope is held, so the
+    // warning box never waits while holding the GPU.
     System::Log::info(kPlace, "D3D feature level : 0x%08x", device->featureLevel());
 
     gpuName = System::utf8ToWide(device->gpuName());
@@ -60,10 +63,10 @@ Direct3DService::Direct3DService()
     System::Log::infoW(kPlace, L"GPU: %s", gpuName.c_str());
     System::Log::info(kPlace, "GPU Memory: %dMB", gpuMemory);
 
-    using Direct3DServiceSettings::systemValue;
-    pixelFormat = static_cast<std::uint32_t>(Direct3DServiceSettings::toInt(systemValue("Config", "PixelFormat"), 10));
-    maskFormat = static_cast<std::uint32_t>(Direct3DServiceSettings::toInt(systemValue("Config", "MaskFormat"), 65));
-    shadowBufferSize = Direct3DServiceSettings::toIntRequired(systemValue("Config", "ShadowBufferSize"));
+    const auto& config = settings->system.config;
+    pixelFormat = static_cast<std::uint32_t>(config.getValue("PixelFormat").toInt(10));
+    maskFormat = static_cast<std::uint32_t>(config.getValue("MaskFormat").toInt(65));
+    shadowBufferSize = config.getValue("ShadowBufferSize").toInt();
     sampleDesc = SampleDesc{1, 0};
 
     const bool rov = device->rasterizerOrderedViewsSupported();
@@ -91,12 +94,8 @@ Direct3DService::Direct3DService()
     YUVformat::InitializeColorTable();
 }
 
-Direct3DService::~Direct3DService()
-{
-    // Writing the section back waits for the settings service; the context goes before the device.
-    context.reset();
-    device.reset();
-}
+// Members go in reverse order: the section's storage saves it first, the context goes before the device.
+Direct3DService::~Direct3DService() = default;
 
 Direct3DService& Direct3DService::Get()
 {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "core/Config.h"
 #include "platform/gpu/Context.h"
 #include "platform/gpu/Device.h"
 
@@ -61,12 +62,19 @@ public:
     std::wstring gpuName;
     std::int32_t gpuMemory = 0;
 
-    // Section "Direct3D" of the user settings.
-    std::int32_t multiSampleCount = 8;
-    std::int32_t maxAnisotropy = 16;
-    std::int32_t highDpiMode = 1;
+    // Section "Direct3D" of the user settings store: loaded before the device opens,
+    // saved before anything is released (the storage is the last member).
+    System::Config::Section section{"Direct3D"};
+    std::int32_t multiSampleCount = 0;
+    System::Config::Int multiSampleCountParameter{section, "MultiSampleCount", multiSampleCount, 8};
+    std::int32_t maxAnisotropy = 0;
+    System::Config::Int maxAnisotropyParameter{section, "MaxAnisotropy", maxAnisotropy, 16};
+    std::int32_t highDpiMode = 0;
+    System::Config::Int highDpiModeParameter{section, "HighDpiMode", highDpiMode, 1};
     std::wstring outputYUVColorSpace;
+    System::Config::String outputYUVColorSpaceParameter{section, "OutputYUVColorSpace", outputYUVColorSpace, L""};
     std::int32_t outputYUVColorRange = 0;
+    System::Config::Int outputYUVColorRangeParameter{section, "OutputYUVColorRange", outputYUVColorRange, 0};
 
 private:
     void setViewport(std::uint32_t width, std::uint32_t height);
@@ -78,6 +86,8 @@ private:
     const void* rasterizerState_ = nullptr;
     const void* pixelSampler0_ = nullptr;
     std::uint64_t contextBinds_ = 0;
+
+    System::Config::SectionStorage storage_;
 };
 
 // Gives effects and buffers the service as `Direct3D`.

@@ -56,7 +56,7 @@ RenderBuffer::~RenderBuffer()
 
 void RenderBuffer::createTexture2D(std::uint32_t width_, std::uint32_t height_)
 {
-    if (texture && width_ == width && height_ == height) {
+    if (width_ == width && height_ == height) {
         return;
     }
     width = width_;

@@ -1,11 +1,10 @@
 #include "media/YUVformat.h"
 
-#include <sstream>
-
 #include "core/Exception.h"
 #include "core/Log.h"
 #include "core/Text.h"
-#include "media/Direct3DServiceSettings.h"
+#include "core/SettingService.h"
+#include "core/Singleton.h"
 
 namespace Media {
 
@@ -45,17 +44,19 @@ void setLastRow(YUVformat::Block& block, float o0, float o1, float o2)
     block.offset[3] = 0.0f;
 }
 
-void fill(const char* section, const wchar_t* logFormat, bool toRgb, std::vector<YUVformat::Entry>& table,
-          std::unordered_map<std::wstring, std::int32_t>& index)
+void fill(System::IniFile& settings, const char* name, const wchar_t* logFormat, bool toRgb,
+          std::vector<YUVformat::Entry>& table, std::unordered_map<std::wstring, std::int32_t>& index)
 {
     table.clear();
     index.clear();
+    // A missing section reads as empty.
+    const auto section = settings.getSection(name);
     for (int i = 0; i < 100; ++i) {
-        const auto value = Direct3DServiceSettings::systemValue(section, std::to_string(i));
-        if (!value) {
+        const auto found = section.map().find(std::to_string(i));
+        if (found == section.map().end()) {
             break;
         }
-        const YUVformat::ColorValues values(value->text, value->description);
+        const YUVformat::ColorValues values(found->second);
         table.push_back(toRgb ? YUVformat::makeYuvToRgb(values) : YUVformat::makeRgbToYuv(values));
         index.emplace(values.name, static_cast<std::int32_t>(table.size() - 1));  // the first keeps the name
         System::Log::infoW("Media::YUVformat::InitializeColorTable", logFormat, i, values.name.c_str());
@@ -64,28 +65,17 @@ void fill(const char* section, const wchar_t* logFormat, bool toRgb, std::vector
 
 }  // namespace
 
-YUVformat::ColorValues::ColorValues(const std::string& value, const std::wstring& description)
+YUVformat::ColorValues::ColorValues(const System::IniFile::VALUE& value)
 {
-    std::vector<std::string> fields;
-    std::stringstream in(value);
-    std::string field;
-    while (std::getline(in, field, ',')) {
-        fields.push_back(field);
-    }
-    if (!value.empty() && value.back() == ',') {
-        fields.emplace_back();
-    }
+    const auto fields = value.split(",");
     if (fields.size() != 11) {
         throw System::makeFormattedException("Media::YUVformat::ColorValues::ColorValues", "yuv color setting invalid",
-                                             L"%s", description.c_str());
+                                             L"%s", value.getDescription().c_str());
     }
-    name = System::utf8ToWide(fields[0]);
-    threshold = Direct3DServiceSettings::toInt(Direct3DServiceSettings::Value{fields[1], description}, 0);
-    if (fields[1].empty()) {
-        threshold = Direct3DServiceSettings::toIntRequired(Direct3DServiceSettings::Value{fields[1], description});
-    }
+    name = System::utf8ToWide(fields[0].text);
+    threshold = fields[1].toInt();
     for (int i = 0; i < 9; ++i) {
-        matrix[i] = Direct3DServiceSettings::toDouble({fields[2 + i], description});
+        matrix[i] = fields[2 + i].toDouble();
     }
 }
 
@@ -145,9 +135,13 @@ std::int32_t YUVformat::chooseByHeight(const std::vector<Entry>& table, std::int
 
 void YUVformat::InitializeColorTable()
 {
+    auto* settings = System::Singleton<Setting::SettingService>::getInstance();
+    if (settings == nullptr) {
+        throw System::makeException("Media::YUVformat::InitializeColorTable", "singleton instance not created.");
+    }
     auto& t = tables();
-    fill("YUV2RGB", L"[YUV2RGB] %d: %s", true, t.yuvToRgb, t.yuvToRgbIndex);
-    fill("RGB2YUV", L"[RGB2YUV] %d: %s", false, t.rgbToYuv, t.rgbToYuvIndex);
+    fill(settings->system, "YUV2RGB", L"[YUV2RGB] %d: %s", true, t.yuvToRgb, t.yuvToRgbIndex);
+    fill(settings->system, "RGB2YUV", L"[RGB2YUV] %d: %s", false, t.rgbToYuv, t.rgbToYuvIndex);
     if (t.yuvToRgb.empty() || t.rgbToYuv.empty()) {
         throw System::makeException("Media::YUVformat::InitializeColorTable", "no yuv color setting");
     }

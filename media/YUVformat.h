@@ -5,6 +5,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/IniFile.h"
+
 namespace Media {
 
 // YUV conversion tables built from the colour spaces of the system settings.
@@ -12,7 +14,7 @@ class YUVformat {
 public:
     // One colour space: "name,threshold,m0,...,m8".
     struct ColorValues {
-        ColorValues(const std::string& value, const std::wstring& description);
+        explicit ColorValues(const System::IniFile::VALUE& value);
         std::wstring name;
         std::int32_t threshold = 0;
         double matrix[9] = {};

@@ -165,23 +165,47 @@ HResult Device::createTexture2D(const TextureDesc& desc, const SubresourceData* 
     GlAccess::desc(*texture) = desc;
     const GLenum target = multisampled ? GL_TEXTURE_2D_MULTISAMPLE : GL_TEXTURE_2D;
     GlAccess::target(*texture) = target;
-    GLuint name = 0;
-    glCreateTextures(target, 1, &name);
-    GlAccess::name(*texture) = name;
     const auto w = static_cast<GLsizei>(desc.width);
     const auto h = static_cast<GLsizei>(desc.height);
-    if (multisampled) {
-        glTextureStorage2DMultisample(name, static_cast<GLsizei>(desc.sampleCount), info->internal, w, h, GL_TRUE);
-    } else {
-        glTextureStorage2D(name, 1, info->internal, w, h);
-        glTextureParameteri(name, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTextureParameteri(name, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    const GlCore::PooledTexture pooled = core_->takeTexture(target, info->internal, desc.width, desc.height,
+                                                            desc.sampleCount);
+    GLuint name = pooled.name;
+    GlAccess::framebuffer(*texture) = pooled.framebuffer;
+    if (name == 0) {
+        glCreateTextures(target, 1, &name);
+        if (multisampled) {
+            glTextureStorage2DMultisample(name, static_cast<GLsizei>(desc.sampleCount), info->internal, w, h,
+                                          GL_TRUE);
+        } else {
+            glTextureStorage2D(name, 1, info->internal, w, h);
+            glTextureParameteri(name, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            glTextureParameteri(name, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        }
+    } else if (initial == nullptr || desc.format == kFormatG8R8G8B8Unorm) {
+        // Recycled storage starts cleared, as new storage does.
+        if (multisampled) {
+            const float zero[4] = {0, 0, 0, 0};
+            glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            glDisable(GL_SCISSOR_TEST);
+            GLuint& framebuffer = GlAccess::framebuffer(*texture);
+            if (framebuffer == 0) {
+                glCreateFramebuffers(1, &framebuffer);
+                glNamedFramebufferTexture(framebuffer, GL_COLOR_ATTACHMENT0, name, 0);
+            }
+            glClearNamedFramebufferfv(framebuffer, GL_COLOR, 0, zero);
+        } else {
+            glClearTexImage(name, 0, info->transferFormat, info->transferType, nullptr);
+        }
     }
-    if (desc.format == kFormatA8Unorm) {
-        const GLint swizzle[4] = {GL_ZERO, GL_ZERO, GL_ZERO, GL_ALPHA};
+    GlAccess::name(*texture) = name;
+    if (!multisampled) {
+        const GLint identity[4] = {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA};
+        const GLint alphaOnly[4] = {GL_ZERO, GL_ZERO, GL_ZERO, GL_ALPHA};
+        const GLint opaque[4] = {GL_RED, GL_GREEN, GL_BLUE, GL_ONE};
+        const GLint* swizzle = desc.format == kFormatA8Unorm     ? alphaOnly
+                               : desc.format == kFormatBgrx8Unorm ? opaque
+                                                                  : identity;
         glTextureParameteriv(name, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
-    } else if (desc.format == kFormatBgrx8Unorm) {
-        glTextureParameteri(name, GL_TEXTURE_SWIZZLE_A, GL_ONE);
     }
     const GLenum storageError = glGetError();
     if (storageError != GL_NO_ERROR) {
@@ -277,9 +301,12 @@ HResult Device::createStagingTexture(const TextureDesc& desc, std::shared_ptr<St
     GlAccess::rowPitch(*staging) = desc.width * info->cpuBytes;
     GlAccess::packedPitch(*staging) = desc.width * info->texelBytes;
     unsigned& buffer = GlAccess::buffer(*staging);
-    glCreateBuffers(1, &buffer);
-    glNamedBufferStorage(buffer, static_cast<GLsizeiptr>(GlAccess::packedPitch(*staging)) * desc.height, nullptr,
-                         GL_MAP_READ_BIT | GL_CLIENT_STORAGE_BIT);
+    const std::size_t size = static_cast<std::size_t>(GlAccess::packedPitch(*staging)) * desc.height;
+    buffer = core_->takeBuffer(size);
+    if (buffer == 0) {
+        glCreateBuffers(1, &buffer);
+        glNamedBufferStorage(buffer, static_cast<GLsizeiptr>(size), nullptr, GL_MAP_READ_BIT | GL_CLIENT_STORAGE_BIT);
+    }
     const GLenum error = glGetError();
     if (error != GL_NO_ERROR) {
         return hresultFromGl(error);

@@ -158,12 +158,64 @@ HResult hresultFromEgl(EGLint error)
     }
 }
 
+void GlCore::recycleTexture(const PooledTexture& texture)
+{
+    if (texturePool.size() >= kPoolLimit) {
+        glDeleteFramebuffers(1, &texturePool.front().framebuffer);
+        glDeleteTextures(1, &texturePool.front().name);
+        texturePool.erase(texturePool.begin());
+    }
+    texturePool.push_back(texture);
+}
+
+GlCore::PooledTexture GlCore::takeTexture(GLenum target, GLenum internal, std::uint32_t width, std::uint32_t height,
+                                          std::uint32_t samples)
+{
+    for (auto it = texturePool.begin(); it != texturePool.end(); ++it) {
+        if (it->target == target && it->internal == internal && it->width == width && it->height == height
+            && it->samples == samples) {
+            const PooledTexture found = *it;
+            texturePool.erase(it);
+            return found;
+        }
+    }
+    return PooledTexture{target, internal, width, height, samples, 0, 0};
+}
+
+void GlCore::recycleBuffer(std::size_t size, GLuint name)
+{
+    if (bufferPool.size() >= kPoolLimit) {
+        glDeleteBuffers(1, &bufferPool.front().name);
+        bufferPool.erase(bufferPool.begin());
+    }
+    bufferPool.push_back({size, name});
+}
+
+GLuint GlCore::takeBuffer(std::size_t size)
+{
+    for (auto it = bufferPool.begin(); it != bufferPool.end(); ++it) {
+        if (it->size == size) {
+            const GLuint name = it->name;
+            bufferPool.erase(it);
+            return name;
+        }
+    }
+    return 0;
+}
+
 GlCore::~GlCore()
 {
     if (context != EGL_NO_CONTEXT) {
         {
             std::lock_guard<std::recursive_mutex> guard(lock);
             if (eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) {
+                for (const auto& t : texturePool) {
+                    glDeleteFramebuffers(1, &t.framebuffer);
+                    glDeleteTextures(1, &t.name);
+                }
+                for (const auto& b : bufferPool) {
+                    glDeleteBuffers(1, &b.name);
+                }
                 glDeleteProgram(expandProgram);
                 glDeleteTextures(1, &zeroTexture);
                 glDeleteProgramPipelines(1, &pipeline);
@@ -288,10 +340,9 @@ Texture::~Texture()
 {
     if (core_ && name_ != 0) {
         ContextScope scope(core_);
-        if (framebuffer_ != 0) {
-            glDeleteFramebuffers(1, &framebuffer_);
-        }
-        glDeleteTextures(1, &name_);
+        const FormatInfo* info = formatInfo(desc_.format);
+        core_->recycleTexture({target_, info->internal, desc_.width, desc_.height, desc_.sampleCount, name_,
+                               framebuffer_});
     }
 }
 
@@ -302,7 +353,7 @@ StagingTexture::~StagingTexture()
         if (mapped_) {
             glUnmapNamedBuffer(buffer_);
         }
-        glDeleteBuffers(1, &buffer_);
+        core_->recycleBuffer(static_cast<std::size_t>(packedPitch_) * desc_.height, buffer_);
     }
 }
 

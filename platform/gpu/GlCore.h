@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/gpu/Objects.h"
 #include "platform/gpu/Types.h"
@@ -52,6 +53,31 @@ public:
     GLuint zeroTexture = 0;  // read by empty texture slots
     GLuint expandProgram = 0;  // YUY2 pairs to one texel per pixel
     GLuint emptyFramebuffer = 0;
+
+    // Storage of freed textures and read-back buffers, handed out again for the same
+    // size: allocating large blocks costs llvmpipe more than filling them.
+    struct PooledTexture {
+        GLenum target;
+        GLenum internal;
+        std::uint32_t width;
+        std::uint32_t height;
+        std::uint32_t samples;
+        GLuint name;
+        GLuint framebuffer;
+    };
+    struct PooledBuffer {
+        std::size_t size;
+        GLuint name;
+    };
+    static constexpr std::size_t kPoolLimit = 8;
+    std::vector<PooledTexture> texturePool;
+    std::vector<PooledBuffer> bufferPool;
+    // Under a context scope. The second form returns 0 when nothing fits.
+    void recycleTexture(const PooledTexture& texture);
+    PooledTexture takeTexture(GLenum target, GLenum internal, std::uint32_t width, std::uint32_t height,
+                              std::uint32_t samples);
+    void recycleBuffer(std::size_t size, GLuint name);
+    GLuint takeBuffer(std::size_t size);
 
 private:
     HResult initialiseGl();

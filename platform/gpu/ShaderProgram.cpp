@@ -100,7 +100,12 @@ const GlAccess::Program* shaderProgram(ShaderObject& shader, const UnorderedSlot
     if (found != programs.end()) {
         return &found->second;
     }
-    const std::string source = formats.empty() ? glsl.source : Gpu::Shader::withImageFormats(glsl.source, formats);
+    std::string source = formats.empty() ? glsl.source : Gpu::Shader::withImageFormats(glsl.source, formats);
+    const auto& declared = GlAccess::reflection(shader);
+    if (GlAccess::core(shader)->interlock && declared.stage == Gpu::Shader::Stage::Pixel
+        && !declared.rasterizerOrderedSlots.empty()) {
+        source = Gpu::Shader::withInterlock(source);
+    }
     const char* text = source.c_str();
     const GLuint name = glCreateShaderProgramv(programStage(GlAccess::reflection(shader).stage), 1, &text);
     GLint linked = GL_FALSE;
@@ -149,8 +154,11 @@ void setConstants(ShaderObject& shader, const GlAccess::Program& program, const 
             const auto& locations = program.locations[c][i];
             for (std::size_t e = 0; e < locations.size(); ++e) {
                 const std::size_t offset = m.offset + e * m.arrayStride;
-                const std::size_t need = m.columns > 1 ? (m.columns - 1) * std::size_t(m.matrixStride) + 16
-                                                       : std::size_t(m.vectorSize) * 4;
+                std::size_t need = std::size_t(m.vectorSize) * 4;
+                if (m.columns > 1) {
+                    need = m.rowMajor ? (m.vectorSize - 1) * std::size_t(m.matrixStride) + m.columns * 4u
+                                      : (m.columns - 1) * std::size_t(m.matrixStride) + m.vectorSize * 4u;
+                }
                 if (locations[e] < 0 || offset + need > bytes->size()) {
                     continue;
                 }

@@ -1,5 +1,6 @@
 // Build-time helper for the built-in shaders.
 //   prepare <in.hlsl> <out.hlsl>: the text glslangValidator can parse
+//   checklog <glslangValidator output>: fails on a warning
 //   embed <out.cpp> (<name> <stage> <source.hlsl> <compiled.spv>)...: blobs with their signature
 #include <cstdio>
 #include <fstream>
@@ -28,6 +29,15 @@ int main(int argc, char** argv)
     if (argc == 4 && std::string(argv[1]) == "prepare") {
         std::vector<std::uint32_t> slots;
         std::ofstream(argv[3], std::ios::binary) << replaceRasterizerOrdered(readText(argv[2]), slots);
+        return 0;
+    }
+    if (argc == 3 && std::string(argv[1]) == "checklog") {
+        // A warning fails the compile, as it does at run time.
+        const std::string log = readText(argv[2]);
+        if (log.find("WARNING:") != std::string::npos || log.find("ERROR:") != std::string::npos) {
+            std::fprintf(stderr, "%s", log.c_str());
+            return 1;
+        }
         return 0;
     }
     if (argc < 3 || std::string(argv[1]) != "embed" || (argc - 3) % 4 != 0) {

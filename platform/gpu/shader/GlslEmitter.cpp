@@ -82,6 +82,26 @@ std::string withImageFormats(const std::string& source,
     return out;
 }
 
+std::string withInterlock(const std::string& source)
+{
+    std::string out = source;
+    const auto version = out.find('\n');
+    if (version == std::string::npos) {
+        return out;
+    }
+    out.insert(version + 1,
+               "#extension GL_ARB_fragment_shader_interlock : require\nlayout(pixel_interlock_ordered) in;\n");
+    const std::string entry = "void main()";
+    const auto at = out.rfind(entry);
+    if (at == std::string::npos) {
+        return source;
+    }
+    out.replace(at, entry.size(), "void qv_ordered_main()");
+    out += "\nvoid main()\n{\n    beginInvocationInterlockARB();\n    qv_ordered_main();\n"
+           "    endInvocationInterlockARB();\n}\n";
+    return out;
+}
+
 bool emitGlsl(const Reflection& reflection, const std::vector<std::uint32_t>& spirv, GlslShader& out,
               std::string& error)
 {

@@ -39,4 +39,8 @@ std::string imageUniformName(std::uint32_t slot);
 // Source with a format qualifier ("rgba16f") on the read-write texture of each slot.
 std::string withImageFormats(const std::string& source, const std::vector<std::pair<std::uint32_t, std::string>>& formats);
 
+// Pixel shader source whose body runs inside the fragment-shader interlock, for
+// rasterizer-ordered textures where the driver has the interlock.
+std::string withInterlock(const std::string& source);
+
 }  // namespace Platform::Gpu::Shader

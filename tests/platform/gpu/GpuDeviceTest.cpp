@@ -319,3 +319,216 @@ TEST(GpuDevice, TwoThreadsShareTheContext)
 }
 
 }  // namespace
+
+namespace {
+
+using namespace Platform::Gpu;
+using GpuTest::gpu;
+
+constexpr std::uint32_t kDrawable = kBindRenderTarget | kBindShaderResource | kBindUnorderedAccess;
+
+// Storage handed out again starts cleared, as new storage does.
+TEST(GpuDeviceStorage, RecycledTextureStartsCleared)
+{
+    for (int round = 0; round < 3; ++round) {
+        auto t = GpuTest::texture(kFormatRgba8Unorm, 5, 4, kDrawable);
+        EXPECT_EQ(GpuTest::readBack(t), std::vector<std::uint8_t>(5 * 4 * 4, 0)) << round;
+        std::shared_ptr<RenderTargetView> rtv;
+        ASSERT_EQ(gpu().device->createRenderTargetView(t, rtv), 0);
+        const float white[4] = {1, 1, 1, 1};
+        gpu().context->clearRenderTargetView(rtv, white);
+    }
+}
+
+// u# is image unit #; its format qualifier follows the bound texture, so one shader serves several formats.
+TEST(GpuDeviceStorage, ReadWriteTexturesInPixelAndComputeShaders)
+{
+    auto cs = GpuTest::shader(R"(
+RWTexture2D<float4> dst : register(u0);
+cbuffer c : register(b0) { float4 value; };
+[numthreads(2, 2, 1)]
+void main(uint3 id : SV_DispatchThreadID) { dst[id.xy] = dst[id.xy] + value * float(id.x + 1); }
+)", "cs_5_0");
+    const float base[4] = {0.5f, 0.5f, 0.5f, 0.5f};
+    for (std::uint32_t format : {kFormatRgba16Float, kFormatR32Float, kFormatRgba8Unorm}) {
+        SCOPED_TRACE(format);
+        auto t = GpuTest::texture(format, 4, 2, kDrawable);
+        std::shared_ptr<UnorderedAccessView> uav;
+        ASSERT_EQ(gpu().device->createUnorderedAccessView(t, uav), 0);
+        gpu().context->clearUnorderedAccessViewFloat(uav, base);
+        const float value[4] = {0.125f, 0.125f, 0.125f, 0.125f};
+        std::shared_ptr<Buffer> cb;
+        ASSERT_EQ(gpu().device->createBuffer(16, value, cb), 0);
+        gpu().context->csSetShader(cs);
+        gpu().context->csSetConstantBuffer(0, cb);
+        gpu().context->csSetUnorderedAccessView(0, uav);
+        ASSERT_EQ(gpu().context->dispatch(2, 1, 1), 0);
+        gpu().context->csSetUnorderedAccessView(0, nullptr);
+        auto target = GpuTest::texture(kFormatRgba16Float, 4, 2, kBindRenderTarget | kBindShaderResource);
+        GpuTest::pass(target, GpuTest::shader(GpuTest::kCopyPixelShader, "ps_5_0"), t);
+        const auto bytes = GpuTest::readBack(target);
+        for (std::uint32_t x = 0; x < 4; ++x) {
+            std::uint16_t h = 0;
+            std::memcpy(&h, bytes.data() + x * 8, 2);
+            EXPECT_NEAR(GpuTest::halfToFloat(h), 0.5f + 0.125f * float(x + 1), 4e-3) << x;
+        }
+    }
+}
+
+TEST(GpuDeviceStorage, PixelShaderWritesReadWriteTextureBesideItsTarget)
+{
+    auto ps = GpuTest::shader(R"(
+RWTexture2D<float> depth : register(u1);
+float4 main(float4 p : SV_Position) : SV_Target { depth[uint2(p.xy)] = p.x + 10.0 * p.y; return 1; }
+)", "ps_5_0");
+    auto target = GpuTest::texture(kFormatRgba16Float, 3, 2, kDrawable);
+    auto depth = GpuTest::texture(kFormatR32Float, 3, 2, kDrawable);
+    std::shared_ptr<RenderTargetView> rtv;
+    std::shared_ptr<UnorderedAccessView> uav;
+    ASSERT_EQ(gpu().device->createRenderTargetView(target, rtv), 0);
+    ASSERT_EQ(gpu().device->createUnorderedAccessView(depth, uav), 0);
+    auto& context = *gpu().context;
+    static const auto vs = GpuTest::shader(GpuTest::kQuadVertexShader, "vs_5_0");
+    std::shared_ptr<RasterizerState> noCull;
+    RasterizerDesc rd;
+    rd.cullMode = 1;
+    gpu().device->createRasterizerState(rd, noCull);
+    context.setRenderTargetsAndUnorderedAccessViews(rtv, 1, 1, &uav);
+    context.setViewport({0, 0, 3, 2, 0, 1});
+    context.vsSetShader(vs);
+    context.psSetShader(ps);
+    context.setRasterizerState(noCull);
+    context.setPrimitiveTopology(kTopologyTriangleStrip);
+    ASSERT_EQ(context.draw(4, 0), 0);
+    context.setRenderTarget(nullptr);
+    const auto bytes = GpuTest::readBack(depth);
+    for (std::uint32_t y = 0; y < 2; ++y) {
+        for (std::uint32_t x = 0; x < 3; ++x) {
+            float v = 0;
+            std::memcpy(&v, bytes.data() + (y * 3 + x) * 4, 4);
+            EXPECT_FLOAT_EQ(v, (x + 0.5f) + 10.0f * (y + 0.5f));
+        }
+    }
+}
+
+void drawWithBlend(const std::shared_ptr<Texture>& target, const std::shared_ptr<ShaderObject>& ps,
+                   const BlendDesc& blend, const float* factor, const std::shared_ptr<Texture>& source = nullptr,
+                   const std::shared_ptr<SamplerState>& sampler = nullptr)
+{
+    static const auto vs = GpuTest::shader(GpuTest::kQuadVertexShader, "vs_5_0");
+    std::shared_ptr<BlendState> state;
+    ASSERT_EQ(gpu().device->createBlendState(blend, state), 0);
+    std::shared_ptr<RasterizerState> noCull;
+    RasterizerDesc rd;
+    rd.cullMode = 1;
+    gpu().device->createRasterizerState(rd, noCull);
+    std::shared_ptr<RenderTargetView> rtv;
+    ASSERT_EQ(gpu().device->createRenderTargetView(target, rtv), 0);
+    std::shared_ptr<ShaderResourceView> srv;
+    if (source) {
+        gpu().device->createShaderResourceView(source, srv);
+    }
+    auto& context = *gpu().context;
+    context.setRenderTarget(rtv);
+    context.setViewport({0, 0, float(target->desc().width), float(target->desc().height), 0, 1});
+    context.vsSetShader(vs);
+    context.psSetShader(ps);
+    context.psSetShaderResource(0, srv);
+    context.psSetSampler(0, sampler);
+    context.setBlendState(state, factor, 0xFFFFFFFF);
+    context.setRasterizerState(noCull);
+    context.setPrimitiveTopology(kTopologyTriangleStrip);
+    ASSERT_EQ(context.draw(4, 0), 0);
+    context.setBlendState(nullptr, nullptr, 0xFFFFFFFF);
+    context.psSetShaderResource(0, nullptr);
+    context.psSetSampler(0, nullptr);
+    context.setRenderTarget(nullptr);
+}
+
+// An alpha-only target blends its alpha as a mask would: result = a_src + a_dst (1 - a_src).
+TEST(GpuDeviceBlend, AlphaOnlyTargetBlendsAlpha)
+{
+    auto mask = GpuTest::texture(kFormatA8Unorm, 2, 1, kDrawable);
+    std::shared_ptr<RenderTargetView> rtv;
+    ASSERT_EQ(gpu().device->createRenderTargetView(mask, rtv), 0);
+    const float half[4] = {0, 0, 0, 0.5f};
+    gpu().context->clearRenderTargetView(rtv, half);
+    auto ps = GpuTest::shader("float4 main(float4 p : SV_Position) : SV_Target { return float4(1, 1, 1, 0.5); }",
+                              "ps_5_0");
+    BlendDesc blend;
+    blend.enable = true;
+    blend.srcBlend = 2;  // one
+    blend.destBlend = 6;  // inverse source alpha
+    blend.srcBlendAlpha = 2;
+    blend.destBlendAlpha = 6;
+    drawWithBlend(mask, ps, blend, nullptr);
+    const auto alpha = GpuTest::readBack(mask);  // one byte per pixel
+    ASSERT_EQ(alpha.size(), 2u);
+    EXPECT_NEAR(alpha[0], 191, 1);
+    auto view = GpuTest::texture(kFormatRgba16Float, 2, 1, kBindRenderTarget | kBindShaderResource);
+    GpuTest::pass(view, GpuTest::shader(GpuTest::kCopyPixelShader, "ps_5_0"), mask);
+    const auto bytes = GpuTest::readBack(view);
+    std::uint16_t h[4];
+    std::memcpy(h, bytes.data(), 8);
+    EXPECT_EQ(h[0], 0);
+    EXPECT_EQ(h[1], 0);
+    EXPECT_EQ(h[2], 0);
+    EXPECT_NEAR(GpuTest::halfToFloat(h[3]), 0.75f, 3e-3);
+}
+
+// SV_Target1 is the second source of dual-source blending.
+TEST(GpuDeviceBlend, SecondTargetFeedsDualSourceBlending)
+{
+    auto ps = GpuTest::shader(R"(
+struct Output { float4 c0 : SV_Target0; float4 c1 : SV_Target1; };
+Output main(float4 p : SV_Position) { Output o; o.c0 = 1; o.c1 = float4(0.25, 0.5, 0.75, 1); return o; }
+)", "ps_5_0");
+    auto target = GpuTest::texture(kFormatRgba16Float, 1, 1, kBindRenderTarget | kBindShaderResource);
+    BlendDesc blend;
+    blend.enable = true;
+    blend.srcBlend = 16;  // second source colour
+    blend.destBlend = 1;
+    drawWithBlend(target, ps, blend, nullptr);
+    const auto bytes = GpuTest::readBack(target);
+    std::uint16_t h[4];
+    std::memcpy(h, bytes.data(), 8);
+    EXPECT_FLOAT_EQ(GpuTest::halfToFloat(h[0]), 0.25f);
+    EXPECT_FLOAT_EQ(GpuTest::halfToFloat(h[1]), 0.5f);
+    EXPECT_FLOAT_EQ(GpuTest::halfToFloat(h[2]), 0.75f);
+}
+
+TEST(GpuDeviceBlend, BlendFactorAndSamplerFiltering)
+{
+    auto ps = GpuTest::shader(R"(
+Texture2D texture0 : register(t0);
+SamplerState sampler0 : register(s0);
+float4 main(float4 p : SV_Position) : SV_Target { return texture0.Sample(sampler0, float2(0.5, 0.5)); }
+)", "ps_5_0");
+    const std::uint8_t pixels[] = {0, 0, 0, 255, 255, 255, 255, 255};
+    auto source = GpuTest::texture(kFormatRgba8Unorm, 2, 1, kBindShaderResource, pixels, 8);
+    const struct {
+        std::uint32_t filter;
+        float expected;
+    } cases[] = {{0x15, 0.5f}, {0, 1.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.filter);
+        SamplerDesc sd;
+        sd.filter = c.filter;
+        std::shared_ptr<SamplerState> sampler;
+        ASSERT_EQ(gpu().device->createSamplerState(sd, sampler), 0);
+        auto target = GpuTest::texture(kFormatRgba16Float, 1, 1, kBindRenderTarget | kBindShaderResource);
+        BlendDesc blend;
+        blend.enable = true;
+        blend.srcBlend = 14;  // blend factor
+        blend.destBlend = 1;
+        const float factor[4] = {0.5f, 1.0f, 1.0f, 1.0f};
+        drawWithBlend(target, ps, blend, factor, source, sampler);
+        const auto bytes = GpuTest::readBack(target);
+        std::uint16_t h[4];
+        std::memcpy(h, bytes.data(), 8);
+        EXPECT_NEAR(GpuTest::halfToFloat(h[0]), c.expected * 0.5f, 3e-3);
+        EXPECT_NEAR(GpuTest::halfToFloat(h[1]), c.expected, 3e-3);
+    }
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -89,6 +90,51 @@ float4 main(float4 pos : SV_Position) : SV_Target { target[uint2(pos.xy)] = 1; r
 )", "ps_5_0"));
     ASSERT_EQ(r.rasterizerOrderedSlots.size(), 1u);
     EXPECT_EQ(r.rasterizerOrderedSlots[0], 1u);
+}
+
+TEST(ShaderCompile, WarningFailsTheCompile)
+{
+    std::vector<std::uint8_t> blob;
+    std::string messages;
+    EXPECT_FALSE(Platform::Gpu::Shader::compileHlsl(
+        "warn.hlsl",
+        "Texture2D t : register(ps_5_0, t0);\n"
+        "float4 main(float4 p : SV_Position) : SV_Target { return t.Load(int3(p.xy, 0)); }",
+        "main", Platform::Gpu::Shader::Stage::Pixel, blob, messages));
+    EXPECT_NE(messages.find("WARNING"), std::string::npos) << messages;
+}
+
+TEST(ShaderCompile, IncludesAreRelativeToTheSourceName)
+{
+    const std::string dir = std::string(std::getenv("QV_TEST_TMP")) + "/inc";
+    std::filesystem::create_directories(dir + "/sub");
+    std::ofstream(dir + "/sub/common.hlsli") << "float4 shade(float4 p) { return p * 0.5; }\n";
+    std::vector<std::uint8_t> blob;
+    std::string messages;
+    EXPECT_TRUE(Platform::Gpu::Shader::compileHlsl(
+        dir + "/main.hlsl",
+        "#include \"sub/common.hlsli\"\nfloat4 main(float4 p : SV_Position) : SV_Target { return shade(p); }",
+        "main", Platform::Gpu::Shader::Stage::Pixel, blob, messages))
+        << messages;
+    EXPECT_FALSE(Platform::Gpu::Shader::compileHlsl(
+        "/nowhere/main.hlsl",
+        "#include \"sub/common.hlsli\"\nfloat4 main(float4 p : SV_Position) : SV_Target { return shade(p); }",
+        "main", Platform::Gpu::Shader::Stage::Pixel, blob, messages));
+}
+
+TEST(ShaderCompile, InterlockWrapsTheWholeBody)
+{
+    const std::string glsl = "#version 450\nlayout(location = 0) out vec4 o;\nvoid main()\n{\n    o = vec4(1.0);\n}\n";
+    const std::string wrapped = Platform::Gpu::Shader::withInterlock(glsl);
+    const auto begin = wrapped.find("beginInvocationInterlockARB();");
+    const auto call = wrapped.find("qv_ordered_main();");
+    const auto end = wrapped.find("endInvocationInterlockARB();");
+    ASSERT_NE(begin, std::string::npos);
+    EXPECT_LT(begin, call);
+    EXPECT_LT(call, end);
+    EXPECT_NE(wrapped.find("void qv_ordered_main()"), std::string::npos);
+    EXPECT_NE(wrapped.find("#extension GL_ARB_fragment_shader_interlock : require"), std::string::npos);
+    EXPECT_EQ(wrapped.find("#version 450"), 0u);
 }
 
 // The blobs made at build time and the run-time compile of the same text agree.
