@@ -122,11 +122,13 @@ const GlAccess::Program* shaderProgram(ShaderObject& shader, const UnorderedSlot
     const auto& reflection = GlAccess::reflection(shader);
     for (std::size_t c = 0; c < reflection.constantBuffers.size(); ++c) {
         std::vector<std::vector<int>> members;
-        for (const auto& m : reflection.constantBuffers[c].members) {
+        const auto& variables = reflection.constantBuffers[c].members;
+        for (std::size_t v = 0; v < variables.size(); ++v) {
+            const auto& m = variables[v];
             std::vector<int> locations;
             const std::uint32_t elements = m.arraySize ? m.arraySize : 1;
             for (std::uint32_t e = 0; e < elements; ++e) {
-                std::string uniform = glsl.constantBufferNames[c] + "." + m.name;
+                std::string uniform = glsl.constantBufferNames[c] + ".m" + std::to_string(v);
                 if (m.arraySize) {
                     uniform += "[" + std::to_string(e) + "]";
                 }
