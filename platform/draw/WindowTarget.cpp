@@ -47,14 +47,12 @@ protected:
 
 struct WindowTarget::Canvas {
     QPointer<CanvasWidget> widget;
-    bool owned = false;
 };
 
 WindowTarget::WindowTarget(Ui::Window* host) : canvas_(std::make_unique<Canvas>())
 {
     QWidget* parent = host ? host->widget() : nullptr;
     canvas_->widget = new CanvasWidget(parent);
-    canvas_->owned = true;
     if (parent) {
         if (auto* box = qobject_cast<QBoxLayout*>(parent->layout())) {
             box->insertWidget(0, canvas_->widget, 1);
