@@ -6,6 +6,7 @@
 
 #include <QBoxLayout>
 #include <QPaintEvent>
+#include <QResizeEvent>
 #include <QPointer>
 #include <QWidget>
 
@@ -30,8 +31,18 @@ public:
     }
 
     QImage image;
+    std::function<void(int, int)> onResize;
 
 protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        if (onResize) {
+            const QSize size = wantedSize();
+            onResize(size.width(), size.height());
+        }
+    }
+
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
@@ -84,6 +95,13 @@ void WindowTarget::resize(int width, int height)
     }
 }
 
+void WindowTarget::setResizeHandler(std::function<void(int width, int height)> handler)
+{
+    if (canvas_->widget) {
+        canvas_->widget->onResize = std::move(handler);
+    }
+}
+
 void WindowTarget::show()
 {
     if (canvas_->widget) {
@@ -115,6 +133,10 @@ void WindowTarget::prepareImage()
         widget->image = QImage(size, QImage::Format_ARGB32_Premultiplied);
         setStandardDpi(widget->image);
         widget->image.fill(Qt::black);
+        // A hidden widget hears of its new size only when shown.
+        if (widget->onResize) {
+            widget->onResize(size.width(), size.height());
+        }
     }
     impl().image = &widget->image;
 }
