@@ -33,6 +33,9 @@ public:
         virtual std::shared_ptr<Effect::EffectBase> getDefaultOutput() const = 0;
         // For an input: the definition of the output a new object of it gets.
         virtual Define& getOutputEffect() = 0;
+        // For an output: the definition of the input a new object of it starts
+        // with (the prototype's getDefaultInputEffect), or null.
+        virtual Define* getDefaultInputDefine() = 0;
     };
 
     virtual ~EffectCatalog();

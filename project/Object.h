@@ -10,6 +10,7 @@
 namespace Edit {
 
 class Group;
+class LayerObjectManager;
 
 // One clip on the timeline. Layer −1 marks an object taken out of its scene
 // while undo records, the copy buffer or plug-in handles still hold it.
@@ -31,7 +32,24 @@ public:
 
     // Places the named effect by its definition and gives it the user's defaults.
     std::shared_ptr<Effect::EffectBase> addEffect(const std::wstring& effectName,
-                                                  const std::shared_ptr<Effect::EffectBase>& before = nullptr);
+                                                  const Effect::EffectBase* before = nullptr);
+    // The first effect goes only when a filter follows it.
+    void removeEffect(const Effect::EffectBase& effect);
+
+    // Distance from a section's start point to its end point.
+    std::int32_t getSectionLength(std::int32_t section) const;
+    std::int32_t getSectionStart(std::int32_t section) const;
+    bool canAddSection(std::int32_t frame) const;
+    bool isInsideSection(std::int32_t frame) const;
+    // The new point falls strictly inside a section long enough for it.
+    void addSection(std::int32_t frame, const Effect::SectionValueMap& values);
+    // Joins section s with section s − 1.
+    void removeSection(std::int32_t section);
+    // Makes the two parts of a cut at the frame; this object stays as it is.
+    bool splitAtFrame(std::int32_t frame, const std::shared_ptr<Object>& left, const std::shared_ptr<Object>& right,
+                      LayerObjectManager& layers) const;
+    // Joins this object onto the previous one, which keeps the picture of both.
+    bool mergeNext(Object& previous) const;
 
     std::uint64_t typeTag = TypeTag;
     EffectManager effects;
@@ -46,5 +64,14 @@ public:
     bool selected = false;
     bool marked = false;
 };
+
+// The object, its first effect and that effect's first text item, when the
+// first effect is an input with a text item; all empty otherwise.
+struct TextObjectItem {
+    std::shared_ptr<Object> object;
+    std::shared_ptr<Effect::EffectBase> effect;
+    Effect::EffectItem* item = nullptr;
+};
+TextObjectItem getTextObjectItem(const std::shared_ptr<Object>& object);
 
 }  // namespace Edit

@@ -113,7 +113,7 @@ void Scene::copyFrom(const Scene& other)
             copy->groupControl = object->groupControl;
             copy->name = object->name;
             copy->frame = object->frame;
-            // effects copied once the effect base lands
+            object->effects.copyTo(copy->effects);
             if (object->group) {
                 auto& group = newGroups[object->group.get()];
                 if (!group) {
