@@ -142,6 +142,9 @@ inline const std::vector<EffectSpec>& builtinSpecs()
         {L"並行光源(カメラ制御)", 3, 4, 4},
         {L"シーンチェンジ", 4, 1, 5},
         {L"フィルタオブジェクト", 4, 3, 3},
+        // Not built in: a filter for video and audio alike, and an unknown kind.
+        {L"映像音声フィルタ", 3, 3, 3},
+        {L"種別不明", 7, 1, 1},
     };
     return specs;
 }
