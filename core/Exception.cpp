@@ -16,9 +16,7 @@ constexpr std::size_t kMaxText = 1023;
 
 std::string cut(std::string text)
 {
-    if (text.size() > kMaxText) {
-        text.resize(kMaxText);
-    }
+    cutText(text, kMaxText);
     return text;
 }
 
@@ -39,6 +37,14 @@ std::string pointer16(const void* address)
 void logLine(const std::string& line)
 {
     Log::error("Exception", "%s", cut(line).c_str());
+}
+
+std::runtime_error hresultError(const char* call, const char* place, std::int32_t hresult,
+                                const std::string& message)
+{
+    logLine(std::string(call) + "() failed in " + place + "() [" + message + "] (HRESULT: " + hex8(hresult) + ")");
+    return std::runtime_error(cut(std::string(call) + "() failed.\n\n[Note]\nHRESULT: " + hex8(hresult) + "\n"
+                                  + message + "\n\n[Place]\n" + place + "()"));
 }
 
 std::runtime_error structured(const char* call, const char* place, const StructuredExceptionInfo& info,
@@ -64,15 +70,14 @@ std::runtime_error structured(const char* call, const char* place, const Structu
 
 std::runtime_error makeHResultException(const char* call, const char* place, std::int32_t hresult)
 {
-    const std::string message = Platform::Os::systemMessage(hresult);
-    logLine(std::string(call) + "() failed in " + place + "() [" + message + "] (HRESULT: " + hex8(hresult) + ")");
-    return std::runtime_error(cut(std::string(call) + "() failed.\n\n[Note]\nHRESULT: " + hex8(hresult) + "\n"
-                                  + message + "\n\n[Place]\n" + place + "()"));
+    return hresultError(call, place, hresult, Platform::Os::systemMessage(hresult));
 }
 
 std::runtime_error makeLastErrorException(const char* call, const char* place)
 {
-    return makeHResultException(call, place, Platform::Os::hresultFromWin32(Platform::Os::lastError()));
+    // The errno behind the last failure gives the message, the code the HRESULT.
+    return hresultError(call, place, Platform::Os::hresultFromWin32(Platform::Os::lastError()),
+                        Platform::Os::lastErrorMessage());
 }
 
 std::runtime_error makeWin32Exception(const char* place, std::uint32_t code)
@@ -91,6 +96,14 @@ std::runtime_error makeException(const char* place, const char* message, std::op
     }
     logLine(std::string(message) + " in " + place + "()");
     return std::runtime_error(cut(std::string(message) + "\n\n[Place]\n" + place + "()"));
+}
+
+std::runtime_error makeException(const char* place, const char* message, const char* note)
+{
+    if (note == nullptr) {
+        return makeException(place, message, std::nullopt);
+    }
+    return makeException(place, message, std::optional<std::string>(note));
 }
 
 std::runtime_error makeFormattedException(const char* place, const char* message, const wchar_t* format, ...)

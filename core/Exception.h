@@ -23,6 +23,8 @@ std::runtime_error makeWin32Exception(const char* place, std::uint32_t code);
 // "<message>\n\n[Note]\n<note>\n\n[Place]\n<place>()"; without a note no [Note] block.
 std::runtime_error makeException(const char* place, const char* message,
                                  std::optional<std::string> note = std::nullopt);
+// The same with a C-string note; null means no note.
+std::runtime_error makeException(const char* place, const char* message, const char* note);
 // The note is formatted from a wide format and its arguments.
 std::runtime_error makeFormattedException(const char* place, const char* message, const wchar_t* format, ...);
 std::runtime_error makeStructuredException(const char* call, const char* place, const StructuredExceptionInfo& info);

@@ -20,14 +20,28 @@ void discardLine(const Type*, const char*, const char*) {}
 
 namespace {
 
+// Formatting is skipped while nothing listens, so logging then allocates nothing.
+bool discarding()
+{
+    using Function = void (*)(const Type*, const char*, const char*);
+    const Function* target = handler.target<Function>();
+    return !handler || (target != nullptr && *target == &discardLine);
+}
+
 void narrowLine(const Type* type, const char* source, const char* format, va_list args)
 {
+    if (discarding()) {
+        return;
+    }
     const std::string message = vformatNarrow(format, args);
     handler(type, source, message.c_str());
 }
 
 void wideLine(const Type* type, const char* source, const wchar_t* format, va_list args)
 {
+    if (discarding()) {
+        return;
+    }
     const std::string message = toNarrowAnsi(vformatWide(format, args));
     handler(type, source, message.c_str());
 }
@@ -59,7 +73,11 @@ QV_NARROW_FRONT_END(error, ERROR)
 
 void script(const wchar_t* name, const char* format, ...)
 {
-    const std::string source = toNarrowAnsi(std::wstring(name));
+    if (discarding()) {
+        return;
+    }
+    std::string source;
+    toNarrowAnsi(source, name);
     va_list args;
     va_start(args, format);
     narrowLine(&SCRIPT, source.c_str(), format, args);
@@ -68,7 +86,11 @@ void script(const wchar_t* name, const char* format, ...)
 
 void scriptW(const wchar_t* name, const wchar_t* format, ...)
 {
-    const std::string source = toNarrowAnsi(std::wstring(name));
+    if (discarding()) {
+        return;
+    }
+    std::string source;
+    toNarrowAnsi(source, name);
     va_list args;
     va_start(args, format);
     wideLine(&SCRIPT, source.c_str(), format, args);
@@ -77,8 +99,13 @@ void scriptW(const wchar_t* name, const wchar_t* format, ...)
 
 void write(const Type* type, const wchar_t* source, const wchar_t* message)
 {
-    const std::string narrowSource = toNarrowAnsi(std::wstring(source));
-    const std::string narrowMessage = toNarrowAnsi(std::wstring(message));
+    if (discarding()) {
+        return;
+    }
+    std::string narrowSource;
+    std::string narrowMessage;
+    toNarrowAnsi(narrowSource, source);
+    toNarrowAnsi(narrowMessage, message);
     handler(type, narrowSource.c_str(), narrowMessage.c_str());
 }
 

@@ -1,9 +1,16 @@
 #include "core/Text.h"
 
 #include <algorithm>
+#include <cinttypes>
 #include <climits>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <cwchar>
+
+#include "core/PlaceholderPattern.h"
+#include "platform/os/Cp932.h"
+#include "platform/text/NaturalOrder.h"
 
 namespace System {
 
@@ -30,74 +37,78 @@ void appendUtf8(std::string& out, char32_t c)
     }
 }
 
-// Decodes one UTF-8 sequence; an ill-formed one consumes its first byte and gives U+FFFD.
+// Decodes one UTF-8 sequence. An ill-formed one gives one U+FFFD for its
+// longest well-formed beginning (at least one byte), as Unicode recommends.
 char32_t decodeUtf8(const unsigned char*& p, const unsigned char* end)
 {
-    const unsigned char b0 = *p;
+    const unsigned char b0 = *p++;
+    if (b0 < 0x80) {
+        return b0;
+    }
     int length = 0;
     char32_t c = 0;
-    char32_t minimum = 0;
-    if (b0 < 0x80) {
-        ++p;
-        return b0;
-    } else if ((b0 & 0xE0) == 0xC0) {
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
         length = 2;
         c = b0 & 0x1F;
-        minimum = 0x80;
-    } else if ((b0 & 0xF0) == 0xE0) {
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
         length = 3;
         c = b0 & 0x0F;
-        minimum = 0x800;
-    } else if ((b0 & 0xF8) == 0xF0) {
+        low = b0 == 0xE0 ? 0xA0 : 0x80;   // no overlong forms
+        high = b0 == 0xED ? 0x9F : 0xBF;  // no surrogates
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
         length = 4;
         c = b0 & 0x07;
-        minimum = 0x10000;
+        low = b0 == 0xF0 ? 0x90 : 0x80;   // no overlong forms
+        high = b0 == 0xF4 ? 0x8F : 0xBF;  // nothing above U+10FFFF
     } else {
-        ++p;
-        return 0xFFFD;
-    }
-    if (end - p < length) {
-        ++p;
         return 0xFFFD;
     }
     for (int i = 1; i < length; ++i) {
-        if ((p[i] & 0xC0) != 0x80) {
-            ++p;
+        if (p == end || *p < low || *p > high) {
             return 0xFFFD;
         }
-        c = (c << 6) | (p[i] & 0x3F);
+        c = (c << 6) | (*p++ & 0x3F);
+        low = 0x80;
+        high = 0xBF;
     }
-    if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-        ++p;
-        return 0xFFFD;
-    }
-    p += length;
     return c;
 }
 
-// Wide formats name wide arguments "%s" and "%c"; the C library wants "%ls" and "%lc".
-std::wstring widenConversions(const wchar_t* format)
+// Rewrites a format for the C library: "%p" prints 16 upper-case hexadecimal
+// digits (glibc would print "0x" and lower case), and in wide formats "%s" and
+// "%c" name wide arguments, which the C library calls "%ls" and "%lc".
+template <class Char>
+std::basic_string<Char> rewriteFormat(const Char* format, bool widen)
 {
-    std::wstring out;
-    for (const wchar_t* p = format; *p != 0; ++p) {
+    static constexpr char kPointer[] = "%016" PRIXPTR;
+    std::basic_string<Char> out;
+    for (const Char* p = format; *p != 0; ++p) {
         out.push_back(*p);
-        if (*p != L'%') {
+        if (*p != '%') {
             continue;
         }
+        const std::size_t start = out.size() - 1;
         ++p;
-        if (*p == L'%') {
+        if (*p == '%') {
             out.push_back(*p);
             continue;
         }
         // flags, width, precision and length stay as written
-        while (*p != 0 && std::wcschr(L"-+ #0123456789.*hlLqjzt", *p) != nullptr) {
+        while (*p != 0 && std::strchr("-+ #0123456789.*hlLqjzt", static_cast<char>(*p)) != nullptr) {
             out.push_back(*p++);
         }
         if (*p == 0) {
             break;
         }
-        if ((*p == L's' || *p == L'c') && out.back() != L'l' && out.back() != L'h') {
-            out.push_back(L'l');
+        if (*p == 'p') {
+            out.resize(start);
+            out.append(kPointer, kPointer + sizeof kPointer - 1);
+            continue;
+        }
+        if (widen && (*p == 's' || *p == 'c') && out.back() != 'l' && out.back() != 'h') {
+            out.push_back('l');
         }
         out.push_back(*p);
     }
@@ -209,19 +220,69 @@ std::string toNarrowAnsi(const std::wstring& text)
     return out;
 }
 
+void cp932ToWide(std::wstring& out, const char* bytes, std::size_t size)
+{
+    out = Platform::Os::decodeCp932(bytes, size);
+}
+
+std::wstring cp932ToWide(std::string_view bytes)
+{
+    return Platform::Os::decodeCp932(bytes.data(), bytes.size());
+}
+
+namespace {
+
+// After a cut: removes the beginning of a UTF-8 character whose end was cut off.
+void dropCutCharacter(std::string& text)
+{
+    std::size_t lead = text.size();
+    while (lead > 0 && (static_cast<unsigned char>(text[lead - 1]) & 0xC0) == 0x80 && text.size() - lead < 3) {
+        --lead;
+    }
+    if (lead == 0) {
+        return;
+    }
+    const auto b = static_cast<unsigned char>(text[lead - 1]);
+    const std::size_t length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+    if (b >= 0xC0 && text.size() - (lead - 1) < length) {
+        text.resize(lead - 1);
+    }
+}
+
+}  // namespace
+
+void cutText(std::string& text, std::size_t limit)
+{
+    if (text.size() <= limit) {
+        return;
+    }
+    text.resize(limit);
+    dropCutCharacter(text);
+}
+
 std::string vformatNarrow(const char* format, va_list args)
 {
+    const std::string fixed = rewriteFormat(format, false);
     char buffer[kFormatBuffer];
-    const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
+    buffer[0] = 0;
+    const int n = std::vsnprintf(buffer, sizeof buffer, fixed.c_str(), args);
+    // A negative result (a wide argument the locale cannot encode) keeps what was written.
+    buffer[kFormatBuffer - 1] = 0;
     if (n < 0) {
-        return {};
+        std::string text(buffer);
+        dropCutCharacter(text);
+        return text;
     }
-    return std::string(buffer, std::min<std::size_t>(static_cast<std::size_t>(n), kFormatBuffer - 1));
+    std::string text(buffer, std::min<std::size_t>(static_cast<std::size_t>(n), kFormatBuffer - 1));
+    if (static_cast<std::size_t>(n) > kFormatBuffer - 1) {
+        dropCutCharacter(text);
+    }
+    return text;
 }
 
 std::wstring vformatWide(const wchar_t* format, va_list args)
 {
-    const std::wstring fixed = widenConversions(format);
+    const std::wstring fixed = rewriteFormat(format, true);
     wchar_t buffer[kFormatBuffer];
     buffer[0] = 0;
     const int n = std::vswprintf(buffer, kFormatBuffer, fixed.c_str(), args);
@@ -231,6 +292,222 @@ std::wstring vformatWide(const wchar_t* format, va_list args)
         return std::wstring(buffer);
     }
     return std::wstring(buffer, static_cast<std::size_t>(n));
+}
+
+std::wstring formatString(const wchar_t* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    std::wstring text = vformatWide(format, args);
+    va_end(args);
+    return text;
+}
+
+void replaceAll(std::wstring& text, const std::wstring& find, const std::wstring& replacement)
+{
+    if (find.empty()) {
+        return;
+    }
+    std::size_t position = 0;
+    while ((position = text.find(find, position)) != std::wstring::npos) {
+        text.replace(position, find.size(), replacement);
+        position += replacement.size();
+    }
+}
+
+void expandPlaceholders(std::wstring& text, const PlaceholderCallback& callback)
+{
+    const std::wstring original = text;
+    const std::wregex& pattern = placeholderPattern();
+    for (std::wsregex_iterator it(original.begin(), original.end(), pattern), end; it != end; ++it) {
+        const std::wsmatch& match = *it;
+        const std::wstring name = match[1].matched ? match[1].str() : std::wstring();
+        replaceAll(text, match[0].str(), callback(name));
+    }
+}
+
+bool startsWith(const char* text, const char* prefix)
+{
+    if (prefix == nullptr || *prefix == 0) {
+        return true;
+    }
+    if (text == nullptr) {
+        return false;
+    }
+    return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
+
+void trimSpaces(std::wstring& text)
+{
+    const std::size_t first = text.find_first_not_of(L' ');
+    if (first == std::wstring::npos) {
+        text.clear();
+        return;
+    }
+    const std::size_t last = text.find_last_not_of(L' ');
+    text = text.substr(first, last - first + 1);
+}
+
+namespace {
+
+const char* fieldEnd(const char* text, char delimiter)
+{
+    while (*text != delimiter && static_cast<unsigned char>(*text) >= 0x20) {
+        ++text;
+    }
+    return text;
+}
+
+const char* pastDelimiter(const char* end, char delimiter)
+{
+    return *end == delimiter && delimiter != 0 ? end + 1 : end;
+}
+
+}  // namespace
+
+const char* readTrimmedField(std::string& out, const char* text, char delimiter)
+{
+    while (*text == ' ' && delimiter != ' ') {
+        ++text;
+    }
+    const char* end = fieldEnd(text, delimiter);
+    const char* last = end;
+    while (last > text && last[-1] == ' ') {
+        --last;
+    }
+    out.assign(text, last);
+    return pastDelimiter(end, delimiter);
+}
+
+const char* readField(std::string& out, const char* text, char delimiter)
+{
+    const char* end = fieldEnd(text, delimiter);
+    out.assign(text, end);
+    return pastDelimiter(end, delimiter);
+}
+
+const char* skipField(const char* text, char delimiter)
+{
+    return pastDelimiter(fieldEnd(text, delimiter), delimiter);
+}
+
+std::wstring formatFixed(double value, int decimals)
+{
+    wchar_t buffer[kFormatBuffer];
+    const int n = std::swprintf(buffer, kFormatBuffer, L"%f", value);
+    std::wstring text = n < 0 ? std::wstring() : std::wstring(buffer, static_cast<std::size_t>(n));
+    const auto wanted = static_cast<std::size_t>(std::max(decimals, 0));
+    const std::size_t point = text.find(L'.');
+    if (point == std::wstring::npos) {
+        text.push_back(L'.');
+        text.append(wanted, L'0');
+        return text;
+    }
+    const std::size_t have = text.size() - point - 1;
+    if (wanted < have) {
+        text.resize(point + 1 + wanted);
+    } else {
+        text.append(wanted - have, L'0');
+    }
+    return text;
+}
+
+namespace {
+
+constexpr std::size_t kTimeLength = 15;
+
+// Whole units of |seconds| × scale, truncated; not-a-number and huge values give
+// a number the 15-character cut still holds.
+long long truncatedUnits(double seconds, double scale)
+{
+    const double value = std::fabs(seconds) * scale;
+    if (!(value < 1e15)) {
+        return value >= 1e15 ? 999999999999999LL : 0;
+    }
+    return static_cast<long long>(value);
+}
+
+std::wstring cutTime(const wchar_t* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    wchar_t buffer[64];
+    const int n = std::vswprintf(buffer, 64, format, args);
+    va_end(args);
+    if (n < 0) {
+        return {};
+    }
+    return std::wstring(buffer, std::min<std::size_t>(static_cast<std::size_t>(n), kTimeLength));
+}
+
+}  // namespace
+
+std::wstring formatTime(double seconds)
+{
+    const long long whole = truncatedUnits(seconds, 1.0);
+    return cutTime(L"%ls%02lld:%02lld:%02lld", seconds < 0 ? L"-" : L"", whole / 3600, whole / 60 % 60,
+                   whole % 60);
+}
+
+std::wstring formatTimeCentiseconds(double seconds)
+{
+    const long long whole = truncatedUnits(seconds, 1.0);
+    const long long hundredths = truncatedUnits(seconds, 100.0) % 100;
+    return cutTime(L"%ls%02lld:%02lld:%02lld.%02lld", seconds < 0 ? L"-" : L"", whole / 3600, whole / 60 % 60,
+                   whole % 60, hundredths);
+}
+
+namespace {
+
+template <class String, class Char>
+std::vector<String> splitAt(const String& text, Char delimiter)
+{
+    std::vector<String> parts;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = text.find(delimiter, start);
+        if (end == String::npos) {
+            parts.push_back(text.substr(start));
+            return parts;
+        }
+        parts.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> split(const std::string& text, char delimiter)
+{
+    return splitAt(text, delimiter);
+}
+
+std::vector<std::wstring> splitW(const std::wstring& text, wchar_t delimiter)
+{
+    return splitAt(text, delimiter);
+}
+
+std::vector<std::string> splitComma(const std::string& text)
+{
+    return splitAt(text, ',');
+}
+
+void trimDecimalZeros(std::string& text)
+{
+    if (text.find('.') == std::string::npos) {
+        return;
+    }
+    while (!text.empty() && text.back() == '0') {
+        text.pop_back();
+    }
+    if (!text.empty() && text.back() == '.') {
+        text.pop_back();
+    }
+}
+
+int compareStringNatural(const std::wstring& a, const std::wstring& b)
+{
+    return Platform::Text::compareNatural(a, b);
 }
 
 }  // namespace System

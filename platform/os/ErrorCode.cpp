@@ -1,5 +1,7 @@
 #include "platform/os/ErrorCode.h"
 
+#include <dlfcn.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -12,31 +14,27 @@ struct ErrnoWin32 {
     std::uint32_t win32;
 };
 
-// First match wins in both directions, so each Win32 code's preferred errno comes first.
+// The one mapping between errno and Win32-style codes. The first row of a code
+// is the errno it stands for when only the code is known.
 constexpr ErrnoWin32 kTable[] = {
     {0, 0},
-    {EPERM, 5},
     {ENOENT, 2},
     {ENOTDIR, 3},
     {EACCES, 5},
-    {EBADF, 6},
+    {EPERM, 5},
     {ENOMEM, 14},
-    {EEXIST, 183},
-    {EINVAL, 87},
     {ENOSPC, 112},
-    {EMFILE, 4},
-    {EBUSY, 170},
-    {EISDIR, 5},
-    {EROFS, 19},
-    {ENAMETOOLONG, 206},
-    {ENOTEMPTY, 145},
-    {EXDEV, 17},
-    {EIO, 1117},
-    {EAGAIN, 170},
-    {ENOSYS, 50},
-    {EPIPE, 109},
-    {ETIMEDOUT, 1460},
+    {EEXIST, 183},
 };
+
+constexpr std::uint32_t kGenFailure = 31;
+
+struct LastError {
+    std::uint32_t code = 0;
+    int error = 0;
+};
+
+thread_local LastError last;
 
 }  // namespace
 
@@ -47,7 +45,17 @@ std::uint32_t win32ErrorFromErrno(int error)
             return row.win32;
         }
     }
-    return 31;  // ERROR_GEN_FAILURE
+    return kGenFailure;
+}
+
+int errnoFromWin32(std::uint32_t code)
+{
+    for (const auto& row : kTable) {
+        if (row.win32 == code) {
+            return row.error;
+        }
+    }
+    return 0;
 }
 
 HResult hresultFromWin32(std::uint32_t code)
@@ -64,51 +72,54 @@ HResult hresultFromErrno(int error)
     return hresultFromWin32(win32ErrorFromErrno(error));
 }
 
+std::string errnoMessage(int error)
+{
+    char buffer[256];
+    // GNU strerror_r: thread-safe, returns the text (maybe not in the buffer).
+    return strerror_r(error, buffer, sizeof buffer);
+}
+
 std::string systemMessage(HResult hr)
 {
-    const auto code = static_cast<std::uint32_t>(hr);
     if (hr == kOk) {
-        return "The operation completed successfully.";
+        return errnoMessage(0);
     }
-    switch (code) {
-    case 0x80004005u: return "Unspecified error";
-    case 0x80004001u: return "Not implemented";
-    default: break;
-    }
+    const auto code = static_cast<std::uint32_t>(hr);
     if ((code & 0xFFFF0000u) == 0x80070000u) {
-        const std::uint32_t win32 = code & 0xFFFFu;
-        for (const auto& row : kTable) {
-            if (row.win32 == win32 && row.error != 0) {
-                return std::strerror(row.error);
-            }
+        const int error = errnoFromWin32(code & 0xFFFFu);
+        if (error != 0) {
+            return errnoMessage(error);
         }
     }
     return "unknown error";
 }
 
-}  // namespace Platform::Os
-
-#include <dlfcn.h>
-
-namespace Platform::Os {
-
-namespace {
-thread_local std::uint32_t lastErrorCode = 0;
-}
-
 void setLastError(std::uint32_t win32Code)
 {
-    lastErrorCode = win32Code;
+    last = {win32Code, errnoFromWin32(win32Code)};
 }
 
 void setLastErrorFromErrno(int error)
 {
-    lastErrorCode = win32ErrorFromErrno(error);
+    last = {win32ErrorFromErrno(error), error};
 }
 
 std::uint32_t lastError()
 {
-    return lastErrorCode;
+    return last.code;
+}
+
+int lastErrno()
+{
+    return last.error;
+}
+
+std::string lastErrorMessage()
+{
+    if (last.error != 0) {
+        return errnoMessage(last.error);
+    }
+    return systemMessage(hresultFromWin32(last.code));
 }
 
 std::string moduleFileNameOf(const void* address)
@@ -117,7 +128,7 @@ std::string moduleFileNameOf(const void* address)
     if (dladdr(address, &info) == 0 || info.dli_fname == nullptr || info.dli_fname[0] == 0) {
         return "unknown";
     }
-    std::string path = info.dli_fname;
+    const std::string path = info.dli_fname;
     const auto slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }

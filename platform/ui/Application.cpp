@@ -1,5 +1,7 @@
 #include "platform/ui/Application.h"
 
+#include "platform/os/Locale.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMetaObject>
@@ -43,6 +45,8 @@ Application::Application(int& argc, char** argv)
     // Style metrics are scaled by the settings service itself; Qt must not scale again.
     setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
     app = new GuardedApplication(argc, argv);
+    // QApplication has just run setlocale(LC_ALL, ""): numbers and UTF-8 come back.
+    Platform::Os::setupLocale();
     QApplication::setQuitOnLastWindowClosed(false);
 }
 

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+
+namespace Platform::Os {
+
+// A processor fault caught by the guard: the signal number and the address of
+// the faulting instruction.
+struct Fault {
+    std::uint32_t code = 0;
+    void* address = nullptr;
+};
+
+// Runs function(context) with SIGSEGV, SIGBUS, SIGFPE and SIGILL caught on
+// this thread: true when it returned, false with `fault` filled when it
+// faulted (its frames are then abandoned, not unwound). The thread's
+// alternate signal stack is set up at its first call. A fault outside any
+// guard meets the previous disposition, as if no guard existed.
+bool runGuarded(void (*function)(void*), void* context, Fault& fault);
+
+}  // namespace Platform::Os
