@@ -8,6 +8,8 @@
 
 #include "CatalogFixture.h"
 #include "effect/LinearMove.h"
+#include "effect/LinearSpeed.h"
+#include "project/SceneView.h"
 #include "project/LayerObjectManager.h"
 #include "project/Object.h"
 
@@ -391,6 +393,89 @@ TEST_F(EffectListTest, TextObjectItem)
     image->addEffect(L"画像ファイル");
     EXPECT_EQ(Edit::getTextObjectItem(image).object, nullptr);
     EXPECT_EQ(Edit::getTextObjectItem(image).item, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EffectListTest, SameEffectsOfTheSelection)
+{
+    Edit::LayerObjectManager layers;
+    auto object = [&layers](std::int32_t layer, const std::vector<std::wstring>& list) {
+        const std::size_t position = layers.addObject(layer, 0, 9);
+        auto placed = layers.entries[std::size_t(layer)]->objects[position];
+        for (const auto& name : list) {
+            placed->addEffect(name);
+        }
+        return placed;
+    };
+    auto video = object(0, {L"動画ファイル", L"色調補正"});
+    auto audio = object(1, {L"音声ファイル", L"音量調整"});
+    auto other = object(2, {L"動画ファイル", L"ぼかし"});
+    auto image = object(3, {L"画像ファイル"});
+    Edit::SceneView view;
+    EXPECT_TRUE(view.findSameEffects(*video, *video->effects.list[1]).empty()) << "nothing selected";
+    for (const auto& selected : {video, audio, other, image}) {
+        view.selection.addObject(selected, layers);
+    }
+    // The movie output and the audio output come from different definitions.
+    const auto outputs = view.findSameEffectPairs(*video, *video->effects.list[1]);
+    ASSERT_EQ(outputs.size(), 1u);
+    EXPECT_EQ(outputs[0].first, other);
+    EXPECT_EQ(outputs[0].second, other->effects.list[1]);
+    EXPECT_TRUE(view.findSameEffects(*video, *video->effects.list[2]).empty()) << "different filters";
+    auto stray = catalog.get(L"色調補正").createEffect();
+    EXPECT_TRUE(view.findSameEffects(*video, *stray).empty()) << "not in the object's list";
+
+    const auto kinds = view.findSameKindObjects(*video);
+    ASSERT_EQ(kinds.size(), 1u);
+    EXPECT_EQ(kinds[0].first, other);
+    EXPECT_EQ(kinds[0].second, nullptr);
+
+    auto audioTwin = object(4, {L"音声ファイル", L"音量調整"});
+    view.selection.addObject(audioTwin, layers);
+    EXPECT_EQ(view.findSameEffects(*audio, *audio->effects.list[1]), (std::vector<std::shared_ptr<Effect::EffectBase>>{audioTwin->effects.list[1]}));
+}
+
+TEST_F(EffectListTest, ValuesOfTimeCurveItems)
+{
+    Effect::LinearMove linear;
+    Effect::LinearSpeed speed;
+    Edit::LayerObjectManager layers;
+    layers.addObject(0, 0, 100);
+    auto object = layers.entries[0]->objects[0];
+    object->frame.sectionOffsets = {50};
+    object->addEffect(L"座標");
+    auto& effect = static_cast<Fixture::TestEffect&>(*object->effects.list[0]);
+    effect.x->setMovement(&speed, *object);
+    effect.x->setValueAt(0, 0);
+    effect.x->setValueAt(100, 1);
+    effect.x->setValueAt(300, 2);
+    effect.y->setMovement(&linear, *object);
+    effect.y->setValueAt(10, 0);
+    effect.y->setValueAt(20, 1);
+    effect.y->setValueAt(40, 2);
+
+    // Interpolated: the stored points of the frame's section, by the position in it.
+    auto values = object->effects.getItemValuesAtFrame(layers, object, 25, true);
+    EXPECT_DOUBLE_EQ(values.at(effect.x.get()).value, 50.0);
+    EXPECT_EQ(values.at(effect.x.get()).index, -1);
+    EXPECT_DOUBLE_EQ(values.at(effect.y.get()).value, 15.0);
+    values = object->effects.getItemValuesAtFrame(layers, object, 75, true);
+    EXPECT_DOUBLE_EQ(values.at(effect.x.get()).value, 200.0);
+
+    // Not interpolated: the movement's own value and section, which goes by distance.
+    values = object->effects.getItemValuesAtFrame(layers, object, 25, false);
+    EXPECT_NEAR(values.at(effect.x.get()).value, 75.0, 1e-9);
+    EXPECT_EQ(values.at(effect.x.get()).index, 0);
+    values = object->effects.getItemValuesAtFrame(layers, object, 50, false);
+    EXPECT_EQ(values.at(effect.x.get()).index, 1);
+    EXPECT_EQ(values.at(effect.y.get()).index, -1);
+
+    effect.x->points.clear();
+    EXPECT_EQ(messageOf([&] { object->effects.getItemValuesAtFrame(layers, object, 25, true); }),
+              "item value index out of range.");
 }
 
 }  // namespace
