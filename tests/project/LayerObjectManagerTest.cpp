@@ -266,6 +266,10 @@ TEST(LayerObjectManager, LayerAndFrameBounds)
         EXPECT_FALSE(layers.entries[0]->sortDirty || layers.entries[0]->removeDirty);
         EXPECT_TRUE(layers.getEntry(-1).objects.empty());
     }
+    for (std::int32_t bad : {-1, 1, INT_MAX}) {
+        expectThrowsMessage([&] { layers.removeLayer(bad); }, "invalid layer index.");
+    }
+    EXPECT_EQ(object->layer, 0);
     EXPECT_NO_THROW(layers.ensureLayer(LayerObjectManager::MaxLayerIndex));
     EXPECT_EQ(layers.getLayerCount(), 10000);
 
@@ -375,6 +379,31 @@ TEST(LayerObjectManager, FailedFrameSectionUpdateChangesNothing)
     EXPECT_FALSE(layers.entries[0]->sortDirty);
     EXPECT_NO_THROW(layers.updateObjectFrameSection(*object, 0, 4));
     EXPECT_EQ(object->frame.sectionOffsets, (std::vector<std::int32_t>{1, 2, 3}));
+}
+
+TEST(LayerObjectManager, UnfiledMovesSurviveLayerMoves)
+{
+    LayerObjectManager layers;
+    auto a = place(layers, 0, 0, 5);
+    auto b = place(layers, 1, 0, 5);
+    layers.updateLayerObjectList();
+    // a leaves layer 0 for layer 2 but still sits in entry 0 until filed.
+    layers.setObjectLayer(a, 2);
+    EXPECT_TRUE(layers.moveLayer(0, 1));
+    EXPECT_EQ(a->layer, 2) << "an object waiting to leave keeps its new layer";
+    EXPECT_EQ(b->layer, 0);
+    // Placing an object back on the layer it waits to leave files it once.
+    layers.setObjectLayer(a, 1);
+    layers.updateLayerObjectList();
+    checkInvariants(layers, 2);
+    EXPECT_EQ(layers.entries[1]->objects.size(), 1u);
+
+    // A deleted object put back before a filing is filed once.
+    a->layer = -1;
+    layers.entries[1]->removeDirty = true;
+    layers.setObjectLayer(a, 1);
+    layers.updateLayerObjectList();
+    checkInvariants(layers, 2);
 }
 
 TEST(LayerObjectManager, ClearTakesEveryObjectOut)
