@@ -5,6 +5,7 @@
 #include "core/CacheService.h"
 #include "core/EventService.h"
 #include "core/FailurePath.h"
+#include "core/Log.h"
 #include "core/Logger.h"
 #include "core/SettingService.h"
 #include "core/Singleton.h"
@@ -33,6 +34,7 @@
 #include "panel/tool/StatusComponent.h"
 #include "panel/tool/SystemInfoComponent.h"
 #include "platform/os/Process.h"
+#include "platform/ui/MessageBox.h"
 #include "plugin/CommonPluginService.h"
 #include "plugin/FilterPluginService.h"
 #include "plugin/InputService.h"
@@ -139,11 +141,54 @@ T& instance()
     return *System::Singleton<T>::getInstance();
 }
 
-// Style setting "Layout" / "ExplorerWindowNum"; the style settings are not read
-// yet, so the default of one explorer window applies.
+// Style setting "Layout" / "ExplorerWindowNum": the number of explorer windows.
 int explorerWindowCount()
 {
-    return 1;
+    return instance<Setting::SettingService>().layout.getValue("ExplorerWindowNum").toInt(1);
+}
+
+// The first lines of every run's log, once the logger exists.
+void logStartLines()
+{
+    const auto& settings = instance<Setting::SettingService>();
+    System::Log::info("wWinMain", "Application Start: Quelmo Vantor2 2.0.0 (%d)", 2001000);
+    System::Log::infoW("wWinMain", L"CPU: %s", settings.system.cpuName.c_str());
+    System::Log::info("wWinMain", "Memory: %dMB", settings.system.memoryMB);
+    if (!settings.system.keptStorePath.empty()) {
+        // Said again now that the log exists: the settings service reported it before.
+        System::Log::warnW("wWinMain", L"user settings file not readable; it is kept unchanged. file=%s",
+                           settings.system.keptStorePath.c_str());
+    }
+}
+
+// The commands whose work lies above the core: the posted exception and error boxes.
+void installEventCommands(Event::EventService& events)
+{
+    events.setCommandHandler(Event::EventCommandType::ShowException, [](std::intptr_t value) {
+        Dialog::showErrorBox(*reinterpret_cast<const std::string*>(value), Dialog::kExceptionCaption);
+    });
+    events.setCommandHandler(Event::EventCommandType::ShowError, [](std::intptr_t value) {
+        Dialog::showError(L"%s", reinterpret_cast<const std::wstring*>(value)->c_str());
+    });
+}
+
+// What the language table asks of the interface after a switch.
+void installLanguageHooks()
+{
+    Translate::TranslateService::setInterfaceRenewal([] {
+        if (auto* windows = System::Singleton<Window::WindowService>::getInstance()) {
+            windows->updateLayout();
+        }
+    });
+    Translate::TranslateService::setNotice([](const std::wstring& text) {
+        Platform::Ui::MessageBoxRequest request;
+        request.text = text;
+        request.caption = L"Quelmo Vantor2";
+        request.icon = Platform::Ui::MessageBoxIcon::Information;
+        auto* windows = System::Singleton<Window::WindowService>::getInstance();
+        request.owner = windows ? windows->getMainWindow() : nullptr;
+        Platform::Ui::showMessageBox(request);
+    });
 }
 
 System::FailureHooks failureHooks()
@@ -243,6 +288,8 @@ void Application::createRows(Rows& rows)
     rows.add<Setting::SettingService>("Setting::SettingService");
     rows.addStep("MainThreadPriority", [] { System::Process::setThreadPriority("MainThreadPriority"); });
     rows.add<System::Logger>("System::Logger");
+    logStartLines();
+    installLanguageHooks();
     rows.add<Translate::TranslateService>("Translate::TranslateService");
     rows.add<Plugin::ModuleService>("Plugin::ModuleService");
     instance<Plugin::ModuleService>().loadTrustFile();
@@ -252,6 +299,7 @@ void Application::createRows(Rows& rows)
     rows.add<Media::XAudio2Service>("Media::XAudio2Service");
     rows.add<Resource::ResourceService>("Resource::ResourceService");
     rows.add<Event::EventService>("Event::EventService");
+    installEventCommands(instance<Event::EventService>());
     rows.add<Window::Shortcut>("Window::Shortcut");
     rows.add<Window::MouseCursor>("Window::MouseCursor");
     rows.add<Window::WindowService>("Window::WindowService");

@@ -1,8 +1,122 @@
 #include "core/CacheService.h"
 
+#include <cstdlib>
+#include <new>
+
 namespace Cache {
 
-CacheService::CacheService() = default;
-CacheService::~CacheService() = default;
+WorkBuffer* videoInputBuffer = nullptr;
+WorkBuffer* audioInputBuffer = nullptr;
+WorkBuffer* videoOutputBuffer = nullptr;
+WorkBuffer* audioOutputBuffer = nullptr;
+
+namespace {
+
+constexpr std::size_t kAlignment = 32;
+
+CacheService::Builders& builders()
+{
+    static CacheService::Builders current;
+    return current;
+}
+
+void publish(WorkBuffer*& slot, WorkBuffer& buffer)
+{
+    if (slot == nullptr) {
+        slot = &buffer;
+    }
+}
+
+void unpublish(WorkBuffer*& slot, WorkBuffer& buffer)
+{
+    if (slot == &buffer) {
+        slot = nullptr;
+    }
+}
+
+}  // namespace
+
+WorkBuffer::~WorkBuffer()
+{
+    std::free(data_);
+}
+
+void* WorkBuffer::reserve(std::size_t size)
+{
+    if (size <= size_) {
+        return data_;
+    }
+    const std::size_t rounded = (size + kAlignment - 1) / kAlignment * kAlignment;
+    void* block = std::aligned_alloc(kAlignment, rounded);
+    if (block == nullptr) {
+        throw std::bad_alloc();
+    }
+    std::free(data_);
+    data_ = block;
+    size_ = rounded;
+    return data_;
+}
+
+void CacheService::setBuilders(Builders newBuilders)
+{
+    builders() = std::move(newBuilders);
+}
+
+CacheService::CacheService()
+{
+    publish(videoInputBuffer, videoInput_);
+    publish(audioInputBuffer, audioInput_);
+    publish(videoOutputBuffer, videoOutput_);
+    publish(audioOutputBuffer, audioOutput_);
+    const auto& make = builders();
+    try {
+        if (make.image) {
+            imageCache_ = make.image();
+        }
+        if (make.audio) {
+            audioCache_ = make.audio();
+        }
+        if (make.model) {
+            modelCache_ = make.model();
+        }
+        if (make.waveform) {
+            waveformCache_ = make.waveform();
+        }
+        if (make.vram && imageCache_) {
+            vramCache_ = make.vram(*imageCache_);
+        }
+        if (make.iniFile) {
+            iniFileCache_ = make.iniFile();
+        }
+    } catch (...) {
+        releaseCaches();
+        releaseBuffers();
+        throw;
+    }
+}
+
+CacheService::~CacheService()
+{
+    releaseCaches();
+    releaseBuffers();
+}
+
+void CacheService::releaseCaches()
+{
+    iniFileCache_.reset();
+    vramCache_.reset();
+    waveformCache_.reset();
+    modelCache_.reset();
+    audioCache_.reset();
+    imageCache_.reset();
+}
+
+void CacheService::releaseBuffers()
+{
+    unpublish(audioOutputBuffer, audioOutput_);
+    unpublish(videoOutputBuffer, videoOutput_);
+    unpublish(audioInputBuffer, audioInput_);
+    unpublish(videoInputBuffer, videoInput_);
+}
 
 }  // namespace Cache

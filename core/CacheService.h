@@ -1,14 +1,88 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <mutex>
+
 namespace Cache {
 
-// Stand-in: no media cache exists yet. Start-up creates and releases it in its place.
+// The media caches belong to the render pipeline; the holder only owns them.
+class ImageCache;
+class AudioCache;
+class ModelCache;
+class WaveformCache;
+class VramCache;
+class IniFileCache;
+
+// A shared work buffer of file input or output: grow-only, 32-byte aligned
+// memory, used only under its own mutex.
+class WorkBuffer {
+public:
+    WorkBuffer() = default;
+    ~WorkBuffer();
+    WorkBuffer(const WorkBuffer&) = delete;
+    WorkBuffer& operator=(const WorkBuffer&) = delete;
+
+    // At least the size in bytes, rounded up to 32; the contents are not kept.
+    void* reserve(std::size_t size);
+    void* data() const { return data_; }
+    std::size_t size() const { return size_; }
+
+    std::mutex mutex;
+
+private:
+    void* data_ = nullptr;
+    std::size_t size_ = 0;
+};
+
+// The published buffers, null while no holder exists.
+extern WorkBuffer* videoInputBuffer;
+extern WorkBuffer* audioInputBuffer;
+extern WorkBuffer* videoOutputBuffer;
+extern WorkBuffer* audioOutputBuffer;
+
+// Holder of the six media caches and the four shared work buffers.
 class CacheService {
 public:
+    // How the render pipeline builds its caches in their place; a missing
+    // builder leaves that cache out.
+    struct Builders {
+        std::function<std::shared_ptr<ImageCache>()> image;
+        std::function<std::shared_ptr<AudioCache>()> audio;
+        std::function<std::shared_ptr<ModelCache>()> model;
+        std::function<std::shared_ptr<WaveformCache>()> waveform;
+        std::function<std::shared_ptr<VramCache>(ImageCache& image)> vram;
+        std::function<std::shared_ptr<IniFileCache>()> iniFile;
+    };
+    static void setBuilders(Builders builders);
+
     CacheService();
     ~CacheService();
     CacheService(const CacheService&) = delete;
     CacheService& operator=(const CacheService&) = delete;
+
+    ImageCache* getImageCache() const { return imageCache_.get(); }
+    AudioCache* getAudioCache() const { return audioCache_.get(); }
+    ModelCache* getModelCache() const { return modelCache_.get(); }
+    WaveformCache* getWaveformCache() const { return waveformCache_.get(); }
+    VramCache* getVramCache() const { return vramCache_.get(); }
+    IniFileCache* getIniFileCache() const { return iniFileCache_.get(); }
+
+private:
+    void releaseCaches();
+    void releaseBuffers();
+
+    WorkBuffer videoInput_;
+    WorkBuffer audioInput_;
+    WorkBuffer videoOutput_;
+    WorkBuffer audioOutput_;
+    std::shared_ptr<ImageCache> imageCache_;
+    std::shared_ptr<AudioCache> audioCache_;
+    std::shared_ptr<ModelCache> modelCache_;
+    std::shared_ptr<WaveformCache> waveformCache_;
+    std::shared_ptr<VramCache> vramCache_;
+    std::shared_ptr<IniFileCache> iniFileCache_;
 };
 
 }  // namespace Cache

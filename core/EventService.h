@@ -1,13 +1,27 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
+
+#include "core/WorkerThread.h"
+
+namespace Edit {
+class Object;
+}
+
+namespace Render {
+// The kind of a render request; 1 edit preview ... 5 file output.
+using RenderTaskType = int;
+}
 
 namespace Event {
 
 // One notice list: functions kept in subscription order, each with the owner
-// key under which it leaves the list again.
+// key under which it leaves the list again. Interface thread only.
 template <class... Args>
 class ListenerList {
 public:
@@ -20,9 +34,11 @@ public:
         std::erase_if(entries_, [owner](const Entry& e) { return e.owner == owner; });
     }
 
+    // An empty function object raises the library's bad-function-call error.
     void call(Args... args) const
     {
-        // A listener may subscribe or leave while the list runs; run a copy.
+        // A listener that subscribes or leaves while the list runs must not
+        // invalidate the walk; run a copy.
         const auto entries = entries_;
         for (const auto& e : entries) {
             e.function(args...);
@@ -30,6 +46,7 @@ public:
     }
 
     std::size_t size() const { return entries_.size(); }
+    const void* ownerAt(std::size_t index) const { return entries_[index].owner; }
 
 private:
     struct Entry {
@@ -39,17 +56,111 @@ private:
     std::vector<Entry> entries_;
 };
 
-// Stand-in: holds only the start-up and exit lists that start-up fires; the
-// other notice lists and the worker thread are not built yet.
-class EventService {
+// The command message's type; the value travels beside it.
+enum class EventCommandType : int {
+    EditPreviewFrame = 0,
+    EditPreviewAudio = 1,
+    ScenePreviewFrame = 2,
+    ScenePreviewAudio = 3,
+    WaveformReady = 4,
+    CallEditSection = 5,
+    CallEditSectionParam = 6,
+    RethrowException = 7,
+    ShowException = 8,
+    ShowError = 9,
+    UpdateLayout = 10,
+    SetClipboardImage = 11,
+    OutputFileEnd = 12,
+    ApplicationRestart = 13,
+    HistogramUpdated = 14,
+};
+
+// The main window's command queue, as the window service provides it.
+class EventCommandChannel {
 public:
+    virtual ~EventCommandChannel() = default;
+    // False when the loop has ended and the command was not taken.
+    virtual bool post(int type, std::intptr_t value) = 0;
+    // Returns once the command has run on the interface thread; false when it did not run.
+    virtual bool send(int type, std::intptr_t value) = 0;
+};
+
+// The window service sets its channel while the main window exists, and null before it goes.
+void setEventCommandChannel(EventCommandChannel* channel);
+// From any thread. A command that is not taken is dropped and its heap payload
+// (commands 7, 8, 9) freed.
+bool postEventCommand(EventCommandType type, std::intptr_t value);
+// Blocks until the interface thread has run the command; false when it could not run.
+bool sendEventCommand(EventCommandType type, std::intptr_t value);
+// Frees the heap payload of a command that will never run.
+void discardEventCommand(int type, std::intptr_t value);
+
+class EventService {
+    // Declared first so that it is destroyed after the lists.
+    std::unique_ptr<Worker::WorkerThread> worker_;
+
+public:
+    // Handlers of the commands whose work belongs to services above the core; each
+    // receives the command's value. A command without a handler does nothing.
+    using CommandHandler = std::function<void(std::intptr_t value)>;
+
     EventService();
     ~EventService();
     EventService(const EventService&) = delete;
     EventService& operator=(const EventService&) = delete;
 
+    // Removes every entry of the owner from all twenty-one lists.
+    void removeListeners(const void* owner);
+    void callHandlers(ListenerList<int, int>& list, int a, int b);
+    // The dispatcher of command messages; interface thread only.
+    void processEventCommandMessage(int type, std::intptr_t value);
+    void setCommandHandler(EventCommandType type, CommandHandler handler);
+
+    // Runs the task on the event worker, then posts the command with value 0; a
+    // request of the same command still queued gives way to this one.
+    void postEventTask(EventCommandType type, std::function<void()> task);
+
+    Worker::WorkerThread& getWorker() { return *worker_; }
+
+    ListenerList<int> cursorFrameListeners;
+    ListenerList<int, int> viewRangeListeners;
+    ListenerList<int, int> selectRangeListeners;
+    ListenerList<const std::shared_ptr<Edit::Object>&> focusObjectListeners;
+    ListenerList<int> currentLayerListeners;
+    ListenerList<int> selectedSectionListeners;
+    ListenerList<int> sectionRefreshListeners;
+    ListenerList<int> currentSceneListeners;
+    ListenerList<bool> modifiedListeners;
+    ListenerList<Render::RenderTaskType, int> frameRenderedListeners;
+    ListenerList<Render::RenderTaskType, int> audioRenderedListeners;
+    ListenerList<> waveformReadyListeners;
+    ListenerList<const std::shared_ptr<Edit::Object>&> objectChangedListeners;
+    ListenerList<> layerChangedListeners;
+    ListenerList<> selectionListeners;
+    ListenerList<> bookmarkListeners;
+    ListenerList<Render::RenderTaskType, bool> playStateListeners;
     ListenerList<> startupListeners;
     ListenerList<> exitListeners;
+    ListenerList<> projectLoadListeners;
+    ListenerList<> projectSaveListeners;
+
+private:
+    std::array<CommandHandler, 15> handlers_;
+};
+
+// Access mixin of every subscriber: its own address is the owner key of its entries.
+class EventInstance {
+public:
+    EventInstance();
+    ~EventInstance();
+    EventInstance(const EventInstance&) = delete;
+    EventInstance& operator=(const EventInstance&) = delete;
+
+    EventService* getEventService() const { return eventService_; }
+    const void* getEventOwner() const { return this; }
+
+private:
+    EventService* eventService_;
 };
 
 }  // namespace Event

@@ -1,9 +1,15 @@
 #include "dialog/ErrorBox.h"
 
+#include <cstdarg>
 #include <cstdlib>
 #include <cwchar>
+#include <stdexcept>
 
+#include "core/EventService.h"
+#include "core/Log.h"
 #include "core/Singleton.h"
+#include "core/Text.h"
+#include "core/TranslateService.h"
 #include "platform/ui/MessageBox.h"
 #include "window/WindowService.h"
 
@@ -59,6 +65,48 @@ void showException(const std::exception& error)
     request.icon = Platform::Ui::MessageBoxIcon::Error;
     request.owner = ownerWindow();
     Platform::Ui::showMessageBox(request);
+}
+
+void showError(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const std::string text = System::vformatNarrow(format, args);
+    va_end(args);
+    System::Log::error("Dialog::showError", "show error dialog.\n%s", text.c_str());
+    showErrorBox(text, kApplicationCaption);
+}
+
+void showError(const wchar_t* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const std::wstring formatted = System::vformatWide(format, args);
+    va_end(args);
+    const std::wstring text = Translate::TranslateService::translateMessage(formatted);
+    const std::string narrow = System::toNarrowAnsi(text);
+    System::Log::error("Dialog::showError", "show error dialog.\n%s", narrow.c_str());
+    Platform::Ui::MessageBoxRequest request;
+    request.text = text;
+    request.caption = widen(kApplicationCaption);
+    request.icon = Platform::Ui::MessageBoxIcon::Error;
+    request.owner = ownerWindow();
+    Platform::Ui::showMessageBox(request);
+}
+
+void postException(const std::exception& error)
+{
+    auto* copy = new std::runtime_error(error.what());
+    Event::postEventCommand(Event::EventCommandType::ShowException, reinterpret_cast<std::intptr_t>(copy));
+}
+
+void postStatusMessage(const wchar_t* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    auto* text = new std::wstring(System::vformatWide(format, args));
+    va_end(args);
+    Event::postEventCommand(Event::EventCommandType::ShowError, reinterpret_cast<std::intptr_t>(text));
 }
 
 }  // namespace Dialog

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+
+#include "core/SyncWaitHandle.h"
 
 namespace Platform::Ui {
 class Window;
@@ -20,17 +23,27 @@ public:
     WindowService& operator=(const WindowService&) = delete;
 
     // Runs the loop until the main window is closed; a handler's exception leaves here.
+    // Once the loop has ended, commands to the main window are no longer taken.
     void processMessage();
     // Stand-in: there are no panels to lay out yet.
     void updateLayout();
+
+    // The loop runs the callback on the interface thread each time the handle is
+    // signalled; a handle already registered keeps its first callback.
+    void addWaitHandle(Sync::WaitHandle handle, std::function<void()> callback);
+    // Removes the handle and destroys its callback; an unknown handle is ignored.
+    void removeWaitHandle(Sync::WaitHandle handle);
 
     WindowFooter& getFooter() { return *footer_; }
     // Null once the main window is gone.
     Platform::Ui::Window* getMainWindow() { return mainWindow_.get(); }
 
 private:
+    class Commands;
+
     std::unique_ptr<Platform::Ui::Window> mainWindow_;
     std::unique_ptr<WindowFooter> footer_;
+    std::unique_ptr<Commands> commands_;
 };
 
 }  // namespace Window

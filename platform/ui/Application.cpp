@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QStyleHints>
 
+#include <cmath>
 #include <cstdlib>
 
 namespace Platform::Ui {
@@ -18,6 +19,14 @@ namespace {
 // carry exceptions through its dispatch, so the loop is left and rethrows.
 std::exception_ptr pendingException;
 
+void keepException(std::exception_ptr error)
+{
+    if (!pendingException) {
+        pendingException = std::move(error);
+    }
+    QCoreApplication::exit(1);
+}
+
 class GuardedApplication final : public QApplication {
 public:
     using QApplication::QApplication;
@@ -27,16 +36,15 @@ public:
         try {
             return QApplication::notify(receiver, event);
         } catch (...) {
-            if (!pendingException) {
-                pendingException = std::current_exception();
-            }
-            QCoreApplication::exit(1);
+            keepException(std::current_exception());
             return true;
         }
     }
 };
 
 GuardedApplication* app = nullptr;
+
+std::optional<DesktopFacts> factsOverride;
 
 }  // namespace
 
@@ -72,6 +80,15 @@ void runEventLoop()
     }
 }
 
+void runGuarded(const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (...) {
+        keepException(std::current_exception());
+    }
+}
+
 void quitEventLoop()
 {
     QCoreApplication::exit(0);
@@ -97,6 +114,39 @@ int screenHeight()
 {
     auto* screen = QGuiApplication::primaryScreen();
     return screen ? screen->geometry().height() : 0;
+}
+
+DesktopFacts desktopFacts()
+{
+    if (factsOverride) {
+        return *factsOverride;
+    }
+    DesktopFacts facts;
+    if (QGuiApplication::instance() == nullptr) {
+        return facts;
+    }
+    const QStyleHints* hints = QGuiApplication::styleHints();
+    // Qt's flash time is a whole on-and-off cycle; 0 means no blinking, which keeps the default.
+    if (hints->cursorFlashTime() > 0) {
+        facts.caretBlinkTime = hints->cursorFlashTime() / 2;
+    }
+    facts.dragWidth = hints->startDragDistance();
+    facts.dragHeight = hints->startDragDistance();
+    facts.doubleClickTime = hints->mouseDoubleClickInterval();
+    if (hints->keyboardAutoRepeatRate() > 0) {
+        facts.keyboardRepeat = 1000 / hints->keyboardAutoRepeatRate();
+    }
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        facts.screenWidth = screen->geometry().width();
+        facts.screenHeight = screen->geometry().height();
+        facts.dpi = static_cast<int>(std::lround(screen->logicalDotsPerInch() * screen->devicePixelRatio()));
+    }
+    return facts;
+}
+
+void setDesktopFactsOverride(std::optional<DesktopFacts> facts)
+{
+    factsOverride = std::move(facts);
 }
 
 }  // namespace Platform::Ui

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "core/ApplicationState.h"
+#include "core/EventService.h"
+#include "dialog/ErrorBox.h"
 #include "core/Singleton.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/MessageBox.h"
@@ -185,6 +187,34 @@ TEST_F(StartupTest, HandlerExceptionShowsBoxOnceRecoversAndShutsDown)
     EXPECT_TRUE(System::applicationExceptionOccurred);
     EXPECT_EQ(recorder.releasedRows, reversed(kTable));
     EXPECT_TRUE(restarts.empty());
+}
+
+TEST_F(StartupTest, WorkerTaskFailureLeavesTheLoopIntoTheExceptionPath)
+{
+    application.setLoopEntry([] {
+        auto& events = *System::Singleton<Event::EventService>::getInstance();
+        events.getWorker().postTask([] { throw std::runtime_error("task failed."); });
+    });
+    EXPECT_NE(application.run(), 0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, L"task failed.\n\nプロジェクトをバックアップしてアプリケーションを終了します");
+    EXPECT_EQ(boxes[0].caption, L"Quelmo Vantor2 [2.0.0] : Application Exception");
+    EXPECT_EQ(recorder.recoveriesBeforeRelease, 1);
+    EXPECT_TRUE(System::applicationExceptionOccurred);
+    EXPECT_EQ(recorder.releasedRows, reversed(kTable));
+}
+
+TEST_F(StartupTest, PostedStatusMessageShowsItsTextUnformatted)
+{
+    application.setLoopEntry([] {
+        Dialog::postStatusMessage(L"%s", L"100%d 読めません");
+        Platform::Ui::postTask([] { Platform::Ui::postTask([] { Platform::Ui::quitEventLoop(); }); });
+    });
+    EXPECT_EQ(application.run(), 0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, L"100%d 読めません");
+    EXPECT_EQ(boxes[0].caption, L"Quelmo Vantor2");
+    EXPECT_EQ(boxes[0].icon, Platform::Ui::MessageBoxIcon::Error);
 }
 
 TEST_F(StartupTest, RestartEndsNormallyAndStartsAgainWithRestartOption)

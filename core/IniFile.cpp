@@ -1,0 +1,604 @@
+#include "core/IniFile.h"
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <locale.h>
+
+#include "core/Exception.h"
+#include "core/File.h"
+#include "core/FileName.h"
+#include "core/Log.h"
+#include "core/StartupTables.h"
+#include "core/Text.h"
+#include "platform/os/File.h"
+
+namespace System {
+
+namespace {
+
+// Numbers are read the same whatever locale the toolkit has set.
+locale_t cLocale()
+{
+    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return locale;
+}
+
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// Only decimal numbers count: strtod would also take hexadecimal, "inf" and "nan".
+bool startsWithDecimal(const char* p)
+{
+    while (isSpace(*p)) {
+        ++p;
+    }
+    if (*p == '+' || *p == '-') {
+        ++p;
+    }
+    if (*p == '.') {
+        ++p;
+    }
+    return *p >= '0' && *p <= '9';
+}
+
+bool startsWithHexPrefix(const char* p)
+{
+    while (isSpace(*p)) {
+        ++p;
+    }
+    if (*p == '+' || *p == '-') {
+        ++p;
+    }
+    return p[0] == '0' && (p[1] == 'x' || p[1] == 'X');
+}
+
+std::string narrowNote(const std::wstring& description)
+{
+    return toNarrowAnsi(description);
+}
+
+[[noreturn]] void raise(const char* place, const char* message, const IniFile::VALUE& value)
+{
+    const std::wstring description = value.getDescription();
+    if (description.empty()) {
+        throw makeException(place, message);
+    }
+    throw makeException(place, message, narrowNote(description));
+}
+
+constexpr std::size_t kWriteBufferSize = 1 << 20;
+
+}  // namespace
+
+bool IniFile::readInt(const std::string& text, int& result)
+{
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(begin, &end, 10);
+    if (end == begin || errno == ERANGE || value < INT_MIN || value > INT_MAX) {
+        return false;
+    }
+    result = static_cast<int>(value);
+    return true;
+}
+
+bool IniFile::readFloat(const std::string& text, float& result)
+{
+    const char* begin = text.c_str();
+    if (!startsWithDecimal(begin)) {
+        return false;
+    }
+    if (startsWithHexPrefix(begin)) {
+        result = 0.0f;  // the decimal prefix is the "0" before the x
+        return true;
+    }
+    char* end = nullptr;
+    errno = 0;
+    const float value = strtof_l(begin, &end, cLocale());
+    if (end == begin || errno == ERANGE) {
+        return false;
+    }
+    result = value;
+    return true;
+}
+
+bool IniFile::readDouble(const std::string& text, double& result)
+{
+    const char* begin = text.c_str();
+    if (!startsWithDecimal(begin)) {
+        return false;
+    }
+    if (startsWithHexPrefix(begin)) {
+        result = 0.0;
+        return true;
+    }
+    char* end = nullptr;
+    errno = 0;
+    const double value = strtod_l(begin, &end, cLocale());
+    if (end == begin || errno == ERANGE) {
+        return false;
+    }
+    result = value;
+    return true;
+}
+
+// ---------------------------------------------------------------- VALUE
+
+int IniFile::VALUE::toInt() const
+{
+    int result = 0;
+    if (!readInt(text, result)) {
+        raise("System::IniFile::VALUE::toInt", "ini file parameter invalid format(int) or undefined.", *this);
+    }
+    return result;
+}
+
+int IniFile::VALUE::toInt(int defaultValue) const
+{
+    if (text.empty()) {
+        return defaultValue;
+    }
+    int result = 0;
+    if (!readInt(text, result)) {
+        raise("System::IniFile::VALUE::toInt", "ini file parameter invalid format(int).", *this);
+    }
+    return result;
+}
+
+float IniFile::VALUE::toFloat() const
+{
+    float result = 0.0f;
+    if (!readFloat(text, result)) {
+        raise("System::IniFile::VALUE::toFloat", "ini file parameter invalid format(float) or undefined.", *this);
+    }
+    return result;
+}
+
+float IniFile::VALUE::toFloat(float defaultValue) const
+{
+    if (text.empty()) {
+        return defaultValue;
+    }
+    float result = 0.0f;
+    if (!readFloat(text, result)) {
+        raise("System::IniFile::VALUE::toFloat", "ini file parameter invalid format(float).", *this);
+    }
+    return result;
+}
+
+double IniFile::VALUE::toDouble() const
+{
+    double result = 0.0;
+    if (!readDouble(text, result)) {
+        raise("System::IniFile::VALUE::toDouble", "ini file parameter invalid format(double) or undefined.", *this);
+    }
+    return result;
+}
+
+double IniFile::VALUE::toDouble(double defaultValue) const
+{
+    if (text.empty()) {
+        return defaultValue;
+    }
+    double result = 0.0;
+    if (!readDouble(text, result)) {
+        raise("System::IniFile::VALUE::toDouble", "ini file parameter invalid format(double).", *this);
+    }
+    return result;
+}
+
+std::wstring IniFile::VALUE::toString() const
+{
+    if (text.empty()) {
+        raise("System::IniFile::VALUE::toString", "ini file parameter invalid format(UTF8) or undefined.", *this);
+    }
+    // Ill-formed bytes become U+FFFD; the conversion itself cannot fail.
+    return utf8ToWide(text);
+}
+
+std::wstring IniFile::VALUE::toString(const std::wstring& defaultValue) const
+{
+    if (text.empty()) {
+        return defaultValue;
+    }
+    return utf8ToWide(text);
+}
+
+bool IniFile::VALUE::toBool(bool defaultValue) const
+{
+    if (text.empty()) {
+        return defaultValue;
+    }
+    int result = 0;
+    if (!readInt(text, result)) {
+        raise("System::IniFile::VALUE::toBool", "ini file parameter invalid format(int).", *this);
+    }
+    return result != 0;
+}
+
+Media::ColorF IniFile::VALUE::toRGBA() const
+{
+    try {
+        return Media::parseColor(text);
+    } catch (const std::exception&) {
+        raise("System::IniFile::VALUE::toRGBA", "ini file parameter invalid format(RGB) or undefined.", *this);
+    }
+}
+
+Media::ColorF IniFile::VALUE::toRGBA(const Media::ColorF& defaultValue) const
+{
+    if (text.empty()) {
+        return defaultValue;
+    }
+    try {
+        return Media::parseColor(text);
+    } catch (const std::exception&) {
+        raise("System::IniFile::VALUE::toRGBA", "ini file parameter invalid format(RGB).", *this);
+    }
+}
+
+std::vector<IniFile::VALUE> IniFile::VALUE::split(const char* delimiters) const
+{
+    // Pieces point at the value held in the table, so their errors name its key.
+    const VALUE* whole = parent ? parent : this;
+    std::vector<VALUE> pieces;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t cut = text.find_first_of(delimiters, start);
+        VALUE piece;
+        piece.text = text.substr(start, cut == std::string::npos ? std::string::npos : cut - start);
+        piece.owner = owner;
+        piece.parent = whole;
+        piece.line = line;
+        pieces.push_back(std::move(piece));
+        if (cut == std::string::npos) {
+            break;
+        }
+        start = cut + 1;
+    }
+    return pieces;
+}
+
+std::wstring IniFile::VALUE::getDescription(int lineNumber) const
+{
+    if (owner == nullptr) {
+        return {};
+    }
+    try {
+        std::wstring description;
+        if (!owner->filePath.empty()) {
+            description = L"file=" + owner->filePath;
+            const int shown = lineNumber != 0 ? lineNumber : line;
+            if (shown != 0) {
+                description += L"(line " + std::to_wstring(shown) + L")";
+            }
+        }
+        const VALUE* target = this;
+        while (target->parent != nullptr) {
+            target = target->parent;
+        }
+        for (const auto& [sectionName, map] : owner->sections) {
+            for (const auto& [key, value] : map) {
+                if (&value == target) {
+                    description += L" section=" + utf8ToWide(sectionName) + L" key=" + utf8ToWide(key);
+                    return description;
+                }
+            }
+        }
+        return description;
+    } catch (...) {
+        return {};
+    }
+}
+
+// ---------------------------------------------------------------- SectionRef
+
+const IniFile::VALUE& IniFile::SectionRef::findValue(const std::string& key) const
+{
+    const auto it = map_->find(key);
+    return it == map_->end() ? sharedEmptyValue() : it->second;
+}
+
+IniFile::VALUE& IniFile::SectionRef::getValue(const std::string& key) const
+{
+    const auto it = map_->find(key);
+    if (it == map_->end()) {
+        throw makeException("System::IniFile::SectionRef::getValue", "ini file parameter undefined.",
+                            toNarrowAnsi(getKeyDescription(key)));
+    }
+    return it->second;
+}
+
+std::wstring IniFile::SectionRef::getKeyDescription(const std::string& key) const
+{
+    return L" section=" + utf8ToWide(*name_) + L" key=" + utf8ToWide(key);
+}
+
+// ---------------------------------------------------------------- parsing
+
+// The line rules shared by files and texts in memory.
+struct IniFile::Parser {
+    IniFile& file;
+    bool fromFile;
+    bool merge;
+    bool ansi;
+    std::wstring shownPath;  // as the caller gave it
+    SectionMap* current = nullptr;
+
+    void parse(const char* data, std::size_t size)
+    {
+        std::int32_t lineNumber = 0;
+        std::size_t pos = 0;
+        while (pos < size) {
+            const char* start = data + pos;
+            const char* newline = static_cast<const char*>(std::memchr(start, '\n', size - pos));
+            std::size_t length = newline ? static_cast<std::size_t>(newline - start) : size - pos;
+            pos += length + 1;
+            ++lineNumber;
+            while (length > 0 && (start[length - 1] == '\r' || start[length - 1] == '\n')) {
+                --length;
+            }
+            if (length == 0 || start[0] == ';') {
+                continue;
+            }
+            if (ansi) {
+                const std::string converted = wideToUtf8(cp932ToWide(std::string_view(start, length)));
+                handleLine(converted.data(), converted.size(), lineNumber);
+            } else {
+                handleLine(start, length, lineNumber);
+            }
+        }
+    }
+
+    void handleLine(const char* line, std::size_t length, std::int32_t lineNumber)
+    {
+        if (length >= 2 && line[0] == '[' && line[length - 1] == ']') {
+            if (length == 2) {
+                current = nullptr;  // "[]": key lines after it are illegal
+            } else {
+                current = &file.sections[std::string(line + 1, length - 2)];
+            }
+            return;
+        }
+        const char* equal = static_cast<const char*>(std::memchr(line, '=', length));
+        if (equal == nullptr || current == nullptr) {
+            if (fromFile) {
+                Log::warnW("System::IniFile::loadFile", L"ini file line illegal format. file=%s(line %d)",
+                           shownPath.c_str(), lineNumber);
+            } else {
+                Log::warn("System::IniFile::loadMemory", "illegal format. line=%d", lineNumber);
+            }
+            return;
+        }
+        auto [it, inserted] = current->try_emplace(std::string(line, static_cast<std::size_t>(equal - line)));
+        if (inserted) {
+            VALUE& value = it->second;
+            value.text.assign(equal + 1, static_cast<std::size_t>(line + length - equal - 1));
+            value.owner = &file;
+            value.line = lineNumber;
+            return;
+        }
+        if (!fromFile) {
+            Log::warn("System::IniFile::loadMemory", "parameter duplicate key? line=%d", lineNumber);
+        } else if (!merge) {
+            Log::warnW("System::IniFile::loadFile", L"ini file parameter duplicate key? %s",
+                       it->second.getDescription(lineNumber).c_str());
+        }
+    }
+};
+
+// ---------------------------------------------------------------- IniFile
+
+IniFile::IniFile() = default;
+
+IniFile::~IniFile()
+{
+    if (!modified || filePath.empty()) {
+        return;
+    }
+    try {
+        saveFile(filePath);
+    } catch (const std::exception&) {
+        // The builder already logged why; name the file the settings were meant for.
+        Log::errorW("System::IniFile::~IniFile", L"ini file not saved. file=%s", filePath.c_str());
+    }
+}
+
+IniFile::LoadResult IniFile::loadFile(const std::wstring& path, bool merge, bool ansi)
+{
+    const std::wstring expanded = FileName::expandedPath(path);
+    if (!merge) {
+        filePath = expanded;
+        sections.clear();
+    }
+
+    const std::filesystem::path fsPath = Platform::Os::toFileSystemPath(expanded);
+    std::error_code ec;
+    const auto status = std::filesystem::status(fsPath, ec);
+    if (!std::filesystem::exists(status)) {
+        return LoadResult::Missing;
+    }
+    if (std::filesystem::is_directory(status)) {
+        return LoadResult::Unreadable;
+    }
+    std::ifstream in(fsPath, std::ios::binary);
+    if (!in.is_open()) {
+        return LoadResult::Unreadable;
+    }
+    std::string data;
+    std::string chunk(kWriteBufferSize, '\0');
+    while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0) {
+        data.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
+        if (in.eof()) {
+            break;
+        }
+    }
+    if (in.bad()) {
+        return LoadResult::Unreadable;
+    }
+
+    Parser parser{*this, true, merge, ansi, path};
+    parser.parse(data.data(), data.size());
+    Log::verboseW("System::IniFile::loadFile", L"load ini file : %s (section=%d)", expanded.c_str(),
+                  static_cast<int>(sections.size()));
+    return LoadResult::Read;
+}
+
+void IniFile::loadMemory(const std::string& text)
+{
+    Parser parser{*this, false, false, false, std::wstring()};
+    parser.parse(text.data(), text.size());
+}
+
+void IniFile::saveFile(const std::wstring& path) const
+{
+    Save writer(path);
+    for (const auto& [name, map] : sections) {
+        writer.writeSection(name);
+        for (const auto& [key, value] : map) {
+            writer.writeValue(key.c_str(), value.text);
+        }
+    }
+    writer.finish();
+}
+
+IniFile::SectionRef IniFile::getSection(const std::string& name)
+{
+    const auto it = sections.find(name);
+    if (it == sections.end()) {
+        return SectionRef(&sharedEmptySectionName(), &sharedEmptySection());
+    }
+    return SectionRef(&it->first, &it->second);
+}
+
+IniFile::SectionRef IniFile::getNumberedSection(const std::string& name, int number)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof(buffer), "%s.%d", name.c_str(), number);
+    return getSection(buffer);
+}
+
+bool IniFile::hasSection(const std::string& name) const
+{
+    return sections.find(name) != sections.end();
+}
+
+IniFile::VALUE& IniFile::getValue(const std::string& section, const std::string& key)
+{
+    auto [it, inserted] = sections[section].try_emplace(key);
+    if (inserted) {
+        it->second.owner = this;
+    }
+    return it->second;
+}
+
+IniFile::SectionMap& IniFile::getSectionMap(const std::string& name)
+{
+    return sections[name];
+}
+
+const IniFile::SectionMap* IniFile::findSectionMap(const std::string& name) const
+{
+    const auto it = sections.find(name);
+    return it == sections.end() ? nullptr : &it->second;
+}
+
+// ---------------------------------------------------------------- Save
+
+IniFile::Save::Save(const std::wstring& path) : file(std::make_unique<File>())
+{
+    Log::verboseW("System::IniFile::Save::Save", L"saveFile : %s", path.c_str());
+    file->open(path, File::WRITE_ATOMIC);
+    buffer.reserve(kWriteBufferSize);
+}
+
+IniFile::Save::~Save()
+{
+    if (finished) {
+        return;
+    }
+    if (failed || std::uncaught_exceptions() > 0) {
+        file->close();  // removes the temporary file; the old file stays
+        return;
+    }
+    try {
+        finish();
+    } catch (const std::exception&) {
+        // Already logged by the error's builder; a destructor raises nothing.
+    }
+}
+
+void IniFile::Save::writeSection(const std::string& name)
+{
+    append("[", 1);
+    append(name.data(), name.size());
+    append("]\r\n", 3);
+}
+
+void IniFile::Save::writeValue(const char* key, const std::wstring& value)
+{
+    writeValue(key, wideToUtf8(value));
+}
+
+void IniFile::Save::writeValue(const char* key, const std::string& text)
+{
+    append(key, std::strlen(key));
+    append("=", 1);
+    append(text.data(), text.size());
+    append("\r\n", 2);
+}
+
+void IniFile::Save::finish()
+{
+    finished = true;
+    try {
+        flush();
+        file->finish();
+    } catch (...) {
+        file->close();
+        throw;
+    }
+}
+
+void IniFile::Save::append(const char* data, std::size_t size)
+{
+    if (buffer.size() + size > kWriteBufferSize) {
+        flush();
+    }
+    if (size > kWriteBufferSize) {
+        write(data, size);
+        return;
+    }
+    buffer.append(data, size);
+}
+
+void IniFile::Save::flush()
+{
+    if (buffer.empty()) {
+        return;
+    }
+    write(buffer.data(), buffer.size());
+    buffer.clear();
+}
+
+void IniFile::Save::write(const char* data, std::size_t size)
+{
+    try {
+        file->write(data, static_cast<std::uint32_t>(size));
+    } catch (...) {
+        failed = true;
+        throw;
+    }
+}
+
+}  // namespace System

@@ -1,0 +1,137 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "media/ColorF.h"
+
+namespace System {
+
+class File;
+
+// The ini-style text of every settings, history, language and project file: a
+// two-level table of sections and keys whose values stay UTF-8 text until a
+// caller asks for a typed value. Not copyable: values point back at their file.
+class IniFile {
+public:
+    struct VALUE;
+    using SectionMap = std::unordered_map<std::string, VALUE>;
+
+    struct VALUE {
+        std::string text;
+        const IniFile* owner = nullptr;
+        // The value a split piece was cut from, so that its errors name the whole key.
+        const VALUE* parent = nullptr;
+        std::int32_t line = 0;
+
+        int toInt() const;
+        int toInt(int defaultValue) const;
+        float toFloat() const;
+        float toFloat(float defaultValue) const;
+        double toDouble() const;
+        double toDouble(double defaultValue) const;
+        std::wstring toString() const;
+        std::wstring toString(const std::wstring& defaultValue) const;
+        bool toBool(bool defaultValue) const;
+        Media::ColorF toRGBA() const;
+        Media::ColorF toRGBA(const Media::ColorF& defaultValue) const;
+
+        // n delimiters give n + 1 pieces, empty ones included.
+        std::vector<VALUE> split(const char* delimiters) const;
+        // "file=<path>(line <n>) section=<name> key=<key>", parts left out when unknown.
+        std::wstring getDescription(int line = 0) const;
+    };
+
+    class SectionRef {
+    public:
+        SectionRef(const std::string* name, SectionMap* map) : name_(name), map_(map) {}
+        const std::string& name() const { return *name_; }
+        const SectionMap& map() const { return *map_; }
+        // The value, or the shared empty value; creates nothing.
+        const VALUE& findValue(const std::string& key) const;
+        // Raises "ini file parameter undefined." when the key is missing.
+        VALUE& getValue(const std::string& key) const;
+        std::wstring getKeyDescription(const std::string& key) const;
+
+    private:
+        const std::string* name_;
+        SectionMap* map_;
+    };
+
+    // How a loadFile call went; the settings service keeps a store it could not read.
+    enum class LoadResult { Read, Missing, Unreadable };
+
+    IniFile();
+    // Writes the table back when modified is set; a failure is logged, never raised.
+    ~IniFile();
+    IniFile(const IniFile&) = delete;
+    IniFile& operator=(const IniFile&) = delete;
+
+    // The path may begin with a path variable. ansi: the file is CP932 text.
+    LoadResult loadFile(const std::wstring& path, bool merge = false, bool ansi = false);
+    void loadMemory(const std::string& text);
+    // Replaces the file only once it is completely written.
+    void saveFile(const std::wstring& path) const;
+
+    SectionRef getSection(const std::string& name);
+    // The section "<name>.<number>".
+    SectionRef getNumberedSection(const std::string& name, int number);
+    bool hasSection(const std::string& name) const;
+    // Creates the section and the key (empty text) when missing.
+    VALUE& getValue(const std::string& section, const std::string& key);
+    // The configuration layer's access: gets or creates the key map of a section.
+    SectionMap& getSectionMap(const std::string& name);
+    const SectionMap* findSectionMap(const std::string& name) const;
+
+    const std::unordered_map<std::string, SectionMap>& getSections() const { return sections; }
+    const std::wstring& getFilePath() const { return filePath; }
+
+    bool modified = false;
+
+    // Decimal prefixes as the conversions read them, independent of the locale:
+    // white space and a sign accepted, trailing text ignored, at least one digit,
+    // in range. False leaves the result alone.
+    static bool readInt(const std::string& text, int& result);
+    static bool readFloat(const std::string& text, float& result);
+    static bool readDouble(const std::string& text, double& result);
+
+    // Writes sections and keys straight to a file in the caller's order. The file
+    // replaces the old one only at finish(); a writer destroyed unfinished (an
+    // error already on its way) removes its temporary file and leaves the old one.
+    class Save {
+    public:
+        // The path is already expanded.
+        explicit Save(const std::wstring& path);
+        ~Save();
+        Save(const Save&) = delete;
+        Save& operator=(const Save&) = delete;
+
+        void writeSection(const std::string& name);
+        void writeValue(const char* key, const std::wstring& value);
+        // A text that is already UTF-8 (numbers formatted by the caller).
+        void writeValue(const char* key, const std::string& text);
+        // Raises when writing, flushing, closing or renaming fails.
+        void finish();
+
+    private:
+        void append(const char* data, std::size_t size);
+        void flush();
+        void write(const char* data, std::size_t size);
+
+        std::unique_ptr<File> file;
+        std::string buffer;
+        bool finished = false;
+        bool failed = false;
+    };
+
+private:
+    struct Parser;
+
+    std::unordered_map<std::string, SectionMap> sections;
+    std::wstring filePath;
+};
+
+}  // namespace System

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "core/SyncWaitHandle.h"
+
+namespace System {
+
+// A periodic timer of the interface thread's message loop; its callback runs
+// inside the loop's dispatch. A one-shot use clears its timer from the callback.
+class Timer {
+public:
+    using Callback = std::function<void()>;
+
+    Timer() = default;
+    ~Timer();
+    Timer(const Timer&) = delete;
+    Timer& operator=(const Timer&) = delete;
+
+    // Starts the timer, or restarts it under the same identifier; the callback replaces an older one.
+    void set(std::uint32_t milliseconds, Callback callback);
+    void clear();
+
+    std::uintptr_t getId() const { return id_; }
+
+    // The common timer procedure: runs the callback stored under the identifier, if any.
+    static void dispatch(std::uintptr_t id);
+
+    // How timers reach the message loop; the window service fills it while its loop exists.
+    struct Loop {
+        std::function<void(Sync::WaitHandle handle, std::function<void()> callback)> add;
+        std::function<void(Sync::WaitHandle handle)> remove;
+    };
+    static void setLoop(Loop loop);
+
+private:
+    std::uintptr_t id_ = 0;
+    int fd_ = -1;
+};
+
+}  // namespace System

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace Platform::Ui {
+
+// The main window's command queue: (type, value) pairs that any thread posts or
+// sends and the interface thread dispatches in order. Built on the interface thread.
+class CommandChannel {
+public:
+    using Dispatch = std::function<void(int type, std::intptr_t value)>;
+    // Receives every posted command that will never be dispatched.
+    using Discard = std::function<void(int type, std::intptr_t value)>;
+
+    CommandChannel(Dispatch dispatch, Discard discard);
+    ~CommandChannel();
+    CommandChannel(const CommandChannel&) = delete;
+    CommandChannel& operator=(const CommandChannel&) = delete;
+
+    // Appends and returns; false once the channel is closed.
+    bool post(int type, std::intptr_t value);
+    // On the interface thread runs at once; elsewhere appends and waits until it
+    // has run. False when it did not run because the channel is closed.
+    bool send(int type, std::intptr_t value);
+    // After the loop: blocked senders return, queued posts are discarded, and
+    // later commands are refused.
+    void close();
+
+private:
+    struct Item {
+        int type;
+        std::intptr_t value;
+        bool* done;  // null for a post
+        bool* ran;
+    };
+
+    void dispatchQueued();
+
+    Dispatch dispatch_;
+    Discard discard_;
+    std::thread::id interfaceThread_;
+    int fd_;
+    std::mutex mutex_;
+    std::condition_variable finished_;
+    std::deque<Item> items_;
+    bool closed_ = false;
+};
+
+}  // namespace Platform::Ui

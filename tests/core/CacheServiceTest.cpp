@@ -1,0 +1,132 @@
+#include "core/CacheService.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/Singleton.h"
+
+namespace {
+
+std::vector<std::string> events;
+std::string failingCache;
+
+void built(const std::string& name)
+{
+    if (name == failingCache) {
+        throw std::runtime_error(name + " failed.");
+    }
+    events.push_back("+" + name);
+}
+
+}  // namespace
+
+// The holder sees only declarations; these fakes record their order.
+namespace Cache {
+
+#define QV_FAKE_CACHE(Name)                                    \
+    class Name {                                               \
+    public:                                                    \
+        Name() { built(#Name); }                               \
+        ~Name() { events.push_back("-" #Name); }              \
+    };
+
+QV_FAKE_CACHE(ImageCache)
+QV_FAKE_CACHE(AudioCache)
+QV_FAKE_CACHE(ModelCache)
+QV_FAKE_CACHE(WaveformCache)
+QV_FAKE_CACHE(IniFileCache)
+
+class VramCache {
+public:
+    explicit VramCache(ImageCache& image) : image_(image) { built("VramCache"); }
+    ~VramCache() { events.push_back("-VramCache"); }
+    ImageCache& image_;
+};
+
+}  // namespace Cache
+
+namespace {
+
+class CacheServiceTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        events.clear();
+        failingCache.clear();
+        Cache::CacheService::setBuilders({
+            [] { return std::make_shared<Cache::ImageCache>(); },
+            [] { return std::make_shared<Cache::AudioCache>(); },
+            [] { return std::make_shared<Cache::ModelCache>(); },
+            [] { return std::make_shared<Cache::WaveformCache>(); },
+            [](Cache::ImageCache& image) { return std::make_shared<Cache::VramCache>(image); },
+            [] { return std::make_shared<Cache::IniFileCache>(); },
+        });
+    }
+    void TearDown() override { Cache::CacheService::setBuilders({}); }
+};
+
+std::vector<Cache::WorkBuffer*> publishedBuffers()
+{
+    return {Cache::videoInputBuffer, Cache::audioInputBuffer, Cache::videoOutputBuffer, Cache::audioOutputBuffer};
+}
+
+TEST_F(CacheServiceTest, BuildsInOrderOnceAndReleasesInReverse)
+{
+    using Holder = System::Singleton<Cache::CacheService>;
+    {
+        Holder first;
+        const auto buffers = publishedBuffers();
+        for (auto* buffer : buffers) {
+            ASSERT_NE(buffer, nullptr);
+        }
+        EXPECT_EQ(events, (std::vector<std::string>{"+ImageCache", "+AudioCache", "+ModelCache", "+WaveformCache",
+                                                    "+VramCache", "+IniFileCache"}));
+        auto* service = Holder::getInstance();
+        EXPECT_EQ(&service->getVramCache()->image_, service->getImageCache());
+        {
+            Holder second;
+            EXPECT_EQ(Holder::getInstance(), service);
+            EXPECT_EQ(events.size(), 6u);
+            EXPECT_EQ(publishedBuffers(), buffers);
+        }
+        EXPECT_EQ(events.size(), 6u);  // the second release destroys nothing
+        EXPECT_EQ(publishedBuffers(), buffers);
+    }
+    EXPECT_EQ(events, (std::vector<std::string>{"+ImageCache", "+AudioCache", "+ModelCache", "+WaveformCache",
+                                                "+VramCache", "+IniFileCache", "-IniFileCache", "-VramCache",
+                                                "-WaveformCache", "-ModelCache", "-AudioCache", "-ImageCache"}));
+    for (auto* buffer : publishedBuffers()) {
+        EXPECT_EQ(buffer, nullptr);
+    }
+}
+
+TEST_F(CacheServiceTest, FailingCacheUndoesWhatWasBuilt)
+{
+    failingCache = "WaveformCache";
+    EXPECT_THROW(System::Singleton<Cache::CacheService>::acquire(), std::runtime_error);
+    EXPECT_EQ(System::Singleton<Cache::CacheService>::getInstance(), nullptr);
+    EXPECT_EQ(events, (std::vector<std::string>{"+ImageCache", "+AudioCache", "+ModelCache", "-ModelCache",
+                                                "-AudioCache", "-ImageCache"}));
+    for (auto* buffer : publishedBuffers()) {
+        EXPECT_EQ(buffer, nullptr);
+    }
+}
+
+TEST(WorkBufferTest, GrowsAlignedAndNeverShrinks)
+{
+    Cache::WorkBuffer buffer;
+    EXPECT_EQ(buffer.data(), nullptr);
+    void* first = buffer.reserve(33);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(first) % 32, 0u);
+    EXPECT_EQ(buffer.size(), 64u);
+    EXPECT_EQ(buffer.reserve(10), first);
+    EXPECT_EQ(buffer.size(), 64u);
+    buffer.reserve(1000);
+    EXPECT_EQ(buffer.size(), 1024u);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(buffer.data()) % 32, 0u);
+}
+
+}  // namespace

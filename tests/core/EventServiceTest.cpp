@@ -1,0 +1,204 @@
+#include "core/EventService.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/Log.h"
+#include "core/Singleton.h"
+
+namespace {
+
+struct LogLine {
+    const System::Log::Type* type;
+    std::string source;
+    std::string message;
+};
+
+class EventServiceTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        System::Log::handler = [this](const System::Log::Type* type, const char* source, const char* message) {
+            std::lock_guard lock(mutex);
+            lines.push_back({type, source, message});
+        };
+    }
+    void TearDown() override { System::Log::handler = System::Log::discardLine; }
+
+    std::mutex mutex;
+    std::vector<LogLine> lines;
+    Event::EventService service;
+};
+
+TEST_F(EventServiceTest, RemovingAnOwnerLeavesEveryListAndKeepsTheOthersInOrder)
+{
+    std::vector<std::string> calls;
+    int a = 0;
+    int b = 0;
+    int c = 0;
+    service.cursorFrameListeners.subscribe(&a, [&](int f) { calls.push_back("a" + std::to_string(f)); });
+    service.cursorFrameListeners.subscribe(&b, [&](int f) { calls.push_back("b" + std::to_string(f)); });
+    service.cursorFrameListeners.subscribe(&a, [&](int f) { calls.push_back("a'" + std::to_string(f)); });
+    service.cursorFrameListeners.subscribe(&c, [&](int f) { calls.push_back("c" + std::to_string(f)); });
+    service.selectRangeListeners.subscribe(&a, [&](int, int) { calls.push_back("range a"); });
+    service.exitListeners.subscribe(&a, [&] { calls.push_back("exit a"); });
+    service.projectSaveListeners.subscribe(&a, [&] { calls.push_back("save a"); });
+    service.projectSaveListeners.subscribe(&c, [&] { calls.push_back("save c"); });
+
+    service.removeListeners(&a);
+    service.cursorFrameListeners.call(7);
+    service.callHandlers(service.selectRangeListeners, 1, 2);
+    service.exitListeners.call();
+    service.projectSaveListeners.call();
+    EXPECT_EQ(calls, (std::vector<std::string>{"b7", "c7", "save c"}));
+    EXPECT_EQ(service.selectRangeListeners.size(), 0u);
+    EXPECT_EQ(service.exitListeners.size(), 0u);
+}
+
+TEST_F(EventServiceTest, RecreatedSubscriberLeavesNoEntryOfItsOldSelf)
+{
+    System::Singleton<Event::EventService> holder;
+    auto& events = *System::Singleton<Event::EventService>::getInstance();
+    struct Panel : Event::EventInstance {
+        Panel()
+        {
+            getEventService()->waveformReadyListeners.subscribe(getEventOwner(), [] {});
+            getEventService()->modifiedListeners.subscribe(getEventOwner(), [](bool) {});
+        }
+    };
+    auto panel = std::make_unique<Panel>();
+    EXPECT_EQ(events.waveformReadyListeners.size(), 1u);
+    panel.reset();
+    panel = std::make_unique<Panel>();
+    EXPECT_EQ(events.waveformReadyListeners.size(), 1u);
+    EXPECT_EQ(events.modifiedListeners.size(), 1u);
+    panel.reset();
+    EXPECT_EQ(events.waveformReadyListeners.size(), 0u);
+    EXPECT_EQ(events.modifiedListeners.size(), 0u);
+}
+
+TEST_F(EventServiceTest, CommandsReachTheirListsWithTheirKind)
+{
+    std::vector<std::string> calls;
+    service.frameRenderedListeners.subscribe(this, [&](int kind, int frame) {
+        calls.push_back("frame " + std::to_string(kind) + " " + std::to_string(frame));
+    });
+    service.audioRenderedListeners.subscribe(this, [&](int kind, int position) {
+        calls.push_back("audio " + std::to_string(kind) + " " + std::to_string(position));
+    });
+    service.waveformReadyListeners.subscribe(this, [&] { calls.push_back("waveform"); });
+    service.processEventCommandMessage(0, 10);
+    service.processEventCommandMessage(1, 11);
+    service.processEventCommandMessage(2, 12);
+    service.processEventCommandMessage(3, 13);
+    service.processEventCommandMessage(4, 0);
+    EXPECT_EQ(calls, (std::vector<std::string>{"frame 1 10", "audio 1 11", "frame 2 12", "audio 2 13", "waveform"}));
+}
+
+TEST_F(EventServiceTest, UnknownTypeWarnsAndDoesNothingElse)
+{
+    int called = 0;
+    for (int type = 0; type <= 14; ++type) {
+        if (type != 7 && type != 8 && type != 9) {
+            service.setCommandHandler(static_cast<Event::EventCommandType>(type), [&](std::intptr_t) { ++called; });
+        }
+    }
+    service.processEventCommandMessage(15, 0);
+    service.processEventCommandMessage(-1, 0);
+    EXPECT_EQ(called, 0);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].type, &System::Log::WARN);
+    EXPECT_EQ(lines[0].source, "Event::EventService::processEventCommandMessage");
+    EXPECT_EQ(lines[0].message, "unknown EventCommandType.");
+}
+
+TEST_F(EventServiceTest, RethrowRaisesTheSameTextOnTheCaller)
+{
+    auto* copy = new std::runtime_error("worker failed.\n\n[Place]\nA::b()");
+    try {
+        service.processEventCommandMessage(7, reinterpret_cast<std::intptr_t>(copy));
+        FAIL() << "no exception";
+    } catch (const std::exception& e) {
+        EXPECT_STREQ(e.what(), "worker failed.\n\n[Place]\nA::b()");
+    }
+}
+
+TEST_F(EventServiceTest, PostedBoxesAreLoggedShownAndFreed)
+{
+    std::vector<std::string> shown;
+    std::vector<std::wstring> errors;
+    service.setCommandHandler(Event::EventCommandType::ShowException,
+                              [&](std::intptr_t v) { shown.push_back(*reinterpret_cast<const std::string*>(v)); });
+    service.setCommandHandler(Event::EventCommandType::ShowError,
+                              [&](std::intptr_t v) { errors.push_back(*reinterpret_cast<const std::wstring*>(v)); });
+    service.processEventCommandMessage(8, reinterpret_cast<std::intptr_t>(new std::runtime_error("bad %s")));
+    service.processEventCommandMessage(9, reinterpret_cast<std::intptr_t>(new std::wstring(L"100% 失敗")));
+    EXPECT_EQ(shown, std::vector<std::string>{"bad %s"});
+    EXPECT_EQ(errors, std::vector<std::wstring>{L"100% 失敗"});
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].source, "Dialog::showException");
+    EXPECT_EQ(lines[0].message, "show exception dialog.\nbad %s");
+}
+
+// Records what reaches the main window.
+class RecordingChannel final : public Event::EventCommandChannel {
+public:
+    RecordingChannel() { Event::setEventCommandChannel(this); }
+    ~RecordingChannel() override { Event::setEventCommandChannel(nullptr); }
+    bool post(int type, std::intptr_t value) override
+    {
+        std::lock_guard lock(mutex);
+        posts.push_back({type, value});
+        return true;
+    }
+    bool send(int, std::intptr_t) override { return false; }
+    std::mutex mutex;
+    std::vector<std::pair<int, std::intptr_t>> posts;
+};
+
+TEST_F(EventServiceTest, QueuedHistogramRequestGivesWayToTheNext)
+{
+    RecordingChannel channel;
+    std::promise<void> release;
+    std::promise<void> started;
+    service.getWorker().postTask([&] {
+        started.set_value();
+        release.get_future().wait();
+    });
+    started.get_future().wait();
+    std::atomic<int> first{0};
+    std::atomic<int> second{0};
+    service.postEventTask(Event::EventCommandType::HistogramUpdated, [&] { ++first; });
+    service.postEventTask(Event::EventCommandType::HistogramUpdated, [&] { ++second; });
+    release.set_value();
+    service.getWorker().waitIdle();
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 1);
+    ASSERT_EQ(channel.posts.size(), 1u);
+    EXPECT_EQ(channel.posts[0], (std::pair<int, std::intptr_t>{14, 0}));
+}
+
+TEST_F(EventServiceTest, ThrowingEventTaskPostsOnlyTheFailure)
+{
+    RecordingChannel channel;
+    service.postEventTask(Event::EventCommandType::HistogramUpdated, [] { throw std::runtime_error("no bitmap"); });
+    service.getWorker().waitIdle();
+    ASSERT_EQ(channel.posts.size(), 1u);
+    EXPECT_EQ(channel.posts[0].first, 7);
+    delete reinterpret_cast<std::exception*>(channel.posts[0].second);
+}
+
+TEST_F(EventServiceTest, PostWithoutMainWindowIsDroppedAndSendDoesNotRun)
+{
+    EXPECT_FALSE(Event::postEventCommand(Event::EventCommandType::ShowError,
+                                         reinterpret_cast<std::intptr_t>(new std::wstring(L"lost"))));
+    EXPECT_FALSE(Event::sendEventCommand(Event::EventCommandType::SetClipboardImage, 0));
+}
+
+}  // namespace

@@ -1,0 +1,257 @@
+#include "window/WindowService.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/EventService.h"
+#include "core/Log.h"
+#include "core/Singleton.h"
+#include "core/SyncEvent.h"
+#include "core/SyncTimer.h"
+#include "core/Timer.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/WaitHandles.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// An exception payload whose destruction is counted, to see heap copies freed.
+struct CountedError : std::runtime_error {
+    explicit CountedError(std::atomic<int>& count) : std::runtime_error("counted"), count_(count) {}
+    ~CountedError() override { ++count_; }
+    std::atomic<int>& count_;
+};
+
+class WindowServiceTest : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        static int argc = 1;
+        static char name[] = "quelmo2";
+        static char* argv[] = {name, nullptr};
+        static auto* ui = new Platform::Ui::Application(argc, argv);
+        (void)ui;
+    }
+
+    void SetUp() override
+    {
+        System::Log::handler = [this](const System::Log::Type* type, const char* source, const char* message) {
+            std::lock_guard lock(logMutex);
+            log.push_back({type, std::string(source) + ": " + message});
+        };
+    }
+    void TearDown() override { System::Log::handler = System::Log::discardLine; }
+
+    Event::EventService& events() { return *System::Singleton<Event::EventService>::getInstance(); }
+    Window::WindowService& windows() { return *System::Singleton<Window::WindowService>::getInstance(); }
+
+    std::mutex logMutex;
+    std::vector<std::pair<const System::Log::Type*, std::string>> log;
+    // The event service first, as start-up creates them.
+    System::Singleton<Event::EventService> eventHolder;
+    System::Singleton<Window::WindowService> windowHolder;
+};
+
+TEST_F(WindowServiceTest, WorkerPostsArriveInOrderOnTheInterfaceThread)
+{
+    constexpr int kCount = 500;
+    const auto interfaceThread = std::this_thread::get_id();
+    std::vector<int> frames;
+    bool allOnInterfaceThread = true;
+    events().frameRenderedListeners.subscribe(this, [&](int kind, int frame) {
+        EXPECT_EQ(kind, 2);
+        allOnInterfaceThread = allOnInterfaceThread && std::this_thread::get_id() == interfaceThread;
+        frames.push_back(frame);
+        if (frame == kCount - 1) {
+            Platform::Ui::quitEventLoop();
+        }
+    });
+    std::thread producer([] {
+        for (int i = 0; i < kCount; ++i) {
+            Event::postEventCommand(Event::EventCommandType::ScenePreviewFrame, i);
+        }
+    });
+    windows().processMessage();
+    producer.join();
+    ASSERT_EQ(frames.size(), static_cast<std::size_t>(kCount));
+    for (int i = 0; i < kCount; ++i) {
+        ASSERT_EQ(frames[static_cast<std::size_t>(i)], i);
+    }
+    EXPECT_TRUE(allOnInterfaceThread);
+}
+
+TEST_F(WindowServiceTest, SendRunsOnTheInterfaceThreadBeforeTheSenderResumes)
+{
+    const auto interfaceThread = std::this_thread::get_id();
+    int image = 0;
+    std::atomic<bool> ranOnInterfaceThread{false};
+    std::atomic<const int*> seen{nullptr};
+    events().setCommandHandler(Event::EventCommandType::SetClipboardImage, [&](std::intptr_t value) {
+        ranOnInterfaceThread = std::this_thread::get_id() == interfaceThread;
+        seen = reinterpret_cast<const int*>(value);
+    });
+    bool sent = false;
+    const int* seenWhenResumed = nullptr;
+    bool sentHere = false;
+    const int* seenHere = nullptr;
+    std::thread sender([&] {
+        sent = Event::sendEventCommand(Event::EventCommandType::SetClipboardImage,
+                                       reinterpret_cast<std::intptr_t>(&image));
+        seenWhenResumed = seen;
+        Platform::Ui::postTask([&] {
+            // On the interface thread a send runs at once.
+            seen = nullptr;
+            sentHere = Event::sendEventCommand(Event::EventCommandType::SetClipboardImage,
+                                               reinterpret_cast<std::intptr_t>(&sentHere));
+            seenHere = seen;
+            Platform::Ui::quitEventLoop();
+        });
+    });
+    windows().processMessage();
+    sender.join();
+    EXPECT_TRUE(sent);
+    EXPECT_TRUE(ranOnInterfaceThread);
+    EXPECT_EQ(seenWhenResumed, &image);
+    EXPECT_TRUE(sentHere);
+    EXPECT_EQ(seenHere, reinterpret_cast<const int*>(&sentHere));
+}
+
+TEST_F(WindowServiceTest, WorkerFailureLeavesTheLoopWithItsTextAndLaterCommandsAreDropped)
+{
+    std::atomic<int> freed{0};
+    int shown = 0;
+    events().setCommandHandler(Event::EventCommandType::ShowException, [&](std::intptr_t) { ++shown; });
+    events().getWorker().postTask([&] {
+        // Queued behind the failure: never shown, but freed when the loop has ended.
+        throw std::runtime_error("render failed.\n\n[Place]\nRender::X::y()");
+    });
+    events().getWorker().waitIdle();
+    Event::postEventCommand(Event::EventCommandType::ShowException,
+                            reinterpret_cast<std::intptr_t>(new CountedError(freed)));
+    try {
+        windows().processMessage();
+        FAIL() << "the loop ended without the worker's exception";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "render failed.\n\n[Place]\nRender::X::y()");
+    }
+    EXPECT_EQ(shown, 0);
+    EXPECT_EQ(freed, 1);
+    {
+        std::lock_guard lock(logMutex);
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log[0].first, &System::Log::ERROR);
+        EXPECT_EQ(log[0].second,
+                  "Worker::WorkerThread::processTask: [EventTaskWorker] exception.\nrender failed.\n\n[Place]\nRender::X::y()");
+    }
+
+    // After the loop: a worker's post is dropped and freed, its send returns unrun.
+    std::atomic<int> clipboard{0};
+    events().setCommandHandler(Event::EventCommandType::SetClipboardImage, [&](std::intptr_t) { ++clipboard; });
+    std::thread late([&] {
+        EXPECT_FALSE(Event::postEventCommand(Event::EventCommandType::ShowException,
+                                             reinterpret_cast<std::intptr_t>(new CountedError(freed))));
+        EXPECT_FALSE(Event::sendEventCommand(Event::EventCommandType::SetClipboardImage, 0));
+    });
+    late.join();
+    EXPECT_EQ(freed, 2);
+    EXPECT_EQ(clipboard, 0);
+    EXPECT_EQ(shown, 0);
+}
+
+TEST_F(WindowServiceTest, WaitableTimerRunsItsCallbackUntilCleared)
+{
+    Sync::Timer timer;
+    Sync::Timer witness;
+    const auto interfaceThread = std::this_thread::get_id();
+    int ticks = 0;
+    int witnessTicks = 0;
+    bool onInterfaceThread = true;
+    const auto start = Clock::now();
+    std::chrono::milliseconds elapsed{};
+    windows().addWaitHandle(timer.getHandle(), [&] {
+        onInterfaceThread = onInterfaceThread && std::this_thread::get_id() == interfaceThread;
+        if (++ticks == 5) {
+            elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+            timer.clear();
+            witness.setInterval(12);
+        }
+    });
+    // A second registration of the same handle keeps the first callback.
+    windows().addWaitHandle(timer.getHandle(), [&] { ticks += 100; });
+    windows().addWaitHandle(witness.getHandle(), [&] {
+        // Several witness periods pass after the clear.
+        if (++witnessTicks == 4) {
+            Platform::Ui::quitEventLoop();
+        }
+    });
+    timer.setInterval(12);
+    windows().processMessage();
+    EXPECT_EQ(ticks, 5);
+    EXPECT_TRUE(onInterfaceThread);
+    // Five periods of 12 ms cannot fit in less than 60 ms; a generous upper bound only catches a runaway.
+    EXPECT_GE(elapsed.count(), 60 - 1);
+    windows().removeWaitHandle(timer.getHandle());
+    windows().removeWaitHandle(witness.getHandle());
+    EXPECT_FALSE(Platform::Ui::isWaitHandleWatched(timer.getHandle().fd));
+    windows().removeWaitHandle(timer.getHandle());  // unknown now: ignored
+}
+
+TEST_F(WindowServiceTest, EventHandleStaysSignalledUntilReset)
+{
+    Sync::Event event;
+    int calls = 0;
+    windows().addWaitHandle(event.getHandle(), [&] {
+        // A manual-reset event keeps firing until its owner resets it.
+        if (++calls == 3) {
+            event.reset();
+            Platform::Ui::postTask([] { Platform::Ui::quitEventLoop(); });
+        }
+    });
+    event.set();
+    windows().processMessage();
+    EXPECT_EQ(calls, 3);
+    windows().removeWaitHandle(event.getHandle());
+}
+
+TEST_F(WindowServiceTest, ThreadTimerSetTwiceKeepsItsIdentifierAndOnlyTheSecondCallback)
+{
+    System::Timer never;
+    never.clear();  // never set: nothing happens
+    EXPECT_EQ(never.getId(), 0u);
+
+    System::Timer timer;
+    int first = 0;
+    int second = 0;
+    timer.set(5, [&] { ++first; });
+    const auto id = timer.getId();
+    EXPECT_NE(id, 0u);
+    timer.set(10, [&] {
+        if (++second == 3) {
+            timer.clear();  // a one-shot use clears from its own callback
+            Platform::Ui::postTask([] { Platform::Ui::quitEventLoop(); });
+        }
+    });
+    EXPECT_EQ(timer.getId(), id);
+    windows().processMessage();
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 3);
+    EXPECT_EQ(timer.getId(), 0u);
+    System::Timer::dispatch(id);  // a late message for the old identifier finds nothing
+    EXPECT_EQ(second, 3);
+
+    System::Timer other;
+    other.set(1000, [] {});
+    EXPECT_NE(other.getId(), id);
+    EXPECT_NE(other.getId(), 0u);
+}
+
+}  // namespace
