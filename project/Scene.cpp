@@ -3,6 +3,8 @@
 #include <cwchar>
 #include <map>
 
+#include "core/Singleton.h"
+#include "core/TranslateService.h"
 #include "project/Group.h"
 #include "project/NewSceneSettings.h"
 #include "project/Object.h"
@@ -28,6 +30,16 @@ std::vector<std::int32_t> parseGridList(const std::wstring& text)
         position = comma + 1;
     }
     return values;
+}
+
+// Default scene names are short names of the interface.
+std::wstring translateWord(const wchar_t* word)
+{
+    const auto* service = System::Singleton<Translate::TranslateService>::getInstance();
+    if (service == nullptr || !Translate::TranslateService::isActive()) {
+        return word;
+    }
+    return service->lookup(Translate::TranslateService::Table::Name, word);
 }
 
 }  // namespace
@@ -56,9 +68,9 @@ Scene::Scene(std::int32_t id, std::int32_t displayOrder)
 std::wstring Scene::makeDefaultName(std::int32_t id)
 {
     if (id == 0) {
-        return L"Root";
+        return translateWord(L"Root");
     }
-    return L"Scene" + std::to_wstring(id);
+    return translateWord(L"Scene") + std::to_wstring(id);
 }
 
 void Scene::copyFrom(const Scene& other)
