@@ -273,6 +273,9 @@ void LayerObjectManager::markResized(const Object& object)
 
 std::int32_t LayerObjectManager::getNextLimit(const Object& object) const
 {
+    if (object.frame.end >= MaxFrame) {
+        return MaxFrame;
+    }
     const auto& entry = getEntry(object.layer);
     const std::size_t next = entry.lowerBoundByEnd(object.frame.end + 1);
     if (next < entry.objects.size()) {
