@@ -103,7 +103,14 @@ std::size_t EffectManager::setInputEffect(Define& define)
     if (list.empty()) {
         controlObject = isControlObject(define);
         list.push_back(define.createEffect());
-        setOutputEffect(define.getOutputEffect());
+        try {
+            setOutputEffect(define.getOutputEffect());
+        } catch (...) {
+            // A refused placement leaves the list as it was.
+            list.clear();
+            controlObject = false;
+            throw;
+        }
         return 0;
     }
     const auto& first = list.front();

@@ -145,6 +145,7 @@ inline const std::vector<EffectSpec>& builtinSpecs()
         // Not built in: a filter for video and audio alike, and an unknown kind.
         {L"映像音声フィルタ", 3, 3, 3},
         {L"種別不明", 7, 1, 1},
+        {L"カメラ入力", 1, 4, 4},
     };
     return specs;
 }
