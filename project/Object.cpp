@@ -16,6 +16,22 @@ namespace {
 
 std::atomic<std::uint64_t> serialCounter{0};
 
+void forEachItem(const EffectManager& effects, const std::function<void(Effect::EffectItem&)>& call)
+{
+    for (const auto& effect : effects.list) {
+        for (Effect::EffectItem* item : effect->items) {
+            call(*item);
+        }
+    }
+}
+
+void setItemsSectionCount(Effect::EffectBase& effect, std::int32_t count)
+{
+    for (Effect::EffectItem* item : effect.items) {
+        item->setSectionCount(count);
+    }
+}
+
 }  // namespace
 
 Object::Object(std::int32_t layer, std::int32_t start, std::int32_t end)
@@ -55,26 +71,6 @@ void Object::removeGroup()
     group->members.erase(this);
     group.reset();
 }
-
-namespace {
-
-void forEachItem(const EffectManager& effects, const std::function<void(Effect::EffectItem&)>& call)
-{
-    for (const auto& effect : effects.list) {
-        for (Effect::EffectItem* item : effect->items) {
-            call(*item);
-        }
-    }
-}
-
-void setItemsSectionCount(Effect::EffectBase& effect, std::int32_t count)
-{
-    for (Effect::EffectItem* item : effect.items) {
-        item->setSectionCount(count);
-    }
-}
-
-}  // namespace
 
 std::shared_ptr<Effect::EffectBase> Object::addEffect(const std::wstring& effectName, const Effect::EffectBase* before)
 {
