@@ -48,7 +48,8 @@ public:
     // Makes the two parts of a cut at the frame; this object stays as it is.
     bool splitAtFrame(std::int32_t frame, const std::shared_ptr<Object>& left, const std::shared_ptr<Object>& right,
                       LayerObjectManager& layers) const;
-    // Joins this object onto the previous one, which keeps the picture of both.
+    // Extends the previous object over this one, with a point at the joint;
+    // taking this object out is the caller's task.
     bool mergeNext(Object& previous) const;
 
     std::uint64_t typeTag = TypeTag;
