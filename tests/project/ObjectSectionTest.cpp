@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "CatalogFixture.h"
@@ -155,6 +156,35 @@ TEST_F(ObjectSectionTest, CutPartsKeepThePicture)
         for (std::int32_t frame = 0; frame <= 99; ++frame) {
             const auto& part = frame < cut ? left : right;
             EXPECT_NEAR(valueAt(part, frame), valueAt(original, frame), step) << "frame " << frame;
+        }
+    }
+}
+
+TEST_F(ObjectSectionTest, RandomCutsKeepThePicture)
+{
+    std::mt19937 random(2026);
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        const std::int32_t start = std::int32_t(random() % 50);
+        const std::int32_t length = 2 + std::int32_t(random() % 60);
+        std::vector<std::int32_t> offsets;
+        for (std::int32_t offset = 1 + std::int32_t(random() % 5); offset < length - 1;
+             offset += 1 + std::int32_t(random() % 9)) {
+            offsets.push_back(offset);
+        }
+        auto original = place(start, start + length - 1, offsets, 5);
+        std::vector<double> values;
+        for (std::size_t i = 0; i < offsets.size() + 2; ++i) {
+            values.push_back(double(std::int32_t(random() % 2001) - 1000) / 10.0);
+        }
+        withTrack(*original, values);
+        const std::int32_t cut = start + 1 + std::int32_t(random() % std::uint32_t(length - 1));
+        auto left = place(0, 0, {}, 6);
+        auto right = place(0, 0, {}, 7);
+        ASSERT_TRUE(original->splitAtFrame(cut, left, right, layers));
+        for (std::int32_t frame = start; frame < start + length; ++frame) {
+            const auto& part = frame < cut ? left : right;
+            EXPECT_NEAR(valueAt(part, frame), valueAt(original, frame), 0.1) << "frame " << frame << " cut " << cut;
         }
     }
 }
