@@ -75,3 +75,17 @@ function(qv_script_test name label)
   add_test(NAME ${name} COMMAND sh ${QV_TEST_ISOLATE} ${ARGN})
   qv_test_env(${name} ${label})
 endfunction()
+
+# Adds every sub-folder that has a CMakeLists.txt, so new folders need no edit here.
+function(qv_add_subfolders)
+  cmake_parse_arguments(A "" "" "EXCLUDE" ${ARGN})
+  file(GLOB children RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child ${children})
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child}
+       AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt
+       AND NOT child IN_LIST A_EXCLUDE)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()

@@ -1,0 +1,443 @@
+#include "core/IniFile.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/FileName.h"
+#include "core/Log.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct LogLine {
+    std::string type;
+    std::string source;
+    std::string message;
+};
+
+// Records every log line for the length of a test.
+class LogCapture {
+public:
+    LogCapture()
+    {
+        System::Log::handler = [this](const System::Log::Type* type, const char* source, const char* message) {
+            lines.push_back({type->name, source, message});
+        };
+    }
+    ~LogCapture() { System::Log::handler = System::Log::discardLine; }
+
+    std::vector<LogLine> of(const std::string& type) const
+    {
+        std::vector<LogLine> found;
+        for (const auto& line : lines) {
+            if (line.type == type) {
+                found.push_back(line);
+            }
+        }
+        return found;
+    }
+
+    std::vector<LogLine> lines;
+};
+
+fs::path tempDir()
+{
+    const char* dir = std::getenv("QV_TEST_TMP");
+    return dir ? fs::path(dir) : fs::temp_directory_path();
+}
+
+void writeBytes(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+std::string readBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The table as plain maps, to compare with expectations.
+using Table = std::map<std::string, std::map<std::string, std::string>>;
+
+Table tableOf(const System::IniFile& ini)
+{
+    Table table;
+    for (const auto& [name, section] : ini.getSections()) {
+        auto& keys = table[name];
+        for (const auto& [key, value] : section) {
+            keys[key] = value.text;
+        }
+    }
+    return table;
+}
+
+struct ReaderCase {
+    const char* name;
+    std::string text;
+    Table expected;
+    int warnings;
+    const char* warningPart;  // a text every warning holds, or null
+};
+
+class IniReaderTest : public testing::TestWithParam<ReaderCase> {};
+
+TEST_P(IniReaderTest, ReadsFileByTheLineRules)
+{
+    const ReaderCase& c = GetParam();
+    const fs::path path = tempDir() / (std::string(c.name) + ".ini");
+    writeBytes(path, c.text);
+
+    LogCapture log;
+    System::IniFile ini;
+    EXPECT_EQ(ini.loadFile(path.wstring()), System::IniFile::LoadResult::Read);
+    EXPECT_EQ(tableOf(ini), c.expected);
+    const auto warnings = log.of("WARN");
+    EXPECT_EQ(static_cast<int>(warnings.size()), c.warnings);
+    for (const auto& warning : warnings) {
+        EXPECT_EQ(warning.source, "System::IniFile::loadFile");
+        if (c.warningPart) {
+            EXPECT_NE(warning.message.find(c.warningPart), std::string::npos) << warning.message;
+        }
+    }
+}
+
+const std::string kBom = "\xEF\xBB\xBF";
+
+INSTANTIATE_TEST_SUITE_P(
+    Golden, IniReaderTest,
+    testing::Values(
+        ReaderCase{"plain", "[Sec]\na=1\nb = 2 \n", {{"Sec", {{"a", "1"}, {"b ", " 2 "}}}}, 0, nullptr},
+        ReaderCase{"crlf", "[Sec]\r\na=1\r\n\r\nb=2\r\n", {{"Sec", {{"a", "1"}, {"b", "2"}}}}, 0, nullptr},
+        ReaderCase{"no_final_line_end", "[Sec]\na=1\nb=2", {{"Sec", {{"a", "1"}, {"b", "2"}}}}, 0, nullptr},
+        ReaderCase{"duplicate", "[Sec]\na=1\na=2\n", {{"Sec", {{"a", "1"}}}}, 1, "(line 3) section=Sec key=a"},
+        ReaderCase{"section_again", "[A]\nx=1\n[B]\ny=2\n[A]\nz=3\n",
+                   {{"A", {{"x", "1"}, {"z", "3"}}}, {"B", {{"y", "2"}}}}, 0, nullptr},
+        ReaderCase{"key_before_header", "x=1\n[Sec]\na=1\n", {{"Sec", {{"a", "1"}}}}, 1, "(line 1)"},
+        ReaderCase{"after_empty_header", "[Sec]\na=1\n[]\ny=2\n", {{"Sec", {{"a", "1"}}}}, 1, "(line 4)"},
+        ReaderCase{"equal_signs", "[Sec]\nkey==v\nempty=\n=v\n", {{"Sec", {{"key", "=v"}, {"empty", ""}, {"", "v"}}}},
+                   0, nullptr},
+        ReaderCase{"space_before_bracket", "[Sec]\n [Other]\n", {{"Sec", {}}}, 1, "(line 2)"},
+        ReaderCase{"comments", "[Sec]\n;a=1\n ;b=2\n ;c\n", {{"Sec", {{" ;b", "2"}}}}, 1, "(line 4)"},
+        ReaderCase{"byte_order_mark", kBom + "[Sec]\na=1\n[Next]\nb=2\n", {{"Next", {{"b", "2"}}}}, 2, nullptr},
+        ReaderCase{"header_with_spaces", "[ A b ]\nk=v\n", {{" A b ", {{"k", "v"}}}}, 0, nullptr},
+        ReaderCase{"no_equal", "[Sec]\nnothing here\n", {{"Sec", {}}}, 1, "ini file line illegal format."}),
+    [](const testing::TestParamInfo<ReaderCase>& info) { return std::string(info.param.name); });
+
+TEST(IniFileTest, MergingLoadAddsOnlyWhatIsMissingAndStaysSilent)
+{
+    const fs::path user = tempDir() / "user.conf";
+    const fs::path installed = tempDir() / "installed.conf";
+    writeBytes(user, "[Sec]\na=user\n");
+    writeBytes(installed, "[Sec]\na=installed\nb=installed\nb=again\n[Other]\nc=1\n");
+
+    LogCapture log;
+    System::IniFile ini;
+    ini.loadFile(user.wstring());
+    ini.loadFile(installed.wstring(), true);
+    EXPECT_EQ(tableOf(ini), (Table{{"Sec", {{"a", "user"}, {"b", "installed"}}}, {"Other", {{"c", "1"}}}}));
+    EXPECT_TRUE(log.of("WARN").empty());
+    // The first file stays the one descriptions name.
+    EXPECT_EQ(ini.getFilePath(), user.wstring());
+    const auto verbose = log.of("VERBOSE");
+    ASSERT_EQ(verbose.size(), 2u);
+    EXPECT_NE(verbose[1].message.find("(section=2)"), std::string::npos) << verbose[1].message;
+}
+
+TEST(IniFileTest, MissingFileClearsTheTableAndRemembersThePath)
+{
+    LogCapture log;
+    System::IniFile ini;
+    ini.loadMemory("[Sec]\na=1\n");
+    const fs::path path = tempDir() / "missing.ini";
+    EXPECT_EQ(ini.loadFile(path.wstring()), System::IniFile::LoadResult::Missing);
+    EXPECT_TRUE(ini.getSections().empty());
+    EXPECT_EQ(ini.getFilePath(), path.wstring());
+    EXPECT_TRUE(log.lines.empty());
+}
+
+TEST(IniFileTest, FolderInPlaceOfTheFileIsUnreadable)
+{
+    const fs::path path = tempDir() / "folder.ini";
+    fs::create_directories(path);
+    System::IniFile ini;
+    EXPECT_EQ(ini.loadFile(path.wstring()), System::IniFile::LoadResult::Unreadable);
+    EXPECT_TRUE(ini.getSections().empty());
+}
+
+TEST(IniFileTest, LoadMemoryKeepsTableAndReportsLines)
+{
+    LogCapture log;
+    System::IniFile ini;
+    ini.loadMemory("[Sec]\na=1\n");
+    ini.loadMemory("[Sec]\na=2\nb=3\nbad\n");
+    EXPECT_EQ(tableOf(ini), (Table{{"Sec", {{"a", "1"}, {"b", "3"}}}}));
+    const auto warnings = log.of("WARN");
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_EQ(warnings[0].message, "parameter duplicate key? line=2");
+    EXPECT_EQ(warnings[1].message, "illegal format. line=4");
+    EXPECT_EQ(warnings[1].source, "System::IniFile::loadMemory");
+    // Without a file only the section and key are named.
+    EXPECT_EQ(ini.getSection("Sec").findValue("b").getDescription(), L" section=Sec key=b");
+}
+
+TEST(IniFileTest, AnsiModeDecodesCp932Lines)
+{
+    const fs::path path = tempDir() / "old.vnj";
+    // セクション, キー = 表 (whose second byte is a backslash in ASCII), and a comment that is not decoded.
+    writeBytes(path, "[\x83\x5a\x83\x4e\x83\x56\x83\x87\x83\x93]\r\n;\x82\r\n\x83\x4c\x81\x5b=\x95\x5c\\\r\n");
+    System::IniFile ini;
+    ini.loadFile(path.wstring(), false, true);
+    EXPECT_EQ(tableOf(ini), (Table{{"セクション", {{"キー", "表\\"}}}}));
+}
+
+// ---------------------------------------------------------------- conversions
+
+struct ConversionCase {
+    const char* text;
+    std::function<void(const System::IniFile::VALUE&)> convert;
+    const char* message;  // null: no error expected
+    const char* place;
+};
+
+class IniConversionTest : public testing::TestWithParam<ConversionCase> {};
+
+TEST_P(IniConversionTest, RaisesTheTableMessageWithPlaceAndNote)
+{
+    const ConversionCase& c = GetParam();
+    const fs::path path = tempDir() / "conversion.ini";
+    writeBytes(path, std::string("[Sec]\n\nkey=") + c.text + "\n");
+    System::IniFile ini;
+    ini.loadFile(path.wstring());
+    const System::IniFile::VALUE& value = ini.getSection("Sec").findValue("key");
+    if (c.message == nullptr) {
+        EXPECT_NO_THROW(c.convert(value));
+        return;
+    }
+    try {
+        c.convert(value);
+        FAIL() << "no error for '" << c.text << "'";
+    } catch (const std::runtime_error& e) {
+        const std::string expected = std::string(c.message) + "\n\n[Note]\nfile=" + path.string()
+                                     + "(line 3) section=Sec key=key\n\n[Place]\n" + c.place + "()";
+        EXPECT_EQ(e.what(), expected);
+    }
+}
+
+using V = System::IniFile::VALUE;
+const char* const kIntUndefined = "ini file parameter invalid format(int) or undefined.";
+const char* const kInt = "ini file parameter invalid format(int).";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, IniConversionTest,
+    testing::Values(
+        ConversionCase{"", [](const V& v) { v.toInt(); }, kIntUndefined, "System::IniFile::VALUE::toInt"},
+        ConversionCase{"abc", [](const V& v) { v.toInt(); }, kIntUndefined, "System::IniFile::VALUE::toInt"},
+        ConversionCase{"abc", [](const V& v) { v.toInt(5); }, kInt, "System::IniFile::VALUE::toInt"},
+        ConversionCase{"99999999999", [](const V& v) { v.toInt(5); }, kInt, "System::IniFile::VALUE::toInt"},
+        ConversionCase{"", [](const V& v) { EXPECT_EQ(v.toInt(5), 5); }, nullptr, nullptr},
+        ConversionCase{" 42xyz", [](const V& v) { EXPECT_EQ(v.toInt(), 42); }, nullptr, nullptr},
+        ConversionCase{"-7", [](const V& v) { EXPECT_EQ(v.toInt(5), -7); }, nullptr, nullptr},
+        ConversionCase{"", [](const V& v) { v.toFloat(); }, "ini file parameter invalid format(float) or undefined.",
+                       "System::IniFile::VALUE::toFloat"},
+        ConversionCase{"x1", [](const V& v) { v.toFloat(1.0f); }, "ini file parameter invalid format(float).",
+                       "System::IniFile::VALUE::toFloat"},
+        ConversionCase{"inf", [](const V& v) { v.toFloat(1.0f); }, "ini file parameter invalid format(float).",
+                       "System::IniFile::VALUE::toFloat"},
+        ConversionCase{"1e2px", [](const V& v) { EXPECT_EQ(v.toFloat(), 100.0f); }, nullptr, nullptr},
+        ConversionCase{"", [](const V& v) { EXPECT_EQ(v.toFloat(2.5f), 2.5f); }, nullptr, nullptr},
+        ConversionCase{"", [](const V& v) { v.toDouble(); }, "ini file parameter invalid format(double) or undefined.",
+                       "System::IniFile::VALUE::toDouble"},
+        ConversionCase{"-", [](const V& v) { v.toDouble(0.0); }, "ini file parameter invalid format(double).",
+                       "System::IniFile::VALUE::toDouble"},
+        ConversionCase{"1e999", [](const V& v) { v.toDouble(0.0); }, "ini file parameter invalid format(double).",
+                       "System::IniFile::VALUE::toDouble"},
+        ConversionCase{" .5,", [](const V& v) { EXPECT_EQ(v.toDouble(), 0.5); }, nullptr, nullptr},
+        ConversionCase{"", [](const V& v) { v.toString(); }, "ini file parameter invalid format(UTF8) or undefined.",
+                       "System::IniFile::VALUE::toString"},
+        ConversionCase{"", [](const V& v) { EXPECT_EQ(v.toString(L"d"), L"d"); }, nullptr, nullptr},
+        ConversionCase{"a\xFF", [](const V& v) { EXPECT_EQ(v.toString(), L"a\uFFFD"); }, nullptr, nullptr},
+        ConversionCase{"日本", [](const V& v) { EXPECT_EQ(v.toString(L"d"), L"日本"); }, nullptr, nullptr},
+        ConversionCase{"yes", [](const V& v) { v.toBool(false); }, kInt, "System::IniFile::VALUE::toBool"},
+        ConversionCase{"2", [](const V& v) { EXPECT_TRUE(v.toBool(false)); }, nullptr, nullptr},
+        ConversionCase{"0", [](const V& v) { EXPECT_FALSE(v.toBool(true)); }, nullptr, nullptr},
+        ConversionCase{"", [](const V& v) { EXPECT_TRUE(v.toBool(true)); }, nullptr, nullptr},
+        ConversionCase{"", [](const V& v) { v.toRGBA(); }, "ini file parameter invalid format(RGB) or undefined.",
+                       "System::IniFile::VALUE::toRGBA"},
+        ConversionCase{"12345", [](const V& v) { v.toRGBA(); }, "ini file parameter invalid format(RGB) or undefined.",
+                       "System::IniFile::VALUE::toRGBA"},
+        ConversionCase{"zzzzzz", [](const V& v) { v.toRGBA(Media::ColorF{}); }, "ini file parameter invalid format(RGB).",
+                       "System::IniFile::VALUE::toRGBA"},
+        ConversionCase{" ff800080 ",
+                       [](const V& v) {
+                           const Media::ColorF c = v.toRGBA();
+                           EXPECT_FLOAT_EQ(c.r, 1.0f);
+                           EXPECT_FLOAT_EQ(c.g, 128.0f / 255.0f);
+                           EXPECT_FLOAT_EQ(c.b, 0.0f);
+                           EXPECT_FLOAT_EQ(c.a, 128.0f / 255.0f);
+                       },
+                       nullptr, nullptr},
+        ConversionCase{"", [](const V& v) { EXPECT_FLOAT_EQ(v.toRGBA(Media::ColorF{1, 1, 1, 1}).a, 1.0f); }, nullptr,
+                       nullptr}));
+
+TEST(IniFileTest, NumbersIgnoreTheLocale)
+{
+    // A comma locale must not change how "0.5" reads.
+    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string saved = previous ? previous : "C";
+    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) {
+        GTEST_SKIP() << "no de_DE locale";
+    }
+    System::IniFile ini;
+    ini.loadMemory("[S]\nv=0.5\n");
+    const double value = ini.getSection("S").findValue("v").toDouble();
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    EXPECT_EQ(value, 0.5);
+}
+
+TEST(IniFileTest, SplitPiecesNameTheWholeKey)
+{
+    const fs::path path = tempDir() / "split.ini";
+    writeBytes(path, "[Sec]\nlist=1,,x\nempty=\n");
+    System::IniFile ini;
+    ini.loadFile(path.wstring());
+    const auto pieces = ini.getSection("Sec").findValue("list").split(",");
+    ASSERT_EQ(pieces.size(), 3u);
+    EXPECT_EQ(pieces[0].text, "1");
+    EXPECT_EQ(pieces[1].text, "");
+    EXPECT_EQ(pieces[2].text, "x");
+    EXPECT_EQ(pieces[1].toInt(9), 9);
+    try {
+        pieces[2].toInt(0);
+        FAIL();
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("file=" + path.string() + "(line 2) section=Sec key=list"),
+                  std::string::npos)
+            << e.what();
+    }
+    EXPECT_EQ(ini.getSection("Sec").findValue("empty").split(",").size(), 1u);
+    EXPECT_EQ(ini.getSection("Sec").findValue("list").split(",/").size(), 3u);
+}
+
+TEST(IniFileTest, LookupsOfMissingSectionsAndKeys)
+{
+    System::IniFile ini;
+    ini.loadMemory("[Effect.0]\na=1\n");
+    EXPECT_TRUE(ini.hasSection("Effect.0"));
+    EXPECT_EQ(ini.getNumberedSection("Effect", 0).findValue("a").text, "1");
+
+    const auto missing = ini.getSection("Nope");
+    EXPECT_EQ(missing.name(), "");
+    EXPECT_TRUE(missing.map().empty());
+    EXPECT_EQ(missing.findValue("a").owner, nullptr);
+    try {
+        ini.getSection("Effect.0").getValue("b");
+        FAIL();
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "ini file parameter undefined.\n\n[Note]\n section=Effect.0 key=b\n\n[Place]\n"
+                  "System::IniFile::SectionRef::getValue()");
+    }
+    EXPECT_FALSE(ini.hasSection("Nope"));
+    // The shared empty section stays empty.
+    EXPECT_TRUE(ini.getSection("Other").map().empty());
+}
+
+TEST(IniFileTest, SaveThenLoadGivesTheSameTable)
+{
+    const fs::path path = tempDir() / "roundtrip.ini";
+    System::IniFile ini;
+    ini.loadMemory("[A]\nk=v\nspace = x \nempty=\nutf=日本語\n[B]\n[C]\neq==\n");
+    ini.getValue("D", "new");  // created by a lookup, saved as empty
+    ini.saveFile(path.wstring());
+
+    const std::string bytes = readBytes(path);
+    EXPECT_NE(bytes.find("[B]\r\n"), std::string::npos);
+    EXPECT_NE(bytes.find("space = x \r\n"), std::string::npos);
+    EXPECT_EQ(bytes.find("\n\n"), std::string::npos);
+
+    System::IniFile back;
+    back.loadFile(path.wstring());
+    EXPECT_EQ(tableOf(back), tableOf(ini));
+    EXPECT_EQ(back.getSection("D").findValue("new").toInt(3), 3);
+}
+
+TEST(IniFileTest, WritesBackAtDestructionOnlyWhenModified)
+{
+    const fs::path path = tempDir() / "store.ini";
+    fs::remove(path);
+    {
+        System::IniFile ini;
+        ini.loadFile(path.wstring());
+        ini.getValue("S", "k").text = "1";
+    }
+    EXPECT_FALSE(fs::exists(path));
+    {
+        System::IniFile ini;
+        ini.loadFile(path.wstring());
+        ini.modified = true;
+        ini.getValue("S", "k").text = "1";
+    }
+    System::IniFile back;
+    back.loadFile(path.wstring());
+    EXPECT_EQ(tableOf(back), (Table{{"S", {{"k", "1"}}}}));
+}
+
+TEST(IniFileTest, FailedWriteAtDestructionIsLoggedNotRaised)
+{
+    const fs::path folder = tempDir() / "no" / "such";
+    LogCapture log;
+    {
+        System::IniFile ini;
+        ini.loadFile((folder / "store.ini").wstring());
+        ini.modified = true;
+        ini.getValue("S", "k").text = "1";
+    }
+    EXPECT_FALSE(fs::exists(folder));
+    EXPECT_FALSE(log.of("ERROR").empty());
+}
+
+TEST(IniFileTest, WriterKeepsTheOldFileWhenAnErrorIsOnItsWay)
+{
+    const fs::path path = tempDir() / "writer.ini";
+    writeBytes(path, "[Old]\nk=1\r\n");
+    try {
+        System::IniFile::Save writer(path.wstring());
+        writer.writeSection("New");
+        writer.writeValue("key", std::wstring(L"値"));
+        throw std::runtime_error("caller failed");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(readBytes(path), "[Old]\nk=1\r\n");
+    for (const auto& entry : fs::directory_iterator(path.parent_path())) {
+        EXPECT_EQ(entry.path().filename().string().find("writer.ini."), std::string::npos) << entry.path();
+    }
+
+    {
+        System::IniFile::Save writer(path.wstring());
+        writer.writeSection("New");
+        writer.writeValue("key", std::wstring(L"値"));
+        writer.writeValue("n", std::string("12"));
+        writer.finish();
+    }
+    EXPECT_EQ(readBytes(path), "[New]\r\nkey=値\r\nn=12\r\n");
+}
+
+TEST(IniFileTest, WriterRaisesWhenTheFileCannotBeCreated)
+{
+    const fs::path path = tempDir() / "missing-folder" / "x.ini";
+    EXPECT_THROW(System::IniFile::Save writer(path.wstring()), std::runtime_error);
+}
+
+}  // namespace
