@@ -37,20 +37,6 @@ bool sameName(const wchar_t* a, const wchar_t* b)
 
 }  // namespace
 
-void copyItemData(EffectBase& target, const EffectBase& source)
-{
-    if (!sameName(target.name, source.name)) {
-        throw System::makeException("Effect::EffectBase::setItemData", "different effect.");
-    }
-    if (target.items.size() != source.items.size()) {
-        throw System::makeException("Effect::EffectBase::setItemData", "different number of items.");
-    }
-    for (std::size_t i = 0; i < target.items.size(); ++i) {
-        target.items[i]->assign(*source.items[i]);
-        target.items[i]->hidden = source.items[i]->hidden;
-    }
-}
-
 EffectManager::EffectManager(EffectCatalog* service) : service(service)
 {
 }
@@ -72,6 +58,11 @@ EffectManager::Define& EffectManager::findDefine(const EffectBase& effect) const
         }
     }
     return findDefine(std::wstring(effect.name));
+}
+
+EffectManager::operator const std::vector<std::shared_ptr<EffectBase>>&() const
+{
+    return list;
 }
 
 std::size_t EffectManager::findPosition(const EffectBase& effect) const
@@ -297,7 +288,7 @@ void EffectManager::copyTo(EffectManager& target) const
     copies.reserve(list.size());
     for (const auto& effect : list) {
         auto copy = findDefine(*effect).createEffect();
-        copyItemData(*copy, *effect);
+        copy->setItemData(*effect);
         copy->disable = effect->disable;
         copy->hide = effect->hide;
         copies.push_back(std::move(copy));

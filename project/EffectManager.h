@@ -66,12 +66,12 @@ public:
     Define& findDefine(const Effect::EffectBase& effect) const;
     Define& findDefine(const std::wstring& name) const;
 
+    // Code that only walks the chain reads the list itself.
+    operator const std::vector<std::shared_ptr<Effect::EffectBase>>&() const;
+
     EffectCatalog* service;
     bool controlObject = false;
     std::vector<std::shared_ptr<Effect::EffectBase>> list;
 };
-
-// Copies item values and hidden marks from another instance of the same type.
-void copyItemData(Effect::EffectBase& target, const Effect::EffectBase& source);
 
 }  // namespace Edit

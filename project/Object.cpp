@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cwchar>
 #include <functional>
 
 #include "effect/EffectBase.h"
@@ -81,15 +80,15 @@ std::shared_ptr<Effect::EffectBase> Object::addEffect(const std::wstring& effect
     const std::int32_t sectionCount = frame.getSectionCount();
     if (effect->kind != Effect::EffectKind::Output) {
         define.loadDefaultParameter();
-        copyItemData(*effect, *define.getPrototype());
+        effect->setItemData(*define.getPrototype());
     }
     if (wasEmpty && effect->kind == Effect::EffectKind::Input && effects.list.size() > 1) {
         auto& output = *effects.list[1];
         auto stored = define.getDefaultOutput();
-        if (stored && std::wcscmp(stored->name, output.name) == 0) {
-            copyItemData(output, *stored);
+        if (stored && stored->name == output.name) {
+            output.setItemData(*stored);
         } else {
-            copyItemData(output, *effects.findDefine(output).getPrototype());
+            output.setItemData(*effects.findDefine(output).getPrototype());
         }
         setItemsSectionCount(output, sectionCount);
     }
