@@ -13,6 +13,7 @@
 #include "core/TranslateService.h"
 #include "dialog/ErrorBox.h"
 #include "effect/EffectService.h"
+#include "effect/EffectServiceHooks.h"
 #include "media/Direct2DService.h"
 #include "media/Direct3DService.h"
 #include "media/ImageService.h"
@@ -36,6 +37,7 @@
 #include "platform/os/Process.h"
 #include "platform/ui/MessageBox.h"
 #include "plugin/CommonPluginService.h"
+#include "plugin/FilterPluginEffect.h"
 #include "plugin/FilterPluginService.h"
 #include "plugin/InputService.h"
 #include "plugin/ModuleService.h"
@@ -43,7 +45,9 @@
 #include "plugin/PluginHandleList.h"
 #include "project/EditService.h"
 #include "project/undo/UndoService.h"
+#include "render/CacheBuilders.h"
 #include "render/RenderService.h"
+#include "render/WaveformCache.h"
 #include "script/ScriptModuleService.h"
 #include "script/ScriptService.h"
 #include "window/MouseCursor.h"
@@ -191,6 +195,29 @@ void installLanguageHooks()
     });
 }
 
+// What the effect registry asks of the dialogs and the plug-in host.
+void installEffectHooks()
+{
+    auto& hooks = Effect::effectServiceHooks();
+    hooks.showError = [](const std::wstring& text) { Dialog::showError(L"%s", text.c_str()); };
+    hooks.checkTrust = [](const std::wstring& fileName, const std::wstring& folderName, int fileType) {
+        return instance<Plugin::ModuleService>().checkTrust(fileName, folderName, fileType, false);
+    };
+    hooks.filterPlugins = [] {
+        std::vector<Effect::FilterPluginEntry> entries;
+        for (const auto& plugin : instance<Plugin::FilterPluginService>().getPluginList()) {
+            Effect::FilterPluginEntry entry;
+            entry.create = [plugin] { return std::make_shared<Plugin::FilterPluginEffect>(plugin, true); };
+            entry.typeName = "Plugin::FilterPluginEffect";
+            entry.label = plugin->label;
+            entry.kind = plugin->kind;
+            entries.push_back(std::move(entry));
+        }
+        return entries;
+    };
+    hooks.moduleTypeLabel = &Plugin::ModuleService::getTypeLabel;
+}
+
 System::FailureHooks failureHooks()
 {
     System::FailureHooks hooks;
@@ -312,7 +339,9 @@ void Application::createRows(Rows& rows)
     rows.add<Plugin::FilterPluginService>("Plugin::FilterPluginService");
     rows.add<Plugin::ScriptModuleService>("Plugin::ScriptModuleService");
     rows.add<Plugin::CommonPluginService>("Plugin::CommonPluginService");
+    Render::installCacheBuilders();
     rows.add<Cache::CacheService>("Cache::CacheService");
+    installEffectHooks();
     rows.add<Effect::EffectService>("Effect::EffectService");
     instance<Plugin::InputService>().updateExtTypeList();
     rows.add<Undo::UndoService>("Undo::UndoService");
@@ -338,6 +367,11 @@ void Application::createRows(Rows& rows)
 
 void Application::shutdownWork()
 {
+    // No waveform notice may arrive once the loop is over.
+    if (auto* waveforms = instance<Cache::CacheService>().getWaveformCache()) {
+        waveforms->setClosing(true);
+        waveforms->stop();
+    }
     instance<Event::EventService>().exitListeners.call();
     auto& render = instance<Render::RenderService>();
     render.stopPlayer();

@@ -13,11 +13,6 @@ namespace Edit {
 class Object;
 }
 
-namespace Render {
-// The kind of a render request; 1 edit preview ... 5 file output.
-using RenderTaskType = int;
-}
-
 namespace Event {
 
 // One notice list: functions kept in subscription order, each with the owner
@@ -131,14 +126,15 @@ public:
     ListenerList<int> sectionRefreshListeners;
     ListenerList<int> currentSceneListeners;
     ListenerList<bool> modifiedListeners;
-    ListenerList<Render::RenderTaskType, int> frameRenderedListeners;
-    ListenerList<Render::RenderTaskType, int> audioRenderedListeners;
+    // The first argument is the render request's kind (1 edit preview ... 5 file output).
+    ListenerList<int, int> frameRenderedListeners;
+    ListenerList<int, int> audioRenderedListeners;
     ListenerList<> waveformReadyListeners;
     ListenerList<const std::shared_ptr<Edit::Object>&> objectChangedListeners;
     ListenerList<> layerChangedListeners;
     ListenerList<> selectionListeners;
     ListenerList<> bookmarkListeners;
-    ListenerList<Render::RenderTaskType, bool> playStateListeners;
+    ListenerList<int, bool> playStateListeners;
     ListenerList<> startupListeners;
     ListenerList<> exitListeners;
     ListenerList<> projectLoadListeners;

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <climits>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -61,18 +60,13 @@ bool startsWithHexPrefix(const char* p)
     return p[0] == '0' && (p[1] == 'x' || p[1] == 'X');
 }
 
-std::string narrowNote(const std::wstring& description)
-{
-    return toNarrowAnsi(description);
-}
-
 [[noreturn]] void raise(const char* place, const char* message, const IniFile::VALUE& value)
 {
     const std::wstring description = value.getDescription();
     if (description.empty()) {
         throw makeException(place, message);
     }
-    throw makeException(place, message, narrowNote(description));
+    throw makeException(place, message, toNarrowAnsi(description));
 }
 
 constexpr std::size_t kWriteBufferSize = 1 << 20;
@@ -447,6 +441,21 @@ IniFile::LoadResult IniFile::loadFile(const std::wstring& path, bool merge, bool
         return LoadResult::Unreadable;
     }
 
+    // Sizing the table once spares large files (projects) the rehashing.
+    const char* const end = data.data() + data.size();
+    std::size_t headers = !data.empty() && data[0] == '[' ? 1 : 0;
+    for (const char* p = data.data(); p < end;) {
+        const char* newline = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+        if (newline == nullptr) {
+            break;
+        }
+        p = newline + 1;
+        if (p < end && *p == '[') {
+            ++headers;
+        }
+    }
+    sections.reserve(sections.size() + headers);
+
     Parser parser{*this, true, merge, ansi, path};
     parser.parse(data.data(), data.size());
     Log::verboseW("System::IniFile::loadFile", L"load ini file : %s (section=%d)", expanded.c_str(),
@@ -462,7 +471,8 @@ void IniFile::loadMemory(const std::string& text)
 
 void IniFile::saveFile(const std::wstring& path) const
 {
-    Save writer(path);
+    // A path variable left in the path would become a folder of that name.
+    Save writer(FileName::expandedPath(path));
     for (const auto& [name, map] : sections) {
         writer.writeSection(name);
         for (const auto& [key, value] : map) {

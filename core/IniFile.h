@@ -73,7 +73,7 @@ public:
     // The path may begin with a path variable. ansi: the file is CP932 text.
     LoadResult loadFile(const std::wstring& path, bool merge = false, bool ansi = false);
     void loadMemory(const std::string& text);
-    // Replaces the file only once it is completely written.
+    // Replaces the file only once it is completely written; the path may begin with a path variable.
     void saveFile(const std::wstring& path) const;
 
     SectionRef getSection(const std::string& name);

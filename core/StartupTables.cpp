@@ -50,6 +50,12 @@ const wchar_t* const kObject = L"ObjectFile (*.object)";
 const wchar_t* const kAll = L"AllFile (*.*)";
 }  // namespace FilterDescription
 
+std::string& threadTextBuffer()
+{
+    thread_local std::string buffer;
+    return buffer;
+}
+
 IniFile::SectionMap& sharedEmptySection()
 {
     // Lookups hand it out for reading only; nothing may insert into it.

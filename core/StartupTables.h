@@ -36,6 +36,10 @@ extern const wchar_t* const kObject;
 extern const wchar_t* const kAll;
 }  // namespace FilterDescription
 
+// Each thread's own narrow text: texts handed to plug-ins stay valid until the
+// same thread's next such call.
+std::string& threadTextBuffer();
+
 // What section and key lookups return when they find nothing.
 IniFile::SectionMap& sharedEmptySection();
 const std::string& sharedEmptySectionName();

@@ -19,6 +19,7 @@ Event::~Event()
 
 void Event::set()
 {
+    sets_.fetch_add(1, std::memory_order_release);
     Platform::Os::addToDescriptor(fd_, 1);
 }
 
@@ -32,6 +33,7 @@ void Event::wait()
     if (Platform::Os::waitReadable(fd_, -1) < 0) {
         throw System::makeLastErrorException("WaitForSingleObject", "Sync::Event::wait");
     }
+    (void)sets_.load(std::memory_order_acquire);
 }
 
 bool Event::isSet() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include "core/SyncWaitHandle.h"
 
 namespace Sync {
@@ -22,6 +24,9 @@ public:
 
 private:
     int fd_;
+    // Orders what the setter wrote before the waiter reads it, in terms the
+    // language's memory model (and race checkers) see; the descriptor alone is a system call.
+    std::atomic<unsigned> sets_{0};
 };
 
 }  // namespace Sync

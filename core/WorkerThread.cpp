@@ -26,15 +26,16 @@ void forwardFailure(const char* name, const std::string& text)
 }
 
 // Sets its event when the marker task is destroyed, whether it ran or was discarded.
+// The event is shared, so the worker never touches the waiter's stack.
 class MarkerSignal {
 public:
-    explicit MarkerSignal(Sync::Event& event) : event_(event) {}
-    ~MarkerSignal() { event_.set(); }
+    explicit MarkerSignal(std::shared_ptr<Sync::Event> event) : event_(std::move(event)) {}
+    ~MarkerSignal() { event_->set(); }
     MarkerSignal(const MarkerSignal&) = delete;
     MarkerSignal& operator=(const MarkerSignal&) = delete;
 
 private:
-    Sync::Event& event_;
+    std::shared_ptr<Sync::Event> event_;
 };
 
 }  // namespace
@@ -103,11 +104,11 @@ void WorkerThread::cancelTasks(std::int32_t key)
 
 void WorkerThread::waitIdle()
 {
-    Sync::Event done;
+    auto done = std::make_shared<Sync::Event>();
     auto signal = std::make_shared<MarkerSignal>(done);
     addTask(-1, [signal] {});
     signal.reset();
-    done.wait();
+    done->wait();
 }
 
 void WorkerThread::stop()

@@ -1,6 +1,8 @@
 #include "effect/EffectBase.h"
 
 #include "core/Exception.h"
+#include "core/Singleton.h"
+#include "core/TranslateService.h"
 #include "effect/EffectEvent.h"
 #include "effect/EffectItem.h"
 
@@ -112,8 +114,11 @@ EffectDefine* EffectBase::getDefaultInputEffect()
 
 std::wstring EffectBase::getDisplayName()
 {
-    // Shown as registered until the language table can translate it.
-    return name;
+    const auto* translate = System::Singleton<Translate::TranslateService>::getInstance();
+    if (translate == nullptr || !Translate::TranslateService::isActive()) {
+        return name;
+    }
+    return translate->translateEffect(name, name);
 }
 
 std::int32_t EffectBase::getAudioTrackInfo(std::int32_t)

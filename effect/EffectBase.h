@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/IniFile.h"
+#include "effect/EffectPresetTargetList.h"
 #include "render/RenderVideoTargetObjectView.h"
 
 #include <cstdint>
@@ -34,7 +35,6 @@ namespace Effect {
 
 class EffectDefine;
 class EffectItem;
-class EffectPresetTarget;
 class EffectItemLayerRange;
 class InputMovieEffect;
 struct EffectEvent;
@@ -116,7 +116,8 @@ public:
     // The text form of one effect: the body of its ini section.
     void saveIniSectionParameter(System::IniFile::Save& writer) const;
     // Head lines, then only the items the preset target has checked; no ".hide" lines.
-    void savePresetSectionParameter(System::IniFile::Save& writer, const EffectPresetTarget& target) const;
+    void savePresetSectionParameter(System::IniFile::Save& writer,
+                                    const EffectPresetTargetList::Target& target) const;
     // A rejected item value is logged and reading goes on.
     void loadIniSectionParameter(const System::IniFile::SectionRef& section);
     // An effect section of the older object export.

@@ -8,7 +8,7 @@
 #include "core/Singleton.h"
 #include "core/Text.h"
 #include "effect/EffectItem.h"
-#include "effect/EffectPresetTarget.h"
+#include "effect/EffectPresetTargetList.h"
 
 #include <exception>
 
@@ -54,7 +54,8 @@ void EffectBase::saveIniSectionParameter(System::IniFile::Save& writer) const
     }
 }
 
-void EffectBase::savePresetSectionParameter(System::IniFile::Save& writer, const EffectPresetTarget& target) const
+void EffectBase::savePresetSectionParameter(System::IniFile::Save& writer,
+                                            const EffectPresetTargetList::Target& target) const
 {
     writeHead(*this, writer);
     for (const EffectItem* item : items) {
@@ -113,8 +114,9 @@ void EffectBase::loadVnjSectionParameter(const System::IniFile::SectionRef& sect
                 target->loadVnjValue(value.text, wideKey, name, false);
             }
         } catch (const std::exception&) {
-            System::Log::warn("Effect::EffectBase::loadVnjSectionParameter", "ini file effect parameter invalid. [%s](%s)",
-                              System::wideToUtf8(effectName).c_str(), key.c_str());
+            System::Log::warn("Effect::EffectBase::loadVnjSectionParameter",
+                              "ini file effect parameter invalid. [%s](%s)", System::wideToUtf8(effectName).c_str(),
+                              key.c_str());
         }
     }
 }

@@ -1,6 +1,8 @@
 #include "effect/EffectItem.h"
 
 #include "core/Exception.h"
+#include "core/Singleton.h"
+#include "core/TranslateService.h"
 
 namespace Effect {
 
@@ -59,13 +61,15 @@ void EffectItem::setFilePath(const std::wstring&)
     throw System::makeException("Effect::EffectItem::setFilePath", "not implement.");
 }
 
-std::wstring EffectItem::getDisplayLabel() const
+std::wstring EffectItem::getDisplayLabel(const wchar_t* effectName) const
 {
     const std::size_t mark = name.find(L"::");
-    if (mark == std::wstring::npos) {
-        return name;
+    const std::wstring label = mark == std::wstring::npos ? name : name.substr(mark + 2);
+    const auto* translate = System::Singleton<Translate::TranslateService>::getInstance();
+    if (translate == nullptr || !Translate::TranslateService::isActive()) {
+        return label;
     }
-    return name.substr(mark + 2);
+    return translate->translateEffect(label, std::wstring(effectName));
 }
 
 void EffectItem::throwInvalidType()

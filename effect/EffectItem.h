@@ -111,8 +111,9 @@ public:
         return *converted;
     }
 
-    // The name after its first "::" (rows and menus show that part).
-    std::wstring getDisplayLabel() const;
+    // The name after its first "::", as rows and menus show it, translated in
+    // the owner effect's section while a language is active.
+    std::wstring getDisplayLabel(const wchar_t* effectName) const;
 
     std::uint8_t typeCode;
     std::wstring name;

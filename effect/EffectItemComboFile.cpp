@@ -1,16 +1,30 @@
 #include "effect/EffectItemComboFile.h"
 
+#include "core/FileName.h"
 #include "core/Text.h"
 #include "effect/EffectItemControlHook.h"
 #include "effect/EffectItemSelect.h"
-#include "effect/ItemPathExpansion.h"
 
 namespace Effect {
+
+namespace {
+
+// An unknown default is refused before the base joins the owner's list, so
+// that no pointer to the refused item stays behind.
+const std::wstring& checkedName(const std::wstring& name, const System::SelectList& list, const wchar_t* defaultName)
+{
+    if (defaultName != nullptr) {
+        list.findValue(defaultName);
+    }
+    return name;
+}
+
+}  // namespace
 
 EffectItemComboFile::EffectItemComboFile(std::vector<EffectItem*>& owner, const std::wstring& name,
                                          const wchar_t* defaultName, std::uint8_t typeCode,
                                          const System::SelectList& list, const wchar_t* filter)
-    : EffectItem(owner, typeCode, name), list(&list), filter(filter),
+    : EffectItem(owner, typeCode, checkedName(name, list, defaultName)), list(&list), filter(filter),
       index(defaultName != nullptr ? list.findValue(defaultName) : 1)
 {
 }
@@ -55,7 +69,7 @@ void EffectItemComboFile::fromString(const std::string& text)
         path.clear();
         index = found;
     } else if (value.find(L'.') != std::wstring::npos) {
-        path = expandItemPath(value);
+        path = System::FileName::expandedPath(value);
         index = -1;
     }
 }
@@ -87,7 +101,7 @@ void EffectItemComboFile::setFilePath(const std::wstring& value)
     if (value.empty()) {
         return;
     }
-    path = expandItemPath(value);
+    path = System::FileName::expandedPath(value);
     index = -1;
 }
 

@@ -24,19 +24,21 @@ int hexDigit(char c)
     return -1;
 }
 
-std::size_t checkedSize(std::size_t size)
+// Checked before the base joins the owner's list, so that a refused item
+// leaves no pointer to itself behind.
+const std::wstring& checkedName(const std::wstring& name, std::size_t size)
 {
     if (size > EffectItemData::maximumSize) {
         throw System::makeException("Effect::EffectItemData::EffectItemData", "invalid data size");
     }
-    return size;
+    return name;
 }
 
 }  // namespace
 
 EffectItemData::EffectItemData(std::vector<EffectItem*>& owner, const std::wstring& name, std::size_t size,
                                const std::uint8_t* initial)
-    : EffectItem(owner, EffectItemType::Data, name), bytes(checkedSize(size), 0)
+    : EffectItem(owner, EffectItemType::Data, checkedName(name, size)), bytes(size, 0)
 {
     if (initial != nullptr && size > 0) {
         std::memcpy(bytes.data(), initial, size);

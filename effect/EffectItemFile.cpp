@@ -1,14 +1,14 @@
 #include "effect/EffectItemFile.h"
 
+#include "core/FileName.h"
 #include "core/Text.h"
 #include "effect/EffectItemControlHook.h"
-#include "effect/ItemPathExpansion.h"
 
 namespace Effect {
 
 EffectItemFile::EffectItemFile(std::vector<EffectItem*>& owner, const std::wstring& name, const std::wstring& path,
                                const wchar_t* filter)
-    : EffectItem(owner, EffectItemType::File, name), path(expandItemPath(path)), filter(filter)
+    : EffectItem(owner, EffectItemType::File, name), path(System::FileName::expandedPath(path)), filter(filter)
 {
 }
 
@@ -39,7 +39,7 @@ std::string EffectItemFile::toString() const
 
 void EffectItemFile::fromString(const std::string& text)
 {
-    path = expandItemPath(System::utf8ToWide(text));
+    path = System::FileName::expandedPath(System::utf8ToWide(text));
 }
 
 std::shared_ptr<Component::EffectItemBaseControl> EffectItemFile::createControl(Component::EffectSetting& block,
@@ -55,7 +55,7 @@ const std::wstring* EffectItemFile::getFilePath() const
 
 void EffectItemFile::setFilePath(const std::wstring& value)
 {
-    path = expandItemPath(value);
+    path = System::FileName::expandedPath(value);
 }
 
 }  // namespace Effect

@@ -1,13 +1,13 @@
 #include "effect/EffectItemFolder.h"
 
+#include "core/FileName.h"
 #include "core/Text.h"
 #include "effect/EffectItemControlHook.h"
-#include "effect/ItemPathExpansion.h"
 
 namespace Effect {
 
 EffectItemFolder::EffectItemFolder(std::vector<EffectItem*>& owner, const std::wstring& name, const std::wstring& path)
-    : EffectItem(owner, EffectItemType::Folder, name), path(expandItemPath(path))
+    : EffectItem(owner, EffectItemType::Folder, name), path(System::FileName::expandedPath(path))
 {
 }
 
@@ -38,7 +38,7 @@ std::string EffectItemFolder::toString() const
 
 void EffectItemFolder::fromString(const std::string& text)
 {
-    path = expandItemPath(System::utf8ToWide(text));
+    path = System::FileName::expandedPath(System::utf8ToWide(text));
 }
 
 std::shared_ptr<Component::EffectItemBaseControl> EffectItemFolder::createControl(Component::EffectSetting& block,

@@ -1,8 +1,6 @@
 #include "effect/EffectItemNumberGroup.h"
 
-#include "core/Singleton.h"
 #include "core/StandardConversion.h"
-#include "core/TranslateService.h"
 #include "effect/EffectItemNumber.h"
 #include "project/Object.h"
 #include "render/RenderVideoTargetObject.h"
@@ -52,14 +50,12 @@ void EffectItemNumberGroup::fromString(const std::string& text)
 
 std::wstring EffectItemNumberGroup::getMemberLabels(const std::wstring& section) const
 {
-    const auto* translate = System::Singleton<Translate::TranslateService>::getInstance();
     std::wstring text = L"[";
     for (std::size_t i = 0; i < members.size(); ++i) {
         if (i > 0) {
             text += L",";
         }
-        const std::wstring label = members[i]->getDisplayLabel();
-        text += translate != nullptr ? translate->translateEffect(label, section) : label;
+        text += members[i]->getDisplayLabel(section.c_str());
     }
     return text + L"]";
 }

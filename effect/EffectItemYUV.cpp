@@ -69,8 +69,9 @@ void EffectItemYUV::fromString(const std::string& text)
         return;
     }
     const std::size_t end = text.find(',', comma + 1);
+    const std::string second = text.substr(comma + 1, end == std::string::npos ? std::string::npos : end - comma - 1);
     try {
-        colorRange = System::stoi(text.substr(comma + 1, end == std::string::npos ? std::string::npos : end - comma - 1));
+        colorRange = System::stoi(second);
     } catch (const std::logic_error&) {
         colorRange = 0;
     }

@@ -4,8 +4,9 @@ namespace Effect {
 
 EffectItemSelect::SharedList& FigureNameList::get()
 {
-    static const std::shared_ptr<EffectItemSelect::SharedList> instance = EffectItemSelect::SharedList::create(L"");
-    return *instance;
+    // A resource list: no list name, so its names are translated in the effect table.
+    static EffectItemSelect::SharedList instance;
+    return instance;
 }
 
 }  // namespace Effect

@@ -129,15 +129,6 @@ bool setTimerInterval(int fd, std::uint32_t milliseconds)
     return true;
 }
 
-std::int64_t timerInterval(int fd)
-{
-    itimerspec spec{};
-    if (timerfd_gettime(fd, &spec) != 0) {
-        return failed();
-    }
-    return static_cast<std::int64_t>(spec.it_interval.tv_sec) * 1000000000LL + spec.it_interval.tv_nsec;
-}
-
 void closeDescriptor(int fd)
 {
     if (fd >= 0) {

@@ -27,9 +27,6 @@ int waitReadable(int fd, int timeoutMilliseconds);
 
 // First expiry after the interval, then every interval; 0 disarms.
 bool setTimerInterval(int fd, std::uint32_t milliseconds);
-// The armed interval in nanoseconds (0 when disarmed), -1 on failure.
-std::int64_t timerInterval(int fd);
-
 void closeDescriptor(int fd);
 
 }  // namespace Platform::Os

@@ -1,5 +1,6 @@
 #include "platform/ui/WaitHandles.h"
 
+#include <QCoreApplication>
 #include <QSocketNotifier>
 
 #include <map>
@@ -19,6 +20,9 @@ struct Watch {
 
 void deleteLater(QSocketNotifier* notifier)
 {
+    if (QCoreApplication::instance() == nullptr) {
+        return;  // the toolkit is gone with its loop; the process is ending
+    }
     // The notifier may be the one whose signal is running right now.
     notifier->setEnabled(false);
     notifier->deleteLater();

@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "core/ApplicationState.h"
 #include "core/EventService.h"
+#include "core/FileName.h"
+#include "core/Text.h"
+#include "core/TranslateService.h"
 #include "dialog/ErrorBox.h"
 #include "core/Singleton.h"
 #include "platform/ui/Application.h"
@@ -215,6 +221,30 @@ TEST_F(StartupTest, PostedStatusMessageShowsItsTextUnformatted)
     EXPECT_EQ(boxes[0].text, L"100%d 読めません");
     EXPECT_EQ(boxes[0].caption, L"Quelmo Vantor2");
     EXPECT_EQ(boxes[0].icon, Platform::Ui::MessageBoxIcon::Error);
+}
+
+TEST_F(StartupTest, DroppedLanguageFileIsInstalledAndAnnouncedOverTheMainWindow)
+{
+    const auto dropped = std::filesystem::path(std::getenv("QV_TEST_TMP")) / "drop" / "French.vnl2";
+    std::filesystem::create_directories(dropped.parent_path());
+    std::ofstream(dropped) << "[Message]\n言語ファイルを設定しました=Fichier de langue défini\n";
+    std::filesystem::path installed;
+    application.setLoopEntry([&] {
+        auto& translate = *System::Singleton<Translate::TranslateService>::getInstance();
+        translate.registerLanguageFile(System::utf8ToWide(dropped.string()));
+        installed = System::wideToUtf8(System::FileName::expandedPath(L"%Language%/French.vnl2"));
+        EXPECT_EQ(translate.getLanguage(), L"French");
+        Platform::Ui::postTask([] { Platform::Ui::quitEventLoop(); });
+    });
+    EXPECT_EQ(application.run(), 0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, L"Fichier de langue défini");
+    EXPECT_EQ(boxes[0].caption, L"Quelmo Vantor2");
+    EXPECT_EQ(boxes[0].icon, Platform::Ui::MessageBoxIcon::Information);
+    EXPECT_NE(boxes[0].owner, nullptr);
+    // The copy lands in the test's own data folder.
+    EXPECT_TRUE(std::filesystem::exists(installed));
+    EXPECT_EQ(installed.string().rfind(std::getenv("QV_TEST_TMP"), 0), 0u);
 }
 
 TEST_F(StartupTest, RestartEndsNormallyAndStartsAgainWithRestartOption)

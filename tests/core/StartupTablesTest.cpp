@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 
 #include "core/IniFile.h"
 
@@ -66,6 +67,18 @@ TEST(StartupTablesTest, SharedEmptiesAreWhatLookupsReturn)
     EXPECT_EQ(&section.findValue("k"), &System::sharedEmptyValue());
     EXPECT_TRUE(System::sharedEmptyValue().text.empty());
     EXPECT_EQ(System::sharedEmptyValue().line, 0);
+}
+
+TEST(StartupTablesTest, ThreadTextBufferIsPerThread)
+{
+    System::threadTextBuffer() = "main";
+    std::string seen = "unset";
+    std::thread([&] {
+        seen = System::threadTextBuffer();
+        System::threadTextBuffer() = "worker";
+    }).join();
+    EXPECT_EQ(seen, "");
+    EXPECT_EQ(System::threadTextBuffer(), "main");
 }
 
 }  // namespace

@@ -435,6 +435,23 @@ TEST_F(ThreadPriorityTest, LevelWithoutNiceValueIsRefusedAndLogged)
     }
 }
 
+TEST_F(ThreadPriorityTest, RaiseIsAppliedOrItsRefusalLogged)
+{
+    const int base = Platform::Os::currentThreadNice();
+    useValue("1");
+    LogCapture log;
+    const int nice = niceOfWorker("RenderAudioWorker");
+    const auto lines = log.lines();
+    if (nice == -5) {
+        EXPECT_TRUE(lines.empty());  // privileged: the raise is allowed
+    } else {
+        EXPECT_EQ(nice, base);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].message.rfind("::SetThreadPriority() failed in System::Process::SetThreadPriority()", 0),
+                  0u);
+    }
+}
+
 TEST(ThreadPriorityTableTest, WinLevelsMapToNiceValues)
 {
     const std::vector<std::pair<int, std::optional<int>>> table = {

@@ -10,13 +10,19 @@
 #include <string>
 
 // Results and arguments of these operations are owned buffers, which the test
-// must be able to destroy: the media layer's types once they exist, else
-// empty ones of this program's own.
+// must be able to destroy (empty ones are passed): the media layer's types once
+// they exist, else empty ones of this program's own.
 #if __has_include("media/ResourceBuffer.h")
 #include "media/ResourceBuffer.h"
 #else
 namespace Media {
 class ResourceBuffer {};
+}  // namespace Media
+#endif
+#if __has_include("media/RenderBuffer.h")
+#include "media/RenderBuffer.h"
+#else
+namespace Media {
 class RenderBuffer {};
 }  // namespace Media
 #endif
@@ -29,6 +35,14 @@ class AudioBuffer {};
 #endif
 
 namespace {
+
+// Stands in for a target the base never touches.
+template <class T>
+T& placeholder()
+{
+    alignas(64) static unsigned char storage[256];
+    return *reinterpret_cast<T*>(storage);
+}
 
 class PlainFilter : public Effect::EffectBase {
 public:
@@ -50,8 +64,7 @@ TEST(EffectBaseBufferTest, BufferOperationsATypeDoesNotProvideRaise)
 {
     PlainFilter effect;
     Render::RenderVideoTargetObject video;
-    alignas(64) static unsigned char audioStorage[256];
-    auto& audio = *reinterpret_cast<Render::RenderAudioTargetObject*>(audioStorage);
+    auto& audio = placeholder<Render::RenderAudioTargetObject>();
 
     const struct {
         const char* operation;
@@ -60,17 +73,13 @@ TEST(EffectBaseBufferTest, BufferOperationsATypeDoesNotProvideRaise)
         {"inputVideo", [&] { effect.inputVideo(video); }},
         {"outputVideo",
          [&] {
-             Media::RenderBuffer target;
-             effect.outputVideo(video, target, std::make_unique<Media::ResourceBuffer>());
+             effect.outputVideo(video, placeholder<Media::RenderBuffer>(), std::unique_ptr<Media::ResourceBuffer>());
          }},
-        {"filterVideo", [&] { effect.filterVideo(video, std::make_unique<Media::ResourceBuffer>()); }},
+        {"filterVideo", [&] { effect.filterVideo(video, std::unique_ptr<Media::ResourceBuffer>()); }},
         {"inputAudio", [&] { effect.inputAudio(audio); }},
         {"outputAudio",
-         [&] {
-             Media::AudioBuffer target;
-             effect.outputAudio(audio, target, std::make_unique<Media::AudioBuffer>());
-         }},
-        {"filterAudio", [&] { effect.filterAudio(audio, std::make_unique<Media::AudioBuffer>()); }},
+         [&] { effect.outputAudio(audio, placeholder<Media::AudioBuffer>(), std::unique_ptr<Media::AudioBuffer>()); }},
+        {"filterAudio", [&] { effect.filterAudio(audio, std::unique_ptr<Media::AudioBuffer>()); }},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(messageOf(c.call),

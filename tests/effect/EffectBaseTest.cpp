@@ -11,8 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -55,7 +57,13 @@ class Handles : public Effect::AnchorEffectBase {
 public:
     Handles() : AnchorEffectBase(L"座標", Effect::EffectKind::Filter, Effect::EffectMedia::Video) {}
     std::shared_ptr<EffectBase> create() override { return std::make_shared<Handles>(); }
-    void createAnchors(Render::RenderVideoTargetObject&, std::int32_t, std::int32_t) override { ++anchorsMade; }
+    void createAnchors(Render::RenderVideoTargetObject& context, std::int32_t, std::int32_t) override
+    {
+        ++anchorsMade;
+        context.frame = 500;
+        context.time = 500.5;
+        context.sectionTime.index = 3;
+    }
 
     int anchorsMade = 0;
 };
@@ -99,6 +107,30 @@ TEST(EffectBaseTest, InstancesShareTheNameAndGetTheirOwnSerial)
     EXPECT_NE(copy->items[0], first.items[0]);
     EXPECT_EQ(copy->items[0], &static_cast<PlainFilter&>(*copy).check);
     EXPECT_EQ(copy->items[1], &static_cast<PlainFilter&>(*copy).size);
+}
+
+TEST(EffectBaseTest, SerialsStayUniqueAcrossThreads)
+{
+    // Render workers create effects too (scripts), beside the interface thread.
+    constexpr int perThread = 2000;
+    std::vector<std::vector<std::uint64_t>> serials(4);
+    std::vector<std::thread> threads;
+    for (auto& list : serials) {
+        threads.emplace_back([&list] {
+            PlainFilter prototype;
+            for (int i = 0; i < perThread; ++i) {
+                list.push_back(prototype.create()->serialId);
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    std::set<std::uint64_t> all;
+    for (const auto& list : serials) {
+        all.insert(list.begin(), list.end());
+    }
+    EXPECT_EQ(all.size(), 4u * perThread);
 }
 
 TEST(EffectBaseTest, StartsWithItsFlagsClear)
@@ -230,8 +262,14 @@ TEST(EffectBaseTest, ALockedAnchorEffectMakesNoAnchors)
     effect.anchorPass(context, 0, 0);
     EXPECT_EQ(effect.anchorsMade, 0);
     effect.lock = false;
+    context.frame = 12;
+    context.time = 12.25;
+    context.sectionTime.index = 1;
     effect.anchorPass(context, 0, 0);
     EXPECT_EQ(effect.anchorsMade, 1);
+    EXPECT_EQ(context.frame, 12);
+    EXPECT_EQ(context.time, 12.25);
+    EXPECT_EQ(context.sectionTime.index, 1);
 }
 
 }  // namespace

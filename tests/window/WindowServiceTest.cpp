@@ -167,6 +167,35 @@ TEST_F(WindowServiceTest, WorkerFailureLeavesTheLoopWithItsTextAndLaterCommandsA
     EXPECT_EQ(shown, 0);
 }
 
+TEST_F(WindowServiceTest, QueuedHistogramRequestGivesWayToTheNext)
+{
+    std::promise<void> release;
+    std::promise<void> started;
+    events().getWorker().postTask([&] {
+        started.set_value();
+        release.get_future().wait();
+    });
+    started.get_future().wait();
+    std::atomic<int> computed{0};
+    std::vector<int> requests;
+    int updates = 0;
+    events().setCommandHandler(Event::EventCommandType::HistogramUpdated, [&](std::intptr_t) {
+        ++updates;
+        Platform::Ui::postTask([] { Platform::Ui::quitEventLoop(); });
+    });
+    for (int frame : {1, 2}) {
+        events().postEventTask(Event::EventCommandType::HistogramUpdated, [&, frame] {
+            ++computed;
+            requests.push_back(frame);
+        });
+    }
+    release.set_value();
+    windows().processMessage();
+    EXPECT_EQ(computed, 1);
+    EXPECT_EQ(requests, std::vector<int>{2});
+    EXPECT_EQ(updates, 1);
+}
+
 TEST_F(WindowServiceTest, WaitableTimerRunsItsCallbackUntilCleared)
 {
     Sync::Timer timer;
@@ -199,6 +228,7 @@ TEST_F(WindowServiceTest, WaitableTimerRunsItsCallbackUntilCleared)
     EXPECT_TRUE(onInterfaceThread);
     // Five periods of 12 ms cannot fit in less than 60 ms; a generous upper bound only catches a runaway.
     EXPECT_GE(elapsed.count(), 60 - 1);
+    EXPECT_LT(elapsed.count(), 5000);
     windows().removeWaitHandle(timer.getHandle());
     windows().removeWaitHandle(witness.getHandle());
     EXPECT_FALSE(Platform::Ui::isWaitHandleWatched(timer.getHandle().fd));

@@ -1,0 +1,51 @@
+#include "app/Application.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/ApplicationState.h"
+#include "core/Logger.h"
+#include "core/Singleton.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/MessageBox.h"
+
+namespace {
+
+TEST(StartLinesTest, FirstViewEntriesAreTheStartLines)
+{
+    static int argc = 1;
+    static char name[] = "quelmo2";
+    static char* argv[] = {name, nullptr};
+    static auto* ui = new Platform::Ui::Application(argc, argv);
+    (void)ui;
+
+    System::applicationExceptionOccurred = false;
+    System::applicationRestartRequested = false;
+    Platform::Ui::setMessageBoxSink([](const Platform::Ui::MessageBoxRequest&) { return Platform::Ui::kResultOk; });
+    std::vector<std::string> oldestFirst;
+    App::Application application;
+    application.setLoopEntry([&] {
+        auto* logger = System::Singleton<System::Logger>::getInstance();
+        ASSERT_NE(logger, nullptr);
+        std::lock_guard<std::mutex> lock(logger->getMutex());
+        const auto& view = logger->getViewList();
+        for (auto it = view.rbegin(); it != view.rend(); ++it) {
+            oldestFirst.push_back(it->text);
+        }
+        Platform::Ui::postTask([] { Platform::Ui::quitEventLoop(); });
+    });
+    EXPECT_EQ(application.run(), 0);
+    Platform::Ui::setMessageBoxSink({});
+
+    ASSERT_GE(oldestFirst.size(), 3u);
+    const std::string prefix = "] [INFO] [wWinMain] ";
+    EXPECT_NE(oldestFirst[0].find(prefix + "Application Start: Quelmo Vantor2 2.0.0 (2001000)"), std::string::npos)
+        << oldestFirst[0];
+    EXPECT_NE(oldestFirst[1].find(prefix + "CPU: "), std::string::npos) << oldestFirst[1];
+    EXPECT_NE(oldestFirst[2].find(prefix + "Memory: "), std::string::npos) << oldestFirst[2];
+    EXPECT_EQ(oldestFirst[2].find("Memory: 0MB"), std::string::npos) << oldestFirst[2];
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+#include "dialog/ErrorBox.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/EventService.h"
+#include "core/Log.h"
+#include "platform/ui/MessageBox.h"
+
+namespace {
+
+class ErrorBoxTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        Platform::Ui::setMessageBoxSink([this](const Platform::Ui::MessageBoxRequest& r) {
+            boxes.push_back(r);
+            return Platform::Ui::kResultOk;
+        });
+        System::Log::handler = [this](const System::Log::Type* type, const char* source, const char* message) {
+            lines.push_back({type, std::string(source) + ": " + message});
+        };
+    }
+    void TearDown() override
+    {
+        Platform::Ui::setMessageBoxSink({});
+        System::Log::handler = System::Log::discardLine;
+    }
+
+    std::vector<Platform::Ui::MessageBoxRequest> boxes;
+    std::vector<std::pair<const System::Log::Type*, std::string>> lines;
+};
+
+TEST_F(ErrorBoxTest, ShowErrorFormatsLogsAndShowsWithoutOwnerBeforeTheWindows)
+{
+    Dialog::showError("cannot open %s (%d).", "a.avi", 3);
+    Dialog::showError(L"読めません %ls", L"b.png");
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, L"cannot open a.avi (3).");
+    EXPECT_EQ(boxes[1].text, L"読めません b.png");
+    for (const auto& box : boxes) {
+        EXPECT_EQ(box.caption, L"Quelmo Vantor2");
+        EXPECT_EQ(box.icon, Platform::Ui::MessageBoxIcon::Error);
+        EXPECT_EQ(box.owner, nullptr);
+    }
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].first, &System::Log::ERROR);
+    EXPECT_EQ(lines[0].second, "Dialog::showError: show error dialog.\ncannot open a.avi (3).");
+    EXPECT_EQ(lines[1].second, "Dialog::showError: show error dialog.\n読めません b.png");
+}
+
+TEST_F(ErrorBoxTest, ShowErrorCutsAt1023Characters)
+{
+    const std::string longText(2000, 'x');
+    Dialog::showError("%s", longText.c_str());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text.size(), 1023u);
+}
+
+// The main window's queue, as the posting forms reach it.
+class RecordingChannel final : public Event::EventCommandChannel {
+public:
+    RecordingChannel() { Event::setEventCommandChannel(this); }
+    ~RecordingChannel() override { Event::setEventCommandChannel(nullptr); }
+    bool post(int type, std::intptr_t value) override
+    {
+        posts.push_back({type, value});
+        return true;
+    }
+    bool send(int, std::intptr_t) override { return false; }
+    std::vector<std::pair<int, std::intptr_t>> posts;
+};
+
+TEST_F(ErrorBoxTest, PostedFormsCarryHeapCopiesToTheMainWindow)
+{
+    RecordingChannel channel;
+    {
+        const std::runtime_error error("gone.");
+        Dialog::postException(error);
+    }
+    Dialog::postStatusMessage(L"%ls: %d%%", L"出力", 50);
+    ASSERT_EQ(channel.posts.size(), 2u);
+    EXPECT_EQ(channel.posts[0].first, 8);
+    auto* copy = reinterpret_cast<std::exception*>(channel.posts[0].second);
+    EXPECT_STREQ(copy->what(), "gone.");
+    delete copy;
+    EXPECT_EQ(channel.posts[1].first, 9);
+    auto* text = reinterpret_cast<std::wstring*>(channel.posts[1].second);
+    EXPECT_EQ(*text, L"出力: 50%");
+    delete text;
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(ErrorBoxTest, RegistrationFailuresShowTheirTextsAndTheWideFormIsCutToo)
+{
+    Dialog::showError("Failed to register effect. [%s]\n\n%s", "Effect::BlurFilter", "broken");
+    Dialog::showError(L"Failed to register effect. [%s]\n\n%s", L"ぼかし", L"Duplicate effects with the same key exist.");
+    Dialog::showError(L"%s", std::wstring(3000, L'字').c_str());
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(boxes[0].text, L"Failed to register effect. [Effect::BlurFilter]\n\nbroken");
+    EXPECT_EQ(boxes[1].text, L"Failed to register effect. [ぼかし]\n\nDuplicate effects with the same key exist.");
+    EXPECT_EQ(boxes[2].text, std::wstring(1023, L'字'));
+    for (const auto& box : boxes) {
+        EXPECT_EQ(box.buttons, Platform::Ui::MessageBoxButtons::Ok);
+    }
+}
+
+}  // namespace
