@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "CatalogFixture.h"
+#include "core/FileName.h"
 #include "effect/LinearMove.h"
 #include "effect/LinearSpeed.h"
 #include "project/SceneView.h"
@@ -42,7 +45,7 @@ protected:
     // A list built without the placement rules.
     EffectManager make(const std::vector<std::wstring>& list)
     {
-        EffectManager effects(&catalog);
+        EffectManager effects(catalog.service);
         for (const auto& name : list) {
             effects.list.push_back(catalog.get(name).createEffect());
         }
@@ -133,7 +136,7 @@ TEST_F(EffectListTest, SameEffectIsKeptAndControlFlagFollowsTheDefinition)
                                               {L"画像ファイル", false},
                                               {L"色調補正", false}}) {
         EXPECT_EQ(EffectManager::isControlObject(catalog.get(item.name)), item.control);
-        EffectManager placed(&catalog);
+        EffectManager placed(catalog.service);
         placed.setEffectByDefine(catalog.get(item.name));
         EXPECT_EQ(placed.controlObject, item.control);
     }
@@ -294,12 +297,11 @@ TEST_F(EffectListTest, CopyToKeepsDisabledAndHiddenButNotLocked)
 
 TEST_F(EffectListTest, AddEffectLoadsDefaultsAndSectionCounts)
 {
-    Effect::LinearMove linear;
-    auto& image = catalog.get(L"画像ファイル");
-    image.prototype->x->initMovement(&linear);
-    image.prototype->x->setValueCount(2);
-    image.prototype->x->setValueAt(5.0, 0);
-    catalog.get(L"標準描画").prototype->x->setValueAt(7.0, 0);
+    catalog.prototype(L"標準描画").x->setValueAt(7.0, 0);
+    const std::filesystem::path defaults(System::wideToUtf8(System::FileName::expandedPath(L"%Default%")));
+    std::filesystem::create_directories(defaults);
+    std::ofstream(defaults / "画像ファイル.effect", std::ios::binary)
+        << "[Effect.0]\r\neffect.name=画像ファイル\r\nX=5.0,6.0,直線移動,0\r\n";
 
     Edit::LayerObjectManager layers;
     layers.addObject(0, 0, 99);
@@ -307,16 +309,22 @@ TEST_F(EffectListTest, AddEffectLoadsDefaultsAndSectionCounts)
     object->frame.sectionOffsets = {10, 20};
     auto input = object->addEffect(L"画像ファイル");
     ASSERT_EQ(names(object->effects), (std::vector<std::wstring>{L"画像ファイル", L"標準描画"}));
-    EXPECT_GE(image.defaultLoads, 1) << "the stored defaults were asked for";
     auto& placed = static_cast<Fixture::TestEffect&>(*input);
     EXPECT_EQ(placed.x->points.size(), 4u) << "one value per point of an object with two section points";
-    EXPECT_DOUBLE_EQ(placed.x->getPointValue(0), 5.0);
-    EXPECT_DOUBLE_EQ(static_cast<Fixture::TestEffect&>(*object->effects.list[1]).x->getPointValue(0), 7.0);
+    EXPECT_DOUBLE_EQ(placed.x->getPointValue(0), 5.0) << "the stored defaults";
+    auto& output = static_cast<Fixture::TestEffect&>(*object->effects.list[1]);
+    EXPECT_DOUBLE_EQ(output.x->getPointValue(0), 7.0) << "the registered prototype of the output";
 
     // The output stored with the input's defaults wins over the registered prototype.
-    auto stored = catalog.get(L"標準描画").createEffect();
-    static_cast<Fixture::TestEffect&>(*stored).x->setValueAt(9.0, 0);
-    image.defaultOutput = stored;
+    std::ofstream(defaults / "画像ファイル.effect", std::ios::binary)
+        << "[Effect.0]\r\neffect.name=画像ファイル\r\nX=5.0\r\n"
+        << "[Effect.1]\r\neffect.name=標準描画\r\nX=9.0\r\n";
+    // Saving marks the loaded defaults stale; the file is then written by hand again.
+    auto& image = catalog.get(L"画像ファイル");
+    image.saveDefaultParameter(*image.prototype, nullptr);
+    std::ofstream(defaults / "画像ファイル.effect", std::ios::binary)
+        << "[Effect.0]\r\neffect.name=画像ファイル\r\nX=5.0\r\n"
+        << "[Effect.1]\r\neffect.name=標準描画\r\nX=9.0\r\n";
     auto second = std::make_shared<Edit::Object>(0, 0, 9);
     second->addEffect(L"画像ファイル");
     EXPECT_DOUBLE_EQ(static_cast<Fixture::TestEffect&>(*second->effects.list[1]).x->getPointValue(0), 9.0);
@@ -383,7 +391,7 @@ TEST_F(EffectListTest, CreateObjectFilesControlRanges)
 TEST_F(EffectListTest, TextObjectItem)
 {
     auto text = std::make_shared<Edit::Object>(0, 0, 9);
-    text->addEffect(L"テキスト");
+    text->addEffect(L"文字入力");
     const auto found = Edit::getTextObjectItem(text);
     EXPECT_EQ(found.object, text);
     EXPECT_EQ(found.effect, text->effects.list[0]);
