@@ -33,9 +33,13 @@ bool isNumberItem(const Effect::EffectItem& item)
     return item.typeCode >= Effect::EffectItemType::Number && item.typeCode <= Effect::EffectItemType::SpeedNumber;
 }
 
-bool sameName(const wchar_t* a, const wchar_t* b)
+// Built-in types are told by the identity of their registered name text.
+bool isRegisteredType(const Effect::EffectService* registry, const EffectBase& effect, const wchar_t* name)
 {
-    return a == b || (a != nullptr && b != nullptr && std::wcscmp(a, b) == 0);
+    if (registry == nullptr) {
+        return std::wcscmp(effect.name, name) == 0;
+    }
+    return registry->isRegisteredType(effect, name);
 }
 
 }  // namespace
@@ -279,7 +283,8 @@ std::int32_t EffectManager::getObjectType() const
         }
         return 3;
     }
-    if (sameName(first.name, FilterObjectName)) {
+    const auto* registry = service != nullptr ? service : System::Singleton<Effect::EffectService>::getInstance();
+    if (isRegisteredType(registry, first, FilterObjectName)) {
         return byMedia((list.size() > 1 ? list[1] : list[0])->media, 4);
     }
     if (first.kind == Filter) {
