@@ -9,6 +9,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,17 @@ private:
     EffectSpec spec_;
 };
 
+// A test effect, or an error once a built-in of that name took its place and
+// the test must move to the built-in's items.
+inline TestEffect& asTest(Effect::EffectBase& effect)
+{
+    auto* test = dynamic_cast<TestEffect*>(&effect);
+    if (test == nullptr) {
+        throw std::runtime_error("not a test effect: " + System::wideToUtf8(effect.name));
+    }
+    return *test;
+}
+
 inline const std::vector<EffectSpec>& builtinSpecs()
 {
     static const std::vector<EffectSpec> specs = {
@@ -176,7 +188,7 @@ public:
     Catalog& operator=(const Catalog&) = delete;
 
     Effect::EffectDefine& get(const std::wstring& name) { return service->findEffect(name); }
-    TestEffect& prototype(const std::wstring& name) { return static_cast<TestEffect&>(*get(name).prototype); }
+    TestEffect& prototype(const std::wstring& name) { return asTest(*get(name).prototype); }
 
     std::filesystem::path root;
     std::vector<std::wstring> errors;
