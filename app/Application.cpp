@@ -44,7 +44,9 @@
 #include "plugin/PluginHandleList.h"
 #include "project/EditService.h"
 #include "project/undo/UndoService.h"
+#include "render/CacheBuilders.h"
 #include "render/RenderService.h"
+#include "render/WaveformCache.h"
 #include "script/ScriptModuleService.h"
 #include "script/ScriptService.h"
 #include "window/MouseCursor.h"
@@ -314,6 +316,7 @@ void Application::createRows(Rows& rows)
     rows.add<Plugin::FilterPluginService>("Plugin::FilterPluginService");
     rows.add<Plugin::ScriptModuleService>("Plugin::ScriptModuleService");
     rows.add<Plugin::CommonPluginService>("Plugin::CommonPluginService");
+    Render::installCacheBuilders();
     rows.add<Cache::CacheService>("Cache::CacheService");
     rows.add<Effect::EffectService>("Effect::EffectService");
     instance<Plugin::InputService>().updateExtTypeList();
@@ -340,6 +343,11 @@ void Application::createRows(Rows& rows)
 
 void Application::shutdownWork()
 {
+    // No waveform notice may arrive once the loop is over.
+    if (auto* waveforms = instance<Cache::CacheService>().getWaveformCache()) {
+        waveforms->setClosing(true);
+        waveforms->stop();
+    }
     instance<Event::EventService>().exitListeners.call();
     auto& render = instance<Render::RenderService>();
     render.stopPlayer();

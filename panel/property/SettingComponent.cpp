@@ -1,8 +1,17 @@
 #include "panel/property/SettingComponent.h"
 
+#include "panel/property/EffectItemControlMaker.h"
+
 namespace Component {
 
-SettingComponent::SettingComponent() = default;
-SettingComponent::~SettingComponent() = default;
+SettingComponent::SettingComponent()
+{
+    EffectItemControlMaker::install();
+}
+
+SettingComponent::~SettingComponent()
+{
+    EffectItemControlMaker::uninstall();
+}
 
 }  // namespace Component

@@ -2,7 +2,8 @@
 
 namespace Component {
 
-// Stand-in: the property panel is not built yet. Start-up creates and releases it in its place.
+// Stand-in: the property panel is not built yet. Start-up creates and releases it in
+// its place; while it exists, effect items make their property rows through it.
 class SettingComponent {
 public:
     SettingComponent();

@@ -1,0 +1,220 @@
+#include "effect/EffectBase.h"
+
+#include "core/Exception.h"
+#include "core/Singleton.h"
+#include "core/TranslateService.h"
+#include "effect/EffectEvent.h"
+#include "effect/EffectItem.h"
+
+#include <atomic>
+
+namespace Effect {
+
+namespace {
+
+// Effects are also created on render workers (scripts), so the counter is atomic.
+std::atomic<std::uint64_t> serialCounter{0};
+
+[[noreturn]] void notImplement(const char* place)
+{
+    throw System::makeException(place, "not implement.");
+}
+
+}  // namespace
+
+bool fits(std::uint8_t x, std::uint8_t y)
+{
+    if (x == EffectMedia::None) {
+        return false;
+    }
+    if (x == y || x == EffectMedia::Any) {
+        return true;
+    }
+    if ((y == EffectMedia::Video || y == EffectMedia::Audio) && x == EffectMedia::VideoAudio) {
+        return true;
+    }
+    return y == EffectMedia::VideoAudio && x != EffectMedia::Camera;
+}
+
+EffectBase::EffectBase(const wchar_t* name, std::uint8_t kind, std::uint8_t media, const wchar_t* category)
+    : serialId(++serialCounter), name(name), kind(kind), media(media), filterMedia(media), category(category)
+{
+}
+
+EffectBase::~EffectBase() = default;
+
+std::unique_ptr<Media::ResourceBuffer> EffectBase::inputVideo(Render::RenderVideoTargetObject&)
+{
+    notImplement("Effect::EffectBase::inputVideo");
+}
+
+void EffectBase::preInputVideo(Render::RenderVideoTargetObject&)
+{
+}
+
+void EffectBase::outputVideo(Render::RenderVideoTargetObject&, Media::RenderBuffer&,
+                             std::unique_ptr<Media::ResourceBuffer>&&)
+{
+    notImplement("Effect::EffectBase::outputVideo");
+}
+
+void EffectBase::anchorPass(Render::RenderVideoTargetObject&, std::int32_t, std::int32_t)
+{
+}
+
+Render::RenderVideoTargetObjectView EffectBase::getOutputView(Render::RenderVideoTargetObject&)
+{
+    notImplement("Effect::EffectBase::getOutputView");
+}
+
+void EffectBase::setOutputView(const Render::RenderVideoTargetObjectView&)
+{
+    notImplement("Effect::EffectBase::setOutputView");
+}
+
+std::unique_ptr<Media::ResourceBuffer> EffectBase::filterVideo(Render::RenderVideoTargetObject&,
+                                                               std::unique_ptr<Media::ResourceBuffer>&&)
+{
+    notImplement("Effect::EffectBase::filterVideo");
+}
+
+void EffectBase::controlVideo(Render::RenderVideoTargetObject&)
+{
+}
+
+std::unique_ptr<Media::AudioBuffer> EffectBase::inputAudio(Render::RenderAudioTargetObject&)
+{
+    notImplement("Effect::EffectBase::inputAudio");
+}
+
+void EffectBase::preInputAudio(Render::RenderAudioTargetObject&)
+{
+}
+
+void EffectBase::outputAudio(Render::RenderAudioTargetObject&, Media::AudioBuffer&,
+                             std::unique_ptr<Media::AudioBuffer>&&)
+{
+    notImplement("Effect::EffectBase::outputAudio");
+}
+
+std::unique_ptr<Media::AudioBuffer> EffectBase::filterAudio(Render::RenderAudioTargetObject&,
+                                                            std::unique_ptr<Media::AudioBuffer>&&)
+{
+    notImplement("Effect::EffectBase::filterAudio");
+}
+
+void EffectBase::controlAudio(Render::RenderAudioTargetObject&)
+{
+}
+
+EffectDefine* EffectBase::getDefaultInputEffect()
+{
+    return nullptr;
+}
+
+std::wstring EffectBase::getDisplayName()
+{
+    const auto* translate = System::Singleton<Translate::TranslateService>::getInstance();
+    if (translate == nullptr || !Translate::TranslateService::isActive()) {
+        return name;
+    }
+    return translate->translateEffect(name, name);
+}
+
+std::int32_t EffectBase::getAudioTrackInfo(std::int32_t)
+{
+    return 0;
+}
+
+EffectItemLayerRange& EffectBase::getLayerRange()
+{
+    notImplement("Effect::EffectBase::getLayerRange");
+}
+
+std::uint32_t EffectBase::getSourceSize()
+{
+    return 0;
+}
+
+InputMovieEffect* EffectBase::getInputMovieEffect()
+{
+    return nullptr;
+}
+
+std::shared_ptr<Media::WaveformBuffer> EffectBase::getWaveform(Render::RenderVideoTargetObject&)
+{
+    return {};
+}
+
+double EffectBase::getWaveformPosition(Render::RenderVideoTargetObject&)
+{
+    notImplement("Effect::EffectBase::getWaveformPosition");
+}
+
+bool EffectBase::usesReferenceScene(Edit::Scene&)
+{
+    return false;
+}
+
+bool EffectBase::getReferenceSceneTime(Edit::Scene&, std::int32_t, double&)
+{
+    notImplement("Effect::EffectBase::getReferenceSceneTime");
+}
+
+std::int32_t EffectBase::getReferenceSceneIndex()
+{
+    return -1;
+}
+
+bool EffectBase::anchorEvent(Anchor::AnchorItemParam&, std::int32_t)
+{
+    notImplement("Effect::EffectBase::anchorEvent");
+}
+
+bool EffectBase::onEffectEvent(EffectEvent&)
+{
+    return false;
+}
+
+bool EffectBase::acceptsFileExtension(EffectEvent&, const std::vector<std::wstring>&)
+{
+    return false;
+}
+
+void EffectBase::onRegister(EffectDefine&)
+{
+}
+
+void EffectBase::updateItemVisibility()
+{
+}
+
+void EffectBase::setupEffectSetting(Component::EffectSetting&)
+{
+}
+
+void EffectBase::createResource()
+{
+}
+
+void EffectBase::shareResource(EffectBase&)
+{
+}
+
+void EffectBase::notifyItemChange(Edit::UpdateSection* scope, Edit::Object* object,
+                                  const std::shared_ptr<EffectBase>& self, EffectItem& item)
+{
+    if (!item.notifyChange) {
+        return;
+    }
+    EffectEvent event;
+    event.kind = 1;
+    event.scope = scope;
+    event.object = object;
+    event.effect = self;
+    event.argument.pointer = &item;
+    onEffectEvent(event);
+    event.effect.reset();
+}
+
+}  // namespace Effect

@@ -1,0 +1,55 @@
+#include "effect/MovementLookup.h"
+
+#include "core/Exception.h"
+#include "effect/NoMove.h"
+
+#include <map>
+#include <utility>
+
+namespace Effect {
+
+namespace {
+
+struct Table {
+    std::shared_ptr<MovementBase> noMove = std::make_shared<NoMove>();
+    std::map<std::wstring, std::shared_ptr<MovementBase>> byName;
+
+    Table() { byName.emplace(noMove->name, noMove); }
+};
+
+Table& table()
+{
+    static Table instance;
+    return instance;
+}
+
+}  // namespace
+
+MovementBase* MovementLookup::getNoMove()
+{
+    return table().noMove.get();
+}
+
+MovementBase* MovementLookup::find(const std::wstring& name)
+{
+    const auto it = table().byName.find(name);
+    if (it == table().byName.end()) {
+        throw System::makeException("Effect::EffectService::findMovement", "not found movement.");
+    }
+    return it->second.get();
+}
+
+void MovementLookup::add(std::shared_ptr<MovementBase> movement)
+{
+    const std::wstring name = movement->name;
+    table().byName[name] = std::move(movement);
+}
+
+void MovementLookup::reset()
+{
+    Table& current = table();
+    current.byName.clear();
+    current.byName.emplace(current.noMove->name, current.noMove);
+}
+
+}  // namespace Effect

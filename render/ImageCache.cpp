@@ -1,0 +1,8 @@
+#include "render/ImageCache.h"
+
+namespace Cache {
+
+ImageCache::ImageCache() : PreLoadCache("ImageCacheSize", 768, true) {}
+ImageCache::~ImageCache() = default;
+
+}  // namespace Cache
