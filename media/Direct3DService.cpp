@@ -5,6 +5,7 @@
 #include "core/Singleton.h"
 #include "core/Text.h"
 #include "core/SettingService.h"
+#include "core/TranslateService.h"
 #include "media/RenderBuffer.h"
 #include "media/ResourceBuffer.h"
 #include "media/YUVformat.h"
@@ -72,7 +73,8 @@ Direct3DService::Direct3DService() : storage_(section, Setting::getUserSettingSt
     const bool rov = device->rasterizerOrderedViewsSupported();
     System::Log::info(kPlace, "D3D ROVsSupported : %d", rov ? 1 : 0);
     if (!rov) {
-        const std::wstring text = L"D3D ROVs not supported.\n\n一部の機能が正しく動作しない可能性があります";
+        const std::wstring text = Translate::TranslateService::translateMessage(
+            L"D3D ROVs not supported.\n\n一部の機能が正しく動作しない可能性があります");
         if (warningBox()) {
             warningBox()(text, L"Quelmo Vantor2");
         } else {
