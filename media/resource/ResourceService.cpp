@@ -5,7 +5,8 @@
 namespace Resource {
 
 ResourceService::ResourceService()
-    : shuffledRampTexture([](const Platform::Gpu::Device& device) {
+    : shaderResources(createShaderResources()),
+      shuffledRampTexture([](const Platform::Gpu::Device& device) {
           return createNoiseTexture(device, makeShuffledRamp());
       }),
       smoothNoiseTexture([](const Platform::Gpu::Device& device) {
