@@ -126,11 +126,13 @@ GlAccess::Program* shaderProgram(ShaderObject& shader, const UnorderedSlots* uav
             std::vector<int> locations;
             const std::uint32_t elements = m.arraySize ? m.arraySize : 1;
             for (std::uint32_t e = 0; e < elements; ++e) {
-                std::string uniform = glsl.constantBufferNames[c] + "." + m.name;
-                if (m.arraySize) {
-                    uniform += "[" + std::to_string(e) + "]";
+                const std::string element = m.arraySize ? "[" + std::to_string(e) + "]" : std::string();
+                GLint location = glGetUniformLocation(name, (glsl.constantBufferNames[c] + "." + m.name + element).c_str());
+                if (location < 0) {
+                    // GLSL names of built-in functions (step, min, ...) are given a leading underscore.
+                    location = glGetUniformLocation(name, (glsl.constantBufferNames[c] + "._" + m.name + element).c_str());
                 }
-                locations.push_back(glGetUniformLocation(name, uniform.c_str()));
+                locations.push_back(location);
             }
             members.push_back(std::move(locations));
         }
