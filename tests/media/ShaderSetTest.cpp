@@ -12,6 +12,7 @@
 #include "core/Singleton.h"
 #include "media/ConstantBufferCommon.h"
 #include "media/Direct3DService.h"
+#include "media/RenderBuffer.h"
 #include "media/ResourceBuffer.h"
 #include "media/resource/ResourceService.h"
 #include "platform/gpu/ContextScope.h"
@@ -388,6 +389,202 @@ TEST(ShaderSet, BlendModesMatchTheirReferences)
             }
             expectNear(got, want, "blend");
         }
+    }
+}
+
+TEST(ShaderSet, ConsecutivePassesReachGlOnce)
+{
+    struct AlphaOffset {
+        float alpha;
+        std::int32_t offset[2];
+    };
+    const AlphaOffset values{0.5f, {0, 0}};
+    auto cb = constants(&values, 16);
+    auto texture = upload(fixture(1));
+    Media::ResourceBuffer target(kSide, kSide, 10);
+    auto& context = *Media::Direct3DService::Get().context;
+    set().alphaOffsetShader.draw(target, *texture, cb, nullptr);
+    const auto before = context.counters();
+    set().alphaOffsetShader.draw(target, *texture, cb, nullptr);
+    const auto after = context.counters();
+    EXPECT_EQ(after.draws, before.draws + 1);
+    EXPECT_EQ(after.programStages, before.programStages);
+    EXPECT_EQ(after.blendStates, before.blendStates);
+    EXPECT_EQ(after.rasterizerStates, before.rasterizerStates);
+    EXPECT_EQ(after.uniformUploads, before.uniformUploads);
+    EXPECT_EQ(after.vertexInputs, before.vertexInputs);
+    // New bytes in the same buffer are set again.
+    const AlphaOffset other{0.25f, {0, 0}};
+    context.updateSubresource(cb, &other);
+    set().alphaOffsetShader.draw(target, *texture, cb, nullptr);
+    EXPECT_EQ(context.counters().uniformUploads, after.uniformUploads + 1);
+}
+
+TEST(ShaderSet, StatesAreMadeOnceAndScriptNamesMap)
+{
+    auto& lists = shared();
+    EXPECT_EQ(lists.blendStates.entries[7].resource, nullptr);
+    const auto first = lists.blendStates.state(7);
+    EXPECT_EQ(lists.blendStates.state(7), first);
+    EXPECT_EQ(lists.samplerStates.state(3), lists.samplerStates.state(3));
+    EXPECT_FALSE(lists.blendStates.state(4)->desc().enable);
+    const struct {
+        const char* name;
+        std::size_t index;
+    } blends[] = {{"draw", 0}, {"copy", 4}, {"mask", 8}, {"add", 12}};
+    for (const auto& b : blends) {
+        EXPECT_EQ(Shader::BlendStateList::indexOfScriptName(b.name), b.index);
+    }
+    for (const char* bad : {"Draw", "copy ", "", "sub"}) {
+        try {
+            Shader::BlendStateList::indexOfScriptName(bad);
+            ADD_FAILURE() << bad;
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find("invalid shader blend mode"), std::string::npos);
+        }
+    }
+    const struct {
+        const char* name;
+        std::size_t index;
+    } samplers[] = {{"clip", 0}, {"clamp", 1}, {"loop", 2}, {"mirror", 3}, {"dot", 5}};
+    for (const auto& b : samplers) {
+        EXPECT_EQ(Shader::SamplerStateList::indexOfScriptName(b.name), b.index);
+    }
+    for (const char* bad : {"Clip", "border", "dot "}) {
+        try {
+            Shader::SamplerStateList::indexOfScriptName(bad);
+            ADD_FAILURE() << bad;
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find("invalid shader sampler type"), std::string::npos);
+        }
+    }
+}
+
+// Blend states by read-back: source s over frame d through the state, factor f.
+TEST(ShaderSet, BlendStatesComposeAsTheirFactorsSay)
+{
+    const Image source = fixture(2);
+    const Image frame = fixture(11);
+    auto texture = upload(source);
+    const float f = 0.25f;
+    const struct {
+        std::size_t index;
+        bool factor;
+        std::function<Pixel(const Pixel&, const Pixel&)> reference;
+    } cases[] = {
+        {4, false, [](const Pixel& s, const Pixel&) { return s; }},
+        {3, false, [](const Pixel& s, const Pixel& d) {
+             Pixel o;
+             for (int c = 0; c < 3; ++c) o[c] = s[c] * d[3] + d[c] * (1 - s[3]);
+             o[3] = d[3];
+             return o;
+         }},
+        {10, false, [](const Pixel& s, const Pixel& d) { return Pixel{d[0] * s[3], d[1] * s[3], d[2] * s[3], s[3]}; }},
+        {11, false, [](const Pixel& s, const Pixel& d) { return Pixel{d[0] * s[0], d[1] * s[1], d[2] * s[2], d[3]}; }},
+        {16, false, [](const Pixel& s, const Pixel& d) {
+             return Pixel{std::max(s[0], d[0]), std::max(s[1], d[1]), std::max(s[2], d[2]), std::max(s[3], d[3])};
+         }},
+        {17, false, [](const Pixel& s, const Pixel& d) { return Pixel{d[0] * s[3], d[1] * s[3], d[2] * s[3], d[3]}; }},
+        {19, false, [](const Pixel& s, const Pixel& d) {
+             return Pixel{s[0] * d[3] + d[0], s[1] * d[3] + d[1], s[2] * d[3] + d[2], d[3]};
+         }},
+        {14, true, [f](const Pixel& s, const Pixel& d) {
+             return Pixel{s[0] * f + d[0], s[1] * f + d[1], s[2] * f + d[2], s[3] * f + d[3] * (1 - s[3])};
+         }},
+        {20, true, [f](const Pixel& s, const Pixel& d) { return mix(d, s, f); }},
+        {21, true, [f](const Pixel& s, const Pixel& d) { return mix(s, d, f); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        auto target = upload(frame);
+        const float factor[4] = {f, f, f, f};
+        Media::RenderBuffer render;
+        set().copyShader.draw(*target, *texture, shared().blendStates.state(c.index));
+        if (c.factor) {
+            // The factor reaches the layer only through a bind that passes it.
+            auto again = upload(frame);
+            Media::Direct3DService::Get().bindBlendState(shared().blendStates.state(c.index), factor);
+            Platform::Gpu::ContextScope scope(*Media::Direct3DService::Get().device);
+            auto& d3d = Media::Direct3DService::Get();
+            d3d.setRenderTargetResource(*again);
+            d3d.context->psSetShaderResource(0, texture->shaderResourceView);
+            d3d.bindRasterizerState(shared().rasterizerStates.state(0));
+            d3d.bindVertexShader(set().positionVertexShader.shader);
+            d3d.context->iaSetInputLayout(set().positionVertexShader.inputLayout);
+            d3d.bindPixelShader(set().copyShader.shader);
+            d3d.drawVertexBuffer(set().positionQuad);
+            d3d.context->psSetShaderResource(0, nullptr);
+            target = std::move(again);
+        }
+        Image want(kSide * kSide);
+        for (int i = 0; i < kSide * kSide; ++i) {
+            want[i] = c.reference(source[i], frame[i]);
+        }
+        expectNear(readBack(*target), want, "state");
+    }
+}
+
+TEST(ShaderSet, DrawWithoutRoutineRaisesBadFunctionCall)
+{
+    const struct {
+        const char* text;
+        bool routine;
+    } cases[] = {
+        {"float4 main(float4 p : SV_Position) : SV_Target { return p; }", true},
+        {"float4 main(float4 p : SV_POSITION) : SV_Target { return p; }", false},
+        {"float4 main(float4 p : SV_Position, float2 uv : TEXCOORD) : SV_Target { return p + uv.x; }", true},
+        {"float4 main(float4 p : SV_Position, float2 uv : TEXCOORD, float4 c : COLOR) : SV_Target { return p + c; }",
+         false},
+        {"float4 main(float4 p : SV_Position, int2 i : TEXCOORD) : SV_Target { return p + float(i.x); }", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        shared();
+        Media::PixelShader shader;
+        shader.compile("case.hlsl", c.text, "main");
+        EXPECT_EQ(static_cast<bool>(shader.drawRoutine), c.routine);
+        if (!c.routine) {
+            Media::ResourceBuffer target(kSide, kSide, 10);
+            EXPECT_THROW(shader.draw(target, nullptr, nullptr), std::bad_function_call);
+        }
+    }
+}
+
+TEST(ShaderSet, PutPixelComposesByBlend)
+{
+    struct Put {
+        float color[4];
+        std::int32_t pos[2];
+        std::int32_t blend;
+        std::int32_t pad;
+    };
+    const Image frame = fixture(4);
+    const Pixel color{0.2f, 0.1f, 0.05f, 0.5f};
+    for (int blend : {-1, 0, 1, 2, 3, 7}) {
+        SCOPED_TRACE(blend);
+        auto target = upload(frame);
+        const Put put{{color[0], color[1], color[2], color[3]}, {1, 2}, blend, 0};
+        auto cb = constants(&put, sizeof put);
+        auto& d3d = Media::Direct3DService::Get();
+        d3d.context->csSetConstantBuffer(0, cb);
+        d3d.setComputeUnorderedAccessView(0, *target);
+        set().putPixelShader.dispatch(1, 1, 1);
+        d3d.context->csSetUnorderedAccessView(0, nullptr);
+        Image want = frame;
+        const Pixel d = frame[2 * kSide + 1];
+        Pixel& w = want[2 * kSide + 1];
+        const float a = d[3] * (1 - color[3]) + color[3];
+        switch (blend) {
+        case 0: for (int c = 0; c < 4; ++c) w[c] = d[c] * (1 - color[3]) + color[c]; break;
+        case 1: w = {d[0] + color[0], d[1] + color[1], d[2] + color[2], a}; break;
+        case 2: w = {d[0] - color[0], d[1] - color[1], d[2] - color[2], a}; break;
+        case 3:
+            for (int c = 0; c < 3; ++c) w[c] = d[c] * (1 - color[3]) + d[c] * color[c];
+            w[3] = a;
+            break;
+        default: w = color; break;
+        }
+        expectNear(readBack(*target), want, "putPixel");
     }
 }
 
