@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/IniFile.h"
+#include "effect/EffectPresetTargetList.h"
 #include "render/RenderVideoTargetObjectView.h"
 
 #include <cstdint>
@@ -110,6 +112,21 @@ public:
     // Sends event kind 1 for an item a row has just written, when the item asks for it.
     void notifyItemChange(Edit::UpdateSection* scope, Edit::Object* object, const std::shared_ptr<EffectBase>& self,
                           EffectItem& item);
+
+    // The text form of one effect: the body of its ini section.
+    void saveIniSectionParameter(System::IniFile::Save& writer) const;
+    // Head lines, then only the items the preset target has checked; no ".hide" lines.
+    void savePresetSectionParameter(System::IniFile::Save& writer,
+                                    const EffectPresetTargetList::Target& target) const;
+    // A rejected item value is logged and reading goes on.
+    void loadIniSectionParameter(const System::IniFile::SectionRef& section);
+    // An effect section of the older object export.
+    void loadVnjSectionParameter(const System::IniFile::SectionRef& section);
+    // The item that "OldScript.<name>" of the effect settings maps the older key (UTF-8) to, or null.
+    EffectItem* findItemByOldName(const std::string& key) const;
+    // Copies item values and hidden marks, not the effect flags; raises before
+    // changing anything when the type or the item count differs.
+    void setItemData(const EffectBase& other);
 
     const std::uint64_t serialId;
     const wchar_t* const name;

@@ -26,6 +26,13 @@ enum class ItemControlKind {
     LayerRange,
     Scene,
     Number,
+    Text,
+    Color,
+    Select,
+    FontSelect,
+    SelectButton,
+    ComboFile,
+    CheckSection,
 };
 
 // The model cannot see the property panel, so the panel installs the maker of

@@ -2,6 +2,10 @@
 
 #include "core/StandardConversion.h"
 #include "effect/EffectItemNumber.h"
+#include "project/Object.h"
+#include "render/RenderVideoTargetObject.h"
+
+#include <algorithm>
 
 namespace Effect {
 
@@ -42,6 +46,40 @@ std::string EffectItemNumberGroup::toString() const
 void EffectItemNumberGroup::fromString(const std::string& text)
 {
     linked = System::stoi(text) != 0;
+}
+
+std::wstring EffectItemNumberGroup::getMemberLabels(const std::wstring& section) const
+{
+    std::wstring text = L"[";
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        if (i > 0) {
+            text += L",";
+        }
+        text += members[i]->getDisplayLabel(section.c_str());
+    }
+    return text + L"]";
+}
+
+bool EffectItemNumberGroup::isEditableAt(const Render::RenderVideoTargetObject& context) const
+{
+    std::size_t largest = 0;
+    for (const EffectItemNumber* member : members) {
+        largest = std::max(largest, member->points.size());
+    }
+    const std::size_t pointCount = context.object ? context.object->frame.sectionOffsets.size() : 0;
+    std::int32_t point = -1;
+    if (context.object && context.frame == context.object->frame.end) {
+        point = static_cast<std::int32_t>(pointCount) + 1;
+    } else if (context.sectionTime.time == 0.0) {
+        point = context.sectionTime.index;
+    }
+    if (point < 0) {
+        return largest < 2;
+    }
+    if (point == 0 || static_cast<std::size_t>(point) >= pointCount + 1) {
+        return true;
+    }
+    return members.empty() || largest <= 1 || largest == pointCount + 2;
 }
 
 }  // namespace Effect

@@ -2,6 +2,10 @@
 
 #include "effect/EffectItem.h"
 
+namespace Render {
+class RenderVideoTargetObject;
+}
+
 namespace Effect {
 
 class EffectItemNumber;
@@ -19,6 +23,11 @@ public:
     std::unique_ptr<EffectItem> clone() const override;
     std::string toString() const override;
     void fromString(const std::string& text) override;
+
+    // "[X,Y,Z]": the members' display labels translated in the given section.
+    std::wstring getMemberLabels(const std::wstring& section) const;
+    // Whether on-preview handles may edit the members at the context's time.
+    bool isEditableAt(const Render::RenderVideoTargetObject& context) const;
 
     // Not owned: items of the same effect.
     std::vector<EffectItemNumber*> members;

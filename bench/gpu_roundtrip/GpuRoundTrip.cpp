@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/SettingService.h"
 #include "core/Singleton.h"
 #include "media/Direct3DService.h"
 #include "media/ImageBuffer.h"
@@ -44,6 +45,7 @@ double seconds(Clock::duration d)
 
 int measure()
 {
+    System::Singleton<Setting::SettingService> settings;
     System::Singleton<Media::Direct3DService> holder;
     auto& service = Media::Direct3DService::Get();
     std::vector<std::uint8_t> blob;

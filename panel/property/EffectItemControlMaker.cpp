@@ -42,6 +42,15 @@ std::shared_ptr<EffectItemBaseControl> EffectItemControlMaker::make(Effect::Item
         return std::make_shared<EffectItemSceneControl>(container, effect, item);
     case Effect::ItemControlKind::Number:
         return std::make_shared<EffectItemNumberControl>(container, effect, item);
+    case Effect::ItemControlKind::Text:
+    case Effect::ItemControlKind::Color:
+    case Effect::ItemControlKind::Select:
+    case Effect::ItemControlKind::FontSelect:
+    case Effect::ItemControlKind::SelectButton:
+    case Effect::ItemControlKind::ComboFile:
+    case Effect::ItemControlKind::CheckSection:
+        // Their rows come with the property panel.
+        return {};
     }
     return {};
 }

@@ -158,9 +158,26 @@ HResult hresultFromEgl(EGLint error)
     }
 }
 
+std::size_t GlCore::pooledBytes() const
+{
+    std::size_t total = 0;
+    for (const auto& t : texturePool) {
+        total += t.bytes;
+    }
+    for (const auto& b : bufferPool) {
+        total += b.size;
+    }
+    return total;
+}
+
 void GlCore::recycleTexture(const PooledTexture& texture)
 {
-    if (texturePool.size() >= kPoolLimit) {
+    if (texture.bytes > kPoolBytes / 4) {
+        glDeleteFramebuffers(1, &texture.framebuffer);
+        glDeleteTextures(1, &texture.name);
+        return;
+    }
+    while (!texturePool.empty() && (texturePool.size() >= kPoolLimit || pooledBytes() + texture.bytes > kPoolBytes)) {
         glDeleteFramebuffers(1, &texturePool.front().framebuffer);
         glDeleteTextures(1, &texturePool.front().name);
         texturePool.erase(texturePool.begin());
@@ -179,12 +196,16 @@ GlCore::PooledTexture GlCore::takeTexture(GLenum target, GLenum internal, std::u
             return found;
         }
     }
-    return PooledTexture{target, internal, width, height, samples, 0, 0};
+    return PooledTexture{target, internal, width, height, samples, 0, 0, 0};
 }
 
 void GlCore::recycleBuffer(std::size_t size, GLuint name)
 {
-    if (bufferPool.size() >= kPoolLimit) {
+    if (size > kPoolBytes / 4) {
+        glDeleteBuffers(1, &name);
+        return;
+    }
+    while (!bufferPool.empty() && (bufferPool.size() >= kPoolLimit || pooledBytes() + size > kPoolBytes)) {
         glDeleteBuffers(1, &bufferPool.front().name);
         bufferPool.erase(bufferPool.begin());
     }
@@ -341,8 +362,9 @@ Texture::~Texture()
     if (core_ && name_ != 0) {
         ContextScope scope(core_);
         const FormatInfo* info = formatInfo(desc_.format);
+        const std::size_t bytes = std::size_t(desc_.width) * desc_.height * info->texelBytes * desc_.sampleCount;
         core_->recycleTexture({target_, info->internal, desc_.width, desc_.height, desc_.sampleCount, name_,
-                               framebuffer_});
+                               framebuffer_, bytes});
     }
 }
 

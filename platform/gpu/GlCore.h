@@ -67,16 +67,19 @@ public:
         std::uint32_t samples;
         GLuint name;
         GLuint framebuffer;
+        std::size_t bytes;
     };
     struct PooledBuffer {
         std::size_t size;
         GLuint name;
     };
     static constexpr std::size_t kPoolLimit = 8;
+    static constexpr std::size_t kPoolBytes = std::size_t(256) << 20;
     std::vector<PooledTexture> texturePool;
     std::vector<PooledBuffer> bufferPool;
     // Under a context scope. The second form returns 0 when nothing fits.
     void recycleTexture(const PooledTexture& texture);
+    std::size_t pooledBytes() const;
     PooledTexture takeTexture(GLenum target, GLenum internal, std::uint32_t width, std::uint32_t height,
                               std::uint32_t samples);
     void recycleBuffer(std::size_t size, GLuint name);

@@ -122,17 +122,17 @@ GlAccess::Program* shaderProgram(ShaderObject& shader, const UnorderedSlots* uav
     const auto& reflection = GlAccess::reflection(shader);
     for (std::size_t c = 0; c < reflection.constantBuffers.size(); ++c) {
         std::vector<std::vector<int>> members;
-        for (const auto& m : reflection.constantBuffers[c].members) {
+        const auto& variables = reflection.constantBuffers[c].members;
+        for (std::size_t v = 0; v < variables.size(); ++v) {
+            const auto& m = variables[v];
             std::vector<int> locations;
             const std::uint32_t elements = m.arraySize ? m.arraySize : 1;
             for (std::uint32_t e = 0; e < elements; ++e) {
-                const std::string element = m.arraySize ? "[" + std::to_string(e) + "]" : std::string();
-                GLint location = glGetUniformLocation(name, (glsl.constantBufferNames[c] + "." + m.name + element).c_str());
-                if (location < 0) {
-                    // GLSL names of built-in functions (step, min, ...) are given a leading underscore.
-                    location = glGetUniformLocation(name, (glsl.constantBufferNames[c] + "._" + m.name + element).c_str());
+                std::string uniform = glsl.constantBufferNames[c] + ".m" + std::to_string(v);
+                if (m.arraySize) {
+                    uniform += "[" + std::to_string(e) + "]";
                 }
-                locations.push_back(location);
+                locations.push_back(glGetUniformLocation(name, uniform.c_str()));
             }
             members.push_back(std::move(locations));
         }

@@ -111,6 +111,43 @@ TEST_F(Direct3DServiceTest, MissingOrBadSettingsStopStartUp)
     }
 }
 
+// An absent key is created empty in the system settings and reads as its default.
+TEST_F(Direct3DServiceTest, AbsentFormatsTakeTheirDefaults)
+{
+    MediaTest::Settings settings("[Config]\nShadowBufferSize=64\n[YUV2RGB]\n0=A,0,1,0,0,0,1,0,0,0,1\n"
+                                 "[RGB2YUV]\n0=A,0,1,0,0,0,1,0,0,0,1\n");
+    System::Singleton<Media::Direct3DService> holder;
+    auto& service = Media::Direct3DService::Get();
+    EXPECT_EQ(service.pixelFormat, 10u);
+    EXPECT_EQ(service.maskFormat, 65u);
+    EXPECT_EQ(service.shadowBufferSize, 64);
+    const auto* config = System::Singleton<Setting::SettingService>::getInstance()->system.findSectionMap("Config");
+    ASSERT_NE(config, nullptr);
+    ASSERT_EQ(config->count("PixelFormat"), 1u);
+    EXPECT_EQ(config->at("PixelFormat").text, "");
+    EXPECT_EQ(service.multiSampleCount, 8);
+    EXPECT_EQ(service.highDpiMode, 1);
+}
+
+TEST_F(Direct3DServiceTest, SectionDirect3DLoadsAndSavesWithTheUserStore)
+{
+    MediaTest::Settings settings;
+    auto* store = Setting::getUserSettingStore();
+    ASSERT_NE(store, nullptr);
+    store->getValue("Direct3D", "MultiSampleCount").text = "4";
+    store->getValue("Direct3D", "OutputYUVColorSpace").text = "BT.709";
+    {
+        System::Singleton<Media::Direct3DService> holder;
+        auto& service = Media::Direct3DService::Get();
+        EXPECT_EQ(service.multiSampleCount, 4);
+        EXPECT_EQ(service.maxAnisotropy, 16);
+        EXPECT_EQ(service.outputYUVColorSpace, L"BT.709");
+        service.outputYUVColorRange = 1;
+    }
+    EXPECT_EQ(store->getValue("Direct3D", "OutputYUVColorRange").text, "1");
+    EXPECT_EQ(store->getValue("Direct3D", "MultiSampleCount").text, "4");
+}
+
 TEST_F(Direct3DServiceTest, BindCacheSkipsRepeatedBinds)
 {
     MediaTest::Settings settings(kSystemConf);

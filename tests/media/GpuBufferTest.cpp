@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 #include <stdexcept>
 
 #include "MediaTestSupport.h"
@@ -10,6 +13,7 @@
 #include "media/RenderBuffer.h"
 #include "media/ResourceBuffer.h"
 #include "platform/gpu/ContextScope.h"
+#include "platform/gpu/shader/HlslCompiler.h"
 
 namespace {
 
@@ -243,6 +247,103 @@ TEST_F(GpuBufferTest, FrameFormatImageUploadsDirectly)
     auto rgba = ImageBuffer::makeShared(28, 3, 2, 0);
     EXPECT_THROW(ResourceBuffer::makeShared(*rgba), std::runtime_error);  // conversion not built yet
     EXPECT_EQ(ResourceBuffer::makeUnique(nullptr, {}), nullptr);
+}
+
+// Draws `ps` over the whole frame through the service's binding of the target.
+void fullPass(RenderBuffer& target, const char* pixelShader, ResourceBuffer* source)
+{
+    auto& service = Media::Direct3DService::Get();
+    auto make = [&](const char* text, Platform::Gpu::Shader::Stage stage) {
+        std::vector<std::uint8_t> blob;
+        std::string messages;
+        EXPECT_TRUE(Platform::Gpu::Shader::compileHlsl("pass.hlsl", text, "main", stage, blob, messages)) << messages;
+        std::shared_ptr<Platform::Gpu::ShaderObject> shader;
+        if (stage == Platform::Gpu::Shader::Stage::Vertex) {
+            service.device->createVertexShader(blob.data(), blob.size(), shader);
+        } else {
+            service.device->createPixelShader(blob.data(), blob.size(), shader);
+        }
+        return shader;
+    };
+    const auto vs = make("float4 main(uint id : SV_VertexID) : SV_Position"
+                         "{ return float4((id & 1) ? 1.0 : -1.0, (id & 2) ? 1.0 : -1.0, 0.0, 1.0); }",
+                         Platform::Gpu::Shader::Stage::Vertex);
+    const auto ps = make(pixelShader, Platform::Gpu::Shader::Stage::Pixel);
+    std::shared_ptr<Platform::Gpu::RasterizerState> noCull;
+    Platform::Gpu::RasterizerDesc rd;
+    rd.cullMode = 1;
+    service.device->createRasterizerState(rd, noCull);
+    Platform::Gpu::ContextScope scope(*service.device);
+    service.setRenderTarget(target);
+    service.bindVertexShader(vs);
+    service.bindPixelShader(ps);
+    service.bindRasterizerState(noCull);
+    service.bindBlendState(nullptr, nullptr);
+    if (source) {
+        source->createShaderResourceView();
+        service.context->psSetShaderResource(0, source->shaderResourceView);
+    }
+    service.context->setPrimitiveTopology(Platform::Gpu::kTopologyTriangleStrip);
+    ASSERT_EQ(service.context->draw(4, 0), 0);
+    service.context->psSetShaderResource(0, nullptr);
+    service.context->setRenderTarget(nullptr);
+}
+
+float halfAt(const ImageBuffer& image, std::uint32_t x, std::uint32_t y, std::uint32_t channel)
+{
+    std::uint16_t h = 0;
+    std::memcpy(&h, image.pixels.data() + y * image.pitch + x * 8 + channel * 2, 2);
+    const int exponent = (h >> 10) & 0x1f;
+    const float mantissa = static_cast<float>(h & 0x3ff);
+    const float value = exponent == 0 ? std::ldexp(mantissa, -24) : std::ldexp(mantissa + 1024.0f, exponent - 25);
+    return (h & 0x8000) ? -value : value;
+}
+
+// The view is made on first use and the viewport follows the buffer's current size.
+TEST_F(GpuBufferTest, RenderTargetBindingFollowsTheBufferSize)
+{
+    RenderBuffer frame;
+    frame.createTexture2D(4, 4);
+    EXPECT_FALSE(frame.renderTargetView);
+    const char* position = "float4 main(float4 p : SV_Position) : SV_Target { return float4(p.xy, 0, 1); }";
+    fullPass(frame, position, nullptr);
+    EXPECT_TRUE(frame.renderTargetView);
+    frame.createTexture2D(8, 6);
+    fullPass(frame, position, nullptr);
+    const auto image = frame.copyToImageBuffer();
+    EXPECT_EQ(image->width, 8u);
+    EXPECT_FLOAT_EQ(halfAt(*image, 7, 5, 0), 7.5f);
+    EXPECT_FLOAT_EQ(halfAt(*image, 7, 5, 1), 5.5f);
+}
+
+// A YUY2 image is kept as one (U, Y, V, 1) texel per pixel.
+TEST_F(GpuBufferTest, Yuy2ImageUploadsAsPairsSpreadPerPixel)
+{
+    auto image = ImageBuffer::makeShared(107, 3, 2, 0);
+    const std::uint8_t row0[] = {10, 20, 30, 40, 50, 60, 70, 80};
+    const std::uint8_t row1[] = {90, 100, 110, 120, 130, 140, 150, 160};
+    std::memcpy(image->pixels.data(), row0, sizeof row0);
+    std::memcpy(image->pixels.data() + image->pitch, row1, sizeof row1);
+    ResourceBuffer buffer(0, 0);
+    buffer.createFromImage(*image);
+    EXPECT_EQ(buffer.format, 69u);
+    RenderBuffer frame;
+    frame.createTexture2D(3, 2);
+    fullPass(frame, "Texture2D t : register(t0); float4 main(float4 p : SV_Position) : SV_Target"
+                    "{ return t.Load(int3(p.xy, 0)); }",
+             &buffer);
+    const auto read = frame.copyToImageBuffer();
+    const float expected[2][3][4] = {
+        {{20, 10, 40, 255}, {20, 30, 40, 255}, {60, 50, 80, 255}},
+        {{100, 90, 120, 255}, {100, 110, 120, 255}, {140, 130, 160, 255}},
+    };
+    for (std::uint32_t y = 0; y < 2; ++y) {
+        for (std::uint32_t x = 0; x < 3; ++x) {
+            for (std::uint32_t c = 0; c < 4; ++c) {
+                EXPECT_NEAR(halfAt(*read, x, y, c), expected[y][x][c] / 255.0f, 2e-3) << x << "," << y << "," << c;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -36,9 +36,10 @@ std::uint32_t locationOfSemantic(const std::string& semanticName, std::uint32_t 
     if (name == "COLOR") {
         return 8 + index;
     }
+    // Two indices each, so that POSITION1 and NORMAL0 do not meet.
     static const std::map<std::string, std::uint32_t> fixed = {
-        {"POSITION", 10}, {"NORMAL", 11}, {"TANGENT", 12}, {"BINORMAL", 13}, {"BLENDWEIGHT", 14},
-        {"BLENDINDICES", 15}, {"PSIZE", 16}, {"FOG", 17}, {"DEPTH", 18},
+        {"POSITION", 12}, {"NORMAL", 14}, {"TANGENT", 16}, {"BINORMAL", 18}, {"BLENDWEIGHT", 20},
+        {"BLENDINDICES", 22}, {"PSIZE", 24}, {"FOG", 25}, {"DEPTH", 26},
     };
     const auto it = fixed.find(name);
     if (it != fixed.end()) {
@@ -53,7 +54,7 @@ std::uint32_t locationOfSemantic(const std::string& semanticName, std::uint32_t 
     if (found != others.end()) {
         return found->second;
     }
-    const auto location = static_cast<std::uint32_t>(20 + others.size());
+    const auto location = static_cast<std::uint32_t>(27 + others.size());
     others.emplace(key, location);
     return location;
 }
@@ -168,6 +169,12 @@ bool emitGlsl(const Reflection& reflection, const std::vector<std::uint32_t>& sp
             const unsigned slot = spvc_compiler_get_decoration(compiler, list[i].id, SpvDecorationBinding);
             const std::string name = "cb" + std::to_string(slot);
             spvc_compiler_set_name(compiler, list[i].id, name.c_str());
+            // Members get names of our own: an HLSL name may be a GLSL keyword that would be renamed.
+            const unsigned members
+                = spvc_type_get_num_member_types(spvc_compiler_get_type_handle(compiler, list[i].base_type_id));
+            for (unsigned m = 0; m < members; ++m) {
+                spvc_compiler_set_member_name(compiler, list[i].base_type_id, m, ("m" + std::to_string(m)).c_str());
+            }
             for (std::size_t c = 0; c < reflection.constantBuffers.size(); ++c) {
                 if (reflection.constantBuffers[c].slot == slot) {
                     out.constantBufferNames[c] = name;

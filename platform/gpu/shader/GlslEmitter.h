@@ -19,7 +19,8 @@ struct CombinedSampler {
 struct GlslShader {
     std::string source;
     std::vector<CombinedSampler> samplers;
-    // Uniform prefix of each constant buffer of the reflection, in its order ("cb0").
+    // Uniform prefix of each constant buffer of the reflection, in its order ("cb0");
+    // variable i of a buffer is the uniform "<prefix>.m<i>".
     std::vector<std::string> constantBufferNames;
     // Read-write textures by slot; their format qualifier is filled per binding.
     std::vector<std::uint32_t> imageSlots;
