@@ -10,6 +10,7 @@
 
 #include "ShaderTestSupport.h"
 #include "media/Direct3DService.h"
+#include "media/RenderBuffer.h"
 #include "media/YUVformat.h"
 
 namespace {
@@ -515,6 +516,31 @@ TEST(ShaderSet, CompileErrorsNameTheToolchainCall)
         EXPECT_NE(text.find("[Note]"), std::string::npos);
         EXPECT_NE(text.find("Media::ShaderCompile::compileFromMemory()"), std::string::npos);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Without the plain-copy flag the frame is drawn with opaqueShader, converting its format.
+TEST(ShaderSet, RenderBufferCopiesOpaque)
+{
+    const Image source = fixture(14);
+    auto texture = upload(source);
+    Media::RenderBuffer frame(28, 1, 0);
+    frame.createTexture2D(4, 4);
+    set().copyShader.draw(frame, *texture);
+    const auto copy = frame.copyToResourceBuffer(false);
+    EXPECT_EQ(copy->format, 10u);
+    const Image want = made(4, 4, [&](int x, int y) {
+        Pixel p = source.at(x, y);
+        for (float& c : p) {
+            c = std::round(c * 255.0f) / 255.0f;
+        }
+        p[3] = 1;
+        return p;
+    });
+    expectNear(readBack(*copy), want, "opaque copy", 3e-3f);
 }
 
 }  // namespace

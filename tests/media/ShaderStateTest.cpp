@@ -280,3 +280,37 @@ TEST(ShaderState, RasterizerStatesCullAndOutline)
 }
 
 }  // namespace
+
+namespace {
+
+// An input whose type has no vertex format is refused by the device, naming the layer call.
+TEST(ShaderState, InputLayoutRefusesUnknownFormats)
+{
+    shared();
+    std::vector<std::uint8_t> blob;
+    Media::ShaderCompile::compileFromMemory(blob, "flag.hlsl",
+                                            "float4 main(float4 pos : POSITION, uint flag : FLAG) : SV_Position\n"
+                                            "{ return flag != 0 ? pos : -pos; }\n",
+                                            "main", "vs_5_0");
+    Platform::Gpu::Shader::Reflection reflection;
+    std::vector<std::uint32_t> spirv;
+    ASSERT_TRUE(Platform::Gpu::Shader::unpackBlob(blob.data(), blob.size(), reflection, spirv));
+    ASSERT_EQ(reflection.inputs.size(), 2u);
+    Media::VertexShader vertex;
+    vertex.loadFromMemory(blob.data(), blob.size());
+    EXPECT_EQ(vertex.inputLayout->elements()[1].format, 42u);
+    EXPECT_EQ(vertex.inputLayout->elements()[1].offset, 12u);  // after three position floats
+    // The same shader with an input type no format fits.
+    reflection.inputs[1].componentType = Platform::Gpu::Shader::ComponentType::Unknown;
+    const auto odd = Platform::Gpu::Shader::packBlob(reflection, spirv);
+    try {
+        vertex.loadFromMemory(odd.data(), odd.size());
+        ADD_FAILURE();
+    } catch (const std::runtime_error& e) {
+        const std::string text = e.what();
+        EXPECT_EQ(text.rfind("Direct3D.device->createInputLayout() failed.", 0), 0u) << text;
+        EXPECT_NE(text.find("Media::VertexShader::createInputLayout()"), std::string::npos);
+    }
+}
+
+}  // namespace
