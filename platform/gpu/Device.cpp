@@ -1,7 +1,6 @@
 #include "platform/gpu/Device.h"
 
 #include <atomic>
-#include <cctype>
 #include <cstring>
 #include <vector>
 
