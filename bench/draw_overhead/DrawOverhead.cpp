@@ -5,6 +5,7 @@
 #include <EGL/eglext.h>
 #include <GL/glcorearb.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -136,8 +137,12 @@ int main()
     System::Singleton<Setting::SettingService> settings;
     System::Singleton<Media::Direct3DService> direct3D;
     System::Singleton<Resource::ResourceService> resources;
-    const double outer = layerLoop(true);
-    const double perPass = layerLoop(false);
+    double outer = layerLoop(true);
+    double perPass = layerLoop(false);
+    for (int round = 1; round < 3; ++round) {
+        outer = std::min(outer, layerLoop(true));
+        perPass = std::min(perPass, layerLoop(false));
+    }
     std::printf("%d alphaOffsetShader passes onto %dx%d\n", kPasses, kSide, kSide);
     std::printf("one outer scope: %.0f passes/s, %.2f x the bare GL loop (goal: below 1.3 x)\n", kPasses / outer,
                 bare > 0 ? outer / bare : 0.0);
