@@ -224,6 +224,31 @@ TEST(ShaderState, SamplersOutsideTheTexture)
     }
 }
 
+// Freed GL names may come back: after a shader is freed, unbinding a sampler must still reach GL.
+TEST(ShaderState, UnbindingAfterAFreedObjectReachesGl)
+{
+    shared();
+    auto& d3d = Media::Direct3DService::Get();
+    Media::PixelShader outside;
+    outside.compile("outside.hlsl",
+                    "SamplerState sampler0 : register(s0);\nTexture2D texture0 : register(t0);\n"
+                    "float4 main(float4 p : SV_Position, float2 uv : TEXCOORD) : SV_Target\n"
+                    "{ return texture0.Sample(sampler0, uv * 3.0 - 1.0); }\n",
+                    "main");
+    auto texture = upload(fixture(10));
+    auto target = upload(blank(4, 4));
+    d3d.bindPixelSampler0(shared().samplerStates.state(7));
+    outside.draw(*target, *texture, nullptr);
+    EXPECT_EQ(readBack(*target).at(0, 0), (Pixel{1, 1, 1, 1}));
+    {
+        Media::PixelShader temporary;
+        temporary.compile("temporary.hlsl", "float4 main(float4 p : SV_Position) : SV_Target { return p; }", "main");
+    }
+    d3d.bindPixelSampler0(nullptr);
+    outside.draw(*target, *texture, nullptr);
+    EXPECT_LT(readBack(*target).at(0, 0)[3], 1.0f);  // the texture's own addressing, not the white border
+}
+
 // Triangles of position and colour through drawTriangle: state 1 culls the counter-clockwise
 // one, state 2 draws only edges.
 TEST(ShaderState, RasterizerStatesCullAndOutline)
