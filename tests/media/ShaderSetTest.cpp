@@ -544,3 +544,38 @@ TEST(ShaderSet, RenderBufferCopiesOpaque)
 }
 
 }  // namespace
+
+namespace {
+
+// The textured-quad shaders with the clamped linear sampler: texture coordinates run 0 to 1 over the target.
+TEST(ShaderSet, SampledShadersReadAtTheQuadCoordinates)
+{
+    const Image source = fixture(15);
+    auto texture = upload(source);
+    Media::Direct3DService::Get().bindPixelSampler0(shared().samplerStates.state(1));
+    auto target = upload(blank(4, 4));
+    set().sampleShader.draw(*target, *texture, nullptr);
+    expectNear(readBack(*target), source, "sample");
+
+    struct Mask {
+        float limitMin;
+        float limitMax;
+        float scale[2];
+    };
+    for (const Mask& m : {Mask{0.2f, 0.8f, {1.0f, 1.0f}}, Mask{0.1f, 0.5f, {0.5f, 0.75f}}}) {
+        SCOPED_TRACE(m.scale[0]);
+        auto masked = upload(fixture(2));
+        set().luminanceMaskShader.draw(*masked, *texture, constantsOf(m), nullptr);
+        const Image want = made(4, 4, [&](int x, int y) {
+            const float u = ((static_cast<float>(x) + 0.5f) / 4.0f - 0.5f) * m.scale[0] + 0.5f;
+            const float v = ((static_cast<float>(y) + 0.5f) / 4.0f - 0.5f) * m.scale[1] + 0.5f;
+            const float t = std::clamp(((1.0f - luma(bilinearClamped(source, u, v))) - m.limitMin)
+                                           / (m.limitMax - m.limitMin),
+                                       0.0f, 1.0f);
+            return Pixel{0, 0, 0, t * t * (3 - 2 * t)};
+        });
+        expectNear(readBack(*masked), want, "luminanceMask");
+    }
+}
+
+}  // namespace
