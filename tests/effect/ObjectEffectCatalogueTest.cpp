@@ -541,7 +541,7 @@ TEST_F(ObjectEffectCatalogueTest, ProcessingSlotsRaiseNotBuiltNamingTheOperation
         {L"グループ制御(音声)", {{"controlAudio", "GroupAudioControl"}}},
         {L"カメラ制御",
          {{"anchorPass", "CameraControl"},
-          {"getOutputView", "CameraControl"},
+          {"getOutputView", "MoveEffect"},
           {"controlVideo", "CameraControl"},
           {"anchorEvent", "CameraControl"}}},
         {L"時間制御(オブジェクト)", {{"preInputVideo", "TimeControl"}, {"preInputAudio", "TimeControl"}}},
@@ -609,8 +609,8 @@ TEST_F(ObjectEffectCatalogueTest, OperationsThatMenusAndRowsReadAnswerWithoutPro
     EXPECT_EQ(service.createEffect(L"標準描画")->getDefaultInputEffect(), nullptr);
 
     // Controls over a range of layers hand out their "対象レイヤー数".
-    for (const wchar_t* name :
-         {L"グループ制御", L"グループ制御(音声)", L"カメラ制御", L"時間制御(オブジェクト)", L"画像合成(オブジェクト)"}) {
+    for (const wchar_t* name : {L"グループ制御", L"グループ制御(音声)", L"カメラ制御", L"時間制御(オブジェクト)",
+                                L"画像合成(オブジェクト)"}) {
         SCOPED_TRACE(utf8(name));
         auto control = service.createEffect(name);
         Effect::EffectItem& range = control->getLayerRange();
