@@ -401,7 +401,8 @@ TEST_F(ObjectEffectCatalogueTest, SelectItemsOfferTheirListsInValueOrder)
           L"縦書 下寄[左]"}},
         {L"シーンチェンジ", 0,
          {L"クロスフェード", L"暗転", L"ホワイトアウト", L"スライス", L"ランダムライン", L"スライド", L"押し出し",
-          L"スワップ", L"縮小回転", L"回転", L"キューブ回転", L"放射ブラー", L"ぼかし"}},
+          L"スワップ", L"縮小回転", L"回転", L"キューブ回転", L"放射ブラー", L"ぼかし", L"ワイプ(円)", L"ワイプ(四角)",
+          L"ワイプ(時計)", L"ワイプ(横)", L"ワイプ(縦)", L"ワイプ(星型)", L"ワイプ(ハート)"}},
     };
     Effect::EffectService& service = start();
     for (const ListRow& row : lists) {
@@ -718,9 +719,10 @@ TEST_F(ObjectEffectCatalogueTest, RowsShownFollowTheValuesThatChooseThem)
         EXPECT_EQ(rowsShown(*effect), row.shown);
     }
 
-    // A transition image (values from 13) shows "反転" and "縦横比固定" only.
+    // A wipe of the transition list (values from 13) shows "反転" and "縦横比固定" only.
     auto change = service.createEffect(L"シーンチェンジ");
-    Effect::EffectItem::to<Effect::EffectItemSelect>(*change->items[0]).value = 13;
+    change->items[0]->fromString("ワイプ(ハート)");
+    EXPECT_EQ(Effect::EffectItem::to<Effect::EffectItemSelect>(*change->items[0]).value, 19);
     EXPECT_EQ(rowsShown(*change), (std::vector<std::wstring>{L"種類", L"反転", L"縦横比固定"}));
 }
 
