@@ -5,7 +5,7 @@
 namespace Effect {
 
 AngleClipFilter::AngleClipFilter()
-    : AnchorEffectBase(L"扇クリッピング", EffectKind::Filter, EffectMedia::Video, L"クリッピング")
+    : MoveXYAnchorEffect(L"扇クリッピング", EffectKind::Filter, EffectMedia::Video, L"クリッピング")
 {
     filterObject = true;
 }
@@ -21,11 +21,6 @@ std::unique_ptr<Media::ResourceBuffer> AngleClipFilter::filterVideo(Render::Rend
                                                                     std::unique_ptr<Media::ResourceBuffer>&&)
 {
     notBuilt("Effect::AngleClipFilter::filterVideo");
-}
-
-void AngleClipFilter::createAnchors(Render::RenderVideoTargetObject&, std::int32_t, std::int32_t)
-{
-    notBuilt("Effect::AngleClipFilter::createAnchors");
 }
 
 bool AngleClipFilter::anchorEvent(Anchor::AnchorItemParam&, std::int32_t)

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "effect/AnchorEffectBase.h"
 #include "effect/EffectItemCheck.h"
 #include "effect/EffectItemNumber.h"
 #include "effect/EffectItemNumberGroup.h"
+#include "effect/object/MoveXYAnchorEffect.h"
 
 namespace Effect {
 
 // "扇クリッピング": clips the image to a fan around a point with a handle.
-class AngleClipFilter final : public AnchorEffectBase {
+class AngleClipFilter final : public MoveXYAnchorEffect {
 public:
     AngleClipFilter();
     ~AngleClipFilter() override;
@@ -16,7 +16,6 @@ public:
     std::shared_ptr<EffectBase> create() override;
     std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject& context,
                                                        std::unique_ptr<Media::ResourceBuffer>&& image) override;
-    void createAnchors(Render::RenderVideoTargetObject& context, std::int32_t first, std::int32_t second) override;
     bool anchorEvent(Anchor::AnchorItemParam& record, std::int32_t flags) override;
     // Multiplies image in place by the fan mask; transitions use it too.
     void clipAngle(Media::ResourceBuffer& image, float baseAngle, float rangeAngle, float centerX, float centerY,

@@ -2,8 +2,8 @@
 
 #include "effect/EffectBase.h"
 #include "effect/EffectItemColor.h"
+#include "effect/EffectItemMediaFile.h"
 #include "effect/EffectItemNumber.h"
-#include "effect/EffectItemString.h"
 
 #include <string>
 #include <vector>
@@ -28,8 +28,7 @@ public:
     EffectItemNumber size{items, L"サイズ", 5.0, 0.0, 500.0, 1.0};
     EffectItemNumber blur{items, L"ぼかし", 5.0, 0.0, 100.0, 1.0};
     EffectItemColor color{items, L"縁色", 255, 255, 255, false, EffectItemType::Color};
-    // Kept as its text until the media file item exists, so project files round-trip.
-    EffectItemString pattern{items, L"パターン画像", L"", EffectItemType::MediaFile};
+    EffectItemMediaFile pattern{items, L"パターン画像"};
 };
 
 }  // namespace Effect

@@ -5,7 +5,7 @@
 namespace Effect {
 
 DisplacementFilter::DisplacementFilter()
-    : AnchorEffectBase(L"ディスプレイスメントマップ", EffectKind::Filter, EffectMedia::Video, L"変形")
+    : MoveXYAnchorEffect(L"ディスプレイスメントマップ", EffectKind::Filter, EffectMedia::Video, L"変形")
 {
     method.notifyChange = true;
     filterObject = true;
@@ -61,11 +61,6 @@ std::int32_t DisplacementFilter::getReferenceSceneIndex()
 bool DisplacementFilter::acceptsFileExtension(EffectEvent&, const std::vector<std::wstring>&)
 {
     notBuilt("Effect::DisplacementFilter::acceptsFileExtension");
-}
-
-void DisplacementFilter::createAnchors(Render::RenderVideoTargetObject&, std::int32_t, std::int32_t)
-{
-    notBuilt("Effect::DisplacementFilter::createAnchors");
 }
 
 bool DisplacementFilter::anchorEvent(Anchor::AnchorItemParam&, std::int32_t)

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "core/SelectList.h"
-#include "effect/AnchorEffectBase.h"
 #include "effect/EffectItemCheck.h"
 #include "effect/EffectItemNumber.h"
 #include "effect/EffectItemNumberGroup.h"
 #include "effect/EffectItemSelect.h"
 #include "effect/EffectItemString.h"
+#include "effect/object/MoveXYAnchorEffect.h"
 
 #include <string>
 #include <vector>
@@ -14,7 +14,7 @@
 namespace Effect {
 
 // "ディスプレイスメントマップ": moves, scales or turns pixels by a map placed with a handle.
-class DisplacementFilter final : public AnchorEffectBase {
+class DisplacementFilter final : public MoveXYAnchorEffect {
 public:
     DisplacementFilter();
     ~DisplacementFilter() override;
@@ -30,7 +30,6 @@ public:
     bool getReferenceSceneTime(Edit::Scene& scene, std::int32_t frame, double& time) override;
     std::int32_t getReferenceSceneIndex() override;
     bool acceptsFileExtension(EffectEvent& event, const std::vector<std::wstring>& paths) override;
-    void createAnchors(Render::RenderVideoTargetObject& context, std::int32_t first, std::int32_t second) override;
     bool anchorEvent(Anchor::AnchorItemParam& record, std::int32_t flags) override;
 
     static const System::SelectList& methodList();

@@ -2,8 +2,8 @@
 
 #include "effect/EffectBase.h"
 #include "effect/EffectItemColor.h"
+#include "effect/EffectItemMediaFile.h"
 #include "effect/EffectItemNumber.h"
-#include "effect/EffectItemString.h"
 
 #include <string>
 #include <vector>
@@ -30,8 +30,7 @@ public:
     EffectItemNumber size{items, L"サイズ", 10.0, 0.0, 1000.0, 1.0};
     EffectItemNumber roundness{items, L"丸み", 0.0, 0.0, 1000.0, 1.0};
     EffectItemColor color{items, L"枠色", 255, 255, 255, false, EffectItemType::Color};
-    // Kept as its text until the media file item exists, so project files round-trip.
-    EffectItemString pattern{items, L"パターン画像", L"", EffectItemType::MediaFile};
+    EffectItemMediaFile pattern{items, L"パターン画像"};
 };
 
 }  // namespace Effect

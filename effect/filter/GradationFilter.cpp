@@ -5,7 +5,7 @@
 namespace Effect {
 
 GradationFilter::GradationFilter()
-    : AnchorEffectBase(L"グラデーション", EffectKind::Filter, EffectMedia::Video, L"色調整")
+    : MoveXYAnchorEffect(L"グラデーション", EffectKind::Filter, EffectMedia::Video, L"色調整")
 {
     filterObject = true;
 }
@@ -21,11 +21,6 @@ std::unique_ptr<Media::ResourceBuffer> GradationFilter::filterVideo(Render::Rend
                                                                     std::unique_ptr<Media::ResourceBuffer>&&)
 {
     notBuilt("Effect::GradationFilter::filterVideo");
-}
-
-void GradationFilter::createAnchors(Render::RenderVideoTargetObject&, std::int32_t, std::int32_t)
-{
-    notBuilt("Effect::GradationFilter::createAnchors");
 }
 
 bool GradationFilter::anchorEvent(Anchor::AnchorItemParam&, std::int32_t)

@@ -1,16 +1,16 @@
 #pragma once
 
 #include "core/SelectList.h"
-#include "effect/AnchorEffectBase.h"
 #include "effect/EffectItemColor.h"
 #include "effect/EffectItemNumber.h"
 #include "effect/EffectItemNumberGroup.h"
 #include "effect/EffectItemSelect.h"
+#include "effect/object/MoveXYAnchorEffect.h"
 
 namespace Effect {
 
 // "グラデーション": a colour gradient blended over the image; its centre has a handle.
-class GradationFilter final : public AnchorEffectBase {
+class GradationFilter final : public MoveXYAnchorEffect {
 public:
     GradationFilter();
     ~GradationFilter() override;
@@ -18,7 +18,6 @@ public:
     std::shared_ptr<EffectBase> create() override;
     std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject& context,
                                                        std::unique_ptr<Media::ResourceBuffer>&& image) override;
-    void createAnchors(Render::RenderVideoTargetObject& context, std::int32_t first, std::int32_t second) override;
     bool anchorEvent(Anchor::AnchorItemParam& record, std::int32_t flags) override;
 
     // The blend modes of the object drawing.

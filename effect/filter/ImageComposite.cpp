@@ -4,7 +4,7 @@
 
 namespace Effect {
 
-ImageComposite::ImageComposite() : AnchorEffectBase(L"画像合成", EffectKind::Filter, EffectMedia::Video, L"加工")
+ImageComposite::ImageComposite() : MoveXYAnchorEffect(L"画像合成", EffectKind::Filter, EffectMedia::Video, L"加工")
 {
     image.notifyChange = true;
     filterObject = true;
@@ -56,11 +56,6 @@ std::int32_t ImageComposite::getReferenceSceneIndex()
 bool ImageComposite::acceptsFileExtension(EffectEvent&, const std::vector<std::wstring>&)
 {
     notBuilt("Effect::ImageComposite::acceptsFileExtension");
-}
-
-void ImageComposite::createAnchors(Render::RenderVideoTargetObject&, std::int32_t, std::int32_t)
-{
-    notBuilt("Effect::ImageComposite::createAnchors");
 }
 
 bool ImageComposite::anchorEvent(Anchor::AnchorItemParam&, std::int32_t)

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "core/SelectList.h"
-#include "effect/AnchorEffectBase.h"
 #include "effect/EffectItemCheck.h"
+#include "effect/EffectItemMediaFile.h"
 #include "effect/EffectItemNumber.h"
 #include "effect/EffectItemNumberGroup.h"
 #include "effect/EffectItemSelect.h"
-#include "effect/EffectItemString.h"
+#include "effect/object/MoveXYAnchorEffect.h"
 
 #include <string>
 #include <vector>
@@ -14,7 +14,7 @@
 namespace Effect {
 
 // "画像合成": composites an image, movie or scene with the object, placed with a handle.
-class ImageComposite final : public AnchorEffectBase {
+class ImageComposite final : public MoveXYAnchorEffect {
 public:
     ImageComposite();
     ~ImageComposite() override;
@@ -29,7 +29,6 @@ public:
     bool getReferenceSceneTime(Edit::Scene& scene, std::int32_t frame, double& time) override;
     std::int32_t getReferenceSceneIndex() override;
     bool acceptsFileExtension(EffectEvent& event, const std::vector<std::wstring>& paths) override;
-    void createAnchors(Render::RenderVideoTargetObject& context, std::int32_t first, std::int32_t second) override;
     bool anchorEvent(Anchor::AnchorItemParam& record, std::int32_t flags) override;
 
     static const System::SelectList& compositeModeList();
@@ -39,8 +38,7 @@ public:
     EffectItemNumberGroup position{items, L"Group", {&x, &y}};
     EffectItemNumber scale{items, L"拡大率", 100.0, 0.0, 800.0, 0.01};
     EffectItemSelect mode{items, L"合成モード", 2, compositeModeList()};
-    // Kept as its text until the media file item exists, so project files round-trip.
-    EffectItemString image{items, L"画像", L"", EffectItemType::MediaFile};
+    EffectItemMediaFile image{items, L"画像"};
     EffectItemCheck loopImage{items, L"ループ画像", true, true};
     EffectItemCheck loopPlayback{items, L"ループ再生", true, true};
 };

@@ -5,7 +5,7 @@
 namespace Effect {
 
 LineClipFilter::LineClipFilter()
-    : AnchorEffectBase(L"斜めクリッピング", EffectKind::Filter, EffectMedia::Video, L"クリッピング")
+    : MoveXYAnchorEffect(L"斜めクリッピング", EffectKind::Filter, EffectMedia::Video, L"クリッピング")
 {
     filterObject = true;
 }
@@ -21,11 +21,6 @@ std::unique_ptr<Media::ResourceBuffer> LineClipFilter::filterVideo(Render::Rende
                                                                    std::unique_ptr<Media::ResourceBuffer>&&)
 {
     notBuilt("Effect::LineClipFilter::filterVideo");
-}
-
-void LineClipFilter::createAnchors(Render::RenderVideoTargetObject&, std::int32_t, std::int32_t)
-{
-    notBuilt("Effect::LineClipFilter::createAnchors");
 }
 
 bool LineClipFilter::anchorEvent(Anchor::AnchorItemParam&, std::int32_t)

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "effect/AnchorEffectBase.h"
 #include "effect/EffectItemNumber.h"
 #include "effect/EffectItemNumberGroup.h"
+#include "effect/object/MoveXYAnchorEffect.h"
 
 namespace Effect {
 
 // "斜めクリッピング": clips the image along a line through a point with a handle.
-class LineClipFilter final : public AnchorEffectBase {
+class LineClipFilter final : public MoveXYAnchorEffect {
 public:
     LineClipFilter();
     ~LineClipFilter() override;
@@ -15,7 +15,6 @@ public:
     std::shared_ptr<EffectBase> create() override;
     std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject& context,
                                                        std::unique_ptr<Media::ResourceBuffer>&& image) override;
-    void createAnchors(Render::RenderVideoTargetObject& context, std::int32_t first, std::int32_t second) override;
     bool anchorEvent(Anchor::AnchorItemParam& record, std::int32_t flags) override;
     // Multiplies image in place by the line mask; transitions use it too.
     void clipLine(Media::ResourceBuffer& image, float angle, std::int32_t width, float centerX, float centerY,

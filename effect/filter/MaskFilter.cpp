@@ -4,7 +4,7 @@
 
 namespace Effect {
 
-MaskFilter::MaskFilter() : AnchorEffectBase(L"マスク", EffectKind::Filter, EffectMedia::Video, L"クリッピング")
+MaskFilter::MaskFilter() : MoveXYAnchorEffect(L"マスク", EffectKind::Filter, EffectMedia::Video, L"クリッピング")
 {
     filterObject = true;
 }
@@ -45,11 +45,6 @@ std::int32_t MaskFilter::getReferenceSceneIndex()
 bool MaskFilter::acceptsFileExtension(EffectEvent&, const std::vector<std::wstring>&)
 {
     notBuilt("Effect::MaskFilter::acceptsFileExtension");
-}
-
-void MaskFilter::createAnchors(Render::RenderVideoTargetObject&, std::int32_t, std::int32_t)
-{
-    notBuilt("Effect::MaskFilter::createAnchors");
 }
 
 bool MaskFilter::anchorEvent(Anchor::AnchorItemParam&, std::int32_t)

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "effect/AnchorEffectBase.h"
 #include "effect/EffectItemCheck.h"
 #include "effect/EffectItemNumber.h"
 #include "effect/EffectItemNumberGroup.h"
 #include "effect/EffectItemString.h"
+#include "effect/object/MoveXYAnchorEffect.h"
 
 #include <string>
 #include <vector>
@@ -12,7 +12,7 @@
 namespace Effect {
 
 // "マスク": multiplies the image by a figure, image or scene placed with a handle.
-class MaskFilter final : public AnchorEffectBase {
+class MaskFilter final : public MoveXYAnchorEffect {
 public:
     MaskFilter();
     ~MaskFilter() override;
@@ -25,7 +25,6 @@ public:
     bool getReferenceSceneTime(Edit::Scene& scene, std::int32_t frame, double& time) override;
     std::int32_t getReferenceSceneIndex() override;
     bool acceptsFileExtension(EffectEvent& event, const std::vector<std::wstring>& paths) override;
-    void createAnchors(Render::RenderVideoTargetObject& context, std::int32_t first, std::int32_t second) override;
     bool anchorEvent(Anchor::AnchorItemParam& record, std::int32_t flags) override;
 
     EffectItemNumber x{items, L"X", 0.0, -5000.0, 5000.0, 0.1};

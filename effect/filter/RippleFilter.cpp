@@ -4,7 +4,7 @@
 
 namespace Effect {
 
-RippleFilter::RippleFilter() : AnchorEffectBase(L"波紋", EffectKind::Filter, EffectMedia::Video, L"変形")
+RippleFilter::RippleFilter() : MoveXYAnchorEffect(L"波紋", EffectKind::Filter, EffectMedia::Video, L"変形")
 {
     filterObject = true;
 }
@@ -20,11 +20,6 @@ std::unique_ptr<Media::ResourceBuffer> RippleFilter::filterVideo(Render::RenderV
                                                                  std::unique_ptr<Media::ResourceBuffer>&&)
 {
     notBuilt("Effect::RippleFilter::filterVideo");
-}
-
-void RippleFilter::createAnchors(Render::RenderVideoTargetObject&, std::int32_t, std::int32_t)
-{
-    notBuilt("Effect::RippleFilter::createAnchors");
 }
 
 bool RippleFilter::anchorEvent(Anchor::AnchorItemParam&, std::int32_t)

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "effect/AnchorEffectBase.h"
 #include "effect/EffectItemInteger.h"
 #include "effect/EffectItemNumber.h"
 #include "effect/EffectItemNumberGroup.h"
+#include "effect/object/MoveXYAnchorEffect.h"
 
 namespace Effect {
 
 // "波紋": ripples spreading from a centre with a handle.
-class RippleFilter final : public AnchorEffectBase {
+class RippleFilter final : public MoveXYAnchorEffect {
 public:
     RippleFilter();
     ~RippleFilter() override;
@@ -16,7 +16,6 @@ public:
     std::shared_ptr<EffectBase> create() override;
     std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject& context,
                                                        std::unique_ptr<Media::ResourceBuffer>&& image) override;
-    void createAnchors(Render::RenderVideoTargetObject& context, std::int32_t first, std::int32_t second) override;
     bool anchorEvent(Anchor::AnchorItemParam& record, std::int32_t flags) override;
 
     EffectItemNumber centerX{items, L"中心X", 0.0, -5000.0, 5000.0, 0.1};

@@ -15,7 +15,6 @@
 #include "effect/EffectBase.h"
 #include "effect/EffectEvent.h"
 #include "effect/EffectItemFontSelect.h"
-#include "effect/FigureNameList.h"
 #include "effect/FontFamilyList.h"
 #include "render/RenderAudioTargetObject.h"
 #include "render/RenderVideoTargetObject.h"
@@ -93,15 +92,6 @@ protected:
         // Font items write a family name: the same families on every machine.
         Effect::FontFamilyList::setNames({L"Noto Sans", L"Noto Sans CJK JP"});
         Effect::EffectItemFontSelect::resetFontList();
-        // The built-in figures, as the resource service lists them at start-up.
-        auto& figures = Effect::FigureNameList::get();
-        if (figures.getNames().empty()) {
-            const wchar_t* const names[] = {L"背景", L"円", L"四角形", L"三角形", L"五角形", L"六角形", L"星型", L"ハート"};
-            std::int32_t value = 0;
-            for (const wchar_t* name : names) {
-                figures.addItem(value++, name);
-            }
-        }
     }
 };
 

@@ -11,6 +11,7 @@
 #include "effect/EffectItemSelect.h"
 #include "effect/FigureNameList.h"
 #include "effect/TransitionNameList.h"
+#include "effect/object/MoveXYAnchorEffect.h"
 #include "effect/filter/AngleClipFilter.h"
 #include "effect/filter/AudioFadeFilter.h"
 #include "effect/filter/AudioMonoFilter.h"
@@ -75,6 +76,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -212,7 +214,7 @@ const std::vector<Row>& catalogue()
           number(L"中心Y", 0.0, -5000.0, 5000.0, 0.1), group({L"中心X", L"中心Y"}),
           number(L"角度", 0.0, -3600.0, 3600.0, 0.01), number(L"幅", 100.0, 0.0, 2000.0, 1.0), select(L"合成モード", 0),
           select(L"形状", 0), color(L"開始色", 0xffffff, false, 16), color(L"終了色", 0x000000, true, 16)},
-         {"filterVideo", "createAnchors", "anchorEvent"}},
+         {"filterVideo", "anchorEvent"}},
         {26,
          "MonochromeFilter",
          L"単色化",
@@ -269,7 +271,7 @@ const std::vector<Row>& catalogue()
          {number(L"中心X", 0.0, -5000.0, 5000.0, 0.1), number(L"中心Y", 0.0, -5000.0, 5000.0, 0.1),
           group({L"中心X", L"中心Y"}), number(L"角度", 0.0, -3600.0, 3600.0, 0.01),
           number(L"ぼかし", 1.0, 0.0, 2000.0, 1.0), number(L"幅", 0.0, -2000.0, 2000.0, 1.0)},
-         {"filterVideo", "createAnchors", "anchorEvent"}},
+         {"filterVideo", "anchorEvent"}},
         {31,
          "AngleClipFilter",
          L"扇クリッピング",
@@ -282,7 +284,7 @@ const std::vector<Row>& catalogue()
           group({L"中心X", L"中心Y"}), number(L"基準角", 0.0, -3600.0, 3600.0, 0.01),
           number(L"範囲角", 90.0, -360.0, 360.0, 0.01), number(L"ぼかし", 1.0, 0.0, 2000.0, 1.0),
           check(L"基準角を中央にする", false)},
-         {"filterVideo", "createAnchors", "anchorEvent"}},
+         {"filterVideo", "anchorEvent"}},
         {32,
          "MaskFilter",
          L"マスク",
@@ -297,7 +299,7 @@ const std::vector<Row>& catalogue()
           maskSelect(L"マスクの種類", "円"), check(L"シーンの長さを合わせる", false), check(L"マスクの反転", false),
           check(L"元のサイズに合わせる", false)},
          {"preInputVideo", "filterVideo", "usesReferenceScene", "getReferenceSceneTime", "getReferenceSceneIndex",
-          "acceptsFileExtension", "createAnchors", "anchorEvent"}},
+          "acceptsFileExtension", "anchorEvent"}},
         {33,
          "BokashiFilter",
          L"ぼかし",
@@ -538,7 +540,7 @@ const std::vector<Row>& catalogue()
           group({L"中心X", L"中心Y"}), number(L"幅", 30.0, 1.0, 400.0, 0.1), number(L"高さ", 15.0, -400.0, 400.0, 0.1),
           number(L"速度", 150.0, -2000.0, 2000.0, 0.1), integer(L"波紋数", 0, 0, 100), integer(L"波紋間隔", 0, 0, 100),
           integer(L"増幅減衰回数", 0, -100, 100)},
-         {"filterVideo", "createAnchors", "anchorEvent"}},
+         {"filterVideo", "anchorEvent"}},
         {54,
          "RasterFilter",
          L"ラスター",
@@ -578,7 +580,7 @@ const std::vector<Row>& catalogue()
           maskSelect(L"マップの種類", "円"), check(L"シーンの長さを合わせる", false),
           check(L"元のサイズに合わせる", false)},
          {"preInputVideo", "filterVideo", "onEffectEvent", "usesReferenceScene", "getReferenceSceneTime",
-          "getReferenceSceneIndex", "acceptsFileExtension", "createAnchors", "anchorEvent"}},
+          "getReferenceSceneIndex", "acceptsFileExtension", "anchorEvent"}},
         {57,
          "ResizeFilter",
          L"リサイズ",
@@ -602,7 +604,7 @@ const std::vector<Row>& catalogue()
           number(L"拡大率", 100.0, 0.0, 800.0, 0.01), select(L"合成モード", 2), mediaFile(L"画像").notifying(),
           check(L"ループ画像", true), check(L"ループ再生", true)},
          {"preInputVideo", "filterVideo", "updateItemVisibility", "onEffectEvent", "usesReferenceScene",
-          "getReferenceSceneTime", "getReferenceSceneIndex", "acceptsFileExtension", "createAnchors", "anchorEvent"}},
+          "getReferenceSceneTime", "getReferenceSceneIndex", "acceptsFileExtension", "anchorEvent"}},
         {59,
          "ShapeFilter",
          L"シャープ",
@@ -932,19 +934,6 @@ const std::vector<OptionList>& optionLists()
     return lists;
 }
 
-// The figure list as the resource service fills it at start-up.
-void fillFigures()
-{
-    auto& figures = FigureNameList::get();
-    if (figures.getNames().empty()) {
-        const wchar_t* const names[] = {L"背景", L"円", L"四角形", L"三角形", L"五角形", L"六角形", L"星型", L"ハート"};
-        std::int32_t value = 0;
-        for (const wchar_t* name : names) {
-            figures.addItem(value++, name);
-        }
-    }
-}
-
 std::string messageOf(const std::function<void()>& call)
 {
     try {
@@ -1089,7 +1078,6 @@ bool hasSlot(const Row& row, const std::string& operation)
 
 TEST(BuiltinFilterTest, EachClassSetsItsRowFields)
 {
-    fillFigures();
     int previous = 0;
     for (const Row& row : catalogue()) {
         SCOPED_TRACE(row.type);
@@ -1115,9 +1103,28 @@ TEST(BuiltinFilterTest, EachClassSetsItsRowFields)
     }
 }
 
+TEST(BuiltinFilterTest, PlacedFiltersMoveAGroupedPointByAHandle)
+{
+    const std::vector<std::string> placed = {"GradationFilter", "LineClipFilter",     "AngleClipFilter", "MaskFilter",
+                                             "RippleFilter",    "DisplacementFilter", "ImageComposite"};
+    for (const Row& row : catalogue()) {
+        SCOPED_TRACE(row.type);
+        const std::shared_ptr<EffectBase> effect = row.make();
+        const bool expected = std::find(placed.begin(), placed.end(), row.type) != placed.end();
+        EXPECT_EQ(dynamic_cast<MoveXYAnchorEffect*>(effect.get()) != nullptr, expected);
+        if (expected) {
+            // The handle's point: two number items grouped as one.
+            const auto found = std::find_if(effect->items.begin(), effect->items.end(), [](const EffectItem* item) {
+                return item->typeCode == EffectItemType::NumberGroup;
+            });
+            ASSERT_NE(found, effect->items.end());
+            EXPECT_EQ(EffectItem::to<EffectItemNumberGroup>(**found).members.size(), 2u);
+        }
+    }
+}
+
 TEST(BuiltinFilterTest, EachClassBuildsItsItemsInDisplayOrder)
 {
-    fillFigures();
     for (const Row& row : catalogue()) {
         SCOPED_TRACE(row.type);
         const std::shared_ptr<EffectBase> effect = row.make();
@@ -1140,7 +1147,6 @@ TEST(BuiltinFilterTest, EachClassBuildsItsItemsInDisplayOrder)
 
 TEST(BuiltinFilterTest, OptionListsHoldTheirEntries)
 {
-    fillFigures();
     std::map<std::wstring, const Row*> byName;
     for (const Row& row : catalogue()) {
         byName[row.name] = &row;
@@ -1164,7 +1170,6 @@ TEST(BuiltinFilterTest, OptionListsHoldTheirEntries)
 
 TEST(BuiltinFilterTest, SharedListsOfTheResourceService)
 {
-    fillFigures();
     BokehFilter lens;
     EXPECT_EQ(lens.shape.list, &FigureNameList::get());
     WipeFilter wipe;
@@ -1180,7 +1185,6 @@ TEST(BuiltinFilterTest, SharedListsOfTheResourceService)
 
 TEST(BuiltinFilterTest, ProcessingNotBuiltRaisesNamingTheClassOperation)
 {
-    fillFigures();
     const std::vector<std::string> operations = {
         "filterVideo",          "filterAudio",           "preInputVideo",
         "anchorPass",           "createAnchors",         "anchorEvent",
@@ -1202,9 +1206,12 @@ TEST(BuiltinFilterTest, ProcessingNotBuiltRaisesNamingTheClassOperation)
             }
             SCOPED_TRACE(operation);
             const std::string message = messageOf([&] { callOperation(*effect, operation); });
-            if (operation == "anchorPass" && hasSlot(row, "createAnchors")) {
-                // The handle base collects the handles of an unlocked effect.
-                EXPECT_EQ(message, notBuilt(std::string("Effect::") + row.type + "::createAnchors"));
+            const bool pointHandle = dynamic_cast<MoveXYAnchorEffect*>(effect.get()) != nullptr;
+            if (operation == "anchorPass" && (pointHandle || hasSlot(row, "createAnchors"))) {
+                // The handle base collects the handles of an unlocked effect; the
+                // point-handle effects take theirs from the shared point-handle base.
+                EXPECT_EQ(message, notBuilt(pointHandle ? std::string("Effect::MoveXYAnchorEffect::createAnchors")
+                                                        : std::string("Effect::") + row.type + "::createAnchors"));
                 effect->lock = true;
                 EXPECT_EQ(messageOf([&] { callOperation(*effect, operation); }), "no error");
                 effect->lock = false;
@@ -1270,7 +1277,6 @@ TEST(BuiltinFilterTest, DisplacementShowsTheAmountsOfItsMethod)
         std::int32_t method;
         bool move, scale, rotate;
     } cases[] = {{0, true, false, false}, {1, false, true, false}, {2, false, false, true}, {0, true, false, false}};
-    fillFigures();
     DisplacementFilter displacement;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.method);
