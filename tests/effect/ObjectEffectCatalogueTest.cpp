@@ -26,6 +26,7 @@
 #include "effect/MovementBase.h"
 #include "effect/object/CameraState.h"
 #include "effect/object/InputMovieEffect.h"
+#include "project/Scene.h"
 #include "render/RenderAudioTargetObject.h"
 #include "render/RenderVideoTargetObject.h"
 
@@ -431,7 +432,7 @@ TEST_F(ObjectEffectCatalogueTest, ProcessingSlotsRaiseNotBuiltNamingTheOperation
     alignas(std::max_align_t) unsigned char storage[512] = {};
     auto& frame = *reinterpret_cast<Media::RenderBuffer*>(storage);
     auto& block = *reinterpret_cast<Media::AudioBuffer*>(storage);
-    auto& scene = *reinterpret_cast<Edit::Scene*>(storage);
+    Edit::Scene scene(1, 1);
     auto& anchor = *reinterpret_cast<Anchor::AnchorItemParam*>(storage);
     auto& setting = *reinterpret_cast<Component::EffectSetting*>(storage);
     const std::vector<std::wstring> paths = {L"a.txt"};
@@ -517,7 +518,6 @@ TEST_F(ObjectEffectCatalogueTest, ProcessingSlotsRaiseNotBuiltNamingTheOperation
           {"preInputAudio", "SceneLoad"},
           {"getDisplayName", "SceneLoad"},
           {"getSourceSize", "SceneLoad"},
-          {"usesReferenceScene", "SceneLoad"},
           {"getReferenceSceneTime", "SceneLoad"},
           {"onEffectEvent", "SceneLoad"},
           {"setupEffectSetting", "SceneLoad"},
@@ -653,8 +653,13 @@ TEST_F(ObjectEffectCatalogueTest, OperationsThatMenusAndRowsReadAnswerWithoutPro
     auto sceneInput = service.createEffect(L"シーン");
     EXPECT_EQ(sceneInput->getAudioTrackInfo(0), 1);
     EXPECT_EQ(sceneInput->getAudioTrackInfo(1), 0);
+    Edit::Scene three(3, 3);
+    Edit::Scene root(0, 0);
+    EXPECT_FALSE(sceneInput->usesReferenceScene(root)) << "no scene chosen";
     sceneInput->items[2]->fromString("3");
     EXPECT_EQ(sceneInput->getReferenceSceneIndex(), 3);
+    EXPECT_TRUE(sceneInput->usesReferenceScene(three));
+    EXPECT_FALSE(sceneInput->usesReferenceScene(root));
 
     Effect::EffectEvent event;
     EXPECT_TRUE(service.createEffect(L"モデルファイル")->acceptsFileExtension(event, {L"/a/Robot.OBJ"}));
