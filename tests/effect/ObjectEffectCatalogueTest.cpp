@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "RegistryFixture.h"
+#include "core/IniFile.h"
 #include "core/Text.h"
 #include "effect/EffectBase.h"
 #include "effect/EffectEvent.h"
@@ -374,6 +375,34 @@ TEST_F(ObjectEffectCatalogueTest, EachClassSetsItsRowAndBuildsItsItemsInDisplayO
         EXPECT_EQ(fresh->name, prototype.name);
         EXPECT_NE(fresh->serialId, prototype.serialId);
         expectItems(*fresh, row.freshItems.empty() ? row.items : row.freshItems);
+    }
+}
+
+// The defaults as a section body read back into a new instance unchanged and
+// without a rejected value: the text forms of every item kind used here agree.
+TEST_F(ObjectEffectCatalogueTest, DefaultBodiesReadBackIntoNewInstances)
+{
+    Effect::EffectService& service = start();
+    for (const EffectRow& row : kRows) {
+        SCOPED_TRACE(utf8(row.name));
+        const Effect::EffectBase& prototype = *service.findEffect(row.name).prototype;
+        const std::filesystem::path path = root / "body.section";
+        {
+            System::IniFile::Save writer(path.wstring());
+            prototype.saveIniSectionParameter(writer);
+            writer.finish();
+        }
+        System::IniFile file;
+        file.loadMemory("[effect]\r\n" + readText(path));
+        auto loaded = service.createEffect(row.name);
+        lines.clear();
+        loaded->loadIniSectionParameter(file.getSection("effect"));
+        EXPECT_TRUE(messagesFrom("Effect::EffectBase::loadIniSectionParameter").empty());
+        ASSERT_EQ(loaded->items.size(), prototype.items.size());
+        for (std::size_t i = 0; i < prototype.items.size(); ++i) {
+            SCOPED_TRACE(utf8(prototype.items[i]->name));
+            EXPECT_TRUE(loaded->items[i]->equals(*prototype.items[i]));
+        }
     }
 }
 
