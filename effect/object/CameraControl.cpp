@@ -17,11 +17,6 @@ void CameraControl::anchorPass(Render::RenderVideoTargetObject&, std::int32_t, s
     notBuilt("Effect::CameraControl::anchorPass");
 }
 
-Render::RenderVideoTargetObjectView CameraControl::getOutputView(Render::RenderVideoTargetObject&)
-{
-    notBuilt("Effect::CameraControl::getOutputView");
-}
-
 void CameraControl::controlVideo(Render::RenderVideoTargetObject&)
 {
     notBuilt("Effect::CameraControl::controlVideo");

@@ -16,7 +16,6 @@ public:
     ~CameraControl() override;
 
     void anchorPass(Render::RenderVideoTargetObject& context, std::int32_t first, std::int32_t second) override;
-    Render::RenderVideoTargetObjectView getOutputView(Render::RenderVideoTargetObject& context) override;
     void controlVideo(Render::RenderVideoTargetObject& context) override;
     EffectItemLayerRange& getLayerRange() override;
     bool anchorEvent(Anchor::AnchorItemParam& record, std::int32_t flags) override;

@@ -4,7 +4,10 @@
 
 namespace Effect {
 
-CameraLightAmbient::CameraLightAmbient() : EffectBase(L"環境光(カメラ制御)", EffectKind::Filter, EffectMedia::Camera, L"カメラ制御") {}
+CameraLightAmbient::CameraLightAmbient()
+    : EffectBase(L"環境光(カメラ制御)", EffectKind::Filter, EffectMedia::Camera, L"カメラ制御")
+{
+}
 
 CameraLightAmbient::~CameraLightAmbient() = default;
 

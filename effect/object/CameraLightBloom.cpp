@@ -4,7 +4,10 @@
 
 namespace Effect {
 
-CameraLightBloom::CameraLightBloom() : EffectBase(L"ライトブルーム(カメラ制御)", EffectKind::Filter, EffectMedia::Camera, L"カメラ制御") {}
+CameraLightBloom::CameraLightBloom()
+    : EffectBase(L"ライトブルーム(カメラ制御)", EffectKind::Filter, EffectMedia::Camera, L"カメラ制御")
+{
+}
 
 CameraLightBloom::~CameraLightBloom() = default;
 

@@ -4,7 +4,10 @@
 
 namespace Effect {
 
-GroupAudioControl::GroupAudioControl() : EffectBase(L"グループ制御(音声)", EffectKind::Control, EffectMedia::Audio, L"オブジェクト制御") {}
+GroupAudioControl::GroupAudioControl()
+    : EffectBase(L"グループ制御(音声)", EffectKind::Control, EffectMedia::Audio, L"オブジェクト制御")
+{
+}
 
 GroupAudioControl::~GroupAudioControl() = default;
 

@@ -4,7 +4,10 @@
 
 namespace Effect {
 
-ObjectComposite::ObjectComposite() : EffectBase(L"画像合成(オブジェクト)", EffectKind::Input, EffectMedia::Video, L"オブジェクト制御") {}
+ObjectComposite::ObjectComposite()
+    : EffectBase(L"画像合成(オブジェクト)", EffectKind::Input, EffectMedia::Video, L"オブジェクト制御")
+{
+}
 
 ObjectComposite::~ObjectComposite() = default;
 

@@ -1,6 +1,7 @@
 #include "effect/object/SceneChange.h"
 
 #include "effect/NotBuilt.h"
+#include "effect/TransitionNameList.h"
 
 namespace Effect {
 
@@ -57,12 +58,17 @@ const std::vector<SceneChange::SceneChangeDefine>& SceneChange::getSceneChangeDe
 
 std::shared_ptr<EffectItemSelect::SharedList> SceneChange::getTransitionList()
 {
-    // Transition images follow the built-ins from value 13 once the resource service lists them.
+    // The entries of the transition list follow from value 13, as they stand
+    // when the first scene change is made.
     static const std::shared_ptr<EffectItemSelect::SharedList> list = [] {
         auto built = EffectItemSelect::SharedList::create(L"シーンチェンジ");
         const std::vector<SceneChangeDefine>& defines = getSceneChangeDefines();
         for (std::size_t i = 0; i < defines.size(); ++i) {
             built->addItem(static_cast<std::int32_t>(i), defines[i].name);
+        }
+        const auto firstWipe = static_cast<std::int32_t>(defines.size());
+        for (const auto& [index, name] : TransitionNameList::get().getNames()) {
+            built->addItem(firstWipe + index, name);
         }
         return built;
     }();

@@ -27,7 +27,8 @@ public:
         std::uint32_t rowFlags;
     };
     static const std::vector<SceneChangeDefine>& getSceneChangeDefines();
-    // "シーンチェンジ": the built-in transitions, values 0 to 12, built once.
+    // "シーンチェンジ": the built-in transitions, values 0 to 12, then the
+    // transition list's wipes and images from 13; built once.
     static std::shared_ptr<EffectItemSelect::SharedList> getTransitionList();
 
     EffectItemSelect type{items, L"種類", 0, getTransitionList()};

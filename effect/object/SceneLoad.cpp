@@ -1,6 +1,7 @@
 #include "effect/object/SceneLoad.h"
 
 #include "effect/NotBuilt.h"
+#include "project/Scene.h"
 
 namespace Effect {
 
@@ -53,9 +54,10 @@ InputMovieEffect* SceneLoad::getInputMovieEffect()
     return this;
 }
 
-bool SceneLoad::usesReferenceScene(Edit::Scene&)
+bool SceneLoad::usesReferenceScene(Edit::Scene& other)
 {
-    notBuilt("Effect::SceneLoad::usesReferenceScene");
+    // Scene 0 here chooses no scene.
+    return scene.value != 0 && other.id == scene.value;
 }
 
 bool SceneLoad::getReferenceSceneTime(Edit::Scene&, std::int32_t, double&)

@@ -4,7 +4,8 @@
 
 namespace Effect {
 
-WaveImageInput::WaveImageInput() : EffectBase(L"音声波形表示", EffectKind::Input, EffectMedia::Video, L"カスタムオブジェクト")
+WaveImageInput::WaveImageInput()
+    : EffectBase(L"音声波形表示", EffectKind::Input, EffectMedia::Video, L"カスタムオブジェクト")
 {
     initialize(2, position, speed, &file, nullptr);
 }

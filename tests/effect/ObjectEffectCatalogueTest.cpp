@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "RegistryFixture.h"
+#include "core/IniFile.h"
 #include "core/Text.h"
 #include "effect/EffectBase.h"
 #include "effect/EffectEvent.h"
@@ -26,6 +27,7 @@
 #include "effect/MovementBase.h"
 #include "effect/object/CameraState.h"
 #include "effect/object/InputMovieEffect.h"
+#include "project/Scene.h"
 #include "render/RenderAudioTargetObject.h"
 #include "render/RenderVideoTargetObject.h"
 
@@ -376,6 +378,34 @@ TEST_F(ObjectEffectCatalogueTest, EachClassSetsItsRowAndBuildsItsItemsInDisplayO
     }
 }
 
+// The defaults as a section body read back into a new instance unchanged and
+// without a rejected value: the text forms of every item kind used here agree.
+TEST_F(ObjectEffectCatalogueTest, DefaultBodiesReadBackIntoNewInstances)
+{
+    Effect::EffectService& service = start();
+    for (const EffectRow& row : kRows) {
+        SCOPED_TRACE(utf8(row.name));
+        const Effect::EffectBase& prototype = *service.findEffect(row.name).prototype;
+        const std::filesystem::path path = root / "body.section";
+        {
+            System::IniFile::Save writer(path.wstring());
+            prototype.saveIniSectionParameter(writer);
+            writer.finish();
+        }
+        System::IniFile file;
+        file.loadMemory("[effect]\r\n" + readText(path));
+        auto loaded = service.createEffect(row.name);
+        lines.clear();
+        loaded->loadIniSectionParameter(file.getSection("effect"));
+        EXPECT_TRUE(messagesFrom("Effect::EffectBase::loadIniSectionParameter").empty());
+        ASSERT_EQ(loaded->items.size(), prototype.items.size());
+        for (std::size_t i = 0; i < prototype.items.size(); ++i) {
+            SCOPED_TRACE(utf8(prototype.items[i]->name));
+            EXPECT_TRUE(loaded->items[i]->equals(*prototype.items[i]));
+        }
+    }
+}
+
 TEST_F(ObjectEffectCatalogueTest, SelectItemsOfferTheirListsInValueOrder)
 {
     struct ListRow {
@@ -401,7 +431,8 @@ TEST_F(ObjectEffectCatalogueTest, SelectItemsOfferTheirListsInValueOrder)
           L"縦書 下寄[左]"}},
         {L"シーンチェンジ", 0,
          {L"クロスフェード", L"暗転", L"ホワイトアウト", L"スライス", L"ランダムライン", L"スライド", L"押し出し",
-          L"スワップ", L"縮小回転", L"回転", L"キューブ回転", L"放射ブラー", L"ぼかし"}},
+          L"スワップ", L"縮小回転", L"回転", L"キューブ回転", L"放射ブラー", L"ぼかし", L"ワイプ(円)", L"ワイプ(四角)",
+          L"ワイプ(時計)", L"ワイプ(横)", L"ワイプ(縦)", L"ワイプ(星型)", L"ワイプ(ハート)"}},
     };
     Effect::EffectService& service = start();
     for (const ListRow& row : lists) {
@@ -430,7 +461,7 @@ TEST_F(ObjectEffectCatalogueTest, ProcessingSlotsRaiseNotBuiltNamingTheOperation
     alignas(std::max_align_t) unsigned char storage[512] = {};
     auto& frame = *reinterpret_cast<Media::RenderBuffer*>(storage);
     auto& block = *reinterpret_cast<Media::AudioBuffer*>(storage);
-    auto& scene = *reinterpret_cast<Edit::Scene*>(storage);
+    Edit::Scene scene(1, 1);
     auto& anchor = *reinterpret_cast<Anchor::AnchorItemParam*>(storage);
     auto& setting = *reinterpret_cast<Component::EffectSetting*>(storage);
     const std::vector<std::wstring> paths = {L"a.txt"};
@@ -516,7 +547,6 @@ TEST_F(ObjectEffectCatalogueTest, ProcessingSlotsRaiseNotBuiltNamingTheOperation
           {"preInputAudio", "SceneLoad"},
           {"getDisplayName", "SceneLoad"},
           {"getSourceSize", "SceneLoad"},
-          {"usesReferenceScene", "SceneLoad"},
           {"getReferenceSceneTime", "SceneLoad"},
           {"onEffectEvent", "SceneLoad"},
           {"setupEffectSetting", "SceneLoad"},
@@ -541,7 +571,7 @@ TEST_F(ObjectEffectCatalogueTest, ProcessingSlotsRaiseNotBuiltNamingTheOperation
         {L"グループ制御(音声)", {{"controlAudio", "GroupAudioControl"}}},
         {L"カメラ制御",
          {{"anchorPass", "CameraControl"},
-          {"getOutputView", "CameraControl"},
+          {"getOutputView", "MoveEffect"},
           {"controlVideo", "CameraControl"},
           {"anchorEvent", "CameraControl"}}},
         {L"時間制御(オブジェクト)", {{"preInputVideo", "TimeControl"}, {"preInputAudio", "TimeControl"}}},
@@ -609,8 +639,8 @@ TEST_F(ObjectEffectCatalogueTest, OperationsThatMenusAndRowsReadAnswerWithoutPro
     EXPECT_EQ(service.createEffect(L"標準描画")->getDefaultInputEffect(), nullptr);
 
     // Controls over a range of layers hand out their "対象レイヤー数".
-    for (const wchar_t* name :
-         {L"グループ制御", L"グループ制御(音声)", L"カメラ制御", L"時間制御(オブジェクト)", L"画像合成(オブジェクト)"}) {
+    for (const wchar_t* name : {L"グループ制御", L"グループ制御(音声)", L"カメラ制御", L"時間制御(オブジェクト)",
+                                L"画像合成(オブジェクト)"}) {
         SCOPED_TRACE(utf8(name));
         auto control = service.createEffect(name);
         Effect::EffectItem& range = control->getLayerRange();
@@ -652,8 +682,13 @@ TEST_F(ObjectEffectCatalogueTest, OperationsThatMenusAndRowsReadAnswerWithoutPro
     auto sceneInput = service.createEffect(L"シーン");
     EXPECT_EQ(sceneInput->getAudioTrackInfo(0), 1);
     EXPECT_EQ(sceneInput->getAudioTrackInfo(1), 0);
+    Edit::Scene three(3, 3);
+    Edit::Scene root(0, 0);
+    EXPECT_FALSE(sceneInput->usesReferenceScene(root)) << "no scene chosen";
     sceneInput->items[2]->fromString("3");
     EXPECT_EQ(sceneInput->getReferenceSceneIndex(), 3);
+    EXPECT_TRUE(sceneInput->usesReferenceScene(three));
+    EXPECT_FALSE(sceneInput->usesReferenceScene(root));
 
     Effect::EffectEvent event;
     EXPECT_TRUE(service.createEffect(L"モデルファイル")->acceptsFileExtension(event, {L"/a/Robot.OBJ"}));
@@ -718,9 +753,10 @@ TEST_F(ObjectEffectCatalogueTest, RowsShownFollowTheValuesThatChooseThem)
         EXPECT_EQ(rowsShown(*effect), row.shown);
     }
 
-    // A transition image (values from 13) shows "反転" and "縦横比固定" only.
+    // A wipe of the transition list (values from 13) shows "反転" and "縦横比固定" only.
     auto change = service.createEffect(L"シーンチェンジ");
-    Effect::EffectItem::to<Effect::EffectItemSelect>(*change->items[0]).value = 13;
+    change->items[0]->fromString("ワイプ(ハート)");
+    EXPECT_EQ(Effect::EffectItem::to<Effect::EffectItemSelect>(*change->items[0]).value, 19);
     EXPECT_EQ(rowsShown(*change), (std::vector<std::wstring>{L"種類", L"反転", L"縦横比固定"}));
 }
 
