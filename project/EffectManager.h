@@ -68,6 +68,8 @@ public:
 
     // Code that only walks the chain reads the list itself.
     operator const std::vector<std::shared_ptr<Effect::EffectBase>>&() const;
+    // Appends without the placement rules, for code that builds a chain directly.
+    void push_back(std::shared_ptr<Effect::EffectBase> effect);
 
     EffectCatalog* service;
     bool controlObject = false;
