@@ -5,7 +5,10 @@
 
 #include "core/Exception.h"
 #include "core/Text.h"
+#include "core/Singleton.h"
 #include "effect/EffectBase.h"
+#include "effect/EffectDefine.h"
+#include "effect/EffectService.h"
 #include "effect/EffectItemLayerRange.h"
 #include "effect/EffectItemNumber.h"
 #include "effect/MovementBase.h"
@@ -30,33 +33,37 @@ bool isNumberItem(const Effect::EffectItem& item)
     return item.typeCode >= Effect::EffectItemType::Number && item.typeCode <= Effect::EffectItemType::SpeedNumber;
 }
 
-bool sameName(const wchar_t* a, const wchar_t* b)
+// Built-in types are told by the identity of their registered name text.
+bool isRegisteredType(const Effect::EffectService* registry, const EffectBase& effect, const wchar_t* name)
 {
-    return a == b || (a != nullptr && b != nullptr && std::wcscmp(a, b) == 0);
+    if (registry == nullptr) {
+        return std::wcscmp(effect.name, name) == 0;
+    }
+    return registry->isRegisteredType(effect, name);
 }
 
 }  // namespace
 
-EffectManager::EffectManager(EffectCatalog* service) : service(service)
+EffectManager::EffectManager() : service(nullptr)
+{
+}
+
+EffectManager::EffectManager(Effect::EffectService* service) : service(service)
 {
 }
 
 EffectManager::Define& EffectManager::findDefine(const std::wstring& name) const
 {
-    if (service == nullptr) {
-        // No registry installed: nothing is registered.
+    auto* registry = service != nullptr ? service : System::Singleton<Effect::EffectService>::getInstance();
+    if (registry == nullptr) {
+        // No registry yet: nothing is registered.
         throw System::makeException("Effect::EffectService::findEffect", "not found effect.", System::wideToUtf8(name));
     }
-    return service->findEffect(name);
+    return registry->findEffect(name);
 }
 
 EffectManager::Define& EffectManager::findDefine(const EffectBase& effect) const
 {
-    if (service != nullptr) {
-        if (auto* define = service->findDefineOf(effect)) {
-            return *define;
-        }
-    }
     return findDefine(std::wstring(effect.name));
 }
 
@@ -100,7 +107,7 @@ std::size_t EffectManager::setInputEffect(Define& define)
         controlObject = isControlObject(define);
         list.push_back(define.createEffect());
         try {
-            setOutputEffect(define.getOutputEffect());
+            setOutputEffect(*define.getOutputEffect());
         } catch (...) {
             // A refused placement leaves the list as it was.
             list.clear();
@@ -129,7 +136,8 @@ std::size_t EffectManager::setOutputEffect(Define& define)
 {
     static const char* place = "Edit::EffectManager::setOutputEffect";
     if (list.empty()) {
-        Define* input = define.getMedia() == Effect::EffectMedia::Video ? define.getDefaultInputDefine() : nullptr;
+        Define* input =
+            define.getMedia() == Effect::EffectMedia::Video ? define.prototype->getDefaultInputEffect() : nullptr;
         if (input == nullptr) {
             throw System::makeException(place, "not exist input effect.");
         }
@@ -188,7 +196,7 @@ void EffectManager::normalizeEffects()
                               [&fitsObject](const std::shared_ptr<EffectBase>& effect) { return !fitsObject(effect); }),
                list.end());
     if (list.front()->kind == Input && (list.size() < 2 || list[1]->kind != Output)) {
-        setOutputEffect(findDefine(std::wstring(list.front()->name)).getOutputEffect());
+        setOutputEffect(*findDefine(std::wstring(list.front()->name)).getOutputEffect());
     }
 }
 
@@ -221,15 +229,15 @@ void EffectManager::moveLastEffectBefore(const EffectBase& effect, const EffectB
     }
 }
 
-bool EffectManager::isControlObject(const Define& define)
+bool EffectManager::isControlObject(Define& define)
 {
-    const wchar_t* name = define.getName();
+    const std::wstring name = define.getName();
     switch (define.getKind()) {
     case Input:
-        return sameName(name, L"画像合成(オブジェクト)");
+        return name == L"画像合成(オブジェクト)";
     case Control:
-        return sameName(name, L"グループ制御") || sameName(name, L"カメラ制御") ||
-               sameName(name, L"グループ制御(音声)") || sameName(name, L"時間制御(オブジェクト)");
+        return name == L"グループ制御" || name == L"カメラ制御" || name == L"グループ制御(音声)" ||
+               name == L"時間制御(オブジェクト)";
     default:
         return false;
     }
@@ -275,7 +283,8 @@ std::int32_t EffectManager::getObjectType() const
         }
         return 3;
     }
-    if (sameName(first.name, FilterObjectName)) {
+    const auto* registry = service != nullptr ? service : System::Singleton<Effect::EffectService>::getInstance();
+    if (isRegisteredType(registry, first, FilterObjectName)) {
         return byMedia((list.size() > 1 ? list[1] : list[0])->media, 4);
     }
     if (first.kind == Filter) {

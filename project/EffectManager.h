@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "effect/EffectItem.h"
-#include "project/EffectCatalog.h"
 
 namespace Effect {
 class EffectBase;
-}
+class EffectDefine;
+class EffectService;
+}  // namespace Effect
 
 namespace Edit {
 
@@ -23,9 +24,11 @@ class Object;
 // filters follow.
 class EffectManager {
 public:
-    using Define = EffectCatalog::Define;
+    using Define = Effect::EffectDefine;
 
-    explicit EffectManager(EffectCatalog* service = EffectCatalog::getInstance());
+    // Uses the effect service of the application once it exists.
+    EffectManager();
+    explicit EffectManager(Effect::EffectService* service);
 
     // Each answers the position of the placed effect.
     std::size_t setEffectByDefine(Define& define);
@@ -40,7 +43,7 @@ public:
     void moveEffectDown(const Effect::EffectBase& effect);
     // Moves the last filter forward until it stands directly before `before`.
     void moveLastEffectBefore(const Effect::EffectBase& effect, const Effect::EffectBase& before);
-    static bool isControlObject(const Define& define);
+    static bool isControlObject(Define& define);
     // The n-th item of that name among the effects of that name; items kept
     // without a row (type codes from 199) are not counted.
     Effect::EffectItem* findEffectItem(const std::wstring& itemName, const std::wstring& effectName,
@@ -63,6 +66,7 @@ public:
     std::int32_t getLayerRangeValue() const;
     // The position of the effect in the list, or the list's size.
     std::size_t findPosition(const Effect::EffectBase& effect) const;
+    // Raises "not found effect." for a name that is not registered.
     Define& findDefine(const Effect::EffectBase& effect) const;
     Define& findDefine(const std::wstring& name) const;
 
@@ -71,7 +75,8 @@ public:
     // Appends without the placement rules, for code that builds a chain directly.
     void push_back(std::shared_ptr<Effect::EffectBase> effect);
 
-    EffectCatalog* service;
+    // Null: the application's effect service.
+    Effect::EffectService* service;
     bool controlObject = false;
     std::vector<std::shared_ptr<Effect::EffectBase>> list;
 };

@@ -167,7 +167,9 @@ std::shared_ptr<Layer> LayerObjectManager::removeLayer(std::int32_t index)
     entry.objects.clear();
     entry.rangesDirty = true;
     std::int32_t position = index;
-    if (moveLayer(index, lastLayer)) {
+    // A layer below the last used one is emptied in place: moving it up would
+    // push the used layers down.
+    if (index < lastLayer && moveLayer(index, lastLayer)) {
         position = lastLayer;
     }
     auto& moved = *entries[std::size_t(position)];

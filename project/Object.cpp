@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "effect/EffectBase.h"
+#include "effect/EffectDefine.h"
 #include "effect/EffectItem.h"
 #include "project/Group.h"
 #include "project/LayerObjectManager.h"
@@ -84,15 +85,15 @@ std::shared_ptr<Effect::EffectBase> Object::addEffect(const std::wstring& effect
     const std::int32_t sectionCount = frame.getSectionCount();
     if (effect->kind != Effect::EffectKind::Output) {
         define.loadDefaultParameter();
-        effect->setItemData(*define.getPrototype());
+        effect->setItemData(*define.prototype);
     }
     if (wasEmpty && effect->kind == Effect::EffectKind::Input && effects.list.size() > 1) {
         auto& output = *effects.list[1];
-        auto stored = define.getDefaultOutput();
+        const auto& stored = define.defaultOutput;
         if (stored && stored->name == output.name) {
             output.setItemData(*stored);
         } else {
-            output.setItemData(*effects.findDefine(output).getPrototype());
+            output.setItemData(*effects.findDefine(output).prototype);
         }
         setItemsSectionCount(output, sectionCount);
     }

@@ -1,11 +1,15 @@
 #pragma once
 
-// A small effect registry for the effect-list tests: real names, kinds and
-// media of the built-in catalogue, with test items in place of the real ones.
+// The effect registry for the effect-list tests: the built-in effects that
+// exist, and test effects with the catalogue's names, kinds and media for the
+// rest, with test items in place of the real ones.
 
-#include <cwchar>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -15,7 +19,12 @@
 #include "effect/EffectItem.h"
 #include "effect/EffectItemLayerRange.h"
 #include "effect/EffectItemNumber.h"
-#include "project/EffectCatalog.h"
+#include "core/FileName.h"
+#include "core/SettingService.h"
+#include "core/Singleton.h"
+#include "effect/EffectDefine.h"
+#include "effect/EffectService.h"
+#include "effect/EffectServiceHooks.h"
 
 namespace Fixture {
 
@@ -45,6 +54,8 @@ struct EffectSpec {
     bool layerRange = false;
     bool text = false;
     bool extraItems = false;
+    // For an output: the input a new object of it starts with.
+    const wchar_t* defaultInput = nullptr;
 };
 
 class TestEffect : public Effect::EffectBase {
@@ -69,6 +80,13 @@ public:
         }
     }
     std::shared_ptr<EffectBase> create() override { return std::make_shared<TestEffect>(spec_); }
+    Effect::EffectDefine* getDefaultInputEffect() override
+    {
+        if (spec_.defaultInput == nullptr) {
+            return nullptr;
+        }
+        return &System::Singleton<Effect::EffectService>::getInstance()->findEffect(spec_.defaultInput);
+    }
     Effect::EffectItemLayerRange& getLayerRange() override
     {
         if (!range) {
@@ -86,33 +104,16 @@ private:
     EffectSpec spec_;
 };
 
-class Catalog;
-
-class TestDefine : public Edit::EffectCatalog::Define {
-public:
-    TestDefine(Catalog& catalog, const EffectSpec& spec)
-        : catalog(catalog), prototype(std::make_shared<TestEffect>(spec))
-    {
+// A test effect, or an error once a built-in of that name took its place and
+// the test must move to the built-in's items.
+inline TestEffect& asTest(Effect::EffectBase& effect)
+{
+    auto* test = dynamic_cast<TestEffect*>(&effect);
+    if (test == nullptr) {
+        throw std::runtime_error("not a test effect: " + System::wideToUtf8(effect.name));
     }
-    const wchar_t* getName() const override { return prototype->name; }
-    std::uint8_t getKind() const override { return prototype->kind; }
-    std::uint8_t getMedia() const override { return prototype->media; }
-    std::uint8_t getFilterMedia() const override { return prototype->filterMedia; }
-    bool isDefineOf(const Effect::EffectBase& effect) const override { return effect.name == prototype->name; }
-    std::shared_ptr<Effect::EffectBase> createEffect() const override { return prototype->create(); }
-    void loadDefaultParameter() override { ++defaultLoads; }
-    std::shared_ptr<Effect::EffectBase> getPrototype() const override { return prototype; }
-    std::shared_ptr<Effect::EffectBase> getDefaultOutput() const override { return defaultOutput; }
-    Define& getOutputEffect() override;
-    Define* getDefaultInputDefine() override;
-
-    Catalog& catalog;
-    std::shared_ptr<TestEffect> prototype;
-    std::shared_ptr<Effect::EffectBase> defaultOutput;
-    Define* defaultOutputDefine = nullptr;
-    const wchar_t* defaultInput = nullptr;
-    int defaultLoads = 0;
-};
+    return *test;
+}
 
 inline const std::vector<EffectSpec>& builtinSpecs()
 {
@@ -127,7 +128,7 @@ inline const std::vector<EffectSpec>& builtinSpecs()
         {L"音声再生", 2, 2, 2, true},
         {L"映像再生", 2, 3, 3, true},
         {L"基本出力", 2, 1, 1},
-        {L"パーティクル出力", 2, 1, 1, true},
+        {L"パーティクル出力", 2, 1, 1, true, false, false, false, L"図形"},
         {L"グループ制御", 4, 1, 1, true, true},
         {L"グループ制御(音声)", 4, 2, 2, false, true},
         {L"カメラ制御", 4, 1, 4, false, true},
@@ -146,73 +147,57 @@ inline const std::vector<EffectSpec>& builtinSpecs()
         {L"映像音声フィルタ", 3, 3, 3},
         {L"種別不明", 7, 1, 1},
         {L"カメラ入力", 1, 4, 4},
+        {L"文字入力", 1, 1, 1, true, false, true},
     };
     return specs;
 }
 
-class Catalog : public Edit::EffectCatalog {
+// The settings service and the effect service over an installation folder of
+// the test's own, with the test effects registered under names the built-in
+// list does not register yet.
+class Catalog {
 public:
     Catalog()
     {
+        static int counter = 0;
+        root = std::filesystem::path(std::getenv("QV_TEST_TMP")) / ("catalog" + std::to_string(counter++));
+        std::filesystem::create_directories(root / "data");
+        System::FileName::resetVariableList(root.wstring());
+        std::ofstream(root / "style.conf", std::ios::binary)
+            << "[Layout]\r\nSettingItemHeight=22\r\nExplorerHeaderHeight=26\r\nListItemHeight=20\r\n";
+        savedHooks = Effect::effectServiceHooks();
+        Effect::effectServiceHooks() = Effect::EffectServiceHooks();
+        Effect::effectServiceHooks().showError = [this](const std::wstring& text) { errors.push_back(text); };
+        settings = std::make_unique<System::Singleton<Setting::SettingService>>();
+        holder = std::make_unique<System::Singleton<Effect::EffectService>>();
+        service = System::Singleton<Effect::EffectService>::getInstance();
         for (const auto& spec : builtinSpecs()) {
-            add(spec);
-        }
-        byName.at(L"パーティクル出力")->defaultInput = L"図形";
-        setInstance(this);
-    }
-    ~Catalog() override { setInstance(nullptr); }
-
-    TestDefine& add(const EffectSpec& spec)
-    {
-        auto define = std::make_unique<TestDefine>(*this, spec);
-        auto& result = *define;
-        byName[spec.name] = std::move(define);
-        return result;
-    }
-    Define& findEffect(const std::wstring& name) override
-    {
-        auto found = byName.find(name);
-        if (found == byName.end()) {
-            throw System::makeException("Effect::EffectService::findEffect", "not found effect.",
-                                        System::wideToUtf8(name));
-        }
-        return *found->second;
-    }
-    Define* findDefineOf(const Effect::EffectBase& effect) override
-    {
-        for (auto& [name, define] : byName) {
-            if (define->isDefineOf(effect)) {
-                return define.get();
+            if (!service->createEffect(spec.name)) {
+                service->registerEffect<TestEffect>(spec);
             }
         }
-        return nullptr;
     }
-    TestDefine& get(const std::wstring& name) { return *byName.at(name); }
+    ~Catalog()
+    {
+        holder.reset();
+        settings.reset();
+        Effect::effectServiceHooks() = savedHooks;
+        System::FileName::resetVariableList();
+    }
+    Catalog(const Catalog&) = delete;
+    Catalog& operator=(const Catalog&) = delete;
 
-    std::map<std::wstring, std::unique_ptr<TestDefine>> byName;
+    Effect::EffectDefine& get(const std::wstring& name) { return service->findEffect(name); }
+    TestEffect& prototype(const std::wstring& name) { return asTest(*get(name).prototype); }
+
+    std::filesystem::path root;
+    std::vector<std::wstring> errors;
+    Effect::EffectService* service = nullptr;
+
+private:
+    std::unique_ptr<System::Singleton<Setting::SettingService>> settings;
+    std::unique_ptr<System::Singleton<Effect::EffectService>> holder;
+    Effect::EffectServiceHooks savedHooks;
 };
-
-inline Edit::EffectCatalog::Define& TestDefine::getOutputEffect()
-{
-    loadDefaultParameter();
-    if (defaultOutputDefine != nullptr) {
-        return *defaultOutputDefine;
-    }
-    switch (prototype->media) {
-    case 3:
-        return catalog.findEffect(L"映像再生");
-    case 1:
-        return catalog.findEffect(std::wcscmp(prototype->name, L"フレームバッファ") == 0 ? L"基本出力" : L"標準描画");
-    case 2:
-        return catalog.findEffect(L"音声再生");
-    default:
-        throw System::makeException("Effect::EffectService::getOutputEffect", "invalid input effect type.");
-    }
-}
-
-inline Edit::EffectCatalog::Define* TestDefine::getDefaultInputDefine()
-{
-    return defaultInput ? &catalog.findEffect(defaultInput) : nullptr;
-}
 
 }  // namespace Fixture

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "CatalogFixture.h"
+#include "core/FileName.h"
 #include "effect/LinearMove.h"
 #include "effect/LinearSpeed.h"
 #include "project/SceneView.h"
@@ -42,7 +45,7 @@ protected:
     // A list built without the placement rules.
     EffectManager make(const std::vector<std::wstring>& list)
     {
-        EffectManager effects(&catalog);
+        EffectManager effects(catalog.service);
         for (const auto& name : list) {
             effects.list.push_back(catalog.get(name).createEffect());
         }
@@ -133,7 +136,7 @@ TEST_F(EffectListTest, SameEffectIsKeptAndControlFlagFollowsTheDefinition)
                                               {L"画像ファイル", false},
                                               {L"色調補正", false}}) {
         EXPECT_EQ(EffectManager::isControlObject(catalog.get(item.name)), item.control);
-        EffectManager placed(&catalog);
+        EffectManager placed(catalog.service);
         placed.setEffectByDefine(catalog.get(item.name));
         EXPECT_EQ(placed.controlObject, item.control);
     }
@@ -211,8 +214,8 @@ TEST_F(EffectListTest, RemoveAndMove)
 TEST_F(EffectListTest, FindEffectItemCountsAcrossSameNamedEffects)
 {
     auto effects = make({L"画像ファイル", L"標準描画", L"ぼかし", L"色調補正", L"ぼかし"});
-    const auto& first = static_cast<Fixture::TestEffect&>(*effects.list[2]);
-    const auto& second = static_cast<Fixture::TestEffect&>(*effects.list[4]);
+    const auto& first = Fixture::asTest(*effects.list[2]);
+    const auto& second = Fixture::asTest(*effects.list[4]);
     // Each "ぼかし" holds the number X, a hidden integer X (200), an integer X
     // (0) and a group label X (203): only the number and the integer count.
     struct Case {
@@ -229,7 +232,7 @@ TEST_F(EffectListTest, FindEffectItemCountsAcrossSameNamedEffects)
         SCOPED_TRACE(item.n);
         EXPECT_EQ(effects.findEffectItem(item.item, L"ぼかし", item.n), item.want);
     }
-    EXPECT_EQ(effects.findEffectItem(L"X", L"色調補正", 0), static_cast<Fixture::TestEffect&>(*effects.list[3]).x.get());
+    EXPECT_EQ(effects.findEffectItem(L"X", L"色調補正", 0), Fixture::asTest(*effects.list[3]).x.get());
     EXPECT_EQ(effects.findEffectItem(L"X", L"座標", 0), nullptr);
 }
 
@@ -270,7 +273,7 @@ TEST_F(EffectListTest, CopyToKeepsDisabledAndHiddenButNotLocked)
 {
     auto source = make({L"画像ファイル", L"標準描画", L"色調補正"});
     source.controlObject = true;
-    auto& filter = static_cast<Fixture::TestEffect&>(*source.list[2]);
+    auto& filter = Fixture::asTest(*source.list[2]);
     filter.disable = true;
     filter.hide = true;
     filter.lock = true;
@@ -284,7 +287,7 @@ TEST_F(EffectListTest, CopyToKeepsDisabledAndHiddenButNotLocked)
         EXPECT_NE(target.list[i], source.list[i]);
         EXPECT_EQ(target.list[i]->name, source.list[i]->name);
     }
-    auto& copy = static_cast<Fixture::TestEffect&>(*target.list[2]);
+    auto& copy = Fixture::asTest(*target.list[2]);
     EXPECT_TRUE(copy.disable);
     EXPECT_TRUE(copy.hide);
     EXPECT_FALSE(copy.lock);
@@ -294,12 +297,11 @@ TEST_F(EffectListTest, CopyToKeepsDisabledAndHiddenButNotLocked)
 
 TEST_F(EffectListTest, AddEffectLoadsDefaultsAndSectionCounts)
 {
-    Effect::LinearMove linear;
-    auto& image = catalog.get(L"画像ファイル");
-    image.prototype->x->initMovement(&linear);
-    image.prototype->x->setValueCount(2);
-    image.prototype->x->setValueAt(5.0, 0);
-    catalog.get(L"標準描画").prototype->x->setValueAt(7.0, 0);
+    catalog.prototype(L"標準描画").x->setValueAt(7.0, 0);
+    const std::filesystem::path defaults(System::wideToUtf8(System::FileName::expandedPath(L"%Default%")));
+    std::filesystem::create_directories(defaults);
+    std::ofstream(defaults / "画像ファイル.effect", std::ios::binary)
+        << "[Effect.0]\r\neffect.name=画像ファイル\r\nX=5.0,6.0,直線移動,0\r\n";
 
     Edit::LayerObjectManager layers;
     layers.addObject(0, 0, 99);
@@ -307,19 +309,25 @@ TEST_F(EffectListTest, AddEffectLoadsDefaultsAndSectionCounts)
     object->frame.sectionOffsets = {10, 20};
     auto input = object->addEffect(L"画像ファイル");
     ASSERT_EQ(names(object->effects), (std::vector<std::wstring>{L"画像ファイル", L"標準描画"}));
-    EXPECT_GE(image.defaultLoads, 1) << "the stored defaults were asked for";
-    auto& placed = static_cast<Fixture::TestEffect&>(*input);
+    auto& placed = Fixture::asTest(*input);
     EXPECT_EQ(placed.x->points.size(), 4u) << "one value per point of an object with two section points";
-    EXPECT_DOUBLE_EQ(placed.x->getPointValue(0), 5.0);
-    EXPECT_DOUBLE_EQ(static_cast<Fixture::TestEffect&>(*object->effects.list[1]).x->getPointValue(0), 7.0);
+    EXPECT_DOUBLE_EQ(placed.x->getPointValue(0), 5.0) << "the stored defaults";
+    auto& output = Fixture::asTest(*object->effects.list[1]);
+    EXPECT_DOUBLE_EQ(output.x->getPointValue(0), 7.0) << "the registered prototype of the output";
 
     // The output stored with the input's defaults wins over the registered prototype.
-    auto stored = catalog.get(L"標準描画").createEffect();
-    static_cast<Fixture::TestEffect&>(*stored).x->setValueAt(9.0, 0);
-    image.defaultOutput = stored;
+    std::ofstream(defaults / "画像ファイル.effect", std::ios::binary)
+        << "[Effect.0]\r\neffect.name=画像ファイル\r\nX=5.0\r\n"
+        << "[Effect.1]\r\neffect.name=標準描画\r\nX=9.0\r\n";
+    // Saving marks the loaded defaults stale; the file is then written by hand again.
+    auto& image = catalog.get(L"画像ファイル");
+    image.saveDefaultParameter(*image.prototype, nullptr);
+    std::ofstream(defaults / "画像ファイル.effect", std::ios::binary)
+        << "[Effect.0]\r\neffect.name=画像ファイル\r\nX=5.0\r\n"
+        << "[Effect.1]\r\neffect.name=標準描画\r\nX=9.0\r\n";
     auto second = std::make_shared<Edit::Object>(0, 0, 9);
     second->addEffect(L"画像ファイル");
-    EXPECT_DOUBLE_EQ(static_cast<Fixture::TestEffect&>(*second->effects.list[1]).x->getPointValue(0), 9.0);
+    EXPECT_DOUBLE_EQ(Fixture::asTest(*second->effects.list[1]).x->getPointValue(0), 9.0);
 
     // Placed before a given filter.
     auto a = object->addEffect(L"色調補正");
@@ -333,9 +341,9 @@ TEST_F(EffectListTest, CreateObjectFilesControlRanges)
     Edit::LayerObjectManager layers;
     const std::size_t all = layers.createObject(L"グループ制御", 2, 0, 9);
     const std::size_t three = layers.createObject(L"グループ制御", 2, 20, 29);
-    static_cast<Fixture::TestEffect&>(*layers.entries[2]->objects[three]->effects.list[0]).range->value = 3;
+    Fixture::asTest(*layers.entries[2]->objects[three]->effects.list[0]).range->value = 3;
     const std::size_t camera = layers.createObject(L"カメラ制御", 0, 50, 59);
-    static_cast<Fixture::TestEffect&>(*layers.entries[0]->objects[camera]->effects.list[0]).range->value = 1;
+    Fixture::asTest(*layers.entries[0]->objects[camera]->effects.list[0]).range->value = 1;
     EXPECT_EQ(all, 0u);
     EXPECT_TRUE(layers.entries[2]->rangesDirty);
     EXPECT_EQ(messageOf([&] { layers.createObject(L"未登録", 4, 0, 9); }), "not found effect.");
@@ -383,7 +391,7 @@ TEST_F(EffectListTest, CreateObjectFilesControlRanges)
 TEST_F(EffectListTest, TextObjectItem)
 {
     auto text = std::make_shared<Edit::Object>(0, 0, 9);
-    text->addEffect(L"テキスト");
+    text->addEffect(L"文字入力");
     const auto found = Edit::getTextObjectItem(text);
     EXPECT_EQ(found.object, text);
     EXPECT_EQ(found.effect, text->effects.list[0]);
@@ -448,7 +456,7 @@ TEST_F(EffectListTest, ValuesOfTimeCurveItems)
     auto object = layers.entries[0]->objects[0];
     object->frame.sectionOffsets = {50};
     object->addEffect(L"座標");
-    auto& effect = static_cast<Fixture::TestEffect&>(*object->effects.list[0]);
+    auto& effect = Fixture::asTest(*object->effects.list[0]);
     effect.x->setMovement(&speed, *object);
     effect.x->setValueAt(0, 0);
     effect.x->setValueAt(100, 1);

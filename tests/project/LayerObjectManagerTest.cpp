@@ -233,6 +233,18 @@ TEST(LayerObjectManager, MoveInsertAndRemoveLayers)
     EXPECT_EQ(four.entries[1]->layer->name, L"C");
     EXPECT_EQ(four.lastLayer, 2);
 
+    // Removing an empty layer below the last used one moves nothing.
+    four.entries[3]->layer->name = L"past the last";
+    four.entries.push_back(std::make_unique<LayerObjectManager::LayerEntry>(4));
+    four.entries[4]->layer->name = L"E";
+    four.removeLayer(4);
+    four.updateLayerObjectList();
+    EXPECT_EQ((std::vector<std::int32_t>{objects[0]->layer, objects[2]->layer, objects[3]->layer}),
+              (std::vector<std::int32_t>{0, 1, 2}));
+    EXPECT_EQ(four.entries[3]->layer->name, L"past the last");
+    EXPECT_TRUE(four.entries[4]->layer->name.empty());
+    EXPECT_EQ(four.entries[4]->layer->index, 4);
+
     // Inserting at 0 takes the entry after the last layer and shifts the others down.
     auto inserted = four.insertLayer(0);
     EXPECT_EQ(four.entries[0]->layer, inserted);

@@ -30,7 +30,7 @@ protected:
     Fixture::TestEffect& withTrack(Object& object, const std::vector<double>& values)
     {
         object.addEffect(L"座標");
-        auto& effect = static_cast<Fixture::TestEffect&>(*object.effects.list.front());
+        auto& effect = Fixture::asTest(*object.effects.list.front());
         effect.x->setMovement(&linear, object);
         for (std::size_t i = 0; i < values.size(); ++i) {
             effect.x->setValueAt(values[i], std::int32_t(i));
@@ -40,7 +40,7 @@ protected:
 
     static Fixture::TestEffect& first(const Object& object)
     {
-        return static_cast<Fixture::TestEffect&>(*object.effects.list.front());
+        return Fixture::asTest(*object.effects.list.front());
     }
 
     double valueAt(const std::shared_ptr<Object>& object, std::int32_t frame)

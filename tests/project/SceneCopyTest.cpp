@@ -32,7 +32,7 @@ TEST(SceneCopy, CopiesObjectsIntoNewGroupsAndLayerSettings)
     auto c = place(source, 2, 20, 29);
     auto d = place(source, 3, 0, 9);
     a->addEffect(L"画像ファイル");
-    static_cast<Fixture::TestEffect&>(*a->effects.list[0]).x->setValueAt(3.5, 0);
+    Fixture::asTest(*a->effects.list[0]).x->setValueAt(3.5, 0);
     a->effects.list[0]->disable = true;
     a->name = L"a";
     a->camera = false;
@@ -79,7 +79,7 @@ TEST(SceneCopy, CopiesObjectsIntoNewGroupsAndLayerSettings)
     ASSERT_EQ(a2->effects.list.size(), 2u);
     EXPECT_NE(a2->effects.list[0], a->effects.list[0]);
     EXPECT_TRUE(a2->effects.list[0]->disable);
-    EXPECT_DOUBLE_EQ(static_cast<Fixture::TestEffect&>(*a2->effects.list[0]).x->getPointValue(0), 3.5);
+    EXPECT_DOUBLE_EQ(Fixture::asTest(*a2->effects.list[0]).x->getPointValue(0), 3.5);
 
     ASSERT_NE(a2->group, nullptr);
     EXPECT_EQ(a2->group, b2->group);
