@@ -173,7 +173,10 @@ std::shared_ptr<Layer> LayerObjectManager::removeLayer(std::int32_t index)
         position = lastLayer;
     }
     auto& moved = *entries[std::size_t(position)];
+    // The record taken out lives on only in undo records: −1 tells them it left the table.
+    const auto removed = moved.layer;
     moved.resetLayer();
+    removed->index = -1;
     return moved.layer;
 }
 
