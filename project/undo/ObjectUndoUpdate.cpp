@@ -7,12 +7,28 @@
 
 namespace Edit {
 
+namespace {
+
+bool sameName(const std::unique_ptr<std::wstring>& a, const std::unique_ptr<std::wstring>& b)
+{
+    if (!a || !b) {
+        return !a && !b;
+    }
+    return *a == *b;
+}
+
+}  // namespace
+
 void ObjectUndoUpdate::store(const Object& object)
 {
     layer = object.layer;
     start = object.frame.start;
     end = object.frame.end;
-    name = object.name;
+    if (object.name.empty()) {
+        name.reset();
+    } else {
+        name = std::make_unique<std::wstring>(object.name);
+    }
     if (!object.frame.sectionOffsets.empty()) {
         sectionOffsets = std::make_unique<std::vector<std::int32_t>>(object.frame.sectionOffsets);
     }
@@ -32,7 +48,11 @@ void ObjectUndoUpdate::restore(const std::shared_ptr<Object>& object, UpdateSect
             layers.setObjectLayer(object, layer);
         }
     }
-    object->name = name;
+    if (name) {
+        object->name = *name;
+    } else {
+        object->name.clear();
+    }
     if (sectionOffsets) {
         object->frame.sectionOffsets = *sectionOffsets;
     }
@@ -51,7 +71,7 @@ bool ObjectUndoUpdate::commit(ObjectUndoUpdate& before, ObjectUndoUpdate& after)
     before.sectionOffsets.reset();
     after.sectionOffsets.reset();
     return before.layer != after.layer || before.start != after.start || before.end != after.end
-           || before.name != after.name;
+           || !sameName(before.name, after.name);
 }
 
 }  // namespace Edit

@@ -23,7 +23,8 @@ public:
     std::int32_t layer = -1;
     std::int32_t start = 0;
     std::int32_t end = 0;
-    std::wstring name;
+    // Null for the empty name, the usual case: a step of many moved objects stays small.
+    std::unique_ptr<std::wstring> name;
     std::unique_ptr<std::vector<std::int32_t>> sectionOffsets;
 };
 

@@ -70,6 +70,7 @@ void UndoService::commit()
 {
     groupOpen_ = false;
     std::vector<std::unique_ptr<UndoItem>> changed;
+    changed.reserve(pending_.size());
     for (auto& record : pending_) {
         bool recordChanged = false;
         try {
@@ -93,6 +94,7 @@ void UndoService::commit()
             --history_->position;
         }
         UndoStep step(std::move(changed.front()));
+        step.items.reserve(changed.size());
         for (std::size_t i = 1; i < changed.size(); ++i) {
             step.push(std::move(changed[i]));
         }
