@@ -2,7 +2,9 @@
 
 namespace Effect {
 
-CameraScript::CameraScript(const std::wstring& name) : CameraScript(std::make_shared<ScriptResource>(name)) {}
+CameraScript::CameraScript(const std::wstring& name) : CameraScript(std::make_shared<ScriptResource>(name))
+{
+}
 
 CameraScript::CameraScript(std::shared_ptr<ScriptResource> shared)
     : ScriptEffect(std::move(shared), EffectKind::Filter, EffectMedia::Camera, L"カメラ効果")

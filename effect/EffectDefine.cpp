@@ -12,7 +12,6 @@
 #include "core/Text.h"
 #include "core/TranslateService.h"
 #include "effect/EffectBase.h"
-#include "effect/EffectItem.h"
 #include "effect/EffectService.h"
 #include "effect/EffectServiceHooks.h"
 #include "platform/os/File.h"
@@ -34,69 +33,6 @@ std::wstring systemPresetExclude(const wchar_t* name)
 std::string effectSectionName(int index)
 {
     return "Effect." + std::to_string(index);
-}
-
-// The key/value body of one effect section.
-void writeEffectBody(System::IniFile::Save& save, const EffectBase& effect)
-{
-    save.writeValue("effect.name", std::wstring(effect.name));
-    if (effect.disable) {
-        save.writeValue("effect.disable", std::string("1"));
-    }
-    if (effect.hide) {
-        save.writeValue("display.hide", std::string("1"));
-    }
-    if (effect.lock) {
-        save.writeValue("display.lock", std::string("1"));
-    }
-    for (const EffectItem* item : effect.items) {
-        if (item->name.empty()) {
-            continue;
-        }
-        const std::string key = System::wideToUtf8(item->name);
-        if (!item->noValue) {
-            save.writeValue(key.c_str(), item->toString());
-        }
-        if (item->hidden) {
-            save.writeValue((key + ".hide").c_str(), std::string("1"));
-        }
-    }
-}
-
-void applyEffectSection(EffectBase& effect, const System::IniFile::SectionRef& section)
-{
-    effect.disable = section.findValue("effect.disable").toInt(0) != 0;
-    effect.hide = section.findValue("display.hide").toInt(0) != 0;
-    effect.lock = section.findValue("display.lock").toInt(0) != 0;
-    for (EffectItem* item : effect.items) {
-        if (item->name.empty()) {
-            continue;
-        }
-        const std::string key = System::wideToUtf8(item->name);
-        const auto found = section.map().find(key);
-        if (!item->noValue && found != section.map().end()) {
-            try {
-                item->fromString(found->second.text);
-            } catch (const std::exception& e) {
-                System::Log::warn("Effect::EffectBase::loadIniSectionParameter", "%s", e.what());
-            }
-        }
-        item->hidden = section.findValue(key + ".hide").toInt(0) != 0;
-    }
-}
-
-void copyItems(EffectBase& target, const EffectBase& source)
-{
-    if (target.name != source.name) {
-        throw System::makeException("Effect::EffectBase::setItemData", "different effect.");
-    }
-    if (target.items.size() != source.items.size()) {
-        throw System::makeException("Effect::EffectBase::setItemData", "different number of items.");
-    }
-    for (std::size_t i = 0; i < target.items.size(); ++i) {
-        target.items[i]->assign(*source.items[i]);
-        target.items[i]->hidden = source.items[i]->hidden;
-    }
 }
 
 }  // namespace
@@ -211,7 +147,7 @@ void EffectDefine::loadDefaultParameter()
     }
     System::IniFile file;
     file.loadFile(path);
-    applyEffectSection(*prototype, file.getSection(effectSectionName(0)));
+    prototype->loadIniSectionParameter(file.getSection(effectSectionName(0)));
 
     if (prototype->kind != EffectKind::Input) {
         return;
@@ -230,7 +166,7 @@ void EffectDefine::loadDefaultParameter()
     }
     defaultOutputDefine = &service.findEffect(outputName);
     defaultOutput = std::move(output);
-    applyEffectSection(*defaultOutput, section);
+    defaultOutput->loadIniSectionParameter(section);
 }
 
 void EffectDefine::saveDefaultParameter(const EffectBase& effect, const EffectBase* outputEffect)
@@ -242,10 +178,10 @@ void EffectDefine::saveDefaultParameter(const EffectBase& effect, const EffectBa
     // Written beside the old file and renamed over it: a failed write keeps the user's old defaults.
     System::IniFile::Save save(getDefaultFilePath());
     save.writeSection(effectSectionName(0));
-    writeEffectBody(save, effect);
+    effect.saveIniSectionParameter(save);
     if (outputEffect != nullptr && effect.kind == EffectKind::Input && outputEffect->kind == EffectKind::Output) {
         save.writeSection(effectSectionName(1));
-        writeEffectBody(save, *outputEffect);
+        outputEffect->saveIniSectionParameter(save);
     }
     save.finish();
 }
@@ -256,7 +192,7 @@ void EffectDefine::resetDefaultParameter()
     std::filesystem::remove(Platform::Os::toFileSystemPath(getDefaultFilePath()), error);
     std::shared_ptr<EffectBase> fresh = createEffect();
     fresh->onRegister(*this);
-    copyItems(*prototype, *fresh);
+    prototype->setItemData(*fresh);
     defaultOutput.reset();
     defaultOutputDefine = nullptr;
 }
@@ -270,7 +206,10 @@ EffectDefine* EffectDefine::getOutputEffect()
     switch (prototype->media) {
     case EffectMedia::VideoAudio: return &service.findEffect(L"映像再生");
     case EffectMedia::Video:
-        return &service.findEffect(service.isRegisteredType(*prototype, L"フレームバッファ") ? L"基本出力" : L"標準描画");
+    {
+        const bool frameBuffer = service.isRegisteredType(*prototype, L"フレームバッファ");
+        return &service.findEffect(frameBuffer ? L"基本出力" : L"標準描画");
+    }
     case EffectMedia::Audio: return &service.findEffect(L"音声再生");
     default: throw System::makeException("Effect::EffectService::getOutputEffect", "invalid input effect type.");
     }

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "effect/MenuDefineBase.h"
+#include "media/MenuDefineBase.h"
 
 namespace Edit {
 class Object;

@@ -132,8 +132,9 @@ private:
 
     bool initialized = false;
     std::int32_t registrationCount = 0;
-    std::unordered_map<std::wstring, EffectDefine> effects;
+    // Declared first, so the movements outlive the prototypes whose number tracks point at them.
     std::unordered_map<std::wstring, MovementDefine> movements;
+    std::unordered_map<std::wstring, EffectDefine> effects;
     std::vector<std::unique_ptr<AliasDefine>> aliases;
 };
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "effect/MenuDefineBase.h"
+#include "media/MenuDefineBase.h"
 
 namespace Effect {
 

@@ -2,7 +2,9 @@
 
 namespace Effect {
 
-SceneChangeScript::SceneChangeScript(const std::wstring& name) : SceneChangeScript(std::make_shared<ScriptResource>(name)) {}
+SceneChangeScript::SceneChangeScript(const std::wstring& name) : SceneChangeScript(std::make_shared<ScriptResource>(name))
+{
+}
 
 SceneChangeScript::SceneChangeScript(std::shared_ptr<ScriptResource> shared)
     : ScriptEffect(std::move(shared), EffectKind::Control, EffectMedia::Video, L"シーンチェンジ")

@@ -2,7 +2,9 @@
 
 namespace Effect {
 
-ScriptFilter::ScriptFilter(const std::wstring& name) : ScriptFilter(std::make_shared<ScriptResource>(name)) {}
+ScriptFilter::ScriptFilter(const std::wstring& name) : ScriptFilter(std::make_shared<ScriptResource>(name))
+{
+}
 
 ScriptFilter::ScriptFilter(std::shared_ptr<ScriptResource> shared)
     : ScriptEffect(std::move(shared), EffectKind::Filter, EffectMedia::Video, L"アニメーション効果")

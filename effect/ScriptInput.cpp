@@ -2,7 +2,9 @@
 
 namespace Effect {
 
-ScriptInput::ScriptInput(const std::wstring& name) : ScriptInput(std::make_shared<ScriptResource>(name)) {}
+ScriptInput::ScriptInput(const std::wstring& name) : ScriptInput(std::make_shared<ScriptResource>(name))
+{
+}
 
 ScriptInput::ScriptInput(std::shared_ptr<ScriptResource> shared)
     : ScriptEffect(std::move(shared), EffectKind::Input, EffectMedia::Video, L"カスタムオブジェクト")

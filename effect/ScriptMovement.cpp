@@ -4,7 +4,8 @@
 
 namespace Effect {
 
-ScriptMovement::ScriptMovement(const std::wstring& name) : MovementBase(nullptr, -1, -1, -1, 0, 1, 1, 0), scriptName(name)
+ScriptMovement::ScriptMovement(const std::wstring& name)
+    : MovementBase(nullptr, -1, -1, -1, 0, 1, 1, 0), scriptName(name)
 {
     this->name = scriptName.c_str();
 }

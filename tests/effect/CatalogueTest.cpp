@@ -14,6 +14,8 @@
 #include "core/Singleton.h"
 #include "effect/EffectBase.h"
 #include "effect/EffectEvent.h"
+#include "effect/EffectItemFontSelect.h"
+#include "effect/FontFamilyList.h"
 #include "render/RenderAudioTargetObject.h"
 #include "render/RenderVideoTargetObject.h"
 
@@ -82,7 +84,16 @@ std::vector<std::string> bodyLines(const std::string& text)
     return lines;
 }
 
-class CatalogueTest : public RegistryFixture {};
+class CatalogueTest : public RegistryFixture {
+protected:
+    void SetUp() override
+    {
+        RegistryFixture::SetUp();
+        // Font items write a family name: the same families on every machine.
+        Effect::FontFamilyList::setNames({L"Noto Sans", L"Noto Sans CJK JP"});
+        Effect::EffectItemFontSelect::resetFontList();
+    }
+};
 
 TEST_F(CatalogueTest, TheFixtureHoldsTheWholeTable)
 {

@@ -1,4 +1,4 @@
-#include "effect/MenuDefineBase.h"
+#include "media/MenuDefineBase.h"
 
 #include "core/IniFile.h"
 #include "core/SettingService.h"
