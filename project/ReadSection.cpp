@@ -6,9 +6,10 @@
 
 namespace Edit {
 
-ReadSection::ReadSection(std::shared_ptr<Scene> scene, EditLock& lock) : scene(std::move(scene)), lock_(&lock)
+ReadSection::ReadSection(const std::shared_ptr<Scene>& current, EditLock& lock) : lock_(&lock)
 {
     lock.lockShared();
+    scene = current;
     lockDepth_ = 1;
     ++EditLock::threadSectionCount();
 }

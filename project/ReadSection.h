@@ -12,8 +12,9 @@ class Scene;
 // without changing it: render tasks, read-only plug-in calls, the project writer.
 class ReadSection {
 public:
-    // Blocks until it holds the lock shared.
-    ReadSection(std::shared_ptr<Scene> scene, EditLock& lock);
+    // Blocks until it holds the lock shared, then takes the scene: a scene
+    // switch happens under the exclusive lock, so the reference is read only now.
+    ReadSection(const std::shared_ptr<Scene>& scene, EditLock& lock);
     ~ReadSection();
     ReadSection(const ReadSection&) = delete;
     ReadSection& operator=(const ReadSection&) = delete;

@@ -33,10 +33,11 @@ void runStep(const Step& step)
 
 }  // namespace
 
-UpdateSection::UpdateSection(std::shared_ptr<Scene> scene, EditLock& lock)
-    : eventService(System::Singleton<Event::EventService>::getInstance()), scene(std::move(scene)), lock_(&lock)
+UpdateSection::UpdateSection(const std::shared_ptr<Scene>& current, EditLock& lock)
+    : eventService(System::Singleton<Event::EventService>::getInstance()), lock_(&lock)
 {
     lock.lock();
+    scene = current;
     lockDepth_ = 1;
     ++EditLock::threadSectionCount();
 }

@@ -20,9 +20,9 @@ class Scene;
 // makes the change; the close also runs when the change failed.
 class UpdateSection {
 public:
-    // Blocks until it holds the lock exclusively. The scene may be empty
-    // before any scene is current.
-    UpdateSection(std::shared_ptr<Scene> scene, EditLock& lock);
+    // Blocks until it holds the lock exclusively, then takes the scene, which
+    // may be empty before any scene is current.
+    UpdateSection(const std::shared_ptr<Scene>& scene, EditLock& lock);
     ~UpdateSection();
     UpdateSection(const UpdateSection&) = delete;
     UpdateSection& operator=(const UpdateSection&) = delete;

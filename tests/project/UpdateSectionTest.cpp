@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -327,6 +328,28 @@ TEST_F(UpdateSectionTest, SectionsLeaveTheThreadCountAtZero)
         EXPECT_EQ(Edit::EditLock::threadSectionCount(), 1);
     }
     EXPECT_EQ(Edit::EditLock::threadSectionCount(), 0);
+}
+
+TEST_F(UpdateSectionTest, ReaderWaitingForTheLockSeesTheSceneSwitchedUnderIt)
+{
+    std::shared_ptr<Edit::Scene> seen;
+    std::thread reader;
+    {
+        auto section = edit.beginUpdateSection();
+        reader = std::thread([&] {
+            auto read = edit.getReadSection();
+            seen = read.scene;
+        });
+        // Gives the reader time to block on the lock; the result holds either way.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        edit.setCurrentScene(1);
+        section.sceneChanged = true;
+        section.sceneId = 1;
+    }
+    reader.join();
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->id, 1);
+    edit.setCurrentScene(0);
 }
 
 TEST_F(UpdateSectionTest, SecondSectionOnTheSameThreadRaisesInsteadOfHanging)
