@@ -438,10 +438,13 @@ void LayerObjectManager::updateLayerObjectList()
             entry.removeDirty = false;
         }
         if (entry.sortDirty) {
-            std::stable_sort(entry.objects.begin(), entry.objects.end(),
-                             [](const std::shared_ptr<Object>& a, const std::shared_ptr<Object>& b) {
-                                 return a->frame.start < b->frame.start;
-                             });
+            const auto byStart = [](const std::shared_ptr<Object>& a, const std::shared_ptr<Object>& b) {
+                return a->frame.start < b->frame.start;
+            };
+            // Objects moved together usually arrive in order; one pass then does.
+            if (!std::is_sorted(entry.objects.begin(), entry.objects.end(), byStart)) {
+                std::stable_sort(entry.objects.begin(), entry.objects.end(), byStart);
+            }
             dropRepeatedObjects(entry.objects);
             entry.sortDirty = false;
         }
