@@ -323,6 +323,7 @@ TEST_F(UndoRecordTest, UndoingALayerDeletionBringsBackTheSameLayerAndItsObject)
         section.objectsChanged = true;
     }
     EXPECT_NE(layer(1), removed);
+    EXPECT_EQ(removed->index, -1) << "the record taken out tells the undo record it left";
     EXPECT_EQ(second->layer, -1);
     undo.undo();
     EXPECT_EQ(layer(1), removed);
@@ -333,6 +334,7 @@ TEST_F(UndoRecordTest, UndoingALayerDeletionBringsBackTheSameLayerAndItsObject)
     EXPECT_EQ(third->layer, 3);
     undo.redo();
     EXPECT_NE(layer(1), removed);
+    EXPECT_EQ(removed->index, -1);
     EXPECT_EQ(second->layer, -1);
     EXPECT_EQ(layer(1)->name, L"三");
 }
