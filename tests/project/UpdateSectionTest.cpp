@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <future>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -350,6 +351,43 @@ TEST_F(UpdateSectionTest, ReaderWaitingForTheLockSeesTheSceneSwitchedUnderIt)
     ASSERT_TRUE(seen);
     EXPECT_EQ(seen->id, 1);
     edit.setCurrentScene(0);
+}
+
+TEST_F(UpdateSectionTest, EditGetsInWhileReadersKeepRetakingTheLock)
+{
+    std::atomic<bool> stop{false};
+    std::atomic<int> running{0};
+    std::vector<std::thread> readers;
+    for (int i = 0; i < 4; ++i) {
+        readers.emplace_back([&] {
+            bool counted = false;
+            while (!stop) {
+                auto read = edit.getReadSection();
+                if (!counted) {
+                    counted = true;
+                    ++running;
+                }
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+        });
+    }
+    while (running < 4) {
+        std::this_thread::yield();
+    }
+    auto writer = std::async(std::launch::async, [&] {
+        for (int round = 0; round < 20; ++round) {
+            auto section = edit.beginUpdateSection();
+        }
+    });
+    // Liveness only: a starved writer is reported after a generous wait, and
+    // stopping the readers then lets it finish instead of hanging the run.
+    const bool done = writer.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    stop = true;
+    writer.get();
+    for (auto& reader : readers) {
+        reader.join();
+    }
+    EXPECT_TRUE(done) << "the edit never got the lock while readers kept taking it";
 }
 
 TEST_F(UpdateSectionTest, SecondSectionOnTheSameThreadRaisesInsteadOfHanging)
