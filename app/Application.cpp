@@ -12,6 +12,7 @@
 #include "core/ThreadPriority.h"
 #include "core/TranslateService.h"
 #include "dialog/ErrorBox.h"
+#include "dialog/WarningBox.h"
 #include "effect/EffectService.h"
 #include "media/Direct2DService.h"
 #include "media/Direct3DService.h"
@@ -297,6 +298,7 @@ void Application::createRows(Rows& rows)
     instance<Plugin::ModuleService>().loadTrustFile();
     rows.add<Media::ImageService>("Media::ImageService");
     rows.add<Media::Direct2DService>("Media::Direct2DService");
+    Media::Direct3DService::setWarningBox(&Dialog::showWarningBox);
     rows.add<Media::Direct3DService>("Media::Direct3DService");
     rows.add<Media::XAudio2Service>("Media::XAudio2Service");
     rows.add<Resource::ResourceService>("Resource::ResourceService");

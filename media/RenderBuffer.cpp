@@ -1,0 +1,248 @@
+#include "media/RenderBuffer.h"
+
+#include <cstring>
+#include <stdexcept>
+
+#include "core/Exception.h"
+#include "media/CpuAccessBuffer.h"
+#include "media/ImageBuffer.h"
+#include "platform/gpu/ContextScope.h"
+
+namespace Media {
+
+namespace {
+
+using Platform::Gpu::ContextScope;
+
+void check(Platform::Gpu::HResult hr, const char* call, const char* place)
+{
+    if (hr < 0) {
+        throw System::makeHResultException(call, place, hr);
+    }
+}
+
+const float kTransparent[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+const float kNoNormal[4] = {0.0f, 0.0f, 0.0f, -1.0f};
+const float kZero[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+const float kFar[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+
+void clearUnordered(ResourceBuffer& buffer, const float value[4])
+{
+    if (!buffer.unorderedAccessView) {
+        buffer.createUnorderedAccessView();
+    }
+    buffer.Direct3D.context->clearUnorderedAccessViewFloat(buffer.unorderedAccessView, value);
+}
+
+}  // namespace
+
+RenderBuffer::RenderBuffer()
+    : RenderBuffer(Direct3DService::Get().pixelFormat, Direct3DService::Get().sampleDesc.count,
+                   Direct3DService::Get().sampleDesc.quality)
+{
+}
+
+RenderBuffer::RenderBuffer(std::uint32_t format_, std::uint32_t sampleCount_, std::uint32_t sampleQuality_)
+    : format(format_), sampleCount(sampleCount_), sampleQuality(sampleQuality_)
+{
+}
+
+RenderBuffer::~RenderBuffer()
+{
+    releaseTexture();
+    shadowBuffers.clear();
+    lights.clear();
+}
+
+void RenderBuffer::createTexture2D(std::uint32_t width_, std::uint32_t height_)
+{
+    if (width_ == width && height_ == height) {
+        return;
+    }
+    width = width_;
+    height = height_;
+    releaseTexture();
+    using namespace Platform::Gpu;
+    TextureDesc desc;
+    desc.width = width;
+    desc.height = height;
+    desc.format = format;
+    desc.sampleCount = sampleCount;
+    if (sampleCount != 1) {
+        desc.bindFlags = kBindRenderTarget;
+    } else if (format != Direct3D.pixelFormat) {
+        desc.bindFlags = kBindRenderTarget | kBindShaderResource;
+    } else {
+        desc.bindFlags = kBindRenderTarget | kBindShaderResource | kBindUnorderedAccess;
+    }
+    check(Direct3D.device->createTexture2D(desc, nullptr, texture), "Direct3D.device->createTexture2D",
+          "Media::RenderBuffer::createTexture2D");
+}
+
+const std::shared_ptr<Platform::Gpu::RenderTargetView>& RenderBuffer::createRenderTargetView()
+{
+    if (!renderTargetView) {
+        check(Direct3D.device->createRenderTargetView(texture, renderTargetView),
+              "Direct3D.device->createRenderTargetView", "Media::RenderBuffer::createRenderTargetView");
+    }
+    return renderTargetView;
+}
+
+const std::shared_ptr<Platform::Gpu::ShaderResourceView>& RenderBuffer::createShaderResourceView()
+{
+    if (!shaderResourceView) {
+        check(Direct3D.device->createShaderResourceView(texture, shaderResourceView),
+              "Direct3D.device->createShaderResourceView", "Media::RenderBuffer::createShaderResourceView");
+    }
+    return shaderResourceView;
+}
+
+const std::shared_ptr<Platform::Gpu::UnorderedAccessView>& RenderBuffer::createUnorderedAccessView()
+{
+    if (!unorderedAccessView) {
+        check(Direct3D.device->createUnorderedAccessView(texture, unorderedAccessView),
+              "Direct3D.device->createUnorderedAccessView", "Media::RenderBuffer::createUnorderedAccessView");
+    }
+    return unorderedAccessView;
+}
+
+void RenderBuffer::releaseTexture()
+{
+    unorderedAccessView.reset();
+    shaderResourceView.reset();
+    renderTargetView.reset();
+    texture.reset();
+}
+
+ResourceBuffer* RenderBuffer::getDepthBuffer()
+{
+    if (!depthBuffer) {
+        ContextScope scope(*Direct3D.device);
+        depthBuffer = std::make_unique<ResourceBuffer>(width, height, Platform::Gpu::kFormatR32Float);
+        clearUnordered(*depthBuffer, kZero);
+    }
+    return depthBuffer.get();
+}
+
+ResourceBuffer* RenderBuffer::getTransparentBuffer()
+{
+    if (!transparentBuffer) {
+        ContextScope scope(*Direct3D.device);
+        transparentBuffer = std::make_unique<ResourceBuffer>(width, height, format);
+        transparentBuffer->clear(kTransparent);
+    }
+    return transparentBuffer.get();
+}
+
+ResourceBuffer* RenderBuffer::getTransparentDepthBuffer()
+{
+    if (!transparentDepthBuffer) {
+        ContextScope scope(*Direct3D.device);
+        transparentDepthBuffer = std::make_unique<ResourceBuffer>(width, height, Platform::Gpu::kFormatR32Float);
+        clearUnordered(*transparentDepthBuffer, kZero);
+    }
+    return transparentDepthBuffer.get();
+}
+
+ResourceBuffer* RenderBuffer::getNormalBuffer()
+{
+    if (!normalBuffer) {
+        ContextScope scope(*Direct3D.device);
+        normalBuffer = std::make_unique<ResourceBuffer>(width, height, Platform::Gpu::kFormatRgba16Float);
+        normalBuffer->clear(kNoNormal);
+    }
+    return normalBuffer.get();
+}
+
+ResourceBuffer* RenderBuffer::getNormalTransparentBuffer()
+{
+    if (!normalTransparentBuffer) {
+        ContextScope scope(*Direct3D.device);
+        normalTransparentBuffer = std::make_unique<ResourceBuffer>(width, height, Platform::Gpu::kFormatRgba16Float);
+        normalTransparentBuffer->clear(kNoNormal);
+    }
+    return normalTransparentBuffer.get();
+}
+
+ResourceBuffer* RenderBuffer::getShadowBuffer(std::size_t light)
+{
+    auto& slot = shadowBuffers.at(light);
+    if (!slot) {
+        ContextScope scope(*Direct3D.device);
+        const auto side = static_cast<std::uint32_t>(Direct3D.shadowBufferSize);
+        slot = std::make_unique<ResourceBuffer>(side, side, Platform::Gpu::kFormatRg32Float);
+        clearUnordered(*slot, kFar);
+    }
+    return slot.get();
+}
+
+void RenderBuffer::clearAuxiliaryBuffers()
+{
+    ContextScope scope(*Direct3D.device);
+    if (depthBuffer) {
+        clearUnordered(*depthBuffer, kZero);
+    }
+    if (transparentBuffer) {
+        transparentBuffer->clear(kTransparent);
+    }
+    if (transparentDepthBuffer) {
+        clearUnordered(*transparentDepthBuffer, kZero);
+    }
+    if (normalBuffer) {
+        normalBuffer->clear(kNoNormal);
+    }
+    if (normalTransparentBuffer) {
+        normalTransparentBuffer->clear(kNoNormal);
+    }
+    for (auto& shadow : shadowBuffers) {
+        if (shadow) {
+            clearUnordered(*shadow, kFar);
+        }
+    }
+}
+
+std::unique_ptr<ResourceBuffer> RenderBuffer::copyToResourceBuffer(bool plainCopy)
+{
+    ContextScope scope(*Direct3D.device);
+    auto result = std::make_unique<ResourceBuffer>(width, height, Direct3D.pixelFormat);
+    if (sampleCount != 1) {
+        check(Direct3D.context->resolveSubresource(result->texture, texture, Direct3D.pixelFormat),
+              "Direct3D.context->resolveSubresource", "Media::RenderBuffer::copyToResourceBuffer");
+    } else if (plainCopy) {
+        check(Direct3D.context->copyResource(result->texture, texture), "Direct3D.context->copyResource",
+              "Media::RenderBuffer::copyToResourceBuffer");
+    } else {
+        // The opaque pass needs the built-in shader set, which is not built yet.
+        throw System::makeException("Media::RenderBuffer::copyToResourceBuffer", "opaqueShader is not available.");
+    }
+    return result;
+}
+
+std::shared_ptr<ImageBuffer> RenderBuffer::copyToImageBuffer()
+{
+    ContextScope scope(*Direct3D.device);
+    CpuAccessBuffer staging(width, height, format);
+    staging.copyFrom(texture);
+    CpuAccessBuffer::MapScope mapped(staging);
+    auto image = ImageBuffer::makeShared(format, width, height, mapped.rowPitch());
+    std::memcpy(image->pixels.data(), mapped.data(), std::size_t(height) * mapped.rowPitch());
+    return image;
+}
+
+void RenderBuffer::copyToRGBA(void* destination)
+{
+    if (format != Platform::Gpu::kFormatRgba8Unorm && format != Platform::Gpu::kFormatBgra8Unorm) {
+        throw System::makeException("Media::RenderBuffer::copyToRGBA", "invalid pixel format.");
+    }
+    ContextScope scope(*Direct3D.device);
+    CpuAccessBuffer staging(width, height, format);
+    staging.copyFrom(texture);
+    CpuAccessBuffer::MapScope mapped(staging);
+    auto* out = static_cast<std::uint8_t*>(destination);
+    for (std::uint32_t y = 0; y < height; ++y) {
+        std::memcpy(out + std::size_t(y) * width * 4, mapped.data() + std::size_t(y) * mapped.rowPitch(),
+                    std::size_t(width) * 4);
+    }
+}
+
+}  // namespace Media

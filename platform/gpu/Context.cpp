@@ -1,0 +1,489 @@
+#include "platform/gpu/Context.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/gpu/ContextScope.h"
+#include "platform/gpu/GlCore.h"
+#include "platform/gpu/ShaderProgram.h"
+
+namespace Platform::Gpu {
+
+using Platform::Os::kFail;
+using Platform::Os::kInvalidArgument;
+using Platform::Os::kOk;
+
+namespace {
+
+GLenum blendFactor(std::uint32_t f)
+{
+    switch (f) {
+    case 1: return GL_ZERO;
+    case 2: return GL_ONE;
+    case 3: return GL_SRC_COLOR;
+    case 4: return GL_ONE_MINUS_SRC_COLOR;
+    case 5: return GL_SRC_ALPHA;
+    case 6: return GL_ONE_MINUS_SRC_ALPHA;
+    case 7: return GL_DST_ALPHA;
+    case 8: return GL_ONE_MINUS_DST_ALPHA;
+    case 9: return GL_DST_COLOR;
+    case 10: return GL_ONE_MINUS_DST_COLOR;
+    case 11: return GL_SRC_ALPHA_SATURATE;
+    case 14: return GL_CONSTANT_COLOR;
+    case 15: return GL_ONE_MINUS_CONSTANT_COLOR;
+    case 16: return GL_SRC1_COLOR;
+    case 17: return GL_ONE_MINUS_SRC1_COLOR;
+    case 18: return GL_SRC1_ALPHA;
+    case 19: return GL_ONE_MINUS_SRC1_ALPHA;
+    default: return GL_ONE;
+    }
+}
+
+GLenum blendOp(std::uint32_t op)
+{
+    switch (op) {
+    case 2: return GL_FUNC_SUBTRACT;
+    case 3: return GL_FUNC_REVERSE_SUBTRACT;
+    case 4: return GL_MIN;
+    case 5: return GL_MAX;
+    default: return GL_FUNC_ADD;
+    }
+}
+
+GLuint textureName(const std::shared_ptr<Texture>& texture)
+{
+    return texture ? GlAccess::name(*texture) : 0;
+}
+
+bool sameStorage(const TextureDesc& a, const TextureDesc& b)
+{
+    const FormatInfo* fa = formatInfo(a.format);
+    const FormatInfo* fb = formatInfo(b.format);
+    return fa && fb && fa->internal == fb->internal && a.sampleCount == b.sampleCount;
+}
+
+}  // namespace
+
+Context::Context(std::shared_ptr<GlCore> core) : core_(std::move(core)) {}
+
+Context::~Context()
+{
+    ContextScope scope(core_);
+    clearState();
+}
+
+void Context::clearState()
+{
+    vertex_ = Stage{};
+    pixel_ = Stage{};
+    compute_ = Stage{};
+    target_.reset();
+    viewport_ = Viewport{};
+    blend_.reset();
+    std::fill(std::begin(blendFactor_), std::end(blendFactor_), 1.0f);
+    rasterizer_.reset();
+    topology_ = kTopologyTriangleList;
+}
+
+void Context::setRenderTargetsAndUnorderedAccessViews(const std::shared_ptr<RenderTargetView>& target,
+                                                      std::uint32_t uavStart, std::uint32_t uavCount,
+                                                      const std::shared_ptr<UnorderedAccessView>* uavs)
+{
+    target_ = target;
+    pixel_.uavs.fill(nullptr);
+    for (std::uint32_t i = 0; i < uavCount && uavStart + i < kUnorderedSlots; ++i) {
+        pixel_.uavs[uavStart + i] = uavs[i];
+    }
+}
+
+void Context::setRenderTarget(const std::shared_ptr<RenderTargetView>& target)
+{
+    setRenderTargetsAndUnorderedAccessViews(target, 0, 0, nullptr);
+}
+
+void Context::setViewport(const Viewport& viewport)
+{
+    viewport_ = viewport;
+}
+
+void Context::vsSetShader(const std::shared_ptr<ShaderObject>& shader) { vertex_.shader = shader; }
+void Context::psSetShader(const std::shared_ptr<ShaderObject>& shader) { pixel_.shader = shader; }
+void Context::csSetShader(const std::shared_ptr<ShaderObject>& shader) { compute_.shader = shader; }
+
+void Context::vsSetShaderResource(std::uint32_t slot, const std::shared_ptr<ShaderResourceView>& view)
+{
+    if (slot < kTextureSlots) {
+        vertex_.textures[slot] = view;
+    }
+}
+
+void Context::psSetShaderResource(std::uint32_t slot, const std::shared_ptr<ShaderResourceView>& view)
+{
+    if (slot < kTextureSlots) {
+        pixel_.textures[slot] = view;
+    }
+}
+
+void Context::csSetShaderResource(std::uint32_t slot, const std::shared_ptr<ShaderResourceView>& view)
+{
+    if (slot < kTextureSlots) {
+        compute_.textures[slot] = view;
+    }
+}
+
+void Context::psSetSampler(std::uint32_t slot, const std::shared_ptr<SamplerState>& sampler)
+{
+    if (slot < kTextureSlots) {
+        pixel_.samplers[slot] = sampler;
+    }
+}
+
+void Context::csSetSampler(std::uint32_t slot, const std::shared_ptr<SamplerState>& sampler)
+{
+    if (slot < kTextureSlots) {
+        compute_.samplers[slot] = sampler;
+    }
+}
+
+void Context::vsSetConstantBuffer(std::uint32_t slot, const std::shared_ptr<Buffer>& buffer)
+{
+    if (slot < kConstantSlots) {
+        vertex_.constants[slot] = buffer;
+    }
+}
+
+void Context::psSetConstantBuffer(std::uint32_t slot, const std::shared_ptr<Buffer>& buffer)
+{
+    if (slot < kConstantSlots) {
+        pixel_.constants[slot] = buffer;
+    }
+}
+
+void Context::csSetConstantBuffer(std::uint32_t slot, const std::shared_ptr<Buffer>& buffer)
+{
+    if (slot < kConstantSlots) {
+        compute_.constants[slot] = buffer;
+    }
+}
+
+void Context::csSetUnorderedAccessView(std::uint32_t slot, const std::shared_ptr<UnorderedAccessView>& view)
+{
+    if (slot < kUnorderedSlots) {
+        compute_.uavs[slot] = view;
+    }
+}
+
+void Context::setBlendState(const std::shared_ptr<BlendState>& state, const float* factor, std::uint32_t)
+{
+    blend_ = state;
+    for (int i = 0; i < 4; ++i) {
+        blendFactor_[i] = factor ? factor[i] : 1.0f;
+    }
+}
+
+void Context::setRasterizerState(const std::shared_ptr<RasterizerState>& state)
+{
+    rasterizer_ = state;
+}
+
+void Context::setPrimitiveTopology(std::uint32_t topology)
+{
+    topology_ = topology;
+}
+
+// Binds textures, samplers, read-write textures and constants of one stage; returns its program.
+unsigned Context::bindStage(Stage& stage, unsigned)
+{
+    const GlAccess::Program* program = shaderProgram(*stage.shader, &stage.uavs);
+    if (program == nullptr) {
+        return 0;
+    }
+    for (const auto& s : GlAccess::glsl(*stage.shader).samplers) {
+        const auto& view = stage.textures[s.textureSlot];
+        // An empty slot reads (0, 0, 0, 0), as a null view does.
+        glBindTextureUnit(s.textureSlot, view ? textureName(view->texture()) : core_->zeroTexture);
+        const auto& sampler = s.samplerSlot >= 0 ? stage.samplers[static_cast<std::size_t>(s.samplerSlot)] : nullptr;
+        glBindSampler(s.textureSlot, sampler ? GlAccess::name(*sampler) : 0);
+    }
+    for (std::uint32_t slot : GlAccess::glsl(*stage.shader).imageSlots) {
+        const auto& view = slot < kUnorderedSlots ? stage.uavs[slot] : nullptr;
+        if (view) {
+            const FormatInfo* info = formatInfo(view->texture()->desc().format);
+            glBindImageTexture(slot, textureName(view->texture()), 0, GL_FALSE, 0, GL_READ_WRITE, info->internal);
+        } else {
+            glBindImageTexture(slot, 0, 0, GL_FALSE, 0, GL_READ_WRITE, GL_RGBA16F);
+        }
+    }
+    setConstants(*stage.shader, *program, stage.constants);
+    return program->name;
+}
+
+HResult Context::draw(std::uint32_t vertexCount, std::uint32_t startVertex)
+{
+    if (!vertex_.shader || !pixel_.shader) {
+        return kInvalidArgument;
+    }
+    ContextScope scope(core_);
+    std::uint32_t targetFormat = 0;
+    if (target_) {
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GlAccess::framebuffer(*target_->texture()));
+        targetFormat = target_->texture()->desc().format;
+    } else {
+        glNamedFramebufferParameteri(core_->emptyFramebuffer, GL_FRAMEBUFFER_DEFAULT_WIDTH,
+                                     std::max(1, static_cast<int>(viewport_.width)));
+        glNamedFramebufferParameteri(core_->emptyFramebuffer, GL_FRAMEBUFFER_DEFAULT_HEIGHT,
+                                     std::max(1, static_cast<int>(viewport_.height)));
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, core_->emptyFramebuffer);
+    }
+    glViewportIndexedf(0, viewport_.x, viewport_.y, viewport_.width, viewport_.height);
+    glDepthRangeIndexed(0, viewport_.minDepth, viewport_.maxDepth);
+
+    const unsigned vs = bindStage(vertex_, GL_VERTEX_SHADER_BIT);
+    const unsigned ps = bindStage(pixel_, GL_FRAGMENT_SHADER_BIT);
+    if (vs == 0 || ps == 0) {
+        return kFail;
+    }
+    glUseProgram(0);
+    glUseProgramStages(core_->pipeline, GL_VERTEX_SHADER_BIT, vs);
+    glUseProgramStages(core_->pipeline, GL_FRAGMENT_SHADER_BIT, ps);
+    glBindProgramPipeline(core_->pipeline);
+
+    const BlendDesc blend = blend_ ? blend_->desc() : BlendDesc{};
+    if (blend.enable) {
+        glEnablei(GL_BLEND, 0);
+        glBlendFuncSeparatei(0, blendFactor(blend.srcBlend), blendFactor(blend.destBlend),
+                             blendFactor(blend.srcBlendAlpha), blendFactor(blend.destBlendAlpha));
+        glBlendEquationSeparatei(0, blendOp(blend.blendOp), blendOp(blend.blendOpAlpha));
+    } else {
+        glDisablei(GL_BLEND, 0);
+    }
+    glBlendColor(blendFactor_[0], blendFactor_[1], blendFactor_[2], blendFactor_[3]);
+    // An alpha-only target keeps its colour channels untouched, so blending acts on alpha alone.
+    const bool alphaOnly = targetFormat == kFormatA8Unorm;
+    glColorMaski(0, !alphaOnly && (blend.writeMask & 1), !alphaOnly && (blend.writeMask & 2),
+                 !alphaOnly && (blend.writeMask & 4), (blend.writeMask & 8) != 0);
+
+    const RasterizerDesc raster = rasterizer_ ? rasterizer_->desc() : RasterizerDesc{};
+    if (raster.cullMode == 1) {
+        glDisable(GL_CULL_FACE);
+    } else {
+        glEnable(GL_CULL_FACE);
+        glCullFace(raster.cullMode == 2 ? GL_FRONT : GL_BACK);
+    }
+    glFrontFace(raster.frontCounterClockwise ? GL_CCW : GL_CW);
+    glPolygonMode(GL_FRONT_AND_BACK, raster.fillMode == 2 ? GL_LINE : GL_FILL);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+
+    glBindVertexArray(core_->vertexArray);
+    glDrawArrays(topology_ == kTopologyTriangleStrip ? GL_TRIANGLE_STRIP : GL_TRIANGLES,
+                 static_cast<GLint>(startVertex), static_cast<GLsizei>(vertexCount));
+    const bool images = !GlAccess::glsl(*pixel_.shader).imageSlots.empty()
+                        || !GlAccess::glsl(*vertex_.shader).imageSlots.empty();
+    if (images) {
+        glMemoryBarrier(GL_ALL_BARRIER_BITS);
+    }
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    return hresultFromGl(glGetError());
+}
+
+HResult Context::dispatch(std::uint32_t x, std::uint32_t y, std::uint32_t z)
+{
+    if (!compute_.shader) {
+        return kInvalidArgument;
+    }
+    ContextScope scope(core_);
+    const unsigned cs = bindStage(compute_, GL_COMPUTE_SHADER_BIT);
+    if (cs == 0) {
+        return kFail;
+    }
+    glUseProgram(0);
+    glUseProgramStages(core_->pipeline, GL_COMPUTE_SHADER_BIT, cs);
+    glBindProgramPipeline(core_->pipeline);
+    glDispatchCompute(x, y, z);
+    glMemoryBarrier(GL_ALL_BARRIER_BITS);
+    return hresultFromGl(glGetError());
+}
+
+void Context::updateSubresource(const std::shared_ptr<Buffer>& buffer, const void* data)
+{
+    if (buffer && data) {
+        auto& bytes = GlAccess::bytes(*buffer);
+        std::memcpy(bytes.data(), data, bytes.size());
+    }
+}
+
+void Context::clearRenderTargetView(const std::shared_ptr<RenderTargetView>& view, const float color[4])
+{
+    if (!view) {
+        return;
+    }
+    ContextScope scope(core_);
+    glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDisable(GL_SCISSOR_TEST);
+    glClearNamedFramebufferfv(GlAccess::framebuffer(*view->texture()), GL_COLOR, 0, color);
+}
+
+void Context::clearView(const std::shared_ptr<RenderTargetView>& view, const float color[4], const Rect& rect)
+{
+    if (!view || rect.left >= rect.right || rect.top >= rect.bottom) {
+        return;
+    }
+    ContextScope scope(core_);
+    const auto& desc = view->texture()->desc();
+    const int left = std::clamp(rect.left, 0, static_cast<int>(desc.width));
+    const int right = std::clamp(rect.right, 0, static_cast<int>(desc.width));
+    const int top = std::clamp(rect.top, 0, static_cast<int>(desc.height));
+    const int bottom = std::clamp(rect.bottom, 0, static_cast<int>(desc.height));
+    if (left >= right || top >= bottom) {
+        return;
+    }
+    glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    // Window row 0 is the top row under the context's clip control.
+    glEnable(GL_SCISSOR_TEST);
+    glScissorIndexed(0, left, top, right - left, bottom - top);
+    glClearNamedFramebufferfv(GlAccess::framebuffer(*view->texture()), GL_COLOR, 0, color);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void Context::clearUnorderedAccessViewFloat(const std::shared_ptr<UnorderedAccessView>& view, const float values[4])
+{
+    if (!view) {
+        return;
+    }
+    ContextScope scope(core_);
+    glClearTexImage(textureName(view->texture()), 0, GL_RGBA, GL_FLOAT, values);
+}
+
+HResult Context::copyResource(const std::shared_ptr<Texture>& destination, const std::shared_ptr<Texture>& source)
+{
+    if (!destination || !source) {
+        return kInvalidArgument;
+    }
+    const auto& d = destination->desc();
+    const auto& s = source->desc();
+    if (d.width != s.width || d.height != s.height || !sameStorage(d, s)) {
+        return kInvalidArgument;
+    }
+    ContextScope scope(core_);
+    glCopyImageSubData(textureName(source), GlAccess::target(*source), 0, 0, 0, 0, textureName(destination),
+                       GlAccess::target(*destination), 0, 0, 0, 0, static_cast<GLsizei>(s.width),
+                       static_cast<GLsizei>(s.height), 1);
+    return hresultFromGl(glGetError());
+}
+
+HResult Context::copyResource(const std::shared_ptr<StagingTexture>& destination,
+                              const std::shared_ptr<Texture>& source)
+{
+    if (!destination || !source) {
+        return kInvalidArgument;
+    }
+    const auto& d = destination->desc();
+    const auto& s = source->desc();
+    if (d.width != s.width || d.height != s.height || d.format != s.format || s.sampleCount != 1
+        || GlAccess::mapped(*destination)) {
+        return kInvalidArgument;
+    }
+    const FormatInfo* info = formatInfo(s.format);
+    ContextScope scope(core_);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, GlAccess::buffer(*destination));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glGetTextureImage(textureName(source), 0, info->transferFormat, info->transferType,
+                      static_cast<GLsizei>(GlAccess::packedPitch(*destination) * d.height), nullptr);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    return hresultFromGl(glGetError());
+}
+
+HResult Context::copySubresourceRegion(const std::shared_ptr<Texture>& destination, std::uint32_t x,
+                                       std::uint32_t y, const std::shared_ptr<Texture>& source, const Box* box)
+{
+    if (!destination || !source || !sameStorage(destination->desc(), source->desc())) {
+        return kInvalidArgument;
+    }
+    const auto& s = source->desc();
+    const auto& d = destination->desc();
+    Box b = box ? *box : Box{0, 0, 0, s.width, s.height, 1};
+    b.right = std::min(b.right, s.width);
+    b.bottom = std::min(b.bottom, s.height);
+    if (b.left >= b.right || b.top >= b.bottom || x >= d.width || y >= d.height) {
+        return kOk;
+    }
+    const std::uint32_t width = std::min(b.right - b.left, d.width - x);
+    const std::uint32_t height = std::min(b.bottom - b.top, d.height - y);
+    ContextScope scope(core_);
+    glCopyImageSubData(textureName(source), GlAccess::target(*source), 0, static_cast<GLint>(b.left),
+                       static_cast<GLint>(b.top), 0, textureName(destination), GlAccess::target(*destination), 0,
+                       static_cast<GLint>(x), static_cast<GLint>(y), 0, static_cast<GLsizei>(width),
+                       static_cast<GLsizei>(height), 1);
+    return hresultFromGl(glGetError());
+}
+
+HResult Context::resolveSubresource(const std::shared_ptr<Texture>& destination,
+                                    const std::shared_ptr<Texture>& source, std::uint32_t format)
+{
+    if (!destination || !source) {
+        return kInvalidArgument;
+    }
+    const auto& s = source->desc();
+    const auto& d = destination->desc();
+    if (s.width != d.width || s.height != d.height || d.sampleCount != 1 || format != d.format
+        || !formatInfo(format) || formatInfo(s.format)->internal != formatInfo(d.format)->internal) {
+        return kInvalidArgument;
+    }
+    ContextScope scope(core_);
+    GLuint framebuffers[2] = {0, 0};
+    glCreateFramebuffers(2, framebuffers);
+    glNamedFramebufferTexture(framebuffers[0], GL_COLOR_ATTACHMENT0, textureName(source), 0);
+    glNamedFramebufferTexture(framebuffers[1], GL_COLOR_ATTACHMENT0, textureName(destination), 0);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    const auto w = static_cast<GLint>(s.width);
+    const auto h = static_cast<GLint>(s.height);
+    glBlitNamedFramebuffer(framebuffers[0], framebuffers[1], 0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT,
+                           GL_NEAREST);
+    glDeleteFramebuffers(2, framebuffers);
+    return hresultFromGl(glGetError());
+}
+
+HResult Context::map(const std::shared_ptr<StagingTexture>& staging, MappedSubresource& mapped)
+{
+    mapped = MappedSubresource{};
+    if (!staging || GlAccess::mapped(*staging)) {
+        return kInvalidArgument;
+    }
+    ContextScope scope(core_);
+    const auto& desc = staging->desc();
+    const std::size_t size = static_cast<std::size_t>(GlAccess::packedPitch(*staging)) * desc.height;
+    void* data = glMapNamedBufferRange(GlAccess::buffer(*staging), 0, static_cast<GLsizeiptr>(size), GL_MAP_READ_BIT);
+    if (data == nullptr) {
+        return hresultFromGl(glGetError());
+    }
+    GlAccess::mapped(*staging) = true;
+    if (desc.format == kFormatA8Unorm) {
+        // Kept as RGBA: hand out the alpha bytes only.
+        auto& alpha = GlAccess::alphaOnly(*staging);
+        alpha.resize(static_cast<std::size_t>(desc.width) * desc.height);
+        const auto* rgba = static_cast<const std::uint8_t*>(data);
+        for (std::size_t i = 0; i < alpha.size(); ++i) {
+            alpha[i] = rgba[i * 4 + 3];
+        }
+        data = alpha.data();
+    }
+    mapped.data = data;
+    mapped.rowPitch = staging->rowPitch();
+    mapped.depthPitch = staging->rowPitch() * desc.height;
+    return kOk;
+}
+
+void Context::unmap(const std::shared_ptr<StagingTexture>& staging)
+{
+    if (!staging || !GlAccess::mapped(*staging)) {
+        return;
+    }
+    ContextScope scope(core_);
+    glUnmapNamedBuffer(GlAccess::buffer(*staging));
+    GlAccess::mapped(*staging) = false;
+}
+
+}  // namespace Platform::Gpu

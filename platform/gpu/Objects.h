@@ -1,0 +1,146 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gpu/Types.h"
+#include "platform/gpu/shader/GlslEmitter.h"
+#include "platform/gpu/shader/Reflection.h"
+
+namespace Platform::Gpu {
+
+class GlCore;
+struct GlAccess;
+
+// Every object below is made by the Device and freed under the context's scope.
+class Texture {
+public:
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+    const TextureDesc& desc() const { return desc_; }
+
+private:
+    friend struct GlAccess;
+    Texture() = default;
+    std::shared_ptr<GlCore> core_;
+    TextureDesc desc_;
+    unsigned name_ = 0;
+    unsigned target_ = 0;
+    unsigned framebuffer_ = 0;  // made by the first render-target view
+};
+
+class RenderTargetView {
+public:
+    const std::shared_ptr<Texture>& texture() const { return texture_; }
+
+private:
+    friend struct GlAccess;
+    std::shared_ptr<Texture> texture_;
+};
+
+class ShaderResourceView {
+public:
+    const std::shared_ptr<Texture>& texture() const { return texture_; }
+
+private:
+    friend struct GlAccess;
+    std::shared_ptr<Texture> texture_;
+};
+
+class UnorderedAccessView {
+public:
+    const std::shared_ptr<Texture>& texture() const { return texture_; }
+
+private:
+    friend struct GlAccess;
+    std::shared_ptr<Texture> texture_;
+};
+
+// CPU-readable copy of a texture: a pixel-pack buffer, mapped for reading.
+class StagingTexture {
+public:
+    ~StagingTexture();
+    StagingTexture(const StagingTexture&) = delete;
+    StagingTexture& operator=(const StagingTexture&) = delete;
+    const TextureDesc& desc() const { return desc_; }
+    std::uint32_t rowPitch() const { return rowPitch_; }
+
+private:
+    friend struct GlAccess;
+    StagingTexture() = default;
+    std::shared_ptr<GlCore> core_;
+    TextureDesc desc_;
+    unsigned buffer_ = 0;
+    std::uint32_t rowPitch_ = 0;
+    std::uint32_t packedPitch_ = 0;
+    bool mapped_ = false;
+    std::vector<std::uint8_t> alphaOnly_;  // format 65 is kept as RGBA; mapping hands out its alpha bytes
+};
+
+// Constant bytes of a shader stage; set as uniforms when a draw uses them.
+class Buffer {
+public:
+    std::uint32_t size() const { return static_cast<std::uint32_t>(bytes_.size()); }
+
+private:
+    friend struct GlAccess;
+    std::vector<std::uint8_t> bytes_;
+};
+
+class ShaderObject {
+public:
+    ~ShaderObject();
+    ShaderObject(const ShaderObject&) = delete;
+    ShaderObject& operator=(const ShaderObject&) = delete;
+    const Gpu::Shader::Reflection& reflection() const { return reflection_; }
+
+private:
+    friend struct GlAccess;
+    ShaderObject() = default;
+    struct Program {
+        unsigned name = 0;
+        // Uniform locations of every element of every constant-buffer variable.
+        std::vector<std::vector<std::vector<int>>> locations;
+    };
+    std::shared_ptr<GlCore> core_;
+    Gpu::Shader::Reflection reflection_;
+    Gpu::Shader::GlslShader glsl_;
+    std::map<std::string, Program> programs_;  // by the formats of the bound read-write textures
+};
+
+class BlendState {
+public:
+    const BlendDesc& desc() const { return desc_; }
+
+private:
+    friend struct GlAccess;
+    BlendDesc desc_;
+};
+
+class RasterizerState {
+public:
+    const RasterizerDesc& desc() const { return desc_; }
+
+private:
+    friend struct GlAccess;
+    RasterizerDesc desc_;
+};
+
+class SamplerState {
+public:
+    ~SamplerState();
+    SamplerState(const SamplerState&) = delete;
+    SamplerState& operator=(const SamplerState&) = delete;
+
+private:
+    friend struct GlAccess;
+    SamplerState() = default;
+    std::shared_ptr<GlCore> core_;
+    unsigned name_ = 0;
+};
+
+}  // namespace Platform::Gpu
