@@ -225,7 +225,7 @@ std::shared_ptr<ImageBuffer> RenderBuffer::copyToImageBuffer()
     staging.copyFrom(texture);
     CpuAccessBuffer::MapScope mapped(staging);
     auto image = ImageBuffer::makeShared(format, width, height, mapped.rowPitch());
-    std::memcpy(image->pixels.data(), mapped.data(), std::size_t(height) * mapped.rowPitch());
+    std::memcpy(image->pixels.data, mapped.data(), std::size_t(height) * mapped.rowPitch());
     return image;
 }
 

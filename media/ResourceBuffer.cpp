@@ -83,7 +83,7 @@ void ResourceBuffer::createFromImage(const ImageBuffer& image)
     height = image.height;
     format = image.format == 107 ? Platform::Gpu::kFormatG8R8G8B8Unorm : image.format;
     releaseTexture();
-    const Platform::Gpu::SubresourceData data{image.pixels.data(), image.pitch,
+    const Platform::Gpu::SubresourceData data{image.pixels.data, image.pitch,
                                               static_cast<std::uint32_t>(image.pixels.size)};
     createTexture2D(&data);
 }
