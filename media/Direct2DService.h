@@ -1,14 +1,19 @@
 #pragma once
 
+#include "media/FontManager.h"
+
 namespace Media {
 
-// Stand-in: no drawing factory exists yet. Start-up creates and releases it in its place.
+// Owns the font registry. The drawing and text layers need no factory objects:
+// their surfaces, formats and layouts are made directly.
 class Direct2DService {
 public:
     Direct2DService();
     ~Direct2DService();
     Direct2DService(const Direct2DService&) = delete;
     Direct2DService& operator=(const Direct2DService&) = delete;
+
+    FontManager fontManager;
 };
 
 }  // namespace Media

@@ -67,6 +67,8 @@ WindowService::WindowService() : mainWindow_(std::make_unique<Platform::Ui::Wind
     mainWindow_->setCloseHandler([] { Platform::Ui::quitEventLoop(); });
     footer_ = std::make_unique<WindowFooter>(*mainWindow_);
     commands_ = std::make_unique<Commands>(*this);
+    renderTarget.createRenderTarget(mainWindow_.get());
+    styleBrushes = Resource::createStyleBrushList();
     mainWindow_->show();
 }
 

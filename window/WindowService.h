@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "core/SyncWaitHandle.h"
+#include "media/RenderTarget.h"
+#include "media/resource/StyleBrush.h"
 
 namespace Platform::Ui {
 class Window;
@@ -35,6 +37,10 @@ public:
     void removeWaitHandle(Sync::WaitHandle handle);
 
     WindowFooter& getFooter() { return *footer_; }
+
+    // Stand-in of the window framework's drawing: the main window's render target and the style brushes.
+    Media::RenderTargetWindow renderTarget;
+    Resource::StyleBrushList styleBrushes;
     // Null once the main window is gone.
     Platform::Ui::Window* getMainWindow() { return mainWindow_.get(); }
 

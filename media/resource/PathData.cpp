@@ -1,0 +1,7 @@
+#include "media/resource/PathData.h"
+
+namespace Resource {
+
+PathCommand::~PathCommand() = default;
+
+}  // namespace Resource

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "media/ComResource.h"
+#include "platform/text/TextFormat.h"
+
+#include <memory>
+#include <string>
+
+namespace Resource {
+
+// An interface text format made on first use, with its measured line height and ellipsis.
+class TextFormat {
+public:
+    explicit TextFormat(Media::ComResource<Platform::Text::TextFormat>::Generator generator);
+    ~TextFormat();
+    TextFormat(TextFormat&&) noexcept = default;
+
+    static std::shared_ptr<Platform::Text::TextFormat> create(const std::wstring& familyName, float size);
+
+    Platform::Text::TextFormat* get() { return format.createResource(); }
+    // One empty line's height (ascent + descent + line gap), measured once.
+    float getHeight();
+    std::wstring getName();
+    Platform::Text::TrimmingSign* getTrimmingSign();
+
+    Media::ComResource<Platform::Text::TextFormat> format;
+    float lineHeight = 0.0f;
+    std::shared_ptr<Platform::Text::TrimmingSign> trimmingSign;
+};
+
+}  // namespace Resource

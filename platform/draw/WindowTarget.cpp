@@ -1,0 +1,131 @@
+#include "platform/draw/WindowTarget.h"
+
+#include "platform/draw/QtAccess.h"
+#include "platform/draw/SurfaceImpl.h"
+#include "platform/ui/Window.h"
+
+#include <QBoxLayout>
+#include <QPaintEvent>
+#include <QPointer>
+#include <QWidget>
+
+namespace Platform::Draw {
+
+namespace {
+
+class CanvasWidget final : public QWidget {
+public:
+    explicit CanvasWidget(QWidget* parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent, true);
+        setAttribute(Qt::WA_NoSystemBackground, true);
+        setMinimumSize(1, 1);
+    }
+
+    // Device-pixel size the image must have now.
+    QSize wantedSize() const
+    {
+        const qreal ratio = devicePixelRatioF();
+        return QSize(qMax(1, qRound(width() * ratio)), qMax(1, qRound(height() * ratio)));
+    }
+
+    QImage image;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        if (image.isNull()) {
+            painter.fillRect(rect(), Qt::black);
+            return;
+        }
+        painter.drawImage(QRectF(rect()), image, QRectF(image.rect()));
+    }
+};
+
+}  // namespace
+
+struct WindowTarget::Canvas {
+    QPointer<CanvasWidget> widget;
+    bool owned = false;
+};
+
+WindowTarget::WindowTarget(Ui::Window* host) : canvas_(std::make_unique<Canvas>())
+{
+    QWidget* parent = host ? host->widget() : nullptr;
+    canvas_->widget = new CanvasWidget(parent);
+    canvas_->owned = true;
+    if (parent) {
+        if (auto* box = qobject_cast<QBoxLayout*>(parent->layout())) {
+            box->insertWidget(0, canvas_->widget, 1);
+        } else {
+            canvas_->widget->resize(parent->size());
+        }
+    }
+    prepareImage();
+}
+
+WindowTarget::~WindowTarget()
+{
+    if (isDrawing()) {
+        endDraw();
+    }
+    impl().image = nullptr;
+    if (canvas_->widget) {
+        delete canvas_->widget.data();
+    }
+}
+
+void WindowTarget::resize(int width, int height)
+{
+    if (canvas_->widget) {
+        canvas_->widget->resize(width, height);
+    }
+    if (!isDrawing()) {
+        prepareImage();
+    }
+}
+
+void WindowTarget::show()
+{
+    if (canvas_->widget) {
+        canvas_->widget->show();
+    }
+}
+
+std::unique_ptr<Bitmap> WindowTarget::grabWidget() const
+{
+    if (!canvas_->widget) {
+        return std::make_unique<Bitmap>(0, 0);
+    }
+    const QImage grabbed = canvas_->widget->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    auto bitmap = std::make_unique<Bitmap>(grabbed.width(), grabbed.height());
+    bitmap->impl().image = grabbed;
+    setStandardDpi(bitmap->impl().image);
+    return bitmap;
+}
+
+void WindowTarget::prepareImage()
+{
+    CanvasWidget* widget = canvas_->widget;
+    if (!widget) {
+        impl().image = nullptr;
+        return;
+    }
+    const QSize size = widget->wantedSize();
+    if (widget->image.size() != size) {
+        widget->image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        setStandardDpi(widget->image);
+        widget->image.fill(Qt::black);
+    }
+    impl().image = &widget->image;
+}
+
+void WindowTarget::imageFinished()
+{
+    if (canvas_->widget) {
+        canvas_->widget->update();
+    }
+}
+
+}  // namespace Platform::Draw

@@ -1,0 +1,15 @@
+#pragma once
+
+// Internal to the platform layer: lets the drawing layer paint a layout.
+
+#include "platform/text/TextLayout.h"
+
+#include <QPainter>
+#include <QPointF>
+
+namespace Platform::Text {
+
+// Paints the layout with the painter's pen, its top-left at the origin.
+void drawTextLayout(QPainter& painter, const TextLayout& layout, const QPointF& origin);
+
+}  // namespace Platform::Text

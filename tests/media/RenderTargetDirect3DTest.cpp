@@ -1,0 +1,274 @@
+#include "media/RenderTargetDirect3D.h"
+#include "platform/draw/PathGeometry.h"
+#include "platform/gpu/Context.h"
+#include "platform/gpu/Device.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Platform::Draw::Color;
+using Platform::Draw::SolidColorBrush;
+namespace Gpu = Platform::Gpu;
+
+struct GpuDevice {
+    GpuDevice()
+    {
+        if (Gpu::Device::create(device, context) < 0) {
+            throw std::runtime_error("no GPU device");
+        }
+    }
+    std::unique_ptr<Gpu::Device> device;
+    std::unique_ptr<Gpu::Context> context;
+};
+
+GpuDevice& gpu()
+{
+    static GpuDevice instance;
+    return instance;
+}
+
+float halfToFloat(std::uint16_t h)
+{
+    const int exponent = (h >> 10) & 0x1F;
+    const int mantissa = h & 0x3FF;
+    float value = exponent == 0 ? std::ldexp(static_cast<float>(mantissa), -24)
+                                : std::ldexp(static_cast<float>(mantissa | 0x400), exponent - 25);
+    return (h & 0x8000) ? -value : value;
+}
+
+std::uint16_t floatToHalf(float f)
+{
+    // Exact for the few values the tests use (0, 0.25, 0.5, 1).
+    if (f == 0.0f) {
+        return 0;
+    }
+    int exponent = 0;
+    const float m = std::frexp(f, &exponent);  // f = m * 2^exponent, m in [0.5, 1)
+    const int e = exponent - 1 + 15;
+    const int mantissa = static_cast<int>((m * 2.0f - 1.0f) * 1024.0f + 0.5f);
+    return static_cast<std::uint16_t>((e << 10) | mantissa);
+}
+
+std::shared_ptr<Gpu::Texture> makeTexture(std::uint32_t format, std::uint32_t width, std::uint32_t height,
+                                          const void* data, std::uint32_t pitch)
+{
+    Gpu::TextureDesc desc;
+    desc.width = width;
+    desc.height = height;
+    desc.format = format;
+    desc.bindFlags = Gpu::kBindShaderResource | Gpu::kBindRenderTarget;
+    const Gpu::SubresourceData initial{data, pitch, pitch * height};
+    std::shared_ptr<Gpu::Texture> texture;
+    EXPECT_GE(gpu().device->createTexture2D(desc, &initial, texture), 0);
+    return texture;
+}
+
+std::vector<std::uint8_t> readBack(const std::shared_ptr<Gpu::Texture>& texture, std::uint32_t texelBytes)
+{
+    Gpu::TextureDesc desc = texture->desc();
+    desc.bindFlags = 0;
+    std::shared_ptr<Gpu::StagingTexture> staging;
+    EXPECT_GE(gpu().device->createStagingTexture(desc, staging), 0);
+    EXPECT_GE(gpu().context->copyResource(staging, texture), 0);
+    Gpu::MappedSubresource mapped;
+    EXPECT_GE(gpu().context->map(staging, mapped), 0);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(desc.width) * desc.height * texelBytes);
+    for (std::uint32_t y = 0; y < desc.height; ++y) {
+        std::memcpy(bytes.data() + y * desc.width * texelBytes, static_cast<const std::uint8_t*>(mapped.data) + y * mapped.rowPitch,
+                    desc.width * texelBytes);
+    }
+    gpu().context->unmap(staging);
+    return bytes;
+}
+
+std::array<float, 4> texel16f(const std::vector<std::uint8_t>& bytes, std::uint32_t width, int x, int y)
+{
+    std::array<float, 4> result{};
+    for (int c = 0; c < 4; ++c) {
+        std::uint16_t h = 0;
+        std::memcpy(&h, bytes.data() + ((y * width + x) * 4 + c) * 2, 2);
+        result[c] = halfToFloat(h);
+    }
+    return result;
+}
+
+constexpr std::uint32_t kSize = 16;
+
+std::shared_ptr<Gpu::Texture> backgroundTexture16f()
+{
+    // Premultiplied (0, 0.25, 0, 0.25) everywhere.
+    std::vector<std::uint16_t> texels(kSize * kSize * 4, 0);
+    for (std::size_t i = 0; i < kSize * kSize; ++i) {
+        texels[i * 4 + 1] = floatToHalf(0.25f);
+        texels[i * 4 + 3] = floatToHalf(0.25f);
+    }
+    return makeTexture(Gpu::kFormatRgba16Float, kSize, kSize, texels.data(), kSize * 8);
+}
+
+TEST(RenderTargetDirect3D, HalfFloatTargetHoldsPremultipliedTexelsAndKeepsTheRest)
+{
+    const auto texture = backgroundTexture16f();
+    auto target = Media::RenderTargetDirect3D::create(*gpu().device, *gpu().context, texture);
+    SolidColorBrush red(Color{1, 0, 0, 0.5f});
+    {
+        Media::RenderTargetDirect3D::DrawScope scope(*target);
+        target->getTarget()->fillRectangle(Platform::Draw::RectF{0, 0, 4, 4}, red);
+    }
+    const auto bytes = readBack(texture, 8);
+    const auto inside = texel16f(bytes, kSize, 1, 1);
+    // Over the background: 0.5 red + (1 - 0.5) × background.
+    EXPECT_NEAR(inside[0], 0.5f, 0.004f);
+    EXPECT_NEAR(inside[1], 0.125f, 0.004f);
+    EXPECT_NEAR(inside[3], 0.625f, 0.004f);
+    const auto outside = texel16f(bytes, kSize, 8, 8);
+    EXPECT_EQ(outside, (std::array<float, 4>{0.0f, 0.25f, 0.0f, 0.25f}));
+}
+
+TEST(RenderTargetDirect3D, ClearedTextureIsNotReadBack)
+{
+    const auto texture = backgroundTexture16f();
+    auto target = Media::RenderTargetDirect3D::create(*gpu().device, *gpu().context, texture);
+    const float transparent[4] = {0, 0, 0, 0};
+    target->getTarget()->setCleared(transparent);
+    SolidColorBrush red(Color{1, 0, 0, 0.5f});
+    {
+        Media::RenderTargetDirect3D::DrawScope scope(*target);
+        target->getTarget()->fillRectangle(Platform::Draw::RectF{0, 0, 4, 4}, red);
+    }
+    const auto bytes = readBack(texture, 8);
+    EXPECT_EQ(texel16f(bytes, kSize, 1, 1), (std::array<float, 4>{0.5f, 0.0f, 0.0f, 0.5f}));
+    EXPECT_EQ(texel16f(bytes, kSize, 8, 8), (std::array<float, 4>{0.0f, 0.0f, 0.0f, 0.0f}));
+}
+
+TEST(RenderTargetDirect3D, EightBitTargetsInBothChannelOrders)
+{
+    struct Case {
+        std::uint32_t format;
+        int red;  // byte index of red in a texel
+    };
+    for (const Case& c : {Case{Gpu::kFormatRgba8Unorm, 0}, Case{Gpu::kFormatBgra8Unorm, 2}}) {
+        std::vector<std::uint8_t> texels(kSize * kSize * 4, 0);
+        texels[(10 * kSize + 10) * 4 + 3] = 255;  // one untouched opaque black texel
+        const auto texture = makeTexture(c.format, kSize, kSize, texels.data(), kSize * 4);
+        auto target = Media::RenderTargetDirect3D::create(*gpu().device, *gpu().context, texture);
+        SolidColorBrush red(Color{1, 0, 0, 0.5f});
+        {
+            Media::RenderTargetDirect3D::DrawScope scope(*target);
+            target->getTarget()->fillRectangle(Platform::Draw::RectF{0, 0, 4, 4}, red);
+        }
+        const auto bytes = readBack(texture, 4);
+        EXPECT_NEAR(bytes[(1 * kSize + 1) * 4 + c.red], 128, 1);
+        EXPECT_NEAR(bytes[(1 * kSize + 1) * 4 + 3], 128, 1);
+        EXPECT_EQ(bytes[(10 * kSize + 10) * 4 + 3], 255);
+        EXPECT_EQ(bytes[(10 * kSize + 10) * 4 + c.red], 0);
+        EXPECT_EQ(bytes[(5 * kSize + 5) * 4 + 3], 0);
+    }
+}
+
+TEST(RenderTargetDirect3D, MaskTargetDrawsIntoTheAlpha)
+{
+    std::vector<std::uint8_t> alpha(kSize * kSize, 0);
+    const auto texture = makeTexture(Gpu::kFormatA8Unorm, kSize, kSize, alpha.data(), kSize);
+    auto target = Media::RenderTargetDirect3D::create(*gpu().device, *gpu().context, texture);
+    SolidColorBrush white(Color{1, 1, 1, 1});
+    {
+        Media::RenderTargetDirect3D::DrawScope scope(*target);
+        target->getTarget()->fillRectangle(Platform::Draw::RectF{2, 2, 6, 6}, white);
+    }
+    const auto bytes = readBack(texture, 1);
+    EXPECT_EQ(bytes[3 * kSize + 3], 255);
+    EXPECT_EQ(bytes[8 * kSize + 8], 0);
+}
+
+TEST(RenderTargetDirect3D, FillOverAStrokeLeavesItsOuterHalf)
+{
+    std::vector<std::uint8_t> texels(64 * 64 * 4, 0);
+    const auto texture = makeTexture(Gpu::kFormatRgba8Unorm, 64, 64, texels.data(), 64 * 4);
+    auto target = Media::RenderTargetDirect3D::create(*gpu().device, *gpu().context, texture);
+    Platform::Draw::PathGeometry square;
+    square.beginFigure({0, 0});
+    square.addLine({20, 0});
+    square.addLine({20, 20});
+    square.addLine({0, 20});
+    square.endFigure(true);
+    SolidColorBrush red(Color{1, 0, 0, 1});
+    SolidColorBrush blue(Color{0, 0, 1, 1});
+    {
+        Media::RenderTargetDirect3D::DrawScope scope(*target);
+        target->drawGeometry(&square, &red, 10, 10, &blue, 4.0f, nullptr, nullptr);
+    }
+    const auto bytes = readBack(texture, 4);
+    auto at = [&](int x, int y, int c) { return bytes[(y * 64 + x) * 4 + c]; };
+    // The square spans 10..30; the stroke 8..12 on the left edge.
+    EXPECT_EQ(at(8, 20, 2), 255);   // outer half: blue
+    EXPECT_EQ(at(9, 20, 2), 255);
+    EXPECT_EQ(at(10, 20, 0), 255);  // inner half: covered by the fill
+    EXPECT_EQ(at(11, 20, 0), 255);
+    EXPECT_EQ(at(7, 20, 3), 0);
+    EXPECT_EQ(at(20, 20, 0), 255);
+
+    // A stroke width of 0 fills only.
+    std::vector<std::uint8_t> clear(64 * 64 * 4, 0);
+    const auto second = makeTexture(Gpu::kFormatRgba8Unorm, 64, 64, clear.data(), 64 * 4);
+    auto fillOnly = Media::RenderTargetDirect3D::create(*gpu().device, *gpu().context, second);
+    {
+        Media::RenderTargetDirect3D::DrawScope scope(*fillOnly);
+        fillOnly->drawGeometry(&square, &red, 10, 10, &blue, 0.0f, nullptr, nullptr);
+    }
+    const auto fillBytes = readBack(second, 4);
+    EXPECT_EQ(fillBytes[(20 * 64 + 9) * 4 + 3], 0);
+    EXPECT_EQ(fillBytes[(20 * 64 + 10) * 4 + 0], 255);
+}
+
+TEST(RenderTargetDirect3D, OtherFormatsRaiseTheSurfaceError)
+{
+    std::vector<float> texels(kSize * kSize, 0.0f);
+    const auto texture = makeTexture(Gpu::kFormatR32Float, kSize, kSize, texels.data(), kSize * 4);
+    try {
+        Media::RenderTargetDirect3D::create(*gpu().device, *gpu().context, texture);
+        FAIL() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("Media::ResourceBuffer::getSurface"), std::string::npos);
+    }
+}
+
+TEST(RenderTargetDirect3D, TwoThreadsScopesAreSerialised)
+{
+    std::atomic<int> inside{0};
+    std::atomic<int> most{0};
+    std::atomic<int> broken{0};
+    auto work = [&](float green) {
+        std::vector<std::uint8_t> texels(kSize * kSize * 4, 0);
+        const auto texture = makeTexture(Gpu::kFormatRgba8Unorm, kSize, kSize, texels.data(), kSize * 4);
+        auto target = Media::RenderTargetDirect3D::create(*gpu().device, *gpu().context, texture);
+        SolidColorBrush brush(Color{0, green, 0, 1});
+        for (int i = 0; i < 40; ++i) {
+            Media::RenderTargetDirect3D::DrawScope scope(*target);
+            const int now = ++inside;
+            most = std::max(most.load(), now);
+            target->getTarget()->fillRectangle(Platform::Draw::RectF{0, 0, 16, 16}, brush);
+            --inside;
+        }
+        Media::RenderTargetDirect3D::DrawScope scope(*target);
+        const auto bytes = readBack(texture, 4);
+        if (std::abs(bytes[1] - static_cast<int>(green * 255.0f + 0.5f)) > 1) {
+            ++broken;
+        }
+    };
+    std::thread a(work, 1.0f);
+    std::thread b(work, 0.5f);
+    a.join();
+    b.join();
+    EXPECT_EQ(most.load(), 1);
+    EXPECT_EQ(broken.load(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,258 @@
+#include "core/Singleton.h"
+#include "media/resource/NoiseTexture.h"
+#include "media/resource/ResourceService.h"
+#include "media/resource/StyleBrush.h"
+#include "platform/gpu/Context.h"
+#include "platform/gpu/Device.h"
+
+#include "StyleSettings.h"
+#include "UiEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <thread>
+
+namespace {
+
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new TestSupport::UiEnvironment);
+
+namespace Gpu = Platform::Gpu;
+
+struct GpuDevice {
+    GpuDevice()
+    {
+        if (Gpu::Device::create(device, context) < 0) {
+            throw std::runtime_error("no GPU device");
+        }
+    }
+    std::unique_ptr<Gpu::Device> device;
+    std::unique_ptr<Gpu::Context> context;
+};
+
+GpuDevice& gpu()
+{
+    static GpuDevice instance;
+    return instance;
+}
+
+std::vector<float> readFloats(const std::shared_ptr<Gpu::Texture>& texture)
+{
+    Gpu::TextureDesc desc = texture->desc();
+    desc.bindFlags = 0;
+    std::shared_ptr<Gpu::StagingTexture> staging;
+    EXPECT_GE(gpu().device->createStagingTexture(desc, staging), 0);
+    EXPECT_GE(gpu().context->copyResource(staging, texture), 0);
+    Gpu::MappedSubresource mapped;
+    EXPECT_GE(gpu().context->map(staging, mapped), 0);
+    std::vector<float> values(static_cast<std::size_t>(desc.width) * desc.height);
+    for (std::uint32_t y = 0; y < desc.height; ++y) {
+        std::memcpy(values.data() + y * desc.width, static_cast<const std::uint8_t*>(mapped.data) + y * mapped.rowPitch,
+                    desc.width * 4);
+    }
+    gpu().context->unmap(staging);
+    return values;
+}
+
+// A short reference of both generators, with every float step rounded to 32 bits.
+const char* const kReference = R"(import struct
+M = (1 << 64) - 1
+def f32(x): return struct.unpack('f', struct.pack('f', x))[0]
+class R:
+    s = 0xE6664C4F32C445C6
+    def step(self):
+        s = self.s
+        t = (s * 97555 - (s // 135829) * 135829) & M
+        t = t ^ ((t << 17) & M) ^ 0x137BD137BD137BD1
+        t = t ^ (t >> 19) ^ 0x37BD137BD137BD13
+        t = t ^ ((t << 41) & M) ^ 0x7BD137BD137BD137
+        self.s = t ^ (t >> 47) ^ 0xBD137BD137BD137B
+        return self.s
+r = R()
+v = [(k + 0.5) / 65536 for k in range(65536)]
+for i in range(65536):
+    for j in range(4):
+        k = r.step() & 0xFFFF
+        v[i], v[k] = v[k], v[i]
+print(' '.join(repr(x) for x in v[:8]))
+r = R()
+n = [f32(f32(r.step() % 4294967297) * 2.0 ** -32) for i in range(65536)]
+def a(x, y): return n[(y % 256) * 256 + x % 256]
+b = []
+for y in range(256):
+    for x in range(256):
+        inner = f32(f32(f32(a(x - 1, y) + a(x + 1, y)) + a(x, y - 1)) + a(x, y + 1))
+        t = f32(f32(4 * a(x, y)) + f32(2 * inner))
+        for c in (a(x - 1, y - 1), a(x + 1, y - 1), a(x - 1, y + 1), a(x + 1, y + 1)):
+            t = f32(t + c)
+        b.append(t)
+lo = min(b); rng = f32(max(b) - lo)
+print(' '.join(repr(f32(f32(f32(x - lo) / rng) - 0.5)) for x in b[:8]))
+)";
+
+std::vector<std::vector<float>> pythonReference()
+{
+    const char* tmp = std::getenv("QV_TEST_TMP");
+    const std::string script = std::string(tmp ? tmp : "/tmp") + "/noise_reference.py";
+    std::ofstream(script) << kReference;
+    FILE* pipe = popen(("/usr/bin/python3 " + script).c_str(), "r");
+    std::vector<std::vector<float>> rows(2);
+    if (!pipe) {
+        return rows;
+    }
+    for (auto& row : rows) {
+        for (int i = 0; i < 8; ++i) {
+            double value = 0;
+            if (std::fscanf(pipe, "%lf", &value) == 1) {
+                row.push_back(static_cast<float>(value));
+            }
+        }
+    }
+    pclose(pipe);
+    return rows;
+}
+
+class ResourceServiceTest : public ::testing::Test {
+protected:
+    TestSupport::StyleSettings settings{
+        "[Font]\r\nDefaultFamily=DejaVu Sans\r\nControl=12\r\n"
+        "[Color]\r\nObjectVideo=ff0000\r\nSingle=00ff0080\r\nPair=000000,ffffff80\r\n"};
+    System::Singleton<Resource::ResourceService> holder;
+    Resource::ResourceService& service = *System::Singleton<Resource::ResourceService>::getInstance();
+};
+
+TEST_F(ResourceServiceTest, NoiseTexturesMatchTheReferenceAndTheirRanges)
+{
+    const auto reference = pythonReference();
+    ASSERT_EQ(reference[0].size(), 8u);
+    ASSERT_EQ(reference[1].size(), 8u);
+
+    const auto ramp = readFloats(service.shuffledRampTexture.get(*gpu().device));
+    ASSERT_EQ(ramp.size(), 65536u);
+    EXPECT_EQ(std::vector<float>(ramp.begin(), ramp.begin() + 8), reference[0]);
+    auto sorted = ramp;
+    std::sort(sorted.begin(), sorted.end());
+    for (int k = 0; k < 65536; ++k) {
+        ASSERT_EQ(sorted[k], (static_cast<float>(k) + 0.5f) / 65536.0f) << k;
+    }
+
+    const auto smooth = readFloats(service.smoothNoiseTexture.get(*gpu().device));
+    EXPECT_EQ(std::vector<float>(smooth.begin(), smooth.begin() + 8), reference[1]);
+    EXPECT_EQ(*std::min_element(smooth.begin(), smooth.end()), -0.5f);
+    EXPECT_EQ(*std::max_element(smooth.begin(), smooth.end()), 0.5f);
+}
+
+TEST_F(ResourceServiceTest, TwoThreadsAskingFirstMakeOneTexture)
+{
+    std::atomic<int> made{0};
+    Resource::NoiseTexture texture([&](const Gpu::Device& device) {
+        ++made;
+        return Resource::createNoiseTexture(device, Resource::makeShuffledRamp());
+    });
+    std::shared_ptr<Gpu::Texture> first;
+    std::shared_ptr<Gpu::Texture> second;
+    std::thread a([&] { first = texture.get(*gpu().device); });
+    std::thread b([&] { second = texture.get(*gpu().device); });
+    a.join();
+    b.join();
+    EXPECT_EQ(made.load(), 1);
+    EXPECT_EQ(first, second);
+    EXPECT_TRUE(first);
+
+    std::shared_ptr<Gpu::Texture> c;
+    std::shared_ptr<Gpu::Texture> d;
+    std::thread e([&] { c = service.smoothNoiseTexture.get(*gpu().device); });
+    std::thread f([&] { d = service.smoothNoiseTexture.get(*gpu().device); });
+    e.join();
+    f.join();
+    EXPECT_EQ(c, d);
+    EXPECT_EQ(service.smoothNoiseTexture.get(*gpu().device), c);
+}
+
+TEST_F(ResourceServiceTest, MissingGeneratorRaisesBadFunctionCall)
+{
+    Resource::NoiseTexture empty(nullptr);
+    EXPECT_THROW(empty.get(*gpu().device), std::bad_function_call);
+}
+
+TEST_F(ResourceServiceTest, DialogFontsComeFromTheControlSetting)
+{
+    EXPECT_EQ(service.gdiFonts.normalFont.family, L"DejaVu Sans");
+    EXPECT_EQ(service.gdiFonts.normalFont.pixelHeight, 12);
+    EXPECT_EQ(service.gdiFonts.normalFont.weight, 400);
+    EXPECT_EQ(service.gdiFonts.boldFont.pixelHeight, 12);
+    EXPECT_EQ(service.gdiFonts.boldFont.weight, 700);
+    EXPECT_EQ(service.fonts[0].getName(), L"DejaVu Sans");
+}
+
+TEST_F(ResourceServiceTest, StrokeStylesAreMadeWithTheService)
+{
+    const auto& styles = service.strokeStyles;
+    ASSERT_TRUE(styles.dotStyle.get());
+    EXPECT_EQ(styles.dotStyle.get()->getDashes(), (std::vector<float>{3.0f, 3.0f}));
+    EXPECT_EQ(styles.dashStyle.get()->getDashes(), (std::vector<float>{2.0f, 2.0f}));
+    EXPECT_EQ(styles.roundStyle.get()->getProperties().lineJoin, Platform::Draw::LineJoin::Round);
+    EXPECT_EQ(styles.roundStyle.get()->getProperties().startCap, Platform::Draw::CapStyle::Round);
+    EXPECT_EQ(styles.bevelStyle.get()->getProperties().lineJoin, Platform::Draw::LineJoin::Bevel);
+    EXPECT_TRUE(styles.bevelStyle.get()->getDashes().empty());
+}
+
+
+TEST_F(ResourceServiceTest, BrushFactoriesReadTheColourSection)
+{
+    std::shared_ptr<Platform::Draw::Brush> brush;
+    Resource::GradientBrush::createFromStyle("ObjectVideo", &brush);
+    const auto* flat = dynamic_cast<Platform::Draw::LinearGradientBrush*>(brush.get());
+    ASSERT_TRUE(flat);
+    EXPECT_EQ(flat->getColor0().r, 1.0f);
+    EXPECT_EQ(flat->getColor1().r, 1.0f);
+    EXPECT_EQ(flat->getColor1().g, 0.0f);
+
+    Resource::ColorBrush::createFromStyleList("Single", 1, &brush);
+    const auto* single = dynamic_cast<Platform::Draw::SolidColorBrush*>(brush.get());
+    ASSERT_TRUE(single);
+    EXPECT_EQ(single->getColor().g, 1.0f);
+    EXPECT_NEAR(single->getColor().a, 128 / 255.0f, 1e-6);
+
+    Resource::ColorBrush::createFromStyleList("Pair", 1, &brush);
+    EXPECT_EQ(dynamic_cast<Platform::Draw::SolidColorBrush*>(brush.get())->getColor().r, 1.0f);
+
+    Resource::GradientBrush::createFadeFromStyle("Pair", 0.5f, &brush);
+    const auto* fade = dynamic_cast<Platform::Draw::LinearGradientBrush*>(brush.get());
+    EXPECT_EQ(fade->getColor0().r, 1.0f);
+    EXPECT_NEAR(fade->getColor0().a, 64 / 255.0f, 1e-3);
+    EXPECT_NEAR(fade->getColor1().a, 128 / 255.0f, 1e-6);
+
+    EXPECT_THROW(Resource::ColorBrush::createFromStyle("NoSuchKey", &brush), std::runtime_error);
+}
+
+TEST_F(ResourceServiceTest, ObjectBrushesByKindAndControlFlag)
+{
+    auto list = Resource::createStyleBrushList();
+    ASSERT_GT(list.size(), 14u);
+    struct Case {
+        int kind;
+        bool control;
+        const char* body;
+    };
+    const std::vector<Case> cases = {
+        {1, false, "ObjectVideo"},       {1, true, "ObjectControl"},      {2, false, "ObjectAudio"},
+        {2, true, "ObjectAudio"},        {3, false, "ObjectVideo"},       {4, false, "ObjectVideoFilter"},
+        {5, false, "ObjectAudioFilter"}, {6, false, "ObjectVideoFilter"}, {7, false, "ObjectVideoEffect"},
+        {8, false, "ObjectAudioEffect"}, {9, false, "ObjectVideoEffect"}, {10, false, "ObjectControl"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(&Resource::getObjectGradientBrush(list, c.kind, c.control), &list.at(c.body)) << c.kind;
+        EXPECT_EQ(&Resource::getObjectColorBrush(list, c.kind, c.control), &list.at(std::string(c.body) + "Select"))
+            << c.kind;
+    }
+    // The shipped body keys hold gradients, the selected keys solid colours.
+    EXPECT_TRUE(dynamic_cast<Platform::Draw::LinearGradientBrush*>(list.at("ObjectAudio").createResource()));
+    EXPECT_TRUE(dynamic_cast<Platform::Draw::SolidColorBrush*>(list.at("ObjectAudioSelect").createResource()));
+}
+
+}  // namespace
