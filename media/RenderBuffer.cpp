@@ -6,6 +6,7 @@
 #include "core/Exception.h"
 #include "media/CpuAccessBuffer.h"
 #include "media/ImageBuffer.h"
+#include "media/ResourceConvert.h"
 #include "platform/gpu/ContextScope.h"
 
 namespace Media {
@@ -227,6 +228,11 @@ std::shared_ptr<ImageBuffer> RenderBuffer::copyToImageBuffer()
     auto image = ImageBuffer::makeShared(format, width, height, mapped.rowPitch());
     std::memcpy(image->pixels.data, mapped.data(), std::size_t(height) * mapped.rowPitch());
     return image;
+}
+
+std::shared_ptr<ImageBuffer> RenderBuffer::convertToImageBuffer(std::uint32_t format_, bool straightAlpha)
+{
+    return ResourceConvert().convertToImageBuffer(*this, format_, straightAlpha);
 }
 
 void RenderBuffer::copyToRGBA(void* destination)
