@@ -5,6 +5,9 @@
 #include "core/Exception.h"
 #include "core/Log.h"
 #include "media/ImageService.h"
+#include "platform/draw/Bitmap.h"
+#include "platform/image/BitmapPixels.h"
+#include "platform/os/ErrorCode.h"
 
 namespace Media {
 
@@ -250,6 +253,21 @@ void ImageBuffer::packYuy2(const void* source, std::uint32_t width_, std::uint32
             pair[3] = last[2];
         }
     }
+}
+
+std::unique_ptr<Platform::Draw::Bitmap> ImageBuffer::createRenderTargetBitmap(AlphaMode alphaMode) const
+{
+    std::unique_ptr<Platform::Draw::Bitmap> bitmap;
+    if (format == 28) {
+        bitmap = Platform::Image::createBitmap(pixels.data, width, height, pitch,
+                                               alphaMode == AlphaMode::Ignore ? Platform::Image::PixelLayout::OpaqueRgba
+                                                                              : Platform::Image::PixelLayout::PremultipliedRgba);
+    }
+    if (!bitmap) {
+        throw System::makeHResultException("target->CreateBitmap", "Media::ImageBuffer::createRenderTargetBitmap",
+                                           Platform::Os::kInvalidArgument);
+    }
+    return bitmap;
 }
 
 void ImageBuffer::saveToJpegFile(const std::filesystem::path& path, std::uint32_t quality) const

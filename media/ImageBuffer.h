@@ -6,6 +6,10 @@
 
 #include "core/AlignedBuffer.h"
 
+namespace Platform::Draw {
+class Bitmap;
+}
+
 namespace Media {
 
 // The 40-byte header of a device-independent bitmap, as files, plug-ins and the
@@ -52,6 +56,11 @@ public:
     void convertTo(const BitmapInfoHeader& header, void* bits) const;
     // A read-back of Y, U, V, x bytes per pixel packed into this YUY2 buffer.
     void packYuy2(const void* source, std::uint32_t width, std::uint32_t height, std::uint32_t sourcePitch);
+
+    // Alpha modes of a bitmap made from a format-28 buffer.
+    enum class AlphaMode : std::uint32_t { Premultiplied = 1, Ignore = 3 };
+    // A drawing bitmap of this format-28 buffer.
+    std::unique_ptr<Platform::Draw::Bitmap> createRenderTargetBitmap(AlphaMode alphaMode) const;
 
     // JPEG file of this buffer read as 32-bit BGR, through the imaging service.
     void saveToJpegFile(const std::filesystem::path& path, std::uint32_t quality) const;

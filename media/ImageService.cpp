@@ -5,6 +5,8 @@
 
 #include "core/Exception.h"
 #include "media/ImageBuffer.h"
+#include "platform/draw/Bitmap.h"
+#include "platform/image/BitmapPixels.h"
 #include "platform/image/EmbeddedImage.h"
 #include "platform/image/ImageFile.h"
 #include "platform/os/ErrorCode.h"
@@ -70,6 +72,18 @@ std::shared_ptr<ImageBuffer> ImageService::loadResourcePixels(int id)
                     std::size_t(width) * 4);
     }
     return image;
+}
+
+std::unique_ptr<Platform::Draw::Bitmap> ImageService::loadFromResource(int id)
+{
+    const auto image = loadResourcePixels(id);
+    auto bitmap = Platform::Image::createBitmap(image->pixels.data, image->width, image->height, image->pitch,
+                                                Platform::Image::PixelLayout::PremultipliedBgra);
+    if (!bitmap) {
+        throw System::makeHResultException("target->CreateBitmapFromWicBitmap", "Media::ImageService::loadFromResource",
+                                           Platform::Os::kOutOfMemory);
+    }
+    return bitmap;
 }
 
 void ImageService::saveToFile(const std::filesystem::path& path, const void* pixels, std::uint32_t width,

@@ -5,6 +5,10 @@
 #include <memory>
 #include <string>
 
+namespace Platform::Draw {
+class Bitmap;
+}
+
 namespace Media {
 
 class ImageBuffer;
@@ -27,7 +31,10 @@ public:
                             std::uint32_t& height);
     // Frame 0 as straight 8-bit RGBA (format 28) at the default pitch.
     static std::shared_ptr<ImageBuffer> loadFromFile(const std::filesystem::path& path);
-    // A compiled-in picture (ids 133 to 163) as premultiplied BGRA, format 87.
+    // A compiled-in picture (ids 133 to 163) as a premultiplied drawing bitmap. Bitmaps
+    // of the drawing layer serve every target, so no target is named.
+    static std::unique_ptr<Platform::Draw::Bitmap> loadFromResource(int id);
+    // The same picture as premultiplied BGRA pixels, format 87.
     static std::shared_ptr<ImageBuffer> loadResourcePixels(int id);
     // One frame at 72 dpi; one encoder option ("ImageQuality", 0 ... 1) or none (both null).
     // A failed save leaves no file.

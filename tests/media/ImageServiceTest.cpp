@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "media/ImageBuffer.h"
+#include "platform/draw/Bitmap.h"
 
 namespace {
 
@@ -207,9 +208,35 @@ TEST(ImageServiceTest, EmbeddedPicturesLoadById)
         }
         EXPECT_GT(opaque, 20u) << id;
     }
+    // As drawing bitmaps: the same premultiplied pixels.
+    const auto pixels = ImageService::loadResourcePixels(160);
+    const auto bitmap = ImageService::loadFromResource(160);
+    ASSERT_EQ(bitmap->getWidth(), 32);
+    for (std::uint32_t i = 0; i < 32 * 32; ++i) {
+        const std::uint8_t* p = pixel(*pixels, i % 32, i / 32);
+        const std::uint32_t argb = std::uint32_t(p[3]) << 24 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0];
+        ASSERT_EQ(bitmap->getPixel(static_cast<int>(i % 32), static_cast<int>(i / 32)), argb) << i;
+    }
     const std::string error = errorOf([] { ImageService::loadResourcePixels(135); });
     EXPECT_NE(error.find("FindResource"), std::string::npos) << error;
     EXPECT_NE(error.find("Media::ImageService::loadFromResource"), std::string::npos) << error;
+}
+
+TEST(ImageServiceTest, RenderTargetBitmapsOfRgbaBuffers)
+{
+    ImageBuffer image(28, 2, 1, 0);
+    const std::uint8_t rgba[8] = {100, 50, 25, 128, 10, 20, 30, 0};
+    std::memcpy(image.pixels.data, rgba, sizeof rgba);
+    const auto premultiplied = image.createRenderTargetBitmap(ImageBuffer::AlphaMode::Premultiplied);
+    EXPECT_EQ(premultiplied->getPixel(0, 0), 0x80643219u);
+    // Taken as they are, as premultiplied data.
+    EXPECT_EQ(premultiplied->getPixel(1, 0), 0x000A141Eu);
+    const auto opaque = image.createRenderTargetBitmap(ImageBuffer::AlphaMode::Ignore);
+    EXPECT_EQ(opaque->getPixel(0, 0), 0xFF643219u);
+    EXPECT_EQ(opaque->getPixel(1, 0), 0xFF0A141Eu);
+    ImageBuffer other(87, 2, 1, 0);
+    EXPECT_NE(errorOf([&] { other.createRenderTargetBitmap(ImageBuffer::AlphaMode::Ignore); }).find("target->CreateBitmap"),
+              std::string::npos);
 }
 
 }  // namespace
