@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <immintrin.h>
+
 #include "core/CacheService.h"
 #include "core/Exception.h"
 #include "core/Log.h"
@@ -12,42 +14,133 @@ namespace Media {
 
 namespace {
 
-// Sample loops are cloned per instruction set and picked by the CPU at load time.
-#define QV_SAMPLE_CLONES __attribute__((target_clones("arch=haswell", "default")))
-
 std::uint32_t roundUp(std::uint32_t n, std::uint32_t unit)
 {
     return (n + unit - 1) / unit * unit;
 }
 
-QV_SAMPLE_CLONES void fusedMix(float* __restrict out, const float* __restrict in, float gain, std::uint32_t n)
+// Vector loops of eight samples run only where the processor has AVX2 and FMA;
+// the plain loops finish each run and serve other processors.
+bool hasAvx2()
 {
-    for (std::uint32_t i = 0; i < n; ++i) {
+    static const bool available = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    return available;
+}
+
+#define QV_AVX2 __attribute__((target("avx2,fma")))
+
+QV_AVX2 std::uint32_t fusedMixAvx2(float* out, const float* in, float gain, std::uint32_t n)
+{
+    const __m256 g = _mm256_set1_ps(gain);
+    std::uint32_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256 sum = _mm256_fmadd_ps(g, _mm256_loadu_ps(in + i), _mm256_loadu_ps(out + i));
+        _mm256_storeu_ps(out + i, sum);
+    }
+    return i;
+}
+
+QV_AVX2 std::uint32_t interleaveAvx2(float* out, const float* a, const float* b, std::uint32_t n)
+{
+    std::uint32_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256 l = _mm256_loadu_ps(a + i);
+        const __m256 r = _mm256_loadu_ps(b + i);
+        const __m256 lo = _mm256_unpacklo_ps(l, r);
+        const __m256 hi = _mm256_unpackhi_ps(l, r);
+        _mm256_storeu_ps(out + 2 * i, _mm256_permute2f128_ps(lo, hi, 0x20));
+        _mm256_storeu_ps(out + 2 * i + 8, _mm256_permute2f128_ps(lo, hi, 0x31));
+    }
+    return i;
+}
+
+QV_AVX2 std::uint32_t toInt16Avx2(std::int16_t* out, const float* a, const float* b, std::uint32_t n)
+{
+    const __m256 scale = _mm256_set1_ps(32768.0f);
+    const __m256 top = _mm256_set1_ps(32767.0f);
+    const __m256 bottom = _mm256_set1_ps(-32768.0f);
+    std::uint32_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        // The conversion rounds to nearest, ties to even, in the default rounding mode.
+        const __m256 l = _mm256_min_ps(_mm256_max_ps(_mm256_mul_ps(_mm256_loadu_ps(a + i), scale), bottom), top);
+        const __m256 r = _mm256_min_ps(_mm256_max_ps(_mm256_mul_ps(_mm256_loadu_ps(b + i), scale), bottom), top);
+        const __m256i li = _mm256_cvtps_epi32(l);
+        const __m256i ri = _mm256_cvtps_epi32(r);
+        // Pairs (l, r) as 32-bit lanes, then packed to 16 bits.
+        const __m256i lo = _mm256_unpacklo_epi32(li, ri);
+        const __m256i hi = _mm256_unpackhi_epi32(li, ri);
+        const __m256i packed = _mm256_packs_epi32(lo, hi);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 2 * i), packed);
+    }
+    return i;
+}
+
+QV_AVX2 std::uint32_t sumAvx2(float* out, const float* a, const float* b, std::uint32_t n)
+{
+    std::uint32_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        _mm256_storeu_ps(out + i, _mm256_add_ps(_mm256_loadu_ps(a + i), _mm256_loadu_ps(b + i)));
+    }
+    return i;
+}
+
+QV_AVX2 std::uint32_t splitFloatAvx2(float* l, float* r, const float* in, std::uint32_t n)
+{
+    std::uint32_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256 x = _mm256_loadu_ps(in + 2 * i);
+        const __m256 y = _mm256_loadu_ps(in + 2 * i + 8);
+        const __m256 even = _mm256_shuffle_ps(x, y, 0x88);
+        const __m256 odd = _mm256_shuffle_ps(x, y, 0xDD);
+        _mm256_storeu_ps(l + i, _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(even), 0xD8)));
+        _mm256_storeu_ps(r + i, _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(odd), 0xD8)));
+    }
+    return i;
+}
+
+QV_AVX2 std::uint32_t splitInt16Avx2(float* l, float* r, const std::int16_t* in, std::uint32_t n)
+{
+    const __m256 scale = _mm256_set1_ps(1.0f / 32768.0f);
+    std::uint32_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i frames = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 2 * i));
+        const __m256i left = _mm256_srai_epi32(_mm256_slli_epi32(frames, 16), 16);
+        const __m256i right = _mm256_srai_epi32(frames, 16);
+        _mm256_storeu_ps(l + i, _mm256_mul_ps(_mm256_cvtepi32_ps(left), scale));
+        _mm256_storeu_ps(r + i, _mm256_mul_ps(_mm256_cvtepi32_ps(right), scale));
+    }
+    return i;
+}
+
+void fusedMix(float* __restrict out, const float* __restrict in, float gain, std::uint32_t n)
+{
+    std::uint32_t i = hasAvx2() ? fusedMixAvx2(out, in, gain, n) : 0;
+    for (; i < n; ++i) {
         out[i] = std::fma(gain, in[i], out[i]);
     }
 }
 
-QV_SAMPLE_CLONES void interleave(float* __restrict out, const float* __restrict a, const float* __restrict b,
-                                 std::uint32_t n)
+void interleave(float* __restrict out, const float* __restrict a, const float* __restrict b, std::uint32_t n)
 {
-    for (std::uint32_t i = 0; i < n; ++i) {
+    std::uint32_t i = hasAvx2() ? interleaveAvx2(out, a, b, n) : 0;
+    for (; i < n; ++i) {
         out[2 * i] = a[i];
         out[2 * i + 1] = b[i];
     }
 }
 
-QV_SAMPLE_CLONES void sum(float* __restrict out, const float* __restrict a, const float* __restrict b,
-                          std::uint32_t n)
+void sum(float* __restrict out, const float* __restrict a, const float* __restrict b, std::uint32_t n)
 {
-    for (std::uint32_t i = 0; i < n; ++i) {
+    std::uint32_t i = hasAvx2() ? sumAvx2(out, a, b, n) : 0;
+    for (; i < n; ++i) {
         out[i] = a[i] + b[i];
     }
 }
 
-QV_SAMPLE_CLONES void toInt16(std::int16_t* __restrict out, const float* __restrict a, const float* __restrict b,
-                              std::uint32_t n)
+void toInt16(std::int16_t* __restrict out, const float* __restrict a, const float* __restrict b, std::uint32_t n)
 {
-    for (std::uint32_t i = 0; i < n; ++i) {
+    std::uint32_t i = hasAvx2() ? toInt16Avx2(out, a, b, n) : 0;
+    for (; i < n; ++i) {
         // Clamping before rounding gives the same result as saturating after it.
         const float l = std::clamp(a[i] * 32768.0f, -32768.0f, 32767.0f);
         const float r = std::clamp(b[i] * 32768.0f, -32768.0f, 32767.0f);
@@ -56,20 +149,28 @@ QV_SAMPLE_CLONES void toInt16(std::int16_t* __restrict out, const float* __restr
     }
 }
 
-QV_SAMPLE_CLONES void splitFloat(float* __restrict l, float* __restrict r, const float* __restrict in,
-                                 std::uint32_t n)
+void splitFloat(float* __restrict l, float* __restrict r, const float* __restrict in, std::uint32_t n)
 {
-    for (std::uint32_t i = 0; i < n; ++i) {
+    std::uint32_t i = hasAvx2() ? splitFloatAvx2(l, r, in, n) : 0;
+    for (; i < n; ++i) {
         l[i] = in[2 * i];
         r[i] = in[2 * i + 1];
     }
 }
 
-QV_SAMPLE_CLONES void fromInt16(float* __restrict out, const std::int16_t* __restrict in, std::uint32_t stride,
-                                std::uint32_t n)
+void fromInt16(float* __restrict out, const std::int16_t* __restrict in, std::uint32_t stride, std::uint32_t n)
 {
     for (std::uint32_t i = 0; i < n; ++i) {
         out[i] = static_cast<float>(in[stride * i]) * (1.0f / 32768.0f);
+    }
+}
+
+void splitInt16(float* __restrict l, float* __restrict r, const std::int16_t* __restrict in, std::uint32_t n)
+{
+    std::uint32_t i = hasAvx2() ? splitInt16Avx2(l, r, in, n) : 0;
+    for (; i < n; ++i) {
+        l[i] = static_cast<float>(in[2 * i]) * (1.0f / 32768.0f);
+        r[i] = static_cast<float>(in[2 * i + 1]) * (1.0f / 32768.0f);
     }
 }
 
@@ -218,8 +319,12 @@ AudioBlockBuffer::AudioBlockBuffer(const void* bytes, std::uint32_t size, std::u
         resize(static_cast<std::int32_t>(n), 2);
         if (n != 0) {
             const auto* samples = reinterpret_cast<const std::int16_t*>(in);
-            fromInt16(left.as<float>(), samples, channelCount, n);
-            fromInt16(right.as<float>(), samples + (channelCount - 1), channelCount, n);
+            if (channelCount == 2) {
+                splitInt16(left.as<float>(), right.as<float>(), samples, n);
+            } else {
+                fromInt16(left.as<float>(), samples, 1, n);
+                std::memcpy(right.data, left.data, std::size_t(n) * 4);
+            }
         }
     } else if (formatTag == 1 && bitsPerSample == 24 && (channelCount == 1 || channelCount == 2)) {
         const std::uint32_t frame = 3 * channelCount;

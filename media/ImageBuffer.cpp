@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include <immintrin.h>
+
 #include "core/Exception.h"
 #include "core/Log.h"
 #include "media/ImageService.h"
@@ -28,12 +30,78 @@ std::uint32_t dibRowBytes(std::uint32_t bitCount, std::uint32_t width)
     return roundUp(bitCount / 8 * width, 4);
 }
 
-// The row loops are cloned per instruction set and picked by the CPU at load time.
-#define QV_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
-
-QV_VECTOR_CLONES void expand24To32(std::uint8_t* __restrict out, const std::uint8_t* __restrict in, std::uint32_t n)
+// Vector row loops run only where the processor has AVX2; the plain loops
+// cover the rest of a row and other processors.
+bool hasAvx2()
 {
-    for (std::uint32_t i = 0; i < n; ++i) {
+    static const bool available = __builtin_cpu_supports("avx2");
+    return available;
+}
+
+__attribute__((target("avx2"))) std::uint32_t expand24To32Avx2(std::uint8_t* out, const std::uint8_t* in,
+                                                               std::uint32_t n)
+{
+    const __m256i mask = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, 0, 1, 2, -1, 3, 4, 5,
+                                          -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    std::uint32_t i = 0;
+    // Each group reads 28 bytes from 3i: stay inside the row.
+    for (; i + 10 <= n; i += 8) {
+        const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 3 * i));
+        const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 3 * i + 12));
+        const __m256i pixels = _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * i), _mm256_shuffle_epi8(pixels, mask));
+    }
+    return i;
+}
+
+__attribute__((target("avx2"))) std::uint32_t shrink32To24Avx2(std::uint8_t* out, const std::uint8_t* in,
+                                                               std::uint32_t n)
+{
+    const __m128i mask = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    std::uint32_t i = 0;
+    // Each store writes 4 bytes past its 12; the next store or the tail overwrites them,
+    // and none lands past the row.
+    for (; i + 6 <= n; i += 4) {
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 4 * i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * i), _mm_shuffle_epi8(pixels, mask));
+    }
+    return i;
+}
+
+__attribute__((target("avx2"))) std::uint32_t expand48To64Avx2(std::uint16_t* out, const std::uint16_t* in,
+                                                               std::uint32_t n)
+{
+    const __m256i mask = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, -1, -1, 6, 7, 8, 9, 10, 11, -1, -1, 0, 1, 2, 3, 4, 5, -1,
+                                          -1, 6, 7, 8, 9, 10, 11, -1, -1);
+    std::uint32_t i = 0;
+    // Each group reads 28 bytes from 6i.
+    for (; i + 5 <= n; i += 4) {
+        const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 3 * i));
+        const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 3 * i + 6));
+        const __m256i pixels = _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * i), _mm256_shuffle_epi8(pixels, mask));
+    }
+    return i;
+}
+
+__attribute__((target("avx2"))) std::uint32_t packPairsAvx2(std::uint8_t* out, const std::uint8_t* in,
+                                                            std::uint32_t pairs)
+{
+    const __m256i mask = _mm256_setr_epi8(0, 1, 4, 2, 8, 9, 12, 10, -1, -1, -1, -1, -1, -1, -1, -1, 0, 1, 4, 2, 8, 9,
+                                          12, 10, -1, -1, -1, -1, -1, -1, -1, -1);
+    std::uint32_t i = 0;
+    for (; i + 4 <= pairs; i += 4) {
+        const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 8 * i));
+        const __m256i packed = _mm256_permute4x64_epi64(_mm256_shuffle_epi8(pixels, mask), 0x08);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * i), _mm256_castsi256_si128(packed));
+    }
+    return i;
+}
+
+void expand24To32(std::uint8_t* __restrict out, const std::uint8_t* __restrict in, std::uint32_t n)
+{
+    std::uint32_t i = hasAvx2() ? expand24To32Avx2(out, in, n) : 0;
+    for (; i < n; ++i) {
         out[4 * i] = in[3 * i];
         out[4 * i + 1] = in[3 * i + 1];
         out[4 * i + 2] = in[3 * i + 2];
@@ -41,18 +109,20 @@ QV_VECTOR_CLONES void expand24To32(std::uint8_t* __restrict out, const std::uint
     }
 }
 
-QV_VECTOR_CLONES void shrink32To24(std::uint8_t* __restrict out, const std::uint8_t* __restrict in, std::uint32_t n)
+void shrink32To24(std::uint8_t* __restrict out, const std::uint8_t* __restrict in, std::uint32_t n)
 {
-    for (std::uint32_t i = 0; i < n; ++i) {
+    std::uint32_t i = hasAvx2() ? shrink32To24Avx2(out, in, n) : 0;
+    for (; i < n; ++i) {
         out[3 * i] = in[4 * i];
         out[3 * i + 1] = in[4 * i + 1];
         out[3 * i + 2] = in[4 * i + 2];
     }
 }
 
-QV_VECTOR_CLONES void expand48To64(std::uint16_t* __restrict out, const std::uint16_t* __restrict in, std::uint32_t n)
+void expand48To64(std::uint16_t* __restrict out, const std::uint16_t* __restrict in, std::uint32_t n)
 {
-    for (std::uint32_t i = 0; i < n; ++i) {
+    std::uint32_t i = hasAvx2() ? expand48To64Avx2(out, in, n) : 0;
+    for (; i < n; ++i) {
         out[4 * i] = in[3 * i];
         out[4 * i + 1] = in[3 * i + 1];
         out[4 * i + 2] = in[3 * i + 2];
@@ -60,7 +130,7 @@ QV_VECTOR_CLONES void expand48To64(std::uint16_t* __restrict out, const std::uin
     }
 }
 
-QV_VECTOR_CLONES void shrink64To48(std::uint16_t* __restrict out, const std::uint16_t* __restrict in, std::uint32_t n)
+void shrink64To48(std::uint16_t* __restrict out, const std::uint16_t* __restrict in, std::uint32_t n)
 {
     for (std::uint32_t i = 0; i < n; ++i) {
         out[3 * i] = in[4 * i];
@@ -70,9 +140,10 @@ QV_VECTOR_CLONES void shrink64To48(std::uint16_t* __restrict out, const std::uin
 }
 
 // Whole pairs only; the last pair of an odd width is written by the caller.
-QV_VECTOR_CLONES void packPairs(std::uint8_t* __restrict out, const std::uint8_t* __restrict in, std::uint32_t pairs)
+void packPairs(std::uint8_t* __restrict out, const std::uint8_t* __restrict in, std::uint32_t pairs)
 {
-    for (std::uint32_t i = 0; i < pairs; ++i) {
+    std::uint32_t i = hasAvx2() ? packPairsAvx2(out, in, pairs) : 0;
+    for (; i < pairs; ++i) {
         out[4 * i] = in[8 * i];
         out[4 * i + 1] = in[8 * i + 1];
         out[4 * i + 2] = in[8 * i + 4];

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -263,6 +264,49 @@ TEST(AudioBufferTest, RawBlocksBecomePlanes)
         ASSERT_EQ(log.lines.size(), 1u);
         EXPECT_EQ(log.lines[0], "WARN|Media::AudioBlockBuffer::AudioBlockBuffer|can not convert audio data. format=1 bit="
                                     + std::to_string(bits) + " channel=2");
+    }
+}
+
+// Long runs pass the eight-sample loops; each sample must still follow the plain formula.
+TEST(AudioBufferTest, LongRunsFollowThePerSampleFormulas)
+{
+    std::mt19937 random(3);
+    std::uniform_int_distribution<int> value(-32768, 32767);
+    const std::uint32_t frames = 37;
+    std::vector<std::int16_t> pcm(frames * 2);
+    for (auto& s : pcm) {
+        s = static_cast<std::int16_t>(value(random));
+    }
+    AudioBlockBuffer fromPcm(pcm.data(), frames * 4, 1, 16, 2);
+    std::vector<float> floats(frames * 2);
+    for (std::uint32_t i = 0; i < frames * 2; ++i) {
+        floats[i] = pcm[i] / 32768.0f * 1.5f;  // some beyond full scale
+    }
+    AudioBlockBuffer fromFloat(floats.data(), frames * 8, 3, 32, 2);
+    for (std::uint32_t i = 0; i < frames; ++i) {
+        ASSERT_EQ(fromPcm.getChannelData(0)[i], pcm[2 * i] / 32768.0f) << i;
+        ASSERT_EQ(fromPcm.getChannelData(1)[i], pcm[2 * i + 1] / 32768.0f) << i;
+        ASSERT_EQ(fromFloat.getChannelData(0)[i], floats[2 * i]) << i;
+        ASSERT_EQ(fromFloat.getChannelData(1)[i], floats[2 * i + 1]) << i;
+    }
+    const auto interleaved = fromFloat.toInterleavedStereo();
+    ASSERT_EQ(std::memcmp(interleaved->data, floats.data(), frames * 8), 0);
+    RawAudioBuffer raw;
+    raw.formatTag = 1;
+    raw.bitsPerSample = 16;
+    raw.channels = 2;
+    raw.blockAlign = 4;
+    fromFloat.convertTo(raw);
+    for (std::uint32_t i = 0; i < frames * 2; ++i) {
+        const float scaled = std::clamp(floats[i] * 32768.0f, -32768.0f, 32767.0f);
+        ASSERT_EQ(raw.data.as<std::int16_t>()[i], static_cast<std::int16_t>(std::nearbyint(scaled))) << i;
+    }
+    raw.formatTag = 3;
+    raw.bitsPerSample = 32;
+    raw.channels = 1;
+    fromFloat.convertTo(raw);
+    for (std::uint32_t i = 0; i < frames; ++i) {
+        ASSERT_EQ(raw.data.as<float>()[i], floats[2 * i] + floats[2 * i + 1]) << i;
     }
 }
 

@@ -94,7 +94,8 @@ TEST(ImageBufferTest, DefaultPitchesAndHeaders)
 TEST(ImageBufferTest, DibPairsPlaceRowsAndRoundTrip)
 {
     for (const DibCase& c : kCases) {
-        for (std::uint32_t width : {8u, 9u}) {
+        // 8 and 9 pixel by pixel; 40 and 43 through the vector loops and their tails.
+        for (std::uint32_t width : {8u, 9u, 40u, 43u}) {
             const std::uint32_t height = 3;
             BitmapInfoHeader header;
             ImageBuffer::getBitmapInfoHeader(header, c.format, width, height);
@@ -151,7 +152,7 @@ TEST(ImageBufferTest, WrongPairLogsAndZeroes)
 TEST(ImageBufferTest, PackYuy2KeepsEvenChromaAndRepeatsTheLastLuma)
 {
     // Y, U, V, x per pixel; the source row ends right after the last pixel.
-    for (std::uint32_t width : {3u, 8u, 9u}) {
+    for (std::uint32_t width : {3u, 8u, 9u, 33u}) {
         const std::uint32_t height = 2;
         const std::uint32_t sourcePitch = width * 4;
         std::vector<std::uint8_t> source(sourcePitch * height);
