@@ -14,6 +14,7 @@
 #include "dialog/ErrorBox.h"
 #include "dialog/WarningBox.h"
 #include "effect/EffectService.h"
+#include "effect/EffectServiceHooks.h"
 #include "media/Direct2DService.h"
 #include "media/Direct3DService.h"
 #include "media/ImageService.h"
@@ -37,6 +38,7 @@
 #include "platform/os/Process.h"
 #include "platform/ui/MessageBox.h"
 #include "plugin/CommonPluginService.h"
+#include "plugin/FilterPluginEffect.h"
 #include "plugin/FilterPluginService.h"
 #include "plugin/InputService.h"
 #include "plugin/ModuleService.h"
@@ -194,6 +196,29 @@ void installLanguageHooks()
     });
 }
 
+// What the effect registry asks of the dialogs and the plug-in host.
+void installEffectHooks()
+{
+    auto& hooks = Effect::effectServiceHooks();
+    hooks.showError = [](const std::wstring& text) { Dialog::showError(L"%s", text.c_str()); };
+    hooks.checkTrust = [](const std::wstring& fileName, const std::wstring& folderName, int fileType) {
+        return instance<Plugin::ModuleService>().checkTrust(fileName, folderName, fileType, false);
+    };
+    hooks.filterPlugins = [] {
+        std::vector<Effect::FilterPluginEntry> entries;
+        for (const auto& plugin : instance<Plugin::FilterPluginService>().getPluginList()) {
+            Effect::FilterPluginEntry entry;
+            entry.create = [plugin] { return std::make_shared<Plugin::FilterPluginEffect>(plugin, true); };
+            entry.typeName = "Plugin::FilterPluginEffect";
+            entry.label = plugin->label;
+            entry.kind = plugin->kind;
+            entries.push_back(std::move(entry));
+        }
+        return entries;
+    };
+    hooks.moduleTypeLabel = &Plugin::ModuleService::getTypeLabel;
+}
+
 System::FailureHooks failureHooks()
 {
     System::FailureHooks hooks;
@@ -318,6 +343,7 @@ void Application::createRows(Rows& rows)
     rows.add<Plugin::CommonPluginService>("Plugin::CommonPluginService");
     Render::installCacheBuilders();
     rows.add<Cache::CacheService>("Cache::CacheService");
+    installEffectHooks();
     rows.add<Effect::EffectService>("Effect::EffectService");
     instance<Plugin::InputService>().updateExtTypeList();
     rows.add<Undo::UndoService>("Undo::UndoService");

@@ -44,27 +44,36 @@ Platform::Ui::Window* ownerWindow()
     return windows ? windows->getMainWindow() : nullptr;
 }
 
-}  // namespace
-
-int showErrorBox(const std::string& text, const std::string& caption)
+// The one error box: caption and icon, over the main window while it exists.
+int showErrorBoxW(const std::wstring& text, const std::wstring& caption)
 {
     Platform::Ui::MessageBoxRequest request;
-    request.text = widen(text);
-    request.caption = widen(caption);
+    request.text = text;
+    request.caption = caption;
     request.icon = Platform::Ui::MessageBoxIcon::Error;
     request.buttons = Platform::Ui::MessageBoxButtons::Ok;
     request.owner = ownerWindow();
     return Platform::Ui::showMessageBox(request);
 }
 
+// Logs the formatted text as it is and shows it translated.
+void showFormattedError(const std::wstring& text)
+{
+    System::Log::errorW("Dialog::showError", L"show error dialog.\n%s", text.c_str());
+    showErrorBoxW(Translate::TranslateService::translateMessage(text), widen(kApplicationCaption));
+}
+
+}  // namespace
+
+int showErrorBox(const std::string& text, const std::string& caption)
+{
+    return showErrorBoxW(widen(text), widen(caption));
+}
+
 void showException(const std::exception& error)
 {
-    Platform::Ui::MessageBoxRequest request;
-    request.text = widen(error.what()) + L"\n\nプロジェクトをバックアップしてアプリケーションを終了します";
-    request.caption = widen(kExceptionCaption);
-    request.icon = Platform::Ui::MessageBoxIcon::Error;
-    request.owner = ownerWindow();
-    Platform::Ui::showMessageBox(request);
+    showErrorBoxW(widen(error.what()) + L"\n\nプロジェクトをバックアップしてアプリケーションを終了します",
+                  widen(kExceptionCaption));
 }
 
 void showError(const char* format, ...)
@@ -73,25 +82,16 @@ void showError(const char* format, ...)
     va_start(args, format);
     const std::string text = System::vformatNarrow(format, args);
     va_end(args);
-    System::Log::error("Dialog::showError", "show error dialog.\n%s", text.c_str());
-    showErrorBox(text, kApplicationCaption);
+    showFormattedError(widen(text));
 }
 
 void showError(const wchar_t* format, ...)
 {
     va_list args;
     va_start(args, format);
-    const std::wstring formatted = System::vformatWide(format, args);
+    const std::wstring text = System::vformatWide(format, args);
     va_end(args);
-    const std::wstring text = Translate::TranslateService::translateMessage(formatted);
-    const std::string narrow = System::toNarrowAnsi(text);
-    System::Log::error("Dialog::showError", "show error dialog.\n%s", narrow.c_str());
-    Platform::Ui::MessageBoxRequest request;
-    request.text = text;
-    request.caption = widen(kApplicationCaption);
-    request.icon = Platform::Ui::MessageBoxIcon::Error;
-    request.owner = ownerWindow();
-    Platform::Ui::showMessageBox(request);
+    showFormattedError(text);
 }
 
 void postException(const std::exception& error)

@@ -11,7 +11,9 @@ namespace Effect {
 namespace {
 
 struct Table {
-    std::shared_ptr<MovementBase> noMove = std::make_shared<NoMove>();
+    // The stand-in kept for the times no effect service runs.
+    std::shared_ptr<MovementBase> own = std::make_shared<NoMove>();
+    std::shared_ptr<MovementBase> noMove = own;
     std::map<std::wstring, std::shared_ptr<MovementBase>> byName;
 
     Table() { byName.emplace(noMove->name, noMove); }
@@ -45,9 +47,17 @@ void MovementLookup::add(std::shared_ptr<MovementBase> movement)
     table().byName[name] = std::move(movement);
 }
 
+void MovementLookup::setNoMove(std::shared_ptr<MovementBase> movement)
+{
+    Table& current = table();
+    current.noMove = std::move(movement);
+    current.byName[current.noMove->name] = current.noMove;
+}
+
 void MovementLookup::reset()
 {
     Table& current = table();
+    current.noMove = current.own;
     current.byName.clear();
     current.byName.emplace(current.noMove->name, current.noMove);
 }

@@ -15,6 +15,8 @@ public:
     // Raises "not found movement." for a name that is not there.
     static MovementBase* find(const std::wstring& name);
     static void add(std::shared_ptr<MovementBase> movement);
+    // The effect service's registered "移動無し" becomes the one every item compares with.
+    static void setNoMove(std::shared_ptr<MovementBase> movement);
     // For tests: forget every mode but "移動無し".
     static void reset();
 };

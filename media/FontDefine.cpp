@@ -8,7 +8,7 @@ FontDefine::FontDefine(std::wstring name, std::int32_t order, std::shared_ptr<Pl
 {
 }
 
-const std::wstring& FontDefine::getName() const
+std::wstring FontDefine::getName() const
 {
     return name;
 }

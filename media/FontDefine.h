@@ -13,7 +13,7 @@ namespace Media {
 class FontDefine : public Menu::MenuDefineBase {
 public:
     FontDefine(std::wstring name, std::int32_t order, std::shared_ptr<Platform::Text::Font> font, bool visible);
-    const std::wstring& getName() const override;
+    std::wstring getName() const override;
 
     std::wstring name;
     std::shared_ptr<Platform::Text::Font> font;

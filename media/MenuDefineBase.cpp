@@ -1,24 +1,35 @@
 #include "media/MenuDefineBase.h"
 
+#include "core/IniFile.h"
 #include "core/SettingService.h"
 #include "core/Text.h"
 
 namespace Menu {
 
-MenuDefineBase::MenuDefineBase(const char* prefix, const std::wstring& name, std::int32_t order,
-                               const std::wstring& label, bool visible)
-    : sectionName_(std::string(prefix) + "." + System::wideToUtf8(name)),
-      section_(sectionName_.c_str()),
-      labelParameter_(section_, "label", this->label, label),
-      orderParameter_(section_, "order", this->order, order),
-      hideParameter_(section_, "hide", hide, visible ? 0 : 1),
-      storage_(section_, Setting::getUserSettingStore())
+namespace {
+
+bool storeHolds(const std::string& name)
+{
+    const System::IniFile* store = Setting::getUserSettingStore();
+    return store != nullptr && store->hasSection(name);
+}
+
+}  // namespace
+
+MenuDefineBase::MenuDefineBase(const char* kind, const std::wstring& identifier, std::int32_t defaultOrder,
+                               const std::wstring& defaultLabel, bool listed)
+    : sectionName(std::string(kind) + "." + System::wideToUtf8(identifier)),
+      labelParameter(section, "label", label, defaultLabel),
+      orderParameter(section, "order", order, defaultOrder),
+      hideParameter(section, "hide", hide, listed ? 0 : 1),
+      storedSection(storeHolds(sectionName)),
+      storage(section, Setting::getUserSettingStore())
 {
 }
 
 MenuDefineBase::~MenuDefineBase() = default;
 
-const std::wstring& MenuDefineBase::getMenuName() const
+std::wstring MenuDefineBase::getDisplayName() const
 {
     return getName();
 }

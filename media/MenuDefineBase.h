@@ -1,38 +1,42 @@
 #pragma once
 
-#include "core/Config.h"
-
 #include <cstdint>
 #include <string>
 
+#include "core/Config.h"
+
 namespace Menu {
 
-// A user-configurable menu entry: section "<prefix>.<name>" of the user
-// settings store with "label", "order" and "hide", loaded when the entry is
-// built and saved when it is destroyed.
-// Least form for the font registry; the menu framework completes it.
+// A menu entry with three user settings kept in its own section of the user
+// settings store: "label" (sub-menu path), "order" (sort key) and "hide".
 class MenuDefineBase {
 public:
-    MenuDefineBase(const char* prefix, const std::wstring& name, std::int32_t order, const std::wstring& label,
-                   bool visible);
+    // kind: "Effect", "Movement", ...; the section is kind + "." + identifier in UTF-8.
+    // Loads the section at once; destruction writes all three keys back.
+    MenuDefineBase(const char* kind, const std::wstring& identifier, std::int32_t defaultOrder,
+                   const std::wstring& defaultLabel, bool listed);
     virtual ~MenuDefineBase();
     MenuDefineBase(const MenuDefineBase&) = delete;
     MenuDefineBase& operator=(const MenuDefineBase&) = delete;
 
-    virtual const std::wstring& getName() const = 0;
-    virtual const std::wstring& getMenuName() const;
+    virtual std::wstring getName() const = 0;
+    virtual std::wstring getDisplayName() const;
 
+    // Whether the user settings store held this entry's section when it was made.
+    bool hadStoredSection() const { return storedSection; }
+
+    const std::string sectionName;
+    System::Config::Section section{sectionName.c_str()};
     std::wstring label;
     std::int32_t order = 0;
     std::int32_t hide = 0;
 
 private:
-    std::string sectionName_;
-    System::Config::Section section_;
-    System::Config::String labelParameter_;
-    System::Config::Int orderParameter_;
-    System::Config::Int hideParameter_;
-    System::Config::SectionStorage storage_;
+    System::Config::String labelParameter;
+    System::Config::Int orderParameter;
+    System::Config::Int hideParameter;
+    bool storedSection = false;
+    System::Config::SectionStorage storage;
 };
 
 }  // namespace Menu

@@ -272,6 +272,11 @@ void RenderTargetWindow::createRenderTarget(Platform::Ui::Window* window)
     target = window_.get();
     areaWidth = window_->getPixelWidth();
     areaHeight = window_->getPixelHeight();
+    // The surface follows the window's client size; so does the area.
+    window_->setResizeHandler([this](int width, int height) {
+        areaWidth = width;
+        areaHeight = height;
+    });
 }
 
 void RenderTargetWindow::resize(std::int32_t width, std::int32_t height)

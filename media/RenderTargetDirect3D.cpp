@@ -1,6 +1,8 @@
 #include "media/RenderTargetDirect3D.h"
 
 #include "core/Exception.h"
+#include "media/Direct3DService.h"
+#include "media/ResourceBuffer.h"
 
 namespace Media {
 
@@ -28,6 +30,12 @@ std::unique_ptr<RenderTargetDirect3D> RenderTargetDirect3D::create(const Platfor
                                            hr);
     }
     return target;
+}
+
+std::unique_ptr<RenderTargetDirect3D> RenderTargetDirect3D::create(ResourceBuffer& buffer)
+{
+    Direct3DService& direct3D = Direct3DService::Get();
+    return create(*direct3D.device, *direct3D.context, buffer.texture);
 }
 
 void RenderTargetDirect3D::drawGeometry(const Platform::Draw::PathGeometry* geometry,

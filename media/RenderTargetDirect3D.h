@@ -16,6 +16,8 @@ class Texture;
 
 namespace Media {
 
+class ResourceBuffer;
+
 // Vector drawing into a GPU texture (figures, transitions, text, pictures for the video).
 class RenderTargetDirect3D {
 public:
@@ -37,6 +39,9 @@ public:
     static std::unique_ptr<RenderTargetDirect3D> create(const Platform::Gpu::Device& device,
                                                         Platform::Gpu::Context& context,
                                                         std::shared_ptr<Platform::Gpu::Texture> texture);
+
+    // The surface over a resource buffer's texture, drawn through the Direct3D service's context.
+    static std::unique_ptr<RenderTargetDirect3D> create(ResourceBuffer& buffer);
 
     // The geometry moved by (x, y) after the transform (when given): stroked when a stroke brush and a
     // positive width are given, then filled over the stroke, which leaves the stroke's outer half.

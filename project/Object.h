@@ -1,29 +1,80 @@
 #pragma once
 
-#include "project/ObjectFrameSection.h"
-
 #include <cstdint>
 #include <memory>
-#include <vector>
+#include <string>
 
-namespace Effect {
-class EffectBase;
-}
+#include "project/EffectManager.h"
+#include "project/ObjectFrameSection.h"
 
 namespace Edit {
 
-// Least form of a timeline object: its frame range with section points, its
-// layer and its effects in order. The project model grows it in place.
+class Group;
+class LayerObjectManager;
+
+// One clip on the timeline. Layer −1 marks an object taken out of its scene
+// while undo records, the copy buffer or plug-in handles still hold it.
 class Object {
 public:
-    Object();
-    Object(std::int32_t layer, std::int32_t start, std::int32_t end);
-    ~Object();
+    static constexpr std::uint64_t TypeTag = 0x1E0079D55D97FFE1ull;
 
+    Object(std::int32_t layer, std::int32_t start, std::int32_t end);
+    // Layer 0, frame 0 only.
+    Object();
+    ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    // The next value of the process-wide serial counter; the first is 1.
+    static std::uint64_t takeSerial();
+
+    // Joins a group, leaving the current one first.
+    void setGroup(std::shared_ptr<Group> newGroup);
+    void removeGroup();
+
+    // Places the named effect by its definition and gives it the user's defaults.
+    std::shared_ptr<Effect::EffectBase> addEffect(const std::wstring& effectName,
+                                                  const Effect::EffectBase* before = nullptr);
+    // The first effect goes only when a filter follows it.
+    void removeEffect(const Effect::EffectBase& effect);
+
+    // Distance from a section's start point to its end point.
+    std::int32_t getSectionLength(std::int32_t section) const;
+    std::int32_t getSectionStart(std::int32_t section) const;
+    bool canAddSection(std::int32_t frame) const;
+    bool isInsideSection(std::int32_t frame) const;
+    // The new point falls strictly inside a section long enough for it.
+    void addSection(std::int32_t frame, const Effect::SectionValueMap& values);
+    // Joins section s with section s − 1.
+    void removeSection(std::int32_t section);
+    // Makes the two parts of a cut at the frame; this object stays as it is.
+    bool splitAtFrame(std::int32_t frame, const std::shared_ptr<Object>& left, const std::shared_ptr<Object>& right,
+                      LayerObjectManager& layers) const;
+    // Extends the previous object over this one, with a point at the joint;
+    // taking this object out is the caller's task.
+    bool mergeNext(Object& previous) const;
+
+    std::uint64_t typeTag = TypeTag;
+    EffectManager effects;
+    std::shared_ptr<Group> group;
+    std::uint64_t serial;
     ObjectFrameSection frame;
-    // -1 once the object has been taken out of its scene.
-    std::int32_t layer = 0;
-    std::vector<std::shared_ptr<Effect::EffectBase>> effects;
+    std::int32_t layer;
+    bool clipping = false;
+    bool camera = true;
+    bool groupControl = true;
+    std::wstring name;
+    bool selected = false;
+    bool marked = false;
 };
+
+// The object, its first effect and that effect's first text item, when the
+// first effect is an input with a text item; all empty otherwise.
+struct TextObjectItem {
+    std::shared_ptr<Object> object;
+    std::shared_ptr<Effect::EffectBase> effect;
+    Effect::EffectItem* item = nullptr;
+};
+TextObjectItem getTextObjectItem(const std::shared_ptr<Object>& object);
 
 }  // namespace Edit

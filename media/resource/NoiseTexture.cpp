@@ -1,7 +1,6 @@
 #include "media/resource/NoiseTexture.h"
 
-#include "core/Exception.h"
-#include "platform/gpu/Device.h"
+#include "media/ResourceBuffer.h"
 
 #include <algorithm>
 #include <functional>
@@ -66,35 +65,26 @@ std::vector<float> makeSmoothNoise()
     return b;
 }
 
-std::shared_ptr<Platform::Gpu::Texture> createNoiseTexture(const Platform::Gpu::Device& device,
-                                                           const std::vector<float>& values)
+std::shared_ptr<Media::ResourceBuffer> createNoiseTexture(const std::vector<float>& values)
 {
-    Platform::Gpu::TextureDesc desc;
-    desc.width = kSide;
-    desc.height = kSide;
-    desc.format = Platform::Gpu::kFormatR32Float;
-    desc.bindFlags =
-        Platform::Gpu::kBindShaderResource | Platform::Gpu::kBindRenderTarget | Platform::Gpu::kBindUnorderedAccess;
+    auto buffer = std::make_shared<Media::ResourceBuffer>(0, 0, Platform::Gpu::kFormatR32Float);
+    buffer->width = kSide;
+    buffer->height = kSide;
     const Platform::Gpu::SubresourceData initial{values.data(), kSide * 4, kCount * 4};
-    std::shared_ptr<Platform::Gpu::Texture> texture;
-    const auto hr = device.createTexture2D(desc, &initial, texture);
-    if (hr < 0) {
-        throw System::makeHResultException("Direct3D.device->CreateTexture2D", "Media::ResourceBuffer::createTexture2D",
-                                           hr);
-    }
-    return texture;
+    buffer->createTexture2D(&initial);
+    return buffer;
 }
 
 NoiseTexture::NoiseTexture(Generator generator) : generator_(std::move(generator)) {}
 
-std::shared_ptr<Platform::Gpu::Texture> NoiseTexture::get(const Platform::Gpu::Device& device)
+std::shared_ptr<Media::ResourceBuffer> NoiseTexture::get()
 {
     std::lock_guard<std::mutex> guard(lock_);
     if (!texture_) {
         if (!generator_) {
             throw std::bad_function_call();
         }
-        texture_ = generator_(device);
+        texture_ = generator_();
     }
     return texture_;
 }

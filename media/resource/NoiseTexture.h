@@ -6,10 +6,9 @@
 #include <mutex>
 #include <vector>
 
-namespace Platform::Gpu {
-class Device;
-class Texture;
-}  // namespace Platform::Gpu
+namespace Media {
+class ResourceBuffer;
+}
 
 namespace Resource {
 
@@ -24,20 +23,20 @@ public:
 std::vector<float> makeShuffledRamp();
 // 256 × 256 values of smoothed, wrapping noise spanning exactly -0.5 to 0.5.
 std::vector<float> makeSmoothNoise();
-// A 256 × 256 single-channel float texture of the values.
-std::shared_ptr<Platform::Gpu::Texture> createNoiseTexture(const Platform::Gpu::Device& device,
-                                                           const std::vector<float>& values);
+// A 256 × 256 single-channel float texture (format 41) made with the values.
+std::shared_ptr<Media::ResourceBuffer> createNoiseTexture(const std::vector<float>& values);
 
 // A texture made on first use and kept; when several threads ask first, one makes it and all get it.
 class NoiseTexture {
 public:
-    using Generator = std::function<std::shared_ptr<Platform::Gpu::Texture>(const Platform::Gpu::Device&)>;
+    using Generator = std::function<std::shared_ptr<Media::ResourceBuffer>()>;
     explicit NoiseTexture(Generator generator);
-    std::shared_ptr<Platform::Gpu::Texture> get(const Platform::Gpu::Device& device);
+    // A missing generator raises the standard bad function call.
+    std::shared_ptr<Media::ResourceBuffer> get();
 
 private:
     std::mutex lock_;
-    std::shared_ptr<Platform::Gpu::Texture> texture_;
+    std::shared_ptr<Media::ResourceBuffer> texture_;
     Generator generator_;
 };
 

@@ -6,12 +6,8 @@ namespace Resource {
 
 ResourceService::ResourceService()
     : shaderResources(createShaderResources()),
-      shuffledRampTexture([](const Platform::Gpu::Device& device) {
-          return createNoiseTexture(device, makeShuffledRamp());
-      }),
-      smoothNoiseTexture([](const Platform::Gpu::Device& device) {
-          return createNoiseTexture(device, makeSmoothNoise());
-      })
+      shuffledRampTexture([] { return createNoiseTexture(makeShuffledRamp()); }),
+      smoothNoiseTexture([] { return createNoiseTexture(makeSmoothNoise()); })
 {
     // Render workers stroke with these too; making them now leaves no first request to race.
     strokeStyles.dotStyle.createResource();

@@ -6,6 +6,7 @@
 
 #include <QBoxLayout>
 #include <QPaintEvent>
+#include <QResizeEvent>
 #include <QPointer>
 #include <QWidget>
 
@@ -30,8 +31,18 @@ public:
     }
 
     QImage image;
+    std::function<void(int, int)> onResize;
 
 protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        if (onResize) {
+            const QSize size = wantedSize();
+            onResize(size.width(), size.height());
+        }
+    }
+
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
@@ -47,14 +58,12 @@ protected:
 
 struct WindowTarget::Canvas {
     QPointer<CanvasWidget> widget;
-    bool owned = false;
 };
 
 WindowTarget::WindowTarget(Ui::Window* host) : canvas_(std::make_unique<Canvas>())
 {
     QWidget* parent = host ? host->widget() : nullptr;
     canvas_->widget = new CanvasWidget(parent);
-    canvas_->owned = true;
     if (parent) {
         if (auto* box = qobject_cast<QBoxLayout*>(parent->layout())) {
             box->insertWidget(0, canvas_->widget, 1);
@@ -83,6 +92,13 @@ void WindowTarget::resize(int width, int height)
     }
     if (!isDrawing()) {
         prepareImage();
+    }
+}
+
+void WindowTarget::setResizeHandler(std::function<void(int width, int height)> handler)
+{
+    if (canvas_->widget) {
+        canvas_->widget->onResize = std::move(handler);
     }
 }
 
@@ -117,6 +133,10 @@ void WindowTarget::prepareImage()
         widget->image = QImage(size, QImage::Format_ARGB32_Premultiplied);
         setStandardDpi(widget->image);
         widget->image.fill(Qt::black);
+        // A hidden widget hears of its new size only when shown.
+        if (widget->onResize) {
+            widget->onResize(size.width(), size.height());
+        }
     }
     impl().image = &widget->image;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/draw/Surface.h"
 
+#include <functional>
 #include <memory>
 
 namespace Platform::Ui {
@@ -22,6 +23,8 @@ public:
     // Size of the widget in its own (logical) pixels.
     void resize(int width, int height);
     void show();
+    // Called with the new size in device pixels whenever the widget's size changes.
+    void setResizeHandler(std::function<void(int width, int height)> handler);
     // What the widget shows, as the toolkit grabs it, in device pixels.
     std::unique_ptr<Bitmap> grabWidget() const;
 

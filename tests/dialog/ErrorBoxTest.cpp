@@ -95,4 +95,18 @@ TEST_F(ErrorBoxTest, PostedFormsCarryHeapCopiesToTheMainWindow)
     EXPECT_TRUE(boxes.empty());
 }
 
+TEST_F(ErrorBoxTest, RegistrationFailuresShowTheirTextsAndTheWideFormIsCutToo)
+{
+    Dialog::showError("Failed to register effect. [%s]\n\n%s", "Effect::BlurFilter", "broken");
+    Dialog::showError(L"Failed to register effect. [%s]\n\n%s", L"ぼかし", L"Duplicate effects with the same key exist.");
+    Dialog::showError(L"%s", std::wstring(3000, L'字').c_str());
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(boxes[0].text, L"Failed to register effect. [Effect::BlurFilter]\n\nbroken");
+    EXPECT_EQ(boxes[1].text, L"Failed to register effect. [ぼかし]\n\nDuplicate effects with the same key exist.");
+    EXPECT_EQ(boxes[2].text, std::wstring(1023, L'字'));
+    for (const auto& box : boxes) {
+        EXPECT_EQ(box.buttons, Platform::Ui::MessageBoxButtons::Ok);
+    }
+}
+
 }  // namespace

@@ -1,7 +1,12 @@
+#include "media/Direct3DService.h"
 #include "media/RenderTargetDirect3D.h"
+#include "media/ResourceBuffer.h"
 #include "platform/draw/PathGeometry.h"
 #include "platform/gpu/Context.h"
 #include "platform/gpu/Device.h"
+
+#include "MediaTestSupport.h"
+#include "core/Singleton.h"
 
 #include <gtest/gtest.h>
 
@@ -226,6 +231,37 @@ TEST(RenderTargetDirect3D, FillOverAStrokeLeavesItsOuterHalf)
     const auto fillBytes = readBack(second, 4);
     EXPECT_EQ(fillBytes[(20 * 64 + 9) * 4 + 3], 0);
     EXPECT_EQ(fillBytes[(20 * 64 + 10) * 4 + 0], 255);
+}
+
+TEST(RenderTargetDirect3D, ResourceBufferInTheFramePixelFormat)
+{
+    MediaTest::Settings settings;
+    System::Singleton<Media::Direct3DService> direct3D;
+    Media::ResourceBuffer buffer(8, 8);
+    ASSERT_EQ(buffer.format, 10u);
+    const float transparent[4] = {0, 0, 0, 0};
+    buffer.clear(transparent);
+    auto target = Media::RenderTargetDirect3D::create(buffer);
+    SolidColorBrush red(Color{1, 0, 0, 0.5f});
+    {
+        Media::RenderTargetDirect3D::DrawScope scope(*target);
+        target->getTarget()->fillRectangle(Platform::Draw::RectF{0, 0, 8, 8}, red);
+    }
+    Gpu::TextureDesc desc = buffer.texture->desc();
+    desc.bindFlags = 0;
+    std::shared_ptr<Gpu::StagingTexture> staging;
+    auto& gpu = Media::Direct3DService::Get();
+    ASSERT_GE(gpu.device->createStagingTexture(desc, staging), 0);
+    ASSERT_GE(gpu.context->copyResource(staging, buffer.texture), 0);
+    Gpu::MappedSubresource mapped;
+    ASSERT_GE(gpu.context->map(staging, mapped), 0);
+    std::uint16_t texel[4];
+    std::memcpy(texel, static_cast<const std::uint8_t*>(mapped.data) + mapped.rowPitch * 3 + 3 * 8, 8);
+    gpu.context->unmap(staging);
+    EXPECT_EQ(halfToFloat(texel[0]), 0.5f);
+    EXPECT_EQ(halfToFloat(texel[1]), 0.0f);
+    EXPECT_EQ(halfToFloat(texel[2]), 0.0f);
+    EXPECT_EQ(halfToFloat(texel[3]), 0.5f);
 }
 
 TEST(RenderTargetDirect3D, OtherFormatsRaiseTheSurfaceError)

@@ -60,6 +60,17 @@ TEST_F(RenderTargetTest, WindowAreaIsThePixelSize)
     EXPECT_EQ(window.root, &window);
 }
 
+TEST_F(RenderTargetTest, AreaFollowsTheWindowSize)
+{
+    window.getWindowTarget()->resize(64, 48);
+    EXPECT_EQ(window.areaWidth, 64);
+    EXPECT_EQ(window.areaHeight, 48);
+    {
+        Media::RenderTarget::DrawScope scope(window);
+        EXPECT_EQ(window.target->getPixelWidth(), 64);
+    }
+}
+
 TEST_F(RenderTargetTest, RectangleStrokesExactlyTheOutermostPixels)
 {
     paint([&] { window.drawRectangle(0, 0, 10, 10, &red, 1, nullptr); });

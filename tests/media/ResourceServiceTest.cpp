@@ -1,4 +1,6 @@
 #include "core/Singleton.h"
+#include "media/Direct3DService.h"
+#include "media/ResourceBuffer.h"
 #include "media/resource/NoiseTexture.h"
 #include "media/resource/ResourceService.h"
 #include "media/resource/StyleBrush.h"
@@ -23,38 +25,23 @@ const auto* const environment = ::testing::AddGlobalTestEnvironment(new TestSupp
 
 namespace Gpu = Platform::Gpu;
 
-struct GpuDevice {
-    GpuDevice()
-    {
-        if (Gpu::Device::create(device, context) < 0) {
-            throw std::runtime_error("no GPU device");
-        }
-    }
-    std::unique_ptr<Gpu::Device> device;
-    std::unique_ptr<Gpu::Context> context;
-};
-
-GpuDevice& gpu()
+std::vector<float> readFloats(const std::shared_ptr<Media::ResourceBuffer>& buffer)
 {
-    static GpuDevice instance;
-    return instance;
-}
-
-std::vector<float> readFloats(const std::shared_ptr<Gpu::Texture>& texture)
-{
+    auto& gpu = Media::Direct3DService::Get();
+    const auto& texture = buffer->texture;
     Gpu::TextureDesc desc = texture->desc();
     desc.bindFlags = 0;
     std::shared_ptr<Gpu::StagingTexture> staging;
-    EXPECT_GE(gpu().device->createStagingTexture(desc, staging), 0);
-    EXPECT_GE(gpu().context->copyResource(staging, texture), 0);
+    EXPECT_GE(gpu.device->createStagingTexture(desc, staging), 0);
+    EXPECT_GE(gpu.context->copyResource(staging, texture), 0);
     Gpu::MappedSubresource mapped;
-    EXPECT_GE(gpu().context->map(staging, mapped), 0);
+    EXPECT_GE(gpu.context->map(staging, mapped), 0);
     std::vector<float> values(static_cast<std::size_t>(desc.width) * desc.height);
     for (std::uint32_t y = 0; y < desc.height; ++y) {
         std::memcpy(values.data() + y * desc.width, static_cast<const std::uint8_t*>(mapped.data) + y * mapped.rowPitch,
                     desc.width * 4);
     }
-    gpu().context->unmap(staging);
+    gpu.context->unmap(staging);
     return values;
 }
 
@@ -121,6 +108,7 @@ protected:
     TestSupport::StyleSettings settings{
         "[Font]\r\nDefaultFamily=DejaVu Sans\r\nControl=12\r\n"
         "[Color]\r\nObjectVideo=ff0000\r\nSingle=00ff0080\r\nPair=000000,ffffff80\r\n"};
+    System::Singleton<Media::Direct3DService> direct3D;
     System::Singleton<Resource::ResourceService> holder;
     Resource::ResourceService& service = *System::Singleton<Resource::ResourceService>::getInstance();
 };
@@ -131,7 +119,7 @@ TEST_F(ResourceServiceTest, NoiseTexturesMatchTheReferenceAndTheirRanges)
     ASSERT_EQ(reference[0].size(), 8u);
     ASSERT_EQ(reference[1].size(), 8u);
 
-    const auto ramp = readFloats(service.shuffledRampTexture.get(*gpu().device));
+    const auto ramp = readFloats(service.shuffledRampTexture.get());
     ASSERT_EQ(ramp.size(), 65536u);
     EXPECT_EQ(std::vector<float>(ramp.begin(), ramp.begin() + 8), reference[0]);
     auto sorted = ramp;
@@ -140,7 +128,7 @@ TEST_F(ResourceServiceTest, NoiseTexturesMatchTheReferenceAndTheirRanges)
         ASSERT_EQ(sorted[k], (static_cast<float>(k) + 0.5f) / 65536.0f) << k;
     }
 
-    const auto smooth = readFloats(service.smoothNoiseTexture.get(*gpu().device));
+    const auto smooth = readFloats(service.smoothNoiseTexture.get());
     EXPECT_EQ(std::vector<float>(smooth.begin(), smooth.begin() + 8), reference[1]);
     EXPECT_EQ(*std::min_element(smooth.begin(), smooth.end()), -0.5f);
     EXPECT_EQ(*std::max_element(smooth.begin(), smooth.end()), 0.5f);
@@ -149,34 +137,34 @@ TEST_F(ResourceServiceTest, NoiseTexturesMatchTheReferenceAndTheirRanges)
 TEST_F(ResourceServiceTest, TwoThreadsAskingFirstMakeOneTexture)
 {
     std::atomic<int> made{0};
-    Resource::NoiseTexture texture([&](const Gpu::Device& device) {
+    Resource::NoiseTexture texture([&] {
         ++made;
-        return Resource::createNoiseTexture(device, Resource::makeShuffledRamp());
+        return Resource::createNoiseTexture(Resource::makeShuffledRamp());
     });
-    std::shared_ptr<Gpu::Texture> first;
-    std::shared_ptr<Gpu::Texture> second;
-    std::thread a([&] { first = texture.get(*gpu().device); });
-    std::thread b([&] { second = texture.get(*gpu().device); });
+    std::shared_ptr<Media::ResourceBuffer> first;
+    std::shared_ptr<Media::ResourceBuffer> second;
+    std::thread a([&] { first = texture.get(); });
+    std::thread b([&] { second = texture.get(); });
     a.join();
     b.join();
     EXPECT_EQ(made.load(), 1);
     EXPECT_EQ(first, second);
     EXPECT_TRUE(first);
 
-    std::shared_ptr<Gpu::Texture> c;
-    std::shared_ptr<Gpu::Texture> d;
-    std::thread e([&] { c = service.smoothNoiseTexture.get(*gpu().device); });
-    std::thread f([&] { d = service.smoothNoiseTexture.get(*gpu().device); });
+    std::shared_ptr<Media::ResourceBuffer> c;
+    std::shared_ptr<Media::ResourceBuffer> d;
+    std::thread e([&] { c = service.smoothNoiseTexture.get(); });
+    std::thread f([&] { d = service.smoothNoiseTexture.get(); });
     e.join();
     f.join();
     EXPECT_EQ(c, d);
-    EXPECT_EQ(service.smoothNoiseTexture.get(*gpu().device), c);
+    EXPECT_EQ(service.smoothNoiseTexture.get(), c);
 }
 
 TEST_F(ResourceServiceTest, MissingGeneratorRaisesBadFunctionCall)
 {
     Resource::NoiseTexture empty(nullptr);
-    EXPECT_THROW(empty.get(*gpu().device), std::bad_function_call);
+    EXPECT_THROW(empty.get(), std::bad_function_call);
 }
 
 TEST_F(ResourceServiceTest, DialogFontsComeFromTheControlSetting)

@@ -25,8 +25,9 @@ public:
         const auto install = std::filesystem::path(tmp ? tmp : "/tmp") / ("style" + std::to_string(counter++));
         std::filesystem::create_directories(install / "data");
         const char* source = std::getenv("QV_SOURCE_DIR");
-        std::filesystem::copy_file(std::filesystem::path(source ? source : ".") / "data" / "style.conf",
-                                   install / "style.conf");
+        for (const char* name : {"style.conf", "system.conf", "effect.conf"}) {
+            std::filesystem::copy_file(std::filesystem::path(source ? source : ".") / "data" / name, install / name);
+        }
         std::ofstream(install / "data" / "style.conf", std::ios::binary) << userStyle;
         System::FileName::resetVariableList(install.wstring());
         Platform::Ui::setDesktopFactsOverride(Platform::Ui::DesktopFacts{});

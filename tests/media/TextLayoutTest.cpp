@@ -144,6 +144,27 @@ TEST(TextLayout, HitTestsCountProgramCharacters)
     EXPECT_NEAR(ranges[1].width, 2 * advance, 0.05f);
 }
 
+TEST(TextLayout, LineBreaksOfEveryKind)
+{
+    auto format = monoFormat(20.0f);
+    const float line = format.getHeight();
+    struct Case {
+        const wchar_t* text;
+        std::uint32_t lines;
+        std::uint32_t position;  // a position on the last line
+    };
+    for (const Case& c : {Case{L"ab\n", 2, 3}, Case{L"ab\r\ncd", 2, 4}, Case{L"a\rb\nc", 3, 4}, Case{L"", 1, 0}}) {
+        Platform::Text::TextLayout layout(*format.get(), c.text, 1000.0f, 1000.0f);
+        EXPECT_EQ(layout.getMetrics().lineCount, c.lines) << c.position;
+        EXPECT_NEAR(layout.getMetrics().height, line * c.lines, 0.01f);
+        float x = 0;
+        float y = 0;
+        layout.hitTestTextPosition(c.position, false, x, y);
+        EXPECT_NEAR(y, line * (c.lines - 1), 0.01f);
+        EXPECT_EQ(x, 0.0f);
+    }
+}
+
 TEST(FontList, KeyedFormatsAndTheSmallControlFormat)
 {
     TestSupport::StyleSettings settings(

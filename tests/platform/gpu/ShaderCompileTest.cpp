@@ -170,9 +170,9 @@ TEST(ShaderCompile, BuiltinShadersMatchRunTimeCompile)
 TEST(ShaderCompile, PackedConstantsReachTheShader)
 {
     auto ps = GpuTest::shader(R"(
-cbuffer constant0 : register(b0) { float alpha; int2 offset; float4 sample; row_major float4x4 m; };
+cbuffer constant0 : register(b0) { float alpha; int2 offset; float4 sample; row_major float4x4 m; float w[2]; };
 float4 main(float4 pos : SV_Position) : SV_Target
-{ return float4(alpha, float(offset.x), float(offset.y), sample.w + m[1].z); }
+{ return float4(alpha, float(offset.x), float(offset.y) + w[1], sample.w + m[1].z); }
 )", "ps_5_0");
     struct {
         float alpha;
@@ -180,8 +180,11 @@ float4 main(float4 pos : SV_Position) : SV_Target
         float pad;
         float color[4];
         float m[16];
-    } bytes = {0.25f, {3, -7}, 0.0f, {0, 0, 0, 0.5f}, {}};
+        float w[8];  // array elements 16 bytes apart
+    } bytes = {0.25f, {3, -7}, 0.0f, {0, 0, 0, 0.5f}, {}, {}};
     bytes.m[6] = 2.0f;  // row 1, column 2
+    bytes.w[0] = 100.0f;
+    bytes.w[4] = 10.0f;
     std::shared_ptr<Buffer> cb;
     ASSERT_EQ(GpuTest::gpu().device->createBuffer(sizeof bytes, &bytes, cb), 0);
     auto target = GpuTest::texture(kFormatRgba16Float, 2, 2, kBindRenderTarget | kBindShaderResource);
@@ -193,7 +196,7 @@ float4 main(float4 pos : SV_Position) : SV_Target
     std::memcpy(h, pixels.data(), 8);
     EXPECT_FLOAT_EQ(GpuTest::halfToFloat(h[0]), 0.25f);
     EXPECT_FLOAT_EQ(GpuTest::halfToFloat(h[1]), 3.0f);
-    EXPECT_FLOAT_EQ(GpuTest::halfToFloat(h[2]), -7.0f);
+    EXPECT_FLOAT_EQ(GpuTest::halfToFloat(h[2]), 3.0f);
     EXPECT_FLOAT_EQ(GpuTest::halfToFloat(h[3]), 2.5f);
 }
 

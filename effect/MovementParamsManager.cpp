@@ -1,0 +1,7 @@
+#include "effect/MovementParamsManager.h"
+
+namespace Effect {
+
+void MovementParamsManager::loadMovementParams() {}
+
+}  // namespace Effect

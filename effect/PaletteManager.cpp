@@ -1,0 +1,7 @@
+#include "effect/PaletteManager.h"
+
+namespace Effect {
+
+void PaletteManager::loadPalettes() {}
+
+}  // namespace Effect

@@ -1,0 +1,68 @@
+#include "effect/object/TextInput.h"
+
+#include "core/FileName.h"
+#include "effect/NotBuilt.h"
+
+namespace Effect {
+
+TextInput::TextInput() : ScriptEffect(L"テキスト", EffectKind::Input, EffectMedia::Video, L"")
+{
+    speed.notifyChange = true;
+    text.notifyChange = true;
+    separateObjects.notifyChange = true;
+    fitLength.notifyChange = true;
+}
+
+TextInput::~TextInput() = default;
+
+const System::SelectList& TextInput::getDecorationList()
+{
+    static const System::SelectList list{{0, L"標準文字"},       {1, L"影付き文字"},     {2, L"影付き文字(薄)"},
+                                         {3, L"縁取り文字"},     {4, L"縁取り文字(細)"}, {5, L"縁取り文字(太)"},
+                                         {6, L"縁取り文字(角)"}};
+    return list;
+}
+
+const System::SelectList& TextInput::getAlignmentList()
+{
+    static const System::SelectList list{
+        {0, L"左寄せ[上]"},     {1, L"中央揃え[上]"},   {2, L"右寄せ[上]"},     {3, L"左寄せ[中]"},
+        {4, L"中央揃え[中]"},   {5, L"右寄せ[中]"},     {6, L"左寄せ[下]"},     {7, L"中央揃え[下]"},
+        {8, L"右寄せ[下]"},     {9, L"縦書 上寄[右]"},  {10, L"縦書 中央[右]"}, {11, L"縦書 下寄[右]"},
+        {12, L"縦書 上寄[中]"}, {13, L"縦書 中央[中]"}, {14, L"縦書 下寄[中]"}, {15, L"縦書 上寄[左]"},
+        {16, L"縦書 中央[左]"}, {17, L"縦書 下寄[左]"}};
+    return list;
+}
+
+std::unique_ptr<Media::ResourceBuffer> TextInput::inputVideo(Render::RenderVideoTargetObject&)
+{
+    notBuilt("Effect::TextInput::inputVideo");
+}
+
+std::wstring TextInput::getDisplayName()
+{
+    notBuilt("Effect::TextInput::getDisplayName");
+}
+
+bool TextInput::onEffectEvent(EffectEvent&)
+{
+    notBuilt("Effect::TextInput::onEffectEvent");
+}
+
+bool TextInput::acceptsFileExtension(EffectEvent&, const std::vector<std::wstring>& paths)
+{
+    return !paths.empty() && System::FileName::getExtension(paths.front()) == L"txt";
+}
+
+void TextInput::updateItemVisibility()
+{
+    onMovementPath.hasRow = separateObjects.value;
+    autoScroll.hasRow = !separateObjects.value;
+}
+
+std::shared_ptr<EffectBase> TextInput::create()
+{
+    return std::make_shared<TextInput>();
+}
+
+}  // namespace Effect

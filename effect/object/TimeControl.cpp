@@ -1,0 +1,46 @@
+#include "effect/object/TimeControl.h"
+
+#include "core/Singleton.h"
+#include "effect/EffectService.h"
+#include "effect/MovementLookup.h"
+#include "effect/NotBuilt.h"
+
+namespace Effect {
+
+TimeControl::TimeControl()
+    : EffectBase(L"時間制御(オブジェクト)", EffectKind::Control, EffectMedia::VideoAudio, L"オブジェクト制御")
+{
+    filterMedia = EffectMedia::None;
+}
+
+TimeControl::~TimeControl() = default;
+
+void TimeControl::preInputVideo(Render::RenderVideoTargetObject&)
+{
+    notBuilt("Effect::TimeControl::preInputVideo");
+}
+
+void TimeControl::preInputAudio(Render::RenderAudioTargetObject&)
+{
+    notBuilt("Effect::TimeControl::preInputAudio");
+}
+
+EffectItemLayerRange& TimeControl::getLayerRange()
+{
+    return layerRange;
+}
+
+void TimeControl::onRegister(EffectDefine&)
+{
+    position.initMovement(MovementLookup::find(L"直線移動(時間制御)"));
+    position.setValueCount(2);
+    position.setValueAt(0.0, 0);
+    position.setValueAt(100.0, 1);
+}
+
+std::shared_ptr<EffectBase> TimeControl::create()
+{
+    return std::make_shared<TimeControl>();
+}
+
+}  // namespace Effect

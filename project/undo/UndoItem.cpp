@@ -1,0 +1,7 @@
+#include "project/undo/UndoItem.h"
+
+namespace Undo {
+
+UndoItem::~UndoItem() = default;
+
+}  // namespace Undo

@@ -1,0 +1,183 @@
+#include "effect/EffectService.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "RegistryFixture.h"
+#include "effect/CameraScript.h"
+#include "effect/ScriptFilter.h"
+#include "effect/ScriptInput.h"
+#include "effect/ScriptMovement.h"
+#include "effect/EffectItemNumber.h"
+#include "render/RenderVideoTargetObject.h"
+
+namespace {
+
+class EffectScriptsTest : public RegistryFixture {
+protected:
+    void SetUp() override
+    {
+        RegistryFixture::SetUp();
+        writeText(install / "script.anm2", "@Combo\r\n-- combined\r\n@Pack2\r\n-- p\r\n");
+        writeText(install / "script.tra2", "@CombMove\r\n-- m\r\n");
+        writeText(dataPath("Script/a.obj2"), "-- new a\r\n");
+        writeText(dataPath("Script/a.obj"), "-- old a\r\n");
+        writeText(dataPath("Script/Combo.anm2"), "-- from folder\r\n");
+        writeText(dataPath("Script/テキスト.anm2"), "-- clash\r\n");
+        writeText(dataPath("Script/u.anm2"), "-- not trusted\r\n");
+        writeText(dataPath("Script/m.tra2"), "-- move\r\n");
+        writeText(dataPath("Script/Sub/s.anm2"), "-- sub\r\n");
+        writeText(dataPath("Script/Sub/Deep/d.anm2"), "-- too deep\r\n");
+        writeText(dataPath("Script/.hidden/h.anm2"), "-- hidden\r\n");
+        writeText(dataPath("Script/Sub2/t.cam2"), "-- camera\r\n");
+        auto& hooks = Effect::effectServiceHooks();
+        hooks.checkTrust = [this](const std::wstring& file, const std::wstring& folder, int type) {
+            trustAsked.emplace_back(System::wideToUtf8(folder) + "/" + System::wideToUtf8(file), type);
+            return file != L"u.anm2";
+        };
+        hooks.moduleTypeLabel = [](int type) { return L"種類" + std::to_wstring(type); };
+    }
+
+    static const Effect::ScriptResource& script(Effect::EffectService& service, const wchar_t* name)
+    {
+        auto* effect = dynamic_cast<Effect::ScriptEffect*>(service.findEffect(name).prototype.get());
+        if (effect == nullptr) {
+            throw std::runtime_error("not a script");
+        }
+        return *effect->getScriptResource();
+    }
+
+    std::vector<std::pair<std::string, int>> trustAsked;
+};
+
+TEST_F(EffectScriptsTest, RegistrationFollowsThePrecedenceAndConsumesOrders)
+{
+    Effect::EffectService& service = start();
+    const int base = service.findEffect(L"フィルタオブジェクト").order + 1;
+
+    EXPECT_EQ(service.findEffect(L"Combo").order, base);
+    EXPECT_EQ(service.findEffect(L"Pack2").order, base + 1);
+    EXPECT_EQ(service.findMovement(L"CombMove").order, base + 2);
+    EXPECT_EQ(service.findEffect(L"a").order, base + 3);
+    // Combo.anm2 (+4) and テキスト.anm2 (+5) are duplicates, u.anm2 is untrusted.
+    EXPECT_EQ(service.findMovement(L"m").order, base + 6);
+    // a.obj (+7) is a duplicate of a.obj2; then the sub-folders in name order.
+    EXPECT_EQ(service.findEffect(L"s").order, base + 8);
+    EXPECT_EQ(service.findEffect(L"t").order, base + 9);
+    EXPECT_EQ(service.getRegistrationCount(), base + 10);
+
+    const std::vector<std::wstring> expectedErrors = {
+        L"Failed to register effect. [Combo]\n\nDuplicate effects with the same key exist.",
+        L"Failed to register effect. [テキスト]\n\nDuplicate effects with the same key exist.",
+        L"Failed to register effect. [a]\n\nDuplicate effects with the same key exist.",
+    };
+    EXPECT_EQ(errors, expectedErrors);
+
+    // The first registration wins: the combined file's Combo, the newer a, the built-in text input.
+    EXPECT_EQ(script(service, L"Combo").text, "-- combined\r\n");
+    EXPECT_EQ(script(service, L"a").text, "-- new a\r\n");
+    EXPECT_FALSE(script(service, L"a").lua);
+    EXPECT_NE(dynamic_cast<Effect::ScriptInput*>(service.findEffect(L"a").prototype.get()), nullptr);
+    EXPECT_NE(dynamic_cast<Effect::CameraScript*>(service.findEffect(L"t").prototype.get()), nullptr);
+    EXPECT_EQ(service.findEffect(L"テキスト").prototype.get(), Effect::EffectService::getTextPrototype());
+
+    EXPECT_EQ(service.createEffect(L"u"), nullptr);
+    EXPECT_EQ(service.createEffect(L"d"), nullptr);
+    EXPECT_EQ(service.createEffect(L"h"), nullptr);
+
+    // Sub-folder scripts are labelled by their folder; the others keep their category.
+    EXPECT_EQ(service.findEffect(L"s").label, L"Sub");
+    EXPECT_EQ(service.findEffect(L"t").label, L"Sub2");
+    EXPECT_EQ(service.findEffect(L"a").label, L"カスタムオブジェクト");
+    EXPECT_EQ(service.findEffect(L"Combo").label, L"アニメーション効果");
+    EXPECT_EQ(service.findMovement(L"m").label, L"");
+
+    // Trust is asked for every file of the folder tree, never for the combined files.
+    const std::vector<std::pair<std::string, int>> expectedTrust = {
+        {"/a.obj2", 2}, {"/Combo.anm2", 2}, {"/u.anm2", 2}, {"/テキスト.anm2", 2}, {"/m.tra2", 2},
+        {"/a.obj", 2},  {"Sub/s.anm2", 2},  {"Sub2/t.cam2", 2},
+    };
+    EXPECT_EQ(trustAsked, expectedTrust);
+}
+
+TEST_F(EffectScriptsTest, ScriptMovementsCarryTheirTextAndRaiseNotBuilt)
+{
+    Effect::EffectService& service = start();
+    auto* movement = dynamic_cast<Effect::ScriptMovement*>(service.findMovement(L"m").movement.get());
+    ASSERT_NE(movement, nullptr);
+    EXPECT_EQ(movement->scriptText, "-- move\r\n");
+    EXPECT_EQ(movement->folder, System::FileName::expandedPath(L"%Script%"));
+    EXPECT_EQ(std::wstring(movement->name), L"m");
+    EXPECT_EQ(movement->listed, 1);
+
+    std::vector<Effect::EffectItem*> owner;
+    Effect::EffectItemNumber item(owner, L"X", 0.0, -100.0, 100.0, 1.0);
+    Render::RenderVideoTargetObject view;
+    try {
+        movement->getValue(item, view.sectionTime, view);
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("not built."), std::string::npos);
+        EXPECT_NE(std::string(e.what()).find("Effect::ScriptMovement::getValue"), std::string::npos);
+    }
+}
+
+TEST_F(EffectScriptsTest, ModuleRowsListTheScriptsOfTheScriptFolderOnly)
+{
+    Effect::EffectService& service = start();
+    std::vector<std::string> rows;
+    for (const Effect::ModuleInfo& row : service.getModuleInfoList()) {
+        rows.push_back(System::wideToUtf8(row.name) + " " + System::wideToUtf8(row.typeLabel) + " "
+                       + std::to_string(row.type));
+    }
+    const std::vector<std::string> expected = {"s 種類1 1", "a 種類2 2", "t 種類3 3", "m 種類4 4"};
+    EXPECT_EQ(rows, expected);
+}
+
+TEST_F(EffectScriptsTest, AReloadReplacesScriptTextsOnly)
+{
+    Effect::EffectService& service = start();
+    const int count = service.getRegistrationCount();
+    const std::size_t errorCount = errors.size();
+    writeText(dataPath("Script/a.obj2"), "-- newer a\r\n");
+    writeText(dataPath("Script/m.tra2"), "-- moved\r\n");
+    writeText(dataPath("Script/n.anm2"), "-- new file\r\n");
+    writeText(dataPath("Script/Combo.anm2"), "-- folder again\r\n");
+    writeText(dataPath("Script/Sub/s.anm2"), "-- sub again\r\n");
+
+    service.registerScripts();
+    EXPECT_EQ(script(service, L"a").text, "-- newer a\r\n");
+    EXPECT_EQ(script(service, L"s").text, "-- sub again\r\n");
+    EXPECT_EQ(dynamic_cast<Effect::ScriptMovement&>(*service.findMovement(L"m").movement).scriptText,
+              "-- moved\r\n");
+    // Files that lost a duplicate do not overwrite the winner.
+    EXPECT_EQ(script(service, L"Combo").text, "-- combined\r\n");
+    EXPECT_EQ(script(service, L"テキスト").text, "");
+    EXPECT_EQ(service.createEffect(L"n"), nullptr);
+    EXPECT_EQ(service.getRegistrationCount(), count);
+    EXPECT_EQ(errors.size(), errorCount);
+}
+
+TEST_F(EffectScriptsTest, AStoredSectionKeepsItsLabelAtTheNextStart)
+{
+    start();
+    stop();
+    std::string store = readText(data / "quelmo2.ini");
+    const std::size_t at = store.find("[Effect.s]");
+    ASSERT_NE(at, std::string::npos);
+    const std::size_t label = store.find("label=Sub", at);
+    ASSERT_NE(label, std::string::npos);
+    store.replace(label, 9, "label=Mine");
+    writeText(data / "quelmo2.ini", store);
+
+    Effect::EffectService& service = start();
+    EXPECT_TRUE(service.findEffect(L"s").hadStoredSection());
+    EXPECT_EQ(service.findEffect(L"s").label, L"Mine");
+    EXPECT_EQ(service.findEffect(L"t").label, L"Sub2");
+}
+
+}  // namespace

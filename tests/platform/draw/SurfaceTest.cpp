@@ -1,0 +1,102 @@
+#include "platform/draw/Brush.h"
+#include "platform/draw/WindowTarget.h"
+#include "platform/ui/Application.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class UiEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        static int argc = 1;
+        static char name[] = "SurfaceTest";
+        static char* argv[] = {name, nullptr};
+        app_ = std::make_unique<Platform::Ui::Application>(argc, argv);
+    }
+    void TearDown() override { app_.reset(); }
+
+private:
+    std::unique_ptr<Platform::Ui::Application> app_;
+};
+
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new UiEnvironment);
+
+using Platform::Draw::Color;
+using Platform::Draw::RectF;
+using Platform::Draw::SolidColorBrush;
+
+constexpr std::uint32_t kBlack = 0xFF000000;
+constexpr std::uint32_t kRed = 0xFFFF0000;
+
+// Clips keep the pixels whose centres lie inside, and nest by intersection.
+TEST(Surface, ClipsKeepPixelsByTheirCentres)
+{
+    struct Case {
+        RectF outer;
+        RectF inner;
+        int left, top, right, bottom;  // painted pixels [left, right) × [top, bottom)
+    };
+    const std::vector<Case> cases = {
+        {{0.4f, 0.4f, 2.6f, 2.6f}, {0, 0, 20, 20}, 0, 0, 3, 3},
+        {{0.6f, 0.6f, 2.4f, 2.4f}, {0, 0, 20, 20}, 1, 1, 2, 2},
+        {{2, 2, 10, 10}, {5, 0, 20, 8}, 5, 2, 10, 8},
+        {{2, 2, 4, 4}, {6, 6, 8, 8}, 0, 0, 0, 0},
+    };
+    Platform::Draw::WindowTarget target;
+    target.resize(16, 16);
+    const SolidColorBrush black(Color{0, 0, 0, 1});
+    const SolidColorBrush red(Color{1, 0, 0, 1});
+    for (const auto& c : cases) {
+        target.beginDraw();
+        target.fillRectangle(RectF{0, 0, 16, 16}, black);
+        target.pushAxisAlignedClip(c.outer);
+        target.pushAxisAlignedClip(c.inner);
+        target.fillRectangle(RectF{-5, -5, 30, 30}, red);
+        target.popAxisAlignedClip();
+        target.popAxisAlignedClip();
+        // Popped: drawing reaches everywhere again.
+        target.fillRectangle(RectF{15, 15, 16, 16}, red);
+        ASSERT_EQ(target.endDraw(), 0);
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < 16; ++x) {
+                const bool inside = (x >= c.left && x < c.right && y >= c.top && y < c.bottom) || (x == 15 && y == 15);
+                EXPECT_EQ(target.getPixel(x, y), inside ? kRed : kBlack) << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST(Surface, CopyToBitmapCutsAtBothEdges)
+{
+    Platform::Draw::WindowTarget target;
+    target.resize(8, 8);
+    target.beginDraw();
+    target.fillRectangle(RectF{0, 0, 8, 8}, SolidColorBrush(Color{0, 0, 0, 1}));
+    target.fillRectangle(RectF{6, 6, 8, 8}, SolidColorBrush(Color{1, 0, 0, 1}));
+    ASSERT_EQ(target.endDraw(), 0);
+    auto bitmap = target.createBitmap(4, 4);
+    // The source runs past the image's corner; the part outside stays transparent.
+    target.copyToBitmap(*bitmap, 0, 0, 6, 6, 10, 10);
+    EXPECT_EQ(bitmap->getPixel(0, 0), kRed);
+    EXPECT_EQ(bitmap->getPixel(1, 1), kRed);
+    EXPECT_EQ(bitmap->getPixel(2, 2), 0u);
+    EXPECT_EQ(bitmap->getPixel(3, 0), 0u);
+}
+
+TEST(Surface, DrawingOutsideADrawChangesNothing)
+{
+    Platform::Draw::WindowTarget target;
+    target.resize(4, 4);
+    target.beginDraw();
+    target.fillRectangle(RectF{0, 0, 4, 4}, SolidColorBrush(Color{0, 0, 0, 1}));
+    target.endDraw();
+    target.fillRectangle(RectF{0, 0, 4, 4}, SolidColorBrush(Color{1, 0, 0, 1}));
+    EXPECT_FALSE(target.isDrawing());
+    EXPECT_EQ(target.getPixel(1, 1), kBlack);
+}
+
+}  // namespace
