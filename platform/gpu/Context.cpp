@@ -333,7 +333,7 @@ HResult Context::draw(std::uint32_t vertexCount, std::uint32_t startVertex)
     if (applied_.vertexArray != vertexArray) {
         glBindVertexArray(vertexArray);
         applied_.vertexArray = vertexArray;
-        applied_.vertexBuffer = 0;
+        applied_.vertexBuffer = kUnknown;  // each vertex array keeps its own
         ++counters_.vertexInputs;
     }
     if (inputLayout_) {

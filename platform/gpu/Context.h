@@ -91,20 +91,22 @@ private:
     unsigned bindStage(Stage& stage);
     void useProgramStage(unsigned stageBit, unsigned program, unsigned& applied);
 
-    // What GL holds now, so that a draw repeats no state call.
+    // What GL holds now, so that a draw repeats no state call; kUnknown where it may hold anything.
+    static constexpr unsigned kUnknown = ~0u;
     struct Applied {
+        Applied() { samplers.fill(kUnknown); }
         std::uint64_t epoch = ~0ull;
-        unsigned vertexProgram = 0;
-        unsigned pixelProgram = 0;
-        unsigned computeProgram = 0;
+        unsigned vertexProgram = kUnknown;
+        unsigned pixelProgram = kUnknown;
+        unsigned computeProgram = kUnknown;
         bool blendKnown = false;
         BlendDesc blend;
         float blendFactor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
         bool rasterizerKnown = false;
         RasterizerDesc rasterizer;
         std::array<unsigned, kTextureSlots> samplers{};
-        unsigned vertexArray = 0;
-        unsigned vertexBuffer = 0;
+        unsigned vertexArray = kUnknown;
+        unsigned vertexBuffer = kUnknown;
         std::uint32_t vertexStride = 0;
         std::uint32_t vertexOffset = 0;
     };

@@ -1,7 +1,6 @@
 #include "platform/gpu/Device.h"
 
 #include <atomic>
-#include <cctype>
 #include <cstring>
 #include <vector>
 
@@ -413,12 +412,8 @@ HResult Device::createInputLayout(const InputElement* elements, std::uint32_t co
     unsigned& name = GlAccess::name(*layout);
     glCreateVertexArrays(1, &name);
     for (std::size_t i = 0; i < resolved.size(); ++i) {
-        // Attributes sit where the vertex shader's inputs were placed: by semantic.
-        std::string semantic = resolved[i].semanticName;
-        for (char& c : semantic) {
-            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        }
-        const GLuint location = Gpu::Shader::locationOfSemantic(semantic, resolved[i].semanticIndex);
+        // Elements come in the vertex shader's input order, which is where its inputs were placed.
+        const auto location = static_cast<GLuint>(i);
         glEnableVertexArrayAttrib(name, location);
         if (infos[i].type == GL_FLOAT) {
             glVertexArrayAttribFormat(name, location, static_cast<GLint>(infos[i].components), GL_FLOAT, GL_FALSE,
