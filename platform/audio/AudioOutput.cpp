@@ -194,9 +194,13 @@ HResult SourceVoice::create(MasteringVoice& master, std::uint32_t sampleRate, st
     if (master.impl_->source != nullptr) {
         return Os::kInvalidArgument;
     }
+    const HResult hr = made->setSampleRateLocked(sampleRate);
+    if (hr < 0) {
+        return hr;
+    }
     master.impl_->source = made->state_.get();
     voice = std::move(made);
-    return voice->setSampleRateLocked(sampleRate);
+    return Os::kOk;
 }
 
 SourceVoice::~SourceVoice()

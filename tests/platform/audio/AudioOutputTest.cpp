@@ -67,7 +67,10 @@ TEST_F(AudioOutputTest, OneSourcePerDeviceAndBadRatesRefused)
     EXPECT_GE(first->setVolume(0.5f), 0);
     EXPECT_EQ(first->getVolume(), 0.5f);
     first.reset();
-    // The device is free again.
+    // A refused rate registers nothing: the device is free again afterwards.
+    std::unique_ptr<SourceVoice> zeroRate;
+    EXPECT_EQ(SourceVoice::create(*master, 0, zeroRate), Platform::Os::kInvalidArgument);
+    EXPECT_EQ(zeroRate, nullptr);
     EXPECT_GE(SourceVoice::create(*master, 22050, second), 0);
 }
 
