@@ -330,9 +330,9 @@ std::unique_ptr<Platform::Draw::Bitmap> ImageBuffer::createRenderTargetBitmap(Al
 {
     std::unique_ptr<Platform::Draw::Bitmap> bitmap;
     if (format == 28) {
-        bitmap = Platform::Image::createBitmap(pixels.data, width, height, pitch,
-                                               alphaMode == AlphaMode::Ignore ? Platform::Image::PixelLayout::OpaqueRgba
-                                                                              : Platform::Image::PixelLayout::PremultipliedRgba);
+        const auto layout = alphaMode == AlphaMode::Ignore ? Platform::Image::PixelLayout::OpaqueRgba
+                                                           : Platform::Image::PixelLayout::PremultipliedRgba;
+        bitmap = Platform::Image::createBitmap(pixels.data, width, height, pitch, layout);
     }
     if (!bitmap) {
         throw System::makeHResultException("target->CreateBitmap", "Media::ImageBuffer::createRenderTargetBitmap",

@@ -241,7 +241,8 @@ void XAudio2Service::overlapAdd(float* output, std::uint32_t c)
         const float* window = gathered + std::size_t(offset) * 2;
         // Only frames within one window spacing of j carry weight.
         const std::uint32_t first = j == 0 ? 0 : static_cast<std::uint32_t>(double(j - 1) * length / m);
-        const std::uint32_t last = std::min<std::uint32_t>(length, static_cast<std::uint32_t>(double(j + 1) * length / m) + 1);
+        const std::uint32_t reach = static_cast<std::uint32_t>(double(j + 1) * length / m) + 1;
+        const std::uint32_t last = std::min(length, reach);
         for (std::uint32_t k = first; k < last; ++k) {
             const float weight = 1.0f - std::min(std::fabs(static_cast<float>(k) * step - static_cast<float>(j)), 1.0f);
             output[2 * k] += weight * window[2 * k];

@@ -262,7 +262,8 @@ TEST(AudioBufferTest, RawBlocksBecomePlanes)
         EXPECT_EQ(block.sampleCount, 0);
         EXPECT_EQ(block.channels, 2);
         ASSERT_EQ(log.lines.size(), 1u);
-        EXPECT_EQ(log.lines[0], "WARN|Media::AudioBlockBuffer::AudioBlockBuffer|can not convert audio data. format=1 bit="
+        EXPECT_EQ(log.lines[0], "WARN|Media::AudioBlockBuffer::AudioBlockBuffer|"
+                                "can not convert audio data. format=1 bit="
                                     + std::to_string(bits) + " channel=2");
     }
 }

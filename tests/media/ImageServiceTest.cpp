@@ -214,7 +214,8 @@ TEST(ImageServiceTest, EmbeddedPicturesLoadById)
     ASSERT_EQ(bitmap->getWidth(), 32);
     for (std::uint32_t i = 0; i < 32 * 32; ++i) {
         const std::uint8_t* p = pixel(*pixels, i % 32, i / 32);
-        const std::uint32_t argb = std::uint32_t(p[3]) << 24 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0];
+        const std::uint32_t argb
+            = std::uint32_t(p[3]) << 24 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0];
         ASSERT_EQ(bitmap->getPixel(static_cast<int>(i % 32), static_cast<int>(i / 32)), argb) << i;
     }
     const std::string error = errorOf([] { ImageService::loadResourcePixels(135); });
@@ -235,8 +236,8 @@ TEST(ImageServiceTest, RenderTargetBitmapsOfRgbaBuffers)
     EXPECT_EQ(opaque->getPixel(0, 0), 0xFF643219u);
     EXPECT_EQ(opaque->getPixel(1, 0), 0xFF0A141Eu);
     ImageBuffer other(87, 2, 1, 0);
-    EXPECT_NE(errorOf([&] { other.createRenderTargetBitmap(ImageBuffer::AlphaMode::Ignore); }).find("target->CreateBitmap"),
-              std::string::npos);
+    const std::string error = errorOf([&] { other.createRenderTargetBitmap(ImageBuffer::AlphaMode::Ignore); });
+    EXPECT_NE(error.find("target->CreateBitmap"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -53,8 +53,9 @@ float fromHalf(std::uint16_t h)
 {
     const std::uint32_t exponent = (h >> 10) & 0x1F;
     const std::uint32_t mantissa = h & 0x3FF;
+    const int shift = static_cast<int>(exponent) - 25;
     const float value = exponent == 0 ? std::ldexp(static_cast<float>(mantissa), -24)
-                                      : std::ldexp(static_cast<float>(mantissa | 0x400), static_cast<int>(exponent) - 25);
+                                      : std::ldexp(static_cast<float>(mantissa | 0x400), shift);
     return (h & 0x8000) ? -value : value;
 }
 
@@ -233,7 +234,8 @@ TEST(ResourceConvertTest, YuvUploadsFollowTheTableBlocks)
                 const std::uint8_t* pair = rows[y] + (x / 2) * 4;
                 const Pixel want = yuvToRgb(*o.block, pair[1] / 255.0f, pair[(x % 2) * 2] / 255.0f, pair[3] / 255.0f);
                 expectPixel(pixels[y * 3 + x], want,
-                            "yuy2 option " + std::to_string(o.option.colorSpace) + "/" + std::to_string(o.option.fullRange)
+                            "yuy2 option " + std::to_string(o.option.colorSpace) + "/"
+                                + std::to_string(o.option.fullRange)
                                 + " at " + std::to_string(x) + "," + std::to_string(y));
             }
         }
@@ -331,7 +333,8 @@ TEST(ResourceConvertTest, YuvReadBacksMatchTheReference)
     ASSERT_EQ(image->format, 13u);
     for (std::uint32_t i = 0; i < 8; ++i) {
         const Pixel want = rgbToYuv(table[1].zr48, pixels[i]);
-        const auto* got = reinterpret_cast<const std::int16_t*>(image->pixels.data + (i / 4) * image->pitch + (i % 4) * 8);
+        const std::uint8_t* at = image->pixels.data + (i / 4) * image->pitch + (i % 4) * 8;
+        const auto* got = reinterpret_cast<const std::int16_t*>(at);
         for (int c = 0; c < 3; ++c) {
             EXPECT_NEAR(got[c], std::lround(std::clamp(want[c], -1.0f, 1.0f) * 32767.0f), 2) << i << " " << c;
         }
@@ -367,8 +370,8 @@ TEST(ResourceConvertTest, Yuy2OfEqualPairsReadsBackThroughOutsideDecoder)
     }
     const std::string command = "ffmpeg -v error -y -f rawvideo -pix_fmt yuyv422 -s " + std::to_string(width) + "x"
                                 + std::to_string(height) + " -i " + base + ".yuv"
-                                + " -vf scale=in_color_matrix=bt601:in_range=tv:flags=neighbor+full_chroma_int+accurate_rnd"
-                                  ",format=rgb24 -f rawvideo "
+                                + " -vf scale=in_color_matrix=bt601:in_range=tv"
+                                  ":flags=neighbor+full_chroma_int+accurate_rnd,format=rgb24 -f rawvideo "
                                 + base + ".rgb";
     ASSERT_EQ(std::system(command.c_str()), 0);
     std::ifstream in(base + ".rgb", std::ios::binary);

@@ -281,7 +281,8 @@ protected:
             --last;
         }
         first -= first % 2;
-        return {samples.begin() + static_cast<std::ptrdiff_t>(first), samples.begin() + static_cast<std::ptrdiff_t>(last)};
+        return {samples.begin() + static_cast<std::ptrdiff_t>(first),
+                samples.begin() + static_cast<std::ptrdiff_t>(last)};
     }
 
     // sox's statistics of float stereo samples at a rate.
