@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -265,13 +266,20 @@ protected:
         for (int i = 0; i < 1000 && audio.getSourceVoice()->getQueuedCount() != 0; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        // A little more so that the converter's tail is written.
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        // The device writes on until silence follows the last of the content.
+        std::vector<float> samples;
+        for (int i = 0; i < 300; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            samples = readOutput();
+            const std::size_t tail = std::min<std::size_t>(samples.size(), 8192);
+            if (samples.size() > 8192
+                && std::all_of(samples.end() - static_cast<std::ptrdiff_t>(tail), samples.end(),
+                               [](float v) { return v == 0.0f; })) {
+                break;
+            }
+        }
         audio.releasePlayer();
-        std::ifstream in(output, std::ios::binary);
-        std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        std::vector<float> samples(bytes.size() / 4);
-        std::memcpy(samples.data(), bytes.data(), samples.size() * 4);
+        samples = readOutput();
         std::size_t first = 0;
         while (first < samples.size() && samples[first] == 0.0f) {
             ++first;
@@ -283,6 +291,15 @@ protected:
         first -= first % 2;
         return {samples.begin() + static_cast<std::ptrdiff_t>(first),
                 samples.begin() + static_cast<std::ptrdiff_t>(last)};
+    }
+
+    std::vector<float> readOutput() const
+    {
+        std::ifstream in(output, std::ios::binary);
+        std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        std::vector<float> samples(bytes.size() / 4);
+        std::memcpy(samples.data(), bytes.data(), samples.size() * 4);
+        return samples;
     }
 
     // sox's statistics of float stereo samples at a rate.
