@@ -1,8 +1,5 @@
 #include "core/CacheService.h"
 
-#include <cstdlib>
-#include <new>
-
 namespace Cache {
 
 WorkBuffer* videoInputBuffer = nullptr;
@@ -11,8 +8,6 @@ WorkBuffer* videoOutputBuffer = nullptr;
 WorkBuffer* audioOutputBuffer = nullptr;
 
 namespace {
-
-constexpr std::size_t kAlignment = 32;
 
 CacheService::Builders& builders()
 {
@@ -35,27 +30,6 @@ void unpublish(WorkBuffer*& slot, WorkBuffer& buffer)
 }
 
 }  // namespace
-
-WorkBuffer::~WorkBuffer()
-{
-    std::free(data_);
-}
-
-void* WorkBuffer::reserve(std::size_t size)
-{
-    if (size <= size_) {
-        return data_;
-    }
-    const std::size_t rounded = (size + kAlignment - 1) / kAlignment * kAlignment;
-    void* block = std::aligned_alloc(kAlignment, rounded);
-    if (block == nullptr) {
-        throw std::bad_alloc();
-    }
-    std::free(data_);
-    data_ = block;
-    size_ = rounded;
-    return data_;
-}
 
 void CacheService::setBuilders(Builders newBuilders)
 {

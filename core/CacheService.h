@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
+
+#include "core/AlignedBuffer.h"
 
 namespace Cache {
 
@@ -15,25 +18,16 @@ class WaveformCache;
 class VramCache;
 class IniFileCache;
 
-// A shared work buffer of file input or output: grow-only, 32-byte aligned
-// memory, used only under its own mutex.
-class WorkBuffer {
-public:
-    WorkBuffer() = default;
-    ~WorkBuffer();
-    WorkBuffer(const WorkBuffer&) = delete;
-    WorkBuffer& operator=(const WorkBuffer&) = delete;
-
-    // At least the size in bytes, rounded up to 32; the contents are not kept.
-    void* reserve(std::size_t size);
-    void* data() const { return data_; }
-    std::size_t size() const { return size_; }
-
+// A shared work buffer of file input or output, used only under its own mutex.
+// The audio buffers also describe their raw block: format tag (1 integer PCM,
+// 3 float), sample count, bits per sample and channels.
+struct WorkBuffer {
+    System::AlignedBuffer bytes;
+    std::uint32_t formatTag = 0;
+    std::uint32_t sampleCount = 0;
+    std::uint32_t bitsPerSample = 0;
+    std::uint32_t channels = 0;
     std::mutex mutex;
-
-private:
-    void* data_ = nullptr;
-    std::size_t size_ = 0;
 };
 
 // The published buffers, null while no holder exists.

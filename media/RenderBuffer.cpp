@@ -6,6 +6,7 @@
 #include "core/Exception.h"
 #include "media/CpuAccessBuffer.h"
 #include "media/ImageBuffer.h"
+#include "media/ResourceConvert.h"
 #include "media/resource/ShaderResource.h"
 #include "platform/gpu/ContextScope.h"
 
@@ -226,8 +227,13 @@ std::shared_ptr<ImageBuffer> RenderBuffer::copyToImageBuffer()
     staging.copyFrom(texture);
     CpuAccessBuffer::MapScope mapped(staging);
     auto image = ImageBuffer::makeShared(format, width, height, mapped.rowPitch());
-    std::memcpy(image->pixels.data(), mapped.data(), std::size_t(height) * mapped.rowPitch());
+    std::memcpy(image->pixels.data, mapped.data(), std::size_t(height) * mapped.rowPitch());
     return image;
+}
+
+std::shared_ptr<ImageBuffer> RenderBuffer::convertToImageBuffer(std::uint32_t format_, bool straightAlpha)
+{
+    return ResourceConvert().convertToImageBuffer(*this, format_, straightAlpha);
 }
 
 void RenderBuffer::copyToRGBA(void* destination)

@@ -47,6 +47,9 @@ public:
 
     std::unique_ptr<ResourceBuffer> copyToResourceBuffer(bool plainCopy);
     std::shared_ptr<ImageBuffer> copyToImageBuffer();
+    // A new image of the frame in the format; YUY2 and ZR48 in the output colour space,
+    // 8-bit RGBA and BGRA with straight alpha when asked.
+    std::shared_ptr<ImageBuffer> convertToImageBuffer(std::uint32_t format, bool straightAlpha);
     void copyToRGBA(void* destination);
 
     std::uint32_t width = 0;

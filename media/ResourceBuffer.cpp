@@ -4,6 +4,7 @@
 
 #include "core/Exception.h"
 #include "media/ImageBuffer.h"
+#include "media/ResourceConvert.h"
 #include "platform/gpu/ContextScope.h"
 
 namespace Media {
@@ -34,14 +35,12 @@ ResourceBuffer::ResourceBuffer(std::uint32_t width_, std::uint32_t height_, std:
     }
 }
 
-ResourceBuffer::ResourceBuffer(const ImageBuffer& image, YuvConvertOption)
+ResourceBuffer::ResourceBuffer(const ImageBuffer& image, YuvConvertOption option)
     : format(Direct3DService::Get().pixelFormat)
 {
     if (image.format != format) {
-        // The GPU conversions of other formats are not built yet.
-        throw System::makeFormattedException("Media::ResourceConvert::convert", "unsupported convert format.",
-                                             L"DXGI format %d -> %d", static_cast<int>(image.format),
-                                             static_cast<int>(format));
+        ResourceConvert().convert(image, *this, option);
+        return;
     }
     createFromImage(image);
 }
@@ -83,7 +82,7 @@ void ResourceBuffer::createFromImage(const ImageBuffer& image)
     height = image.height;
     format = image.format == 107 ? Platform::Gpu::kFormatG8R8G8B8Unorm : image.format;
     releaseTexture();
-    const Platform::Gpu::SubresourceData data{image.pixels.data(), image.pitch,
+    const Platform::Gpu::SubresourceData data{image.pixels.data, image.pitch,
                                               static_cast<std::uint32_t>(image.pixels.size)};
     createTexture2D(&data);
 }

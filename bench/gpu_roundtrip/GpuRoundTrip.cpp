@@ -68,7 +68,7 @@ int measure()
 
     auto image = Media::ImageBuffer::makeShared(10, kWidth, kHeight, 0);
     for (std::size_t i = 0; i < image->pixels.size; ++i) {
-        image->pixels.data()[i] = static_cast<std::uint8_t>(i * 13);
+        image->pixels.data[i] = static_cast<std::uint8_t>(i * 13);
     }
     const std::size_t bytes = std::size_t(kWidth) * kHeight * 8;
     Media::RenderBuffer target(10, 1, 0);

@@ -115,18 +115,4 @@ TEST_F(CacheServiceTest, FailingCacheUndoesWhatWasBuilt)
     }
 }
 
-TEST(WorkBufferTest, GrowsAlignedAndNeverShrinks)
-{
-    Cache::WorkBuffer buffer;
-    EXPECT_EQ(buffer.data(), nullptr);
-    void* first = buffer.reserve(33);
-    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(first) % 32, 0u);
-    EXPECT_EQ(buffer.size(), 64u);
-    EXPECT_EQ(buffer.reserve(10), first);
-    EXPECT_EQ(buffer.size(), 64u);
-    buffer.reserve(1000);
-    EXPECT_EQ(buffer.size(), 1024u);
-    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(buffer.data()) % 32, 0u);
-}
-
 }  // namespace

@@ -66,7 +66,7 @@ TEST_F(GpuBufferTest, ImageBufferPitch)
     a.resize(9, 2, 0);
     EXPECT_EQ(a.pitch, 64u);
     EXPECT_EQ(a.pixels.size, 128u);
-    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(a.pixels.data()) % 32, 0u);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(a.pixels.data) % 32, 0u);
     ImageBuffer yuy2(107, 17, 1, 0);
     EXPECT_EQ(yuy2.pitch, 64u);
     ImageBuffer half(10, 5, 3, 0);
@@ -126,7 +126,7 @@ TEST_F(GpuBufferTest, CreateClippedPlacesTheSourceAtTheOffset)
         for (std::uint32_t y = 0; y < 16; ++y) {
             for (std::uint32_t x = 0; x < 16; ++x) {
                 std::uint16_t h = 0;
-                std::memcpy(&h, img->pixels.data() + y * img->pitch + x * 8, 2);
+                std::memcpy(&h, img->pixels.data + y * img->pitch + x * 8, 2);
                 const bool covered = x >= c.begin && x < c.end && y >= c.begin && y < c.end;
                 EXPECT_EQ(h, covered ? 0x3C00 : 0) << x << "," << y;
             }
@@ -150,7 +150,7 @@ TEST_F(GpuBufferTest, RegionCopyCloneAndClearRect)
     Media::Direct3DService::Get().context->copyResource(back.texture, copy->texture);
     const auto img = back.copyToImageBuffer();
     std::uint16_t h[4];
-    std::memcpy(h, img->pixels.data(), 8);
+    std::memcpy(h, img->pixels.data, 8);
     EXPECT_EQ(h[0], 0);
     EXPECT_EQ(h[2], 0x3C00);
     ResourceBuffer untouched(2, 2);
@@ -170,7 +170,7 @@ TEST_F(GpuBufferTest, AuxiliaryBuffersStartAtTheirInitialValues)
         back.createTexture2D(buffer.width, buffer.height);
         Media::Direct3DService::Get().context->copyResource(back.texture, buffer.texture);
         const auto img = back.copyToImageBuffer();
-        std::vector<std::uint8_t> first(img->pixels.data(), img->pixels.data() + bytes);
+        std::vector<std::uint8_t> first(img->pixels.data, img->pixels.data + bytes);
         return first;
     };
     const auto normal = readFloat4(*frame.getNormalBuffer(), 10, 8);
@@ -216,7 +216,7 @@ TEST_F(GpuBufferTest, RenderBufferEdgeCases)
     auto image = frame.copyToImageBuffer();
     EXPECT_EQ(image->format, 10u);
     std::uint16_t h = 0;
-    std::memcpy(&h, image->pixels.data() + 2, 2);
+    std::memcpy(&h, image->pixels.data + 2, 2);
     EXPECT_EQ(h, 0x3400);  // 0.25
 
     RenderBuffer ms(10, 4, 0);
@@ -226,23 +226,23 @@ TEST_F(GpuBufferTest, RenderBufferEdgeCases)
     RenderBuffer back(10, 1, 0);
     back.createTexture2D(4, 4);
     service.context->copyResource(back.texture, resolved->texture);
-    std::memcpy(&h, back.copyToImageBuffer()->pixels.data(), 2);
+    std::memcpy(&h, back.copyToImageBuffer()->pixels.data, 2);
     EXPECT_EQ(h, 0x3800);  // 0.5
 }
 
 TEST_F(GpuBufferTest, FrameFormatImageUploadsDirectly)
 {
     auto image = ImageBuffer::makeShared(10, 3, 2, 0);
-    std::memset(image->pixels.data(), 0, image->pixels.size);
+    std::memset(image->pixels.data, 0, image->pixels.size);
     const std::uint16_t half = 0x3C00;
-    std::memcpy(image->pixels.data() + image->pitch + 8, &half, 2);  // (1, 1) red = 1
+    std::memcpy(image->pixels.data + image->pitch + 8, &half, 2);  // (1, 1) red = 1
     auto buffer = ResourceBuffer::makeShared(*image);
     RenderBuffer back(10, 1, 0);
     back.createTexture2D(3, 2);
     Media::Direct3DService::Get().context->copyResource(back.texture, buffer->texture);
     const auto read = back.copyToImageBuffer();
     std::uint16_t h = 0;
-    std::memcpy(&h, read->pixels.data() + read->pitch + 8, 2);
+    std::memcpy(&h, read->pixels.data + read->pitch + 8, 2);
     EXPECT_EQ(h, 0x3C00);
     auto rgba = ImageBuffer::makeShared(28, 3, 2, 0);
     EXPECT_THROW(ResourceBuffer::makeShared(*rgba), std::runtime_error);  // conversion not built yet
@@ -292,7 +292,7 @@ void fullPass(RenderBuffer& target, const char* pixelShader, ResourceBuffer* sou
 float halfAt(const ImageBuffer& image, std::uint32_t x, std::uint32_t y, std::uint32_t channel)
 {
     std::uint16_t h = 0;
-    std::memcpy(&h, image.pixels.data() + y * image.pitch + x * 8 + channel * 2, 2);
+    std::memcpy(&h, image.pixels.data + y * image.pitch + x * 8 + channel * 2, 2);
     const int exponent = (h >> 10) & 0x1f;
     const float mantissa = static_cast<float>(h & 0x3ff);
     const float value = exponent == 0 ? std::ldexp(mantissa, -24) : std::ldexp(mantissa + 1024.0f, exponent - 25);
@@ -322,8 +322,8 @@ TEST_F(GpuBufferTest, Yuy2ImageUploadsAsPairsSpreadPerPixel)
     auto image = ImageBuffer::makeShared(107, 3, 2, 0);
     const std::uint8_t row0[] = {10, 20, 30, 40, 50, 60, 70, 80};
     const std::uint8_t row1[] = {90, 100, 110, 120, 130, 140, 150, 160};
-    std::memcpy(image->pixels.data(), row0, sizeof row0);
-    std::memcpy(image->pixels.data() + image->pitch, row1, sizeof row1);
+    std::memcpy(image->pixels.data, row0, sizeof row0);
+    std::memcpy(image->pixels.data + image->pitch, row1, sizeof row1);
     ResourceBuffer buffer(0, 0);
     buffer.createFromImage(*image);
     EXPECT_EQ(buffer.format, 69u);

@@ -1,0 +1,121 @@
+#include "core/Clipboard.h"
+
+#include <cstdint>
+#include <cwchar>
+#include <exception>
+#include <vector>
+
+#include "core/Exception.h"
+#include "core/Log.h"
+#include "media/ImageBuffer.h"
+#include "platform/os/ErrorCode.h"
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/MessageBox.h"
+
+namespace System {
+
+namespace {
+
+constexpr const char* kExceptionCaption = "Quelmo Vantor2 [2.0.0] : Application Exception";
+// What the desktop answers when no session can hold the clipboard.
+constexpr std::uint32_t kErrorClipboardNotOpen = 1418;
+
+std::wstring widen(const char* text)
+{
+    std::wstring out;
+    std::mbstate_t state{};
+    const char* p = text;
+    const char* end = text + std::char_traits<char>::length(text);
+    while (p < end) {
+        wchar_t c = 0;
+        const std::size_t n = std::mbrtowc(&c, p, static_cast<std::size_t>(end - p), &state);
+        if (n == static_cast<std::size_t>(-1) || n == static_cast<std::size_t>(-2)) {
+            out.push_back(L'?');
+            ++p;
+            state = {};
+            continue;
+        }
+        out.push_back(c);
+        p += n == 0 ? 1 : n;
+    }
+    return out;
+}
+
+// The error box of a failed put: logged as the exception box logs, shown over no owner.
+bool reportFailure(const std::exception& error)
+{
+    Log::error("Dialog::showException", "show exception dialog.\n%s", error.what());
+    Platform::Ui::MessageBoxRequest request;
+    request.text = widen(error.what());
+    request.caption = widen(kExceptionCaption);
+    request.icon = Platform::Ui::MessageBoxIcon::Error;
+    Platform::Ui::showMessageBox(request);
+    return false;
+}
+
+std::runtime_error failure(const char* call, const char* place)
+{
+    Platform::Os::setLastError(kErrorClipboardNotOpen);
+    return makeLastErrorException(call, place);
+}
+
+}  // namespace
+
+Clipboard::Clipboard()
+{
+    if (!Platform::Ui::clipboardAvailable()) {
+        throw failure("OpenClipboard", "System::Clipboard::Clipboard");
+    }
+}
+
+bool Clipboard::getText(std::wstring& text)
+{
+    try {
+        Clipboard open;
+        return Platform::Ui::getClipboardText(text);
+    } catch (const std::exception&) {
+        // Logged when it was built; reading shows no box.
+        return false;
+    }
+}
+
+bool Clipboard::setText(const std::wstring& text)
+{
+    try {
+        Clipboard open;
+        if (!Platform::Ui::setClipboardText(text)) {
+            throw failure("SetClipboardData", "System::Clipboard::setText");
+        }
+        return true;
+    } catch (const std::exception& error) {
+        return reportFailure(error);
+    }
+}
+
+bool Clipboard::setImage(const Media::ImageBuffer& image)
+{
+    // convertTo writes rows under this header only for these two formats; anything
+    // else would publish memory nobody wrote.
+    if (image.format != 87 && image.format != 88) {
+        Log::warn("System::Clipboard::setImage", "clipboard image format not supported. dxgi format = %d",
+                  static_cast<int>(image.format));
+        return false;
+    }
+    try {
+        Clipboard open;
+        Media::BitmapInfoHeader header;
+        Media::ImageBuffer::getBitmapInfoHeader(header, image.format, image.width, image.height);
+        std::vector<std::uint8_t> rows(header.biSizeImage);
+        image.convertTo(header, rows.data());
+        const std::uint32_t rowBytes = header.biHeight > 0 ? header.biSizeImage / header.biHeight : 0;
+        if (!Platform::Ui::setClipboardImage(header.biWidth, header.biHeight, header.biBitCount, rows.data(),
+                                             rowBytes)) {
+            throw failure("SetClipboardData", "System::Clipboard::setImage");
+        }
+        return true;
+    } catch (const std::exception& error) {
+        return reportFailure(error);
+    }
+}
+
+}  // namespace System
