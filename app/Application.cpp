@@ -3,6 +3,7 @@
 #include "command/MainMenu.h"
 #include "core/ApplicationState.h"
 #include "core/CacheService.h"
+#include "core/Clipboard.h"
 #include "core/EventService.h"
 #include "core/FailurePath.h"
 #include "core/Log.h"
@@ -16,6 +17,7 @@
 #include "effect/EffectService.h"
 #include "effect/EffectServiceHooks.h"
 #include "media/Direct2DService.h"
+#include "media/ImageBuffer.h"
 #include "media/Direct3DService.h"
 #include "media/ImageService.h"
 #include "media/XAudio2Service.h"
@@ -174,6 +176,10 @@ void installEventCommands(Event::EventService& events)
     });
     events.setCommandHandler(Event::EventCommandType::ShowError, [](std::intptr_t value) {
         Dialog::showError(L"%s", reinterpret_cast<const std::wstring*>(value)->c_str());
+    });
+    // Sent by render callbacks that copy the previewed frame; the sender waits.
+    events.setCommandHandler(Event::EventCommandType::SetClipboardImage, [](std::intptr_t value) {
+        System::Clipboard::setImage(*reinterpret_cast<const Media::ImageBuffer*>(value));
     });
 }
 

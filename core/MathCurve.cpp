@@ -30,6 +30,29 @@ double findBezierT(double x0, double x1, double x2, double x3, double x, double 
     return t;
 }
 
+void interpolateSpline(double t, const double p0[3], const double p1[3], const double p2[3], const double p3[3],
+                       double out[3])
+{
+    const auto distance = [](const double a[3], const double b[3]) {
+        return std::sqrt((b[0] - a[0]) * (b[0] - a[0]) + (b[1] - a[1]) * (b[1] - a[1]) + (b[2] - a[2]) * (b[2] - a[2]));
+    };
+    const double d0 = distance(p0, p1);
+    const double d1 = distance(p1, p2);
+    const double d2 = distance(p2, p3);
+    if (!(d1 > 0.0)) {
+        for (int i = 0; i < 3; ++i) {
+            out[i] = p1[i];
+        }
+        return;
+    }
+    const double u = 1.0 - t;
+    for (int i = 0; i < 3; ++i) {
+        const double c1 = p1[i] + ((p2[i] - p1[i]) * d0 + (p1[i] - p0[i]) * d1) / (2.0 * (d1 + d0));
+        const double c2 = p2[i] - ((p3[i] - p2[i]) * d1 + (p2[i] - p1[i]) * d2) / (2.0 * (d2 + d1));
+        out[i] = u * u * u * p1[i] + 3.0 * u * u * t * c1 + 3.0 * u * t * t * c2 + t * t * t * p2[i];
+    }
+}
+
 double smoothControl(double a, double b, double c)
 {
     const double s = (b - c) * (b - c) + (a - b) * (a - b);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -15,10 +16,15 @@
 #include "core/Text.h"
 #include "core/TranslateService.h"
 #include "dialog/ErrorBox.h"
+#include "media/ImageBuffer.h"
 #include "core/Singleton.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/MessageBox.h"
 #include "project/EditService.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
 
 namespace {
 
@@ -221,6 +227,40 @@ TEST_F(StartupTest, PostedStatusMessageShowsItsTextUnformatted)
     EXPECT_EQ(boxes[0].text, L"100%d 読めません");
     EXPECT_EQ(boxes[0].caption, L"Quelmo Vantor2");
     EXPECT_EQ(boxes[0].icon, Platform::Ui::MessageBoxIcon::Error);
+}
+
+TEST_F(StartupTest, FrameSentFromAWorkerReachesTheClipboard)
+{
+    // Format 87 (BGRA), 3 × 2, default pitch.
+    Media::ImageBuffer image(87, 3, 2, 0);
+    for (std::uint32_t y = 0; y < 2; ++y) {
+        for (std::uint32_t x = 0; x < 3; ++x) {
+            auto* p = image.pixels.data + y * image.pitch + x * 4;
+            p[0] = static_cast<std::uint8_t>(40 * x);  // blue
+            p[1] = static_cast<std::uint8_t>(100 * y);  // green
+            p[2] = 200;                                // red
+            p[3] = 255;
+        }
+    }
+    bool sent = false;
+    std::thread worker;
+    application.setLoopEntry([&] {
+        worker = std::thread([&] {
+            // A send blocks this thread until the interface thread has run the command.
+            sent = Event::sendEventCommand(Event::EventCommandType::SetClipboardImage,
+                                           reinterpret_cast<std::intptr_t>(&image));
+            Platform::Ui::postTask([] { Platform::Ui::quitEventLoop(); });
+        });
+    });
+    EXPECT_EQ(application.run(), 0);
+    worker.join();
+    EXPECT_TRUE(sent);
+    const QImage pasted = QGuiApplication::clipboard()->image();
+    ASSERT_EQ(pasted.width(), 3);
+    ASSERT_EQ(pasted.height(), 2);
+    EXPECT_EQ(qRed(pasted.pixel(2, 1)), 200);
+    EXPECT_EQ(qGreen(pasted.pixel(2, 1)), 100);
+    EXPECT_EQ(qBlue(pasted.pixel(2, 1)), 80);
 }
 
 TEST_F(StartupTest, DroppedLanguageFileIsInstalledAndAnnouncedOverTheMainWindow)
