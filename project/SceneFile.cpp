@@ -39,6 +39,13 @@ std::int32_t readPositive(const System::IniFile::SectionRef& section, const char
     return number;
 }
 
+// An empty list is written as an empty value, so only a missing key takes the setting.
+std::wstring readList(const System::IniFile::SectionRef& section, const char* key, const std::wstring& fallback)
+{
+    const auto found = section.map().find(key);
+    return found == section.map().end() ? fallback : found->second.toString(std::wstring());
+}
+
 }  // namespace
 
 void Scene::saveSettings(System::IniFile::Save& writer, std::int32_t sceneNumber) const
@@ -122,8 +129,8 @@ void Scene::loadSettings(const System::IniFile::SectionRef& section)
     view.zoom.setValue(zoom);
     displayOrder = section.findValue("display.order").toInt(id);
     parseCameraView(view, section.findValue("display.camera").text);
-    parseIntList(view.gridX, section.findValue("display.grid.x").toString(settings.gridX));
-    parseIntList(view.gridY, section.findValue("display.grid.y").toString(settings.gridY));
+    parseIntList(view.gridX, readList(section, "display.grid.x", settings.gridX));
+    parseIntList(view.gridY, readList(section, "display.grid.y", settings.gridY));
     view.gridWidth = section.findValue("display.grid.width").toInt(settings.gridWidth);
     view.gridHeight = section.findValue("display.grid.height").toInt(settings.gridHeight);
     view.gridStep = section.findValue("display.grid.step").toFloat(settings.gridStep);
