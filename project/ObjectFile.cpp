@@ -84,11 +84,10 @@ void Object::loadEffectIniFile(System::IniFile& file, const std::string& section
     bool any = false;
     for (std::int32_t k = 0;; ++k) {
         const std::string effectSection = sectionName + "." + std::to_string(k);
-        const auto* map = file.findSectionMap(effectSection);
-        if (map == nullptr || map->empty()) {
+        const auto section = file.getSection(effectSection);
+        if (section.map().empty()) {
             break;
         }
-        const auto section = file.getSection(effectSection);
         const std::wstring effectName = section.getValue("effect.name").toString();
         auto& define = effects.findDefine(effectName);
         const std::size_t position = effects.setEffectByDefine(define);

@@ -17,12 +17,6 @@ namespace {
 
 constexpr const char* kVersion = "2001000";
 
-bool hasKeys(const System::IniFile& file, const std::string& name)
-{
-    const auto* map = file.findSectionMap(name);
-    return map != nullptr && !map->empty();
-}
-
 }  // namespace
 
 void Project::saveProjectFile(const std::wstring& target) const
@@ -108,10 +102,10 @@ void Project::loadProjectFile(const std::wstring& source)
 
     for (std::int32_t k = 0;; ++k) {
         const std::string sectionName = "scene." + std::to_string(k);
-        if (!hasKeys(file, sectionName)) {
+        const auto section = file.getSection(sectionName);
+        if (section.map().empty()) {
             break;
         }
-        const auto section = file.getSection(sectionName);
         const std::int32_t number = section.getValue("scene").toInt();
         checkSceneNumber(number, section, place);
         sceneOf(number)->loadSettings(section);
@@ -119,10 +113,10 @@ void Project::loadProjectFile(const std::wstring& source)
 
     for (std::int32_t c = 0;; ++c) {
         const std::string sectionName = "layer." + std::to_string(c);
-        if (!hasKeys(file, sectionName)) {
+        const auto section = file.getSection(sectionName);
+        if (section.map().empty()) {
             break;
         }
-        const auto section = file.getSection(sectionName);
         const std::int32_t number = section.findValue("scene").toInt(0);
         checkSceneNumber(number, section, place);
         auto scene = sceneOf(number);
@@ -135,10 +129,10 @@ void Project::loadProjectFile(const std::wstring& source)
     bool failed = false;
     for (std::int32_t n = 0;; ++n) {
         const std::string sectionName = std::to_string(n);
-        if (!hasKeys(file, sectionName)) {
+        const auto section = file.getSection(sectionName);
+        if (section.map().empty()) {
             break;
         }
-        const auto section = file.getSection(sectionName);
         try {
             const std::int32_t number = section.findValue("scene").toInt(0);
             checkSceneNumber(number, section, place);
@@ -158,10 +152,10 @@ void Project::loadProjectFile(const std::wstring& source)
 
     for (std::int32_t p = 0;; ++p) {
         const std::string sectionName = "plugin." + std::to_string(p);
-        if (!hasKeys(file, sectionName)) {
+        const auto section = file.getSection(sectionName);
+        if (section.map().empty()) {
             break;
         }
-        const auto section = file.getSection(sectionName);
         const std::string& pluginName = section.findValue("plugin.name").text;
         if (pluginName.empty()) {
             continue;

@@ -183,11 +183,10 @@ void Project::loadSceneFile(const std::wstring& path, Scene& scene)
     LayerBudget budget;
     for (std::int32_t c = 0;; ++c) {
         const std::string sectionName = "layer." + std::to_string(c);
-        const auto* map = file.findSectionMap(sectionName);
-        if (map == nullptr || map->empty()) {
+        const auto section = file.getSection(sectionName);
+        if (section.map().empty()) {
             break;
         }
-        const auto section = file.getSection(sectionName);
         const std::int32_t index = section.getValue("layer").toInt();
         budget.takeLayers(scene, index);
         scene.layers.ensureLayer(index).layer->load(section);
@@ -196,11 +195,10 @@ void Project::loadSceneFile(const std::wstring& path, Scene& scene)
     bool failed = false;
     for (std::int32_t n = 0;; ++n) {
         const std::string sectionName = std::to_string(n);
-        const auto* map = file.findSectionMap(sectionName);
-        if (map == nullptr || map->empty()) {
+        const auto section = file.getSection(sectionName);
+        if (section.map().empty()) {
             break;
         }
-        const auto section = file.getSection(sectionName);
         budget.takeObjectLayer(scene, section);
         try {
             const bool focus = section.findValue("focus").toInt(0) != 0;

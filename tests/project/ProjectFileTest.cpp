@@ -307,6 +307,25 @@ TEST_F(ProjectFileTest, SceneFileSavesAsGoldenAndRoundTrips)
     EXPECT_EQ(readBytes(first), readBytes(dir / "keep.scene"));
 }
 
+TEST_F(ProjectFileTest, ClearEmptiesTheRecord)
+{
+    Edit::Project project;
+    buildFixture(project);
+    project.copiedScene = project.findScene(2);
+    project.sceneHistory = {2, 0};
+    project.previewSceneId = 2;
+    const auto object = project.findScene(0)->layers.getEntry(0).objects.at(0);
+    project.clear();
+    EXPECT_EQ(object->layer, -1);
+    EXPECT_TRUE(project.scenes.empty());
+    EXPECT_TRUE(project.pluginData.empty());
+    EXPECT_EQ(project.copiedScene, nullptr);
+    EXPECT_TRUE(project.sceneHistory.empty());
+    EXPECT_TRUE(project.path.empty());
+    EXPECT_EQ(project.displaySceneId, 0);
+    EXPECT_EQ(project.previewSceneId, 2);
+}
+
 TEST_F(ProjectFileTest, SmallCasesOfTheWriter)
 {
     {
