@@ -504,7 +504,7 @@ TEST_F(ProjectFileTest, ProjectReaderTables)
 
 TEST_F(ProjectFileTest, ProjectReaderRuns)
 {
-    const std::string head = "[project]\r\ndisplay.scene=3\r\n";
+    const std::string head = "[project]\r\nversion=何でも\r\ndisplay.scene=3\r\n";
     {
         // Runs stop at a missing first section.
         Edit::Project project;
