@@ -12,9 +12,93 @@
 #include "effect/RandomMove.h"
 #include "effect/SpeedMove.h"
 #include "effect/TeleportationMove.h"
+#include "effect/filter/AngleClipFilter.h"
+#include "effect/filter/AudioFadeFilter.h"
+#include "effect/filter/AudioMonoFilter.h"
+#include "effect/filter/AudioVolume.h"
+#include "effect/filter/BasicAlpha.h"
+#include "effect/filter/BasicAngle.h"
+#include "effect/filter/BasicExpand.h"
+#include "effect/filter/BasicInvert.h"
+#include "effect/filter/BasicMove.h"
+#include "effect/filter/BasicRotate.h"
+#include "effect/filter/BasicScale.h"
+#include "effect/filter/BevelFilter.h"
+#include "effect/filter/BloomFilter.h"
+#include "effect/filter/BlurDirectionFilter.h"
+#include "effect/filter/BlurFilter.h"
+#include "effect/filter/BokashiFilter.h"
+#include "effect/filter/BokehFilter.h"
+#include "effect/filter/BorderBlurFilter.h"
+#include "effect/filter/BorderFilter.h"
+#include "effect/filter/CameraOption.h"
+#include "effect/filter/ChromaKeyFilter.h"
+#include "effect/filter/ClipFilter.h"
+#include "effect/filter/ColorChangeFilter.h"
+#include "effect/filter/ColorFilter.h"
+#include "effect/filter/ColorKeyFilter.h"
+#include "effect/filter/ColorShiftFilter.h"
+#include "effect/filter/DeinterlaceFilter.h"
+#include "effect/filter/DiffusionFilter.h"
+#include "effect/filter/DisplacementFilter.h"
+#include "effect/filter/DropShadowFilter.h"
+#include "effect/filter/EdgeFilter.h"
+#include "effect/filter/ExpandedColorFilter.h"
+#include "effect/filter/FadeFilter.h"
+#include "effect/filter/FlashFilter.h"
+#include "effect/filter/FrameLineFilter.h"
+#include "effect/filter/GlowFilter.h"
+#include "effect/filter/GradationFilter.h"
+#include "effect/filter/ImageComposite.h"
+#include "effect/filter/ImageLoop.h"
+#include "effect/filter/LightFilter.h"
+#include "effect/filter/LineClipFilter.h"
+#include "effect/filter/LuminanceKeyFilter.h"
+#include "effect/filter/MaskFilter.h"
+#include "effect/filter/MaterialSetting.h"
+#include "effect/filter/MonochromeFilter.h"
+#include "effect/filter/MosaicFilter.h"
+#include "effect/filter/MotionBlurFilter.h"
+#include "effect/filter/NoiseFilter.h"
+#include "effect/filter/NoiseReductionFilter.h"
+#include "effect/filter/ObjectDivide.h"
+#include "effect/filter/PolarFilter.h"
+#include "effect/filter/QuakeFilter.h"
+#include "effect/filter/RasterFilter.h"
+#include "effect/filter/ResizeFilter.h"
+#include "effect/filter/RippleFilter.h"
+#include "effect/filter/ScriptEdit.h"
+#include "effect/filter/ShapeFilter.h"
+#include "effect/filter/TempDraw.h"
+#include "effect/filter/WipeFilter.h"
+#include "effect/object/AudioBufferLoad.h"
+#include "effect/object/AudioLoad.h"
+#include "effect/object/AudioOutput.h"
+#include "effect/object/BeforeObjectLoad.h"
+#include "effect/object/CameraControl.h"
+#include "effect/object/CameraLight.h"
+#include "effect/object/CameraLightAmbient.h"
+#include "effect/object/CameraLightBloom.h"
+#include "effect/object/FigureLoad.h"
 #include "effect/object/FilterObject.h"
+#include "effect/object/FrameLoad.h"
+#include "effect/object/GroupAudioControl.h"
+#include "effect/object/GroupControl.h"
+#include "effect/object/ImageLoad.h"
+#include "effect/object/ModelLoad.h"
+#include "effect/object/MovieLoad.h"
+#include "effect/object/MovieOutput.h"
+#include "effect/object/ObjectComposite.h"
+#include "effect/object/PartEffect.h"
+#include "effect/object/ParticleOutput.h"
+#include "effect/object/SceneChange.h"
+#include "effect/object/SceneLoad.h"
+#include "effect/object/SimpleOutput.h"
+#include "effect/object/TempBufferOutput.h"
 #include "effect/object/TextInput.h"
 #include "effect/object/TimeControl.h"
+#include "effect/object/VideoOutput.h"
+#include "effect/object/WaveImageInput.h"
 
 namespace Effect {
 
@@ -33,97 +117,96 @@ void registerBuiltinMovements(EffectService& service)
     service.registerMovement<SpeedMove>();
 }
 
-// A commented row is a class not written yet; its line takes the comment's place.
 void registerBuiltinEffects(EffectService& service)
 {
-    // 1: MovieLoad "動画ファイル"
-    // 2: ImageLoad "画像ファイル"
-    // 3: AudioLoad "音声ファイル"
-    // 4: ModelLoad "モデルファイル"
+    service.registerEffect<MovieLoad>();
+    service.registerEffect<ImageLoad>();
+    service.registerEffect<AudioLoad>();
+    service.registerEffect<ModelLoad>();
     service.registerEffect<TextInput>();
-    // 6: FigureLoad "図形"
-    // 7: SceneLoad "シーン"
-    // 8: FrameLoad "フレームバッファ"
-    // 9: AudioBufferLoad "オーディオバッファ"
-    // 10: BeforeObjectLoad "直前オブジェクト"
+    service.registerEffect<FigureLoad>();
+    service.registerEffect<SceneLoad>();
+    service.registerEffect<FrameLoad>();
+    service.registerEffect<AudioBufferLoad>();
+    service.registerEffect<BeforeObjectLoad>();
     // Rows 1 to 10 hold the text input, whose prototype the text panel and text drawing use.
     service.recordTextPrototype();
-    // 11: VideoOutput "標準描画"
-    // 12: AudioOutput "音声再生"
-    // 13: MovieOutput "映像再生"
-    // 14: SimpleOutput "基本出力"
-    // 15: ParticleOutput "パーティクル出力"
-    // 16: TempBufferOutput "仮想バッファ出力"
-    // 17: GroupControl "グループ制御"
-    // 18: GroupAudioControl "グループ制御(音声)"
-    // 19: CameraControl "カメラ制御"
+    service.registerEffect<VideoOutput>();
+    service.registerEffect<AudioOutput>();
+    service.registerEffect<MovieOutput>();
+    service.registerEffect<SimpleOutput>();
+    service.registerEffect<ParticleOutput>();
+    service.registerEffect<TempBufferOutput>();
+    service.registerEffect<GroupControl>();
+    service.registerEffect<GroupAudioControl>();
+    service.registerEffect<CameraControl>();
     service.registerEffect<TimeControl>();
-    // 21: ObjectComposite "画像合成(オブジェクト)"
-    // 22: PartEffect "部分フィルタ"
-    // 23: WaveImageInput "音声波形表示"
-    // 24: ColorFilter "色調補正"
-    // 25: GradationFilter "グラデーション"
-    // 26: MonochromeFilter "単色化"
-    // 27: ColorChangeFilter "特定色域変換"
-    // 28: ExpandedColorFilter "拡張色設定"
-    // 29: ClipFilter "クリッピング"
-    // 30: LineClipFilter "斜めクリッピング"
-    // 31: AngleClipFilter "扇クリッピング"
-    // 32: MaskFilter "マスク"
-    // 33: BokashiFilter "ぼかし"
-    // 34: BokehFilter "レンズブラー"
-    // 35: BlurFilter "放射ブラー"
-    // 36: BlurDirectionFilter "方向ブラー"
-    // 37: MotionBlurFilter "モーションブラー"
-    // 38: BorderBlurFilter "境界ぼかし"
-    // 39: GlowFilter "グロー"
-    // 40: BloomFilter "発光"
-    // 41: FlashFilter "閃光"
-    // 42: DiffusionFilter "拡散光"
-    // 43: LightFilter "ライト"
-    // 44: ColorShiftFilter "色ずれ"
-    // 45: BorderFilter "縁取り"
-    // 46: FrameLineFilter "枠線"
-    // 47: DropShadowFilter "ドロップシャドウ"
-    // 48: BevelFilter "凸エッジ"
-    // 49: ChromaKeyFilter "クロマキー"
-    // 50: LuminanceKeyFilter "ルミナンスキー"
-    // 51: ColorKeyFilter "カラーキー"
-    // 52: EdgeFilter "エッジ抽出"
-    // 53: RippleFilter "波紋"
-    // 54: RasterFilter "ラスター"
-    // 55: PolarFilter "極座標変換"
-    // 56: DisplacementFilter "ディスプレイスメントマップ"
-    // 57: ResizeFilter "リサイズ"
-    // 58: ImageComposite "画像合成"
-    // 59: ShapeFilter "シャープ"
-    // 60: NoiseReductionFilter "ノイズ除去"
-    // 61: DeinterlaceFilter "インターレース解除"
-    // 62: NoiseFilter "ノイズ"
-    // 63: MosaicFilter "モザイク"
-    // 64: TempDraw "オフスクリーン描画"
-    // 65: ImageLoop "画像ループ"
-    // 66: ObjectDivide "オブジェクト分割"
-    // 67: FadeFilter "フェード"
-    // 68: WipeFilter "ワイプ"
-    // 69: SceneChange "シーンチェンジ"
-    // 70: QuakeFilter "振動"
-    // 71: ScriptEdit "スクリプト制御"
-    // 72: CameraLight "並行光源(カメラ制御)"
-    // 73: CameraLightAmbient "環境光(カメラ制御)"
-    // 74: CameraLightBloom "ライトブルーム(カメラ制御)"
-    // 75: MaterialSetting "材質設定(カメラ制御)"
-    // 76: CameraOption "カメラ制御オプション"
-    // 77: BasicMove "座標"
-    // 78: BasicScale "拡大率"
-    // 79: BasicAlpha "透明度"
-    // 80: BasicAngle "回転"
-    // 81: BasicExpand "領域拡張"
-    // 82: BasicRotate "ローテーション"
-    // 83: BasicInvert "反転"
-    // 84: AudioFadeFilter "音量フェード"
-    // 85: AudioMonoFilter "モノラル化"
-    // 86: AudioVolume "音量調整"
+    service.registerEffect<ObjectComposite>();
+    service.registerEffect<PartEffect>();
+    service.registerEffect<WaveImageInput>();
+    service.registerEffect<ColorFilter>();
+    service.registerEffect<GradationFilter>();
+    service.registerEffect<MonochromeFilter>();
+    service.registerEffect<ColorChangeFilter>();
+    service.registerEffect<ExpandedColorFilter>();
+    service.registerEffect<ClipFilter>();
+    service.registerEffect<LineClipFilter>();
+    service.registerEffect<AngleClipFilter>();
+    service.registerEffect<MaskFilter>();
+    service.registerEffect<BokashiFilter>();
+    service.registerEffect<BokehFilter>();
+    service.registerEffect<BlurFilter>();
+    service.registerEffect<BlurDirectionFilter>();
+    service.registerEffect<MotionBlurFilter>();
+    service.registerEffect<BorderBlurFilter>();
+    service.registerEffect<GlowFilter>();
+    service.registerEffect<BloomFilter>();
+    service.registerEffect<FlashFilter>();
+    service.registerEffect<DiffusionFilter>();
+    service.registerEffect<LightFilter>();
+    service.registerEffect<ColorShiftFilter>();
+    service.registerEffect<BorderFilter>();
+    service.registerEffect<FrameLineFilter>();
+    service.registerEffect<DropShadowFilter>();
+    service.registerEffect<BevelFilter>();
+    service.registerEffect<ChromaKeyFilter>();
+    service.registerEffect<LuminanceKeyFilter>();
+    service.registerEffect<ColorKeyFilter>();
+    service.registerEffect<EdgeFilter>();
+    service.registerEffect<RippleFilter>();
+    service.registerEffect<RasterFilter>();
+    service.registerEffect<PolarFilter>();
+    service.registerEffect<DisplacementFilter>();
+    service.registerEffect<ResizeFilter>();
+    service.registerEffect<ImageComposite>();
+    service.registerEffect<ShapeFilter>();
+    service.registerEffect<NoiseReductionFilter>();
+    service.registerEffect<DeinterlaceFilter>();
+    service.registerEffect<NoiseFilter>();
+    service.registerEffect<MosaicFilter>();
+    service.registerEffect<TempDraw>();
+    service.registerEffect<ImageLoop>();
+    service.registerEffect<ObjectDivide>();
+    service.registerEffect<FadeFilter>();
+    service.registerEffect<WipeFilter>();
+    service.registerEffect<SceneChange>();
+    service.registerEffect<QuakeFilter>();
+    service.registerEffect<ScriptEdit>();
+    service.registerEffect<CameraLight>();
+    service.registerEffect<CameraLightAmbient>();
+    service.registerEffect<CameraLightBloom>();
+    service.registerEffect<MaterialSetting>();
+    service.registerEffect<CameraOption>();
+    service.registerEffect<BasicMove>();
+    service.registerEffect<BasicScale>();
+    service.registerEffect<BasicAlpha>();
+    service.registerEffect<BasicAngle>();
+    service.registerEffect<BasicExpand>();
+    service.registerEffect<BasicRotate>();
+    service.registerEffect<BasicInvert>();
+    service.registerEffect<AudioFadeFilter>();
+    service.registerEffect<AudioMonoFilter>();
+    service.registerEffect<AudioVolume>();
     service.registerEffect<FilterObject>();
 }
 

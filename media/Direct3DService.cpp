@@ -1,5 +1,8 @@
 #include "media/Direct3DService.h"
 
+#include "media/VertexBufferCommon.h"
+#include "platform/gpu/ContextScope.h"
+
 #include "core/Exception.h"
 #include "core/Log.h"
 #include "core/Singleton.h"
@@ -200,6 +203,22 @@ void Direct3DService::bindPixelSampler0(const std::shared_ptr<Platform::Gpu::Sam
         context->psSetSampler(0, sampler);
         ++contextBinds_;
     }
+}
+
+void Direct3DService::drawVertexBuffer(VertexBufferCommon& buffer)
+{
+    Platform::Gpu::ContextScope scope(*device);
+    context->setPrimitiveTopology(buffer.topology);
+    context->iaSetVertexBuffer(buffer.buffer, buffer.stride, 0);
+    context->draw(buffer.vertexCount, 0);
+}
+
+void Direct3DService::drawTriangle(const float vertices[3][7])
+{
+    VertexBufferCommon triangle(3, Platform::Gpu::kTopologyTriangleStrip, 28);
+    triangle.create(vertices, 3, 28);
+    drawVertexBuffer(triangle);
+    context->iaSetVertexBuffer(nullptr, 0, 0);
 }
 
 void Direct3DService::resetBindCache()

@@ -13,6 +13,7 @@ namespace Media {
 
 class RenderBuffer;
 class ResourceBuffer;
+class VertexBufferCommon;
 
 // Owner of the one GPU device of the program and its immediate context.
 class Direct3DService {
@@ -47,6 +48,12 @@ public:
     void bindRasterizerState(const std::shared_ptr<Platform::Gpu::RasterizerState>& state);
     void bindPixelSampler0(const std::shared_ptr<Platform::Gpu::SamplerState>& sampler);
     void resetBindCache();
+
+    // Draws the buffer's vertices from vertex 0 with its topology, as vertex buffer 0.
+    void drawVertexBuffer(VertexBufferCommon& buffer);
+    // Three vertices of position and colour (seven floats each) as a strip, through a
+    // buffer made for this draw.
+    void drawTriangle(const float vertices[3][7]);
     // Binds that reached the context (tests watch the cache with it).
     std::uint64_t contextBindCount() const { return contextBinds_; }
 

@@ -6,6 +6,7 @@
 #include "core/Exception.h"
 #include "media/CpuAccessBuffer.h"
 #include "media/ImageBuffer.h"
+#include "media/resource/ShaderResource.h"
 #include "platform/gpu/ContextScope.h"
 
 namespace Media {
@@ -212,8 +213,8 @@ std::unique_ptr<ResourceBuffer> RenderBuffer::copyToResourceBuffer(bool plainCop
         check(Direct3D.context->copyResource(result->texture, texture), "Direct3D.context->copyResource",
               "Media::RenderBuffer::copyToResourceBuffer");
     } else {
-        // The opaque pass needs the built-in shader set, which is not built yet.
-        throw System::makeException("Media::RenderBuffer::copyToResourceBuffer", "opaqueShader is not available.");
+        // Also converts from the render buffer's format.
+        Resource::ShaderResources::get().set->opaqueShader.draw(*result, *this);
     }
     return result;
 }

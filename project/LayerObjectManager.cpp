@@ -30,6 +30,28 @@ std::vector<std::int32_t> scaleOffsets(const std::vector<std::int32_t>& offsets,
     return result;
 }
 
+// Copies of one object sort next to each other, among the objects of the same start.
+void dropRepeatedObjects(std::vector<std::shared_ptr<Object>>& objects)
+{
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        bool repeated = false;
+        for (std::size_t j = kept; j-- > 0 && objects[j]->frame.start == objects[i]->frame.start;) {
+            if (objects[j] == objects[i]) {
+                repeated = true;
+                break;
+            }
+        }
+        if (!repeated) {
+            if (kept != i) {
+                objects[kept] = std::move(objects[i]);
+            }
+            ++kept;
+        }
+    }
+    objects.resize(kept);
+}
+
 }  // namespace
 
 LayerObjectManager::LayerEntry::LayerEntry(std::int32_t index) : layer(std::make_shared<Layer>(index))
@@ -173,7 +195,10 @@ std::shared_ptr<Layer> LayerObjectManager::removeLayer(std::int32_t index)
         position = lastLayer;
     }
     auto& moved = *entries[std::size_t(position)];
+    // The record taken out lives on only in undo records: −1 tells them it left the table.
+    const auto removed = moved.layer;
     moved.resetLayer();
+    removed->index = -1;
     return moved.layer;
 }
 
@@ -252,13 +277,17 @@ void LayerObjectManager::setObjectLayer(const std::shared_ptr<Object>& object, s
     checkLayerIndex("Edit::LayerObjectManager::setObjectLayer", layer);
     auto& target = ensureLayer(layer);
     const bool control = object->effects.controlObject;
-    if (auto* old = findEntry(object->layer)) {
+    const std::int32_t oldLayer = object->layer;
+    if (auto* old = findEntry(oldLayer)) {
         old->removeDirty = true;
         old->rangesDirty = old->rangesDirty || control;
     }
     object->layer = layer;
-    // The object may still sit in this list, waiting for a filing.
-    if (std::find(target.objects.begin(), target.objects.end(), object) == target.objects.end()) {
+    // An object coming from another layer may still sit in this list, waiting
+    // for a filing; the filing drops the second copy. Searching here would make
+    // moving every object of a scene quadratic.
+    if (oldLayer != layer
+        || std::find(target.objects.begin(), target.objects.end(), object) == target.objects.end()) {
         target.objects.push_back(object);
     }
     target.sortDirty = true;
@@ -409,10 +438,14 @@ void LayerObjectManager::updateLayerObjectList()
             entry.removeDirty = false;
         }
         if (entry.sortDirty) {
-            std::stable_sort(entry.objects.begin(), entry.objects.end(),
-                             [](const std::shared_ptr<Object>& a, const std::shared_ptr<Object>& b) {
-                                 return a->frame.start < b->frame.start;
-                             });
+            const auto byStart = [](const std::shared_ptr<Object>& a, const std::shared_ptr<Object>& b) {
+                return a->frame.start < b->frame.start;
+            };
+            // Objects moved together usually arrive in order; one pass then does.
+            if (!std::is_sorted(entry.objects.begin(), entry.objects.end(), byStart)) {
+                std::stable_sort(entry.objects.begin(), entry.objects.end(), byStart);
+            }
+            dropRepeatedObjects(entry.objects);
             entry.sortDirty = false;
         }
         if (entry.rangesDirty) {

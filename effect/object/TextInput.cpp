@@ -39,6 +39,11 @@ std::unique_ptr<Media::ResourceBuffer> TextInput::inputVideo(Render::RenderVideo
     notBuilt("Effect::TextInput::inputVideo");
 }
 
+std::wstring TextInput::getDisplayName()
+{
+    notBuilt("Effect::TextInput::getDisplayName");
+}
+
 bool TextInput::onEffectEvent(EffectEvent&)
 {
     notBuilt("Effect::TextInput::onEffectEvent");
@@ -51,7 +56,8 @@ bool TextInput::acceptsFileExtension(EffectEvent&, const std::vector<std::wstrin
 
 void TextInput::updateItemVisibility()
 {
-    notBuilt("Effect::TextInput::updateItemVisibility");
+    onMovementPath.hasRow = separateObjects.value;
+    autoScroll.hasRow = !separateObjects.value;
 }
 
 std::shared_ptr<EffectBase> TextInput::create()

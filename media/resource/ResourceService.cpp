@@ -5,7 +5,8 @@
 namespace Resource {
 
 ResourceService::ResourceService()
-    : shuffledRampTexture([] { return createNoiseTexture(makeShuffledRamp()); }),
+    : shaderResources(createShaderResources()),
+      shuffledRampTexture([] { return createNoiseTexture(makeShuffledRamp()); }),
       smoothNoiseTexture([] { return createNoiseTexture(makeSmoothNoise()); })
 {
     // Render workers stroke with these too; making them now leaves no first request to race.

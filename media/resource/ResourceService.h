@@ -5,10 +5,12 @@
 #include "media/resource/GdiFontList.h"
 #include "media/resource/NoiseTexture.h"
 #include "media/resource/PathData.h"
+#include "media/resource/ShaderResource.h"
 #include "media/resource/StrokeStyleList.h"
 #include "media/resource/TransitionList.h"
 
 #include <array>
+#include <memory>
 
 namespace Resource {
 
@@ -19,6 +21,9 @@ public:
     ~ResourceService();
     ResourceService(const ResourceService&) = delete;
     ResourceService& operator=(const ResourceService&) = delete;
+
+    // Sampler, blend and rasterizer lists, then the built-in shader set.
+    std::unique_ptr<ShaderResources> shaderResources;
 
     StrokeStyleList strokeStyles;
     FontList fonts;

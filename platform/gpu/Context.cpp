@@ -83,6 +83,41 @@ void Context::clearState()
     std::fill(std::begin(blendFactor_), std::end(blendFactor_), 1.0f);
     rasterizer_.reset();
     topology_ = kTopologyTriangleList;
+    inputLayout_.reset();
+    vertexBuffer_.reset();
+    vertexStride_ = 0;
+    vertexOffset_ = 0;
+    applied_.epoch = ~0ull;
+}
+
+void Context::iaSetInputLayout(const std::shared_ptr<InputLayout>& layout)
+{
+    inputLayout_ = layout;
+}
+
+void Context::iaSetVertexBuffer(const std::shared_ptr<VertexBuffer>& buffer, std::uint32_t stride,
+                                std::uint32_t offset)
+{
+    vertexBuffer_ = buffer;
+    vertexStride_ = stride;
+    vertexOffset_ = offset;
+}
+
+void Context::checkEpoch()
+{
+    if (applied_.epoch != core_->stateEpoch) {
+        applied_ = Applied{};
+        applied_.epoch = core_->stateEpoch;
+    }
+}
+
+void Context::useProgramStage(unsigned stageBit, unsigned program, unsigned& applied)
+{
+    if (applied != program) {
+        glUseProgramStages(core_->pipeline, stageBit, program);
+        applied = program;
+        ++counters_.programStages;
+    }
 }
 
 void Context::setRenderTargetsAndUnorderedAccessViews(const std::shared_ptr<RenderTargetView>& target,
@@ -192,9 +227,9 @@ void Context::setPrimitiveTopology(std::uint32_t topology)
 }
 
 // Binds textures, samplers, read-write textures and constants of one stage; returns its program.
-unsigned Context::bindStage(Stage& stage, unsigned)
+unsigned Context::bindStage(Stage& stage)
 {
-    const GlAccess::Program* program = shaderProgram(*stage.shader, &stage.uavs);
+    GlAccess::Program* program = shaderProgram(*stage.shader, &stage.uavs);
     if (program == nullptr) {
         return 0;
     }
@@ -203,7 +238,12 @@ unsigned Context::bindStage(Stage& stage, unsigned)
         // An empty slot reads (0, 0, 0, 0), as a null view does.
         glBindTextureUnit(s.textureSlot, view ? textureName(view->texture()) : core_->zeroTexture);
         const auto& sampler = s.samplerSlot >= 0 ? stage.samplers[static_cast<std::size_t>(s.samplerSlot)] : nullptr;
-        glBindSampler(s.textureSlot, sampler ? GlAccess::name(*sampler) : 0);
+        const unsigned samplerName = sampler ? GlAccess::name(*sampler) : 0;
+        if (s.textureSlot < kTextureSlots && applied_.samplers[s.textureSlot] != samplerName) {
+            glBindSampler(s.textureSlot, samplerName);
+            applied_.samplers[s.textureSlot] = samplerName;
+            ++counters_.samplerBinds;
+        }
     }
     for (std::uint32_t slot : GlAccess::glsl(*stage.shader).imageSlots) {
         const auto& view = slot < kUnorderedSlots ? stage.uavs[slot] : nullptr;
@@ -214,7 +254,7 @@ unsigned Context::bindStage(Stage& stage, unsigned)
             glBindImageTexture(slot, 0, 0, GL_FALSE, 0, GL_READ_WRITE, GL_RGBA16F);
         }
     }
-    setConstants(*stage.shader, *program, stage.constants);
+    counters_.uniformUploads += setConstants(*stage.shader, *program, stage.constants);
     return program->name;
 }
 
@@ -238,46 +278,78 @@ HResult Context::draw(std::uint32_t vertexCount, std::uint32_t startVertex)
     glViewportIndexedf(0, viewport_.x, viewport_.y, viewport_.width, viewport_.height);
     glDepthRangeIndexed(0, viewport_.minDepth, viewport_.maxDepth);
 
-    const unsigned vs = bindStage(vertex_, GL_VERTEX_SHADER_BIT);
-    const unsigned ps = bindStage(pixel_, GL_FRAGMENT_SHADER_BIT);
+    checkEpoch();
+    const unsigned vs = bindStage(vertex_);
+    const unsigned ps = bindStage(pixel_);
     if (vs == 0 || ps == 0) {
         return kFail;
     }
     glUseProgram(0);
-    glUseProgramStages(core_->pipeline, GL_VERTEX_SHADER_BIT, vs);
-    glUseProgramStages(core_->pipeline, GL_FRAGMENT_SHADER_BIT, ps);
+    useProgramStage(GL_VERTEX_SHADER_BIT, vs, applied_.vertexProgram);
+    useProgramStage(GL_FRAGMENT_SHADER_BIT, ps, applied_.pixelProgram);
     glBindProgramPipeline(core_->pipeline);
 
     const BlendDesc blend = blend_ ? blend_->desc() : BlendDesc{};
-    if (blend.enable) {
-        glEnablei(GL_BLEND, 0);
-        glBlendFuncSeparatei(0, blendFactor(blend.srcBlend), blendFactor(blend.destBlend),
-                             blendFactor(blend.srcBlendAlpha), blendFactor(blend.destBlendAlpha));
-        glBlendEquationSeparatei(0, blendOp(blend.blendOp), blendOp(blend.blendOpAlpha));
-    } else {
-        glDisablei(GL_BLEND, 0);
+    if (!applied_.blendKnown || !(applied_.blend == blend)
+        || std::memcmp(applied_.blendFactor, blendFactor_, sizeof blendFactor_) != 0) {
+        if (blend.enable) {
+            glEnablei(GL_BLEND, 0);
+            glBlendFuncSeparatei(0, blendFactor(blend.srcBlend), blendFactor(blend.destBlend),
+                                 blendFactor(blend.srcBlendAlpha), blendFactor(blend.destBlendAlpha));
+            glBlendEquationSeparatei(0, blendOp(blend.blendOp), blendOp(blend.blendOpAlpha));
+        } else {
+            glDisablei(GL_BLEND, 0);
+        }
+        glBlendColor(blendFactor_[0], blendFactor_[1], blendFactor_[2], blendFactor_[3]);
+        applied_.blendKnown = true;
+        applied_.blend = blend;
+        std::memcpy(applied_.blendFactor, blendFactor_, sizeof blendFactor_);
+        ++counters_.blendStates;
     }
-    glBlendColor(blendFactor_[0], blendFactor_[1], blendFactor_[2], blendFactor_[3]);
     // An alpha-only target keeps its colour channels untouched, so blending acts on alpha alone.
     const bool alphaOnly = targetFormat == kFormatA8Unorm;
     glColorMaski(0, !alphaOnly && (blend.writeMask & 1), !alphaOnly && (blend.writeMask & 2),
                  !alphaOnly && (blend.writeMask & 4), (blend.writeMask & 8) != 0);
 
     const RasterizerDesc raster = rasterizer_ ? rasterizer_->desc() : RasterizerDesc{};
-    if (raster.cullMode == 1) {
-        glDisable(GL_CULL_FACE);
-    } else {
-        glEnable(GL_CULL_FACE);
-        glCullFace(raster.cullMode == 2 ? GL_FRONT : GL_BACK);
+    if (!applied_.rasterizerKnown || !(applied_.rasterizer == raster)) {
+        if (raster.cullMode == 1) {
+            glDisable(GL_CULL_FACE);
+        } else {
+            glEnable(GL_CULL_FACE);
+            glCullFace(raster.cullMode == 2 ? GL_FRONT : GL_BACK);
+        }
+        glFrontFace(raster.frontCounterClockwise ? GL_CCW : GL_CW);
+        glPolygonMode(GL_FRONT_AND_BACK, raster.fillMode == 2 ? GL_LINE : GL_FILL);
+        glDisable(GL_DEPTH_CLAMP);
+        glDisable(GL_DEPTH_TEST);
+        applied_.rasterizerKnown = true;
+        applied_.rasterizer = raster;
+        ++counters_.rasterizerStates;
     }
-    glFrontFace(raster.frontCounterClockwise ? GL_CCW : GL_CW);
-    glPolygonMode(GL_FRONT_AND_BACK, raster.fillMode == 2 ? GL_LINE : GL_FILL);
     glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_DEPTH_TEST);
 
-    glBindVertexArray(core_->vertexArray);
+    const unsigned vertexArray = inputLayout_ ? GlAccess::name(*inputLayout_) : core_->vertexArray;
+    if (applied_.vertexArray != vertexArray) {
+        glBindVertexArray(vertexArray);
+        applied_.vertexArray = vertexArray;
+        applied_.vertexBuffer = kUnknown;  // each vertex array keeps its own
+        ++counters_.vertexInputs;
+    }
+    if (inputLayout_) {
+        const unsigned buffer = vertexBuffer_ ? GlAccess::name(*vertexBuffer_) : 0;
+        if (applied_.vertexBuffer != buffer || applied_.vertexStride != vertexStride_
+            || applied_.vertexOffset != vertexOffset_) {
+            glVertexArrayVertexBuffer(vertexArray, 0, buffer, vertexOffset_, static_cast<GLsizei>(vertexStride_));
+            applied_.vertexBuffer = buffer;
+            applied_.vertexStride = vertexStride_;
+            applied_.vertexOffset = vertexOffset_;
+            ++counters_.vertexInputs;
+        }
+    }
     glDrawArrays(topology_ == kTopologyTriangleStrip ? GL_TRIANGLE_STRIP : GL_TRIANGLES,
                  static_cast<GLint>(startVertex), static_cast<GLsizei>(vertexCount));
+    ++counters_.draws;
     const bool images = !GlAccess::glsl(*pixel_.shader).imageSlots.empty()
                         || !GlAccess::glsl(*vertex_.shader).imageSlots.empty();
     if (images) {
@@ -293,12 +365,13 @@ HResult Context::dispatch(std::uint32_t x, std::uint32_t y, std::uint32_t z)
         return kInvalidArgument;
     }
     ContextScope scope(core_);
-    const unsigned cs = bindStage(compute_, GL_COMPUTE_SHADER_BIT);
+    checkEpoch();
+    const unsigned cs = bindStage(compute_);
     if (cs == 0) {
         return kFail;
     }
     glUseProgram(0);
-    glUseProgramStages(core_->pipeline, GL_COMPUTE_SHADER_BIT, cs);
+    useProgramStage(GL_COMPUTE_SHADER_BIT, cs, applied_.computeProgram);
     glBindProgramPipeline(core_->pipeline);
     glDispatchCompute(x, y, z);
     glMemoryBarrier(GL_ALL_BARRIER_BITS);
@@ -310,6 +383,15 @@ void Context::updateSubresource(const std::shared_ptr<Buffer>& buffer, const voi
     if (buffer && data) {
         auto& bytes = GlAccess::bytes(*buffer);
         std::memcpy(bytes.data(), data, bytes.size());
+        ++GlAccess::version(*buffer);
+    }
+}
+
+void Context::updateSubresource(const std::shared_ptr<VertexBuffer>& buffer, const void* data)
+{
+    if (buffer && data) {
+        ContextScope scope(core_);
+        glNamedBufferSubData(GlAccess::name(*buffer), 0, GlAccess::size(*buffer), data);
     }
 }
 

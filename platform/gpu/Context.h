@@ -47,12 +47,18 @@ public:
     void setBlendState(const std::shared_ptr<BlendState>& state, const float* factor, std::uint32_t sampleMask);
     void setRasterizerState(const std::shared_ptr<RasterizerState>& state);
     void setPrimitiveTopology(std::uint32_t topology);
+    // Vertex buffer 0 (the only slot read) and the layout of its vertices; without a layout
+    // the vertex shader makes its vertices from SV_VertexID.
+    void iaSetInputLayout(const std::shared_ptr<InputLayout>& layout);
+    void iaSetVertexBuffer(const std::shared_ptr<VertexBuffer>& buffer, std::uint32_t stride, std::uint32_t offset);
 
     // Vertices come from the vertex shader (SV_VertexID); vertex buffers are not bound.
     HResult draw(std::uint32_t vertexCount, std::uint32_t startVertex);
     HResult dispatch(std::uint32_t x, std::uint32_t y, std::uint32_t z);
 
     void updateSubresource(const std::shared_ptr<Buffer>& buffer, const void* data);
+    // Overwrites the whole vertex buffer.
+    void updateSubresource(const std::shared_ptr<VertexBuffer>& buffer, const void* data);
     void clearRenderTargetView(const std::shared_ptr<RenderTargetView>& view, const float color[4]);
     void clearView(const std::shared_ptr<RenderTargetView>& view, const float color[4], const Rect& rect);
     void clearUnorderedAccessViewFloat(const std::shared_ptr<UnorderedAccessView>& view, const float values[4]);
@@ -72,6 +78,8 @@ public:
     // Forgets every binding (plug-ins and tests start from a known state).
     void clearState();
 
+    const CallCounters& counters() const { return counters_; }
+
 private:
     struct Stage {
         std::shared_ptr<ShaderObject> shader;
@@ -80,7 +88,29 @@ private:
         std::array<std::shared_ptr<Buffer>, kConstantSlots> constants;
         std::array<std::shared_ptr<UnorderedAccessView>, kUnorderedSlots> uavs;
     };
-    unsigned bindStage(Stage& stage, unsigned stageBit);
+    unsigned bindStage(Stage& stage);
+    void useProgramStage(unsigned stageBit, unsigned program, unsigned& applied);
+
+    // What GL holds now, so that a draw repeats no state call; kUnknown where it may hold anything.
+    static constexpr unsigned kUnknown = ~0u;
+    struct Applied {
+        Applied() { samplers.fill(kUnknown); }
+        std::uint64_t epoch = ~0ull;
+        unsigned vertexProgram = kUnknown;
+        unsigned pixelProgram = kUnknown;
+        unsigned computeProgram = kUnknown;
+        bool blendKnown = false;
+        BlendDesc blend;
+        float blendFactor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        bool rasterizerKnown = false;
+        RasterizerDesc rasterizer;
+        std::array<unsigned, kTextureSlots> samplers{};
+        unsigned vertexArray = kUnknown;
+        unsigned vertexBuffer = kUnknown;
+        std::uint32_t vertexStride = 0;
+        std::uint32_t vertexOffset = 0;
+    };
+    void checkEpoch();
 
     std::shared_ptr<GlCore> core_;
     Stage vertex_;
@@ -92,6 +122,12 @@ private:
     float blendFactor_[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     std::shared_ptr<RasterizerState> rasterizer_;
     std::uint32_t topology_ = kTopologyTriangleList;
+    std::shared_ptr<InputLayout> inputLayout_;
+    std::shared_ptr<VertexBuffer> vertexBuffer_;
+    std::uint32_t vertexStride_ = 0;
+    std::uint32_t vertexOffset_ = 0;
+    Applied applied_;
+    CallCounters counters_;
 };
 
 }  // namespace Platform::Gpu

@@ -1,5 +1,6 @@
 #include "platform/gpu/Device.h"
 
+#include <atomic>
 #include <cstring>
 #include <vector>
 
@@ -55,6 +56,7 @@ void uploadYuy2(GlCore& core, GLuint texture, std::uint32_t width, std::uint32_t
     glNamedFramebufferTexture(framebuffer, GL_COLOR_ATTACHMENT0, texture, 0);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
     glViewportIndexedf(0, 0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height));
+    ++core.stateEpoch;
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
@@ -321,12 +323,113 @@ HResult Device::createBuffer(std::uint32_t size, const void* initial, std::share
     if (size == 0 || size % 16 != 0) {
         return kInvalidArgument;
     }
+    static std::atomic<std::uint64_t> nextId{1};
     buffer = std::make_shared<Buffer>();
+    GlAccess::id(*buffer) = nextId++;
     auto& bytes = GlAccess::bytes(*buffer);
     bytes.assign(size, 0);
     if (initial) {
         std::memcpy(bytes.data(), initial, size);
     }
+    return kOk;
+}
+
+HResult Device::createVertexBuffer(std::uint32_t size, const void* initial,
+                                  std::shared_ptr<VertexBuffer>& out) const
+{
+    out.reset();
+    if (size == 0) {
+        return kInvalidArgument;
+    }
+    ContextScope scope(core_);
+    clearErrors();
+    std::shared_ptr<VertexBuffer> buffer(GlAccess::newVertexBuffer());
+    GlAccess::core(*buffer) = core_;
+    GlAccess::size(*buffer) = size;
+    unsigned& name = GlAccess::name(*buffer);
+    glCreateBuffers(1, &name);
+    glNamedBufferStorage(name, size, initial, GL_DYNAMIC_STORAGE_BIT);
+    const GLenum error = glGetError();
+    if (error != GL_NO_ERROR) {
+        return hresultFromGl(error);
+    }
+    out = std::move(buffer);
+    return kOk;
+}
+
+namespace {
+
+struct VertexFormatInfo {
+    std::uint32_t components;
+    GLenum type;
+};
+
+bool vertexFormatInfo(std::uint32_t format, VertexFormatInfo& info)
+{
+    switch (format) {
+    case 2: info = {4, GL_FLOAT}; return true;
+    case 3: info = {4, GL_UNSIGNED_INT}; return true;
+    case 4: info = {4, GL_INT}; return true;
+    case 6: info = {3, GL_FLOAT}; return true;
+    case 7: info = {3, GL_UNSIGNED_INT}; return true;
+    case 8: info = {3, GL_INT}; return true;
+    case 16: info = {2, GL_FLOAT}; return true;
+    case 17: info = {2, GL_UNSIGNED_INT}; return true;
+    case 18: info = {2, GL_INT}; return true;
+    case 41: info = {1, GL_FLOAT}; return true;
+    case 42: info = {1, GL_UNSIGNED_INT}; return true;
+    case 43: info = {1, GL_INT}; return true;
+    default: return false;
+    }
+}
+
+}  // namespace
+
+HResult Device::createInputLayout(const InputElement* elements, std::uint32_t count,
+                                  std::shared_ptr<InputLayout>& out) const
+{
+    out.reset();
+    std::vector<InputElement> resolved;
+    std::vector<VertexFormatInfo> infos;
+    std::uint32_t next = 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        VertexFormatInfo info{};
+        if (!vertexFormatInfo(elements[i].format, info)) {
+            return kInvalidArgument;
+        }
+        InputElement element = elements[i];
+        if (element.offset == kAppendAlignedElement) {
+            element.offset = next;
+        }
+        next = element.offset + info.components * 4;
+        resolved.push_back(element);
+        infos.push_back(info);
+    }
+    ContextScope scope(core_);
+    clearErrors();
+    std::shared_ptr<InputLayout> layout(GlAccess::newInputLayout());
+    GlAccess::core(*layout) = core_;
+    unsigned& name = GlAccess::name(*layout);
+    glCreateVertexArrays(1, &name);
+    for (std::size_t i = 0; i < resolved.size(); ++i) {
+        // Elements come in the vertex shader's input order, which is where its inputs were placed.
+        const auto location = static_cast<GLuint>(i);
+        glEnableVertexArrayAttrib(name, location);
+        if (infos[i].type == GL_FLOAT) {
+            glVertexArrayAttribFormat(name, location, static_cast<GLint>(infos[i].components), GL_FLOAT, GL_FALSE,
+                                      resolved[i].offset);
+        } else {
+            glVertexArrayAttribIFormat(name, location, static_cast<GLint>(infos[i].components), infos[i].type,
+                                       resolved[i].offset);
+        }
+        glVertexArrayAttribBinding(name, location, 0);
+    }
+    GlAccess::elements(*layout) = std::move(resolved);
+    const GLenum error = glGetError();
+    if (error != GL_NO_ERROR) {
+        return hresultFromGl(error);
+    }
+    out = std::move(layout);
     return kOk;
 }
 

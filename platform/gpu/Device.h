@@ -40,6 +40,10 @@ public:
     HResult createStagingTexture(const TextureDesc& desc, std::shared_ptr<StagingTexture>& staging) const;
 
     HResult createBuffer(std::uint32_t size, const void* initial, std::shared_ptr<Buffer>& buffer) const;
+    HResult createVertexBuffer(std::uint32_t size, const void* initial, std::shared_ptr<VertexBuffer>& buffer) const;
+    // Elements in vertex order; an unknown format is refused.
+    HResult createInputLayout(const InputElement* elements, std::uint32_t count,
+                              std::shared_ptr<InputLayout>& layout) const;
     HResult createVertexShader(const void* blob, std::size_t size, std::shared_ptr<ShaderObject>& shader) const;
     HResult createPixelShader(const void* blob, std::size_t size, std::shared_ptr<ShaderObject>& shader) const;
     HResult createComputeShader(const void* blob, std::size_t size, std::shared_ptr<ShaderObject>& shader) const;

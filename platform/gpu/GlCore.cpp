@@ -386,6 +386,26 @@ ShaderObject::~ShaderObject()
         for (auto& [key, program] : programs_) {
             glDeleteProgram(program.name);
         }
+        // GL may hand the freed names out again: the context must not trust its record of them.
+        ++core_->stateEpoch;
+    }
+}
+
+VertexBuffer::~VertexBuffer()
+{
+    if (core_ && name_ != 0) {
+        ContextScope scope(core_);
+        glDeleteBuffers(1, &name_);
+        ++core_->stateEpoch;
+    }
+}
+
+InputLayout::~InputLayout()
+{
+    if (core_ && name_ != 0) {
+        ContextScope scope(core_);
+        glDeleteVertexArrays(1, &name_);
+        ++core_->stateEpoch;
     }
 }
 
@@ -394,6 +414,7 @@ SamplerState::~SamplerState()
     if (core_ && name_ != 0) {
         ContextScope scope(core_);
         glDeleteSamplers(1, &name_);
+        ++core_->stateEpoch;
     }
 }
 

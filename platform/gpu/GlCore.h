@@ -53,6 +53,9 @@ public:
     GLuint zeroTexture = 0;  // read by empty texture slots
     GLuint expandProgram = 0;  // YUY2 pairs to one texel per pixel
     GLuint emptyFramebuffer = 0;
+    // Raised by every path outside the context's draws that changes fixed GL state,
+    // so that the context applies its whole state again.
+    std::uint64_t stateEpoch = 0;
 
     // Storage of freed textures and read-back buffers, handed out again for the same
     // size: allocating large blocks costs llvmpipe more than filling them.
@@ -92,6 +95,16 @@ struct GlAccess {
     static StagingTexture* newStaging() { return new StagingTexture(); }
     static ShaderObject* newShader() { return new ShaderObject(); }
     static SamplerState* newSampler() { return new SamplerState(); }
+    static VertexBuffer* newVertexBuffer() { return new VertexBuffer(); }
+    static InputLayout* newInputLayout() { return new InputLayout(); }
+    static std::shared_ptr<GlCore>& core(VertexBuffer& b) { return b.core_; }
+    static unsigned& name(VertexBuffer& b) { return b.name_; }
+    static std::uint32_t& size(VertexBuffer& b) { return b.size_; }
+    static std::shared_ptr<GlCore>& core(InputLayout& l) { return l.core_; }
+    static unsigned& name(InputLayout& l) { return l.name_; }
+    static std::vector<InputElement>& elements(InputLayout& l) { return l.elements_; }
+    static std::uint64_t& id(Buffer& b) { return b.id_; }
+    static std::uint64_t& version(Buffer& b) { return b.version_; }
     static std::shared_ptr<GlCore>& core(Texture& t) { return t.core_; }
     static TextureDesc& desc(Texture& t) { return t.desc_; }
     static unsigned& name(Texture& t) { return t.name_; }

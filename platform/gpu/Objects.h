@@ -81,14 +81,50 @@ private:
     std::vector<std::uint8_t> alphaOnly_;  // format 65 is kept as RGBA; mapping hands out its alpha bytes
 };
 
-// Constant bytes of a shader stage; set as uniforms when a draw uses them.
+// Constant bytes of a shader stage; set as uniforms when a draw uses them. Each
+// update raises the version, so a draw sets uniforms only when the bytes changed.
 class Buffer {
 public:
     std::uint32_t size() const { return static_cast<std::uint32_t>(bytes_.size()); }
+    std::uint64_t version() const { return version_; }
 
 private:
     friend struct GlAccess;
     std::vector<std::uint8_t> bytes_;
+    std::uint64_t id_ = 0;  // unique in the process: a freed buffer's address may come back
+    std::uint64_t version_ = 0;
+};
+
+// Vertices in a GL buffer.
+class VertexBuffer {
+public:
+    ~VertexBuffer();
+    VertexBuffer(const VertexBuffer&) = delete;
+    VertexBuffer& operator=(const VertexBuffer&) = delete;
+    std::uint32_t size() const { return size_; }
+
+private:
+    friend struct GlAccess;
+    VertexBuffer() = default;
+    std::shared_ptr<GlCore> core_;
+    unsigned name_ = 0;
+    std::uint32_t size_ = 0;
+};
+
+// The vertex inputs of a vertex shader: a vertex array with one attribute per element.
+class InputLayout {
+public:
+    ~InputLayout();
+    InputLayout(const InputLayout&) = delete;
+    InputLayout& operator=(const InputLayout&) = delete;
+    const std::vector<InputElement>& elements() const { return elements_; }
+
+private:
+    friend struct GlAccess;
+    InputLayout() = default;
+    std::shared_ptr<GlCore> core_;
+    unsigned name_ = 0;
+    std::vector<InputElement> elements_;  // offsets resolved
 };
 
 class ShaderObject {
@@ -105,6 +141,8 @@ private:
         unsigned name = 0;
         // Uniform locations of every element of every constant-buffer variable.
         std::vector<std::vector<std::vector<int>>> locations;
+        // Buffer id and version whose bytes each constant buffer's uniforms hold.
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> uploaded;
     };
     std::shared_ptr<GlCore> core_;
     Gpu::Shader::Reflection reflection_;

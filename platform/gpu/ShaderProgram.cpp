@@ -80,7 +80,7 @@ void setValue(GLuint program, GLint location, const Gpu::Shader::ConstantMember&
 
 }  // namespace
 
-const GlAccess::Program* shaderProgram(ShaderObject& shader, const UnorderedSlots* uavs)
+GlAccess::Program* shaderProgram(ShaderObject& shader, const UnorderedSlots* uavs)
 {
     const auto& glsl = GlAccess::glsl(shader);
     std::vector<std::pair<std::uint32_t, std::string>> formats;
@@ -138,19 +138,29 @@ const GlAccess::Program* shaderProgram(ShaderObject& shader, const UnorderedSlot
         }
         program.locations.push_back(std::move(members));
     }
+    program.uploaded.assign(reflection.constantBuffers.size(), {~0ull, ~0ull});
     return &programs.emplace(key, std::move(program)).first->second;
 }
 
-void setConstants(ShaderObject& shader, const GlAccess::Program& program, const ConstantSlots& constants)
+std::uint32_t setConstants(ShaderObject& shader, GlAccess::Program& program, const ConstantSlots& constants)
 {
+    std::uint32_t uploads = 0;
     const auto& reflection = GlAccess::reflection(shader);
     for (std::size_t c = 0; c < reflection.constantBuffers.size(); ++c) {
         const auto& cb = reflection.constantBuffers[c];
         static const std::vector<std::uint8_t> zeros(4096, 0);
         const std::vector<std::uint8_t>* bytes = &zeros;
+        std::pair<std::uint64_t, std::uint64_t> source{0, 0};
         if (cb.slot < constants.size() && constants[cb.slot]) {
             bytes = &GlAccess::bytes(*constants[cb.slot]);
+            source = {GlAccess::id(*constants[cb.slot]), GlAccess::version(*constants[cb.slot])};
         }
+        // Uniforms stay in the program: set them only when other bytes are bound.
+        if (program.uploaded[c] == source) {
+            continue;
+        }
+        program.uploaded[c] = source;
+        ++uploads;
         for (std::size_t i = 0; i < cb.members.size(); ++i) {
             const auto& m = cb.members[i];
             const auto& locations = program.locations[c][i];
@@ -168,6 +178,7 @@ void setConstants(ShaderObject& shader, const GlAccess::Program& program, const 
             }
         }
     }
+    return uploads;
 }
 
 }  // namespace Platform::Gpu

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/os/ErrorCode.h"
 
@@ -97,6 +98,7 @@ struct BlendDesc {
     std::uint32_t destBlendAlpha = 1;
     std::uint32_t blendOpAlpha = 1;
     std::uint8_t writeMask = 0xF;
+    bool operator==(const BlendDesc&) const = default;
 };
 
 // Fill 3 solid, 2 wireframe; cull 1 none, 2 front, 3 back.
@@ -105,6 +107,7 @@ struct RasterizerDesc {
     std::uint32_t cullMode = 3;
     bool frontCounterClockwise = false;
     bool scissorEnable = false;
+    bool operator==(const RasterizerDesc&) const = default;
 };
 
 // Filter 0 point, 0x15 linear, 0x55 anisotropic; address 1 wrap, 2 mirror, 3 clamp, 4 border.
@@ -115,6 +118,40 @@ struct SamplerDesc {
     std::uint32_t addressW = 3;
     std::uint32_t maxAnisotropy = 1;
     float borderColor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+};
+
+// One vertex input: semantic, vertex format (DXGI number) and byte offset in the vertex.
+static constexpr std::uint32_t kAppendAlignedElement = 0xFFFFFFFFu;
+struct InputElement {
+    std::string semanticName;
+    std::uint32_t semanticIndex = 0;
+    std::uint32_t format = kFormatUnknown;
+    std::uint32_t offset = kAppendAlignedElement;
+};
+
+// Vertex formats of input elements.
+enum VertexFormat : std::uint32_t {
+    kFormatRgba32Float = 2,
+    kFormatRgba32Uint = 3,
+    kFormatRgba32Sint = 4,
+    kFormatRgb32Float = 6,
+    kFormatRgb32Uint = 7,
+    kFormatRgb32Sint = 8,
+    kFormatRg32Uint = 17,
+    kFormatRg32Sint = 18,
+    kFormatR32Uint = 42,
+    kFormatR32Sint = 43,
+};
+
+// GL calls the context made for state, counted so that the bind caches can be watched.
+struct CallCounters {
+    std::uint64_t programStages = 0;  // a stage of the program pipeline changed
+    std::uint64_t blendStates = 0;
+    std::uint64_t rasterizerStates = 0;
+    std::uint64_t samplerBinds = 0;
+    std::uint64_t uniformUploads = 0;  // a constant buffer's bytes set as uniforms
+    std::uint64_t vertexInputs = 0;    // vertex array or vertex buffer bound
+    std::uint64_t draws = 0;
 };
 
 // Primitive topologies with the program's numbers.

@@ -178,7 +178,6 @@ TEST_F(CatalogueTest, OperationsWithoutABodyRaiseNotBuilt)
     };
     const Slot slots[] = {
         {L"テキスト", "Effect::TextInput::onEffectEvent", [&](Effect::EffectBase& e) { e.onEffectEvent(event); }},
-        {L"テキスト", "Effect::TextInput::updateItemVisibility", [&](Effect::EffectBase& e) { e.updateItemVisibility(); }},
         {L"時間制御(オブジェクト)", "Effect::TimeControl::preInputVideo",
          [&](Effect::EffectBase& e) { e.preInputVideo(video); }},
         {L"時間制御(オブジェクト)", "Effect::TimeControl::preInputAudio",

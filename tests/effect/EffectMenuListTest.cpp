@@ -121,7 +121,7 @@ TEST_F(EffectMenuListTest, BuiltinsComeInCatalogueOrderAheadOfScriptsAndTheFilte
     EXPECT_EQ(all, expected);
     ASSERT_FALSE(all.empty());
     EXPECT_EQ(all.back()->getName(), L"zz");
-    EXPECT_EQ(all.front()->getName(), L"テキスト");
+    EXPECT_EQ(all.front()->getName(), L"動画ファイル");
     for (std::uint8_t kind : {0, 1, 2, 3, 4, 200, 201, 202, 203}) {
         for (std::uint8_t media : {0, 1, 2, 3}) {
             for (Effect::EffectMenuDefine* define : service.getEffectMenuList(kind, media)) {

@@ -92,11 +92,12 @@ TEST_F(WindowTemporaryImageTest, BitmapIsMadeAgainOnlyForAnotherSize)
     Media::WindowTemporaryImage image;
     image.pushImage(position, &control, 10, 1, 30);
     const auto* first = image.bitmap.get();
+    ASSERT_EQ(first->getWidth(), 1);
     image.pushImage(position, &control, 20, 1, 30);
     EXPECT_EQ(image.bitmap.get(), first);
     EXPECT_EQ(image.x, 20);
+    // The old bitmap is freed first, so the new one may reuse its address: its size tells them apart.
     image.pushImage(position, &control, 20, 3, 30);
-    EXPECT_NE(image.bitmap.get(), first);
     EXPECT_EQ(image.bitmap.get()->getWidth(), 3);
 }
 

@@ -115,6 +115,17 @@ inline TestEffect& asTest(Effect::EffectBase& effect)
     return *test;
 }
 
+// A number item of any effect, a built-in included, by its name.
+inline Effect::EffectItemNumber& numberItem(Effect::EffectBase& effect, const std::wstring& name)
+{
+    for (Effect::EffectItem* item : effect.items) {
+        if (item->name == name && item->typeCode == Effect::EffectItemType::Number) {
+            return Effect::EffectItem::to<Effect::EffectItemNumber>(*item);
+        }
+    }
+    throw std::runtime_error("no number item: " + System::wideToUtf8(name));
+}
+
 inline const std::vector<EffectSpec>& builtinSpecs()
 {
     static const std::vector<EffectSpec> specs = {
@@ -145,6 +156,10 @@ inline const std::vector<EffectSpec>& builtinSpecs()
         {L"フィルタオブジェクト", 4, 3, 3},
         // Not built in: a filter for video and audio alike, and an unknown kind.
         {L"映像音声フィルタ", 3, 3, 3},
+        // Not built in: filters whose test items the tests set and read.
+        {L"テスト補正", 3, 1, 1, true},
+        {L"テストぼかし", 3, 1, 1, true, false, false, true},
+        {L"テスト座標", 3, 1, 1, true},
         {L"種別不明", 7, 1, 1},
         {L"カメラ入力", 1, 4, 4},
         {L"文字入力", 1, 1, 1, true, false, true},

@@ -213,10 +213,10 @@ TEST_F(EffectListTest, RemoveAndMove)
 
 TEST_F(EffectListTest, FindEffectItemCountsAcrossSameNamedEffects)
 {
-    auto effects = make({L"画像ファイル", L"標準描画", L"ぼかし", L"色調補正", L"ぼかし"});
+    auto effects = make({L"画像ファイル", L"標準描画", L"テストぼかし", L"テスト補正", L"テストぼかし"});
     const auto& first = Fixture::asTest(*effects.list[2]);
     const auto& second = Fixture::asTest(*effects.list[4]);
-    // Each "ぼかし" holds the number X, a hidden integer X (200), an integer X
+    // Each "テストぼかし" holds the number X, a hidden integer X (200), an integer X
     // (0) and a group label X (203): only the number and the integer count.
     struct Case {
         std::wstring item;
@@ -230,10 +230,10 @@ TEST_F(EffectListTest, FindEffectItemCountsAcrossSameNamedEffects)
     };
     for (const auto& item : cases) {
         SCOPED_TRACE(item.n);
-        EXPECT_EQ(effects.findEffectItem(item.item, L"ぼかし", item.n), item.want);
+        EXPECT_EQ(effects.findEffectItem(item.item, L"テストぼかし", item.n), item.want);
     }
-    EXPECT_EQ(effects.findEffectItem(L"X", L"色調補正", 0), Fixture::asTest(*effects.list[3]).x.get());
-    EXPECT_EQ(effects.findEffectItem(L"X", L"座標", 0), nullptr);
+    EXPECT_EQ(effects.findEffectItem(L"X", L"テスト補正", 0), Fixture::asTest(*effects.list[3]).x.get());
+    EXPECT_EQ(effects.findEffectItem(L"X", L"テスト座標", 0), nullptr);
 }
 
 TEST_F(EffectListTest, ObjectTypes)
@@ -271,7 +271,7 @@ TEST_F(EffectListTest, ObjectTypes)
 
 TEST_F(EffectListTest, CopyToKeepsDisabledAndHiddenButNotLocked)
 {
-    auto source = make({L"画像ファイル", L"標準描画", L"色調補正"});
+    auto source = make({L"画像ファイル", L"標準描画", L"テスト補正"});
     source.controlObject = true;
     auto& filter = Fixture::asTest(*source.list[2]);
     filter.disable = true;
@@ -297,42 +297,42 @@ TEST_F(EffectListTest, CopyToKeepsDisabledAndHiddenButNotLocked)
 
 TEST_F(EffectListTest, AddEffectLoadsDefaultsAndSectionCounts)
 {
-    catalog.prototype(L"標準描画").x->setValueAt(7.0, 0);
+    Fixture::numberItem(*catalog.get(L"標準描画").prototype, L"X").setValueAt(7.0, 0);
     const std::filesystem::path defaults(System::wideToUtf8(System::FileName::expandedPath(L"%Default%")));
     std::filesystem::create_directories(defaults);
-    std::ofstream(defaults / "画像ファイル.effect", std::ios::binary)
-        << "[Effect.0]\r\neffect.name=画像ファイル\r\nX=5.0,6.0,直線移動,0\r\n";
+    std::ofstream(defaults / "文字入力.effect", std::ios::binary)
+        << "[Effect.0]\r\neffect.name=文字入力\r\nX=5.0,6.0,直線移動,0\r\n";
 
     Edit::LayerObjectManager layers;
     layers.addObject(0, 0, 99);
     auto object = layers.entries[0]->objects[0];
     object->frame.sectionOffsets = {10, 20};
-    auto input = object->addEffect(L"画像ファイル");
-    ASSERT_EQ(names(object->effects), (std::vector<std::wstring>{L"画像ファイル", L"標準描画"}));
+    auto input = object->addEffect(L"文字入力");
+    ASSERT_EQ(names(object->effects), (std::vector<std::wstring>{L"文字入力", L"標準描画"}));
     auto& placed = Fixture::asTest(*input);
     EXPECT_EQ(placed.x->points.size(), 4u) << "one value per point of an object with two section points";
     EXPECT_DOUBLE_EQ(placed.x->getPointValue(0), 5.0) << "the stored defaults";
-    auto& output = Fixture::asTest(*object->effects.list[1]);
-    EXPECT_DOUBLE_EQ(output.x->getPointValue(0), 7.0) << "the registered prototype of the output";
+    auto& output = Fixture::numberItem(*object->effects.list[1], L"X");
+    EXPECT_DOUBLE_EQ(output.getPointValue(0), 7.0) << "the registered prototype of the output";
 
     // The output stored with the input's defaults wins over the registered prototype.
-    std::ofstream(defaults / "画像ファイル.effect", std::ios::binary)
-        << "[Effect.0]\r\neffect.name=画像ファイル\r\nX=5.0\r\n"
+    std::ofstream(defaults / "文字入力.effect", std::ios::binary)
+        << "[Effect.0]\r\neffect.name=文字入力\r\nX=5.0\r\n"
         << "[Effect.1]\r\neffect.name=標準描画\r\nX=9.0\r\n";
     // Saving marks the loaded defaults stale; the file is then written by hand again.
-    auto& image = catalog.get(L"画像ファイル");
-    image.saveDefaultParameter(*image.prototype, nullptr);
-    std::ofstream(defaults / "画像ファイル.effect", std::ios::binary)
-        << "[Effect.0]\r\neffect.name=画像ファイル\r\nX=5.0\r\n"
+    auto& inputDefine = catalog.get(L"文字入力");
+    inputDefine.saveDefaultParameter(*inputDefine.prototype, nullptr);
+    std::ofstream(defaults / "文字入力.effect", std::ios::binary)
+        << "[Effect.0]\r\neffect.name=文字入力\r\nX=5.0\r\n"
         << "[Effect.1]\r\neffect.name=標準描画\r\nX=9.0\r\n";
     auto second = std::make_shared<Edit::Object>(0, 0, 9);
-    second->addEffect(L"画像ファイル");
-    EXPECT_DOUBLE_EQ(Fixture::asTest(*second->effects.list[1]).x->getPointValue(0), 9.0);
+    second->addEffect(L"文字入力");
+    EXPECT_DOUBLE_EQ(Fixture::numberItem(*second->effects.list[1], L"X").getPointValue(0), 9.0);
 
     // Placed before a given filter.
     auto a = object->addEffect(L"色調補正");
     object->addEffect(L"ぼかし", a.get());
-    EXPECT_EQ(names(object->effects), (std::vector<std::wstring>{L"画像ファイル", L"標準描画", L"ぼかし", L"色調補正"}));
+    EXPECT_EQ(names(object->effects), (std::vector<std::wstring>{L"文字入力", L"標準描画", L"ぼかし", L"色調補正"}));
     EXPECT_EQ(messageOf([&] { object->addEffect(L"未登録"); }), "not found effect.");
 }
 
@@ -341,9 +341,9 @@ TEST_F(EffectListTest, CreateObjectFilesControlRanges)
     Edit::LayerObjectManager layers;
     const std::size_t all = layers.createObject(L"グループ制御", 2, 0, 9);
     const std::size_t three = layers.createObject(L"グループ制御", 2, 20, 29);
-    Fixture::asTest(*layers.entries[2]->objects[three]->effects.list[0]).range->value = 3;
+    layers.entries[2]->objects[three]->effects.list[0]->getLayerRange().value = 3;
     const std::size_t camera = layers.createObject(L"カメラ制御", 0, 50, 59);
-    Fixture::asTest(*layers.entries[0]->objects[camera]->effects.list[0]).range->value = 1;
+    layers.entries[0]->objects[camera]->effects.list[0]->getLayerRange().value = 1;
     EXPECT_EQ(all, 0u);
     EXPECT_TRUE(layers.entries[2]->rangesDirty);
     EXPECT_EQ(messageOf([&] { layers.createObject(L"未登録", 4, 0, 9); }), "not found effect.");
@@ -455,7 +455,7 @@ TEST_F(EffectListTest, ValuesOfTimeCurveItems)
     layers.addObject(0, 0, 100);
     auto object = layers.entries[0]->objects[0];
     object->frame.sectionOffsets = {50};
-    object->addEffect(L"座標");
+    object->addEffect(L"テスト座標");
     auto& effect = Fixture::asTest(*object->effects.list[0]);
     effect.x->setMovement(&speed, *object);
     effect.x->setValueAt(0, 0);

@@ -26,10 +26,10 @@ protected:
         return object;
     }
 
-    // Gives the object "座標" with X moving linearly through the given values.
+    // Gives the object "テスト座標" with X moving linearly through the given values.
     Fixture::TestEffect& withTrack(Object& object, const std::vector<double>& values)
     {
-        object.addEffect(L"座標");
+        object.addEffect(L"テスト座標");
         auto& effect = Fixture::asTest(*object.effects.list.front());
         effect.x->setMovement(&linear, object);
         for (std::size_t i = 0; i < values.size(); ++i) {

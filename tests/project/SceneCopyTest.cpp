@@ -31,7 +31,7 @@ TEST(SceneCopy, CopiesObjectsIntoNewGroupsAndLayerSettings)
     auto b = place(source, 2, 0, 9);
     auto c = place(source, 2, 20, 29);
     auto d = place(source, 3, 0, 9);
-    a->addEffect(L"画像ファイル");
+    a->addEffect(L"文字入力");
     Fixture::asTest(*a->effects.list[0]).x->setValueAt(3.5, 0);
     a->effects.list[0]->disable = true;
     a->name = L"a";

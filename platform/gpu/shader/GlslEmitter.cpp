@@ -25,6 +25,20 @@ void splitSemantic(const std::string& semantic, std::string& name, std::uint32_t
 
 }  // namespace
 
+std::uint32_t vertexInputLocation(const std::vector<SignatureParameter>& inputs, const std::string& name,
+                                  std::uint32_t index)
+{
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        std::string inputName;
+        std::uint32_t inputIndex = 0;
+        splitSemantic(inputs[i].semanticName, inputName, inputIndex);
+        if (inputName == name && inputs[i].semanticIndex + inputIndex == index) {
+            return static_cast<std::uint32_t>(i);
+        }
+    }
+    return static_cast<std::uint32_t>(inputs.size());
+}
+
 std::uint32_t locationOfSemantic(const std::string& semanticName, std::uint32_t index)
 {
     std::string name;
@@ -210,9 +224,13 @@ bool emitGlsl(const Reflection& reflection, const std::vector<std::uint32_t>& sp
                     }
                     continue;
                 }
-                (void)vertexInputs;
-                spvc_compiler_set_decoration(compiler, list[i].id, SpvDecorationLocation,
-                                             locationOfSemantic(name, index));
+                std::uint32_t location = locationOfSemantic(name, index);
+                if (type == SPVC_RESOURCE_TYPE_STAGE_INPUT && vertexInputs) {
+                    // Vertex attributes must stay below the driver's limit (16): they take the
+                    // position of their input in the signature, as input layouts number them.
+                    location = vertexInputLocation(reflection.inputs, name, index);
+                }
+                spvc_compiler_set_decoration(compiler, list[i].id, SpvDecorationLocation, location);
             }
         }
 

@@ -30,6 +30,11 @@ struct GlslShader {
 // TEXCOORDn is n, COLORn is 8 + n, other names come from one fixed table.
 std::uint32_t locationOfSemantic(const std::string& name, std::uint32_t index);
 
+// The location of a vertex-stage input: its position in the signature (input layouts
+// number their elements the same way).
+std::uint32_t vertexInputLocation(const std::vector<SignatureParameter>& inputs, const std::string& name,
+                                  std::uint32_t index);
+
 // SPIR-V to GLSL 4.50 for separable programs.
 bool emitGlsl(const Reflection& reflection, const std::vector<std::uint32_t>& spirv, GlslShader& out,
               std::string& error);

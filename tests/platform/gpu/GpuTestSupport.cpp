@@ -39,13 +39,14 @@ Gpu& gpu()
     return g;
 }
 
-std::vector<std::uint8_t> compile(const std::string& text, const std::string& profile, const std::string& entry)
+std::vector<std::uint8_t> compile(const std::string& text, const std::string& profile, const std::string& entry,
+                                  const std::string& sourceName)
 {
     Platform::Gpu::Shader::Stage stage{};
     EXPECT_TRUE(Platform::Gpu::Shader::stageOfProfile(profile, stage));
     std::vector<std::uint8_t> blob;
     std::string messages;
-    EXPECT_TRUE(Platform::Gpu::Shader::compileHlsl("test.hlsl", text, entry, stage, blob, messages)) << messages;
+    EXPECT_TRUE(Platform::Gpu::Shader::compileHlsl(sourceName, text, entry, stage, blob, messages)) << messages;
     return blob;
 }
 

@@ -17,7 +17,8 @@ struct Gpu {
 };
 Gpu& gpu();
 
-std::vector<std::uint8_t> compile(const std::string& text, const std::string& profile, const std::string& entry = "main");
+std::vector<std::uint8_t> compile(const std::string& text, const std::string& profile, const std::string& entry = "main",
+                                  const std::string& sourceName = "test.hlsl");
 std::shared_ptr<Platform::Gpu::ShaderObject> shader(const std::string& text, const std::string& profile);
 
 // The full-target quad as a strip of four vertices made from SV_VertexID.

@@ -160,7 +160,8 @@ TEST(ShaderCompile, BuiltinShadersMatchRunTimeCompile)
         std::ifstream in(dir + c.file);
         std::stringstream text;
         text << in.rdbuf();
-        EXPECT_EQ(reflect(GpuTest::compile(text.str(), c.profile)), embedded);
+        // Includes are found beside the file, as at build time.
+        EXPECT_EQ(reflect(GpuTest::compile(text.str(), c.profile, "main", dir + c.file)), embedded);
     }
     EXPECT_EQ(Shaders::findBuiltinShader("noSuchShader"), nullptr);
 }

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "effect/EffectBase.h"
+#include "effect/EffectItemNumber.h"
+
+namespace Effect {
+
+// "音量フェード": fades the sound in and out over the first and last seconds.
+class AudioFadeFilter final : public EffectBase {
+public:
+    AudioFadeFilter();
+    ~AudioFadeFilter() override;
+
+    std::shared_ptr<EffectBase> create() override;
+    std::unique_ptr<Media::AudioBuffer> filterAudio(Render::RenderAudioTargetObject& context,
+                                                    std::unique_ptr<Media::AudioBuffer>&& block) override;
+
+    EffectItemNumber fadeIn{items, L"イン", 0.5, 0.0, 10.0, 0.01};
+    EffectItemNumber fadeOut{items, L"アウト", 0.5, 0.0, 10.0, 0.01};
+};
+
+}  // namespace Effect

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "effect/EffectBase.h"
+#include "effect/EffectItemNumber.h"
+
+namespace Effect {
+
+// "モノラル化": mixes the two channels into one.
+class AudioMonoFilter final : public EffectBase {
+public:
+    AudioMonoFilter();
+    ~AudioMonoFilter() override;
+
+    std::shared_ptr<EffectBase> create() override;
+    std::unique_ptr<Media::AudioBuffer> filterAudio(Render::RenderAudioTargetObject& context,
+                                                    std::unique_ptr<Media::AudioBuffer>&& block) override;
+
+    EffectItemNumber ratio{items, L"比率", 0.0, -100.0, 100.0, 0.01};
+};
+
+}  // namespace Effect

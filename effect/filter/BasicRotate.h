@@ -1,0 +1,21 @@
+#pragma once
+
+#include "effect/EffectBase.h"
+#include "effect/EffectItemNumber.h"
+
+namespace Effect {
+
+// "ローテーション": turns the image by quarter turns.
+class BasicRotate final : public EffectBase {
+public:
+    BasicRotate();
+    ~BasicRotate() override;
+
+    std::shared_ptr<EffectBase> create() override;
+    std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject& context,
+                                                       std::unique_ptr<Media::ResourceBuffer>&& image) override;
+
+    EffectItemNumber quarterTurns{items, L"90度回転", 0.0, -4.0, 4.0, 1.0};
+};
+
+}  // namespace Effect

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "effect/EffectBase.h"
+#include "effect/EffectItemCheck.h"
+#include "effect/EffectItemNumber.h"
+#include "effect/EffectItemSelect.h"
+#include "effect/FigureNameList.h"
+
+namespace Effect {
+
+// "レンズブラー": lens blur with a kernel of the figure list.
+class BokehFilter final : public EffectBase {
+public:
+    BokehFilter();
+    ~BokehFilter() override;
+
+    std::shared_ptr<EffectBase> create() override;
+    std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject& context,
+                                                       std::unique_ptr<Media::ResourceBuffer>&& image) override;
+
+    EffectItemNumber range{items, L"範囲", 5.0, 0.0, 1000.0, 1.0};
+    EffectItemNumber lightStrength{items, L"光の強さ", 32.0, 0.0, 60.0, 0.1};
+    EffectItemSelect shape{items, L"形状", 1, FigureNameList::get()};
+    EffectItemCheck fixedSize{items, L"サイズ固定", false, true};
+};
+
+}  // namespace Effect

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "core/SelectList.h"
+#include "effect/EffectBase.h"
+#include "effect/EffectItemCheck.h"
+#include "effect/EffectItemSelect.h"
+
+namespace Effect {
+
+// "カメラ制御オプション": turns the object towards the camera or hides its back face.
+class CameraOption final : public EffectBase {
+public:
+    CameraOption();
+    ~CameraOption() override;
+
+    std::shared_ptr<EffectBase> create() override;
+    std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject& context,
+                                                       std::unique_ptr<Media::ResourceBuffer>&& image) override;
+
+    static const System::SelectList& orientationList();
+
+    EffectItemSelect orientation{items, L"オブジェクトの向き", 0, orientationList()};
+    EffectItemCheck hideBackFace{items, L"裏面を表示しない", false, true};
+};
+
+}  // namespace Effect

@@ -1,0 +1,32 @@
+#include "effect/filter/ColorShiftFilter.h"
+
+#include "effect/NotBuilt.h"
+
+namespace Effect {
+
+ColorShiftFilter::ColorShiftFilter() : EffectBase(L"色ずれ", EffectKind::Filter, EffectMedia::Video, L"光効果")
+{
+    filterObject = true;
+}
+
+ColorShiftFilter::~ColorShiftFilter() = default;
+
+std::shared_ptr<EffectBase> ColorShiftFilter::create()
+{
+    return std::make_shared<ColorShiftFilter>();
+}
+
+std::unique_ptr<Media::ResourceBuffer> ColorShiftFilter::filterVideo(Render::RenderVideoTargetObject&,
+                                                                     std::unique_ptr<Media::ResourceBuffer>&&)
+{
+    notBuilt("Effect::ColorShiftFilter::filterVideo");
+}
+
+const System::SelectList& ColorShiftFilter::shiftKindList()
+{
+    static const System::SelectList list{{0, L"赤緑A"}, {1, L"赤青A"}, {2, L"緑青A"},
+                                         {3, L"赤緑B"}, {4, L"赤青B"}, {5, L"緑青B"}};
+    return list;
+}
+
+}  // namespace Effect

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "core/SelectList.h"
+#include "effect/EffectBase.h"
+#include "effect/EffectItemSelect.h"
+
+namespace Effect {
+
+// "インターレース解除": rebuilds the rows of one field.
+class DeinterlaceFilter final : public EffectBase {
+public:
+    DeinterlaceFilter();
+    ~DeinterlaceFilter() override;
+
+    std::shared_ptr<EffectBase> create() override;
+    std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject& context,
+                                                       std::unique_ptr<Media::ResourceBuffer>&& image) override;
+
+    static const System::SelectList& methodList();
+
+    EffectItemSelect method{items, L"解除方法", 0, methodList()};
+};
+
+}  // namespace Effect

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "core/SelectList.h"
+#include "effect/EffectItemCheck.h"
+#include "effect/EffectItemNumber.h"
+#include "effect/EffectItemNumberGroup.h"
+#include "effect/EffectItemSelect.h"
+#include "effect/EffectItemString.h"
+#include "effect/object/MoveXYAnchorEffect.h"
+
+#include <string>
+#include <vector>
+
+namespace Effect {
+
+// "ディスプレイスメントマップ": moves, scales or turns pixels by a map placed with a handle.
+class DisplacementFilter final : public MoveXYAnchorEffect {
+public:
+    DisplacementFilter();
+    ~DisplacementFilter() override;
+
+    std::shared_ptr<EffectBase> create() override;
+    // Shows the rows of the amounts that the chosen method uses.
+    void updateItemVisibility() override;
+    void preInputVideo(Render::RenderVideoTargetObject& context) override;
+    std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject& context,
+                                                       std::unique_ptr<Media::ResourceBuffer>&& image) override;
+    bool onEffectEvent(EffectEvent& event) override;
+    bool usesReferenceScene(Edit::Scene& scene) override;
+    bool getReferenceSceneTime(Edit::Scene& scene, std::int32_t frame, double& time) override;
+    std::int32_t getReferenceSceneIndex() override;
+    bool acceptsFileExtension(EffectEvent& event, const std::vector<std::wstring>& paths) override;
+    bool anchorEvent(Anchor::AnchorItemParam& record, std::int32_t flags) override;
+
+    static const System::SelectList& methodList();
+
+    EffectItemNumber x{items, L"X", 0.0, -5000.0, 5000.0, 0.1};
+    EffectItemNumber y{items, L"Y", 0.0, -5000.0, 5000.0, 0.1};
+    EffectItemNumberGroup position{items, L"Group", {&x, &y}};
+    EffectItemNumber rotation{items, L"回転", 0.0, -3600.0, 3600.0, 0.01};
+    EffectItemNumber size{items, L"サイズ", 200.0, 0.0, 4000.0, 1.0};
+    EffectItemNumber aspect{items, L"縦横比", 0.0, -100.0, 100.0, 0.001};
+    EffectItemNumber blur{items, L"ぼかし", 5.0, 0.0, 1000.0, 1.0};
+    EffectItemNumber moveX{items, L"変形X", 0.0, -5000.0, 5000.0, 0.01};
+    EffectItemNumber moveY{items, L"変形Y", 0.0, -5000.0, 5000.0, 0.01};
+    EffectItemNumber scaleAmount{items, L"拡大変形", 0.0, -5000.0, 5000.0, 0.01};
+    EffectItemNumber scaleAspect{items, L"拡大縦横", 0.0, -100.0, 100.0, 0.001};
+    EffectItemNumber rotateAmount{items, L"回転変形", 0.0, -5000.0, 5000.0, 0.01};
+    EffectItemSelect method{items, L"変形方法", 0, methodList()};
+    // Kept as its text until the mask selection item exists, so project files round-trip.
+    EffectItemString map{items, L"マップの種類", L"円", EffectItemType::MaskSelect};
+    EffectItemCheck fitSceneLength{items, L"シーンの長さを合わせる", false, true};
+    EffectItemCheck fitOriginalSize{items, L"元のサイズに合わせる", false, true};
+};
+
+}  // namespace Effect

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "effect/EffectBase.h"
+#include "effect/EffectItemCheck.h"
+#include "effect/EffectItemColor.h"
+#include "effect/EffectItemNumber.h"
+
+namespace Effect {
+
+// "エッジ抽出": keeps only the colour, luminance or alpha edges.
+class EdgeFilter final : public EffectBase {
+public:
+    EdgeFilter();
+    ~EdgeFilter() override;
+
+    std::shared_ptr<EffectBase> create() override;
+    // The two edge checks notify the effect when a row writes them.
+    bool onEffectEvent(EffectEvent& event) override;
+    std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject& context,
+                                                       std::unique_ptr<Media::ResourceBuffer>&& image) override;
+
+    EffectItemNumber strength{items, L"強さ", 100.0, 0.0, 1000.0, 0.1};
+    EffectItemNumber threshold{items, L"しきい値", 0.0, -100.0, 100.0, 0.01};
+    EffectItemColor color{items, L"色", 255, 255, 255, false, EffectItemType::Color};
+    EffectItemCheck luminanceEdge{items, L"輝度エッジを抽出", true, true};
+    EffectItemCheck alphaEdge{items, L"透明度エッジを抽出", false, true};
+};
+
+}  // namespace Effect

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "effect/EffectBase.h"
+#include "effect/EffectItemColor.h"
+#include "effect/EffectItemMediaFile.h"
+#include "effect/EffectItemNumber.h"
+
+#include <string>
+#include <vector>
+
+namespace Effect {
+
+// "枠線": draws a rounded frame around the image.
+class FrameLineFilter final : public EffectBase {
+public:
+    FrameLineFilter();
+    ~FrameLineFilter() override;
+
+    std::shared_ptr<EffectBase> create() override;
+    void preInputVideo(Render::RenderVideoTargetObject& context) override;
+    std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject& context,
+                                                       std::unique_ptr<Media::ResourceBuffer>&& image) override;
+    bool usesReferenceScene(Edit::Scene& scene) override;
+    bool getReferenceSceneTime(Edit::Scene& scene, std::int32_t frame, double& time) override;
+    std::int32_t getReferenceSceneIndex() override;
+    bool acceptsFileExtension(EffectEvent& event, const std::vector<std::wstring>& paths) override;
+
+    EffectItemNumber x{items, L"X", 0.0, -1000.0, 1000.0, 1.0};
+    EffectItemNumber y{items, L"Y", 0.0, -1000.0, 1000.0, 1.0};
+    EffectItemNumber size{items, L"サイズ", 10.0, 0.0, 1000.0, 1.0};
+    EffectItemNumber roundness{items, L"丸み", 0.0, 0.0, 1000.0, 1.0};
+    EffectItemColor color{items, L"枠色", 255, 255, 255, false, EffectItemType::Color};
+    EffectItemMediaFile pattern{items, L"パターン画像"};
+};
+
+}  // namespace Effect

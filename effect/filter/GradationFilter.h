@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/SelectList.h"
+#include "effect/EffectItemColor.h"
+#include "effect/EffectItemNumber.h"
+#include "effect/EffectItemNumberGroup.h"
+#include "effect/EffectItemSelect.h"
+#include "effect/object/MoveXYAnchorEffect.h"
+
+namespace Effect {
+
+// "グラデーション": a colour gradient blended over the image; its centre has a handle.
+class GradationFilter final : public MoveXYAnchorEffect {
+public:
+    GradationFilter();
+    ~GradationFilter() override;
+
+    std::shared_ptr<EffectBase> create() override;
+    std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject& context,
+                                                       std::unique_ptr<Media::ResourceBuffer>&& image) override;
+    bool anchorEvent(Anchor::AnchorItemParam& record, std::int32_t flags) override;
+
+    // The blend modes of the object drawing.
+    static const System::SelectList& blendModeList();
+    static const System::SelectList& shapeList();
+
+    EffectItemNumber strength{items, L"強さ", 100.0, 0.0, 100.0, 0.1};
+    EffectItemNumber centerX{items, L"中心X", 0.0, -5000.0, 5000.0, 0.1};
+    EffectItemNumber centerY{items, L"中心Y", 0.0, -5000.0, 5000.0, 0.1};
+    EffectItemNumberGroup center{items, L"Group", {&centerX, &centerY}};
+    EffectItemNumber angle{items, L"角度", 0.0, -3600.0, 3600.0, 0.01};
+    EffectItemNumber width{items, L"幅", 100.0, 0.0, 2000.0, 1.0};
+    EffectItemSelect blendMode{items, L"合成モード", 0, blendModeList()};
+    EffectItemSelect shape{items, L"形状", 0, shapeList()};
+    EffectItemColor startColor{items, L"開始色", 255, 255, 255, false, EffectItemType::ColorOptional};
+    EffectItemColor endColor{items, L"終了色", 0, 0, 0, true, EffectItemType::ColorOptional};
+};
+
+}  // namespace Effect

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "effect/EffectBase.h"
+#include "effect/EffectItemCheck.h"
+#include "effect/EffectItemNumber.h"
+
+namespace Effect {
+
+// "画像ループ": repeats the image in columns and rows.
+class ImageLoop final : public EffectBase {
+public:
+    ImageLoop();
+    ~ImageLoop() override;
+
+    std::shared_ptr<EffectBase> create() override;
+    std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject& context,
+                                                       std::unique_ptr<Media::ResourceBuffer>&& image) override;
+
+    EffectItemNumber columns{items, L"横回数", 1.0, 1.0, 100.0, 1.0};
+    EffectItemNumber rows{items, L"縦回数", 1.0, 1.0, 100.0, 1.0};
+    EffectItemNumber offsetX{items, L"オフセットX", 0.0, -10000.0, 10000.0, 0.001};
+    EffectItemNumber offsetY{items, L"オフセットY", 0.0, -10000.0, 10000.0, 0.001};
+    EffectItemCheck separateObjects{items, L"個別オブジェクト", false, true};
+};
+
+}  // namespace Effect

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "effect/EffectItemNumber.h"
+#include "effect/EffectItemNumberGroup.h"
+#include "effect/object/MoveXYAnchorEffect.h"
+
+namespace Effect {
+
+// "斜めクリッピング": clips the image along a line through a point with a handle.
+class LineClipFilter final : public MoveXYAnchorEffect {
+public:
+    LineClipFilter();
+    ~LineClipFilter() override;
+
+    std::shared_ptr<EffectBase> create() override;
+    std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject& context,
+                                                       std::unique_ptr<Media::ResourceBuffer>&& image) override;
+    bool anchorEvent(Anchor::AnchorItemParam& record, std::int32_t flags) override;
+    // Multiplies image in place by the line mask; transitions use it too.
+    void clipLine(Media::ResourceBuffer& image, float angle, std::int32_t width, float centerX, float centerY,
+                  std::int32_t blur);
+
+    EffectItemNumber centerX{items, L"中心X", 0.0, -5000.0, 5000.0, 0.1};
+    EffectItemNumber centerY{items, L"中心Y", 0.0, -5000.0, 5000.0, 0.1};
+    EffectItemNumberGroup center{items, L"Group", {&centerX, &centerY}};
+    EffectItemNumber angle{items, L"角度", 0.0, -3600.0, 3600.0, 0.01};
+    EffectItemNumber blur{items, L"ぼかし", 1.0, 0.0, 2000.0, 1.0};
+    EffectItemNumber width{items, L"幅", 0.0, -2000.0, 2000.0, 1.0};
+};
+
+}  // namespace Effect

@@ -1,0 +1,33 @@
+#include "effect/filter/LuminanceKeyFilter.h"
+
+#include "effect/NotBuilt.h"
+
+namespace Effect {
+
+LuminanceKeyFilter::LuminanceKeyFilter()
+    : EffectBase(L"ルミナンスキー", EffectKind::Filter, EffectMedia::Video, L"抽出")
+{
+}
+
+LuminanceKeyFilter::~LuminanceKeyFilter() = default;
+
+std::shared_ptr<EffectBase> LuminanceKeyFilter::create()
+{
+    return std::make_shared<LuminanceKeyFilter>();
+}
+
+std::unique_ptr<Media::ResourceBuffer> LuminanceKeyFilter::filterVideo(Render::RenderVideoTargetObject&,
+                                                                       std::unique_ptr<Media::ResourceBuffer>&&)
+{
+    notBuilt("Effect::LuminanceKeyFilter::filterVideo");
+}
+
+const System::SelectList& LuminanceKeyFilter::modeList()
+{
+    static const System::SelectList list{{0, L"暗い部分を透過"}, {1, L"明るい部分を透過"},
+                                         {2, L"明暗部分を透過"}, {3, L"明暗部分を透過(補間無し)"},
+                                         {4, L"基準部分を透過"}, {5, L"基準部分を透過(補間無し)"}};
+    return list;
+}
+
+}  // namespace Effect

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "effect/EffectBase.h"
+#include "effect/EffectItemCheck.h"
+#include "effect/EffectItemColor.h"
+#include "effect/EffectItemNumber.h"
+
+namespace Effect {
+
+// "単色化": tints the image with one colour.
+class MonochromeFilter final : public EffectBase {
+public:
+    MonochromeFilter();
+    ~MonochromeFilter() override;
+
+    std::shared_ptr<EffectBase> create() override;
+    std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject& context,
+                                                       std::unique_ptr<Media::ResourceBuffer>&& image) override;
+
+    EffectItemNumber strength{items, L"強さ", 100.0, 0.0, 100.0, 0.1};
+    EffectItemColor color{items, L"色", 255, 255, 255, false, EffectItemType::Color};
+    EffectItemCheck keepLuminance{items, L"輝度を保持する", true, true};
+};
+
+}  // namespace Effect

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "effect/EffectBase.h"
+#include "effect/EffectItemCheck.h"
+#include "effect/EffectItemNumber.h"
+
+namespace Effect {
+
+// "モザイク": enlarges blocks of the image.
+class MosaicFilter final : public EffectBase {
+public:
+    MosaicFilter();
+    ~MosaicFilter() override;
+
+    std::shared_ptr<EffectBase> create() override;
+    std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject& context,
+                                                       std::unique_ptr<Media::ResourceBuffer>&& image) override;
+
+    EffectItemNumber size{items, L"サイズ", 12.0, 1.0, 2000.0, 1.0};
+    EffectItemCheck tile{items, L"タイル風", false, true};
+};
+
+}  // namespace Effect

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "effect/EffectItemInteger.h"
+#include "effect/EffectItemNumber.h"
+#include "effect/EffectItemNumberGroup.h"
+#include "effect/object/MoveXYAnchorEffect.h"
+
+namespace Effect {
+
+// "波紋": ripples spreading from a centre with a handle.
+class RippleFilter final : public MoveXYAnchorEffect {
+public:
+    RippleFilter();
+    ~RippleFilter() override;
+
+    std::shared_ptr<EffectBase> create() override;
+    std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject& context,
+                                                       std::unique_ptr<Media::ResourceBuffer>&& image) override;
+    bool anchorEvent(Anchor::AnchorItemParam& record, std::int32_t flags) override;
+
+    EffectItemNumber centerX{items, L"中心X", 0.0, -5000.0, 5000.0, 0.1};
+    EffectItemNumber centerY{items, L"中心Y", 0.0, -5000.0, 5000.0, 0.1};
+    EffectItemNumberGroup center{items, L"Group", {&centerX, &centerY}};
+    EffectItemNumber width{items, L"幅", 30.0, 1.0, 400.0, 0.1};
+    EffectItemNumber height{items, L"高さ", 15.0, -400.0, 400.0, 0.1};
+    EffectItemNumber speed{items, L"速度", 150.0, -2000.0, 2000.0, 0.1};
+    EffectItemInteger rippleCount{items, L"波紋数", 0, 0, 100, true};
+    EffectItemInteger rippleInterval{items, L"波紋間隔", 0, 0, 100, true};
+    EffectItemInteger amplifyCount{items, L"増幅減衰回数", 0, -100, 100, true};
+};
+
+}  // namespace Effect

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "effect/EffectItemText.h"
+#include "effect/ScriptEffect.h"
+
+namespace Effect {
+
+// "スクリプト制御": runs the script typed into its text item.
+class ScriptEdit final : public ScriptEffect {
+public:
+    ScriptEdit();
+    ~ScriptEdit() override;
+
+    std::shared_ptr<EffectBase> create() override;
+    std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject& context,
+                                                       std::unique_ptr<Media::ResourceBuffer>&& image) override;
+
+    EffectItemText script{items, L"スクリプト", L""};
+};
+
+}  // namespace Effect

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "effect/EffectBase.h"
+#include "effect/EffectItemCheck.h"
+#include "effect/EffectItemNumber.h"
+#include "effect/EffectItemSelect.h"
+#include "effect/TransitionNameList.h"
+
+namespace Effect {
+
+// "ワイプ": reveals and hides the object through a transition mask.
+class WipeFilter final : public EffectBase {
+public:
+    WipeFilter();
+    ~WipeFilter() override;
+
+    std::shared_ptr<EffectBase> create() override;
+    std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject& context,
+                                                       std::unique_ptr<Media::ResourceBuffer>&& image) override;
+
+    EffectItemNumber fadeIn{items, L"イン", 0.5, 0.0, 10.0, 0.01};
+    EffectItemNumber fadeOut{items, L"アウト", 0.5, 0.0, 10.0, 0.01};
+    EffectItemNumber blur{items, L"ぼかし", 2.0, 0.0, 100.0, 1.0};
+    EffectItemSelect wipeKind{items, L"ワイプの種類", 0, TransitionNameList::get()};
+    EffectItemCheck keepAspect{items, L"縦横比固定", true, true};
+    EffectItemCheck invertIn{items, L"反転(イン)", false, true};
+    EffectItemCheck invertOut{items, L"反転(アウト)", false, true};
+};
+
+}  // namespace Effect

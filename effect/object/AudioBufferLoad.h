@@ -1,0 +1,20 @@
+#pragma once
+
+#include "effect/EffectBase.h"
+#include "effect/EffectItemCheck.h"
+
+namespace Effect {
+
+// "オーディオバッファ": the sound mixed so far in the audio block, as the object's sound.
+class AudioBufferLoad final : public EffectBase {
+public:
+    AudioBufferLoad();
+    ~AudioBufferLoad() override;
+
+    std::unique_ptr<Media::AudioBuffer> inputAudio(Render::RenderAudioTargetObject& context) override;
+    std::shared_ptr<EffectBase> create() override;
+
+    EffectItemCheck clearBuffer{items, L"オーディオバッファをクリア", true, true};
+};
+
+}  // namespace Effect

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "effect/EffectBase.h"
+
+namespace Effect {
+
+// "直前オブジェクト": the image of the object drawn just before.
+class BeforeObjectLoad final : public EffectBase {
+public:
+    BeforeObjectLoad();
+    ~BeforeObjectLoad() override;
+
+    std::unique_ptr<Media::ResourceBuffer> inputVideo(Render::RenderVideoTargetObject& context) override;
+    std::shared_ptr<EffectBase> create() override;
+};
+
+}  // namespace Effect

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "effect/EffectBase.h"
+#include "effect/EffectItemColor.h"
+#include "effect/EffectItemNumber.h"
+
+namespace Effect {
+
+// "環境光(カメラ制御)": the ambient light of the camera's scene.
+class CameraLightAmbient final : public EffectBase {
+public:
+    CameraLightAmbient();
+    ~CameraLightAmbient() override;
+
+    void preInputVideo(Render::RenderVideoTargetObject& context) override;
+    std::shared_ptr<EffectBase> create() override;
+
+    EffectItemNumber brightness{items, L"明るさ", 50.0, 0.0, 200.0, 0.01};
+    EffectItemColor color{items, L"色", 0xff, 0xff, 0xff};
+};
+
+}  // namespace Effect

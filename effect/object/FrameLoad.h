@@ -1,0 +1,21 @@
+#pragma once
+
+#include "effect/EffectBase.h"
+#include "effect/EffectItemCheck.h"
+
+namespace Effect {
+
+// "フレームバッファ": what has been drawn into the frame so far, as the object's image.
+class FrameLoad final : public EffectBase {
+public:
+    FrameLoad();
+    ~FrameLoad() override;
+
+    std::unique_ptr<Media::ResourceBuffer> inputVideo(Render::RenderVideoTargetObject& context) override;
+    std::shared_ptr<EffectBase> create() override;
+
+    EffectItemCheck keepAlpha{items, L"アルファチャンネルを維持", true, true};
+    EffectItemCheck clearFrame{items, L"フレームバッファをクリア", false, true};
+};
+
+}  // namespace Effect

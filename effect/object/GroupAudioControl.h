@@ -1,0 +1,25 @@
+#pragma once
+
+#include "effect/EffectBase.h"
+#include "effect/EffectItemLayerRange.h"
+#include "effect/EffectItemNumber.h"
+
+namespace Effect {
+
+// "グループ制御(音声)": sets the volume and balance of the sound of the layers below it.
+class GroupAudioControl final : public EffectBase {
+public:
+    GroupAudioControl();
+    ~GroupAudioControl() override;
+
+    void controlAudio(Render::RenderAudioTargetObject& context) override;
+    EffectItemLayerRange& getLayerRange() override;
+    std::shared_ptr<EffectBase> create() override;
+
+    EffectItemNumber volume{items, L"音量", 100.0, 0.0, 1000.0, 0.01};
+    EffectItemNumber balance{items, L"左右", 0.0, -100.0, 100.0, 0.01};
+    // 0 means every following layer.
+    EffectItemLayerRange layerRange{items, L"対象レイヤー数", 0, 0, 1000, true};
+};
+
+}  // namespace Effect

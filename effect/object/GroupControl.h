@@ -1,0 +1,32 @@
+#pragma once
+
+#include "effect/EffectItemLayerRange.h"
+#include "effect/EffectItemNumber.h"
+#include "effect/EffectItemNumberGroup.h"
+#include "effect/object/MoveEffect.h"
+
+namespace Effect {
+
+// "グループ制御": moves, turns and scales the pictures of the layers below it as one group.
+class GroupControl final : public MoveEffect {
+public:
+    GroupControl();
+    ~GroupControl() override;
+
+    void controlVideo(Render::RenderVideoTargetObject& context) override;
+    EffectItemLayerRange& getLayerRange() override;
+    std::shared_ptr<EffectBase> create() override;
+
+    EffectItemNumber x{items, L"X", 0.0, -100000.0, 100000.0, 0.01};
+    EffectItemNumber y{items, L"Y", 0.0, -100000.0, 100000.0, 0.01};
+    EffectItemNumber z{items, L"Z", 0.0, -100000.0, 100000.0, 0.01};
+    EffectItemNumberGroup position{items, L"Group", {&x, &y, &z}};
+    EffectItemNumber rotationX{items, L"X軸回転", 0.0, -3600.0, 3600.0, 0.01};
+    EffectItemNumber rotationY{items, L"Y軸回転", 0.0, -3600.0, 3600.0, 0.01};
+    EffectItemNumber rotationZ{items, L"Z軸回転", 0.0, -3600.0, 3600.0, 0.01};
+    EffectItemNumber zoom{items, L"拡大率", 100.0, 0.0, 10000.0, 0.001};
+    // 0 means every following layer.
+    EffectItemLayerRange layerRange{items, L"対象レイヤー数", 0, 0, 1000, true};
+};
+
+}  // namespace Effect

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "effect/EffectBase.h"
+#include "effect/EffectItemCheck.h"
+#include "effect/EffectItemFile.h"
+#include "effect/EffectItemNumber.h"
+#include "effect/object/InputMovieEffect.h"
+
+namespace Effect {
+
+// "画像ファイル": a still image, or a numbered image sequence played as a movie.
+class ImageLoad final : public EffectBase, public InputMovieEffect {
+public:
+    ImageLoad();
+    ~ImageLoad() override;
+
+    std::unique_ptr<Media::ResourceBuffer> inputVideo(Render::RenderVideoTargetObject& context) override;
+    void preInputVideo(Render::RenderVideoTargetObject& context) override;
+    std::wstring getDisplayName() override;
+    std::uint32_t getSourceSize() override;
+    InputMovieEffect* getInputMovieEffect() override;
+    bool onEffectEvent(EffectEvent& event) override;
+    bool acceptsFileExtension(EffectEvent& event, const std::vector<std::wstring>& paths) override;
+    void updateItemVisibility() override;
+    void setupEffectSetting(Component::EffectSetting& block) override;
+    bool updateMediaInfo() override;
+    std::shared_ptr<EffectBase> create() override;
+
+    // The input service's image extensions come with the input service.
+    EffectItemFile file{items, L"ファイル", L"", L""};
+    EffectItemNumber index{items, L"表示番号", 0.0, 0.0, 100000.0, 1.0, EffectItemType::FrameNumber};
+    EffectItemNumber speed{items, L"再生速度", 100.0, -2000.0, 2000.0, 0.01, EffectItemType::SpeedNumber};
+    EffectItemCheck loop{items, L"ループ再生", false, true};
+    EffectItemCheck sequence{items, L"連番ファイル", false, true};
+};
+
+}  // namespace Effect

@@ -1,0 +1,74 @@
+#include "effect/object/InputMovieEffect.h"
+
+#include "core/Singleton.h"
+#include "effect/EffectBase.h"
+#include "effect/EffectItemCheck.h"
+#include "effect/EffectItemFile.h"
+#include "effect/EffectItemNumber.h"
+#include "effect/EffectItemTimeRangeNumber.h"
+#include "effect/EffectService.h"
+#include "effect/MovementLookup.h"
+#include "effect/NotBuilt.h"
+
+#include <cmath>
+
+namespace Effect {
+
+InputMovieEffect::~InputMovieEffect() = default;
+
+double InputMovieEffect::toDisplayValue(double seconds)
+{
+    if (updateMediaInfo() && frameRate != 0.0) {
+        return std::round(frameRate * seconds) + 1.0;
+    }
+    return seconds;
+}
+
+double InputMovieEffect::fromDisplayValue(double value)
+{
+    if (updateMediaInfo() && frameRate != 0.0) {
+        return (value - 1.0) / frameRate;
+    }
+    return value;
+}
+
+bool InputMovieEffect::updateMediaInfo()
+{
+    notBuilt("Effect::InputMovieEffect::updateMediaInfo");
+}
+
+std::wstring InputMovieEffect::getFileDisplayName(EffectBase& effect, const std::wstring& path)
+{
+    if (path.empty()) {
+        return effect.EffectBase::getDisplayName();
+    }
+    const std::size_t separator = path.find_last_of(L"/\\");
+    return separator == std::wstring::npos ? path : path.substr(separator + 1);
+}
+
+void InputMovieEffect::initialize(std::int32_t media, EffectItemNumber& position, EffectItemNumber& speed,
+                                  EffectItemFile* file, EffectItemCheck* loop)
+{
+    infoMedia = media;
+    positionItem = &position;
+    speedItem = &speed;
+    fileItem = file;
+    loopItem = loop;
+    if (file != nullptr) {
+        file->notifyChange = true;
+    }
+    speed.notifyChange = true;
+    position.initMovement(MovementLookup::find(L"再生範囲"));
+    if (auto* seconds = dynamic_cast<EffectItemTimeRangeNumber*>(&position)) {
+        seconds->converter = this;
+    }
+    // The play range is offered in the position's movement menu besides the ordinary modes.
+    position.movementListHook = [](std::vector<MovementDefine*>& list) {
+        auto* service = System::Singleton<EffectService>::getInstance();
+        if (service != nullptr) {
+            list.push_back(&service->findMovement(L"再生範囲"));
+        }
+    };
+}
+
+}  // namespace Effect

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "effect/EffectItemTimeRangeConverter.h"
+
+#include <cstdint>
+#include <string>
+
+namespace Effect {
+
+class EffectBase;
+class EffectItemCheck;
+class EffectItemFile;
+class EffectItemNumber;
+
+// The time line of an input whose picture or sound follows its own source:
+// the items it drives and the media information read for them.
+class InputMovieEffect : public EffectItemTimeRangeConverter {
+public:
+    ~InputMovieEffect() override;
+
+    // The 1-based frame number of the source at a time in seconds, when its
+    // information can be read and it has a frame rate; else the time unchanged.
+    double toDisplayValue(double seconds) override;
+    double fromDisplayValue(double value) override;
+
+    // Re-reads the media information when it is stale; whether the source is usable.
+    virtual bool updateMediaInfo();
+
+    // What a file input shows as its name: the file name without its folder,
+    // or the effect's translated name while no file is set.
+    static std::wstring getFileDisplayName(EffectBase& effect, const std::wstring& path);
+
+    double totalTime = 0.0;
+    double frameRate = 0.0;
+    std::int32_t firstIndex = 0;
+    std::int32_t lastIndex = 0;
+    std::int32_t trackCount = 0;
+    // 0 marks the information stale.
+    std::int32_t infoGeneration = 0;
+    std::uint8_t hasVideo = 0;
+    std::uint8_t hasAudio = 0;
+    std::uint8_t isYUY2 = 0;
+    std::uint8_t isZR48 = 0;
+    EffectItemNumber* positionItem = nullptr;
+    EffectItemNumber* speedItem = nullptr;
+    EffectItemFile* fileItem = nullptr;
+    EffectItemCheck* loopItem = nullptr;
+    // The stream the information is read for: 1 picture, 2 sound.
+    std::int32_t infoMedia = 0;
+
+protected:
+    // Called last by each input's constructor. The position starts under
+    // "再生範囲", whose two points are the play range; a play position in
+    // seconds takes this effect as its converter.
+    void initialize(std::int32_t media, EffectItemNumber& position, EffectItemNumber& speed, EffectItemFile* file,
+                    EffectItemCheck* loop);
+};
+
+}  // namespace Effect

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "effect/EffectBase.h"
+#include "effect/EffectItemCheck.h"
+#include "effect/EffectItemFile.h"
+
+namespace Effect {
+
+// "モデルファイル": a Wavefront model drawn in three dimensions.
+class ModelLoad final : public EffectBase {
+public:
+    ModelLoad();
+    ~ModelLoad() override;
+
+    std::unique_ptr<Media::ResourceBuffer> inputVideo(Render::RenderVideoTargetObject& context) override;
+    void preInputVideo(Render::RenderVideoTargetObject& context) override;
+    std::wstring getDisplayName() override;
+    bool onEffectEvent(EffectEvent& event) override;
+    bool acceptsFileExtension(EffectEvent& event, const std::vector<std::wstring>& paths) override;
+    void setupEffectSetting(Component::EffectSetting& block) override;
+    std::shared_ptr<EffectBase> create() override;
+
+    EffectItemFile file{items, L"ファイル", L"", L"ObjFile (*.obj)\0*.obj\0"};
+    EffectItemCheck adjustAxes{items, L"座標系を調整", false, true};
+};
+
+}  // namespace Effect

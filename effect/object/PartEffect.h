@@ -1,0 +1,37 @@
+#pragma once
+
+#include "effect/EffectItemCheck.h"
+#include "effect/EffectItemNumber.h"
+#include "effect/EffectItemNumberGroup.h"
+#include "effect/EffectItemString.h"
+#include "effect/object/MoveXYAnchorEffect.h"
+
+namespace Effect {
+
+// "部分フィルタ": runs the filters after it over the frame, inside or outside a placed mask.
+class PartEffect final : public MoveXYAnchorEffect {
+public:
+    PartEffect();
+    ~PartEffect() override;
+
+    void preInputVideo(Render::RenderVideoTargetObject& context) override;
+    Render::RenderVideoTargetObjectView getOutputView(Render::RenderVideoTargetObject& context) override;
+    void controlVideo(Render::RenderVideoTargetObject& context) override;
+    bool acceptsFileExtension(EffectEvent& event, const std::vector<std::wstring>& paths) override;
+    void createAnchors(Render::RenderVideoTargetObject& context, std::int32_t first, std::int32_t second) override;
+    std::shared_ptr<EffectBase> create() override;
+
+    EffectItemNumber x{items, L"X", 0.0, -5000.0, 5000.0, 1.0};
+    EffectItemNumber y{items, L"Y", 0.0, -5000.0, 5000.0, 1.0};
+    EffectItemNumberGroup position{items, L"Group", {&x, &y}};
+    EffectItemNumber angle{items, L"回転", 0.0, -3600.0, 3600.0, 0.01};
+    EffectItemNumber size{items, L"サイズ", 100.0, 0.0, 4000.0, 1.0};
+    EffectItemNumber aspect{items, L"縦横比", 0.0, -100.0, 100.0, 0.01};
+    EffectItemNumber blur{items, L"ぼかし", 0.0, 0.0, 1000.0, 1.0};
+    // Entry 1 of the figure list; the text is kept as written until the mask item comes.
+    EffectItemString mask{items, L"マスクの種類", L"円", EffectItemType::MaskSelect};
+    EffectItemCheck fitScene{items, L"シーンの長さを合わせる", false, true};
+    EffectItemCheck invert{items, L"マスクの反転", false, true};
+};
+
+}  // namespace Effect

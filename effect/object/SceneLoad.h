@@ -1,0 +1,41 @@
+#pragma once
+
+#include "effect/EffectBase.h"
+#include "effect/EffectItemCheck.h"
+#include "effect/EffectItemNumber.h"
+#include "effect/EffectItemTimeRangeNumber.h"
+#include "effect/EffectItemScene.h"
+#include "effect/object/InputMovieEffect.h"
+
+namespace Effect {
+
+// "シーン": another scene of the project placed as an object, picture and sound.
+class SceneLoad final : public EffectBase, public InputMovieEffect {
+public:
+    SceneLoad();
+    ~SceneLoad() override;
+
+    std::unique_ptr<Media::ResourceBuffer> inputVideo(Render::RenderVideoTargetObject& context) override;
+    void preInputVideo(Render::RenderVideoTargetObject& context) override;
+    std::unique_ptr<Media::AudioBuffer> inputAudio(Render::RenderAudioTargetObject& context) override;
+    void preInputAudio(Render::RenderAudioTargetObject& context) override;
+    std::wstring getDisplayName() override;
+    std::int32_t getAudioTrackInfo(std::int32_t query) override;
+    std::uint32_t getSourceSize() override;
+    InputMovieEffect* getInputMovieEffect() override;
+    bool usesReferenceScene(Edit::Scene& scene) override;
+    bool getReferenceSceneTime(Edit::Scene& scene, std::int32_t frame, double& time) override;
+    std::int32_t getReferenceSceneIndex() override;
+    bool onEffectEvent(EffectEvent& event) override;
+    void setupEffectSetting(Component::EffectSetting& block) override;
+    bool updateMediaInfo() override;
+    std::shared_ptr<EffectBase> create() override;
+
+    EffectItemTimeRangeNumber position{items, L"再生位置", 0.0, 0.0, 100000.0, 0.001};
+    EffectItemNumber speed{items, L"再生速度", 100.0, -2000.0, 2000.0, 0.01, EffectItemType::SpeedNumber};
+    // Scene id; 0 chooses none.
+    EffectItemScene scene{items, L"シーン", 0, 0, 1000000};
+    EffectItemCheck loop{items, L"ループ再生", false, true};
+};
+
+}  // namespace Effect

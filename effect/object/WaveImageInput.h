@@ -1,0 +1,62 @@
+#pragma once
+
+#include "effect/EffectBase.h"
+#include "effect/EffectItemButton.h"
+#include "effect/EffectItemCheck.h"
+#include "effect/EffectItemCheckButton.h"
+#include "effect/EffectItemColor.h"
+#include "effect/EffectItemFile.h"
+#include "effect/EffectItemInteger.h"
+#include "effect/EffectItemNumber.h"
+#include "effect/object/InputMovieEffect.h"
+
+namespace Effect {
+
+// "音声波形表示": the sound of a file, or of the scene itself, drawn as a waveform or a spectrum.
+class WaveImageInput final : public EffectBase, public InputMovieEffect {
+public:
+    WaveImageInput();
+    ~WaveImageInput() override;
+
+    std::unique_ptr<Media::ResourceBuffer> inputVideo(Render::RenderVideoTargetObject& context) override;
+    void preInputVideo(Render::RenderVideoTargetObject& context) override;
+    std::wstring getDisplayName() override;
+    InputMovieEffect* getInputMovieEffect() override;
+    bool onEffectEvent(EffectEvent& event) override;
+    bool acceptsFileExtension(EffectEvent& event, const std::vector<std::wstring>& paths) override;
+    void setupEffectSetting(Component::EffectSetting& block) override;
+    std::shared_ptr<EffectBase> create() override;
+
+    // One entry of the preset menu: the six drawing items it sets.
+    struct Preset {
+        const wchar_t* name;
+        std::int32_t resolutionX;
+        std::int32_t resolutionY;
+        std::int32_t spaceX;
+        std::int32_t spaceY;
+        bool spectrum;
+        bool mirror;
+    };
+    static const std::vector<Preset>& getPresets();
+    // The popup of "波形のプリセット".
+    static void showPresetMenu();
+
+    EffectItemNumber width{items, L"横幅", 800.0, 10.0, 4000.0, 1.0};
+    EffectItemNumber height{items, L"高さ", 400.0, 10.0, 4000.0, 1.0};
+    EffectItemNumber position{items, L"再生位置", 0.0, 0.0, 20000.0, 0.001};
+    EffectItemNumber speed{items, L"再生速度", 100.0, -2000.0, 2000.0, 0.01, EffectItemType::SpeedNumber};
+    EffectItemNumber volume{items, L"音量", 100.0, 0.0, 1000.0, 0.01};
+    // Empty: the scene's own sound. The input service's sound extensions come with the input service.
+    EffectItemFile file{items, L"ファイル", L"", L""};
+    EffectItemColor color{items, L"波形の色", 0xff, 0xff, 0xff};
+    EffectItemButton presetButton{items, L"波形のプリセット", [] { showPresetMenu(); }, 0.0f, 1.0f / 3.0f};
+    EffectItemCheckButton spectrum{items, L"スペクトラム表示", false, 1.0f / 3.0f, 2.0f / 3.0f};
+    EffectItemCheckButton mirror{items, L"ミラー表示", false, 2.0f / 3.0f, 1.0f};
+    // 0 is the full width or height, or no gap.
+    EffectItemInteger resolutionX{items, L"横解像度", 0, 0, 4000, true, EffectItemType::Integer, L"---"};
+    EffectItemInteger resolutionY{items, L"縦解像度", 0, 0, 4000, true, EffectItemType::Integer, L"---"};
+    EffectItemInteger spaceX{items, L"横スペース", 0, 0, 100, true, EffectItemType::Integer, L"---"};
+    EffectItemInteger spaceY{items, L"縦スペース", 0, 0, 100, true, EffectItemType::Integer, L"---"};
+};
+
+}  // namespace Effect

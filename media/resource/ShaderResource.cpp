@@ -1,0 +1,128 @@
+#include "media/resource/ShaderResource.h"
+
+#include "core/Exception.h"
+#include "core/Singleton.h"
+#include "media/ConstantBufferCommon.h"
+#include "media/resource/ResourceService.h"
+#include "shaders/BuiltinShader.h"
+
+namespace Resource {
+
+namespace {
+
+void load(Media::PixelShader& shader, const char* name)
+{
+    const Shaders::BuiltinShader* builtin = Shaders::findBuiltinShader(name);
+    if (builtin == nullptr) {
+        throw System::makeException("Resource::ShaderSet::ShaderSet", "built-in shader missing.", name);
+    }
+    shader.loadFromMemory(builtin->blob, builtin->size);
+}
+
+void load(Media::VertexShader& shader, const char* name)
+{
+    const Shaders::BuiltinShader* builtin = Shaders::findBuiltinShader(name);
+    if (builtin == nullptr) {
+        throw System::makeException("Resource::ShaderSet::ShaderSet", "built-in shader missing.", name);
+    }
+    shader.loadFromMemory(builtin->blob, builtin->size);
+}
+
+void load(Media::ComputeShader& shader, const char* name)
+{
+    const Shaders::BuiltinShader* builtin = Shaders::findBuiltinShader(name);
+    if (builtin == nullptr) {
+        throw System::makeException("Resource::ShaderSet::ShaderSet", "built-in shader missing.", name);
+    }
+    shader.loadFromMemory(builtin->blob, builtin->size);
+}
+
+}  // namespace
+
+#define QV_LOAD(member) load(member, #member)
+
+ShaderSet::ShaderSet()
+{
+    QV_LOAD(yuvToRgbShader);
+    QV_LOAD(rgbToYuvShader);
+    QV_LOAD(copyShader);
+    QV_LOAD(fillColorShader);
+    QV_LOAD(fillWhiteShader);
+    QV_LOAD(copyOffsetShader);
+    QV_LOAD(copyOffsetClampShader);
+    QV_LOAD(copyTwoShader);
+    QV_LOAD(colorByAlphaShader);
+    QV_LOAD(alphaShader);
+    QV_LOAD(alphaOffsetShader);
+    QV_LOAD(sampleShader);
+    QV_LOAD(premultiplyShader);
+    QV_LOAD(unpremultiplyShader);
+    QV_LOAD(opaqueShader);
+    QV_LOAD(clampPremultipliedShader);
+    QV_LOAD(saturateShader);
+    QV_LOAD(boxAverageXShader);
+    QV_LOAD(boxAverageYShader);
+    QV_LOAD(scaleSampleShader);
+    QV_LOAD(stretchXShader);
+    QV_LOAD(stretchYShader);
+    QV_LOAD(shrinkXShader);
+    QV_LOAD(shrinkYShader);
+    QV_LOAD(brightPassShader);
+    QV_LOAD(expShader);
+    QV_LOAD(logShader);
+    QV_LOAD(luminanceMaskShader);
+    QV_LOAD(blendShader);
+    QV_LOAD(blendOffsetShader);
+    QV_LOAD(positionVertexShader);
+    QV_LOAD(textureVertexShader);
+    Media::ConstantBufferCommon::create(sharedConstantBuffer, nullptr, 16);
+    const float positions[4][3] = {{-1, -1, 0}, {1, -1, 0}, {-1, 1, 0}, {1, 1, 0}};
+    positionQuad.create(positions, 4, 12);
+    const Media::XYZ_UV textured[4] = {
+        {-1, -1, 0, 0, 1, 1, 0}, {1, -1, 0, 1, 1, 1, 0}, {-1, 1, 0, 0, 0, 1, 0}, {1, 1, 0, 1, 0, 1, 0}};
+    textureQuad.create(textured, 4, 28);
+    QV_LOAD(putPixelShader);
+    QV_LOAD(copyPixelShader);
+    QV_LOAD(copyPixelFromShader);
+}
+
+#undef QV_LOAD
+
+ShaderSet::~ShaderSet() = default;
+
+ShaderResources::ShaderResources()
+{
+    if (System::Singleton<Media::Direct3DService>::getInstance() != nullptr) {
+        set = std::make_unique<ShaderSet>();
+    }
+}
+
+ShaderResources::~ShaderResources() = default;
+
+ShaderResources* ShaderResources::find()
+{
+    auto* service = System::Singleton<ResourceService>::getInstance();
+    return service ? service->shaderResources.get() : nullptr;
+}
+
+ShaderResources& ShaderResources::get()
+{
+    ShaderResources* resources = find();
+    if (resources == nullptr || !resources->set) {
+        throw System::makeException("Resource::ShaderResources::get", "built-in shader set not created.");
+    }
+    return *resources;
+}
+
+std::unique_ptr<ShaderResources> createShaderResources()
+{
+    return std::make_unique<ShaderResources>();
+}
+
+ShaderResource::ShaderResource()
+{
+    ShaderResources* resources = ShaderResources::find();
+    Shader = resources ? resources->set.get() : nullptr;
+}
+
+}  // namespace Resource

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/os/RwLock.h"
+
+namespace Edit {
+
+// The lock that guards the whole open project: edits take it exclusively,
+// readers shared. It is not re-entrant; the per-thread section count tells an
+// entry point reachable from inside and outside a section whether its thread
+// already holds it.
+class EditLock {
+public:
+    EditLock() = default;
+    EditLock(const EditLock&) = delete;
+    EditLock& operator=(const EditLock&) = delete;
+
+    // Each blocks until it gets the lock; a failure (a thread asking again) raises.
+    void lock();
+    void unlock();
+    void lockShared();
+    void unlockShared();
+
+    // The sections the calling thread holds; 0 when it holds the lock in no mode.
+    static std::int32_t& threadSectionCount();
+
+private:
+    Platform::Os::RwLock lock_;
+};
+
+}  // namespace Edit

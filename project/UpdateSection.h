@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+namespace Event {
+class EventService;
+}
+
+namespace Edit {
+
+class EditLock;
+class Object;
+class Scene;
+
+// One change of the project: holds the edit lock exclusively from the open to
+// the end of the undo commit, collects what kind of things changed, and only
+// after the lock is free refreshes the panels and calls the listeners, so that
+// they may open sections of their own. Lives on the stack of the code that
+// makes the change; the close also runs when the change failed.
+class UpdateSection {
+public:
+    // Blocks until it holds the lock exclusively, then takes the scene, which
+    // may be empty before any scene is current.
+    UpdateSection(const std::shared_ptr<Scene>& scene, EditLock& lock);
+    ~UpdateSection();
+    UpdateSection(const UpdateSection&) = delete;
+    UpdateSection& operator=(const UpdateSection&) = delete;
+
+    // Sets commitUndo and opens the undo group, once per section.
+    void beginUndoGroup();
+
+    std::int32_t getLockDepth() const { return lockDepth_; }
+
+    Event::EventService* eventService;
+    std::shared_ptr<Scene> scene;
+    bool objectsChanged = false;
+    bool effectsChanged = false;
+    bool sectionsChanged = false;
+    bool itemValuesChanged = false;
+    bool timePanelChanged = false;
+    bool colorPanelChanged = false;
+    bool textPanelChanged = false;
+    bool objectChanged = false;
+    bool layersChanged = false;
+    bool sceneChanged = false;
+    bool focusChanged = false;
+    bool cursorFrameChanged = false;
+    bool cursorLayerChanged = false;
+    // Empty means any object.
+    std::shared_ptr<Object> eventObject;
+    std::int32_t sceneId = 0;
+    bool commitUndo = false;
+
+private:
+    void releaseLock();
+
+    EditLock* lock_;
+    std::int32_t lockDepth_ = 0;
+};
+
+}  // namespace Edit

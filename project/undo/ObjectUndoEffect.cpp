@@ -1,0 +1,27 @@
+#include "project/undo/ObjectUndoEffect.h"
+
+#include "project/Object.h"
+#include "project/UpdateSection.h"
+
+namespace Edit {
+
+void ObjectUndoEffect::store(const Object& object)
+{
+    effects = object.effects.list;
+}
+
+void ObjectUndoEffect::restore(const std::shared_ptr<Object>& object, UpdateSection& section) const
+{
+    object->effects.list = effects;
+    section.effectsChanged = true;
+    section.timePanelChanged = true;
+    section.colorPanelChanged = true;
+    section.textPanelChanged = true;
+}
+
+bool ObjectUndoEffect::commit(const ObjectUndoEffect& before, const ObjectUndoEffect& after)
+{
+    return before.effects != after.effects;
+}
+
+}  // namespace Edit

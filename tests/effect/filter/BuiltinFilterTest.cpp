@@ -1,0 +1,1322 @@
+#include "effect/EffectBase.h"
+
+#include "core/Text.h"
+#include "effect/AnchorEffectBase.h"
+#include "effect/EffectEvent.h"
+#include "effect/EffectItemCheck.h"
+#include "effect/EffectItemColor.h"
+#include "effect/EffectItemInteger.h"
+#include "effect/EffectItemNumber.h"
+#include "effect/EffectItemNumberGroup.h"
+#include "effect/EffectItemSelect.h"
+#include "effect/FigureNameList.h"
+#include "effect/TransitionNameList.h"
+#include "effect/object/MoveXYAnchorEffect.h"
+#include "effect/filter/AngleClipFilter.h"
+#include "effect/filter/AudioFadeFilter.h"
+#include "effect/filter/AudioMonoFilter.h"
+#include "effect/filter/AudioVolume.h"
+#include "effect/filter/BasicAlpha.h"
+#include "effect/filter/BasicAngle.h"
+#include "effect/filter/BasicExpand.h"
+#include "effect/filter/BasicInvert.h"
+#include "effect/filter/BasicMove.h"
+#include "effect/filter/BasicRotate.h"
+#include "effect/filter/BasicScale.h"
+#include "effect/filter/BevelFilter.h"
+#include "effect/filter/BloomFilter.h"
+#include "effect/filter/BlurDirectionFilter.h"
+#include "effect/filter/BlurFilter.h"
+#include "effect/filter/BokashiFilter.h"
+#include "effect/filter/BokehFilter.h"
+#include "effect/filter/BorderBlurFilter.h"
+#include "effect/filter/BorderFilter.h"
+#include "effect/filter/CameraOption.h"
+#include "effect/filter/ChromaKeyFilter.h"
+#include "effect/filter/ClipFilter.h"
+#include "effect/filter/ColorChangeFilter.h"
+#include "effect/filter/ColorFilter.h"
+#include "effect/filter/ColorKeyFilter.h"
+#include "effect/filter/ColorShiftFilter.h"
+#include "effect/filter/DeinterlaceFilter.h"
+#include "effect/filter/DiffusionFilter.h"
+#include "effect/filter/DisplacementFilter.h"
+#include "effect/filter/DropShadowFilter.h"
+#include "effect/filter/EdgeFilter.h"
+#include "effect/filter/ExpandedColorFilter.h"
+#include "effect/filter/FadeFilter.h"
+#include "effect/filter/FlashFilter.h"
+#include "effect/filter/FrameLineFilter.h"
+#include "effect/filter/GlowFilter.h"
+#include "effect/filter/GradationFilter.h"
+#include "effect/filter/ImageComposite.h"
+#include "effect/filter/ImageLoop.h"
+#include "effect/filter/LightFilter.h"
+#include "effect/filter/LineClipFilter.h"
+#include "effect/filter/LuminanceKeyFilter.h"
+#include "effect/filter/MaskFilter.h"
+#include "effect/filter/MaterialSetting.h"
+#include "effect/filter/MonochromeFilter.h"
+#include "effect/filter/MosaicFilter.h"
+#include "effect/filter/MotionBlurFilter.h"
+#include "effect/filter/NoiseFilter.h"
+#include "effect/filter/NoiseReductionFilter.h"
+#include "effect/filter/ObjectDivide.h"
+#include "effect/filter/PolarFilter.h"
+#include "effect/filter/QuakeFilter.h"
+#include "effect/filter/RasterFilter.h"
+#include "effect/filter/ResizeFilter.h"
+#include "effect/filter/RippleFilter.h"
+#include "effect/filter/ScriptEdit.h"
+#include "effect/filter/ShapeFilter.h"
+#include "effect/filter/TempDraw.h"
+#include "effect/filter/WipeFilter.h"
+#include "media/ResourceBuffer.h"
+#include "render/RenderVideoTargetObject.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Owned sample blocks cross the audio operations; the test must be able to
+// destroy them: the media layer's type once it exists, else an empty one of its own.
+#if __has_include("media/AudioBuffer.h")
+#include "media/AudioBuffer.h"
+#else
+namespace Media {
+class AudioBuffer {};
+}  // namespace Media
+#endif
+
+using namespace Effect;
+
+namespace {
+
+// One expected parameter item, as the catalogue of the filters states it.
+struct Item {
+    std::uint8_t type = 0;
+    std::wstring name;
+    double value = 0.0;  // number default, check or select value, integer value, colour as 0xRRGGBB
+    double minimum = 0.0;
+    double maximum = 0.0;
+    double step = 0.0;
+    bool unset = false;
+    bool notify = false;
+    std::vector<std::wstring> members;  // group members by name
+    std::string text;                   // text form of the items kept verbatim
+
+    Item notifying() const
+    {
+        Item copy = *this;
+        copy.notify = true;
+        return copy;
+    }
+};
+
+Item makeItem(std::uint8_t type, const wchar_t* name, double value = 0.0, double minimum = 0.0, double maximum = 0.0,
+              double step = 0.0)
+{
+    Item item;
+    item.type = type;
+    item.name = name;
+    item.value = value;
+    item.minimum = minimum;
+    item.maximum = maximum;
+    item.step = step;
+    return item;
+}
+Item number(const wchar_t* name, double value, double minimum, double maximum, double step)
+{
+    return makeItem(EffectItemType::Number, name, value, minimum, maximum, step);
+}
+Item check(const wchar_t* name, bool value)
+{
+    return makeItem(EffectItemType::Check, name, value ? 1.0 : 0.0);
+}
+Item select(const wchar_t* name, int value)
+{
+    return makeItem(EffectItemType::Select, name, value);
+}
+Item color(const wchar_t* name, int rgb, bool unset, int code)
+{
+    Item item = makeItem(static_cast<std::uint8_t>(code), name, rgb);
+    item.unset = unset;
+    return item;
+}
+Item integer(const wchar_t* name, int value, int minimum, int maximum)
+{
+    return makeItem(EffectItemType::Integer, name, value, minimum, maximum);
+}
+Item group(std::vector<std::wstring> members)
+{
+    Item item = makeItem(EffectItemType::NumberGroup, L"Group");
+    item.members = std::move(members);
+    return item;
+}
+Item mediaFile(const wchar_t* name)
+{
+    return makeItem(EffectItemType::MediaFile, name);
+}
+Item maskSelect(const wchar_t* name, const char* text)
+{
+    Item item = makeItem(EffectItemType::MaskSelect, name);
+    item.text = text;
+    return item;
+}
+Item text(const wchar_t* name)
+{
+    return makeItem(EffectItemType::Text, name);
+}
+
+struct Row {
+    int row;  // position in the registration order of the built-in effects
+    const char* type;
+    const wchar_t* name;
+    std::uint8_t media;
+    const wchar_t* category;
+    bool filterObject;
+    bool extendedColor;
+    std::function<std::shared_ptr<EffectBase>()> make;
+    std::vector<Item> items;
+    std::vector<std::string> slots;  // operations whose processing is not built yet
+};
+
+const std::vector<Row>& catalogue()
+{
+    static const std::vector<Row> rows = {
+        {24,
+         "ColorFilter",
+         L"色調補正",
+         EffectMedia::Video,
+         L"色調整",
+         true,
+         false,
+         [] { return std::make_shared<ColorFilter>(); },
+         {number(L"明るさ", 100.0, 0.0, 200.0, 0.01), number(L"コントラスト", 100.0, 0.0, 200.0, 0.01),
+          number(L"色相", 0.0, -3600.0, 3600.0, 0.01), number(L"輝度", 100.0, 0.0, 200.0, 0.01),
+          number(L"彩度", 100.0, 0.0, 200.0, 0.01), check(L"飽和する", true)},
+         {"filterVideo"}},
+        {25,
+         "GradationFilter",
+         L"グラデーション",
+         EffectMedia::Video,
+         L"色調整",
+         true,
+         false,
+         [] { return std::make_shared<GradationFilter>(); },
+         {number(L"強さ", 100.0, 0.0, 100.0, 0.1), number(L"中心X", 0.0, -5000.0, 5000.0, 0.1),
+          number(L"中心Y", 0.0, -5000.0, 5000.0, 0.1), group({L"中心X", L"中心Y"}),
+          number(L"角度", 0.0, -3600.0, 3600.0, 0.01), number(L"幅", 100.0, 0.0, 2000.0, 1.0), select(L"合成モード", 0),
+          select(L"形状", 0), color(L"開始色", 0xffffff, false, 16), color(L"終了色", 0x000000, true, 16)},
+         {"filterVideo", "anchorEvent"}},
+        {26,
+         "MonochromeFilter",
+         L"単色化",
+         EffectMedia::Video,
+         L"色調整",
+         true,
+         false,
+         [] { return std::make_shared<MonochromeFilter>(); },
+         {number(L"強さ", 100.0, 0.0, 100.0, 0.1), color(L"色", 0xffffff, false, 10), check(L"輝度を保持する", true)},
+         {"filterVideo"}},
+        {27,
+         "ColorChangeFilter",
+         L"特定色域変換",
+         EffectMedia::Video,
+         L"色調整",
+         true,
+         false,
+         [] { return std::make_shared<ColorChangeFilter>(); },
+         {number(L"色相範囲", 16.0, 0.0, 256.0, 1.0), number(L"彩度範囲", 96.0, 0.0, 256.0, 1.0),
+          number(L"境界補正", 1.0, 0.0, 8.0, 1.0), color(L"変換前の色", 0x000000, true, 16),
+          color(L"変換後の色", 0xffffff, false, 16), check(L"色彩補正", false)},
+         {"filterVideo"}},
+        {28,
+         "ExpandedColorFilter",
+         L"拡張色設定",
+         EffectMedia::Video,
+         L"色調整",
+         true,
+         true,
+         [] { return std::make_shared<ExpandedColorFilter>(); },
+         {number(L"R", 255.0, 0.0, 255.0, 1.0), number(L"G", 255.0, 0.0, 255.0, 1.0),
+          number(L"B", 255.0, 0.0, 255.0, 1.0), group({L"R", L"G", L"B"})},
+         {}},
+        {29,
+         "ClipFilter",
+         L"クリッピング",
+         EffectMedia::Video,
+         L"クリッピング",
+         true,
+         false,
+         [] { return std::make_shared<ClipFilter>(); },
+         {number(L"上", 0.0, 0.0, 4000.0, 1.0), number(L"下", 0.0, 0.0, 4000.0, 1.0),
+          number(L"左", 0.0, 0.0, 4000.0, 1.0), number(L"右", 0.0, 0.0, 4000.0, 1.0),
+          check(L"中心の位置を変更", false)},
+         {"filterVideo", "anchorPass", "anchorEvent"}},
+        {30,
+         "LineClipFilter",
+         L"斜めクリッピング",
+         EffectMedia::Video,
+         L"クリッピング",
+         true,
+         false,
+         [] { return std::make_shared<LineClipFilter>(); },
+         {number(L"中心X", 0.0, -5000.0, 5000.0, 0.1), number(L"中心Y", 0.0, -5000.0, 5000.0, 0.1),
+          group({L"中心X", L"中心Y"}), number(L"角度", 0.0, -3600.0, 3600.0, 0.01),
+          number(L"ぼかし", 1.0, 0.0, 2000.0, 1.0), number(L"幅", 0.0, -2000.0, 2000.0, 1.0)},
+         {"filterVideo", "anchorEvent"}},
+        {31,
+         "AngleClipFilter",
+         L"扇クリッピング",
+         EffectMedia::Video,
+         L"クリッピング",
+         true,
+         false,
+         [] { return std::make_shared<AngleClipFilter>(); },
+         {number(L"中心X", 0.0, -5000.0, 5000.0, 0.1), number(L"中心Y", 0.0, -5000.0, 5000.0, 0.1),
+          group({L"中心X", L"中心Y"}), number(L"基準角", 0.0, -3600.0, 3600.0, 0.01),
+          number(L"範囲角", 90.0, -360.0, 360.0, 0.01), number(L"ぼかし", 1.0, 0.0, 2000.0, 1.0),
+          check(L"基準角を中央にする", false)},
+         {"filterVideo", "anchorEvent"}},
+        {32,
+         "MaskFilter",
+         L"マスク",
+         EffectMedia::Video,
+         L"クリッピング",
+         true,
+         false,
+         [] { return std::make_shared<MaskFilter>(); },
+         {number(L"X", 0.0, -5000.0, 5000.0, 0.1), number(L"Y", 0.0, -5000.0, 5000.0, 0.1), group({L"X", L"Y"}),
+          number(L"回転", 0.0, -3600.0, 3600.0, 0.01), number(L"サイズ", 100.0, 0.0, 4000.0, 1.0),
+          number(L"縦横比", 0.0, -100.0, 100.0, 0.01), number(L"ぼかし", 0.0, 0.0, 1000.0, 1.0),
+          maskSelect(L"マスクの種類", "円"), check(L"シーンの長さを合わせる", false), check(L"マスクの反転", false),
+          check(L"元のサイズに合わせる", false)},
+         {"preInputVideo", "filterVideo", "usesReferenceScene", "getReferenceSceneTime", "getReferenceSceneIndex",
+          "acceptsFileExtension", "anchorEvent"}},
+        {33,
+         "BokashiFilter",
+         L"ぼかし",
+         EffectMedia::Video,
+         L"ぼかし",
+         true,
+         false,
+         [] { return std::make_shared<BokashiFilter>(); },
+         {number(L"範囲", 5.0, 0.0, 1000.0, 1.0), number(L"縦横比", 0.0, -100.0, 100.0, 0.01),
+          number(L"光の強さ", 0.0, 0.0, 60.0, 0.1), check(L"サイズ固定", false)},
+         {"filterVideo"}},
+        {34,
+         "BokehFilter",
+         L"レンズブラー",
+         EffectMedia::Video,
+         L"ぼかし",
+         true,
+         false,
+         [] { return std::make_shared<BokehFilter>(); },
+         {number(L"範囲", 5.0, 0.0, 1000.0, 1.0), number(L"光の強さ", 32.0, 0.0, 60.0, 0.1), select(L"形状", 1),
+          check(L"サイズ固定", false)},
+         {"filterVideo"}},
+        {35,
+         "BlurFilter",
+         L"放射ブラー",
+         EffectMedia::Video,
+         L"ぼかし",
+         true,
+         false,
+         [] { return std::make_shared<BlurFilter>(); },
+         {number(L"範囲", 20.0, 0.0, 80.0, 0.01), number(L"X", 0.0, -2000.0, 2000.0, 0.1),
+          number(L"Y", 0.0, -2000.0, 2000.0, 0.1), check(L"サイズ固定", false)},
+         {"filterVideo"}},
+        {36,
+         "BlurDirectionFilter",
+         L"方向ブラー",
+         EffectMedia::Video,
+         L"ぼかし",
+         true,
+         false,
+         [] { return std::make_shared<BlurDirectionFilter>(); },
+         {number(L"範囲", 20.0, 0.0, 1000.0, 1.0), number(L"角度", 50.0, -3600.0, 3600.0, 0.01),
+          check(L"サイズ固定", false)},
+         {"filterVideo"}},
+        {37,
+         "MotionBlurFilter",
+         L"モーションブラー",
+         EffectMedia::Video,
+         L"ぼかし",
+         true,
+         false,
+         [] { return std::make_shared<MotionBlurFilter>(); },
+         {number(L"間隔", 1.0, 0.0, 100.0, 0.01), number(L"分解能", 10.0, 1.0, 100.0, 1.0), check(L"残像", false)},
+         {"preInputVideo", "filterVideo"}},
+        {38,
+         "BorderBlurFilter",
+         L"境界ぼかし",
+         EffectMedia::Video,
+         L"ぼかし",
+         false,
+         false,
+         [] { return std::make_shared<BorderBlurFilter>(); },
+         {number(L"範囲", 5.0, 0.0, 1000.0, 1.0), number(L"縦横比", 0.0, -100.0, 100.0, 0.01),
+          check(L"透明度の境界をぼかす", false)},
+         {"filterVideo"}},
+        {39,
+         "GlowFilter",
+         L"グロー",
+         EffectMedia::Video,
+         L"光効果",
+         true,
+         false,
+         [] { return std::make_shared<GlowFilter>(); },
+         {number(L"強さ", 40.0, 0.0, 500.0, 0.01), number(L"拡散", 50.0, 0.0, 500.0, 1.0),
+          number(L"角度", 25.0, -3600.0, 3600.0, 0.01), number(L"しきい値", 80.0, 0.0, 200.0, 0.1),
+          number(L"比率", 100.0, 0.0, 100.0, 0.1), number(L"ぼかし", 1.0, 0.0, 50.0, 1.0), select(L"形状", 1),
+          color(L"光色", 0x000000, true, 16), check(L"光成分のみ", false), check(L"サイズ固定", false)},
+         {"filterVideo"}},
+        {40,
+         "BloomFilter",
+         L"発光",
+         EffectMedia::Video,
+         L"光効果",
+         true,
+         false,
+         [] { return std::make_shared<BloomFilter>(); },
+         {number(L"強さ", 100.0, 0.0, 500.0, 0.1), number(L"拡散", 250.0, 10.0, 1000.0, 1.0),
+          number(L"しきい値", 80.0, 0.0, 200.0, 0.1), number(L"拡散速度", 0.0, 0.0, 60.0, 1.0),
+          color(L"光色", 0x000000, true, 16), check(L"サイズ固定", false)},
+         {"filterVideo"}},
+        {41,
+         "FlashFilter",
+         L"閃光",
+         EffectMedia::Video,
+         L"光効果",
+         true,
+         false,
+         [] { return std::make_shared<FlashFilter>(); },
+         {number(L"強さ", 100.0, 0.0, 100.0, 0.1), number(L"X", 0.0, -2000.0, 2000.0, 0.1),
+          number(L"Y", 0.0, -2000.0, 2000.0, 0.1), select(L"合成モード", 0), color(L"光色", 0x000000, true, 16),
+          check(L"サイズ固定", false)},
+         {"filterVideo"}},
+        {42,
+         "DiffusionFilter",
+         L"拡散光",
+         EffectMedia::Video,
+         L"光効果",
+         true,
+         false,
+         [] { return std::make_shared<DiffusionFilter>(); },
+         {number(L"強さ", 50.0, 0.0, 100.0, 0.1), number(L"拡散", 12.0, 0.0, 500.0, 1.0), check(L"サイズ固定", false)},
+         {"filterVideo"}},
+        {43,
+         "LightFilter",
+         L"ライト",
+         EffectMedia::Video,
+         L"光効果",
+         false,
+         false,
+         [] { return std::make_shared<LightFilter>(); },
+         {number(L"強さ", 100.0, 0.0, 300.0, 0.1), number(L"拡散", 25.0, 0.0, 500.0, 1.0),
+          number(L"比率", 0.0, -100.0, 100.0, 0.1), check(L"逆光", false), color(L"色", 0xffffff, false, 10)},
+         {"filterVideo"}},
+        {44,
+         "ColorShiftFilter",
+         L"色ずれ",
+         EffectMedia::Video,
+         L"光効果",
+         true,
+         false,
+         [] { return std::make_shared<ColorShiftFilter>(); },
+         {number(L"ずれ幅", 5.0, 0.0, 2000.0, 0.1), number(L"角度", 90.0, -3600.0, 3600.0, 0.01),
+          number(L"強さ", 100.0, 0.0, 100.0, 1.0), select(L"色ずれの種類", 0)},
+         {"filterVideo"}},
+        {45,
+         "BorderFilter",
+         L"縁取り",
+         EffectMedia::Video,
+         L"装飾",
+         false,
+         false,
+         [] { return std::make_shared<BorderFilter>(); },
+         {number(L"サイズ", 5.0, 0.0, 500.0, 1.0), number(L"ぼかし", 5.0, 0.0, 100.0, 1.0),
+          color(L"縁色", 0xffffff, false, 10), mediaFile(L"パターン画像")},
+         {"preInputVideo", "filterVideo", "usesReferenceScene", "getReferenceSceneTime", "getReferenceSceneIndex",
+          "acceptsFileExtension"}},
+        {46,
+         "FrameLineFilter",
+         L"枠線",
+         EffectMedia::Video,
+         L"装飾",
+         false,
+         false,
+         [] { return std::make_shared<FrameLineFilter>(); },
+         {number(L"X", 0.0, -1000.0, 1000.0, 1.0), number(L"Y", 0.0, -1000.0, 1000.0, 1.0),
+          number(L"サイズ", 10.0, 0.0, 1000.0, 1.0), number(L"丸み", 0.0, 0.0, 1000.0, 1.0),
+          color(L"枠色", 0xffffff, false, 10), mediaFile(L"パターン画像")},
+         {"preInputVideo", "filterVideo", "usesReferenceScene", "getReferenceSceneTime", "getReferenceSceneIndex",
+          "acceptsFileExtension"}},
+        {47,
+         "DropShadowFilter",
+         L"ドロップシャドウ",
+         EffectMedia::Video,
+         L"装飾",
+         false,
+         false,
+         [] { return std::make_shared<DropShadowFilter>(); },
+         {number(L"X", -40.0, -1000.0, 1000.0, 1.0), number(L"Y", 24.0, -1000.0, 1000.0, 1.0),
+          number(L"濃さ", 40.0, 0.0, 100.0, 0.1), number(L"拡散", 10.0, 0.0, 500.0, 1.0),
+          color(L"影色", 0x000000, false, 10), check(L"影を別オブジェクトで描画", false)},
+         {"filterVideo"}},
+        {48,
+         "BevelFilter",
+         L"凸エッジ",
+         EffectMedia::Video,
+         L"装飾",
+         false,
+         false,
+         [] { return std::make_shared<BevelFilter>(); },
+         {number(L"幅", 4.0, 0.0, 100.0, 1.0), number(L"高さ", 1.0, 0.0, 3.0, 0.01),
+          number(L"角度", 45.0, -3600.0, 3600.0, 0.01)},
+         {"filterVideo"}},
+        {49,
+         "ChromaKeyFilter",
+         L"クロマキー",
+         EffectMedia::Video,
+         L"抽出",
+         false,
+         false,
+         [] { return std::make_shared<ChromaKeyFilter>(); },
+         {number(L"色相範囲", 16.0, 0.0, 256.0, 1.0), number(L"彩度範囲", 96.0, 0.0, 256.0, 1.0),
+          number(L"境界補正", 1.0, 0.0, 8.0, 1.0), color(L"基準色", 0x000000, true, 16), check(L"色彩補正", false),
+          check(L"透過補正", false)},
+         {"filterVideo"}},
+        {50,
+         "LuminanceKeyFilter",
+         L"ルミナンスキー",
+         EffectMedia::Video,
+         L"抽出",
+         false,
+         false,
+         [] { return std::make_shared<LuminanceKeyFilter>(); },
+         {number(L"基準輝度", 2048.0, -4096.0, 8192.0, 1.0), number(L"輝度範囲", 512.0, 0.0, 4096.0, 1.0),
+          select(L"モード", 0)},
+         {"filterVideo"}},
+        {51,
+         "ColorKeyFilter",
+         L"カラーキー",
+         EffectMedia::Video,
+         L"抽出",
+         false,
+         false,
+         [] { return std::make_shared<ColorKeyFilter>(); },
+         {number(L"輝度範囲", 400.0, 0.0, 4096.0, 1.0), number(L"色差範囲", 400.0, 0.0, 4096.0, 1.0),
+          number(L"境界補正", 1.0, 0.0, 80.0, 1.0), color(L"基準色", 0x000000, true, 16)},
+         {"filterVideo"}},
+        {52,
+         "EdgeFilter",
+         L"エッジ抽出",
+         EffectMedia::Video,
+         L"抽出",
+         true,
+         false,
+         [] { return std::make_shared<EdgeFilter>(); },
+         {number(L"強さ", 100.0, 0.0, 1000.0, 0.1), number(L"しきい値", 0.0, -100.0, 100.0, 0.01),
+          color(L"色", 0xffffff, false, 10), check(L"輝度エッジを抽出", true).notifying(),
+          check(L"透明度エッジを抽出", false).notifying()},
+         {"filterVideo"}},
+        {53,
+         "RippleFilter",
+         L"波紋",
+         EffectMedia::Video,
+         L"変形",
+         true,
+         false,
+         [] { return std::make_shared<RippleFilter>(); },
+         {number(L"中心X", 0.0, -5000.0, 5000.0, 0.1), number(L"中心Y", 0.0, -5000.0, 5000.0, 0.1),
+          group({L"中心X", L"中心Y"}), number(L"幅", 30.0, 1.0, 400.0, 0.1), number(L"高さ", 15.0, -400.0, 400.0, 0.1),
+          number(L"速度", 150.0, -2000.0, 2000.0, 0.1), integer(L"波紋数", 0, 0, 100), integer(L"波紋間隔", 0, 0, 100),
+          integer(L"増幅減衰回数", 0, -100, 100)},
+         {"filterVideo", "anchorEvent"}},
+        {54,
+         "RasterFilter",
+         L"ラスター",
+         EffectMedia::Video,
+         L"変形",
+         true,
+         false,
+         [] { return std::make_shared<RasterFilter>(); },
+         {number(L"横幅", 100.0, 0.0, 2000.0, 1.0), number(L"高さ", 100.0, 0.0, 2000.0, 1.0),
+          number(L"周期", 1.0, -40.0, 40.0, 0.01), check(L"縦ラスター", false), check(L"ランダム振幅", false)},
+         {"filterVideo"}},
+        {55,
+         "PolarFilter",
+         L"極座標変換",
+         EffectMedia::Video,
+         L"変形",
+         false,
+         false,
+         [] { return std::make_shared<PolarFilter>(); },
+         {number(L"中心幅", 0.0, 0.0, 2000.0, 1.0), number(L"拡大率", 100.0, 100.0, 800.0, 0.01),
+          number(L"回転", 0.0, -3600.0, 3600.0, 0.01), number(L"渦巻", 0.0, -8.0, 8.0, 0.001)},
+         {"filterVideo"}},
+        {56,
+         "DisplacementFilter",
+         L"ディスプレイスメントマップ",
+         EffectMedia::Video,
+         L"変形",
+         true,
+         false,
+         [] { return std::make_shared<DisplacementFilter>(); },
+         {number(L"X", 0.0, -5000.0, 5000.0, 0.1), number(L"Y", 0.0, -5000.0, 5000.0, 0.1), group({L"X", L"Y"}),
+          number(L"回転", 0.0, -3600.0, 3600.0, 0.01), number(L"サイズ", 200.0, 0.0, 4000.0, 1.0),
+          number(L"縦横比", 0.0, -100.0, 100.0, 0.001), number(L"ぼかし", 5.0, 0.0, 1000.0, 1.0),
+          number(L"変形X", 0.0, -5000.0, 5000.0, 0.01), number(L"変形Y", 0.0, -5000.0, 5000.0, 0.01),
+          number(L"拡大変形", 0.0, -5000.0, 5000.0, 0.01), number(L"拡大縦横", 0.0, -100.0, 100.0, 0.001),
+          number(L"回転変形", 0.0, -5000.0, 5000.0, 0.01), select(L"変形方法", 0).notifying(),
+          maskSelect(L"マップの種類", "円"), check(L"シーンの長さを合わせる", false),
+          check(L"元のサイズに合わせる", false)},
+         {"preInputVideo", "filterVideo", "onEffectEvent", "usesReferenceScene", "getReferenceSceneTime",
+          "getReferenceSceneIndex", "acceptsFileExtension", "anchorEvent"}},
+        {57,
+         "ResizeFilter",
+         L"リサイズ",
+         EffectMedia::Video,
+         L"変形",
+         false,
+         false,
+         [] { return std::make_shared<ResizeFilter>(); },
+         {number(L"拡大率", 100.0, 0.0, 10000.0, 0.001), number(L"X", 100.0, 0.0, 10000.0, 0.001),
+          number(L"Y", 100.0, 0.0, 10000.0, 0.001), check(L"補間なし", false), check(L"ピクセル数でサイズ指定", false)},
+         {"filterVideo"}},
+        {58,
+         "ImageComposite",
+         L"画像合成",
+         EffectMedia::Video,
+         L"加工",
+         true,
+         false,
+         [] { return std::make_shared<ImageComposite>(); },
+         {number(L"X", 0.0, -5000.0, 5000.0, 0.1), number(L"Y", 0.0, -5000.0, 5000.0, 0.1), group({L"X", L"Y"}),
+          number(L"拡大率", 100.0, 0.0, 800.0, 0.01), select(L"合成モード", 2), mediaFile(L"画像").notifying(),
+          check(L"ループ画像", true), check(L"ループ再生", true)},
+         {"preInputVideo", "filterVideo", "updateItemVisibility", "onEffectEvent", "usesReferenceScene",
+          "getReferenceSceneTime", "getReferenceSceneIndex", "acceptsFileExtension", "anchorEvent"}},
+        {59,
+         "ShapeFilter",
+         L"シャープ",
+         EffectMedia::Video,
+         L"加工",
+         true,
+         false,
+         [] { return std::make_shared<ShapeFilter>(); },
+         {number(L"強さ", 50.0, 0.0, 800.0, 0.1), number(L"範囲", 5.0, 0.0, 100.0, 1.0)},
+         {"filterVideo"}},
+        {60,
+         "NoiseReductionFilter",
+         L"ノイズ除去",
+         EffectMedia::Video,
+         L"加工",
+         true,
+         false,
+         [] { return std::make_shared<NoiseReductionFilter>(); },
+         {number(L"強さ", 100.0, 0.0, 100.0, 0.1), number(L"範囲", 2.0, 1.0, 8.0, 1.0),
+          number(L"しきい値", 20.0, 0.0, 200.0, 1.0)},
+         {"filterVideo"}},
+        {61,
+         "DeinterlaceFilter",
+         L"インターレース解除",
+         EffectMedia::Video,
+         L"加工",
+         true,
+         false,
+         [] { return std::make_shared<DeinterlaceFilter>(); },
+         {select(L"解除方法", 0)},
+         {"filterVideo"}},
+        {62,
+         "NoiseFilter",
+         L"ノイズ",
+         EffectMedia::Video,
+         L"加工",
+         true,
+         false,
+         [] { return std::make_shared<NoiseFilter>(); },
+         {number(L"強さ", 100.0, 0.0, 200.0, 0.1), number(L"速度X", 0.0, -800.0, 800.0, 0.1),
+          number(L"速度Y", 0.0, -800.0, 800.0, 0.1), number(L"変化速度", 0.0, 0.0, 800.0, 0.1),
+          number(L"周期X", 1.0, 0.0, 100.0, 0.01), number(L"周期Y", 1.0, 0.0, 100.0, 0.01),
+          number(L"しきい値", 0.0, 0.0, 100.0, 0.1), integer(L"シード", 0, 0, 100), select(L"合成モード", 0),
+          select(L"ノイズの種類", 0)},
+         {"filterVideo"}},
+        {63,
+         "MosaicFilter",
+         L"モザイク",
+         EffectMedia::Video,
+         L"加工",
+         true,
+         false,
+         [] { return std::make_shared<MosaicFilter>(); },
+         {number(L"サイズ", 12.0, 1.0, 2000.0, 1.0), check(L"タイル風", false)},
+         {"filterVideo"}},
+        {64,
+         "TempDraw",
+         L"オフスクリーン描画",
+         EffectMedia::Video,
+         L"",
+         false,
+         false,
+         [] { return std::make_shared<TempDraw>(); },
+         {},
+         {"filterVideo"}},
+        {65,
+         "ImageLoop",
+         L"画像ループ",
+         EffectMedia::Video,
+         L"配置",
+         false,
+         false,
+         [] { return std::make_shared<ImageLoop>(); },
+         {number(L"横回数", 1.0, 1.0, 100.0, 1.0), number(L"縦回数", 1.0, 1.0, 100.0, 1.0),
+          number(L"オフセットX", 0.0, -10000.0, 10000.0, 0.001), number(L"オフセットY", 0.0, -10000.0, 10000.0, 0.001),
+          check(L"個別オブジェクト", false)},
+         {"filterVideo"}},
+        {66,
+         "ObjectDivide",
+         L"オブジェクト分割",
+         EffectMedia::Video,
+         L"配置",
+         false,
+         false,
+         [] { return std::make_shared<ObjectDivide>(); },
+         {number(L"横分割数", 10.0, 1.0, 100.0, 1.0), number(L"縦分割数", 10.0, 1.0, 100.0, 1.0)},
+         {"filterVideo"}},
+        {67,
+         "FadeFilter",
+         L"フェード",
+         EffectMedia::Video,
+         L"切り替え効果",
+         false,
+         false,
+         [] { return std::make_shared<FadeFilter>(); },
+         {number(L"イン", 0.5, 0.0, 10.0, 0.01), number(L"アウト", 0.5, 0.0, 10.0, 0.01)},
+         {"filterVideo"}},
+        {68,
+         "WipeFilter",
+         L"ワイプ",
+         EffectMedia::Video,
+         L"切り替え効果",
+         false,
+         false,
+         [] { return std::make_shared<WipeFilter>(); },
+         {number(L"イン", 0.5, 0.0, 10.0, 0.01), number(L"アウト", 0.5, 0.0, 10.0, 0.01),
+          number(L"ぼかし", 2.0, 0.0, 100.0, 1.0), select(L"ワイプの種類", 0), check(L"縦横比固定", true),
+          check(L"反転(イン)", false), check(L"反転(アウト)", false)},
+         {"filterVideo"}},
+        {70,
+         "QuakeFilter",
+         L"振動",
+         EffectMedia::Video,
+         L"アニメーション効果",
+         false,
+         false,
+         [] { return std::make_shared<QuakeFilter>(); },
+         {number(L"X", 10.0, -500.0, 500.0, 1.0), number(L"Y", 10.0, -500.0, 500.0, 1.0),
+          number(L"Z", 0.0, -500.0, 500.0, 1.0), number(L"周期", 1.0, 1.0, 100.0, 1.0),
+          check(L"ランダムに強さを変える", true), check(L"複雑に振動", false)},
+         {"filterVideo"}},
+        {71,
+         "ScriptEdit",
+         L"スクリプト制御",
+         EffectMedia::Video,
+         L"アニメーション効果",
+         false,
+         false,
+         [] { return std::make_shared<ScriptEdit>(); },
+         {text(L"スクリプト")},
+         {"filterVideo"}},
+        {75,
+         "MaterialSetting",
+         L"材質設定(カメラ制御)",
+         EffectMedia::Video,
+         L"カメラ制御",
+         false,
+         false,
+         [] { return std::make_shared<MaterialSetting>(); },
+         {number(L"光沢度", 70.0, 0.0, 100.0, 1.0)},
+         {"filterVideo"}},
+        {76,
+         "CameraOption",
+         L"カメラ制御オプション",
+         EffectMedia::Video,
+         L"カメラ制御",
+         false,
+         false,
+         [] { return std::make_shared<CameraOption>(); },
+         {select(L"オブジェクトの向き", 0), check(L"裏面を表示しない", false)},
+         {"filterVideo"}},
+        {77,
+         "BasicMove",
+         L"座標",
+         EffectMedia::Video,
+         L"基本効果",
+         false,
+         false,
+         [] { return std::make_shared<BasicMove>(); },
+         {number(L"X", 0.0, -100000.0, 100000.0, 0.01), number(L"Y", 0.0, -100000.0, 100000.0, 0.01),
+          number(L"Z", 0.0, -100000.0, 100000.0, 0.01), group({L"X", L"Y", L"Z"})},
+         {"filterVideo", "createAnchors", "anchorEvent"}},
+        {78,
+         "BasicScale",
+         L"拡大率",
+         EffectMedia::Video,
+         L"基本効果",
+         false,
+         false,
+         [] { return std::make_shared<BasicScale>(); },
+         {number(L"拡大率", 100.0, 0.0, 10000.0, 0.001), number(L"X", 100.0, 0.0, 10000.0, 0.001),
+          number(L"Y", 100.0, 0.0, 10000.0, 0.001), number(L"Z", 100.0, 0.0, 10000.0, 0.001)},
+         {"filterVideo"}},
+        {79,
+         "BasicAlpha",
+         L"透明度",
+         EffectMedia::Video,
+         L"基本効果",
+         false,
+         false,
+         [] { return std::make_shared<BasicAlpha>(); },
+         {number(L"透明度", 0.0, 0.0, 100.0, 0.01)},
+         {"filterVideo"}},
+        {80,
+         "BasicAngle",
+         L"回転",
+         EffectMedia::Video,
+         L"基本効果",
+         false,
+         false,
+         [] { return std::make_shared<BasicAngle>(); },
+         {number(L"X", 0.0, -3600.0, 3600.0, 0.01), number(L"Y", 0.0, -3600.0, 3600.0, 0.01),
+          number(L"Z", 0.0, -3600.0, 3600.0, 0.01)},
+         {"filterVideo"}},
+        {81,
+         "BasicExpand",
+         L"領域拡張",
+         EffectMedia::Video,
+         L"基本効果",
+         false,
+         false,
+         [] { return std::make_shared<BasicExpand>(); },
+         {number(L"上", 0.0, 0.0, 4000.0, 1.0), number(L"下", 0.0, 0.0, 4000.0, 1.0),
+          number(L"左", 0.0, 0.0, 4000.0, 1.0), number(L"右", 0.0, 0.0, 4000.0, 1.0), check(L"塗りつぶし", false)},
+         {"filterVideo"}},
+        {82,
+         "BasicRotate",
+         L"ローテーション",
+         EffectMedia::Video,
+         L"基本効果",
+         true,
+         false,
+         [] { return std::make_shared<BasicRotate>(); },
+         {number(L"90度回転", 0.0, -4.0, 4.0, 1.0)},
+         {"filterVideo"}},
+        {83,
+         "BasicInvert",
+         L"反転",
+         EffectMedia::Video,
+         L"基本効果",
+         true,
+         false,
+         [] { return std::make_shared<BasicInvert>(); },
+         {check(L"上下反転", false), check(L"左右反転", false), check(L"輝度反転", false), check(L"色相反転", false),
+          check(L"透明度反転", false)},
+         {"filterVideo"}},
+        {84,
+         "AudioFadeFilter",
+         L"音量フェード",
+         EffectMedia::Audio,
+         L"音声効果",
+         true,
+         false,
+         [] { return std::make_shared<AudioFadeFilter>(); },
+         {number(L"イン", 0.5, 0.0, 10.0, 0.01), number(L"アウト", 0.5, 0.0, 10.0, 0.01)},
+         {"filterAudio"}},
+        {85,
+         "AudioMonoFilter",
+         L"モノラル化",
+         EffectMedia::Audio,
+         L"音声効果",
+         true,
+         false,
+         [] { return std::make_shared<AudioMonoFilter>(); },
+         {number(L"比率", 0.0, -100.0, 100.0, 0.01)},
+         {"filterAudio"}},
+        {86,
+         "AudioVolume",
+         L"音量調整",
+         EffectMedia::Audio,
+         L"音声効果",
+         true,
+         false,
+         [] { return std::make_shared<AudioVolume>(); },
+         {number(L"音量", 100.0, 0.0, 1000.0, 0.01), number(L"左右", 0.0, -100.0, 100.0, 0.01)},
+         {"filterAudio"}},
+    };
+    return rows;
+}
+
+struct OptionList {
+    const wchar_t* effect;
+    const wchar_t* item;
+    std::map<std::int32_t, std::wstring> entries;
+};
+
+const std::vector<OptionList>& optionLists()
+{
+    static const std::vector<OptionList> lists = {
+        {L"グラデーション",
+         L"合成モード",
+         {{0, L"通常"},
+          {1, L"加算"},
+          {2, L"減算"},
+          {3, L"乗算"},
+          {4, L"スクリーン"},
+          {5, L"オーバーレイ"},
+          {6, L"比較(明)"},
+          {7, L"比較(暗)"},
+          {8, L"輝度"},
+          {9, L"色差"},
+          {10, L"陰影"},
+          {11, L"明暗"},
+          {12, L"差分"}}},
+        {L"グラデーション", L"形状", {{0, L"線形"}, {1, L"円形"}, {2, L"矩形"}, {3, L"凸形"}}},
+        {L"グロー",
+         L"形状",
+         {{0, L"通常"},
+          {1, L"クロス(4本)"},
+          {2, L"クロス(6本)"},
+          {3, L"クロス(8本)"},
+          {4, L"クロス(10本)"},
+          {5, L"クロス(12本)"},
+          {6, L"ライン"}}},
+        {L"閃光", L"合成モード", {{0, L"前方に合成"}, {1, L"後方に合成"}, {2, L"光成分のみ"}}},
+        {L"色ずれ",
+         L"色ずれの種類",
+         {{0, L"赤緑A"}, {1, L"赤青A"}, {2, L"緑青A"}, {3, L"赤緑B"}, {4, L"赤青B"}, {5, L"緑青B"}}},
+        {L"ルミナンスキー",
+         L"モード",
+         {{0, L"暗い部分を透過"},
+          {1, L"明るい部分を透過"},
+          {2, L"明暗部分を透過"},
+          {3, L"明暗部分を透過(補間無し)"},
+          {4, L"基準部分を透過"},
+          {5, L"基準部分を透過(補間無し)"}}},
+        {L"ディスプレイスメントマップ", L"変形方法", {{0, L"移動変形"}, {1, L"拡大変形"}, {2, L"回転変形"}}},
+        {L"画像合成",
+         L"合成モード",
+         {{0, L"前方から合成"},
+          {1, L"後方から合成"},
+          {2, L"色情報を上書き"},
+          {3, L"輝度をアルファ値として上書き"},
+          {4, L"輝度をアルファ値として乗算"}}},
+        {L"インターレース解除", L"解除方法", {{0, L"奇数"}, {1, L"偶数"}, {2, L"二重化"}}},
+        {L"ノイズ", L"合成モード", {{0, L"アルファ値と乗算"}, {1, L"明るさと乗算"}}},
+        {L"ノイズ",
+         L"ノイズの種類",
+         {{0, L"Type1"}, {1, L"Type2"}, {2, L"Type3"}, {3, L"Type4"}, {4, L"Type5"}, {5, L"Type6"}}},
+        {L"カメラ制御オプション",
+         L"オブジェクトの向き",
+         {{0, L"標準"},
+          {1, L"カメラの方を向く(横方向のみ)"},
+          {2, L"カメラの方を向く(縦横方向のみ)"},
+          {3, L"カメラの方を向く"}}},
+    };
+    return lists;
+}
+
+std::string messageOf(const std::function<void()>& call)
+{
+    try {
+        call();
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+    return "no error";
+}
+
+std::string notBuilt(const std::string& place)
+{
+    return "not built.\n\n[Place]\n" + place + "()";
+}
+
+// Stands in for objects of types the filters only name; no checked operation touches them.
+template <class T>
+T& placeholder()
+{
+    alignas(64) static unsigned char storage[256];
+    return *reinterpret_cast<T*>(storage);
+}
+
+EffectItem* findItem(EffectBase& effect, const std::wstring& name)
+{
+    for (EffectItem* item : effect.items) {
+        if (item->name == name) {
+            return item;
+        }
+    }
+    return nullptr;
+}
+
+void expectItem(EffectBase& effect, EffectItem& item, const Item& expected)
+{
+    ASSERT_EQ(item.typeCode, expected.type);
+    EXPECT_EQ(item.notifyChange, expected.notify);
+    EXPECT_FALSE(item.hidden);
+    switch (expected.type) {
+        case EffectItemType::Number: {
+            const auto& number = EffectItem::to<EffectItemNumber>(item);
+            EXPECT_EQ(number.scale, std::lround(1.0 / expected.step));
+            EXPECT_DOUBLE_EQ(number.defaultValue / static_cast<double>(number.scale), expected.value);
+            EXPECT_DOUBLE_EQ(number.minValue / static_cast<double>(number.scale), expected.minimum);
+            EXPECT_DOUBLE_EQ(number.maxValue / static_cast<double>(number.scale), expected.maximum);
+            ASSERT_EQ(number.points.size(), 1u);
+            EXPECT_EQ(number.points[0], number.defaultValue);
+            break;
+        }
+        case EffectItemType::Check: {
+            const auto& check = EffectItem::to<EffectItemCheck>(item);
+            EXPECT_EQ(check.value, expected.value != 0.0);
+            EXPECT_TRUE(check.hasRow);
+            break;
+        }
+        case EffectItemType::Select: {
+            const auto& select = EffectItem::to<EffectItemSelect>(item);
+            EXPECT_EQ(select.value, static_cast<std::int32_t>(expected.value));
+            ASSERT_NE(select.list, nullptr);
+            EXPECT_TRUE(select.list->containsValue(select.value));
+            break;
+        }
+        case EffectItemType::Color:
+        case EffectItemType::ColorOptional: {
+            const auto& color = EffectItem::to<EffectItemColor>(item);
+            const int rgb = static_cast<int>(expected.value);
+            EXPECT_EQ(color.red, (rgb >> 16) & 255);
+            EXPECT_EQ(color.green, (rgb >> 8) & 255);
+            EXPECT_EQ(color.blue, rgb & 255);
+            EXPECT_EQ(color.unset, expected.unset);
+            break;
+        }
+        case EffectItemType::Integer: {
+            const auto& integer = EffectItem::to<EffectItemInteger>(item);
+            EXPECT_EQ(integer.value, static_cast<std::int32_t>(expected.value));
+            EXPECT_EQ(integer.minimum, static_cast<std::int32_t>(expected.minimum));
+            EXPECT_EQ(integer.maximum, static_cast<std::int32_t>(expected.maximum));
+            EXPECT_TRUE(integer.hasRow);
+            break;
+        }
+        case EffectItemType::NumberGroup: {
+            const auto& group = EffectItem::to<EffectItemNumberGroup>(item);
+            ASSERT_EQ(group.members.size(), expected.members.size());
+            for (std::size_t i = 0; i < group.members.size(); ++i) {
+                EXPECT_EQ(group.members[i], findItem(effect, expected.members[i]));
+                EXPECT_EQ(group.members[i]->group, &group);
+            }
+            break;
+        }
+        default:
+            EXPECT_EQ(item.toString(), expected.text);
+            break;
+    }
+}
+
+// Calls one operation of an effect by its name.
+void callOperation(EffectBase& effect, const std::string& operation)
+{
+    Render::RenderVideoTargetObject video;
+    auto& audio = placeholder<Render::RenderAudioTargetObject>();
+    double time = 0.0;
+    EffectEvent event;
+    if (operation == "filterVideo") {
+        effect.filterVideo(video, std::unique_ptr<Media::ResourceBuffer>());
+    } else if (operation == "filterAudio") {
+        effect.filterAudio(audio, std::unique_ptr<Media::AudioBuffer>());
+    } else if (operation == "preInputVideo") {
+        effect.preInputVideo(video);
+    } else if (operation == "anchorPass") {
+        effect.anchorPass(video, 100, 100);
+    } else if (operation == "createAnchors") {
+        dynamic_cast<AnchorEffectBase&>(effect).createAnchors(video, 100, 100);
+    } else if (operation == "anchorEvent") {
+        effect.anchorEvent(placeholder<Anchor::AnchorItemParam>(), 0);
+    } else if (operation == "usesReferenceScene") {
+        effect.usesReferenceScene(placeholder<Edit::Scene>());
+    } else if (operation == "getReferenceSceneTime") {
+        effect.getReferenceSceneTime(placeholder<Edit::Scene>(), 3, time);
+    } else if (operation == "getReferenceSceneIndex") {
+        effect.getReferenceSceneIndex();
+    } else if (operation == "acceptsFileExtension") {
+        effect.acceptsFileExtension(event, {L"/media/a.png"});
+    } else if (operation == "onEffectEvent") {
+        event.kind = 1;
+        effect.onEffectEvent(event);
+    } else if (operation == "updateItemVisibility") {
+        effect.updateItemVisibility();
+    } else {
+        FAIL() << "unknown operation " << operation;
+    }
+}
+
+bool hasSlot(const Row& row, const std::string& operation)
+{
+    for (const std::string& slot : row.slots) {
+        if (slot == operation) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST(BuiltinFilterTest, EachClassSetsItsRowFields)
+{
+    int previous = 0;
+    for (const Row& row : catalogue()) {
+        SCOPED_TRACE(row.type);
+        EXPECT_GT(row.row, previous);
+        previous = row.row;
+        const std::shared_ptr<EffectBase> effect = row.make();
+        EXPECT_EQ(std::wstring(effect->name), row.name);
+        EXPECT_EQ(effect->kind, EffectKind::Filter);
+        EXPECT_EQ(effect->media, row.media);
+        EXPECT_EQ(effect->filterMedia, row.media);
+        EXPECT_EQ(std::wstring(effect->category), row.category);
+        EXPECT_EQ(effect->filterObject, row.filterObject);
+        EXPECT_FALSE(effect->sceneChange);
+        EXPECT_EQ(effect->extendedColor, row.extendedColor);
+        EXPECT_FALSE(effect->hide || effect->lock || effect->disable || effect->changed);
+
+        // Name and category are the type's static text, shared by every instance.
+        const std::shared_ptr<EffectBase> other = effect->create();
+        EXPECT_EQ(other->name, effect->name);
+        EXPECT_EQ(other->category, effect->category);
+        EXPECT_GT(other->serialId, effect->serialId);
+        EXPECT_EQ(typeid(*other), typeid(*effect));
+    }
+}
+
+TEST(BuiltinFilterTest, PlacedFiltersMoveAGroupedPointByAHandle)
+{
+    const std::vector<std::string> placed = {"GradationFilter", "LineClipFilter",     "AngleClipFilter", "MaskFilter",
+                                             "RippleFilter",    "DisplacementFilter", "ImageComposite"};
+    for (const Row& row : catalogue()) {
+        SCOPED_TRACE(row.type);
+        const std::shared_ptr<EffectBase> effect = row.make();
+        const bool expected = std::find(placed.begin(), placed.end(), row.type) != placed.end();
+        EXPECT_EQ(dynamic_cast<MoveXYAnchorEffect*>(effect.get()) != nullptr, expected);
+        if (expected) {
+            // The handle's point: two number items grouped as one.
+            const auto found = std::find_if(effect->items.begin(), effect->items.end(), [](const EffectItem* item) {
+                return item->typeCode == EffectItemType::NumberGroup;
+            });
+            ASSERT_NE(found, effect->items.end());
+            EXPECT_EQ(EffectItem::to<EffectItemNumberGroup>(**found).members.size(), 2u);
+        }
+    }
+}
+
+TEST(BuiltinFilterTest, EachClassBuildsItsItemsInDisplayOrder)
+{
+    for (const Row& row : catalogue()) {
+        SCOPED_TRACE(row.type);
+        const std::shared_ptr<EffectBase> effect = row.make();
+        ASSERT_EQ(effect->items.size(), row.items.size());
+        for (std::size_t i = 0; i < row.items.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(effect->items[i]->name, row.items[i].name);
+            expectItem(*effect, *effect->items[i], row.items[i]);
+        }
+        // A new instance has items of its own, in the same order.
+        const std::shared_ptr<EffectBase> other = effect->create();
+        ASSERT_EQ(other->items.size(), effect->items.size());
+        for (std::size_t i = 0; i < other->items.size(); ++i) {
+            EXPECT_NE(other->items[i], effect->items[i]);
+            EXPECT_EQ(other->items[i]->name, effect->items[i]->name);
+            EXPECT_EQ(other->items[i]->toString(), effect->items[i]->toString());
+        }
+    }
+}
+
+TEST(BuiltinFilterTest, OptionListsHoldTheirEntries)
+{
+    std::map<std::wstring, const Row*> byName;
+    for (const Row& row : catalogue()) {
+        byName[row.name] = &row;
+    }
+    for (const OptionList& expected : optionLists()) {
+        SCOPED_TRACE(System::wideToUtf8(std::wstring(expected.effect) + L" " + expected.item));
+        const std::shared_ptr<EffectBase> effect = byName.at(expected.effect)->make();
+        EffectItem* item = findItem(*effect, expected.item);
+        ASSERT_NE(item, nullptr);
+        const auto& select = EffectItem::to<EffectItemSelect>(*item);
+        std::map<std::int32_t, std::wstring> entries;
+        for (const auto& [value, name] : select.list->getNames()) {
+            entries[value] = name;
+        }
+        EXPECT_EQ(entries, expected.entries);
+        // Every instance shares the list built once.
+        const std::shared_ptr<EffectBase> other = effect->create();
+        EXPECT_EQ(EffectItem::to<EffectItemSelect>(*findItem(*other, expected.item)).list, select.list);
+    }
+}
+
+TEST(BuiltinFilterTest, SharedListsOfTheResourceService)
+{
+    BokehFilter lens;
+    EXPECT_EQ(lens.shape.list, &FigureNameList::get());
+    WipeFilter wipe;
+    EXPECT_EQ(wipe.wipeKind.list, &TransitionNameList::get());
+    const std::vector<std::wstring> builtins = {L"ワイプ(円)", L"ワイプ(四角)", L"ワイプ(時計)",  L"ワイプ(横)",
+                                                L"ワイプ(縦)", L"ワイプ(星型)", L"ワイプ(ハート)"};
+    ASSERT_GE(wipe.wipeKind.list->getNames().size(), builtins.size());
+    for (std::size_t i = 0; i < builtins.size(); ++i) {
+        EXPECT_EQ(wipe.wipeKind.list->findName(static_cast<std::int32_t>(i)), builtins[i]);
+    }
+    EXPECT_EQ(wipe.wipeKind.toString(), System::wideToUtf8(L"ワイプ(円)"));
+}
+
+TEST(BuiltinFilterTest, ProcessingNotBuiltRaisesNamingTheClassOperation)
+{
+    const std::vector<std::string> operations = {
+        "filterVideo",          "filterAudio",           "preInputVideo",
+        "anchorPass",           "createAnchors",         "anchorEvent",
+        "usesReferenceScene",   "getReferenceSceneTime", "getReferenceSceneIndex",
+        "acceptsFileExtension", "onEffectEvent",         "updateItemVisibility"};
+    for (const Row& row : catalogue()) {
+        SCOPED_TRACE(row.type);
+        const std::shared_ptr<EffectBase> effect = row.make();
+        for (const std::string& slot : row.slots) {
+            SCOPED_TRACE(slot);
+            EXPECT_EQ(messageOf([&] { callOperation(*effect, slot); }),
+                      notBuilt(std::string("Effect::") + row.type + "::" + slot));
+        }
+        // The operations a class does not override keep the base behaviour.
+        for (const std::string& operation : operations) {
+            if (hasSlot(row, operation) || operation == "createAnchors" ||
+                (operation == "filterVideo" && std::string(row.type) == "ExpandedColorFilter")) {
+                continue;
+            }
+            SCOPED_TRACE(operation);
+            const std::string message = messageOf([&] { callOperation(*effect, operation); });
+            const bool pointHandle = dynamic_cast<MoveXYAnchorEffect*>(effect.get()) != nullptr;
+            if (operation == "anchorPass" && (pointHandle || hasSlot(row, "createAnchors"))) {
+                // The handle base collects the handles of an unlocked effect; the
+                // point-handle effects take theirs from the shared point-handle base.
+                EXPECT_EQ(message, notBuilt(pointHandle ? std::string("Effect::MoveXYAnchorEffect::createAnchors")
+                                                        : std::string("Effect::") + row.type + "::createAnchors"));
+                effect->lock = true;
+                EXPECT_EQ(messageOf([&] { callOperation(*effect, operation); }), "no error");
+                effect->lock = false;
+            } else if (operation == "filterVideo" || operation == "filterAudio" || operation == "anchorEvent" ||
+                       operation == "getReferenceSceneTime") {
+                EXPECT_EQ(message, "not implement.\n\n[Place]\nEffect::EffectBase::" + operation + "()");
+            } else {
+                EXPECT_EQ(message, "no error");
+            }
+        }
+        EffectEvent event;
+        event.kind = 1;
+        if (!hasSlot(row, "onEffectEvent")) {
+            // Only the edge extraction answers the change of its checks.
+            EXPECT_EQ(effect->onEffectEvent(event), std::string(row.type) == "EdgeFilter");
+        }
+        if (!hasSlot(row, "getReferenceSceneIndex")) {
+            EXPECT_EQ(effect->getReferenceSceneIndex(), -1);
+            EXPECT_FALSE(effect->usesReferenceScene(placeholder<Edit::Scene>()));
+        }
+    }
+}
+
+TEST(BuiltinFilterTest, SharedRoutinesNotBuiltRaise)
+{
+    // The routines raise before they touch a buffer.
+    auto& image = placeholder<Media::ResourceBuffer>();
+    float centerX = 0.0f;
+    float centerY = 0.0f;
+    BokashiFilter bokashi;
+    BlurFilter radial;
+    BlurDirectionFilter direction;
+    LineClipFilter line;
+    AngleClipFilter fan;
+    ChromaKeyFilter chroma;
+    ExpandedColorFilter expanded;
+    const struct {
+        const char* place;
+        std::function<void()> call;
+    } cases[] = {
+        {"Effect::BokashiFilter::blur", [&] { bokashi.blur(std::unique_ptr<Media::ResourceBuffer>(), 5, 0.0f, 1); }},
+        {"Effect::BokashiFilter::boxBlur", [&] { bokashi.boxBlur(std::unique_ptr<Media::ResourceBuffer>(), 5, 2); }},
+        {"Effect::BlurFilter::radialBlur",
+         [&] { radial.radialBlur(image, centerX, centerY, 20.0f, 0.0f, 0.0f, false); }},
+        {"Effect::BlurDirectionFilter::directionBlur",
+         [&] { direction.directionBlur(image, 20.0f, 50.0f, 1.0f, true); }},
+        {"Effect::LineClipFilter::clipLine", [&] { line.clipLine(image, 45.0f, 0, 0.0f, 0.0f, 1); }},
+        {"Effect::AngleClipFilter::clipAngle", [&] { fan.clipAngle(image, 0.0f, 90.0f, 0.0f, 0.0f, 1, false); }},
+        {"Effect::ChromaKeyFilter::createKeyMap",
+         [&] {
+             chroma.createKeyMap(image, Media::ColorF{0.0f, 1.0f, 0.0f, 1.0f}, 16.0f, 96.0f, 1, false, false);
+         }},
+        {"Effect::ExpandedColorFilter::getColor", [&] { expanded.getExtendedColor(); }},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(messageOf(c.call), notBuilt(c.place));
+    }
+}
+
+TEST(BuiltinFilterTest, DisplacementShowsTheAmountsOfItsMethod)
+{
+    const struct {
+        std::int32_t method;
+        bool move, scale, rotate;
+    } cases[] = {{0, true, false, false}, {1, false, true, false}, {2, false, false, true}, {0, true, false, false}};
+    DisplacementFilter displacement;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.method);
+        displacement.method.value = c.method;
+        displacement.updateItemVisibility();
+        EXPECT_EQ(displacement.moveX.createsRow, c.move);
+        EXPECT_EQ(displacement.moveY.createsRow, c.move);
+        EXPECT_EQ(displacement.scaleAmount.createsRow, c.scale);
+        EXPECT_EQ(displacement.scaleAspect.createsRow, c.scale);
+        EXPECT_EQ(displacement.rotateAmount.createsRow, c.rotate);
+        // The placement, size and blur rows stay.
+        EXPECT_TRUE(displacement.x.createsRow && displacement.size.createsRow && displacement.blur.createsRow);
+    }
+}
+
+TEST(BuiltinFilterTest, ExpandedColourPassesTheImageThrough)
+{
+    ExpandedColorFilter expanded;
+    Render::RenderVideoTargetObject context;
+    // The very buffer comes back; it is never touched, so storage of its size will do.
+    alignas(Media::ResourceBuffer) static unsigned char storage[sizeof(Media::ResourceBuffer)];
+    auto* buffer = reinterpret_cast<Media::ResourceBuffer*>(storage);
+    std::unique_ptr<Media::ResourceBuffer> result =
+        expanded.filterVideo(context, std::unique_ptr<Media::ResourceBuffer>(buffer));
+    EXPECT_EQ(result.release(), buffer);
+}
+
+TEST(BuiltinFilterTest, ExpandedColourReadsItsTracksAtTheContextTime)
+{
+    ExpandedColorFilter expanded;
+    Render::RenderVideoTargetObject context;
+    Media::RGB8 colour = expanded.getColor(context);
+    EXPECT_EQ(colour.toString(), "ffffff");
+    expanded.red.setValueAt(12.0, 0);
+    expanded.green.setValueAt(0.0, 0);
+    expanded.blue.setValueAt(128.0, 0);
+    colour = expanded.getColor(context);
+    EXPECT_EQ(colour.r, 12);
+    EXPECT_EQ(colour.g, 0);
+    EXPECT_EQ(colour.b, 128);
+}
+
+}  // namespace
