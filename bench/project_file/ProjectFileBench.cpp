@@ -17,6 +17,7 @@
 #include <string>
 
 #include "FileFixture.h"
+#include "core/IniFile.h"
 #include "project/Object.h"
 #include "project/Project.h"
 #include "project/Scene.h"
@@ -88,6 +89,19 @@ void loadProject(benchmark::State& state)
     }
 }
 BENCHMARK(loadProject)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The ini reader's share of a load.
+void readIniTable(benchmark::State& state)
+{
+    const int objects = int(state.range(0));
+    ensureProjectFile(objects);
+    for (auto _ : state) {
+        System::IniFile file;
+        file.loadFile(projectPath(objects).wstring());
+        benchmark::DoNotOptimize(file.getSections().size());
+    }
+}
+BENCHMARK(readIniTable)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // Peak resident memory of a fresh child that only loads, above its own
 // before the load (kB); the child is this program run with --load-only.
