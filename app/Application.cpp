@@ -47,6 +47,7 @@
 #include "plugin/OutputService.h"
 #include "plugin/PluginHandleList.h"
 #include "project/EditService.h"
+#include "project/ProjectFileHooks.h"
 #include "project/undo/UndoService.h"
 #include "render/CacheBuilders.h"
 #include "render/RenderService.h"
@@ -202,7 +203,7 @@ void installLanguageHooks()
     });
 }
 
-// What the effect registry asks of the dialogs and the plug-in host.
+// What the effect registry and the project files ask of the dialogs and the plug-in host.
 void installEffectHooks()
 {
     auto& hooks = Effect::effectServiceHooks();
@@ -223,6 +224,9 @@ void installEffectHooks()
         return entries;
     };
     hooks.moduleTypeLabel = &Plugin::ModuleService::getTypeLabel;
+    Edit::projectFileHooks().postStatusMessage = [](const std::wstring& text) {
+        Dialog::postStatusMessage(L"%s", text.c_str());
+    };
 }
 
 System::FailureHooks failureHooks()

@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "core/IniFile.h"
 #include "project/Layer.h"
 
 namespace Edit {
 
+class GroupIdMap;
 class Object;
 
 // A scene's layers and the objects filed on them. Changing operations mark
@@ -82,6 +84,13 @@ public:
     void updateObjectFrameSection(Object& object, std::int32_t start, std::int32_t end);
 
     void updateLayerObjectList();
+
+    // An object section and its effect sections; scene number 0 writes no `scene` key.
+    static void saveObject(System::IniFile::Save& writer, std::int32_t sceneNumber, const std::string& sectionName,
+                           const Object& object, GroupIdMap& groups, const Object* focusObject);
+    // Files a new object from the section; on an error the object is taken out again.
+    std::shared_ptr<Object> loadObjectIniFile(System::IniFile& file, const std::string& sectionName,
+                                              GroupIdMap& groups);
     void forEachControlRange(std::int32_t target, std::int32_t first, std::int32_t last,
                              const ControlRangeCallback& callback) const;
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "core/IniFile.h"
 #include "project/EffectManager.h"
 #include "project/ObjectFrameSection.h"
 
@@ -53,6 +54,14 @@ public:
     // Extends the previous object over this one, with a point at the joint;
     // taking this object out is the caller's task.
     bool mergeNext(Object& previous) const;
+
+    void saveFrame(System::IniFile::Save& writer) const;
+    // Only the flags and the name that differ from their defaults.
+    void saveFlags(System::IniFile::Save& writer) const;
+    // Sections "<name>.0", "<name>.1", ...
+    void saveEffects(System::IniFile::Save& writer, const std::string& sectionName) const;
+    void loadFlags(const System::IniFile::SectionRef& section);
+    void loadEffectIniFile(System::IniFile& file, const std::string& sectionName);
 
     std::uint64_t typeTag = TypeTag;
     EffectManager effects;

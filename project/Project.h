@@ -31,6 +31,15 @@ public:
     // Empty when no scene has that id; valid while the scene stays in the project.
     const std::wstring& getSceneName(std::int32_t id) const;
 
+    // The project file. Saving replaces the file only once it is completely
+    // written; a failed read leaves `path` empty.
+    void saveProjectFile(const std::wstring& path) const;
+    void loadProjectFile(const std::wstring& path);
+    void clear();
+    // A scene file; loading reads into a scene the caller has just created.
+    void saveSceneFile(const std::wstring& path, const Scene& scene) const;
+    void loadSceneFile(const std::wstring& path, Scene& scene);
+
     std::wstring path;
     std::int32_t displaySceneId = 0;
     std::int32_t previewSceneId = 0;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/IniFile.h"
 #include "project/LayerObjectManager.h"
 #include "project/SceneView.h"
 #include "project/undo/UndoHistory.h"
@@ -23,6 +24,9 @@ public:
     // Makes this scene a copy of another for duplicate and paste; grouped
     // objects are copied into new groups.
     void copyFrom(const Scene& other);
+    // The settings block of scene sections, given the number to write.
+    void saveSettings(System::IniFile::Save& writer, std::int32_t sceneNumber) const;
+    void loadSettings(const System::IniFile::SectionRef& section);
 
     LayerObjectManager layers;
     Undo::UndoHistory undoHistory;
