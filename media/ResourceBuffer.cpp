@@ -4,6 +4,7 @@
 
 #include "core/Exception.h"
 #include "media/ImageBuffer.h"
+#include "media/RenderTargetDirect3D.h"
 #include "media/ResourceConvert.h"
 #include "platform/gpu/ContextScope.h"
 
@@ -123,6 +124,7 @@ void ResourceBuffer::createUnorderedAccessView()
 
 void ResourceBuffer::releaseTexture()
 {
+    surface_.reset();
     unorderedAccessView.reset();
     renderTargetView.reset();
     shaderResourceView.reset();
@@ -136,6 +138,9 @@ void ResourceBuffer::clear(const float color[4])
         createRenderTargetView();
     }
     Direct3D.context->clearRenderTargetView(renderTargetView, color);
+    if (surface_) {
+        surface_->getTarget()->setCleared(color);
+    }
 }
 
 void ResourceBuffer::clearRect(const float color[4], std::int32_t left, std::int32_t top, std::int32_t right,
@@ -194,9 +199,12 @@ std::unique_ptr<ResourceBuffer> ResourceBuffer::createClipped(std::uint32_t newW
     return result;
 }
 
-void ResourceBuffer::getSurface()
+RenderTargetDirect3D& ResourceBuffer::getSurface()
 {
-    throw System::makeException("Media::ResourceBuffer::getSurface", "Direct2D drawing into GPU textures is not available.");
+    if (!surface_) {
+        surface_ = RenderTargetDirect3D::create(*this);
+    }
+    return *surface_;
 }
 
 }  // namespace Media

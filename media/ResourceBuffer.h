@@ -4,11 +4,14 @@
 #include <memory>
 
 #include "media/Direct3DService.h"
+#include "media/resource/ShaderResource.h"
+#include "media/resource/ShaderStateResource.h"
 #include "platform/gpu/Objects.h"
 
 namespace Media {
 
 class ImageBuffer;
+class RenderTargetDirect3D;
 
 // The caller's choice of YUV colour space (1-based; 0 or less: by height) and range.
 struct YuvConvertOption {
@@ -17,7 +20,9 @@ struct YuvConvertOption {
 };
 
 // General GPU texture: images, masks, intermediates; views made on first use.
-class ResourceBuffer : public Direct3DInstance {
+// The shader set and state lists come with the buffer, so code that holds only a
+// buffer reaches them.
+class ResourceBuffer : public Resource::ShaderResource, public Resource::ShaderStateResource, public Direct3DInstance {
 public:
     static constexpr std::uint32_t kMaxSize = 16384;
 
@@ -45,14 +50,10 @@ public:
     std::unique_ptr<ResourceBuffer> clone() const;
     std::unique_ptr<ResourceBuffer> createClipped(std::uint32_t width, std::uint32_t height, std::int32_t offsetX,
                                                   std::int32_t offsetY) const;
-    // Direct2D drawing into GPU textures is not built yet: raises.
-    void getSurface();
+    // The drawing surface over this texture, made on first use and kept, so that a
+    // clear spares the next drawing its read-back.
+    RenderTargetDirect3D& getSurface();
 
-    // The built-in shader set and state lists are not built yet: null.
-    const void* shaderSet = nullptr;
-    const void* samplerStates = nullptr;
-    const void* blendStates = nullptr;
-    const void* rasterizerStates = nullptr;
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     std::uint32_t format = 0;
@@ -60,6 +61,9 @@ public:
     std::shared_ptr<Platform::Gpu::RenderTargetView> renderTargetView;
     std::shared_ptr<Platform::Gpu::ShaderResourceView> shaderResourceView;
     std::shared_ptr<Platform::Gpu::UnorderedAccessView> unorderedAccessView;
+
+private:
+    std::unique_ptr<RenderTargetDirect3D> surface_;
 };
 
 }  // namespace Media

@@ -264,6 +264,53 @@ TEST(RenderTargetDirect3D, ResourceBufferInTheFramePixelFormat)
     EXPECT_EQ(halfToFloat(texel[3]), 0.5f);
 }
 
+TEST(RenderTargetDirect3D, ResourceBufferKeepsOneSurfaceThatFollowsItsClears)
+{
+    MediaTest::Settings settings;
+    System::Singleton<Media::Direct3DService> direct3D;
+    Media::ResourceBuffer buffer(8, 8);
+    const float transparent[4] = {0, 0, 0, 0};
+    buffer.clear(transparent);
+    auto& surface = buffer.getSurface();
+    EXPECT_EQ(&buffer.getSurface(), &surface);
+
+    SolidColorBrush red(Color{1, 0, 0, 1});
+    {
+        Media::RenderTargetDirect3D::DrawScope scope(surface);
+        surface.getTarget()->fillRectangle(Platform::Draw::RectF{0, 0, 8, 8}, red);
+    }
+    // A clear after a drawing: the next drawing starts from the cleared texels,
+    // not from the surface's last picture.
+    const float blue[4] = {0, 0, 0.5f, 0.5f};
+    buffer.clear(blue);
+    SolidColorBrush green(Color{0, 1, 0, 1});
+    {
+        Media::RenderTargetDirect3D::DrawScope scope(surface);
+        surface.getTarget()->fillRectangle(Platform::Draw::RectF{0, 0, 1, 1}, green);
+    }
+    auto& service = Media::Direct3DService::Get();
+    Gpu::TextureDesc desc = buffer.texture->desc();
+    desc.bindFlags = 0;
+    std::shared_ptr<Gpu::StagingTexture> staging;
+    ASSERT_GE(service.device->createStagingTexture(desc, staging), 0);
+    ASSERT_GE(service.context->copyResource(staging, buffer.texture), 0);
+    Gpu::MappedSubresource mapped;
+    ASSERT_GE(service.context->map(staging, mapped), 0);
+    std::vector<std::uint8_t> bytes(8 * 8 * 8);
+    for (std::uint32_t y = 0; y < 8; ++y) {
+        std::memcpy(bytes.data() + y * 64, static_cast<const std::uint8_t*>(mapped.data) + y * mapped.rowPitch, 64);
+    }
+    service.context->unmap(staging);
+    const auto corner = texel16f(bytes, 8, 0, 0);
+    const auto rest = texel16f(bytes, 8, 5, 6);
+    EXPECT_EQ(corner[1], 1.0f);
+    EXPECT_EQ(corner[3], 1.0f);
+    EXPECT_EQ(rest[0], 0.0f);
+    EXPECT_EQ(rest[1], 0.0f);
+    EXPECT_EQ(rest[2], 0.5f);
+    EXPECT_EQ(rest[3], 0.5f);
+}
+
 TEST(RenderTargetDirect3D, OtherFormatsRaiseTheSurfaceError)
 {
     std::vector<float> texels(kSize * kSize, 0.0f);
