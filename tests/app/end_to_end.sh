@@ -52,6 +52,10 @@ run_editor
 grep -q '^\[Logger\]' "$store" || { echo "store lacks the Logger section"; cat "$store"; exit 1; }
 grep -q '^MaxViewLine=200' "$store" || { echo "store lacks the Logger defaults"; cat "$store"; exit 1; }
 grep -q '^\[Edit\]' "$store" || { echo "store lacks the Edit section"; cat "$store"; exit 1; }
+# Every registered movement and effect keeps its menu entry in the store.
+for section in 'Movement.移動無し' 'Movement.直線移動' 'Effect.テキスト' 'Effect.ぼかし' 'Effect.標準描画'; do
+  grep -qF "[$section]" "$store" || { echo "store lacks [$section]"; exit 1; }
+done
 
 # The user's own value must survive the second run.
 sed -i 's/^MaxViewLine=200/MaxViewLine=150/' "$store"
