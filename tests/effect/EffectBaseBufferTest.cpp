@@ -1,6 +1,7 @@
 #include "effect/EffectBase.h"
 
 #include "render/RenderVideoTargetObject.h"
+#include "MessageOf.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,8 @@ class AudioBuffer {};
 
 namespace {
 
+using TestSupport::messageOf;
+
 // Stands in for a target the base never touches.
 template <class T>
 T& placeholder()
@@ -49,16 +52,6 @@ public:
     PlainFilter() : EffectBase(L"ぼかし", Effect::EffectKind::Filter, Effect::EffectMedia::Video) {}
     std::shared_ptr<EffectBase> create() override { return std::make_shared<PlainFilter>(); }
 };
-
-std::string messageOf(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const std::exception& error) {
-        return error.what();
-    }
-    return "no error";
-}
 
 TEST(EffectBaseBufferTest, BufferOperationsATypeDoesNotProvideRaise)
 {

@@ -10,6 +10,7 @@
 #include "effect/SpeedMove.h"
 #include "effect/TeleportationMove.h"
 #include "project/Object.h"
+#include "MessageOf.h"
 
 #include <gtest/gtest.h>
 
@@ -23,18 +24,10 @@
 
 namespace {
 
+using TestSupport::messageOf;
+
 using Effect::EffectItemNumber;
 using Effect::MovementLookup;
-
-std::string messageOf(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const std::exception& error) {
-        return error.what();
-    }
-    return "no error";
-}
 
 class EffectItemNumberTest : public ::testing::Test {
 protected:

@@ -14,6 +14,7 @@
 #include "effect/TeleportationMove.h"
 #include "project/Object.h"
 #include "render/RenderVideoTargetObject.h"
+#include "MessageOf.h"
 
 #include <gtest/gtest.h>
 
@@ -28,18 +29,10 @@
 
 namespace {
 
+using TestSupport::messageOf;
+
 using Effect::EffectItemNumber;
 using Effect::MovementLookup;
-
-std::string messageOf(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const std::exception& error) {
-        return error.what();
-    }
-    return "no error";
-}
 
 class MovementTest : public ::testing::Test {
 protected:

@@ -73,6 +73,7 @@
 #include "effect/filter/WipeFilter.h"
 #include "media/ResourceBuffer.h"
 #include "render/RenderVideoTargetObject.h"
+#include "MessageOf.h"
 
 #include <gtest/gtest.h>
 
@@ -97,6 +98,8 @@ class AudioBuffer {};
 using namespace Effect;
 
 namespace {
+
+using TestSupport::messageOf;
 
 // One expected parameter item, as the catalogue of the filters states it.
 struct Item {
@@ -932,16 +935,6 @@ const std::vector<OptionList>& optionLists()
           {3, L"カメラの方を向く"}}},
     };
     return lists;
-}
-
-std::string messageOf(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const std::exception& error) {
-        return error.what();
-    }
-    return "no error";
 }
 
 std::string notBuilt(const std::string& place)
