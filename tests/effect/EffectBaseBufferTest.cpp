@@ -2,6 +2,7 @@
 
 #include "render/RenderVideoTargetObject.h"
 #include "MessageOf.h"
+#include "OwnedBuffers.h"
 
 #include <gtest/gtest.h>
 
@@ -9,31 +10,6 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
-
-// Results and arguments of these operations are owned buffers, which the test
-// must be able to destroy (empty ones are passed): the media layer's types once
-// they exist, else empty ones of this program's own.
-#if __has_include("media/ResourceBuffer.h")
-#include "media/ResourceBuffer.h"
-#else
-namespace Media {
-class ResourceBuffer {};
-}  // namespace Media
-#endif
-#if __has_include("media/RenderBuffer.h")
-#include "media/RenderBuffer.h"
-#else
-namespace Media {
-class RenderBuffer {};
-}  // namespace Media
-#endif
-#if __has_include("media/AudioBuffer.h")
-#include "media/AudioBuffer.h"
-#else
-namespace Media {
-class AudioBuffer {};
-}  // namespace Media
-#endif
 
 namespace {
 

@@ -74,6 +74,7 @@
 #include "media/ResourceBuffer.h"
 #include "render/RenderVideoTargetObject.h"
 #include "MessageOf.h"
+#include "../OwnedBuffers.h"
 
 #include <gtest/gtest.h>
 
@@ -84,16 +85,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-// Owned sample blocks cross the audio operations; the test must be able to
-// destroy them: the media layer's type once it exists, else an empty one of its own.
-#if __has_include("media/AudioBuffer.h")
-#include "media/AudioBuffer.h"
-#else
-namespace Media {
-class AudioBuffer {};
-}  // namespace Media
-#endif
 
 using namespace Effect;
 
