@@ -5,7 +5,6 @@
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <stdexcept>
@@ -14,8 +13,12 @@
 
 #include "core/FileName.h"
 #include "core/Log.h"
+#include "FileText.h"
 
 namespace {
+
+using TestSupport::readText;
+using TestSupport::writeText;
 
 namespace fs = std::filesystem;
 
@@ -56,18 +59,6 @@ fs::path tempDir()
     return dir ? fs::path(dir) : fs::temp_directory_path();
 }
 
-void writeBytes(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
-
-std::string readBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // The table as plain maps, to compare with expectations.
 using Table = std::map<std::string, std::map<std::string, std::string>>;
 
@@ -97,7 +88,7 @@ TEST_P(IniReaderTest, ReadsFileByTheLineRules)
 {
     const ReaderCase& c = GetParam();
     const fs::path path = tempDir() / (std::string(c.name) + ".ini");
-    writeBytes(path, c.text);
+    writeText(path, c.text);
 
     LogCapture log;
     System::IniFile ini;
@@ -139,8 +130,8 @@ TEST(IniFileTest, MergingLoadAddsOnlyWhatIsMissingAndStaysSilent)
 {
     const fs::path user = tempDir() / "user.conf";
     const fs::path installed = tempDir() / "installed.conf";
-    writeBytes(user, "[Sec]\na=user\n");
-    writeBytes(installed, "[Sec]\na=installed\nb=installed\nb=again\n[Other]\nc=1\n");
+    writeText(user, "[Sec]\na=user\n");
+    writeText(installed, "[Sec]\na=installed\nb=installed\nb=again\n[Other]\nc=1\n");
 
     LogCapture log;
     System::IniFile ini;
@@ -196,7 +187,7 @@ TEST(IniFileTest, AnsiModeDecodesCp932Lines)
 {
     const fs::path path = tempDir() / "old.vnj";
     // セクション, キー = 表 (whose second byte is a backslash in ASCII), and a comment that is not decoded.
-    writeBytes(path, "[\x83\x5a\x83\x4e\x83\x56\x83\x87\x83\x93]\r\n;\x82\r\n\x83\x4c\x81\x5b=\x95\x5c\\\r\n");
+    writeText(path, "[\x83\x5a\x83\x4e\x83\x56\x83\x87\x83\x93]\r\n;\x82\r\n\x83\x4c\x81\x5b=\x95\x5c\\\r\n");
     System::IniFile ini;
     ini.loadFile(path.wstring(), false, true);
     EXPECT_EQ(tableOf(ini), (Table{{"セクション", {{"キー", "表\\"}}}}));
@@ -217,7 +208,7 @@ TEST_P(IniConversionTest, RaisesTheTableMessageWithPlaceAndNote)
 {
     const ConversionCase& c = GetParam();
     const fs::path path = tempDir() / "conversion.ini";
-    writeBytes(path, std::string("[Sec]\n\nkey=") + c.text + "\n");
+    writeText(path, std::string("[Sec]\n\nkey=") + c.text + "\n");
     System::IniFile ini;
     ini.loadFile(path.wstring());
     const System::IniFile::VALUE& value = ini.getSection("Sec").findValue("key");
@@ -309,7 +300,7 @@ TEST(IniFileTest, NumbersIgnoreTheLocale)
 TEST(IniFileTest, SplitPiecesNameTheWholeKey)
 {
     const fs::path path = tempDir() / "split.ini";
-    writeBytes(path, "[Sec]\nlist=1,,x\nempty=\n");
+    writeText(path, "[Sec]\nlist=1,,x\nempty=\n");
     System::IniFile ini;
     ini.loadFile(path.wstring());
     const auto pieces = ini.getSection("Sec").findValue("list").split(",");
@@ -362,7 +353,7 @@ TEST(IniFileTest, SaveThenLoadGivesTheSameTable)
     ini.getValue("D", "new");  // created by a lookup, saved as empty
     ini.saveFile(path.wstring());
 
-    const std::string bytes = readBytes(path);
+    const std::string bytes = readText(path);
     EXPECT_NE(bytes.find("[B]\r\n"), std::string::npos);
     EXPECT_NE(bytes.find("space = x \r\n"), std::string::npos);
     EXPECT_EQ(bytes.find("\n\n"), std::string::npos);
@@ -411,7 +402,7 @@ TEST(IniFileTest, FailedWriteAtDestructionIsLoggedNotRaised)
 TEST(IniFileTest, WriterKeepsTheOldFileWhenAnErrorIsOnItsWay)
 {
     const fs::path path = tempDir() / "writer.ini";
-    writeBytes(path, "[Old]\nk=1\r\n");
+    writeText(path, "[Old]\nk=1\r\n");
     try {
         System::IniFile::Save writer(path.wstring());
         writer.writeSection("New");
@@ -419,7 +410,7 @@ TEST(IniFileTest, WriterKeepsTheOldFileWhenAnErrorIsOnItsWay)
         throw std::runtime_error("caller failed");
     } catch (const std::runtime_error&) {
     }
-    EXPECT_EQ(readBytes(path), "[Old]\nk=1\r\n");
+    EXPECT_EQ(readText(path), "[Old]\nk=1\r\n");
     for (const auto& entry : fs::directory_iterator(path.parent_path())) {
         EXPECT_EQ(entry.path().filename().string().find("writer.ini."), std::string::npos) << entry.path();
     }
@@ -431,7 +422,7 @@ TEST(IniFileTest, WriterKeepsTheOldFileWhenAnErrorIsOnItsWay)
         writer.writeValue("n", std::string("12"));
         writer.finish();
     }
-    EXPECT_EQ(readBytes(path), "[New]\r\nkey=値\r\nn=12\r\n");
+    EXPECT_EQ(readText(path), "[New]\r\nkey=値\r\nn=12\r\n");
 }
 
 TEST(IniFileTest, WriterRaisesWhenTheFileCannotBeCreated)
