@@ -14,6 +14,7 @@
 #include "core/FileName.h"
 #include "core/Log.h"
 #include "FileText.h"
+#include "LogCapture.h"
 
 namespace {
 
@@ -22,36 +23,17 @@ using TestSupport::writeText;
 
 namespace fs = std::filesystem;
 
-struct LogLine {
-    std::string type;
-    std::string source;
-    std::string message;
-};
-
-// Records every log line for the length of a test.
-class LogCapture {
-public:
-    LogCapture()
-    {
-        System::Log::handler = [this](const System::Log::Type* type, const char* source, const char* message) {
-            lines.push_back({type->name, source, message});
-        };
-    }
-    ~LogCapture() { System::Log::handler = System::Log::discardLine; }
-
-    std::vector<LogLine> of(const std::string& type) const
-    {
-        std::vector<LogLine> found;
-        for (const auto& line : lines) {
-            if (line.type == type) {
-                found.push_back(line);
-            }
+// The captured lines of one type.
+std::vector<LogCapture::Line> linesOf(const LogCapture& log, const std::string& type)
+{
+    std::vector<LogCapture::Line> found;
+    for (const auto& line : log.lines) {
+        if (line.type->name == type) {
+            found.push_back(line);
         }
-        return found;
     }
-
-    std::vector<LogLine> lines;
-};
+    return found;
+}
 
 fs::path tempDir()
 {
@@ -94,7 +76,7 @@ TEST_P(IniReaderTest, ReadsFileByTheLineRules)
     System::IniFile ini;
     EXPECT_EQ(ini.loadFile(path.wstring()), System::IniFile::LoadResult::Read);
     EXPECT_EQ(tableOf(ini), c.expected);
-    const auto warnings = log.of("WARN");
+    const auto warnings = linesOf(log, "WARN");
     EXPECT_EQ(static_cast<int>(warnings.size()), c.warnings);
     for (const auto& warning : warnings) {
         EXPECT_EQ(warning.source, "System::IniFile::loadFile");
@@ -138,10 +120,10 @@ TEST(IniFileTest, MergingLoadAddsOnlyWhatIsMissingAndStaysSilent)
     ini.loadFile(user.wstring());
     ini.loadFile(installed.wstring(), true);
     EXPECT_EQ(tableOf(ini), (Table{{"Sec", {{"a", "user"}, {"b", "installed"}}}, {"Other", {{"c", "1"}}}}));
-    EXPECT_TRUE(log.of("WARN").empty());
+    EXPECT_TRUE(linesOf(log, "WARN").empty());
     // The first file stays the one descriptions name.
     EXPECT_EQ(ini.getFilePath(), user.wstring());
-    const auto verbose = log.of("VERBOSE");
+    const auto verbose = linesOf(log, "VERBOSE");
     ASSERT_EQ(verbose.size(), 2u);
     EXPECT_NE(verbose[1].message.find("(section=2)"), std::string::npos) << verbose[1].message;
 }
@@ -174,7 +156,7 @@ TEST(IniFileTest, LoadMemoryKeepsTableAndReportsLines)
     ini.loadMemory("[Sec]\na=1\n");
     ini.loadMemory("[Sec]\na=2\nb=3\nbad\n");
     EXPECT_EQ(tableOf(ini), (Table{{"Sec", {{"a", "1"}, {"b", "3"}}}}));
-    const auto warnings = log.of("WARN");
+    const auto warnings = linesOf(log, "WARN");
     ASSERT_EQ(warnings.size(), 2u);
     EXPECT_EQ(warnings[0].message, "parameter duplicate key? line=2");
     EXPECT_EQ(warnings[1].message, "illegal format. line=4");
@@ -396,7 +378,7 @@ TEST(IniFileTest, FailedWriteAtDestructionIsLoggedNotRaised)
         ini.getValue("S", "k").text = "1";
     }
     EXPECT_FALSE(fs::exists(folder));
-    EXPECT_FALSE(log.of("ERROR").empty());
+    EXPECT_FALSE(linesOf(log, "ERROR").empty());
 }
 
 TEST(IniFileTest, WriterKeepsTheOldFileWhenAnErrorIsOnItsWay)
