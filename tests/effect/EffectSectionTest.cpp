@@ -9,6 +9,7 @@
 #include "core/Text.h"
 #include "effect/EffectPresetTargetList.h"
 #include "FileText.h"
+#include "InstallFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -277,15 +278,9 @@ protected:
     void SetUp() override
     {
         EffectSectionTest::SetUp();
-        const fs::path install = fs::path(std::getenv("QV_TEST_TMP")) / "install";
-        fs::create_directories(install / "data");
-        const fs::path shipped = fs::path(std::getenv("QV_BINARY_DIR")) / "bin";
-        for (const char* name : {"system.conf", "style.conf"}) {
-            fs::copy_file(shipped / name, install / name, fs::copy_options::overwrite_existing);
-        }
+        const fs::path install = TestSupport::makeInstallFolder({"system.conf", "style.conf"});
         fs::copy_file(fs::path(std::getenv("QV_SOURCE_DIR")) / "tests/effect/fixture/effect.conf",
                       install / "effect.conf", fs::copy_options::overwrite_existing);
-        System::FileName::resetVariableList(System::utf8ToWide(install.string()));
         settings = std::make_unique<System::Singleton<Setting::SettingService>>();
     }
 
