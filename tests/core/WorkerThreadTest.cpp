@@ -43,6 +43,17 @@ private:
     std::shared_future<void> future_ = promise_.get_future().share();
 };
 
+// Keeps the worker's thread busy until the gate opens; returns once the task is running.
+void occupy(Worker::WorkerThread& worker, const Gate& release)
+{
+    auto started = std::make_shared<Gate>();
+    worker.postTask([started, &release] {
+        started->open();
+        release.wait();
+    });
+    started->wait();
+}
+
 // Counts how often tasks holding it ran and how many copies were destroyed.
 struct Tracker {
     std::atomic<int> ran{0};
@@ -163,13 +174,8 @@ TEST(WorkerThreadTest, CancelRemovesOnlyTheKeyAndFreesTheirPlaces)
 {
     Worker::WorkerThread worker("CancelWorker");
     worker.slots.setMax(3);
-    Gate started;
     Gate release;
-    worker.postTask([&] {
-        started.open();
-        release.wait();
-    });
-    started.wait();
+    occupy(worker, release);
     Tracker cancelled;
     Tracker kept;
     worker.addTask(5, trackedTask(cancelled));
@@ -256,13 +262,8 @@ TEST(WorkerThreadTest, StopReleasesAProducerBlockedOnAFullQueue)
 {
     Worker::WorkerThread worker("BlockedWorker");
     worker.slots.setMax(1);
-    Gate started;
     Gate release;
-    worker.postTask([&] {
-        started.open();
-        release.wait();
-    });
-    started.wait();
+    occupy(worker, release);
     Tracker queued;
     Tracker blocked;
     worker.addTask(0, trackedTask(queued));
@@ -283,13 +284,8 @@ TEST(WorkerThreadTest, SecondMaximumIsIgnored)
     Worker::WorkerThread worker("MaxWorker");
     worker.slots.setMax(1);
     worker.slots.setMax(4);
-    Gate started;
     Gate release;
-    worker.postTask([&] {
-        started.open();
-        release.wait();
-    });
-    started.wait();
+    occupy(worker, release);
     worker.postTask([] {});
     auto producer = std::async(std::launch::async, [&] { worker.postTask([] {}); });
     expectBlocked(producer);
