@@ -22,6 +22,7 @@
 #include "core/ThreadPriority.h"
 #include "core/WorkerThread.h"
 #include "platform/os/Thread.h"
+#include "InstallFolder.h"
 
 namespace {
 
@@ -362,16 +363,9 @@ protected:
     void useValue(const std::string& value)
     {
         settings.reset();
-        const auto install = std::filesystem::path(std::getenv("QV_TEST_TMP")) / "install";
-        std::filesystem::create_directories(install / "data");
         // The shipped settings files complete the user's one.
-        const auto shipped = std::filesystem::path(std::getenv("QV_BINARY_DIR")) / "bin";
-        for (const char* name : {"system.conf", "style.conf", "effect.conf"}) {
-            std::filesystem::copy_file(shipped / name, install / name,
-                                       std::filesystem::copy_options::overwrite_existing);
-        }
+        const auto install = TestSupport::makeInstallFolder({"system.conf", "style.conf", "effect.conf"});
         std::ofstream(install / "data" / "system.conf") << "[Config]\nWorkerThreadPriority=" << value << "\n";
-        System::FileName::resetVariableList(System::utf8ToWide(install.string()));
         settings = std::make_unique<System::Singleton<Setting::SettingService>>();
     }
 
