@@ -28,7 +28,7 @@ bool discarding()
     return !handler || (target != nullptr && *target == &discardLine);
 }
 
-void narrowLine(const Type* type, const char* source, const char* format, va_list args)
+void line(const Type* type, const char* source, const char* format, va_list args)
 {
     if (discarding()) {
         return;
@@ -37,13 +37,24 @@ void narrowLine(const Type* type, const char* source, const char* format, va_lis
     handler(type, source, message.c_str());
 }
 
-void wideLine(const Type* type, const char* source, const wchar_t* format, va_list args)
+void line(const Type* type, const char* source, const wchar_t* format, va_list args)
 {
     if (discarding()) {
         return;
     }
     const std::string message = toNarrowAnsi(vformatWide(format, args));
     handler(type, source, message.c_str());
+}
+
+template <typename Char>
+void scriptLine(const wchar_t* name, const Char* format, va_list args)
+{
+    if (discarding()) {
+        return;
+    }
+    std::string source;
+    toNarrowAnsi(source, name);
+    line(&SCRIPT, source.c_str(), format, args);
 }
 
 }  // namespace
@@ -53,14 +64,14 @@ void wideLine(const Type* type, const char* source, const wchar_t* format, va_li
     {                                                                     \
         va_list args;                                                     \
         va_start(args, format);                                           \
-        narrowLine(&type, source, format, args);                          \
+        line(&type, source, format, args);                                \
         va_end(args);                                                     \
     }                                                                     \
     void function##W(const char* source, const wchar_t* format, ...)     \
     {                                                                     \
         va_list args;                                                     \
         va_start(args, format);                                           \
-        wideLine(&type, source, format, args);                            \
+        line(&type, source, format, args);                                \
         va_end(args);                                                     \
     }
 
@@ -73,27 +84,17 @@ QV_NARROW_FRONT_END(error, ERROR)
 
 void script(const wchar_t* name, const char* format, ...)
 {
-    if (discarding()) {
-        return;
-    }
-    std::string source;
-    toNarrowAnsi(source, name);
     va_list args;
     va_start(args, format);
-    narrowLine(&SCRIPT, source.c_str(), format, args);
+    scriptLine(name, format, args);
     va_end(args);
 }
 
 void scriptW(const wchar_t* name, const wchar_t* format, ...)
 {
-    if (discarding()) {
-        return;
-    }
-    std::string source;
-    toNarrowAnsi(source, name);
     va_list args;
     va_start(args, format);
-    wideLine(&SCRIPT, source.c_str(), format, args);
+    scriptLine(name, format, args);
     va_end(args);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/Exception.h"
 #include "core/Log.h"
+#include "effect/HexText.h"
 
 #include <cstdio>
 #include <cstring>
@@ -9,20 +10,6 @@
 namespace Effect {
 
 namespace {
-
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
 
 // Checked before the base joins the owner's list, so that a refused item
 // leaves no pointer to itself behind.

@@ -4,8 +4,6 @@
 
 namespace Effect {
 
-namespace {
-
 int hexDigit(char c)
 {
     if (c >= '0' && c <= '9') {
@@ -19,8 +17,6 @@ int hexDigit(char c)
     }
     return -1;
 }
-
-}  // namespace
 
 std::int32_t readHexPair(const std::string& text, std::size_t position)
 {

@@ -5,6 +5,9 @@
 
 namespace Effect {
 
+// Value of one hexadecimal digit of either case, or -1.
+int hexDigit(char c);
+
 // The older export's hexadecimal text: each UTF-16 unit as four characters,
 // low byte first. A pair is read as the standard base-16 conversion reads it
 // and raises std::invalid_argument ("invalid stoi argument") without a

@@ -2,41 +2,26 @@
 
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
+#include <vector>
 
 namespace Media {
 
 namespace {
 
-template <typename String>
-String trimmedSpaces(const String& text)
+float channel(int value)
 {
-    const auto first = text.find_first_not_of(' ');
-    if (first == String::npos) {
-        return String();
-    }
-    const auto last = text.find_last_not_of(' ');
-    return text.substr(first, last - first + 1);
-}
-
-template <typename String>
-float channel(const String& digits, std::size_t position)
-{
-    return static_cast<float>(std::stoi(digits.substr(position, 2), nullptr, 16)) / 255.0f;
+    return static_cast<float>(value) / 255.0f;
 }
 
 template <typename String>
 ColorF parse(const String& text)
 {
-    const String digits = trimmedSpaces(text);
-    if (digits.size() != 6 && digits.size() != 8) {
-        throw std::runtime_error("RGB argument is invalid.");
-    }
+    const std::vector<int> channels = readHexChannels(text, true);
     ColorF color;
-    color.r = channel(digits, 0);
-    color.g = channel(digits, 2);
-    color.b = channel(digits, 4);
-    color.a = digits.size() == 8 ? channel(digits, 6) : 1.0f;
+    color.r = channel(channels[0]);
+    color.g = channel(channels[1]);
+    color.b = channel(channels[2]);
+    color.a = channels.size() == 4 ? channel(channels[3]) : 1.0f;
     return color;
 }
 

@@ -19,21 +19,39 @@ String trimmedSpaces(const String& text)
 }
 
 template <typename String>
-void readRgb(RGB8& color, const String& text)
+std::vector<int> readChannels(const String& text, bool alphaAllowed)
 {
     const String digits = trimmedSpaces(text);
-    if (digits.size() != 6) {
+    if (digits.size() != 6 && (!alphaAllowed || digits.size() != 8)) {
         throw std::runtime_error("RGB argument is invalid.");
     }
-    const int r = std::stoi(digits.substr(0, 2), nullptr, 16);
-    const int g = std::stoi(digits.substr(2, 2), nullptr, 16);
-    const int b = std::stoi(digits.substr(4, 2), nullptr, 16);
-    color.r = static_cast<std::uint8_t>(r & 0xFF);
-    color.g = static_cast<std::uint8_t>(g & 0xFF);
-    color.b = static_cast<std::uint8_t>(b & 0xFF);
+    std::vector<int> channels;
+    for (std::size_t position = 0; position < digits.size(); position += 2) {
+        channels.push_back(std::stoi(digits.substr(position, 2), nullptr, 16));
+    }
+    return channels;
+}
+
+template <typename String>
+void readRgb(RGB8& color, const String& text)
+{
+    const std::vector<int> channels = readChannels(text, false);
+    color.r = static_cast<std::uint8_t>(channels[0] & 0xFF);
+    color.g = static_cast<std::uint8_t>(channels[1] & 0xFF);
+    color.b = static_cast<std::uint8_t>(channels[2] & 0xFF);
 }
 
 }  // namespace
+
+std::vector<int> readHexChannels(const std::string& text, bool alphaAllowed)
+{
+    return readChannels(text, alphaAllowed);
+}
+
+std::vector<int> readHexChannels(const std::wstring& text, bool alphaAllowed)
+{
+    return readChannels(text, alphaAllowed);
+}
 
 void RGB8::fromString(const std::string& text)
 {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Media {
 
@@ -18,5 +19,10 @@ struct RGB8 {
     std::string toString() const;
     std::wstring toWideString() const;
 };
+
+// Channels written as hexadecimal digit pairs, spaces around them ignored: three pairs, or four where
+// alpha is allowed. Raises "RGB argument is invalid." on any other length; a pair is read as std::stoi reads it.
+std::vector<int> readHexChannels(const std::string& text, bool alphaAllowed);
+std::vector<int> readHexChannels(const std::wstring& text, bool alphaAllowed);
 
 }  // namespace Media

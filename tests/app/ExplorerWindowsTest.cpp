@@ -11,6 +11,7 @@
 #include "core/ApplicationState.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/MessageBox.h"
+#include "QtApplication.h"
 
 namespace {
 
@@ -39,11 +40,7 @@ class ExplorerWindowsTest : public testing::TestWithParam<int> {
 protected:
     static void SetUpTestSuite()
     {
-        static int argc = 1;
-        static char name[] = "quelmo2";
-        static char* argv[] = {name, nullptr};
-        static auto* ui = new Platform::Ui::Application(argc, argv);
-        (void)ui;
+        TestSupport::ensureQtApplication();
     }
 };
 

@@ -10,16 +10,13 @@
 #include "core/Singleton.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/MessageBox.h"
+#include "QtApplication.h"
 
 namespace {
 
 TEST(StartLinesTest, FirstViewEntriesAreTheStartLines)
 {
-    static int argc = 1;
-    static char name[] = "quelmo2";
-    static char* argv[] = {name, nullptr};
-    static auto* ui = new Platform::Ui::Application(argc, argv);
-    (void)ui;
+    TestSupport::ensureQtApplication();
 
     System::applicationExceptionOccurred = false;
     System::applicationRestartRequested = false;

@@ -21,6 +21,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/MessageBox.h"
 #include "project/EditService.h"
+#include "QtApplication.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -110,12 +111,7 @@ class StartupTest : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        static int argc = 1;
-        static char name[] = "quelmo2";
-        static char* argv[] = {name, nullptr};
-        // Kept to the end of the process: Qt must outlive every widget, also leaked ones.
-        static auto* ui = new Platform::Ui::Application(argc, argv);
-        (void)ui;
+        TestSupport::ensureQtApplication();
     }
 
     void SetUp() override

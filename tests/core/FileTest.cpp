@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -18,26 +17,18 @@
 #include "core/Log.h"
 #include "platform/os/ErrorCode.h"
 #include "platform/os/File.h"
+#include "FileText.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+using TestSupport::readText;
+using TestSupport::writeText;
+
 std::wstring wide(const fs::path& path)
 {
     return Platform::Os::fromFileSystemPath(path);
-}
-
-std::string readBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void writeBytes(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
 }
 
 std::vector<std::string> namesIn(const fs::path& folder)
@@ -107,7 +98,7 @@ TEST_F(FileTest, OpeningAMissingFileLogsTheReasonAndRaisesWithThePath)
 TEST_F(FileTest, BackslashPathsReachTheFile)
 {
     fs::create_directories(folder / "sub");
-    writeBytes(folder / "sub" / "a.txt", "abc");
+    writeText(folder / "sub" / "a.txt", "abc");
     System::File file;
     file.open(wide(folder) + L"\\sub\\a.txt", System::File::READ);
     char buffer[8] = {};
@@ -129,14 +120,14 @@ TEST_F(FileTest, WriteModesCreateTruncateOrKeep)
     };
     for (const auto& c : cases) {
         const fs::path path = folder / "mode.txt";
-        writeBytes(path, "old content");
+        writeText(path, "old content");
         {
             System::File file;
             file.open(wide(path), c.mode);
             file.write("xy", 2);
             file.close();
         }
-        EXPECT_EQ(readBytes(path), c.expected) << "mode " << c.mode;
+        EXPECT_EQ(readText(path), c.expected) << "mode " << c.mode;
         EXPECT_EQ(namesIn(folder), std::vector<std::string>{"mode.txt"}) << "mode " << c.mode;
         fs::remove(path);
         System::File file;
@@ -164,7 +155,7 @@ TEST_F(FileTest, ScratchFileIsGoneOnceOpened)
 TEST_F(FileTest, ShortReadsAndSeeks)
 {
     const fs::path path = folder / "data.bin";
-    writeBytes(path, std::string(200, 'x'));
+    writeText(path, std::string(200, 'x'));
     System::File file;
     file.open(wide(path), System::File::READ);
     file.seek(-40, System::File::Origin::End);
@@ -188,7 +179,7 @@ TEST_F(FileTest, ShortReadsAndSeeks)
 TEST_F(FileTest, WritingToAReadOnlyFileRaisesTheWriteCall)
 {
     const fs::path path = folder / "data.bin";
-    writeBytes(path, "abc");
+    writeText(path, "abc");
     System::File file;
     file.open(wide(path), System::File::READ);
     try {
@@ -229,7 +220,7 @@ TEST_F(FileTest, AtomicWriteFailingHalfwayKeepsTheOldFileAndLeavesNoOtherFile)
 {
     const fs::path path = folder / "settings.ini";
     const std::string old = "[Old]\nkey=1\n";
-    writeBytes(path, old);
+    writeText(path, old);
     const std::string data(64 * 1024, 'n');
     {
         System::File file;
@@ -240,14 +231,14 @@ TEST_F(FileTest, AtomicWriteFailingHalfwayKeepsTheOldFileAndLeavesNoOtherFile)
         EXPECT_EQ(namesIn(folder), std::vector<std::string>{"settings.ini"});
         EXPECT_NO_THROW(file.close());
     }
-    EXPECT_EQ(readBytes(path), old);
+    EXPECT_EQ(readText(path), old);
     EXPECT_EQ(namesIn(folder), std::vector<std::string>{"settings.ini"});
 }
 
 TEST_F(FileTest, InPlaceWriteFailingHalfwayKeepsWhatWasWritten)
 {
     const fs::path path = folder / "output.avi";
-    writeBytes(path, "old");
+    writeText(path, "old");
     const std::string data(8192, 'n');
     System::File file;
     file.open(wide(path), System::File::WRITE);
@@ -256,20 +247,20 @@ TEST_F(FileTest, InPlaceWriteFailingHalfwayKeepsWhatWasWritten)
         EXPECT_THROW(file.write(data.data(), static_cast<std::uint32_t>(data.size())), std::runtime_error);
     }
     file.close();
-    EXPECT_EQ(readBytes(path), std::string(4096, 'n'));
+    EXPECT_EQ(readText(path), std::string(4096, 'n'));
 }
 
 TEST_F(FileTest, AtomicFileDestroyedOrUnwoundUnfinishedOnlyRemovesItsTemporaryFile)
 {
     const fs::path path = folder / "project.vnp2";
-    writeBytes(path, "old");
+    writeText(path, "old");
     {
         System::File file;
         file.open(wide(path), System::File::WRITE_ATOMIC);
         file.write("new", 3);
         EXPECT_EQ(namesIn(folder).size(), 2u);
     }
-    EXPECT_EQ(readBytes(path), "old");
+    EXPECT_EQ(readText(path), "old");
     EXPECT_EQ(namesIn(folder), std::vector<std::string>{"project.vnp2"});
 
     struct Closer {
@@ -284,7 +275,7 @@ TEST_F(FileTest, AtomicFileDestroyedOrUnwoundUnfinishedOnlyRemovesItsTemporaryFi
         throw std::runtime_error("stop");
     } catch (const std::runtime_error&) {
     }
-    EXPECT_EQ(readBytes(path), "old");
+    EXPECT_EQ(readText(path), "old");
     EXPECT_EQ(namesIn(folder), std::vector<std::string>{"project.vnp2"});
 }
 
@@ -292,7 +283,7 @@ TEST_F(FileTest, AtomicFinishKeepsPermissionsAndFollowsLinks)
 {
     const fs::path real = folder / "real.ini";
     const fs::path link = folder / "link.ini";
-    writeBytes(real, "old");
+    writeText(real, "old");
     ::chmod(real.c_str(), 0640);
     fs::create_symlink("real.ini", link);
     System::File file;
@@ -300,7 +291,7 @@ TEST_F(FileTest, AtomicFinishKeepsPermissionsAndFollowsLinks)
     file.write("new text", 8);
     file.finish();
     EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(readBytes(real), "new text");
+    EXPECT_EQ(readText(real), "new text");
     struct stat info {};
     ASSERT_EQ(::stat(real.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
@@ -318,23 +309,23 @@ TEST_F(FileTest, AtomicFinishKeepsPermissionsAndFollowsLinks)
 TEST_F(FileTest, AtomicModeLeavesAReadOnlyFileAlone)
 {
     const fs::path path = folder / "locked.ini";
-    writeBytes(path, "old");
+    writeText(path, "old");
     ::chmod(path.c_str(), 0444);
     System::File file;
     EXPECT_THROW(file.open(wide(path), System::File::WRITE_ATOMIC), std::runtime_error);
-    EXPECT_EQ(readBytes(path), "old");
+    EXPECT_EQ(readText(path), "old");
     EXPECT_EQ(namesIn(folder), std::vector<std::string>{"locked.ini"});
 }
 
 TEST_F(FileTest, AnUnknownModeFailsToOpen)
 {
     const fs::path path = folder / "a.txt";
-    writeBytes(path, "old");
+    writeText(path, "old");
     System::File file;
     EXPECT_THROW(file.open(wide(path), 6), std::runtime_error);
     EXPECT_THROW(file.open(wide(path), -1), std::runtime_error);
     EXPECT_FALSE(file.isOpen());
-    EXPECT_EQ(readBytes(path), "old");
+    EXPECT_EQ(readText(path), "old");
 }
 
 TEST_F(FileTest, AtomicFinishThatCannotRenameRaisesAndKeepsTheOldFile)
@@ -375,7 +366,7 @@ TEST_F(FileTest, ReadTextFile)
     };
     for (const auto& c : cases) {
         const fs::path path = folder / c.name;
-        writeBytes(path, c.bytes);
+        writeText(path, c.bytes);
         std::wstring text = L"previous";
         EXPECT_TRUE(System::File::readTextFile(wide(path), text)) << c.name;
         EXPECT_EQ(text, c.expected) << c.name;
@@ -388,7 +379,7 @@ TEST_F(FileTest, ReadTextFile)
 TEST_F(FileTest, FindFilesListsOnlyTheExactExtensionWithoutCase)
 {
     for (const char* name : {"b.anm2", "A.ANM", "c.anm", "d.obj", "e.an", "noext"}) {
-        writeBytes(folder / name, "12345");
+        writeText(folder / name, "12345");
     }
     fs::create_directories(folder / "x.anm");
     EXPECT_EQ(paths(System::File::findFiles(wide(folder) + L"/*.anm")), (std::vector<std::wstring>{L"A.ANM", L"c.anm"}));
@@ -406,7 +397,7 @@ TEST_F(FileTest, FindFoldersLeavesOutDotNamesAndFiles)
     for (const char* name : {"b", "A", ".hidden", "c.d"}) {
         fs::create_directories(folder / name);
     }
-    writeBytes(folder / "file", "");
+    writeText(folder / "file", "");
     EXPECT_EQ(paths(System::File::findFolders(wide(folder) + L"/*")), (std::vector<std::wstring>{L"A", L"b", L"c.d"}));
     EXPECT_TRUE(System::File::findFolders(wide(folder) + L"/missing/*").empty());
 }
@@ -429,7 +420,7 @@ TEST_F(FileTest, CreateDirectoryMakesParentsAndAcceptsExisting)
     System::File::createDirectory(wide(deep));
     EXPECT_TRUE(fs::is_directory(deep));
     EXPECT_NO_THROW(System::File::createDirectory(wide(deep)));
-    writeBytes(folder / "plain", "");
+    writeText(folder / "plain", "");
     try {
         System::File::createDirectory(wide(folder / "plain" / "sub"));
         FAIL() << "no error raised";

@@ -5,7 +5,6 @@
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <stdexcept>
@@ -14,58 +13,32 @@
 
 #include "core/FileName.h"
 #include "core/Log.h"
+#include "FileText.h"
+#include "LogCapture.h"
 
 namespace {
 
+using TestSupport::readText;
+using TestSupport::writeText;
+
 namespace fs = std::filesystem;
 
-struct LogLine {
-    std::string type;
-    std::string source;
-    std::string message;
-};
-
-// Records every log line for the length of a test.
-class LogCapture {
-public:
-    LogCapture()
-    {
-        System::Log::handler = [this](const System::Log::Type* type, const char* source, const char* message) {
-            lines.push_back({type->name, source, message});
-        };
-    }
-    ~LogCapture() { System::Log::handler = System::Log::discardLine; }
-
-    std::vector<LogLine> of(const std::string& type) const
-    {
-        std::vector<LogLine> found;
-        for (const auto& line : lines) {
-            if (line.type == type) {
-                found.push_back(line);
-            }
+// The captured lines of one type.
+std::vector<LogCapture::Line> linesOf(const LogCapture& log, const std::string& type)
+{
+    std::vector<LogCapture::Line> found;
+    for (const auto& line : log.lines) {
+        if (line.type->name == type) {
+            found.push_back(line);
         }
-        return found;
     }
-
-    std::vector<LogLine> lines;
-};
+    return found;
+}
 
 fs::path tempDir()
 {
     const char* dir = std::getenv("QV_TEST_TMP");
     return dir ? fs::path(dir) : fs::temp_directory_path();
-}
-
-void writeBytes(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
-
-std::string readBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // The table as plain maps, to compare with expectations.
@@ -97,13 +70,13 @@ TEST_P(IniReaderTest, ReadsFileByTheLineRules)
 {
     const ReaderCase& c = GetParam();
     const fs::path path = tempDir() / (std::string(c.name) + ".ini");
-    writeBytes(path, c.text);
+    writeText(path, c.text);
 
     LogCapture log;
     System::IniFile ini;
     EXPECT_EQ(ini.loadFile(path.wstring()), System::IniFile::LoadResult::Read);
     EXPECT_EQ(tableOf(ini), c.expected);
-    const auto warnings = log.of("WARN");
+    const auto warnings = linesOf(log, "WARN");
     EXPECT_EQ(static_cast<int>(warnings.size()), c.warnings);
     for (const auto& warning : warnings) {
         EXPECT_EQ(warning.source, "System::IniFile::loadFile");
@@ -139,18 +112,18 @@ TEST(IniFileTest, MergingLoadAddsOnlyWhatIsMissingAndStaysSilent)
 {
     const fs::path user = tempDir() / "user.conf";
     const fs::path installed = tempDir() / "installed.conf";
-    writeBytes(user, "[Sec]\na=user\n");
-    writeBytes(installed, "[Sec]\na=installed\nb=installed\nb=again\n[Other]\nc=1\n");
+    writeText(user, "[Sec]\na=user\n");
+    writeText(installed, "[Sec]\na=installed\nb=installed\nb=again\n[Other]\nc=1\n");
 
     LogCapture log;
     System::IniFile ini;
     ini.loadFile(user.wstring());
     ini.loadFile(installed.wstring(), true);
     EXPECT_EQ(tableOf(ini), (Table{{"Sec", {{"a", "user"}, {"b", "installed"}}}, {"Other", {{"c", "1"}}}}));
-    EXPECT_TRUE(log.of("WARN").empty());
+    EXPECT_TRUE(linesOf(log, "WARN").empty());
     // The first file stays the one descriptions name.
     EXPECT_EQ(ini.getFilePath(), user.wstring());
-    const auto verbose = log.of("VERBOSE");
+    const auto verbose = linesOf(log, "VERBOSE");
     ASSERT_EQ(verbose.size(), 2u);
     EXPECT_NE(verbose[1].message.find("(section=2)"), std::string::npos) << verbose[1].message;
 }
@@ -183,7 +156,7 @@ TEST(IniFileTest, LoadMemoryKeepsTableAndReportsLines)
     ini.loadMemory("[Sec]\na=1\n");
     ini.loadMemory("[Sec]\na=2\nb=3\nbad\n");
     EXPECT_EQ(tableOf(ini), (Table{{"Sec", {{"a", "1"}, {"b", "3"}}}}));
-    const auto warnings = log.of("WARN");
+    const auto warnings = linesOf(log, "WARN");
     ASSERT_EQ(warnings.size(), 2u);
     EXPECT_EQ(warnings[0].message, "parameter duplicate key? line=2");
     EXPECT_EQ(warnings[1].message, "illegal format. line=4");
@@ -196,7 +169,7 @@ TEST(IniFileTest, AnsiModeDecodesCp932Lines)
 {
     const fs::path path = tempDir() / "old.vnj";
     // セクション, キー = 表 (whose second byte is a backslash in ASCII), and a comment that is not decoded.
-    writeBytes(path, "[\x83\x5a\x83\x4e\x83\x56\x83\x87\x83\x93]\r\n;\x82\r\n\x83\x4c\x81\x5b=\x95\x5c\\\r\n");
+    writeText(path, "[\x83\x5a\x83\x4e\x83\x56\x83\x87\x83\x93]\r\n;\x82\r\n\x83\x4c\x81\x5b=\x95\x5c\\\r\n");
     System::IniFile ini;
     ini.loadFile(path.wstring(), false, true);
     EXPECT_EQ(tableOf(ini), (Table{{"セクション", {{"キー", "表\\"}}}}));
@@ -217,7 +190,7 @@ TEST_P(IniConversionTest, RaisesTheTableMessageWithPlaceAndNote)
 {
     const ConversionCase& c = GetParam();
     const fs::path path = tempDir() / "conversion.ini";
-    writeBytes(path, std::string("[Sec]\n\nkey=") + c.text + "\n");
+    writeText(path, std::string("[Sec]\n\nkey=") + c.text + "\n");
     System::IniFile ini;
     ini.loadFile(path.wstring());
     const System::IniFile::VALUE& value = ini.getSection("Sec").findValue("key");
@@ -309,7 +282,7 @@ TEST(IniFileTest, NumbersIgnoreTheLocale)
 TEST(IniFileTest, SplitPiecesNameTheWholeKey)
 {
     const fs::path path = tempDir() / "split.ini";
-    writeBytes(path, "[Sec]\nlist=1,,x\nempty=\n");
+    writeText(path, "[Sec]\nlist=1,,x\nempty=\n");
     System::IniFile ini;
     ini.loadFile(path.wstring());
     const auto pieces = ini.getSection("Sec").findValue("list").split(",");
@@ -362,7 +335,7 @@ TEST(IniFileTest, SaveThenLoadGivesTheSameTable)
     ini.getValue("D", "new");  // created by a lookup, saved as empty
     ini.saveFile(path.wstring());
 
-    const std::string bytes = readBytes(path);
+    const std::string bytes = readText(path);
     EXPECT_NE(bytes.find("[B]\r\n"), std::string::npos);
     EXPECT_NE(bytes.find("space = x \r\n"), std::string::npos);
     EXPECT_EQ(bytes.find("\n\n"), std::string::npos);
@@ -405,13 +378,13 @@ TEST(IniFileTest, FailedWriteAtDestructionIsLoggedNotRaised)
         ini.getValue("S", "k").text = "1";
     }
     EXPECT_FALSE(fs::exists(folder));
-    EXPECT_FALSE(log.of("ERROR").empty());
+    EXPECT_FALSE(linesOf(log, "ERROR").empty());
 }
 
 TEST(IniFileTest, WriterKeepsTheOldFileWhenAnErrorIsOnItsWay)
 {
     const fs::path path = tempDir() / "writer.ini";
-    writeBytes(path, "[Old]\nk=1\r\n");
+    writeText(path, "[Old]\nk=1\r\n");
     try {
         System::IniFile::Save writer(path.wstring());
         writer.writeSection("New");
@@ -419,7 +392,7 @@ TEST(IniFileTest, WriterKeepsTheOldFileWhenAnErrorIsOnItsWay)
         throw std::runtime_error("caller failed");
     } catch (const std::runtime_error&) {
     }
-    EXPECT_EQ(readBytes(path), "[Old]\nk=1\r\n");
+    EXPECT_EQ(readText(path), "[Old]\nk=1\r\n");
     for (const auto& entry : fs::directory_iterator(path.parent_path())) {
         EXPECT_EQ(entry.path().filename().string().find("writer.ini."), std::string::npos) << entry.path();
     }
@@ -431,7 +404,7 @@ TEST(IniFileTest, WriterKeepsTheOldFileWhenAnErrorIsOnItsWay)
         writer.writeValue("n", std::string("12"));
         writer.finish();
     }
-    EXPECT_EQ(readBytes(path), "[New]\r\nkey=値\r\nn=12\r\n");
+    EXPECT_EQ(readText(path), "[New]\r\nkey=値\r\nn=12\r\n");
 }
 
 TEST(IniFileTest, WriterRaisesWhenTheFileCannotBeCreated)

@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <regex>
 #include <string>
@@ -17,22 +16,14 @@
 #include "core/SettingService.h"
 #include "core/Singleton.h"
 #include "platform/ui/Application.h"
+#include "FileText.h"
 
 namespace {
 
+using TestSupport::readText;
+using TestSupport::writeText;
+
 namespace fs = std::filesystem;
-
-void writeText(const fs::path& path, const std::string& text)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
-
-std::string readText(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 class LoggerTest : public testing::Test {
 protected:

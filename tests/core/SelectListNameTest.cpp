@@ -15,6 +15,7 @@
 #include "core/Singleton.h"
 #include "core/Text.h"
 #include "core/TranslateService.h"
+#include "InstallFolder.h"
 
 namespace {
 
@@ -65,13 +66,7 @@ TEST(SelectListNameTest, ListBuiltEntryByEntryKeepsFirstNamesAndIndexedValues)
 // in its own section, a static list in the effect table.
 TEST(SelectListNameTest, NamesAreTranslatedWhileALanguageIsActive)
 {
-    const fs::path install = fs::path(std::getenv("QV_TEST_TMP")) / "install";
-    fs::create_directories(install / "data");
-    const fs::path shipped = fs::path(std::getenv("QV_BINARY_DIR")) / "bin";
-    for (const char* name : {"system.conf", "style.conf", "effect.conf"}) {
-        fs::copy_file(shipped / name, install / name, fs::copy_options::overwrite_existing);
-    }
-    System::FileName::resetVariableList(System::utf8ToWide(install.string()));
+    TestSupport::makeInstallFolder({"system.conf", "style.conf", "effect.conf"});
     const fs::path languages(System::wideToUtf8(System::FileName::expandedPath(L"%Language%")));
     fs::create_directories(languages);
     std::ofstream(languages / "English.vnl2") << "[Effect]\n加算=Add\n通常=Normal\n[MyScript]\n加算=Plus\n";

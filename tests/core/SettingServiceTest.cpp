@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -15,23 +14,15 @@
 #include "core/Log.h"
 #include "core/Singleton.h"
 #include "platform/ui/Application.h"
+#include "FileText.h"
 
 namespace {
 
+using TestSupport::readText;
+using TestSupport::writeText;
+
 namespace fs = std::filesystem;
 using Holder = System::Singleton<Setting::SettingService>;
-
-void writeText(const fs::path& path, const std::string& text)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
-
-std::string readText(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 const char* const kInstalledStyle =
     "[Layout]\r\nFooterHeight=24\r\nSettingItemHeight=22\r\nExplorerHeaderHeight=26\r\nListItemHeight=20\r\n"

@@ -6,15 +6,16 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "platform/os/Locale.h"
+#include "FileText.h"
 
 namespace {
+
+using TestSupport::readText;
 
 class TextTest : public testing::Test {
 protected:
@@ -103,12 +104,6 @@ TEST_F(TextTest, AnsiIsTheLocaleEncoding)
     EXPECT_EQ(narrow, "");
 }
 
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 std::string runCommand(const std::string& command)
 {
     std::string out;
@@ -128,7 +123,7 @@ std::string runCommand(const std::string& command)
 TEST_F(TextTest, Cp932AgreesWithIconvTool)
 {
     const std::string path = std::string(std::getenv("QV_SOURCE_DIR")) + "/tests/core/data/cp932-sample.txt";
-    const std::string bytes = readFile(path);
+    const std::string bytes = readText(path);
     ASSERT_FALSE(bytes.empty());
     const std::string expected = runCommand("iconv -f CP932 -t UTF-8 '" + path + "'");
     ASSERT_FALSE(expected.empty());

@@ -16,6 +16,7 @@
 #include "core/SettingService.h"
 #include "core/Singleton.h"
 #include "core/Text.h"
+#include "InstallFolder.h"
 
 namespace {
 
@@ -52,13 +53,7 @@ protected:
             unsetenv(variable);
         }
         setenv("LANG", "en_US.UTF-8", 1);
-        install = fs::path(std::getenv("QV_TEST_TMP")) / "install";
-        fs::create_directories(install / "data");
-        const auto shipped = fs::path(std::getenv("QV_BINARY_DIR")) / "bin";
-        for (const char* name : {"system.conf", "style.conf", "effect.conf"}) {
-            fs::copy_file(shipped / name, install / name, fs::copy_options::overwrite_existing);
-        }
-        System::FileName::resetVariableList(System::utf8ToWide(install.string()));
+        install = TestSupport::makeInstallFolder({"system.conf", "style.conf", "effect.conf"});
         languageFolder = fs::path(System::wideToUtf8(System::FileName::expandedPath(L"%Language%")));
         fs::remove_all(languageFolder);
         fs::create_directories(languageFolder);

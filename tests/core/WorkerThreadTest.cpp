@@ -22,6 +22,7 @@
 #include "core/ThreadPriority.h"
 #include "core/WorkerThread.h"
 #include "platform/os/Thread.h"
+#include "InstallFolder.h"
 
 namespace {
 
@@ -42,6 +43,17 @@ private:
     std::promise<void> promise_;
     std::shared_future<void> future_ = promise_.get_future().share();
 };
+
+// Keeps the worker's thread busy until the gate opens; returns once the task is running.
+void occupy(Worker::WorkerThread& worker, const Gate& release)
+{
+    auto started = std::make_shared<Gate>();
+    worker.postTask([started, &release] {
+        started->open();
+        release.wait();
+    });
+    started->wait();
+}
 
 // Counts how often tasks holding it ran and how many copies were destroyed.
 struct Tracker {
@@ -163,13 +175,8 @@ TEST(WorkerThreadTest, CancelRemovesOnlyTheKeyAndFreesTheirPlaces)
 {
     Worker::WorkerThread worker("CancelWorker");
     worker.slots.setMax(3);
-    Gate started;
     Gate release;
-    worker.postTask([&] {
-        started.open();
-        release.wait();
-    });
-    started.wait();
+    occupy(worker, release);
     Tracker cancelled;
     Tracker kept;
     worker.addTask(5, trackedTask(cancelled));
@@ -256,13 +263,8 @@ TEST(WorkerThreadTest, StopReleasesAProducerBlockedOnAFullQueue)
 {
     Worker::WorkerThread worker("BlockedWorker");
     worker.slots.setMax(1);
-    Gate started;
     Gate release;
-    worker.postTask([&] {
-        started.open();
-        release.wait();
-    });
-    started.wait();
+    occupy(worker, release);
     Tracker queued;
     Tracker blocked;
     worker.addTask(0, trackedTask(queued));
@@ -283,13 +285,8 @@ TEST(WorkerThreadTest, SecondMaximumIsIgnored)
     Worker::WorkerThread worker("MaxWorker");
     worker.slots.setMax(1);
     worker.slots.setMax(4);
-    Gate started;
     Gate release;
-    worker.postTask([&] {
-        started.open();
-        release.wait();
-    });
-    started.wait();
+    occupy(worker, release);
     worker.postTask([] {});
     auto producer = std::async(std::launch::async, [&] { worker.postTask([] {}); });
     expectBlocked(producer);
@@ -366,16 +363,9 @@ protected:
     void useValue(const std::string& value)
     {
         settings.reset();
-        const auto install = std::filesystem::path(std::getenv("QV_TEST_TMP")) / "install";
-        std::filesystem::create_directories(install / "data");
         // The shipped settings files complete the user's one.
-        const auto shipped = std::filesystem::path(std::getenv("QV_BINARY_DIR")) / "bin";
-        for (const char* name : {"system.conf", "style.conf", "effect.conf"}) {
-            std::filesystem::copy_file(shipped / name, install / name,
-                                       std::filesystem::copy_options::overwrite_existing);
-        }
+        const auto install = TestSupport::makeInstallFolder({"system.conf", "style.conf", "effect.conf"});
         std::ofstream(install / "data" / "system.conf") << "[Config]\nWorkerThreadPriority=" << value << "\n";
-        System::FileName::resetVariableList(System::utf8ToWide(install.string()));
         settings = std::make_unique<System::Singleton<Setting::SettingService>>();
     }
 

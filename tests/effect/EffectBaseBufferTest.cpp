@@ -1,6 +1,8 @@
 #include "effect/EffectBase.h"
 
 #include "render/RenderVideoTargetObject.h"
+#include "MessageOf.h"
+#include "OwnedBuffers.h"
 
 #include <gtest/gtest.h>
 
@@ -9,32 +11,9 @@
 #include <stdexcept>
 #include <string>
 
-// Results and arguments of these operations are owned buffers, which the test
-// must be able to destroy (empty ones are passed): the media layer's types once
-// they exist, else empty ones of this program's own.
-#if __has_include("media/ResourceBuffer.h")
-#include "media/ResourceBuffer.h"
-#else
-namespace Media {
-class ResourceBuffer {};
-}  // namespace Media
-#endif
-#if __has_include("media/RenderBuffer.h")
-#include "media/RenderBuffer.h"
-#else
-namespace Media {
-class RenderBuffer {};
-}  // namespace Media
-#endif
-#if __has_include("media/AudioBuffer.h")
-#include "media/AudioBuffer.h"
-#else
-namespace Media {
-class AudioBuffer {};
-}  // namespace Media
-#endif
-
 namespace {
+
+using TestSupport::messageOf;
 
 // Stands in for a target the base never touches.
 template <class T>
@@ -49,16 +28,6 @@ public:
     PlainFilter() : EffectBase(L"ぼかし", Effect::EffectKind::Filter, Effect::EffectMedia::Video) {}
     std::shared_ptr<EffectBase> create() override { return std::make_shared<PlainFilter>(); }
 };
-
-std::string messageOf(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const std::exception& error) {
-        return error.what();
-    }
-    return "no error";
-}
 
 TEST(EffectBaseBufferTest, BufferOperationsATypeDoesNotProvideRaise)
 {

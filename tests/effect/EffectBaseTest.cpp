@@ -7,6 +7,7 @@
 #include "effect/EffectItemLayerRange.h"
 #include "project/Object.h"
 #include "render/RenderVideoTargetObject.h"
+#include "MessageOf.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,8 @@
 #include <vector>
 
 namespace {
+
+using TestSupport::messageOf;
 
 const wchar_t blurName[] = L"ぼかし";
 
@@ -67,16 +70,6 @@ public:
 
     int anchorsMade = 0;
 };
-
-std::string messageOf(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const std::exception& error) {
-        return error.what();
-    }
-    return "no error";
-}
 
 std::string notImplement(const char* operation)
 {

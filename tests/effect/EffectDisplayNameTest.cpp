@@ -7,6 +7,7 @@
 #include "core/Singleton.h"
 #include "core/Text.h"
 #include "core/TranslateService.h"
+#include "InstallFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -36,13 +37,7 @@ class EffectDisplayNameTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        const fs::path install = fs::path(std::getenv("QV_TEST_TMP")) / "install";
-        fs::create_directories(install / "data");
-        const fs::path shipped = fs::path(std::getenv("QV_BINARY_DIR")) / "bin";
-        for (const char* name : {"system.conf", "style.conf", "effect.conf"}) {
-            fs::copy_file(shipped / name, install / name, fs::copy_options::overwrite_existing);
-        }
-        System::FileName::resetVariableList(System::utf8ToWide(install.string()));
+        TestSupport::makeInstallFolder({"system.conf", "style.conf", "effect.conf"});
         const fs::path languages(System::wideToUtf8(System::FileName::expandedPath(L"%Language%")));
         fs::create_directories(languages);
         std::ofstream(languages / "English.vnl2") << "[Effect]\nぼかし=Blur\n透明度=Transparency\n"

@@ -2,14 +2,10 @@
 
 #include "core/Log.h"
 #include "effect/EffectItemNumberGroup.h"
-#include "effect/InterpolationMove.h"
-#include "effect/LinearMove.h"
-#include "effect/LinearSpeed.h"
 #include "effect/MovementLookup.h"
-#include "effect/RandomMove.h"
-#include "effect/SpeedMove.h"
-#include "effect/TeleportationMove.h"
 #include "project/Object.h"
+#include "MessageOf.h"
+#include "MovementModes.h"
 
 #include <gtest/gtest.h>
 
@@ -23,29 +19,16 @@
 
 namespace {
 
+using TestSupport::messageOf;
+
 using Effect::EffectItemNumber;
 using Effect::MovementLookup;
-
-std::string messageOf(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const std::exception& error) {
-        return error.what();
-    }
-    return "no error";
-}
 
 class EffectItemNumberTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        MovementLookup::add(std::make_shared<Effect::LinearMove>());
-        MovementLookup::add(std::make_shared<Effect::LinearSpeed>());
-        MovementLookup::add(std::make_shared<Effect::InterpolationMove>());
-        MovementLookup::add(std::make_shared<Effect::RandomMove>());
-        MovementLookup::add(std::make_shared<Effect::SpeedMove>());
-        MovementLookup::add(std::make_shared<Effect::TeleportationMove>());
+        TestSupport::addMovementModes();
         System::Log::handler = [this](const System::Log::Type* type, const char* source, const char* message) {
             logged.push_back(std::string(type->name) + " " + source + " " + message);
         };

@@ -18,6 +18,7 @@
 #include "effect/EffectItemString.h"
 #include "effect/LinearMove.h"
 #include "effect/MovementLookup.h"
+#include "MessageOf.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,8 @@
 #include <vector>
 
 namespace {
+
+using TestSupport::messageOf;
 
 using namespace Effect;
 
@@ -59,16 +62,6 @@ public:
     EffectItemNumber z{items, L"Z", 0.0, -2000.0, 2000.0, 1.0};
     EffectItemNumberGroup group{items, L"Group", {&x, &y, &z}};
 };
-
-std::string messageOf(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const std::exception& error) {
-        return error.what();
-    }
-    return "no error";
-}
 
 class EffectItemTest : public ::testing::Test {
 protected:

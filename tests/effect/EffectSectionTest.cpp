@@ -8,28 +8,24 @@
 #include "core/Singleton.h"
 #include "core/Text.h"
 #include "effect/EffectPresetTargetList.h"
+#include "FileText.h"
+#include "InstallFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace {
 
+using TestSupport::readText;
+
 namespace fs = std::filesystem;
 using TestEffects::AllItems;
-
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 fs::path tempPath(const std::string& name)
 {
@@ -47,7 +43,7 @@ std::string saveBody(const Effect::EffectBase& effect)
     System::IniFile::Save writer(System::utf8ToWide(path.string()));
     effect.saveIniSectionParameter(writer);
     writer.finish();
-    return readFile(path);
+    return readText(path);
 }
 
 // The body placed under a section header, read back as the project reader would.
@@ -89,7 +85,7 @@ TEST_F(EffectSectionTest, SavedBodyEqualsTheGoldenFile)
 {
     AllItems effect;
     TestEffects::changeEveryValue(effect);
-    const std::string golden = readFile(goldenPath());
+    const std::string golden = readText(goldenPath());
     ASSERT_FALSE(golden.empty());
     EXPECT_NE(golden.substr(0, 3), "\xEF\xBB\xBF");
     EXPECT_EQ(saveBody(effect), golden);
@@ -106,7 +102,7 @@ TEST_F(EffectSectionTest, GoldenFileLoadsIntoAFreshInstance)
     AllItems original;
     TestEffects::changeEveryValue(original);
     AllItems loaded;
-    Section section(readFile(goldenPath()));
+    Section section(readText(goldenPath()));
     loaded.loadIniSectionParameter(section.get());
     EXPECT_TRUE(loaded.disable);
     EXPECT_TRUE(loaded.hide);
@@ -118,7 +114,7 @@ TEST_F(EffectSectionTest, GoldenFileLoadsIntoAFreshInstance)
         EXPECT_EQ(loaded.items[i]->hidden, original.items[i]->hidden);
     }
     // The same body again: nothing was lost on the way.
-    EXPECT_EQ(saveBody(loaded), readFile(goldenPath()));
+    EXPECT_EQ(saveBody(loaded), readText(goldenPath()));
 }
 
 TEST_F(EffectSectionTest, DefaultInstanceWritesNameAndValueLinesOnly)
@@ -202,7 +198,7 @@ TEST_F(EffectSectionTest, PresetWritesOnlyCheckedItemsAndNoHideLines)
         effect.savePresetSectionParameter(writer, target);
         writer.finish();
     }
-    EXPECT_EQ(readFile(path),
+    EXPECT_EQ(readText(path),
               "effect.name=全項目\r\neffect.disable=1\r\ndisplay.hide=1\r\ndisplay.lock=1\r\n"
               "整数=5000\r\nテキスト=一行目\\n二行目\\\\終わり\r\n");
 }
@@ -282,15 +278,9 @@ protected:
     void SetUp() override
     {
         EffectSectionTest::SetUp();
-        const fs::path install = fs::path(std::getenv("QV_TEST_TMP")) / "install";
-        fs::create_directories(install / "data");
-        const fs::path shipped = fs::path(std::getenv("QV_BINARY_DIR")) / "bin";
-        for (const char* name : {"system.conf", "style.conf"}) {
-            fs::copy_file(shipped / name, install / name, fs::copy_options::overwrite_existing);
-        }
+        const fs::path install = TestSupport::makeInstallFolder({"system.conf", "style.conf"});
         fs::copy_file(fs::path(std::getenv("QV_SOURCE_DIR")) / "tests/effect/fixture/effect.conf",
                       install / "effect.conf", fs::copy_options::overwrite_existing);
-        System::FileName::resetVariableList(System::utf8ToWide(install.string()));
         settings = std::make_unique<System::Singleton<Setting::SettingService>>();
     }
 

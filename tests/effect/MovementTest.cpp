@@ -1,19 +1,13 @@
 #include "effect/EffectItemNumber.h"
 #include "effect/EffectItemNumberGroup.h"
-#include "effect/InterpolationMove.h"
-#include "effect/InterpolationRotate.h"
-#include "effect/InterpolationSpeed.h"
-#include "effect/LinearMove.h"
-#include "effect/LinearRotate.h"
-#include "effect/LinearSpeed.h"
 #include "effect/MovementLookup.h"
 #include "effect/MovieRange.h"
 #include "effect/NoMove.h"
 #include "effect/RandomMove.h"
-#include "effect/SpeedMove.h"
-#include "effect/TeleportationMove.h"
 #include "project/Object.h"
 #include "render/RenderVideoTargetObject.h"
+#include "MessageOf.h"
+#include "MovementModes.h"
 
 #include <gtest/gtest.h>
 
@@ -28,34 +22,14 @@
 
 namespace {
 
+using TestSupport::messageOf;
+
 using Effect::EffectItemNumber;
 using Effect::MovementLookup;
 
-std::string messageOf(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const std::exception& error) {
-        return error.what();
-    }
-    return "no error";
-}
-
 class MovementTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        MovementLookup::add(std::make_shared<Effect::MovieRange>());
-        MovementLookup::add(std::make_shared<Effect::LinearMove>());
-        MovementLookup::add(std::make_shared<Effect::LinearSpeed>());
-        MovementLookup::add(std::make_shared<Effect::LinearRotate>());
-        MovementLookup::add(std::make_shared<Effect::InterpolationMove>());
-        MovementLookup::add(std::make_shared<Effect::InterpolationSpeed>());
-        MovementLookup::add(std::make_shared<Effect::InterpolationRotate>());
-        MovementLookup::add(std::make_shared<Effect::RandomMove>());
-        MovementLookup::add(std::make_shared<Effect::TeleportationMove>());
-        MovementLookup::add(std::make_shared<Effect::SpeedMove>());
-    }
+    void SetUp() override { TestSupport::addMovementModes(); }
     void TearDown() override { MovementLookup::reset(); }
 
     // An object over start..end with section points at the offsets, as a render context.

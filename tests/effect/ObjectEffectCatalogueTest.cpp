@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "RegistryFixture.h"
+#include "OwnedBuffers.h"
 #include "core/IniFile.h"
 #include "core/Text.h"
 #include "effect/EffectBase.h"
@@ -30,24 +31,6 @@
 #include "project/Scene.h"
 #include "render/RenderAudioTargetObject.h"
 #include "render/RenderVideoTargetObject.h"
-
-// Results of the picture and sound slots are owned buffers, which the test must
-// be able to destroy: the media layer's types once they exist, else empty ones.
-#if __has_include("media/ResourceBuffer.h")
-#include "media/ResourceBuffer.h"
-#else
-namespace Media {
-class ResourceBuffer {};
-class RenderBuffer {};
-}  // namespace Media
-#endif
-#if __has_include("media/AudioBuffer.h")
-#include "media/AudioBuffer.h"
-#else
-namespace Media {
-class AudioBuffer {};
-}  // namespace Media
-#endif
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include "core/Timer.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/WaitHandles.h"
+#include "QtApplication.h"
 
 namespace {
 
@@ -35,11 +36,7 @@ class WindowServiceTest : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        static int argc = 1;
-        static char name[] = "quelmo2";
-        static char* argv[] = {name, nullptr};
-        static auto* ui = new Platform::Ui::Application(argc, argv);
-        (void)ui;
+        TestSupport::ensureQtApplication();
     }
 
     void SetUp() override

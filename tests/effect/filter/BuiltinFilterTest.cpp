@@ -73,6 +73,8 @@
 #include "effect/filter/WipeFilter.h"
 #include "media/ResourceBuffer.h"
 #include "render/RenderVideoTargetObject.h"
+#include "MessageOf.h"
+#include "../OwnedBuffers.h"
 
 #include <gtest/gtest.h>
 
@@ -84,19 +86,11 @@
 #include <string>
 #include <vector>
 
-// Owned sample blocks cross the audio operations; the test must be able to
-// destroy them: the media layer's type once it exists, else an empty one of its own.
-#if __has_include("media/AudioBuffer.h")
-#include "media/AudioBuffer.h"
-#else
-namespace Media {
-class AudioBuffer {};
-}  // namespace Media
-#endif
-
 using namespace Effect;
 
 namespace {
+
+using TestSupport::messageOf;
 
 // One expected parameter item, as the catalogue of the filters states it.
 struct Item {
@@ -932,16 +926,6 @@ const std::vector<OptionList>& optionLists()
           {3, L"カメラの方を向く"}}},
     };
     return lists;
-}
-
-std::string messageOf(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const std::exception& error) {
-        return error.what();
-    }
-    return "no error";
 }
 
 std::string notBuilt(const std::string& place)

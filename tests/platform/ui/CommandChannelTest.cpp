@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/ui/Application.h"
+#include "QtApplication.h"
 
 namespace {
 
@@ -17,11 +18,7 @@ class CommandChannelTest : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        static int argc = 1;
-        static char name[] = "quelmo2";
-        static char* argv[] = {name, nullptr};
-        static auto* ui = new Platform::Ui::Application(argc, argv);
-        (void)ui;
+        TestSupport::ensureQtApplication();
     }
 
     std::vector<std::pair<int, std::intptr_t>> dispatched;

@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+#include "QtApplication.h"
+
 namespace {
 
 // Runs first: without the toolkit's application every fact keeps its default.
@@ -28,11 +30,7 @@ class DesktopFactsAppTest : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        static int argc = 1;
-        static char name[] = "quelmo2";
-        static char* argv[] = {name, nullptr};
-        static auto* ui = new Platform::Ui::Application(argc, argv);
-        (void)ui;
+        TestSupport::ensureQtApplication();
     }
 };
 

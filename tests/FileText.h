@@ -1,0 +1,13 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace TestSupport {
+
+// The bytes of a file; empty when it cannot be read.
+std::string readText(const std::filesystem::path& path);
+// Replaces the file with the bytes.
+void writeText(const std::filesystem::path& path, const std::string& text);
+
+}  // namespace TestSupport
