@@ -1,12 +1,12 @@
 #include "core/Clipboard.h"
 
 #include <cstdint>
-#include <cwchar>
 #include <exception>
 #include <vector>
 
 #include "core/Exception.h"
 #include "core/Log.h"
+#include "core/Text.h"
 #include "media/ImageBuffer.h"
 #include "platform/os/ErrorCode.h"
 #include "platform/ui/Clipboard.h"
@@ -20,34 +20,13 @@ constexpr const char* kExceptionCaption = "Quelmo Vantor2 [2.0.0] : Application 
 // What the desktop answers when no session can hold the clipboard.
 constexpr std::uint32_t kErrorClipboardNotOpen = 1418;
 
-std::wstring widen(const char* text)
-{
-    std::wstring out;
-    std::mbstate_t state{};
-    const char* p = text;
-    const char* end = text + std::char_traits<char>::length(text);
-    while (p < end) {
-        wchar_t c = 0;
-        const std::size_t n = std::mbrtowc(&c, p, static_cast<std::size_t>(end - p), &state);
-        if (n == static_cast<std::size_t>(-1) || n == static_cast<std::size_t>(-2)) {
-            out.push_back(L'?');
-            ++p;
-            state = {};
-            continue;
-        }
-        out.push_back(c);
-        p += n == 0 ? 1 : n;
-    }
-    return out;
-}
-
 // The error box of a failed put: logged as the exception box logs, shown over no owner.
 bool reportFailure(const std::exception& error)
 {
     Log::error("Dialog::showException", "show exception dialog.\n%s", error.what());
     Platform::Ui::MessageBoxRequest request;
-    request.text = widen(error.what());
-    request.caption = widen(kExceptionCaption);
+    request.text = System::toWideAnsi(error.what());
+    request.caption = System::toWideAnsi(kExceptionCaption);
     request.icon = Platform::Ui::MessageBoxIcon::Error;
     Platform::Ui::showMessageBox(request);
     return false;

@@ -17,27 +17,6 @@ namespace Dialog {
 
 namespace {
 
-std::wstring widen(const std::string& text)
-{
-    std::wstring out;
-    std::mbstate_t state{};
-    const char* p = text.data();
-    const char* end = p + text.size();
-    while (p < end) {
-        wchar_t c = 0;
-        const std::size_t n = std::mbrtowc(&c, p, static_cast<std::size_t>(end - p), &state);
-        if (n == static_cast<std::size_t>(-1) || n == static_cast<std::size_t>(-2)) {
-            out.push_back(L'?');
-            ++p;
-            state = {};
-            continue;
-        }
-        out.push_back(c);
-        p += n == 0 ? 1 : n;
-    }
-    return out;
-}
-
 Platform::Ui::Window* ownerWindow()
 {
     auto* windows = System::Singleton<Window::WindowService>::getInstance();
@@ -60,20 +39,20 @@ int showErrorBoxW(const std::wstring& text, const std::wstring& caption)
 void showFormattedError(const std::wstring& text)
 {
     System::Log::errorW("Dialog::showError", L"show error dialog.\n%s", text.c_str());
-    showErrorBoxW(Translate::TranslateService::translateMessage(text), widen(kApplicationCaption));
+    showErrorBoxW(Translate::TranslateService::translateMessage(text), System::toWideAnsi(kApplicationCaption));
 }
 
 }  // namespace
 
 int showErrorBox(const std::string& text, const std::string& caption)
 {
-    return showErrorBoxW(widen(text), widen(caption));
+    return showErrorBoxW(System::toWideAnsi(text), System::toWideAnsi(caption));
 }
 
 void showException(const std::exception& error)
 {
-    showErrorBoxW(widen(error.what()) + L"\n\nプロジェクトをバックアップしてアプリケーションを終了します",
-                  widen(kExceptionCaption));
+    showErrorBoxW(System::toWideAnsi(error.what()) + L"\n\nプロジェクトをバックアップしてアプリケーションを終了します",
+                  System::toWideAnsi(kExceptionCaption));
 }
 
 void showError(const char* format, ...)
@@ -82,7 +61,7 @@ void showError(const char* format, ...)
     va_start(args, format);
     const std::string text = System::vformatNarrow(format, args);
     va_end(args);
-    showFormattedError(widen(text));
+    showFormattedError(System::toWideAnsi(text));
 }
 
 void showError(const wchar_t* format, ...)
