@@ -67,16 +67,6 @@ EffectManager::Define& EffectManager::findDefine(const EffectBase& effect) const
     return findDefine(std::wstring(effect.name));
 }
 
-EffectManager::operator const std::vector<std::shared_ptr<EffectBase>>&() const
-{
-    return list;
-}
-
-void EffectManager::push_back(std::shared_ptr<EffectBase> effect)
-{
-    list.push_back(std::move(effect));
-}
-
 std::size_t EffectManager::findPosition(const EffectBase& effect) const
 {
     auto found = std::find_if(list.begin(), list.end(),

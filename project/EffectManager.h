@@ -70,11 +70,6 @@ public:
     Define& findDefine(const Effect::EffectBase& effect) const;
     Define& findDefine(const std::wstring& name) const;
 
-    // Code that only walks the chain reads the list itself.
-    operator const std::vector<std::shared_ptr<Effect::EffectBase>>&() const;
-    // Appends without the placement rules, for code that builds a chain directly.
-    void push_back(std::shared_ptr<Effect::EffectBase> effect);
-
     // Null: the application's effect service.
     Effect::EffectService* service;
     bool controlObject = false;
