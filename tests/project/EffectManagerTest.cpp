@@ -12,6 +12,7 @@
 #include "core/FileName.h"
 #include "effect/LinearMove.h"
 #include "effect/LinearSpeed.h"
+#include "effect/object/MoveEffect.h"
 #include "project/SceneView.h"
 #include "project/LayerObjectManager.h"
 #include "project/Object.h"
@@ -267,6 +268,51 @@ TEST_F(EffectListTest, ObjectTypes)
         EXPECT_EQ(messageOf([&] { code = effects.getObjectType(); }), item.message);
         EXPECT_EQ(code, item.code);
     }
+}
+
+TEST_F(EffectListTest, MoveEffect)
+{
+    struct Case {
+        std::vector<std::wstring> list;
+        // Position of the effect the preview moves, or -1 for none.
+        int position;
+    };
+    const std::vector<Case> cases = {
+        {{L"図形", L"標準描画", L"色調補正"}, 1},
+        {{L"動画ファイル", L"映像再生"}, 1},
+        {{L"図形", L"パーティクル出力"}, 1},
+        {{L"フレームバッファ", L"基本出力"}, -1},
+        {{L"音声ファイル", L"音声再生"}, -1},
+        {{L"図形"}, -1},
+        {{L"図形", L"色調補正"}, -1},
+        {{L"グループ制御", L"色調補正"}, 0},
+        {{L"カメラ制御", L"並行光源(カメラ制御)"}, 0},
+        {{L"フィルタオブジェクト", L"色調補正"}, -1},
+        {{L"色調補正", L"ぼかし"}, -1},
+        {{L"部分フィルタ"}, -1},
+        {{L"シーンチェンジ"}, -1},
+        {{L"時間制御(オブジェクト)"}, -1},
+        {{}, -1},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.list.empty() ? std::string("empty") : System::wideToUtf8(item.list.front()));
+        const auto effects = make(item.list);
+        const auto found = effects.getMoveEffect();
+        if (item.position < 0) {
+            EXPECT_EQ(found, nullptr);
+        } else {
+            ASSERT_NE(found, nullptr);
+            EXPECT_EQ(static_cast<Effect::EffectBase*>(found.get()), effects.list[std::size_t(item.position)].get());
+        }
+    }
+
+    // An object made by name through the catalogue: its default output is moved.
+    auto object = std::make_shared<Edit::Object>(0, 0, 9);
+    object->addEffect(L"図形");
+    ASSERT_EQ(names(object->effects), (std::vector<std::wstring>{L"図形", L"標準描画"}));
+    ASSERT_NE(object->effects.getMoveEffect(), nullptr);
+    EXPECT_EQ(static_cast<Effect::EffectBase*>(object->effects.getMoveEffect().get()), object->effects.list[1].get());
+    EXPECT_NE(object->effects.getMoveEffect()->positionGroup, nullptr);
 }
 
 TEST_F(EffectListTest, CopyToKeepsDisabledAndHiddenButNotLocked)
