@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -56,16 +57,18 @@ protected:
     Fixture::Catalog catalog;
 };
 
-TEST_F(EffectListTest, Placement)
+struct PlacementCase {
+    std::vector<std::wstring> before;
+    std::wstring placed;
+    std::vector<std::wstring> after;
+    std::string message;
+    std::size_t position;
+};
+
+// (list before, definition placed) -> list after or the message.
+const std::vector<PlacementCase>& placementCases()
 {
-    struct Case {
-        std::vector<std::wstring> before;
-        std::wstring placed;
-        std::vector<std::wstring> after;
-        std::string message;
-        std::size_t position;
-    };
-    const std::vector<Case> cases = {
+    static const std::vector<PlacementCase> cases = {
         {{}, L"画像ファイル", {L"画像ファイル", L"標準描画"}, "", 0},
         {{}, L"動画ファイル", {L"動画ファイル", L"映像再生"}, "", 0},
         {{}, L"音声ファイル", {L"音声ファイル", L"音声再生"}, "", 0},
@@ -97,21 +100,71 @@ TEST_F(EffectListTest, Placement)
         {{L"音声ファイル", L"音声再生"}, L"標準描画", {}, "different effect type.", 0},
         {{L"色調補正"}, L"標準描画", {}, "different effect type.", 0},
     };
-    for (const auto& item : cases) {
-        SCOPED_TRACE(System::wideToUtf8(item.placed) + " onto " + std::to_string(item.before.size()) + " effects");
-        auto effects = make(item.before);
-        const auto before = effects.list;
-        std::size_t position = 0;
-        const std::string message =
-            messageOf([&] { position = effects.setEffectByDefine(catalog.get(item.placed)); });
-        EXPECT_EQ(message, item.message);
-        if (item.message.empty()) {
-            EXPECT_EQ(names(effects), item.after);
-            EXPECT_EQ(position, item.position);
-        } else {
-            EXPECT_EQ(effects.list, before) << "a refused placement changes nothing";
+    return cases;
+}
+
+void checkPlacement(Fixture::Catalog& catalog, const PlacementCase& item)
+{
+    SCOPED_TRACE(System::wideToUtf8(item.placed) + " onto " + std::to_string(item.before.size()) + " effects");
+    EffectManager effects(catalog.service);
+    for (const auto& name : item.before) {
+        effects.list.push_back(catalog.get(name).createEffect());
+    }
+    const auto before = effects.list;
+    std::size_t position = 0;
+    const std::string message = messageOf([&] { position = effects.setEffectByDefine(catalog.get(item.placed)); });
+    EXPECT_EQ(message, item.message);
+    if (item.message.empty()) {
+        EXPECT_EQ(names(effects), item.after);
+        EXPECT_EQ(position, item.position);
+    } else {
+        EXPECT_EQ(effects.list, before) << "a refused placement changes nothing";
+    }
+}
+
+// Names the fixture adds for cases the built-in catalogue has no effect for.
+bool isTestOnly(const std::wstring& name)
+{
+    static const std::vector<std::wstring> testOnly = {L"映像音声フィルタ", L"テスト補正", L"テストぼかし", L"テスト座標",
+                                                       L"種別不明",         L"カメラ入力", L"文字入力"};
+    return std::find(testOnly.begin(), testOnly.end(), name) != testOnly.end();
+}
+
+TEST_F(EffectListTest, Placement)
+{
+    for (const auto& item : placementCases()) {
+        checkPlacement(catalog, item);
+    }
+}
+
+// The same table with nothing registered but the built-in catalogue, so its
+// names, kinds and media are the shipped ones and no test effect stands in.
+TEST(RegisteredCatalogueTest, PlacementAndFixtureSpecs)
+{
+    Fixture::Catalog catalog(false);
+    for (const auto& spec : Fixture::builtinSpecs()) {
+        SCOPED_TRACE(System::wideToUtf8(spec.name));
+        if (isTestOnly(spec.name)) {
+            EXPECT_EQ(catalog.service->createEffect(spec.name), nullptr);
+            continue;
+        }
+        auto& define = catalog.get(spec.name);
+        EXPECT_EQ(dynamic_cast<Fixture::TestEffect*>(define.prototype.get()), nullptr);
+        EXPECT_EQ(define.prototype->kind, spec.kind);
+        EXPECT_EQ(define.prototype->media, spec.media);
+        EXPECT_EQ(define.prototype->filterMedia, spec.filterMedia);
+    }
+
+    std::size_t checked = 0;
+    for (const auto& item : placementCases()) {
+        auto uses = item.before;
+        uses.push_back(item.placed);
+        if (std::none_of(uses.begin(), uses.end(), isTestOnly)) {
+            checkPlacement(catalog, item);
+            ++checked;
         }
     }
+    EXPECT_EQ(checked, placementCases().size() - 3) << "only the rows of test-only effects are left out";
 }
 
 TEST_F(EffectListTest, SameEffectIsKeptAndControlFlagFollowsTheDefinition)
