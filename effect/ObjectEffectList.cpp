@@ -6,7 +6,7 @@ namespace Effect {
 
 const std::vector<std::shared_ptr<EffectBase>>& objectEffects(const Edit::Object& object)
 {
-    return object.effects;
+    return object.effects.list;
 }
 
 }  // namespace Effect

@@ -12,6 +12,7 @@
 #include "effect/EffectItemLayerRange.h"
 #include "effect/EffectItemNumber.h"
 #include "effect/MovementBase.h"
+#include "effect/object/MoveEffect.h"
 #include "project/Object.h"
 #include "render/RenderVideoTargetObject.h"
 #include "render/SectionTime.h"
@@ -65,16 +66,6 @@ EffectManager::Define& EffectManager::findDefine(const std::wstring& name) const
 EffectManager::Define& EffectManager::findDefine(const EffectBase& effect) const
 {
     return findDefine(std::wstring(effect.name));
-}
-
-EffectManager::operator const std::vector<std::shared_ptr<EffectBase>>&() const
-{
-    return list;
-}
-
-void EffectManager::push_back(std::shared_ptr<EffectBase> effect)
-{
-    list.push_back(std::move(effect));
 }
 
 std::size_t EffectManager::findPosition(const EffectBase& effect) const
@@ -198,6 +189,17 @@ void EffectManager::normalizeEffects()
     if (list.front()->kind == Input && (list.size() < 2 || list[1]->kind != Output)) {
         setOutputEffect(*findDefine(std::wstring(list.front()->name)).getOutputEffect());
     }
+}
+
+std::shared_ptr<Effect::MoveEffect> EffectManager::getMoveEffect() const
+{
+    if (list.empty()) {
+        return nullptr;
+    }
+    if (list.front()->kind == Input) {
+        return list.size() > 1 ? std::dynamic_pointer_cast<Effect::MoveEffect>(list[1]) : nullptr;
+    }
+    return std::dynamic_pointer_cast<Effect::MoveEffect>(list.front());
 }
 
 void EffectManager::moveEffectUp(const EffectBase& effect)

@@ -12,6 +12,7 @@ namespace Effect {
 class EffectBase;
 class EffectDefine;
 class EffectService;
+class MoveEffect;
 }  // namespace Effect
 
 namespace Edit {
@@ -38,6 +39,9 @@ public:
     std::size_t setControlEffect(Define& define);
     // After the first effect was replaced: drops what no longer fits and restores the output.
     void normalizeEffects();
+    // The effect whose handles the preview shows: the output after an input,
+    // else the first effect; empty when that one does not move the object.
+    std::shared_ptr<Effect::MoveEffect> getMoveEffect() const;
 
     void moveEffectUp(const Effect::EffectBase& effect);
     void moveEffectDown(const Effect::EffectBase& effect);
@@ -69,11 +73,6 @@ public:
     // Raises "not found effect." for a name that is not registered.
     Define& findDefine(const Effect::EffectBase& effect) const;
     Define& findDefine(const std::wstring& name) const;
-
-    // Code that only walks the chain reads the list itself.
-    operator const std::vector<std::shared_ptr<Effect::EffectBase>>&() const;
-    // Appends without the placement rules, for code that builds a chain directly.
-    void push_back(std::shared_ptr<Effect::EffectBase> effect);
 
     // Null: the application's effect service.
     Effect::EffectService* service;

@@ -41,10 +41,6 @@ Object::Object(std::int32_t layer, std::int32_t start, std::int32_t end)
     frame.end = end;
 }
 
-Object::Object() : Object(0, 0, 0)
-{
-}
-
 Object::~Object()
 {
     // The group keeps plain member references; drop ours before it dangles.

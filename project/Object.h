@@ -20,8 +20,6 @@ public:
     static constexpr std::uint64_t TypeTag = 0x1E0079D55D97FFE1ull;
 
     Object(std::int32_t layer, std::int32_t start, std::int32_t end);
-    // Layer 0, frame 0 only.
-    Object();
     ~Object();
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;

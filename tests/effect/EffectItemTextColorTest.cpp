@@ -268,15 +268,15 @@ TEST(EffectItemColorTest, GetColorFollowsExtendedColorRuns)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        auto object = std::make_shared<Edit::Object>();
+        auto object = std::make_shared<Edit::Object>(0, 0, 0);
         auto owner = std::make_shared<Chain>(L"テキスト", c.ownerKind);
-        object->effects.push_back(owner);
+        object->effects.list.push_back(owner);
         float red = 0.0f;
         for (const char kind : c.after) {
             if (kind == 'o') {
-                object->effects.push_back(std::make_shared<Plain>());
+                object->effects.list.push_back(std::make_shared<Plain>());
             } else {
-                object->effects.push_back(std::make_shared<Extended>(red, kind == 'e' ? L"拡張色設定" : L"色設定"));
+                object->effects.list.push_back(std::make_shared<Extended>(red, kind == 'e' ? L"拡張色設定" : L"色設定"));
                 red += 0.1f;
             }
         }
@@ -302,8 +302,8 @@ TEST(EffectItemColorTest, GetColorWithoutContextOrOwnerGivesTheItemsColour)
     EXPECT_FLOAT_EQ(own.a, 1.0f);
     // An item of no effect in the chain.
     Render::RenderVideoTargetObject context;
-    context.object = std::make_shared<Edit::Object>();
-    context.object->effects.push_back(std::make_shared<Extended>(0.7f));
+    context.object = std::make_shared<Edit::Object>(0, 0, 0);
+    context.object->effects.list.push_back(std::make_shared<Extended>(0.7f));
     context.extendedColor = true;
     EXPECT_FLOAT_EQ(item.getColor(&context).r, 1.0f);
 }

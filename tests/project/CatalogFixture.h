@@ -169,10 +169,10 @@ inline const std::vector<EffectSpec>& builtinSpecs()
 
 // The settings service and the effect service over an installation folder of
 // the test's own, with the test effects registered under names the built-in
-// list does not register yet.
+// list does not register, unless only the registered catalogue is wanted.
 class Catalog {
 public:
-    Catalog()
+    explicit Catalog(bool testEffects = true)
     {
         static int counter = 0;
         root = std::filesystem::path(std::getenv("QV_TEST_TMP")) / ("catalog" + std::to_string(counter++));
@@ -187,7 +187,7 @@ public:
         holder = std::make_unique<System::Singleton<Effect::EffectService>>();
         service = System::Singleton<Effect::EffectService>::getInstance();
         for (const auto& spec : builtinSpecs()) {
-            if (!service->createEffect(spec.name)) {
+            if (testEffects && !service->createEffect(spec.name)) {
                 service->registerEffect<TestEffect>(spec);
             }
         }

@@ -114,7 +114,7 @@ public:
         auto& layers = scene().layers;
         const std::size_t position = layers.addObject(layer, start, end);
         auto object = layers.entries[std::size_t(layer)]->objects[position];
-        object->effects.push_back(std::make_shared<ItemEffect>());
+        object->effects.list.push_back(std::make_shared<ItemEffect>());
         layers.updateLayerObjectList();
         return object;
     }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -12,6 +13,7 @@
 #include "core/FileName.h"
 #include "effect/LinearMove.h"
 #include "effect/LinearSpeed.h"
+#include "effect/object/MoveEffect.h"
 #include "project/SceneView.h"
 #include "project/LayerObjectManager.h"
 #include "project/Object.h"
@@ -55,16 +57,18 @@ protected:
     Fixture::Catalog catalog;
 };
 
-TEST_F(EffectListTest, Placement)
+struct PlacementCase {
+    std::vector<std::wstring> before;
+    std::wstring placed;
+    std::vector<std::wstring> after;
+    std::string message;
+    std::size_t position;
+};
+
+// (list before, definition placed) -> list after or the message.
+const std::vector<PlacementCase>& placementCases()
 {
-    struct Case {
-        std::vector<std::wstring> before;
-        std::wstring placed;
-        std::vector<std::wstring> after;
-        std::string message;
-        std::size_t position;
-    };
-    const std::vector<Case> cases = {
+    static const std::vector<PlacementCase> cases = {
         {{}, L"画像ファイル", {L"画像ファイル", L"標準描画"}, "", 0},
         {{}, L"動画ファイル", {L"動画ファイル", L"映像再生"}, "", 0},
         {{}, L"音声ファイル", {L"音声ファイル", L"音声再生"}, "", 0},
@@ -96,21 +100,71 @@ TEST_F(EffectListTest, Placement)
         {{L"音声ファイル", L"音声再生"}, L"標準描画", {}, "different effect type.", 0},
         {{L"色調補正"}, L"標準描画", {}, "different effect type.", 0},
     };
-    for (const auto& item : cases) {
-        SCOPED_TRACE(System::wideToUtf8(item.placed) + " onto " + std::to_string(item.before.size()) + " effects");
-        auto effects = make(item.before);
-        const auto before = effects.list;
-        std::size_t position = 0;
-        const std::string message =
-            messageOf([&] { position = effects.setEffectByDefine(catalog.get(item.placed)); });
-        EXPECT_EQ(message, item.message);
-        if (item.message.empty()) {
-            EXPECT_EQ(names(effects), item.after);
-            EXPECT_EQ(position, item.position);
-        } else {
-            EXPECT_EQ(effects.list, before) << "a refused placement changes nothing";
+    return cases;
+}
+
+void checkPlacement(Fixture::Catalog& catalog, const PlacementCase& item)
+{
+    SCOPED_TRACE(System::wideToUtf8(item.placed) + " onto " + std::to_string(item.before.size()) + " effects");
+    EffectManager effects(catalog.service);
+    for (const auto& name : item.before) {
+        effects.list.push_back(catalog.get(name).createEffect());
+    }
+    const auto before = effects.list;
+    std::size_t position = 0;
+    const std::string message = messageOf([&] { position = effects.setEffectByDefine(catalog.get(item.placed)); });
+    EXPECT_EQ(message, item.message);
+    if (item.message.empty()) {
+        EXPECT_EQ(names(effects), item.after);
+        EXPECT_EQ(position, item.position);
+    } else {
+        EXPECT_EQ(effects.list, before) << "a refused placement changes nothing";
+    }
+}
+
+// Names the fixture adds for cases the built-in catalogue has no effect for.
+bool isTestOnly(const std::wstring& name)
+{
+    static const std::vector<std::wstring> testOnly = {L"映像音声フィルタ", L"テスト補正", L"テストぼかし", L"テスト座標",
+                                                       L"種別不明",         L"カメラ入力", L"文字入力"};
+    return std::find(testOnly.begin(), testOnly.end(), name) != testOnly.end();
+}
+
+TEST_F(EffectListTest, Placement)
+{
+    for (const auto& item : placementCases()) {
+        checkPlacement(catalog, item);
+    }
+}
+
+// The same table with nothing registered but the built-in catalogue, so its
+// names, kinds and media are the shipped ones and no test effect stands in.
+TEST(RegisteredCatalogueTest, PlacementAndFixtureSpecs)
+{
+    Fixture::Catalog catalog(false);
+    for (const auto& spec : Fixture::builtinSpecs()) {
+        SCOPED_TRACE(System::wideToUtf8(spec.name));
+        if (isTestOnly(spec.name)) {
+            EXPECT_EQ(catalog.service->createEffect(spec.name), nullptr);
+            continue;
+        }
+        auto& define = catalog.get(spec.name);
+        EXPECT_EQ(dynamic_cast<Fixture::TestEffect*>(define.prototype.get()), nullptr);
+        EXPECT_EQ(define.prototype->kind, spec.kind);
+        EXPECT_EQ(define.prototype->media, spec.media);
+        EXPECT_EQ(define.prototype->filterMedia, spec.filterMedia);
+    }
+
+    std::size_t checked = 0;
+    for (const auto& item : placementCases()) {
+        auto uses = item.before;
+        uses.push_back(item.placed);
+        if (std::none_of(uses.begin(), uses.end(), isTestOnly)) {
+            checkPlacement(catalog, item);
+            ++checked;
         }
     }
+    EXPECT_EQ(checked, placementCases().size() - 3) << "only the rows of test-only effects are left out";
 }
 
 TEST_F(EffectListTest, SameEffectIsKeptAndControlFlagFollowsTheDefinition)
@@ -267,6 +321,51 @@ TEST_F(EffectListTest, ObjectTypes)
         EXPECT_EQ(messageOf([&] { code = effects.getObjectType(); }), item.message);
         EXPECT_EQ(code, item.code);
     }
+}
+
+TEST_F(EffectListTest, MoveEffect)
+{
+    struct Case {
+        std::vector<std::wstring> list;
+        // Position of the effect the preview moves, or -1 for none.
+        int position;
+    };
+    const std::vector<Case> cases = {
+        {{L"図形", L"標準描画", L"色調補正"}, 1},
+        {{L"動画ファイル", L"映像再生"}, 1},
+        {{L"図形", L"パーティクル出力"}, 1},
+        {{L"フレームバッファ", L"基本出力"}, -1},
+        {{L"音声ファイル", L"音声再生"}, -1},
+        {{L"図形"}, -1},
+        {{L"図形", L"色調補正"}, -1},
+        {{L"グループ制御", L"色調補正"}, 0},
+        {{L"カメラ制御", L"並行光源(カメラ制御)"}, 0},
+        {{L"フィルタオブジェクト", L"色調補正"}, -1},
+        {{L"色調補正", L"ぼかし"}, -1},
+        {{L"部分フィルタ"}, -1},
+        {{L"シーンチェンジ"}, -1},
+        {{L"時間制御(オブジェクト)"}, -1},
+        {{}, -1},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.list.empty() ? std::string("empty") : System::wideToUtf8(item.list.front()));
+        const auto effects = make(item.list);
+        const auto found = effects.getMoveEffect();
+        if (item.position < 0) {
+            EXPECT_EQ(found, nullptr);
+        } else {
+            ASSERT_NE(found, nullptr);
+            EXPECT_EQ(static_cast<Effect::EffectBase*>(found.get()), effects.list[std::size_t(item.position)].get());
+        }
+    }
+
+    // An object made by name through the catalogue: its default output is moved.
+    auto object = std::make_shared<Edit::Object>(0, 0, 9);
+    object->addEffect(L"図形");
+    ASSERT_EQ(names(object->effects), (std::vector<std::wstring>{L"図形", L"標準描画"}));
+    ASSERT_NE(object->effects.getMoveEffect(), nullptr);
+    EXPECT_EQ(static_cast<Effect::EffectBase*>(object->effects.getMoveEffect().get()), object->effects.list[1].get());
+    EXPECT_NE(object->effects.getMoveEffect()->positionGroup, nullptr);
 }
 
 TEST_F(EffectListTest, CopyToKeepsDisabledAndHiddenButNotLocked)

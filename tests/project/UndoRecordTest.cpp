@@ -96,7 +96,7 @@ const std::vector<RecordCase>& recordCases()
          true, ""},
         {"object effect list",
          [](T& t) { t.undo.pushObjectEffect(t.first); },
-         [](T& t, S&) { t.first->effects.push_back(std::make_shared<Fixture::ItemEffect>()); },
+         [](T& t, S&) { t.first->effects.list.push_back(std::make_shared<Fixture::ItemEffect>()); },
          true, "effects time color text"},
         {"object flags",
          [](T& t) { t.undo.pushObjectFlag(t.first); },
