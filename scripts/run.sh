@@ -14,16 +14,8 @@ if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
 fi
 
 work=$(mktemp -d)
-fdfile="$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1600x900x24 -nolisten tcp 3>"$fdfile" 2>"$work/xvfb.log" &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true' EXIT
-for _ in $(seq 1 100); do
-  [ -s "$fdfile" ] && break
-  sleep 0.1
-done
-export DISPLAY=":$(head -n1 "$fdfile")"
-export QT_QPA_PLATFORM=xcb
+. "$root/scripts/xvfb.sh"
+start_xvfb "$work" 1600x900x24
 
 "$program" "$@" &
 editor=$!

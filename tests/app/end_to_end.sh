@@ -6,18 +6,8 @@ set -u
 program=$1
 xwindow=$2
 
-fdfile="$QV_TEST_TMP/displayfd"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$fdfile" 2>"$QV_TEST_TMP/xvfb.log" &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null' EXIT
-for _ in $(seq 1 100); do
-  [ -s "$fdfile" ] && break
-  sleep 0.1
-done
-display=$(head -n1 "$fdfile")
-[ -n "$display" ] || { echo "Xvfb did not start"; cat "$QV_TEST_TMP/xvfb.log"; exit 1; }
-export DISPLAY=":$display"
-export QT_QPA_PLATFORM=xcb
+. "$QV_SOURCE_DIR/scripts/xvfb.sh"
+start_xvfb "$QV_TEST_TMP" 1280x800x24 || exit 1
 
 # One run: start, wait for the main window, close it, expect exit status 0.
 run_editor() {

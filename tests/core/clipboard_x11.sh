@@ -4,18 +4,8 @@
 set -u
 test_program=$1
 
-fdfile="$QV_TEST_TMP/displayfd"
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$fdfile" 2>"$QV_TEST_TMP/xvfb.log" &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null' EXIT
-for _ in $(seq 1 100); do
-  [ -s "$fdfile" ] && break
-  sleep 0.1
-done
-display=$(head -n1 "$fdfile")
-[ -n "$display" ] || { echo "Xvfb did not start"; cat "$QV_TEST_TMP/xvfb.log"; exit 1; }
-export DISPLAY=":$display"
-export QT_QPA_PLATFORM=xcb
+. "$QV_SOURCE_DIR/scripts/xvfb.sh"
+start_xvfb "$QV_TEST_TMP" 640x480x24 || exit 1
 export QV_CLIPBOARD_X11="$QV_TEST_TMP/pasted.png"
 
 "$test_program" --gtest_filter='ClipboardTest.OtherProgramsPasteThePicture' || exit 1
