@@ -393,7 +393,7 @@ struct IniFile::Parser {
 
 // ---------------------------------------------------------------- IniFile
 
-IniFile::IniFile() = default;
+IniFile::IniFile() : sections(&pool) {}
 
 IniFile::~IniFile()
 {
