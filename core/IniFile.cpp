@@ -393,7 +393,7 @@ struct IniFile::Parser {
 
 // ---------------------------------------------------------------- IniFile
 
-IniFile::IniFile() = default;
+IniFile::IniFile() : sections(&pool) {}
 
 IniFile::~IniFile()
 {
@@ -429,14 +429,23 @@ IniFile::LoadResult IniFile::loadFile(const std::wstring& path, bool merge, bool
     if (!in.is_open()) {
         return LoadResult::Unreadable;
     }
+    // One read for a file whose size is known (one byte more to meet its end);
+    // the loop takes whatever else is there.
     std::string data;
-    std::string chunk(kWriteBufferSize, '\0');
-    while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0) {
-        data.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
-        if (in.eof()) {
+    std::error_code sizeError;
+    const std::uintmax_t expected = std::filesystem::file_size(fsPath, sizeError);
+    std::size_t want = sizeError ? kWriteBufferSize : static_cast<std::size_t>(expected) + 1;
+    std::size_t used = 0;
+    for (;;) {
+        data.resize(used + want);
+        in.read(data.data() + used, static_cast<std::streamsize>(want));
+        used += static_cast<std::size_t>(in.gcount());
+        if (!in) {
             break;
         }
+        want = kWriteBufferSize;
     }
+    data.resize(used);
     if (in.bad()) {
         return LoadResult::Unreadable;
     }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -18,7 +19,10 @@ class File;
 class IniFile {
 public:
     struct VALUE;
-    using SectionMap = std::unordered_map<std::string, VALUE>;
+    // Nodes come from the file's own pool: a large table is built and freed in
+    // big blocks instead of one heap block per key.
+    using SectionMap = std::pmr::unordered_map<std::string, VALUE>;
+    using SectionTable = std::pmr::unordered_map<std::string, SectionMap>;
 
     struct VALUE {
         std::string text;
@@ -86,7 +90,7 @@ public:
     SectionMap& getSectionMap(const std::string& name);
     const SectionMap* findSectionMap(const std::string& name) const;
 
-    const std::unordered_map<std::string, SectionMap>& getSections() const { return sections; }
+    const SectionTable& getSections() const { return sections; }
     const std::wstring& getFilePath() const { return filePath; }
 
     bool modified = false;
@@ -130,7 +134,9 @@ public:
 private:
     struct Parser;
 
-    std::unordered_map<std::string, SectionMap> sections;
+    // Declared before the table, so that it outlives it.
+    std::pmr::unsynchronized_pool_resource pool;
+    SectionTable sections;
     std::wstring filePath;
 };
 
