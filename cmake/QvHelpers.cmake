@@ -1,6 +1,11 @@
 # Shared build rules: warnings, one library per folder, isolated tests.
 
 set(QV_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter)
+# GCC 12 at -O3 reports "literal" + std::string as an overlapping memcpy (a
+# false positive inside libstdc++'s own inlined code).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND QV_WARNINGS -Wno-restrict)
+endif()
 
 # qv_sources(<out-var> <dir> [RECURSE]) collects the .cpp and .c files of a folder.
 function(qv_sources out dir)
