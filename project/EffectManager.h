@@ -74,9 +74,10 @@ public:
     Define& findDefine(const Effect::EffectBase& effect) const;
     Define& findDefine(const std::wstring& name) const;
 
+    // First: filing reads it of every object.
+    bool controlObject = false;
     // Null: the application's effect service.
     Effect::EffectService* service;
-    bool controlObject = false;
     std::vector<std::shared_ptr<Effect::EffectBase>> list;
 };
 

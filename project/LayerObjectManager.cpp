@@ -30,6 +30,29 @@ std::vector<std::int32_t> scaleOffsets(const std::vector<std::int32_t>& offsets,
     return result;
 }
 
+// A stable sort by start. Objects moved together arrive after the kept ones
+// as one run, rising when done, falling when undone; both merge in linear time.
+void sortByStart(std::vector<std::shared_ptr<Object>>& objects)
+{
+    const auto byStart = [](const std::shared_ptr<Object>& a, const std::shared_ptr<Object>& b) {
+        return a->frame.start < b->frame.start;
+    };
+    const auto middle = std::is_sorted_until(objects.begin(), objects.end(), byStart);
+    if (middle == objects.end()) {
+        return;
+    }
+    const auto notFalling = [](const std::shared_ptr<Object>& a, const std::shared_ptr<Object>& b) {
+        return a->frame.start <= b->frame.start;
+    };
+    // Only a strictly falling run may be turned round without breaking the order of equal starts.
+    if (std::adjacent_find(middle, objects.end(), notFalling) == objects.end()) {
+        std::reverse(middle, objects.end());
+    } else {
+        std::stable_sort(middle, objects.end(), byStart);
+    }
+    std::inplace_merge(objects.begin(), middle, objects.end(), byStart);
+}
+
 // Copies of one object sort next to each other, among the objects of the same start.
 void dropRepeatedObjects(std::vector<std::shared_ptr<Object>>& objects)
 {
@@ -438,13 +461,7 @@ void LayerObjectManager::updateLayerObjectList()
             entry.removeDirty = false;
         }
         if (entry.sortDirty) {
-            const auto byStart = [](const std::shared_ptr<Object>& a, const std::shared_ptr<Object>& b) {
-                return a->frame.start < b->frame.start;
-            };
-            // Objects moved together usually arrive in order; one pass then does.
-            if (!std::is_sorted(entry.objects.begin(), entry.objects.end(), byStart)) {
-                std::stable_sort(entry.objects.begin(), entry.objects.end(), byStart);
-            }
+            sortByStart(entry.objects);
             dropRepeatedObjects(entry.objects);
             entry.sortDirty = false;
         }

@@ -35,7 +35,7 @@ void setItemsSectionCount(Effect::EffectBase& effect, std::int32_t count)
 }  // namespace
 
 Object::Object(std::int32_t layer, std::int32_t start, std::int32_t end)
-    : serial(takeSerial()), layer(layer)
+    : layer(layer), serial(takeSerial())
 {
     frame.start = start;
     frame.end = end;

@@ -62,17 +62,19 @@ public:
     void loadEffectIniFile(System::IniFile& file, const std::string& sectionName);
 
     std::uint64_t typeTag = TypeTag;
-    EffectManager effects;
-    std::shared_ptr<Group> group;
-    std::uint64_t serial;
-    ObjectFrameSection frame;
+    // What filing, moving and undo read of every object comes first, next to
+    // the shared count: passes over a large scene then load few cache lines an object.
     std::int32_t layer;
-    bool clipping = false;
-    bool camera = true;
-    bool groupControl = true;
-    std::wstring name;
     bool selected = false;
     bool marked = false;
+    bool clipping = false;
+    bool camera = true;
+    ObjectFrameSection frame;
+    EffectManager effects;
+    bool groupControl = true;
+    std::shared_ptr<Group> group;
+    std::uint64_t serial;
+    std::wstring name;
 };
 
 // The object, its first effect and that effect's first text item, when the

@@ -5,7 +5,8 @@
 // each phase grows at most 12-fold and the bytes per object by at most 10 %.
 // The counters give each phase's mean time in milliseconds (the transaction
 // split into its pushes, the moves and the close that files and commits) and
-// the heap bytes the history holds per object after the commit.
+// the heap bytes the history holds per object after the commit; read_ms is a
+// plain read of every moved object, the floor under each phase.
 #include "core/EventService.h"
 #include "core/Singleton.h"
 #include "project/EditService.h"
@@ -70,6 +71,7 @@ void EditTransaction(benchmark::State& state)
     double historyBytes = 0.0;
     double pushMs = 0.0;
     double moveMs = 0.0;
+    double readMs = 0.0;
     std::int32_t sceneId = 1;
     for (auto _ : state) {
         edit.setCurrentScene(sceneId);
@@ -101,6 +103,16 @@ void EditTransaction(benchmark::State& state)
         start = std::chrono::steady_clock::now();
         undo.redo();
         const double redone = elapsedMs(start);
+        // The least any phase does: one read of every moved object. How this
+        // grows is the machine's part of each phase's growth: a scene that
+        // stays in the processor's caches against one that does not.
+        start = std::chrono::steady_clock::now();
+        std::int64_t sum = 0;
+        for (const auto& object : selected) {
+            sum += object->frame.start + object->layer;
+        }
+        benchmark::DoNotOptimize(sum);
+        readMs += elapsedMs(start);
         state.SetIterationTime((commit + undone + redone) / 1000.0);
         commitMs += commit;
         undoMs += undone;
@@ -123,6 +135,7 @@ void EditTransaction(benchmark::State& state)
     state.counters["push_ms"] = pushMs / iterations;
     state.counters["move_ms"] = moveMs / iterations;
     state.counters["redo_ms"] = redoMs / iterations;
+    state.counters["read_ms"] = readMs / iterations;
     state.counters["history_bytes_per_object"] = historyBytes / iterations / double(count);
 }
 

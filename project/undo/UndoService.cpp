@@ -1,6 +1,8 @@
 #include "project/undo/UndoService.h"
 
+#include <algorithm>
 #include <exception>
+#include <iterator>
 
 #include "core/EventService.h"
 #include "core/Exception.h"
@@ -69,22 +71,29 @@ void UndoService::beginGroup()
 void UndoService::commit()
 {
     groupOpen_ = false;
-    std::vector<std::unique_ptr<UndoItem>> changed;
-    changed.reserve(pending_.size());
-    for (auto& record : pending_) {
+    // The changed records move to the front of the pending list, which keeps
+    // its capacity for the next group; the step gets a list of exact size.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < pending_.size(); ++i) {
         bool recordChanged = false;
         try {
-            recordChanged = record->commit();
+            recordChanged = pending_[i]->commit();
         } catch (const std::exception& e) {
             // Only an effect whose item count changed since the push raises here.
             System::Log::error("Undo::UndoService::commit", "%s", e.what());
         }
         if (recordChanged) {
-            changed.push_back(std::move(record));
+            if (kept != i) {
+                pending_[kept] = std::move(pending_[i]);
+            }
+            ++kept;
         }
     }
+    std::vector<std::unique_ptr<UndoItem>> records;
+    records.reserve(kept);
+    std::move(pending_.begin(), pending_.begin() + std::ptrdiff_t(kept), std::back_inserter(records));
     pending_.clear();
-    if (changed.empty()) {
+    if (records.empty()) {
         return;
     }
     if (history_ != nullptr) {
@@ -93,12 +102,7 @@ void UndoService::commit()
             steps.pop_front();
             --history_->position;
         }
-        UndoStep step(std::move(changed.front()));
-        step.items.reserve(changed.size());
-        for (std::size_t i = 1; i < changed.size(); ++i) {
-            step.push(std::move(changed[i]));
-        }
-        steps.push_front(std::move(step));
+        steps.push_front(UndoStep(std::move(records)));
         const std::size_t limit = undoMax > 0 ? std::size_t(undoMax) : 0;
         while (steps.size() > limit) {
             steps.pop_back();

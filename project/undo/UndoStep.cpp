@@ -1,5 +1,7 @@
 #include "project/undo/UndoStep.h"
 
+#include <algorithm>
+
 #include "core/Exception.h"
 
 namespace Undo {
@@ -7,6 +9,13 @@ namespace Undo {
 UndoStep::UndoStep(std::unique_ptr<UndoItem> first)
 {
     push(std::move(first));
+}
+
+UndoStep::UndoStep(std::vector<std::unique_ptr<UndoItem>> records) : items(std::move(records))
+{
+    if (items.empty() || std::find(items.begin(), items.end(), nullptr) != items.end()) {
+        throw System::makeException("Undo::UndoStep::UndoStep", "invalid undo item.");
+    }
 }
 
 void UndoStep::push(std::unique_ptr<UndoItem> item)

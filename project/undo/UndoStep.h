@@ -13,6 +13,8 @@ namespace Undo {
 class UndoStep {
 public:
     explicit UndoStep(std::unique_ptr<UndoItem> first);
+    // Raises for an empty list or a missing record.
+    explicit UndoStep(std::vector<std::unique_ptr<UndoItem>> records);
     UndoStep(UndoStep&&) noexcept = default;
     UndoStep& operator=(UndoStep&&) noexcept = default;
 

@@ -7,6 +7,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "project/Object.h"
@@ -68,6 +69,55 @@ TEST(LayerObjectManager, FilingSortsAndFollowsLastLayerAndFrame)
     EXPECT_TRUE(layers.entries[1]->objects.empty());
     EXPECT_EQ(starts(*layers.entries[3]), (std::vector<std::int32_t>{0, 10}));
     EXPECT_EQ(layers.lastFrame, 70);
+}
+
+// Objects already on layer 0, then objects arriving from layer 1 in the given
+// order; the names show where objects of equal start end up.
+struct FilingCase {
+    const char* name;
+    std::vector<std::pair<std::wstring, std::int32_t>> kept;
+    std::vector<std::pair<std::wstring, std::int32_t>> arriving;
+    std::vector<std::wstring> expected;
+};
+
+TEST(LayerObjectManager, FilingPutsArrivingRunsInStartOrder)
+{
+    const std::vector<FilingCase> cases = {
+        {"rising run after kept ones", {{L"k0", 0}, {L"k20", 20}}, {{L"a5", 5}, {L"a25", 25}},
+         {L"k0", L"a5", L"k20", L"a25"}},
+        {"falling run alone", {}, {{L"a30", 30}, {L"a20", 20}, {L"a10", 10}}, {L"a10", L"a20", L"a30"}},
+        {"falling run between kept ones", {{L"k0", 0}, {L"k40", 40}}, {{L"a30", 30}, {L"a20", 20}, {L"a10", 10}},
+         {L"k0", L"a10", L"a20", L"a30", L"k40"}},
+        {"kept object first among equal starts", {{L"k10", 10}, {L"k20", 20}}, {{L"a20", 20}, {L"a10", 10}},
+         {L"k10", L"a10", L"k20", L"a20"}},
+        {"mixed run keeps arrival order of equal starts", {{L"k0", 0}},
+         {{L"a15", 15}, {L"b5", 5}, {L"a25", 25}, {L"c5", 5}}, {L"k0", L"b5", L"c5", L"a15", L"a25"}},
+        {"falling run with equal starts keeps arrival order", {},
+         {{L"a30", 30}, {L"b20", 20}, {L"c20", 20}, {L"d10", 10}}, {L"d10", L"b20", L"c20", L"a30"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LayerObjectManager layers;
+        for (const auto& [name, start] : c.kept) {
+            place(layers, 0, start, start)->name = name;
+        }
+        std::vector<std::shared_ptr<Object>> arriving;
+        for (const auto& [name, start] : c.arriving) {
+            arriving.push_back(place(layers, 1, start, start));
+            arriving.back()->name = name;
+        }
+        layers.updateLayerObjectList();
+        for (const auto& object : arriving) {
+            layers.setObjectLayer(object, 0);
+        }
+        layers.updateLayerObjectList();
+        std::vector<std::wstring> names;
+        for (const auto& object : layers.entries[0]->objects) {
+            names.push_back(object->name);
+        }
+        EXPECT_EQ(names, c.expected);
+        EXPECT_TRUE(layers.entries[1]->objects.empty());
+    }
 }
 
 TEST(LayerObjectManager, LookupsOnAFiledLayer)

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
+#include <vector>
 
 #include "project/Object.h"
 #include "project/Project.h"
@@ -44,6 +46,23 @@ TEST(UndoHistory, StepsAndPosition)
     history.position = 1;
     EXPECT_FALSE(history.canUndo());
     EXPECT_TRUE(history.canRedo());
+}
+
+TEST(UndoHistory, StepFromRecordListRefusesEmptyOrMissingRecords)
+{
+    std::vector<std::unique_ptr<Undo::UndoItem>> records;
+    EXPECT_THROW(Undo::UndoStep{std::move(records)}, std::runtime_error);
+    records.clear();
+    records.push_back(std::make_unique<HoldingRecord>(nullptr));
+    records.push_back(nullptr);
+    EXPECT_THROW(Undo::UndoStep{std::move(records)}, std::runtime_error);
+    records.clear();
+    records.push_back(std::make_unique<HoldingRecord>(nullptr));
+    records.push_back(std::make_unique<HoldingRecord>(nullptr));
+    const Undo::UndoItem* second = records[1].get();
+    const Undo::UndoStep step(std::move(records));
+    ASSERT_EQ(step.size(), 2u);
+    EXPECT_EQ(&step.at(1), second);
 }
 
 TEST(UndoHistory, SceneReleaseFreesObjectsOnlyItsHistoryHeld)
