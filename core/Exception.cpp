@@ -73,6 +73,13 @@ std::runtime_error makeHResultException(const char* call, const char* place, std
     return hresultError(call, place, hresult, Platform::Os::systemMessage(hresult));
 }
 
+void checkHResult(std::int32_t hresult, const char* call, const char* place)
+{
+    if (hresult < 0) {
+        throw makeHResultException(call, place, hresult);
+    }
+}
+
 std::runtime_error makeLastErrorException(const char* call, const char* place)
 {
     // The errno behind the last failure gives the message, the code the HRESULT.

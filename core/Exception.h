@@ -17,6 +17,8 @@ struct StructuredExceptionInfo {
 // Each builder logs one ERROR line under the source "Exception" and returns the
 // error for the caller to raise. Texts are cut at 1023 characters.
 std::runtime_error makeHResultException(const char* call, const char* place, std::int32_t hresult);
+// Raises the error above for a failing (negative) HRESULT.
+void checkHResult(std::int32_t hresult, const char* call, const char* place);
 // Uses the calling thread's last layer error.
 std::runtime_error makeLastErrorException(const char* call, const char* place);
 std::runtime_error makeWin32Exception(const char* place, std::uint32_t code);

@@ -13,10 +13,7 @@ void ComputeShader::loadFromMemory(const void* blob, std::size_t size)
 {
     shader.reset();
     const auto hr = Direct3D.device->createComputeShader(blob, size, shader);
-    if (hr < 0) {
-        throw System::makeHResultException("Direct3D.device->createComputeShader",
-                                           "Media::ComputeShader::loadFromMemory", hr);
-    }
+    System::checkHResult(hr, "Direct3D.device->createComputeShader", "Media::ComputeShader::loadFromMemory");
 }
 
 void ComputeShader::compile(const char* sourceName, const char* text, const char* entry)

@@ -10,10 +10,7 @@ void ConstantBufferCommon::create(std::shared_ptr<Platform::Gpu::Buffer>& slot, 
 {
     slot.reset();
     const auto hr = Direct3DService::Get().device->createBuffer(size, initial, slot);
-    if (hr < 0) {
-        throw System::makeHResultException("Direct3DService::Get().device->createBuffer",
-                                           "Media::ConstantBufferCommon::create", hr);
-    }
+    System::checkHResult(hr, "Direct3DService::Get().device->createBuffer", "Media::ConstantBufferCommon::create");
 }
 
 }  // namespace Media

@@ -12,28 +12,20 @@ CpuAccessBuffer::CpuAccessBuffer(std::uint32_t width, std::uint32_t height, std:
     desc.height = height;
     desc.format = format;
     const auto hr = Direct3DService::Get().device->createStagingTexture(desc, staging);
-    if (hr < 0) {
-        throw System::makeHResultException("Direct3DService::Get().device->createStagingTexture",
-                                           "Media::CpuAccessBuffer::CpuAccessBuffer", hr);
-    }
+    System::checkHResult(hr, "Direct3DService::Get().device->createStagingTexture",
+                         "Media::CpuAccessBuffer::CpuAccessBuffer");
 }
 
 void CpuAccessBuffer::copyFrom(const std::shared_ptr<Platform::Gpu::Texture>& texture)
 {
     const auto hr = Direct3DService::Get().context->copyResource(staging, texture);
-    if (hr < 0) {
-        throw System::makeHResultException("Direct3DService::Get().context->copyResource",
-                                           "Media::CpuAccessBuffer::copyFrom", hr);
-    }
+    System::checkHResult(hr, "Direct3DService::Get().context->copyResource", "Media::CpuAccessBuffer::copyFrom");
 }
 
 CpuAccessBuffer::MapScope::MapScope(CpuAccessBuffer& buffer) : buffer_(buffer)
 {
     const auto hr = Direct3DService::Get().context->map(buffer_.staging, mapped_);
-    if (hr < 0) {
-        throw System::makeHResultException("Direct3DService::Get().context->map", "Media::CpuAccessBuffer::MapScope",
-                                           hr);
-    }
+    System::checkHResult(hr, "Direct3DService::Get().context->map", "Media::CpuAccessBuffer::MapScope");
 }
 
 CpuAccessBuffer::MapScope::~MapScope()

@@ -51,9 +51,7 @@ Direct3DService::Direct3DService() : storage_(section, Setting::getUserSettingSt
         throw System::makeException(kPlace, "singleton instance not created.");
     }
     const Platform::Gpu::HResult created = Platform::Gpu::Device::create(device, context);
-    if (created < 0) {
-        throw System::makeHResultException("Gpu::Device::create", kPlace, created);
-    }
+    System::checkHResult(created, "Gpu::Device::create", kPlace);
     // The answers below were read when the device opened: no context scope is held, so the
     // warning box never waits while holding the GPU.
     System::Log::info(kPlace, "D3D feature level : 0x%08x", device->featureLevel());
@@ -89,9 +87,7 @@ Direct3DService::Direct3DService() : storage_(section, Setting::getUserSettingSt
     for (int i = 0; i < 7; ++i) {
         std::uint32_t support = 0;
         const Platform::Gpu::HResult hr = device->checkFormatSupport(formats[i].format, support);
-        if (hr < 0) {
-            throw System::makeHResultException("device->checkFormatSupport", kPlace, hr);
-        }
+        System::checkHResult(hr, "device->checkFormatSupport", kPlace);
         System::Log::info(kPlace, "D3D %s Texture2D Supported : %d", formats[i].name,
                           (support & Platform::Gpu::kSupportTexture2D) ? 1 : 0);
     }

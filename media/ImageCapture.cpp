@@ -29,10 +29,7 @@ void ImageCapture::capture(RenderBuffer& frame)
     {
         Platform::Gpu::ContextScope scope(*direct3D->device);
         const auto hr = direct3D->context->resolveSubresource(resolved.texture, frame.texture, direct3D->pixelFormat);
-        if (hr < 0) {
-            throw System::makeHResultException("Direct3D.context->ResolveSubresource", "Media::ImageCapture::capture",
-                                               hr);
-        }
+        System::checkHResult(hr, "Direct3D.context->ResolveSubresource", "Media::ImageCapture::capture");
     }
     resolved.createShaderResourceView();
     captureView(resolved.shaderResourceView, frame.width, frame.height);

@@ -13,17 +13,6 @@
 
 namespace Media {
 
-namespace {
-
-void check(Platform::Os::HResult hr, const char* call, const char* place)
-{
-    if (hr < 0) {
-        throw System::makeHResultException(call, place, hr);
-    }
-}
-
-}  // namespace
-
 ImageService::ImageService() = default;
 ImageService::~ImageService() = default;
 
@@ -32,8 +21,8 @@ bool ImageService::canLoadFile(const std::filesystem::path& path, std::uint32_t&
 {
     std::uint32_t w = 0;
     std::uint32_t h = 0;
-    check(Platform::Image::readSize(path, w, h), "factory->CreateDecoderFromFilename",
-          "Media::ImageService::canLoadFile");
+    System::checkHResult(Platform::Image::readSize(path, w, h), "factory->CreateDecoderFromFilename",
+                         "Media::ImageService::canLoadFile");
     format = 28;
     width = w;
     height = h;
@@ -46,10 +35,10 @@ std::shared_ptr<ImageBuffer> ImageService::loadFromFile(const std::filesystem::p
     const char* place = "Media::ImageService::loadFromFile";
     std::uint32_t width = 0;
     std::uint32_t height = 0;
-    check(Platform::Image::readSize(path, width, height), "factory->CreateDecoderFromFilename", place);
+    System::checkHResult(Platform::Image::readSize(path, width, height), "factory->CreateDecoderFromFilename", place);
     auto image = ImageBuffer::makeShared(28, width, height, 0);
-    check(Platform::Image::readRgba(path, image->pixels.data, width, height, image->pitch), "converter->CopyPixels",
-          place);
+    System::checkHResult(Platform::Image::readRgba(path, image->pixels.data, width, height, image->pitch),
+                         "converter->CopyPixels", place);
     return image;
 }
 
@@ -64,8 +53,8 @@ std::shared_ptr<ImageBuffer> ImageService::loadResourcePixels(int id)
     std::vector<std::uint8_t> pixels;
     std::uint32_t width = 0;
     std::uint32_t height = 0;
-    check(Platform::Image::decodePremultipliedBgra(bytes.data(), bytes.size(), pixels, width, height),
-          "factory->CreateDecoderFromStream", place);
+    System::checkHResult(Platform::Image::decodePremultipliedBgra(bytes.data(), bytes.size(), pixels, width, height),
+                         "factory->CreateDecoderFromStream", place);
     auto image = ImageBuffer::makeShared(87, width, height, 0);
     for (std::uint32_t y = 0; y < height; ++y) {
         std::memcpy(image->pixels.data + std::size_t(y) * image->pitch, pixels.data() + std::size_t(y) * width * 4,

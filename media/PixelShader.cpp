@@ -46,10 +46,7 @@ void PixelShader::loadFromMemory(const void* blob, std::size_t size)
 {
     shader.reset();
     const auto hr = Direct3D.device->createPixelShader(blob, size, shader);
-    if (hr < 0) {
-        throw System::makeHResultException("Direct3D.device->createPixelShader", "Media::PixelShader::loadFromMemory",
-                                           hr);
-    }
+    System::checkHResult(hr, "Direct3D.device->createPixelShader", "Media::PixelShader::loadFromMemory");
     setupDraw(blob, size);
 }
 

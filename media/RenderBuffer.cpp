@@ -16,13 +16,6 @@ namespace {
 
 using Platform::Gpu::ContextScope;
 
-void check(Platform::Gpu::HResult hr, const char* call, const char* place)
-{
-    if (hr < 0) {
-        throw System::makeHResultException(call, place, hr);
-    }
-}
-
 const float kTransparent[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 const float kNoNormal[4] = {0.0f, 0.0f, 0.0f, -1.0f};
 const float kZero[4] = {0.0f, 0.0f, 0.0f, 0.0f};
@@ -77,15 +70,15 @@ void RenderBuffer::createTexture2D(std::uint32_t width_, std::uint32_t height_)
     } else {
         desc.bindFlags = kBindRenderTarget | kBindShaderResource | kBindUnorderedAccess;
     }
-    check(Direct3D.device->createTexture2D(desc, nullptr, texture), "Direct3D.device->createTexture2D",
-          "Media::RenderBuffer::createTexture2D");
+    System::checkHResult(Direct3D.device->createTexture2D(desc, nullptr, texture), "Direct3D.device->createTexture2D",
+                         "Media::RenderBuffer::createTexture2D");
 }
 
 const std::shared_ptr<Platform::Gpu::RenderTargetView>& RenderBuffer::createRenderTargetView()
 {
     if (!renderTargetView) {
-        check(Direct3D.device->createRenderTargetView(texture, renderTargetView),
-              "Direct3D.device->createRenderTargetView", "Media::RenderBuffer::createRenderTargetView");
+        System::checkHResult(Direct3D.device->createRenderTargetView(texture, renderTargetView),
+                             "Direct3D.device->createRenderTargetView", "Media::RenderBuffer::createRenderTargetView");
     }
     return renderTargetView;
 }
@@ -93,8 +86,9 @@ const std::shared_ptr<Platform::Gpu::RenderTargetView>& RenderBuffer::createRend
 const std::shared_ptr<Platform::Gpu::ShaderResourceView>& RenderBuffer::createShaderResourceView()
 {
     if (!shaderResourceView) {
-        check(Direct3D.device->createShaderResourceView(texture, shaderResourceView),
-              "Direct3D.device->createShaderResourceView", "Media::RenderBuffer::createShaderResourceView");
+        System::checkHResult(Direct3D.device->createShaderResourceView(texture, shaderResourceView),
+                             "Direct3D.device->createShaderResourceView",
+                             "Media::RenderBuffer::createShaderResourceView");
     }
     return shaderResourceView;
 }
@@ -102,8 +96,9 @@ const std::shared_ptr<Platform::Gpu::ShaderResourceView>& RenderBuffer::createSh
 const std::shared_ptr<Platform::Gpu::UnorderedAccessView>& RenderBuffer::createUnorderedAccessView()
 {
     if (!unorderedAccessView) {
-        check(Direct3D.device->createUnorderedAccessView(texture, unorderedAccessView),
-              "Direct3D.device->createUnorderedAccessView", "Media::RenderBuffer::createUnorderedAccessView");
+        System::checkHResult(Direct3D.device->createUnorderedAccessView(texture, unorderedAccessView),
+                             "Direct3D.device->createUnorderedAccessView",
+                             "Media::RenderBuffer::createUnorderedAccessView");
     }
     return unorderedAccessView;
 }
@@ -208,11 +203,11 @@ std::unique_ptr<ResourceBuffer> RenderBuffer::copyToResourceBuffer(bool plainCop
     ContextScope scope(*Direct3D.device);
     auto result = std::make_unique<ResourceBuffer>(width, height, Direct3D.pixelFormat);
     if (sampleCount != 1) {
-        check(Direct3D.context->resolveSubresource(result->texture, texture, Direct3D.pixelFormat),
-              "Direct3D.context->resolveSubresource", "Media::RenderBuffer::copyToResourceBuffer");
+        System::checkHResult(Direct3D.context->resolveSubresource(result->texture, texture, Direct3D.pixelFormat),
+                             "Direct3D.context->resolveSubresource", "Media::RenderBuffer::copyToResourceBuffer");
     } else if (plainCopy) {
-        check(Direct3D.context->copyResource(result->texture, texture), "Direct3D.context->copyResource",
-              "Media::RenderBuffer::copyToResourceBuffer");
+        System::checkHResult(Direct3D.context->copyResource(result->texture, texture), "Direct3D.context->copyResource",
+                             "Media::RenderBuffer::copyToResourceBuffer");
     } else {
         // Also converts from the render buffer's format.
         Resource::ShaderResources::get().set->opaqueShader.draw(*result, *this);

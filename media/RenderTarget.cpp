@@ -118,9 +118,7 @@ void RenderTarget::endDraw()
         return;
     }
     const Platform::Os::HResult hr = owner->target->endDraw();
-    if (hr < 0) {
-        throw System::makeHResultException("target->EndDraw", "Media::RenderTarget::endDraw", hr);
-    }
+    System::checkHResult(hr, "target->EndDraw", "Media::RenderTarget::endDraw");
 }
 
 void RenderTarget::fillRectangle(float left, float top, float right, float bottom, const Platform::Draw::Brush* brush)

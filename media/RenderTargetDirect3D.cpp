@@ -25,10 +25,7 @@ std::unique_ptr<RenderTargetDirect3D> RenderTargetDirect3D::create(const Platfor
     auto target = std::make_unique<RenderTargetDirect3D>();
     const Platform::Os::HResult hr = Platform::Draw::TextureTarget::create(device, context, std::move(texture),
                                                                            target->bitmap);
-    if (hr < 0) {
-        throw System::makeHResultException("Platform::Draw::TextureTarget::create", "Media::ResourceBuffer::getSurface",
-                                           hr);
-    }
+    System::checkHResult(hr, "Platform::Draw::TextureTarget::create", "Media::ResourceBuffer::getSurface");
     return target;
 }
 

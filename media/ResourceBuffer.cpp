@@ -14,13 +14,6 @@ namespace {
 
 using Platform::Gpu::ContextScope;
 
-void check(Platform::Gpu::HResult hr, const char* call, const char* place)
-{
-    if (hr < 0) {
-        throw System::makeHResultException(call, place, hr);
-    }
-}
-
 }  // namespace
 
 ResourceBuffer::ResourceBuffer(std::uint32_t width_, std::uint32_t height_)
@@ -73,8 +66,8 @@ void ResourceBuffer::createTexture2D(const Platform::Gpu::SubresourceData* initi
                           || format == kFormatRg32Float;
     desc.bindFlags = drawable ? (kBindShaderResource | kBindRenderTarget | kBindUnorderedAccess) : kBindShaderResource;
     texture.reset();
-    check(Direct3D.device->createTexture2D(desc, initial, texture), "Direct3D.device->createTexture2D",
-          "Media::ResourceBuffer::createTexture2D");
+    System::checkHResult(Direct3D.device->createTexture2D(desc, initial, texture), "Direct3D.device->createTexture2D",
+                         "Media::ResourceBuffer::createTexture2D");
 }
 
 void ResourceBuffer::createFromImage(const ImageBuffer& image)
@@ -106,20 +99,22 @@ void ResourceBuffer::copyFromRGBA(std::uint32_t format_, const void* pixels, std
 
 void ResourceBuffer::createShaderResourceView()
 {
-    check(Direct3D.device->createShaderResourceView(texture, shaderResourceView),
-          "Direct3D.device->createShaderResourceView", "Media::ResourceBuffer::createShaderResourceView");
+    System::checkHResult(Direct3D.device->createShaderResourceView(texture, shaderResourceView),
+                         "Direct3D.device->createShaderResourceView",
+                         "Media::ResourceBuffer::createShaderResourceView");
 }
 
 void ResourceBuffer::createRenderTargetView()
 {
-    check(Direct3D.device->createRenderTargetView(texture, renderTargetView),
-          "Direct3D.device->createRenderTargetView", "Media::ResourceBuffer::createRenderTargetView");
+    System::checkHResult(Direct3D.device->createRenderTargetView(texture, renderTargetView),
+                         "Direct3D.device->createRenderTargetView", "Media::ResourceBuffer::createRenderTargetView");
 }
 
 void ResourceBuffer::createUnorderedAccessView()
 {
-    check(Direct3D.device->createUnorderedAccessView(texture, unorderedAccessView),
-          "Direct3D.device->createUnorderedAccessView", "Media::ResourceBuffer::createUnorderedAccessView");
+    System::checkHResult(Direct3D.device->createUnorderedAccessView(texture, unorderedAccessView),
+                         "Direct3D.device->createUnorderedAccessView",
+                         "Media::ResourceBuffer::createUnorderedAccessView");
 }
 
 void ResourceBuffer::releaseTexture()
@@ -171,8 +166,8 @@ void ResourceBuffer::copyFromRegion(const ResourceBuffer& source, std::int32_t x
 std::unique_ptr<ResourceBuffer> ResourceBuffer::clone() const
 {
     auto copy = std::make_unique<ResourceBuffer>(width, height, Direct3D.pixelFormat);
-    check(Direct3D.context->copyResource(copy->texture, texture), "Direct3D.context->copyResource",
-          "Media::ResourceBuffer::clone");
+    System::checkHResult(Direct3D.context->copyResource(copy->texture, texture), "Direct3D.context->copyResource",
+                         "Media::ResourceBuffer::clone");
     return copy;
 }
 
@@ -192,9 +187,9 @@ std::unique_ptr<ResourceBuffer> ResourceBuffer::createClipped(std::uint32_t newW
     if (dx < result->width && dy < result->height && left < right && top < bottom) {
         const Platform::Gpu::Box box{static_cast<std::uint32_t>(left), static_cast<std::uint32_t>(top), 0,
                                      static_cast<std::uint32_t>(right), static_cast<std::uint32_t>(bottom), 1};
-        check(Direct3D.context->copySubresourceRegion(result->texture, static_cast<std::uint32_t>(dx),
-                                                      static_cast<std::uint32_t>(dy), texture, &box),
-              "Direct3D.context->copySubresourceRegion", "Media::ResourceBuffer::createClipped");
+        System::checkHResult(Direct3D.context->copySubresourceRegion(result->texture, static_cast<std::uint32_t>(dx),
+                                                                     static_cast<std::uint32_t>(dy), texture, &box),
+                             "Direct3D.context->copySubresourceRegion", "Media::ResourceBuffer::createClipped");
     }
     return result;
 }

@@ -58,10 +58,7 @@ void VertexBufferCommon::create(const void* data, std::uint32_t count, std::uint
     stride = vertexStride;
     buffer.reset();
     const auto hr = Direct3DService::Get().device->createVertexBuffer(count * vertexStride, data, buffer);
-    if (hr < 0) {
-        throw System::makeHResultException("Direct3DService::Get().device->createVertexBuffer",
-                                           "Media::VertexBufferCommon::create", hr);
-    }
+    System::checkHResult(hr, "Direct3DService::Get().device->createVertexBuffer", "Media::VertexBufferCommon::create");
 }
 
 void VertexBufferCommon::update()

@@ -19,10 +19,7 @@ void VertexShader::loadFromMemory(const void* blob, std::size_t size)
 {
     shader.reset();
     const auto hr = Direct3D.device->createVertexShader(blob, size, shader);
-    if (hr < 0) {
-        throw System::makeHResultException("Direct3D.device->createVertexShader", "Media::VertexShader::loadFromMemory",
-                                           hr);
-    }
+    System::checkHResult(hr, "Direct3D.device->createVertexShader", "Media::VertexShader::loadFromMemory");
     createInputLayout(blob, size);
 }
 
@@ -77,10 +74,7 @@ void VertexShader::createInputLayout(const void* blob, std::size_t size)
     std::shared_ptr<Platform::Gpu::InputLayout> layout;
     const auto hr = Direct3D.device->createInputLayout(elements.data(), static_cast<std::uint32_t>(elements.size()),
                                                        layout);
-    if (hr < 0) {
-        throw System::makeHResultException("Direct3D.device->createInputLayout",
-                                           "Media::VertexShader::createInputLayout", hr);
-    }
+    System::checkHResult(hr, "Direct3D.device->createInputLayout", "Media::VertexShader::createInputLayout");
     inputLayout = std::move(layout);
 }
 

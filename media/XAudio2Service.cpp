@@ -15,13 +15,6 @@ namespace {
 
 constexpr std::uint32_t kFrameBytes = 8;
 
-void check(Platform::Os::HResult hr, const char* call, const char* place)
-{
-    if (hr < 0) {
-        throw System::makeHResultException(call, place, hr);
-    }
-}
-
 std::uint32_t nearest(double value)
 {
     return static_cast<std::uint32_t>(std::lround(value));
@@ -46,7 +39,7 @@ void XAudio2Service::initialize()
     if (engine) {
         return;
     }
-    check(Platform::Audio::Engine::create(engine), "XAudio2Create", "Media::XAudio2Service::initialize");
+    System::checkHResult(Platform::Audio::Engine::create(engine), "XAudio2Create", "Media::XAudio2Service::initialize");
 }
 
 void XAudio2Service::setStretchState(std::uint32_t rate, double speed)
@@ -79,10 +72,10 @@ void XAudio2Service::createPlayer(std::uint32_t rate, double speed)
             return;
         }
         releasePlayer();
-        check(Platform::Audio::MasteringVoice::create(*engine, rate, masteringVoice), "xaudio2->CreateMasteringVoice",
-              place);
-        check(Platform::Audio::SourceVoice::create(*masteringVoice, rate, sourceVoice), "xaudio2->CreateSourceVoice",
-              place);
+        System::checkHResult(Platform::Audio::MasteringVoice::create(*engine, rate, masteringVoice),
+                             "xaudio2->CreateMasteringVoice", place);
+        System::checkHResult(Platform::Audio::SourceVoice::create(*masteringVoice, rate, sourceVoice),
+                             "xaudio2->CreateSourceVoice", place);
         sampleRate = static_cast<std::int32_t>(rate);
     } catch (const std::exception&) {
         System::Log::warn(place, "audio player initialize failed.");
@@ -106,7 +99,7 @@ void XAudio2Service::play()
     }
     playing = true;
     System::Log::info("Media::XAudio2Service::play", "start audio player");
-    check(sourceVoice->start(), "sourceVoice->Start", "Media::XAudio2Service::play");
+    System::checkHResult(sourceVoice->start(), "sourceVoice->Start", "Media::XAudio2Service::play");
 }
 
 void XAudio2Service::stop()
@@ -116,7 +109,7 @@ void XAudio2Service::stop()
     }
     playing = false;
     System::Log::info("Media::XAudio2Service::stop", "stop audio player");
-    check(sourceVoice->stop(), "sourceVoice->Stop", "Media::XAudio2Service::stop");
+    System::checkHResult(sourceVoice->stop(), "sourceVoice->Stop", "Media::XAudio2Service::stop");
 }
 
 void XAudio2Service::setVolume(std::int32_t percent)
@@ -125,8 +118,8 @@ void XAudio2Service::setVolume(std::int32_t percent)
         return;
     }
     volume = percent;
-    check(sourceVoice->setVolume(static_cast<float>(std::clamp(percent, 0, 100) / 100.0)), "sourceVoice->SetVolume",
-          "Media::XAudio2Service::setVolume");
+    System::checkHResult(sourceVoice->setVolume(static_cast<float>(std::clamp(percent, 0, 100) / 100.0)),
+                         "sourceVoice->SetVolume", "Media::XAudio2Service::setVolume");
 }
 
 void XAudio2Service::submitBuffer(std::unique_ptr<System::AlignedBuffer> block)
@@ -150,7 +143,7 @@ void XAudio2Service::submitBuffer(std::unique_ptr<System::AlignedBuffer> block)
         // The voice does not hold it, so the queue must not either.
         queuedBytes -= queue.back()->size;
         queue.pop_back();
-        check(hr, "sourceVoice->SubmitSourceBuffer", "Media::XAudio2Service::submitBuffer");
+        System::checkHResult(hr, "sourceVoice->SubmitSourceBuffer", "Media::XAudio2Service::submitBuffer");
     }
 }
 
@@ -166,7 +159,8 @@ void XAudio2Service::reclaimBuffers()
 void XAudio2Service::clearBuffer()
 {
     if (sourceVoice) {
-        check(sourceVoice->flush(), "sourceVoice->FlushSourceBuffers", "Media::XAudio2Service::clearBuffer");
+        System::checkHResult(sourceVoice->flush(), "sourceVoice->FlushSourceBuffers",
+                             "Media::XAudio2Service::clearBuffer");
     }
     queue.clear();
     queuedBytes = 0;

@@ -73,13 +73,6 @@ std::shared_ptr<T> made(Media::ComResource<T>& entry)
     return entry.resource;
 }
 
-void check(Platform::Gpu::HResult hr, const char* call, const char* place)
-{
-    if (hr < 0) {
-        throw System::makeHResultException(call, place, hr);
-    }
-}
-
 }  // namespace
 
 BlendStateList::BlendStateList()
@@ -96,8 +89,9 @@ BlendStateList::BlendStateList()
                 desc.destBlendAlpha = row.destAlpha;
                 desc.blendOpAlpha = row.opAlpha;
                 desc.writeMask = 0xF;
-                check(Media::Direct3DService::Get().device->createBlendState(desc, *out),
-                      "Direct3DService::Get().device->createBlendState", "Shader::BlendStateList::{ctor}::generator");
+                System::checkHResult(Media::Direct3DService::Get().device->createBlendState(desc, *out),
+                                     "Direct3DService::Get().device->createBlendState",
+                                     "Shader::BlendStateList::{ctor}::generator");
             });
     }
 }
@@ -135,9 +129,9 @@ RasterizerStateList::RasterizerStateList()
                 desc.cullMode = cull;
                 desc.frontCounterClockwise = false;
                 desc.scissorEnable = false;
-                check(Media::Direct3DService::Get().device->createRasterizerState(desc, *out),
-                      "Direct3DService::Get().device->createRasterizerState",
-                      "Shader::RasterizerStateList::{ctor}::generator");
+                System::checkHResult(Media::Direct3DService::Get().device->createRasterizerState(desc, *out),
+                                     "Direct3DService::Get().device->createRasterizerState",
+                                     "Shader::RasterizerStateList::{ctor}::generator");
             });
     }
 }
@@ -161,9 +155,9 @@ SamplerStateList::SamplerStateList()
                 for (float& c : desc.borderColor) {
                     c = row.border;
                 }
-                check(Media::Direct3DService::Get().device->createSamplerState(desc, *out),
-                      "Direct3DService::Get().device->createSamplerState",
-                      "Shader::SamplerStateList::{ctor}::generator");
+                System::checkHResult(Media::Direct3DService::Get().device->createSamplerState(desc, *out),
+                                     "Direct3DService::Get().device->createSamplerState",
+                                     "Shader::SamplerStateList::{ctor}::generator");
             });
     }
 }

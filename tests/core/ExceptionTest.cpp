@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 
 #include "core/LogCapture.h"
@@ -93,6 +95,23 @@ TEST_F(ExceptionTest, HResultRule)
         EXPECT_STREQ(System::makeHResultException("D3D.device->Create", "Media::X::y", c.hresult).what(), c.text);
         EXPECT_EQ(onlyLine(), c.line);
     }
+}
+
+TEST_F(ExceptionTest, CheckHResultRaisesOnlyForFailures)
+{
+    for (const std::int32_t success : {0, 1, 0x7FFFFFFF}) {
+        EXPECT_NO_THROW(System::checkHResult(success, "D3D.device->Create", "Media::X::y")) << success;
+    }
+    EXPECT_TRUE(capture.lines.empty());
+    try {
+        System::checkHResult(static_cast<std::int32_t>(0x80004005u), "D3D.device->Create", "Media::X::y");
+        ADD_FAILURE() << "a failing HRESULT raises";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(),
+                     "D3D.device->Create() failed.\n\n[Note]\nHRESULT: 0x80004005\nunknown error\n\n"
+                     "[Place]\nMedia::X::y()");
+    }
+    EXPECT_EQ(onlyLine(), "D3D.device->Create() failed in Media::X::y() [unknown error] (HRESULT: 0x80004005)");
 }
 
 TEST_F(ExceptionTest, CreateDirectory)
