@@ -16,27 +16,12 @@
 #include <vector>
 
 #include "core/Log.h"
+#include "core/LogCapture.h"
 #include "media/ImageBuffer.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/MessageBox.h"
 
 namespace {
-
-class LogCapture {
-public:
-    LogCapture()
-        : saved_(System::Log::handler)
-    {
-        System::Log::handler = [this](const System::Log::Type* type, const char* source, const char* message) {
-            lines.push_back(std::string(type->name) + "|" + source + "|" + message);
-        };
-    }
-    ~LogCapture() { System::Log::handler = saved_; }
-    std::vector<std::string> lines;
-
-private:
-    System::Log::Handler saved_;
-};
 
 // Error boxes are recorded instead of shown.
 class BoxRecorder {
@@ -92,7 +77,7 @@ TEST(ClipboardTest, WithoutADesktopNothingOpens)
     EXPECT_NE(boxes.boxes[0].text.find(L"System::Clipboard::Clipboard"), std::wstring::npos);
     EXPECT_EQ(boxes.boxes[0].caption, L"Quelmo Vantor2 [2.0.0] : Application Exception");
     bool logged = false;
-    for (const auto& line : log.lines) {
+    for (const auto& line : log.texts()) {
         logged = logged || line.rfind("ERROR|Dialog::showException|show exception dialog.\n", 0) == 0;
     }
     EXPECT_TRUE(logged);
@@ -149,8 +134,9 @@ TEST(ClipboardTest, OtherFormatsLeaveTheClipboardAlone)
     LogCapture log;
     BoxRecorder boxes;
     EXPECT_FALSE(System::Clipboard::setImage(*sample(28)));
-    ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_EQ(log.lines[0].rfind("WARN|System::Clipboard::setImage|", 0), 0u) << log.lines[0];
+    const auto lines = log.texts();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("WARN|System::Clipboard::setImage|", 0), 0u) << lines[0];
     EXPECT_TRUE(boxes.boxes.empty());
     std::wstring text;
     EXPECT_TRUE(System::Clipboard::getText(text));

@@ -10,29 +10,14 @@
 #include <vector>
 
 #include "core/Log.h"
+#include "core/LogCapture.h"
 #include "core/Singleton.h"
 
 namespace {
 
-struct LogLine {
-    const System::Log::Type* type;
-    std::string source;
-    std::string message;
-};
-
 class EventServiceTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        System::Log::handler = [this](const System::Log::Type* type, const char* source, const char* message) {
-            std::lock_guard lock(mutex);
-            lines.push_back({type, source, message});
-        };
-    }
-    void TearDown() override { System::Log::handler = System::Log::discardLine; }
-
-    std::mutex mutex;
-    std::vector<LogLine> lines;
+    LogCapture log;
     Event::EventService service;
 };
 
@@ -112,6 +97,7 @@ TEST_F(EventServiceTest, UnknownTypeWarnsAndDoesNothingElse)
     service.processEventCommandMessage(15, 0);
     service.processEventCommandMessage(-1, 0);
     EXPECT_EQ(called, 0);
+    const auto lines = log.snapshot();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].type, &System::Log::WARN);
     EXPECT_EQ(lines[0].source, "Event::EventService::processEventCommandMessage");
@@ -141,6 +127,7 @@ TEST_F(EventServiceTest, PostedBoxesAreLoggedShownAndFreed)
     service.processEventCommandMessage(9, reinterpret_cast<std::intptr_t>(new std::wstring(L"100% 失敗")));
     EXPECT_EQ(shown, std::vector<std::string>{"bad %s"});
     EXPECT_EQ(errors, std::vector<std::wstring>{L"100% 失敗"});
+    const auto lines = log.snapshot();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].source, "Dialog::showException");
     EXPECT_EQ(lines[0].message, "show exception dialog.\nbad %s");

@@ -16,6 +16,7 @@
 #include "core/EventService.h"
 #include "core/Log.h"
 #include "core/FileName.h"
+#include "core/LogCapture.h"
 #include "core/SettingService.h"
 #include "core/Singleton.h"
 #include "core/Text.h"
@@ -101,33 +102,6 @@ public:
     std::mutex mutex;
     std::vector<int> types;
     std::vector<std::string> texts;
-};
-
-struct LogLine {
-    const System::Log::Type* type;
-    std::string source;
-    std::string message;
-};
-
-class LogCapture {
-public:
-    LogCapture()
-    {
-        System::Log::handler = [this](const System::Log::Type* type, const char* source, const char* message) {
-            std::lock_guard lock(mutex_);
-            lines_.push_back({type, source, message});
-        };
-    }
-    ~LogCapture() { System::Log::handler = System::Log::discardLine; }
-    std::vector<LogLine> lines()
-    {
-        std::lock_guard lock(mutex_);
-        return lines_;
-    }
-
-private:
-    std::mutex mutex_;
-    std::vector<LogLine> lines_;
 };
 
 TEST(WorkerThreadTest, LimitBlocksAThirdProducerUntilTheNextTaskIsTaken)
@@ -321,8 +295,8 @@ TEST(WorkerThreadTest, ThrowingTasksAreLoggedForwardedAndTheNextTaskRuns)
         EXPECT_TRUE(nextRan);
         ASSERT_EQ(channel.types, std::vector<int>{7});
         EXPECT_EQ(channel.texts, std::vector<std::string>{c.text});
-        std::vector<LogLine> errors;
-        for (const auto& line : log.lines()) {
+        std::vector<LogCapture::Line> errors;
+        for (const auto& line : log.snapshot()) {
             if (line.type == &System::Log::ERROR) {
                 errors.push_back(line);
             }
@@ -339,7 +313,7 @@ TEST(WorkerThreadTest, FailureWithoutAMainWindowIsDroppedAndFreed)
     Worker::WorkerThread worker("NoWindowWorker");
     worker.postTask([] { throw std::runtime_error("nobody listens."); });
     worker.waitIdle();
-    EXPECT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.snapshot().size(), 1u);
 }
 
 TEST(WorkerThreadTest, ThreadIsNamedAfterTheWorker)
@@ -412,7 +386,7 @@ TEST_F(ThreadPriorityTest, LevelWithoutNiceValueIsRefusedAndLogged)
         useValue(value);
         LogCapture log;
         EXPECT_EQ(niceOfWorker("OutputFileWorker"), base);
-        const auto lines = log.lines();
+        const auto lines = log.snapshot();
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_EQ(lines[0].type, &System::Log::ERROR);
         if (std::string(value) == "3") {
@@ -431,7 +405,7 @@ TEST_F(ThreadPriorityTest, RaiseIsAppliedOrItsRefusalLogged)
     useValue("1");
     LogCapture log;
     const int nice = niceOfWorker("RenderAudioWorker");
-    const auto lines = log.lines();
+    const auto lines = log.snapshot();
     if (nice == -5) {
         EXPECT_TRUE(lines.empty());  // privileged: the raise is allowed
     } else {

@@ -45,7 +45,7 @@ TEST_F(EffectRegistrationTest, MovementsTakeOrdersZeroToTenAndBuiltinsFollowWith
 
     // The log: eleven movement lines, then one line per built-in in registration order.
     std::vector<std::string> logged;
-    for (const auto& line : lines) {
+    for (const auto& line : log.lines) {
         if (line.source == "Effect::EffectService::registerMovement"
             || line.source == "Effect::EffectService::registerEffect") {
             EXPECT_EQ(line.type, &System::Log::INFO);

@@ -378,7 +378,7 @@ TEST_F(ObjectEffectCatalogueTest, DefaultBodiesReadBackIntoNewInstances)
         System::IniFile file;
         file.loadMemory("[effect]\r\n" + readText(path));
         auto loaded = service.createEffect(row.name);
-        lines.clear();
+        log.lines.clear();
         loaded->loadIniSectionParameter(file.getSection("effect"));
         EXPECT_TRUE(messagesFrom("Effect::EffectBase::loadIniSectionParameter").empty());
         ASSERT_EQ(loaded->items.size(), prototype.items.size());

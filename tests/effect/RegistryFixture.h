@@ -12,6 +12,7 @@
 
 #include "core/FileName.h"
 #include "core/Log.h"
+#include "core/LogCapture.h"
 #include "core/SettingService.h"
 #include "core/Singleton.h"
 #include "core/Text.h"
@@ -25,12 +26,6 @@ protected:
     using SettingsHolder = System::Singleton<Setting::SettingService>;
     using ServiceHolder = System::Singleton<Effect::EffectService>;
 
-    struct Line {
-        const System::Log::Type* type;
-        std::string source;
-        std::string message;
-    };
-
     void SetUp() override
     {
         static int counter = 0;
@@ -43,9 +38,6 @@ protected:
         System::FileName::resetVariableList(install.wstring());
         writeText(install / "style.conf",
                   "[Layout]\r\nSettingItemHeight=22\r\nExplorerHeaderHeight=26\r\nListItemHeight=20\r\n");
-        System::Log::handler = [this](const System::Log::Type* type, const char* source, const char* message) {
-            lines.push_back({type, source, message});
-        };
         savedHooks = Effect::effectServiceHooks();
         Effect::effectServiceHooks() = Effect::EffectServiceHooks();
         Effect::effectServiceHooks().showError = [this](const std::wstring& text) { errors.push_back(text); };
@@ -55,7 +47,6 @@ protected:
     {
         stop();
         Effect::effectServiceHooks() = savedHooks;
-        System::Log::handler = System::Log::discardLine;
         System::FileName::resetVariableList();
     }
 
@@ -92,7 +83,7 @@ protected:
     std::vector<std::string> messagesFrom(const std::string& source) const
     {
         std::vector<std::string> found;
-        for (const Line& line : lines) {
+        for (const auto& line : log.lines) {
             if (line.source == source) {
                 found.push_back(line.message);
             }
@@ -101,7 +92,7 @@ protected:
     }
 
     std::filesystem::path root, install, data;
-    std::vector<Line> lines;
+    LogCapture log;
     std::vector<std::wstring> errors;
     std::unique_ptr<SettingsHolder> settings;
     std::unique_ptr<ServiceHolder> service;

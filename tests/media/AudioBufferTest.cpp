@@ -12,28 +12,13 @@
 
 #include "core/CacheService.h"
 #include "core/Log.h"
+#include "core/LogCapture.h"
 
 namespace {
 
 using Media::AudioBlockBuffer;
 using Media::AudioBuffer;
 using Media::RawAudioBuffer;
-
-class LogCapture {
-public:
-    LogCapture()
-        : saved_(System::Log::handler)
-    {
-        System::Log::handler = [this](const System::Log::Type* type, const char* source, const char* message) {
-            lines.push_back(std::string(type->name) + "|" + source + "|" + message);
-        };
-    }
-    ~LogCapture() { System::Log::handler = saved_; }
-    std::vector<std::string> lines;
-
-private:
-    System::Log::Handler saved_;
-};
 
 AudioBuffer filled(std::int32_t samples, std::int32_t channels, float base)
 {
@@ -261,10 +246,11 @@ TEST(AudioBufferTest, RawBlocksBecomePlanes)
         AudioBlockBuffer block(bytes, sizeof bytes, 1, bits, 2);
         EXPECT_EQ(block.sampleCount, 0);
         EXPECT_EQ(block.channels, 2);
-        ASSERT_EQ(log.lines.size(), 1u);
-        EXPECT_EQ(log.lines[0], "WARN|Media::AudioBlockBuffer::AudioBlockBuffer|"
-                                "can not convert audio data. format=1 bit="
-                                    + std::to_string(bits) + " channel=2");
+        const auto lines = log.texts();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0], "WARN|Media::AudioBlockBuffer::AudioBlockBuffer|"
+                            "can not convert audio data. format=1 bit="
+                                + std::to_string(bits) + " channel=2");
     }
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/Log.h"
+#include "core/LogCapture.h"
 
 namespace {
 
@@ -29,23 +30,6 @@ std::string tempPath(const std::string& name)
     const char* dir = std::getenv("QV_TEST_TMP");
     return std::string(dir ? dir : "/tmp") + "/" + name;
 }
-
-// Captures the log lines written while it lives.
-class LogCapture {
-public:
-    LogCapture()
-        : saved_(System::Log::handler)
-    {
-        System::Log::handler = [this](const System::Log::Type* type, const char* source, const char* message) {
-            lines.push_back(std::string(type->name) + "|" + source + "|" + message);
-        };
-    }
-    ~LogCapture() { System::Log::handler = saved_; }
-    std::vector<std::string> lines;
-
-private:
-    System::Log::Handler saved_;
-};
 
 struct DibCase {
     std::uint32_t format;
@@ -138,8 +122,9 @@ TEST(ImageBufferTest, WrongPairLogsAndZeroes)
     std::vector<std::uint8_t> dib(header.biSizeImage, 9);
     LogCapture log;
     image.convertFrom(header, dib.data());
-    ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_EQ(log.lines[0], "WARN|Media::ImageBuffer::convertFrom|can not convert DIB image data. bit=16 fcc=32595559");
+    const auto lines = log.texts();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "WARN|Media::ImageBuffer::convertFrom|can not convert DIB image data. bit=16 fcc=32595559");
     for (std::uint32_t i = 0; i < image.pixels.size; ++i) {
         ASSERT_EQ(image.pixels.data[i], 0);
     }

@@ -15,35 +15,12 @@
 #include <vector>
 
 #include "core/Log.h"
+#include "core/LogCapture.h"
 #include "platform/audio/AudioOutput.h"
 
 namespace {
 
 using Media::XAudio2Service;
-
-class LogCapture {
-public:
-    LogCapture()
-        : saved_(System::Log::handler)
-    {
-        System::Log::handler = [this](const System::Log::Type* type, const char* source, const char* message) {
-            lines.push_back(std::string(type->name) + "|" + source + "|" + message);
-        };
-    }
-    ~LogCapture() { System::Log::handler = saved_; }
-    int count(const std::string& line) const
-    {
-        int n = 0;
-        for (const auto& l : lines) {
-            n += l == line ? 1 : 0;
-        }
-        return n;
-    }
-    std::vector<std::string> lines;
-
-private:
-    System::Log::Handler saved_;
-};
 
 std::unique_ptr<System::AlignedBuffer> block(std::uint32_t frames, float value = 0.0f)
 {

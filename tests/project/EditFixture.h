@@ -13,6 +13,7 @@
 
 #include "core/EventService.h"
 #include "core/Log.h"
+#include "core/LogCapture.h"
 #include "core/Singleton.h"
 #include "effect/EffectBase.h"
 #include "effect/EffectItemInteger.h"
@@ -71,31 +72,6 @@ public:
     Color getPreviousColor() const override { return panel.previous; }
     void setColors(const Color& current, const Color& previous) override { panel.setColors(current, previous); }
     FakeColorSetting& panel;
-};
-
-// Lines the log front ends wrote while it lived.
-class LogCapture {
-public:
-    LogCapture() : saved_(System::Log::handler)
-    {
-        System::Log::handler = [this](const System::Log::Type* type, const char* source, const char* message) {
-            lines.push_back(std::string(type->name) + " " + source + " " + message);
-        };
-    }
-    ~LogCapture() { System::Log::handler = saved_; }
-    bool contains(const std::string& text) const
-    {
-        for (const auto& line : lines) {
-            if (line.find(text) != std::string::npos) {
-                return true;
-            }
-        }
-        return false;
-    }
-    std::vector<std::string> lines;
-
-private:
-    System::Log::Handler saved_;
 };
 
 class EditTest : public ::testing::Test {

@@ -51,7 +51,7 @@ public:
 
 TEST_F(UndoServiceTest, UndoAndRedoWalkTheStepsAndLogTheirRecordCounts)
 {
-    Fixture::LogCapture log;
+    LogCapture log;
     moveTo(object, 10);
     {
         auto section = edit.beginUpdateSection();
@@ -86,7 +86,7 @@ TEST_F(UndoServiceTest, UndoAndRedoWalkTheStepsAndLogTheirRecordCounts)
     const std::vector<std::string> expected = {
         "INFO Undo::UndoService::undo Undo: 2", "INFO Undo::UndoService::undo Undo: 1",
         "INFO Undo::UndoService::redo Redo: 1", "INFO Undo::UndoService::redo Redo: 2"};
-    EXPECT_EQ(log.lines, expected);
+    EXPECT_EQ(log.texts(" "), expected);
     EXPECT_EQ(Edit::EditLock::threadSectionCount(), 0);
 }
 
@@ -202,7 +202,7 @@ TEST_F(UndoServiceTest, SecondBeginGroupDiscardsThePushedRecords)
 
 TEST_F(UndoServiceTest, RaisingCommitDropsOnlyThatRecord)
 {
-    Fixture::LogCapture log;
+    LogCapture log;
     {
         auto section = edit.beginUpdateSection();
         section.beginUndoGroup();
@@ -217,8 +217,8 @@ TEST_F(UndoServiceTest, RaisingCommitDropsOnlyThatRecord)
     }
     ASSERT_EQ(history().steps.size(), 1u);
     EXPECT_EQ(history().steps.front().size(), 2u);
-    EXPECT_TRUE(log.contains("different number of items."));
-    EXPECT_TRUE(log.contains("ERROR Undo::UndoService::commit"));
+    EXPECT_TRUE(log.contains("different number of items.", " "));
+    EXPECT_TRUE(log.contains("ERROR Undo::UndoService::commit", " "));
     EXPECT_EQ(Edit::EditLock::threadSectionCount(), 0);
     undo.undo();
     EXPECT_EQ(object->frame.start, 0);
@@ -250,7 +250,7 @@ TEST_F(UndoServiceTest, RaisingRecordDuringUndoMovesThePositionAndSkipsTheRest)
 
 TEST_F(UndoServiceTest, TypingOneCharacterInALongTextKeepsOnlyTheMiddle)
 {
-    Fixture::LogCapture log;
+    LogCapture log;
     std::wstring text(10000, L'あ');
     textItem().text = text;
     text[5000] = L'い';
@@ -268,10 +268,10 @@ TEST_F(UndoServiceTest, TypingOneCharacterInALongTextKeepsOnlyTheMiddle)
 
     undo.undoText(textItem());
     EXPECT_EQ(textItem().text, std::wstring(10000, L'あ'));
-    EXPECT_TRUE(log.contains("INFO Undo::UndoService::undoText UndoText: 1"));
+    EXPECT_TRUE(log.contains("INFO Undo::UndoService::undoText UndoText: 1", " "));
     undo.redoText(textItem());
     EXPECT_EQ(textItem().text, text);
-    EXPECT_TRUE(log.contains("INFO Undo::UndoService::redoText Redo: 1"));
+    EXPECT_TRUE(log.contains("INFO Undo::UndoService::redoText Redo: 1", " "));
 }
 
 TEST_F(UndoServiceTest, ReducedTextUndoesIntoTheCurrentText)

@@ -268,7 +268,7 @@ TEST_F(UpdateSectionTest, ListenersOfTheTransactionLeaveAtItsClose)
 
 TEST_F(UpdateSectionTest, RaisingStepIsLoggedAndTheCloseGoesOn)
 {
-    Fixture::LogCapture log;
+    LogCapture log;
     events.getInstance()->layerChangedListeners.subscribe(this, [] { throw std::runtime_error("listener failed"); });
     {
         auto section = edit.beginUpdateSection();
@@ -277,7 +277,7 @@ TEST_F(UpdateSectionTest, RaisingStepIsLoggedAndTheCloseGoesOn)
         section.sceneId = 3;
     }
     events.getInstance()->removeListeners(this);
-    EXPECT_TRUE(log.contains("listener failed"));
+    EXPECT_TRUE(log.contains("listener failed", " "));
     EXPECT_EQ(recorder.calls, (std::vector<std::string>{"layers", "scene:3"}));
     EXPECT_EQ(Edit::EditLock::threadSectionCount(), 0);
 }
