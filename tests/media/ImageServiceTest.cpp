@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "MessageOf.h"
 #include "media/ImageBuffer.h"
 #include "platform/draw/Bitmap.h"
 
@@ -36,16 +37,6 @@ std::string run(const std::string& command)
         pclose(pipe);
     }
     return text;
-}
-
-std::string errorOf(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "no error";
 }
 
 const std::uint8_t* pixel(const ImageBuffer& image, std::uint32_t x, std::uint32_t y)
@@ -104,10 +95,10 @@ TEST(ImageServiceTest, UnreadableFilesThrowTheDecoderCall)
     const std::string text = tempPath("note.png");
     std::ofstream(text) << "not a picture\n";
     std::uint32_t format = 0, width = 0, height = 0;
-    const std::string error = errorOf([&] { ImageService::canLoadFile(text, format, width, height); });
+    const std::string error = TestSupport::messageOf([&] { ImageService::canLoadFile(text, format, width, height); });
     EXPECT_NE(error.find("factory->CreateDecoderFromFilename"), std::string::npos) << error;
     EXPECT_NE(error.find("Media::ImageService::canLoadFile"), std::string::npos) << error;
-    EXPECT_NE(errorOf([&] { ImageService::loadFromFile(tempPath("missing.png")); })
+    EXPECT_NE(TestSupport::messageOf([&] { ImageService::loadFromFile(tempPath("missing.png")); })
                   .find("factory->CreateDecoderFromFilename"),
               std::string::npos);
 }
@@ -163,7 +154,7 @@ TEST(ImageServiceTest, FailedSavesLeaveNoFile)
 {
     const std::uint8_t pixels[4] = {};
     const std::string missing = tempPath("no-such-folder/out.png");
-    const std::string error = errorOf([&] {
+    const std::string error = TestSupport::messageOf([&] {
         ImageService::saveToFile(missing, pixels, 1, 1, 4, ImageService::PixelFormat::Bgr32,
                                  ImageService::Container::Png, nullptr, nullptr);
     });
@@ -172,7 +163,7 @@ TEST(ImageServiceTest, FailedSavesLeaveNoFile)
     EXPECT_FALSE(std::filesystem::exists(tempPath("no-such-folder")));
     // An image the encoder refuses fails after the file was opened; nothing stays.
     const std::string empty = tempPath("empty.png");
-    EXPECT_NE(errorOf([&] {
+    EXPECT_NE(TestSupport::messageOf([&] {
                   ImageService::saveToFile(empty, pixels, 0, 0, 4, ImageService::PixelFormat::Bgr32,
                                            ImageService::Container::Png, nullptr, nullptr);
               }).find("frame->WriteSource"),
@@ -218,7 +209,7 @@ TEST(ImageServiceTest, EmbeddedPicturesLoadById)
             = std::uint32_t(p[3]) << 24 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0];
         ASSERT_EQ(bitmap->getPixel(static_cast<int>(i % 32), static_cast<int>(i / 32)), argb) << i;
     }
-    const std::string error = errorOf([] { ImageService::loadResourcePixels(135); });
+    const std::string error = TestSupport::messageOf([] { ImageService::loadResourcePixels(135); });
     EXPECT_NE(error.find("FindResource"), std::string::npos) << error;
     EXPECT_NE(error.find("Media::ImageService::loadFromResource"), std::string::npos) << error;
 }
@@ -236,7 +227,8 @@ TEST(ImageServiceTest, RenderTargetBitmapsOfRgbaBuffers)
     EXPECT_EQ(opaque->getPixel(0, 0), 0xFF643219u);
     EXPECT_EQ(opaque->getPixel(1, 0), 0xFF0A141Eu);
     ImageBuffer other(87, 2, 1, 0);
-    const std::string error = errorOf([&] { other.createRenderTargetBitmap(ImageBuffer::AlphaMode::Ignore); });
+    const std::string error =
+        TestSupport::messageOf([&] { other.createRenderTargetBitmap(ImageBuffer::AlphaMode::Ignore); });
     EXPECT_NE(error.find("target->CreateBitmap"), std::string::npos) << error;
 }
 

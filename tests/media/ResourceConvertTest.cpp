@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "MediaTestSupport.h"
+#include "MessageOf.h"
+#include "ShaderTestSupport.h"
 #include "core/Singleton.h"
 #include "media/Direct3DService.h"
 #include "media/ImageBuffer.h"
@@ -32,33 +34,6 @@ using Media::ResourceBuffer;
 using Media::YUVformat;
 using Pixel = std::array<float, 4>;
 
-std::uint16_t toHalf(float f)
-{
-    std::uint32_t x = 0;
-    std::memcpy(&x, &f, 4);
-    const std::uint32_t sign = (x >> 16) & 0x8000;
-    const int exponent = static_cast<int>((x >> 23) & 0xFF) - 127 + 15;
-    std::uint32_t mantissa = x & 0x7FFFFF;
-    if (exponent <= 0) {
-        return static_cast<std::uint16_t>(sign);
-    }
-    mantissa += 0x1000;
-    if (mantissa & 0x800000) {
-        return static_cast<std::uint16_t>(sign | ((exponent + 1) << 10));
-    }
-    return static_cast<std::uint16_t>(sign | (exponent << 10) | (mantissa >> 13));
-}
-
-float fromHalf(std::uint16_t h)
-{
-    const std::uint32_t exponent = (h >> 10) & 0x1F;
-    const std::uint32_t mantissa = h & 0x3FF;
-    const int shift = static_cast<int>(exponent) - 25;
-    const float value = exponent == 0 ? std::ldexp(static_cast<float>(mantissa), -24)
-                                      : std::ldexp(static_cast<float>(mantissa | 0x400), shift);
-    return (h & 0x8000) ? -value : value;
-}
-
 struct Services {
     MediaTest::Settings settings;
     System::Singleton<Media::Direct3DService> direct3D;
@@ -69,16 +44,6 @@ Media::Direct3DService& d3d()
 {
     static Services services;
     return Media::Direct3DService::Get();
-}
-
-std::string errorOf(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "no error";
 }
 
 // Reads a format-10 resource buffer back as floats, rows from the top.
@@ -96,7 +61,7 @@ std::vector<Pixel> readFrame(ResourceBuffer& buffer)
         const auto* row = reinterpret_cast<const std::uint16_t*>(static_cast<const std::uint8_t*>(mapped.data)
                                                                  + y * mapped.rowPitch);
         for (std::uint32_t x = 0; x < buffer.width * 4; ++x) {
-            pixels[y * buffer.width + x / 4][x % 4] = fromHalf(row[x]);
+            pixels[y * buffer.width + x / 4][x % 4] = ShaderTest::fromHalf(row[x]);
         }
     }
     device.context->unmap(staging);
@@ -110,7 +75,7 @@ std::unique_ptr<RenderBuffer> makeFrame(const std::vector<Pixel>& pixels, std::u
     std::vector<std::uint16_t> halves;
     for (const auto& p : pixels) {
         for (float c : p) {
-            halves.push_back(toHalf(c));
+            halves.push_back(ShaderTest::toHalf(c));
         }
     }
     ResourceBuffer source(width, height, 10);
@@ -261,23 +226,23 @@ TEST(ResourceConvertTest, UnsupportedPairsRaise)
     d3d();
     auto rgba = ImageBuffer::makeShared(28, 2, 2, 0);
     ResourceBuffer notFrame(2, 2, 28);
-    std::string error = errorOf([&] { Media::ResourceConvert().convert(*rgba, notFrame, {}); });
+    std::string error = TestSupport::messageOf([&] { Media::ResourceConvert().convert(*rgba, notFrame, {}); });
     EXPECT_NE(error.find("unsupported convert format."), std::string::npos) << error;
     EXPECT_NE(error.find("DXGI format 28 -> 28"), std::string::npos) << error;
     EXPECT_NE(error.find("Media::ResourceConvert::convert"), std::string::npos) << error;
 
     auto floats = ImageBuffer::makeShared(41, 2, 2, 8);
     ResourceBuffer frame(2, 2, 10);
-    error = errorOf([&] { Media::ResourceConvert().convert(*floats, frame, {}); });
+    error = TestSupport::messageOf([&] { Media::ResourceConvert().convert(*floats, frame, {}); });
     EXPECT_NE(error.find("DXGI format 41 -> 10"), std::string::npos) << error;
 
     auto source = makeFrame(std::vector<Pixel>(4, Pixel{0.5f, 0.5f, 0.5f, 1.0f}), 2, 2);
     std::shared_ptr<ImageBuffer> out;
-    error = errorOf([&] { Media::ResourceConvert().convert(out, *source, 28); });
+    error = TestSupport::messageOf([&] { Media::ResourceConvert().convert(out, *source, 28); });
     EXPECT_NE(error.find("DXGI format 10 -> 28"), std::string::npos) << error;
     RenderBuffer bytes(28, 1, 0);
     bytes.createTexture2D(2, 2);
-    error = errorOf([&] { Media::ResourceConvert().convert(out, bytes, 107); });
+    error = TestSupport::messageOf([&] { Media::ResourceConvert().convert(out, bytes, 107); });
     EXPECT_NE(error.find("DXGI format 28 -> 107"), std::string::npos) << error;
 }
 
@@ -287,9 +252,9 @@ std::vector<Pixel> opaqueFixture(std::uint32_t width, std::uint32_t height, bool
     for (std::uint32_t y = 0; y < height; ++y) {
         for (std::uint32_t x = 0; x < width; ++x) {
             const std::uint32_t k = equalPairs ? x / 2 : x;
-            pixels[y * width + x] = {fromHalf(toHalf(0.1f + 0.13f * static_cast<float>((k + 2 * y) % 7))),
-                                     fromHalf(toHalf(0.9f - 0.11f * static_cast<float>((k * 3 + y) % 8))),
-                                     fromHalf(toHalf(0.05f + 0.3f * static_cast<float>((k + y) % 3))), 1.0f};
+            pixels[y * width + x] = {ShaderTest::quantised(0.1f + 0.13f * static_cast<float>((k + 2 * y) % 7)),
+                                     ShaderTest::quantised(0.9f - 0.11f * static_cast<float>((k * 3 + y) % 8)),
+                                     ShaderTest::quantised(0.05f + 0.3f * static_cast<float>((k + y) % 3)), 1.0f};
         }
     }
     return pixels;
