@@ -4,7 +4,7 @@
 #include "core/Singleton.h"
 #include "core/TranslateService.h"
 #include "effect/EffectEvent.h"
-#include "effect/EffectItem.h"
+#include "effect/item/EffectItem.h"
 
 #include <atomic>
 

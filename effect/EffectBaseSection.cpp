@@ -7,7 +7,7 @@
 #include "core/SettingService.h"
 #include "core/Singleton.h"
 #include "core/Text.h"
-#include "effect/EffectItem.h"
+#include "effect/item/EffectItem.h"
 #include "effect/EffectPresetTargetList.h"
 
 #include <exception>

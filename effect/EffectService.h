@@ -13,8 +13,8 @@
 #include "core/Singleton.h"
 #include "effect/AliasDefine.h"
 #include "effect/EffectDefine.h"
-#include "effect/MovementDefine.h"
-#include "effect/MovementParamsManager.h"
+#include "effect/movement/MovementDefine.h"
+#include "effect/movement/MovementParamsManager.h"
 #include "effect/PaletteManager.h"
 
 namespace Effect {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "effect/EffectItemSelect.h"
+#include "effect/item/EffectItemSelect.h"
 
 namespace Effect {
 

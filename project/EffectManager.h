@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "effect/EffectItem.h"
+#include "effect/item/EffectItem.h"
 
 namespace Effect {
 class EffectBase;

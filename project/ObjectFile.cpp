@@ -6,7 +6,7 @@
 #include "core/Text.h"
 #include "effect/EffectBase.h"
 #include "effect/EffectDefine.h"
-#include "effect/EffectItem.h"
+#include "effect/item/EffectItem.h"
 #include "project/Group.h"
 #include "project/GroupIdMap.h"
 #include "project/LayerObjectManager.h"

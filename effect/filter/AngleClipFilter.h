@@ -1,8 +1,8 @@
 #pragma once
 
-#include "effect/EffectItemCheck.h"
-#include "effect/EffectItemNumber.h"
-#include "effect/EffectItemNumberGroup.h"
+#include "effect/item/EffectItemCheck.h"
+#include "effect/item/EffectItemNumber.h"
+#include "effect/item/EffectItemNumberGroup.h"
 #include "effect/object/MoveXYAnchorEffect.h"
 
 namespace Effect {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "effect/AnchorEffectBase.h"
-#include "effect/EffectItemNumber.h"
-#include "effect/EffectItemNumberGroup.h"
+#include "effect/item/EffectItemNumber.h"
+#include "effect/item/EffectItemNumberGroup.h"
 
 namespace Effect {
 

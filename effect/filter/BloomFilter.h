@@ -1,9 +1,9 @@
 #pragma once
 
 #include "effect/EffectBase.h"
-#include "effect/EffectItemCheck.h"
-#include "effect/EffectItemColor.h"
-#include "effect/EffectItemNumber.h"
+#include "effect/item/EffectItemCheck.h"
+#include "effect/item/EffectItemColor.h"
+#include "effect/item/EffectItemNumber.h"
 
 namespace Effect {
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "effect/EffectBase.h"
-#include "effect/EffectItemColor.h"
-#include "effect/EffectItemMediaFile.h"
-#include "effect/EffectItemNumber.h"
+#include "effect/item/EffectItemColor.h"
+#include "effect/item/EffectItemMediaFile.h"
+#include "effect/item/EffectItemNumber.h"
 
 #include <string>
 #include <vector>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "effect/EffectBase.h"
-#include "effect/EffectItemColor.h"
-#include "effect/EffectItemNumber.h"
+#include "effect/item/EffectItemColor.h"
+#include "effect/item/EffectItemNumber.h"
 
 namespace Effect {
 

@@ -2,8 +2,8 @@
 
 #include "core/SelectList.h"
 #include "effect/EffectBase.h"
-#include "effect/EffectItemNumber.h"
-#include "effect/EffectItemSelect.h"
+#include "effect/item/EffectItemNumber.h"
+#include "effect/item/EffectItemSelect.h"
 
 namespace Effect {
 

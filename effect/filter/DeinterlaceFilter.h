@@ -2,7 +2,7 @@
 
 #include "core/SelectList.h"
 #include "effect/EffectBase.h"
-#include "effect/EffectItemSelect.h"
+#include "effect/item/EffectItemSelect.h"
 
 namespace Effect {
 

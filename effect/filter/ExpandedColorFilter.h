@@ -1,8 +1,8 @@
 #pragma once
 
 #include "effect/EffectBase.h"
-#include "effect/EffectItemNumber.h"
-#include "effect/EffectItemNumberGroup.h"
+#include "effect/item/EffectItemNumber.h"
+#include "effect/item/EffectItemNumberGroup.h"
 #include "effect/ExtendedColorSource.h"
 #include "media/ColorF.h"
 #include "media/RGB8.h"

@@ -2,10 +2,10 @@
 
 #include "core/SelectList.h"
 #include "effect/EffectBase.h"
-#include "effect/EffectItemCheck.h"
-#include "effect/EffectItemColor.h"
-#include "effect/EffectItemNumber.h"
-#include "effect/EffectItemSelect.h"
+#include "effect/item/EffectItemCheck.h"
+#include "effect/item/EffectItemColor.h"
+#include "effect/item/EffectItemNumber.h"
+#include "effect/item/EffectItemSelect.h"
 
 namespace Effect {
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/SelectList.h"
-#include "effect/EffectItemColor.h"
-#include "effect/EffectItemNumber.h"
-#include "effect/EffectItemNumberGroup.h"
-#include "effect/EffectItemSelect.h"
+#include "effect/item/EffectItemColor.h"
+#include "effect/item/EffectItemNumber.h"
+#include "effect/item/EffectItemNumberGroup.h"
+#include "effect/item/EffectItemSelect.h"
 #include "effect/object/MoveXYAnchorEffect.h"
 
 namespace Effect {

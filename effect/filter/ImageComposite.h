@@ -1,11 +1,11 @@
 #pragma once
 
 #include "core/SelectList.h"
-#include "effect/EffectItemCheck.h"
-#include "effect/EffectItemMediaFile.h"
-#include "effect/EffectItemNumber.h"
-#include "effect/EffectItemNumberGroup.h"
-#include "effect/EffectItemSelect.h"
+#include "effect/item/EffectItemCheck.h"
+#include "effect/item/EffectItemMediaFile.h"
+#include "effect/item/EffectItemNumber.h"
+#include "effect/item/EffectItemNumberGroup.h"
+#include "effect/item/EffectItemSelect.h"
 #include "effect/object/MoveXYAnchorEffect.h"
 
 #include <string>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "effect/EffectBase.h"
-#include "effect/EffectItemCheck.h"
-#include "effect/EffectItemNumber.h"
+#include "effect/item/EffectItemCheck.h"
+#include "effect/item/EffectItemNumber.h"
 
 namespace Effect {
 

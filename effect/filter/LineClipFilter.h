@@ -1,7 +1,7 @@
 #pragma once
 
-#include "effect/EffectItemNumber.h"
-#include "effect/EffectItemNumberGroup.h"
+#include "effect/item/EffectItemNumber.h"
+#include "effect/item/EffectItemNumberGroup.h"
 #include "effect/object/MoveXYAnchorEffect.h"
 
 namespace Effect {

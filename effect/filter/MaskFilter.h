@@ -1,9 +1,9 @@
 #pragma once
 
-#include "effect/EffectItemCheck.h"
-#include "effect/EffectItemNumber.h"
-#include "effect/EffectItemNumberGroup.h"
-#include "effect/EffectItemString.h"
+#include "effect/item/EffectItemCheck.h"
+#include "effect/item/EffectItemNumber.h"
+#include "effect/item/EffectItemNumberGroup.h"
+#include "effect/item/EffectItemString.h"
 #include "effect/object/MoveXYAnchorEffect.h"
 
 #include <string>

@@ -2,9 +2,9 @@
 
 #include "core/SelectList.h"
 #include "effect/EffectBase.h"
-#include "effect/EffectItemInteger.h"
-#include "effect/EffectItemNumber.h"
-#include "effect/EffectItemSelect.h"
+#include "effect/item/EffectItemInteger.h"
+#include "effect/item/EffectItemNumber.h"
+#include "effect/item/EffectItemSelect.h"
 
 namespace Effect {
 

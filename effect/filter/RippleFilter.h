@@ -1,8 +1,8 @@
 #pragma once
 
-#include "effect/EffectItemInteger.h"
-#include "effect/EffectItemNumber.h"
-#include "effect/EffectItemNumberGroup.h"
+#include "effect/item/EffectItemInteger.h"
+#include "effect/item/EffectItemNumber.h"
+#include "effect/item/EffectItemNumberGroup.h"
 #include "effect/object/MoveXYAnchorEffect.h"
 
 namespace Effect {

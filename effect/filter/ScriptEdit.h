@@ -1,7 +1,7 @@
 #pragma once
 
-#include "effect/EffectItemText.h"
-#include "effect/ScriptEffect.h"
+#include "effect/item/EffectItemText.h"
+#include "effect/script/ScriptEffect.h"
 
 namespace Effect {
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "effect/EffectBase.h"
-#include "effect/EffectItemGroupLabel.h"
-#include "effect/EffectItemNumber.h"
+#include "effect/item/EffectItemGroupLabel.h"
+#include "effect/item/EffectItemNumber.h"
 
 namespace Effect {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "effect/EffectItemGroupLabel.h"
-#include "effect/EffectItemNumber.h"
-#include "effect/EffectItemNumberGroup.h"
-#include "effect/EffectItemSelect.h"
+#include "effect/item/EffectItemGroupLabel.h"
+#include "effect/item/EffectItemNumber.h"
+#include "effect/item/EffectItemNumberGroup.h"
+#include "effect/item/EffectItemSelect.h"
 #include "effect/object/MoveRotateEffect.h"
 #include "effect/object/OutputShaderEffect.h"
 

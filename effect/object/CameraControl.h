@@ -1,9 +1,9 @@
 #pragma once
 
-#include "effect/EffectItemLayerObject.h"
-#include "effect/EffectItemLayerRange.h"
-#include "effect/EffectItemNumber.h"
-#include "effect/EffectItemNumberGroup.h"
+#include "effect/item/EffectItemLayerObject.h"
+#include "effect/item/EffectItemLayerRange.h"
+#include "effect/item/EffectItemNumber.h"
+#include "effect/item/EffectItemNumberGroup.h"
 #include "effect/object/MoveEffect.h"
 #include "effect/object/OutputShaderEffect.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "effect/EffectBase.h"
-#include "effect/EffectItemNumber.h"
+#include "effect/item/EffectItemNumber.h"
 
 namespace Effect {
 

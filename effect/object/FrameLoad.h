@@ -1,7 +1,7 @@
 #pragma once
 
 #include "effect/EffectBase.h"
-#include "effect/EffectItemCheck.h"
+#include "effect/item/EffectItemCheck.h"
 
 namespace Effect {
 

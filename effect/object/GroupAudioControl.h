@@ -1,8 +1,8 @@
 #pragma once
 
 #include "effect/EffectBase.h"
-#include "effect/EffectItemLayerRange.h"
-#include "effect/EffectItemNumber.h"
+#include "effect/item/EffectItemLayerRange.h"
+#include "effect/item/EffectItemNumber.h"
 
 namespace Effect {
 

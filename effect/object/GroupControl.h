@@ -1,8 +1,8 @@
 #pragma once
 
-#include "effect/EffectItemLayerRange.h"
-#include "effect/EffectItemNumber.h"
-#include "effect/EffectItemNumberGroup.h"
+#include "effect/item/EffectItemLayerRange.h"
+#include "effect/item/EffectItemNumber.h"
+#include "effect/item/EffectItemNumberGroup.h"
 #include "effect/object/MoveEffect.h"
 
 namespace Effect {

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "effect/EffectBase.h"
-#include "effect/EffectItemCheck.h"
-#include "effect/EffectItemFile.h"
-#include "effect/EffectItemNumber.h"
+#include "effect/item/EffectItemCheck.h"
+#include "effect/item/EffectItemFile.h"
+#include "effect/item/EffectItemNumber.h"
 #include "effect/object/InputMovieEffect.h"
 
 namespace Effect {

@@ -2,12 +2,12 @@
 
 #include "core/Singleton.h"
 #include "effect/EffectBase.h"
-#include "effect/EffectItemCheck.h"
-#include "effect/EffectItemFile.h"
-#include "effect/EffectItemNumber.h"
-#include "effect/EffectItemTimeRangeNumber.h"
+#include "effect/item/EffectItemCheck.h"
+#include "effect/item/EffectItemFile.h"
+#include "effect/item/EffectItemNumber.h"
+#include "effect/item/EffectItemTimeRangeNumber.h"
 #include "effect/EffectService.h"
-#include "effect/MovementLookup.h"
+#include "effect/movement/MovementLookup.h"
 #include "effect/NotBuilt.h"
 
 #include <cmath>

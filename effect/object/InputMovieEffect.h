@@ -1,6 +1,6 @@
 #pragma once
 
-#include "effect/EffectItemTimeRangeConverter.h"
+#include "effect/item/EffectItemTimeRangeConverter.h"
 
 #include <cstdint>
 #include <string>

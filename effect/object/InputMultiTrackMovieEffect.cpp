@@ -1,6 +1,6 @@
 #include "effect/object/InputMultiTrackMovieEffect.h"
 
-#include "effect/EffectItemInteger.h"
+#include "effect/item/EffectItemInteger.h"
 
 namespace Effect {
 

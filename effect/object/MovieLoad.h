@@ -1,12 +1,12 @@
 #pragma once
 
 #include "effect/EffectBase.h"
-#include "effect/EffectItemCheck.h"
-#include "effect/EffectItemFile.h"
-#include "effect/EffectItemInteger.h"
-#include "effect/EffectItemNumber.h"
-#include "effect/EffectItemTimeRangeNumber.h"
-#include "effect/EffectItemYUV.h"
+#include "effect/item/EffectItemCheck.h"
+#include "effect/item/EffectItemFile.h"
+#include "effect/item/EffectItemInteger.h"
+#include "effect/item/EffectItemNumber.h"
+#include "effect/item/EffectItemTimeRangeNumber.h"
+#include "effect/item/EffectItemYUV.h"
 #include "effect/object/InputMultiTrackMovieEffect.h"
 
 namespace Effect {

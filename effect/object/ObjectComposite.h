@@ -1,7 +1,7 @@
 #pragma once
 
 #include "effect/EffectBase.h"
-#include "effect/EffectItemLayerRange.h"
+#include "effect/item/EffectItemLayerRange.h"
 
 namespace Effect {
 

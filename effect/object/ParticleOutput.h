@@ -1,10 +1,10 @@
 #pragma once
 
-#include "effect/EffectItemCheck.h"
-#include "effect/EffectItemGroupLabel.h"
-#include "effect/EffectItemNumber.h"
-#include "effect/EffectItemNumberGroup.h"
-#include "effect/EffectItemSelect.h"
+#include "effect/item/EffectItemCheck.h"
+#include "effect/item/EffectItemGroupLabel.h"
+#include "effect/item/EffectItemNumber.h"
+#include "effect/item/EffectItemNumberGroup.h"
+#include "effect/item/EffectItemSelect.h"
 #include "effect/object/MoveEffect.h"
 #include "effect/object/OutputShaderEffect.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "effect/EffectBase.h"
-#include "effect/EffectItemCheck.h"
-#include "effect/EffectItemNumber.h"
-#include "effect/EffectItemSelect.h"
+#include "effect/item/EffectItemCheck.h"
+#include "effect/item/EffectItemNumber.h"
+#include "effect/item/EffectItemSelect.h"
 #include "effect/object/OutputShaderEffect.h"
 
 namespace Effect {

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "effect/EffectBase.h"
-#include "effect/EffectItemCheck.h"
-#include "effect/EffectItemNumber.h"
-#include "effect/EffectItemTimeRangeNumber.h"
-#include "effect/EffectItemScene.h"
+#include "effect/item/EffectItemCheck.h"
+#include "effect/item/EffectItemNumber.h"
+#include "effect/item/EffectItemTimeRangeNumber.h"
+#include "effect/item/EffectItemScene.h"
 #include "effect/object/InputMovieEffect.h"
 
 namespace Effect {

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "core/SelectList.h"
-#include "effect/EffectItemCheck.h"
-#include "effect/EffectItemCheckButton.h"
-#include "effect/EffectItemColor.h"
-#include "effect/EffectItemFontSelect.h"
-#include "effect/EffectItemNumber.h"
-#include "effect/EffectItemSelectButton.h"
-#include "effect/EffectItemText.h"
-#include "effect/ScriptEffect.h"
+#include "effect/item/EffectItemCheck.h"
+#include "effect/item/EffectItemCheckButton.h"
+#include "effect/item/EffectItemColor.h"
+#include "effect/item/EffectItemFontSelect.h"
+#include "effect/item/EffectItemNumber.h"
+#include "effect/item/EffectItemSelectButton.h"
+#include "effect/item/EffectItemText.h"
+#include "effect/script/ScriptEffect.h"
 
 namespace Effect {
 

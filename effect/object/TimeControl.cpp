@@ -2,7 +2,7 @@
 
 #include "core/Singleton.h"
 #include "effect/EffectService.h"
-#include "effect/MovementLookup.h"
+#include "effect/movement/MovementLookup.h"
 #include "effect/NotBuilt.h"
 
 namespace Effect {

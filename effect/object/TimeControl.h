@@ -1,9 +1,9 @@
 #pragma once
 
 #include "effect/EffectBase.h"
-#include "effect/EffectItemInteger.h"
-#include "effect/EffectItemLayerRange.h"
-#include "effect/EffectItemNumber.h"
+#include "effect/item/EffectItemInteger.h"
+#include "effect/item/EffectItemLayerRange.h"
+#include "effect/item/EffectItemNumber.h"
 
 namespace Effect {
 

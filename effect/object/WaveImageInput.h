@@ -1,13 +1,13 @@
 #pragma once
 
 #include "effect/EffectBase.h"
-#include "effect/EffectItemButton.h"
-#include "effect/EffectItemCheck.h"
-#include "effect/EffectItemCheckButton.h"
-#include "effect/EffectItemColor.h"
-#include "effect/EffectItemFile.h"
-#include "effect/EffectItemInteger.h"
-#include "effect/EffectItemNumber.h"
+#include "effect/item/EffectItemButton.h"
+#include "effect/item/EffectItemCheck.h"
+#include "effect/item/EffectItemCheckButton.h"
+#include "effect/item/EffectItemColor.h"
+#include "effect/item/EffectItemFile.h"
+#include "effect/item/EffectItemInteger.h"
+#include "effect/item/EffectItemNumber.h"
 #include "effect/object/InputMovieEffect.h"
 
 namespace Effect {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "effect/EffectItemControlHook.h"
+#include "effect/item/EffectItemControlHook.h"
 
 namespace Component {
 

@@ -2,8 +2,8 @@
 
 #include "core/Exception.h"
 #include "effect/EffectBase.h"
-#include "effect/EffectItem.h"
-#include "effect/EffectItemText.h"
+#include "effect/item/EffectItem.h"
+#include "effect/item/EffectItemText.h"
 #include "project/UpdateSection.h"
 
 namespace Effect {

@@ -1,7 +1,7 @@
 #include "project/undo/ObjectUndoLayerRange.h"
 
 #include "effect/EffectBase.h"
-#include "effect/EffectItemLayerRange.h"
+#include "effect/item/EffectItemLayerRange.h"
 #include "project/LayerObjectManager.h"
 #include "project/Object.h"
 #include "project/Scene.h"

@@ -14,7 +14,7 @@
 #include "core/Singleton.h"
 #include "effect/EffectBase.h"
 #include "effect/EffectEvent.h"
-#include "effect/EffectItemFontSelect.h"
+#include "effect/item/EffectItemFontSelect.h"
 #include "effect/FontFamilyList.h"
 #include "render/RenderAudioTargetObject.h"
 #include "render/RenderVideoTargetObject.h"

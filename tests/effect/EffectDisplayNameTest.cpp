@@ -1,5 +1,5 @@
 #include "effect/EffectBase.h"
-#include "effect/EffectItemCheck.h"
+#include "effect/item/EffectItemCheck.h"
 
 #include "core/FileName.h"
 #include "core/IniFile.h"

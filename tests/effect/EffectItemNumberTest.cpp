@@ -1,8 +1,8 @@
-#include "effect/EffectItemNumber.h"
+#include "effect/item/EffectItemNumber.h"
 
 #include "core/Log.h"
-#include "effect/EffectItemNumberGroup.h"
-#include "effect/MovementLookup.h"
+#include "effect/item/EffectItemNumberGroup.h"
+#include "effect/movement/MovementLookup.h"
 #include "project/Object.h"
 #include "MessageOf.h"
 #include "MovementModes.h"

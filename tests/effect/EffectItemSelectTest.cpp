@@ -1,4 +1,4 @@
-#include "effect/EffectItemSelect.h"
+#include "effect/item/EffectItemSelect.h"
 
 #include "AllItemsEffect.h"
 #include "core/SettingService.h"

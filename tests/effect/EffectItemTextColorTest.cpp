@@ -1,5 +1,5 @@
-#include "effect/EffectItemColor.h"
-#include "effect/EffectItemText.h"
+#include "effect/item/EffectItemColor.h"
+#include "effect/item/EffectItemText.h"
 
 #include "effect/EffectBase.h"
 #include "effect/ExtendedColorSource.h"

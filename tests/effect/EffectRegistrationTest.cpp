@@ -10,9 +10,9 @@
 #include "RegistryFixture.h"
 #include "TestEffects.h"
 #include "core/Text.h"
-#include "effect/EffectItemNumber.h"
-#include "effect/MovementBase.h"
-#include "effect/MovementLookup.h"
+#include "effect/item/EffectItemNumber.h"
+#include "effect/movement/MovementBase.h"
+#include "effect/movement/MovementLookup.h"
 #include "effect/object/TimeControl.h"
 
 namespace {

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "RegistryFixture.h"
-#include "effect/CameraScript.h"
-#include "effect/ScriptFilter.h"
-#include "effect/ScriptInput.h"
-#include "effect/ScriptMovement.h"
-#include "effect/EffectItemNumber.h"
+#include "effect/script/CameraScript.h"
+#include "effect/script/ScriptFilter.h"
+#include "effect/script/ScriptInput.h"
+#include "effect/script/ScriptMovement.h"
+#include "effect/item/EffectItemNumber.h"
 #include "render/RenderVideoTargetObject.h"
 
 namespace {

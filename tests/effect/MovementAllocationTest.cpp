@@ -1,8 +1,8 @@
-#include "effect/EffectItemNumber.h"
-#include "effect/LinearMove.h"
-#include "effect/MovementLookup.h"
-#include "effect/SpeedMove.h"
-#include "effect/TeleportationMove.h"
+#include "effect/item/EffectItemNumber.h"
+#include "effect/movement/LinearMove.h"
+#include "effect/movement/MovementLookup.h"
+#include "effect/movement/SpeedMove.h"
+#include "effect/movement/TeleportationMove.h"
 #include "project/Object.h"
 #include "render/RenderVideoTargetObject.h"
 

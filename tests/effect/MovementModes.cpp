@@ -2,17 +2,17 @@
 
 #include <memory>
 
-#include "effect/InterpolationMove.h"
-#include "effect/InterpolationRotate.h"
-#include "effect/InterpolationSpeed.h"
-#include "effect/LinearMove.h"
-#include "effect/LinearRotate.h"
-#include "effect/LinearSpeed.h"
-#include "effect/MovementLookup.h"
-#include "effect/MovieRange.h"
-#include "effect/RandomMove.h"
-#include "effect/SpeedMove.h"
-#include "effect/TeleportationMove.h"
+#include "effect/movement/InterpolationMove.h"
+#include "effect/movement/InterpolationRotate.h"
+#include "effect/movement/InterpolationSpeed.h"
+#include "effect/movement/LinearMove.h"
+#include "effect/movement/LinearRotate.h"
+#include "effect/movement/LinearSpeed.h"
+#include "effect/movement/MovementLookup.h"
+#include "effect/movement/MovieRange.h"
+#include "effect/movement/RandomMove.h"
+#include "effect/movement/SpeedMove.h"
+#include "effect/movement/TeleportationMove.h"
 
 namespace TestSupport {
 

@@ -1,4 +1,4 @@
-#include "effect/ScriptFileParser.h"
+#include "effect/script/ScriptFileParser.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "effect/EffectItemLayerObject.h"
-#include "effect/EffectItemMediaFile.h"
-#include "effect/EffectItemTimeRangeNumber.h"
+#include "effect/item/EffectItemLayerObject.h"
+#include "effect/item/EffectItemMediaFile.h"
+#include "effect/item/EffectItemTimeRangeNumber.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "effect/EffectBase.h"
 #include "effect/EffectDefine.h"
-#include "effect/EffectItemNumber.h"
-#include "effect/MovementBase.h"
+#include "effect/item/EffectItemNumber.h"
+#include "effect/movement/MovementBase.h"
 
 // Small effect and movement classes for registration tests.
 namespace RegistryTest {

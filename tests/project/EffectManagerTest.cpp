@@ -11,8 +11,8 @@
 
 #include "CatalogFixture.h"
 #include "core/FileName.h"
-#include "effect/LinearMove.h"
-#include "effect/LinearSpeed.h"
+#include "effect/movement/LinearMove.h"
+#include "effect/movement/LinearSpeed.h"
 #include "effect/object/MoveEffect.h"
 #include "project/SceneView.h"
 #include "project/LayerObjectManager.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "CatalogFixture.h"
-#include "effect/LinearMove.h"
+#include "effect/movement/LinearMove.h"
 #include "project/LayerObjectManager.h"
 
 namespace {

@@ -1,7 +1,0 @@
-#include "effect/MovementParamsManager.h"
-
-namespace Effect {
-
-void MovementParamsManager::loadMovementParams() {}
-
-}  // namespace Effect

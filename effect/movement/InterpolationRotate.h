@@ -1,0 +1,16 @@
+#pragma once
+
+#include "effect/movement/MovementBase.h"
+
+namespace Effect {
+
+// "補間移動(回転)": Smooth rotation through the points of a linked X/Y/Z group; a curve for other items.
+class InterpolationRotate : public MovementBase {
+public:
+    InterpolationRotate();
+
+    double getValue(const EffectItemNumber& item, const Render::SectionTime& time,
+                    const Render::RenderVideoTargetObject& view) const override;
+};
+
+}  // namespace Effect

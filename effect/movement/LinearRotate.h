@@ -1,0 +1,16 @@
+#pragma once
+
+#include "effect/movement/MovementBase.h"
+
+namespace Effect {
+
+// "直線移動(回転)": Shortest-arc rotation between the points of a linked X/Y/Z group; a straight line for other items.
+class LinearRotate : public MovementBase {
+public:
+    LinearRotate();
+
+    double getValue(const EffectItemNumber& item, const Render::SectionTime& time,
+                    const Render::RenderVideoTargetObject& view) const override;
+};
+
+}  // namespace Effect

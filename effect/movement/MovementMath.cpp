@@ -1,0 +1,126 @@
+#include "effect/movement/MovementMath.h"
+
+#include "effect/item/EffectItemNumber.h"
+#include "project/Object.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Effect::MovementMath {
+
+Tracks::Tracks(const EffectItemNumber& item)
+{
+    items[0] = &item;
+    if (item.isLinkedGroupOf(3)) {
+        items[1] = &item.getGroupPartner(1);
+        items[2] = &item.getGroupPartner(2);
+    } else if (item.isLinkedGroupOf(2)) {
+        items[1] = &item.getGroupPartner(1);
+    }
+}
+
+Vector3 Tracks::at(std::int32_t index) const
+{
+    Vector3 value;
+    value.x = items[0]->getPointValueDouble(index);
+    if (items[1] != nullptr) {
+        value.y = items[1]->getPointValueDouble(index);
+    }
+    if (items[2] != nullptr) {
+        value.z = items[2]->getPointValueDouble(index);
+    }
+    return value;
+}
+
+double cubic(double p0, double p1, double p2, double p3, double t)
+{
+    const double u = 1.0 - t;
+    return p0 * u * u * u + 3.0 * p1 * t * u * u + 3.0 * p2 * t * t * u + p3 * t * t * t;
+}
+
+double length(const Vector3& a, const Vector3& b)
+{
+    return std::hypot(b.x - a.x, b.y - a.y, b.z - a.z);
+}
+
+double linearValue(double y0, double y1, double t, bool acc, bool dec)
+{
+    if (!acc && !dec) {
+        return y0 + (y1 - y0) * t;
+    }
+    const double mid = (y0 + y1) * 0.5;
+    return cubic(y0, acc ? y0 : mid, dec ? y1 : mid, y1, t);
+}
+
+std::int32_t sectionLength(const Edit::Object* object, std::int32_t section, std::int32_t fallback)
+{
+    if (object == nullptr) {
+        return fallback;
+    }
+    const Edit::ObjectFrameSection& frame = object->frame;
+    const std::vector<std::int32_t>& offsets = frame.sectionOffsets;
+    const std::int32_t n = static_cast<std::int32_t>(offsets.size());
+    if (section < 0 || section > n) {
+        return fallback;
+    }
+    std::int64_t length = 0;
+    if (n == 0) {
+        length = static_cast<std::int64_t>(frame.end) - frame.start;
+    } else if (section == 0) {
+        length = offsets[0];
+    } else if (section < n) {
+        length = static_cast<std::int64_t>(offsets[section]) - offsets[section - 1];
+    } else {
+        length = static_cast<std::int64_t>(frame.end) - offsets[n - 1] - frame.start;
+    }
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(length, 1, INT32_MAX));
+}
+
+WalkResult walk(const std::vector<double>& distances, double p)
+{
+    WalkResult result;
+    if (distances.size() <= 1) {
+        result.fraction = p;
+        return result;
+    }
+    double total = 0.0;
+    for (const double d : distances) {
+        total += d;
+    }
+    double a = total * p;
+    for (std::size_t i = 0; i < distances.size(); ++i) {
+        if (a <= distances[i]) {
+            result.section = static_cast<std::int32_t>(i);
+            result.fraction = distances[i] == 0.0 ? 0.0 : a / distances[i];
+            return result;
+        }
+        a -= distances[i];
+    }
+    const double last = distances.back();
+    result.section = static_cast<std::int32_t>(distances.size()) - 1;
+    result.fraction = last == 0.0 ? 1.0 : 1.0 + a / last;
+    return result;
+}
+
+std::vector<double> sectionPositions(const std::vector<double>& distances)
+{
+    std::vector<double> positions;
+    if (distances.size() < 2) {
+        return positions;
+    }
+    double total = 0.0;
+    for (const double d : distances) {
+        total += d;
+    }
+    if (!(total > 0.0)) {
+        return positions;
+    }
+    double sum = 0.0;
+    for (std::size_t i = 0; i + 1 < distances.size(); ++i) {
+        sum += distances[i];
+        positions.push_back(sum / total);
+    }
+    return positions;
+}
+
+}  // namespace Effect::MovementMath

@@ -1,0 +1,7 @@
+#include "effect/movement/MovementParamsManager.h"
+
+namespace Effect {
+
+void MovementParamsManager::loadMovementParams() {}
+
+}  // namespace Effect

@@ -1,0 +1,18 @@
+#include "effect/movement/NoMove.h"
+
+#include "effect/item/EffectItemNumber.h"
+#include "render/SectionTime.h"
+
+namespace Effect {
+
+NoMove::NoMove() : MovementBase(L"移動無し", 1, -1, -1, 0, 1, 1, 0)
+{
+}
+
+double NoMove::getValue(const EffectItemNumber& item, const Render::SectionTime&,
+                        const Render::RenderVideoTargetObject&) const
+{
+    return item.getPointValueDouble(0);
+}
+
+}  // namespace Effect

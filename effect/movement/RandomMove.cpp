@@ -1,0 +1,96 @@
+#include "effect/movement/RandomMove.h"
+
+#include "core/MathCurve.h"
+#include "effect/item/EffectItemNumber.h"
+#include "effect/movement/MovementMath.h"
+#include "project/Object.h"
+#include "render/RenderVideoTargetObject.h"
+#include "render/SectionTime.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Effect {
+
+namespace {
+
+// Interval in frames; a parameter that is not finite or does not fit 32 bits counts as 0.
+std::int32_t intervalOf(const std::vector<double>& params)
+{
+    if (params.empty()) {
+        return 1;
+    }
+    const double value = std::trunc(params[0]);
+    if (!std::isfinite(value) || value < -2147483648.0 || value > 2147483647.0) {
+        return 1;
+    }
+    return std::max(static_cast<std::int32_t>(value), 1);
+}
+
+std::int32_t toKey(double value)
+{
+    return static_cast<std::int32_t>(std::clamp(value, -2147483648.0, 2147483647.0));
+}
+
+}  // namespace
+
+RandomMove::RandomMove() : MovementBase(L"ランダム移動", -1, -1, -1, 2, 1, 1, 0)
+{
+    defaultParams = {15.0};
+}
+
+double RandomMove::getValue(const EffectItemNumber& item, const Render::SectionTime& time,
+                            const Render::RenderVideoTargetObject& view) const
+{
+    // Read without storing: render workers share the item.
+    const std::int32_t interval = intervalOf(item.readMovementParams());
+    const double x = time.time / interval;
+    double whole = 0.0;
+    const double c = std::modf(x, &whole);
+    const std::int32_t e = toKey(whole);
+
+    const std::uint32_t start = view.object ? static_cast<std::uint32_t>(view.object->frame.start) : 0u;
+    const std::uint32_t context =
+        (((static_cast<std::uint32_t>(view.instanceIndex) << 8) ^ start) << 8) ^ static_cast<std::uint32_t>(view.layer);
+    const std::int32_t seed = static_cast<std::int32_t>(item.getRandomSeed() ^ context);
+
+    const double lo = item.getPointValueDouble(0);
+    const double span = item.getPointValueDouble(1) - lo;
+    const auto value = [&](std::int64_t key) {
+        return lo + span * unit(seed, static_cast<std::int32_t>(key));
+    };
+    const double v0 = value(e);
+    const double v1 = value(static_cast<std::int64_t>(e) + 1);
+    const double b1 = System::Math::smoothControl(value(static_cast<std::int64_t>(e) - 1), v0, v1);
+    const double b2 = System::Math::smoothControl(value(static_cast<std::int64_t>(e) + 2), v1, v0);
+    return MovementMath::cubic(v0, b1, b2, v1, c);
+}
+
+bool RandomMove::canDrawPath(const EffectItemNumber&) const
+{
+    return false;
+}
+
+double RandomMove::unit(std::int32_t seed, std::int32_t key)
+{
+    constexpr std::uint64_t c1 = 0x137bd137bd137bd1ULL;
+    constexpr std::uint64_t c2 = 0x37bd137bd137bd13ULL;
+    constexpr std::uint64_t c3 = 0x7bd137bd137bd137ULL;
+    constexpr std::uint64_t c4 = 0xbd137bd137bd137bULL;
+    const std::uint64_t s = static_cast<std::uint64_t>(static_cast<std::int64_t>(seed));
+    const std::uint64_t k = static_cast<std::uint64_t>(static_cast<std::int64_t>(key));
+    std::uint64_t x = k * 97553u + s * 135829u;
+    x = (x ^ (x << 17) ^ c1) + s;
+    x = (x ^ (x >> 19) ^ c2) + k;
+    x = (x ^ (x << 41) ^ c3) + s;
+    x = (x ^ (x >> 47) ^ c4) + k;
+    std::uint64_t y = x * 97555u - (x / 135829u) * 135829u;
+    y = y ^ (y << 17) ^ c1;
+    y = y ^ (y >> 19) ^ c2;
+    y = y ^ (y << 41) ^ c3;
+    y = y ^ (y >> 47) ^ c4;
+    const float scaled = static_cast<float>(y % 4294967297ULL) * (1.0f / 4294967296.0f);
+    return static_cast<double>(scaled);
+}
+
+}  // namespace Effect

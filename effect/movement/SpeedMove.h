@@ -1,0 +1,17 @@
+#pragma once
+
+#include "effect/movement/MovementBase.h"
+
+namespace Effect {
+
+// "移動量指定": Start value plus a change per frame.
+class SpeedMove : public MovementBase {
+public:
+    SpeedMove();
+
+    double getValue(const EffectItemNumber& item, const Render::SectionTime& time,
+                    const Render::RenderVideoTargetObject& view) const override;
+    bool isPointUsed(const EffectItemNumber& item, std::int32_t index) const override;
+};
+
+}  // namespace Effect

@@ -1,0 +1,24 @@
+#include "effect/script/SceneChangeScript.h"
+
+namespace Effect {
+
+SceneChangeScript::SceneChangeScript(const std::wstring& name) : SceneChangeScript(std::make_shared<ScriptResource>(name))
+{
+}
+
+SceneChangeScript::SceneChangeScript(std::shared_ptr<ScriptResource> shared)
+    : ScriptEffect(std::move(shared), EffectKind::Control, EffectMedia::Video, L"シーンチェンジ")
+{
+    filterMedia = EffectMedia::None;
+    filterObject = true;
+    sceneChange = true;
+}
+
+SceneChangeScript::~SceneChangeScript() = default;
+
+std::shared_ptr<EffectBase> SceneChangeScript::create()
+{
+    return std::make_shared<SceneChangeScript>(resource);
+}
+
+}  // namespace Effect

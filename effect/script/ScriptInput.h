@@ -1,0 +1,17 @@
+#pragma once
+
+#include "effect/script/ScriptEffect.h"
+
+namespace Effect {
+
+// The input of the custom-object scripts (obj2, obj).
+class ScriptInput final : public ScriptEffect {
+public:
+    explicit ScriptInput(const std::wstring& name);
+    explicit ScriptInput(std::shared_ptr<ScriptResource> shared);
+    ~ScriptInput() override;
+
+    std::shared_ptr<EffectBase> create() override;
+};
+
+}  // namespace Effect

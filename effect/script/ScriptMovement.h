@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+#include "effect/movement/MovementBase.h"
+
+namespace Effect {
+
+// A movement mode written as a script. Reading its header and running it come
+// with the script engine.
+class ScriptMovement final : public MovementBase {
+public:
+    explicit ScriptMovement(const std::wstring& name);
+    ~ScriptMovement() override;
+
+    double getValue(const EffectItemNumber& item, const Render::SectionTime& time,
+                    const Render::RenderVideoTargetObject& view) const override;
+
+    // name of the base points into it.
+    const std::wstring scriptName;
+    std::wstring information;
+    std::wstring folder;
+    // The file the script was registered from; a reload refreshes it from that file only.
+    std::wstring path;
+    std::string scriptText;
+};
+
+}  // namespace Effect
