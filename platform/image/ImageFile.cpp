@@ -210,16 +210,18 @@ HResult readHeader(QImageReader& reader, Header& header)
 }
 
 // Decodes frame 0 into `out`, rows `pitch` bytes apart, in `target` (four bytes a
-// pixel). A decoder whose own format has at most four bytes a pixel writes into
-// `out` directly; each of its rows lies inside the span of the converted row, so the
-// rows convert in place one at a time and no second picture is made.
+// pixel). A decoder whose own format has four bytes a pixel writes into `out`
+// directly, and its rows convert in place one at a time: no second picture of that
+// size is made. Decoders of fewer bits a pixel read their rows from the file at the
+// picture's own pitch, so they decode into a picture of their own, a quarter of the
+// size or less, which then converts row by row.
 HResult decodeInto(QImageReader& reader, Header& header, std::uint8_t* out, std::uint32_t pitch,
                    QImage::Format target)
 {
     QImage image = std::move(header.decoded);
     if (image.isNull()) {
         const QImage::Format native = reader.imageFormat();
-        if (native != QImage::Format_Invalid && QImage::toPixelFormat(native).bitsPerPixel() <= 32) {
+        if (native != QImage::Format_Invalid && QImage::toPixelFormat(native).bitsPerPixel() == 32) {
             image = QImage(out, header.size.width(), header.size.height(), static_cast<qsizetype>(pitch), native);
         }
         if (!reader.read(&image)) {
@@ -279,7 +281,9 @@ HResult readRgba(const std::filesystem::path& path, void* pixels, std::uint32_t 
     auto* out = static_cast<std::uint8_t*>(pixels);
     if (header.shortData) {
         // The rows the file lacks stay black instead of showing old memory.
-        std::memset(out, 0, std::size_t(height) * pitch);
+        for (std::uint32_t y = 0; y < height; ++y) {
+            std::memset(out + std::size_t(y) * pitch, 0, std::size_t(width) * 4);
+        }
     }
     return decodeInto(reader, header, out, pitch, QImage::Format_RGBA8888);
 }
