@@ -9,7 +9,7 @@
 #include "core/Text.h"
 #include "media/ImageBuffer.h"
 #include "platform/os/ErrorCode.h"
-#include "platform/ui/Clipboard.h"
+#include "platform/ui/SystemClipboard.h"
 #include "platform/ui/MessageBox.h"
 
 namespace System {
