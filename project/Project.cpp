@@ -5,6 +5,7 @@
 
 #include "core/Exception.h"
 #include "core/FileName.h"
+#include "core/Version.h"
 #include "project/GroupIdMap.h"
 #include "project/LayerBudget.h"
 #include "project/Object.h"
@@ -133,17 +134,11 @@ const std::wstring& Project::getSceneName(std::int32_t id) const
     return found == scenes.end() ? none : found->second->name;
 }
 
-namespace {
-
-constexpr const char* kVersion = "2001000";
-
-}  // namespace
-
 void Project::saveProjectFile(const std::wstring& target) const
 {
     System::IniFile::Save writer(System::FileName::expandedPath(target));
     writer.writeSection("project");
-    writer.writeValue("version", std::string(kVersion));
+    writer.writeValue("version", std::string(System::Version::kBuildText));
     writer.writeValue("file", path);
     writer.writeValue("display.scene", std::to_string(displaySceneId));
     writer.writeValue("preview.scene", std::to_string(previewSceneId));
@@ -318,7 +313,7 @@ void Project::saveSceneFile(const std::wstring& path, const Scene& scene) const
 {
     System::IniFile::Save writer(System::FileName::expandedPath(path));
     writer.writeSection("scene");
-    writer.writeValue("version", std::string(kVersion));
+    writer.writeValue("version", std::string(System::Version::kBuildText));
     writer.writeValue("file", path);
     scene.saveSettings(writer, scene.id);
     GroupIdMap groups;
