@@ -13,7 +13,7 @@
 #include <string>
 
 #include "LogCapture.h"
-#include "platform/os/File.h"
+#include "platform/os/PosixFile.h"
 #include "platform/os/Process.h"
 
 namespace fs = std::filesystem;
