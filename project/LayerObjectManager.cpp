@@ -399,9 +399,7 @@ void LayerObjectManager::setSectionLength(Object& object, std::int32_t section, 
         return;
     }
     const std::size_t s = std::size_t(section);
-    const std::int64_t startPoint = s == 0 ? frame.start : std::int64_t(frame.start) + offsets[s - 1];
-    const std::int64_t endPoint = s < offsets.size() ? std::int64_t(frame.start) + offsets[s] : frame.end;
-    const std::int64_t sectionLength = endPoint - startPoint;
+    const std::int64_t sectionLength = frame.getSectionSpan(section);
     std::int64_t newEnd = std::int64_t(frame.end) + (std::int64_t(length) - sectionLength);
     newEnd = std::min<std::int64_t>(newEnd, getNextLimit(object));
     std::int64_t delta = newEnd - frame.end;
