@@ -345,7 +345,7 @@ void LayerObjectManager::setObjectLength(Object& object, std::int32_t length, bo
         return;
     }
     const std::int64_t span = std::min<std::int64_t>(length < 2 ? 0 : std::int64_t(length) - 1, MaxFrame);
-    const std::int64_t current = std::int64_t(frame.end) - frame.start;
+    const std::int64_t current = frame.getSpan();
     if (span == current) {
         return;
     }
@@ -381,7 +381,7 @@ void LayerObjectManager::setObjectLengthScaled(Object& object, std::int32_t leng
     if (newEnd == frame.end) {
         return;
     }
-    const float ratio = float(newEnd - frame.start) / float(std::max(frame.end - frame.start, 1));
+    const float ratio = float(newEnd - frame.start) / float(std::max<std::int64_t>(frame.getSpan(), 1));
     auto offsets = scaleOffsets(frame.sectionOffsets, ratio);
     const std::int64_t last = offsets.empty() ? 0 : offsets.back();
     const std::int64_t end = std::max<std::int64_t>(frame.start + 1 + last, newEnd);
@@ -423,7 +423,7 @@ void LayerObjectManager::updateObjectFrameSection(Object& object, std::int32_t s
     checkObjectRange(place, start, end);
     auto& frame = object.frame;
     const std::int64_t span = std::int64_t(end) - start;
-    const std::int64_t oldSpan = std::int64_t(frame.end) - frame.start;
+    const std::int64_t oldSpan = frame.getSpan();
     if (frame.sectionOffsets.empty() || span == oldSpan) {
         frame.start = start;
         frame.end = end;

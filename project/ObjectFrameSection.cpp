@@ -7,10 +7,10 @@ namespace Edit {
 
 namespace {
 
-// The divisor of progress: end − start, raised to 1 for a one-frame or reversed range.
+// The divisor of progress: the span, raised to 1 for a one-frame or reversed range.
 std::int64_t wholeSpan(const ObjectFrameSection& section)
 {
-    return std::max<std::int64_t>(std::int64_t(section.end) - section.start, 1);
+    return std::max<std::int64_t>(section.getSpan(), 1);
 }
 
 std::int32_t toLength(std::int64_t span)
@@ -37,6 +37,11 @@ std::int32_t ObjectFrameSection::getPointFrame(std::size_t point) const
     return start + sectionOffsets.at(point);
 }
 
+std::int64_t ObjectFrameSection::getSpan() const
+{
+    return std::int64_t(end) - start;
+}
+
 std::int64_t ObjectFrameSection::getSectionStart(std::int32_t section) const
 {
     const std::int32_t points = std::int32_t(sectionOffsets.size());
@@ -49,7 +54,7 @@ std::int64_t ObjectFrameSection::getSectionSpan(std::int32_t section) const
     const std::int32_t points = std::int32_t(sectionOffsets.size());
     const std::int32_t s = std::clamp(section, 0, points);
     const std::int64_t from = s == 0 ? 0 : sectionOffsets[std::size_t(s - 1)];
-    const std::int64_t to = s < points ? sectionOffsets[std::size_t(s)] : std::int64_t(end) - start;
+    const std::int64_t to = s < points ? sectionOffsets[std::size_t(s)] : getSpan();
     return to - from;
 }
 

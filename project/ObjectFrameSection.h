@@ -22,6 +22,8 @@ struct ObjectFrameSection {
     std::int32_t getSectionCount() const;
     std::int32_t getPointFrame(std::size_t point) const;
 
+    // end − start in 64 bits: the whole object's length as resizing measures it.
+    std::int64_t getSpan() const;
     // Sections below 0 read as the first, past the last point as the last.
     std::int64_t getSectionStart(std::int32_t section) const;
     // Distance from the section's start point to its end point, as edits
