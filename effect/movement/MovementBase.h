@@ -29,10 +29,10 @@ public:
     MovementBase(const MovementBase&) = delete;
     MovementBase& operator=(const MovementBase&) = delete;
 
-    // A render's call: the context gives the place.
+    // Renders call this; their context gives the place.
     double getValue(const EffectItemNumber& item, const Render::SectionTime& time,
                     const Render::RenderVideoTargetObject& view) const;
-    // What each mode computes; edits call it with no render context.
+    // Each mode's own value. Edits call it directly: they have no render context.
     virtual double getValueAt(const EffectItemNumber& item, const Render::SectionTime& time,
                               const MovementPlace& place) const;
     // -1: the section is the time section.
