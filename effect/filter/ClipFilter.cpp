@@ -1,11 +1,20 @@
 #include "effect/filter/ClipFilter.h"
 
-#include "effect/NotBuilt.h"
+#include "effect/OperationTable.h"
 
 namespace Effect {
 
+namespace {
+
+// The processing this class's kind lists for it, and which of it has a body.
+constexpr OperationTable::Row kRows[] = {{"filterVideo", false}, {"anchorPass", false}, {"anchorEvent", false}};
+constexpr OperationTable kOperations{"Effect::ClipFilter", kRows};
+
+}  // namespace
+
 ClipFilter::ClipFilter() : EffectBase(L"クリッピング", EffectKind::Filter, EffectMedia::Video, L"クリッピング")
 {
+    declareOperations(kOperations);
     filterObject = true;
 }
 
@@ -14,22 +23,6 @@ ClipFilter::~ClipFilter() = default;
 std::shared_ptr<EffectBase> ClipFilter::create()
 {
     return std::make_shared<ClipFilter>();
-}
-
-std::unique_ptr<Media::ResourceBuffer> ClipFilter::filterVideo(Render::RenderVideoTargetObject&,
-                                                               std::unique_ptr<Media::ResourceBuffer>&&)
-{
-    notBuilt("Effect::ClipFilter::filterVideo");
-}
-
-void ClipFilter::anchorPass(Render::RenderVideoTargetObject&, std::int32_t, std::int32_t)
-{
-    notBuilt("Effect::ClipFilter::anchorPass");
-}
-
-bool ClipFilter::anchorEvent(Anchor::AnchorItemParam&, std::int32_t)
-{
-    notBuilt("Effect::ClipFilter::anchorEvent");
 }
 
 }  // namespace Effect

@@ -1,18 +1,23 @@
 #include "effect/object/AudioOutput.h"
 
-#include "effect/NotBuilt.h"
+#include "effect/OperationTable.h"
 
 namespace Effect {
 
-AudioOutput::AudioOutput() : EffectBase(L"音声再生", EffectKind::Output, EffectMedia::Audio) {}
+namespace {
+
+// The processing this class's kind lists for it, and which of it has a body.
+constexpr OperationTable::Row kRows[] = {{"outputAudio", false}};
+constexpr OperationTable kOperations{"Effect::AudioOutput", kRows};
+
+}  // namespace
+
+AudioOutput::AudioOutput() : EffectBase(L"音声再生", EffectKind::Output, EffectMedia::Audio)
+{
+    declareOperations(kOperations);
+}
 
 AudioOutput::~AudioOutput() = default;
-
-void AudioOutput::outputAudio(Render::RenderAudioTargetObject&, Media::AudioBuffer&,
-                              std::unique_ptr<Media::AudioBuffer>&&)
-{
-    notBuilt("Effect::AudioOutput::outputAudio");
-}
 
 std::shared_ptr<EffectBase> AudioOutput::create()
 {

@@ -1,35 +1,29 @@
 #include "effect/object/CameraControl.h"
 
-#include "effect/NotBuilt.h"
+#include "effect/OperationTable.h"
 
 namespace Effect {
 
+namespace {
+
+// The processing this class's kind lists for it, and which of it has a body.
+constexpr OperationTable::Row kRows[] = {{"anchorPass", false}, {"controlVideo", false}, {"anchorEvent", false}};
+constexpr OperationTable kOperations{"Effect::CameraControl", kRows, &MoveEffect::operationTable};
+
+}  // namespace
+
 CameraControl::CameraControl() : MoveEffect(L"カメラ制御", EffectKind::Control, EffectMedia::Video, L"オブジェクト制御")
 {
+    declareOperations(kOperations);
     filterMedia = EffectMedia::Camera;
     positionGroup = &position;
 }
 
 CameraControl::~CameraControl() = default;
 
-void CameraControl::anchorPass(Render::RenderVideoTargetObject&, std::int32_t, std::int32_t)
-{
-    notBuilt("Effect::CameraControl::anchorPass");
-}
-
-void CameraControl::controlVideo(Render::RenderVideoTargetObject&)
-{
-    notBuilt("Effect::CameraControl::controlVideo");
-}
-
 EffectItemLayerRange& CameraControl::getLayerRange()
 {
     return layerRange;
-}
-
-bool CameraControl::anchorEvent(Anchor::AnchorItemParam&, std::int32_t)
-{
-    notBuilt("Effect::CameraControl::anchorEvent");
 }
 
 std::shared_ptr<EffectBase> CameraControl::create()

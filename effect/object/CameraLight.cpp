@@ -1,25 +1,24 @@
 #include "effect/object/CameraLight.h"
 
-#include "effect/NotBuilt.h"
+#include "effect/OperationTable.h"
 
 namespace Effect {
 
+namespace {
+
+// The processing this class's kind lists for it, and which of it has a body.
+constexpr OperationTable::Row kRows[] = {{"preInputVideo", false}, {"onEffectEvent", false}};
+constexpr OperationTable kOperations{"Effect::CameraLight", kRows};
+
+}  // namespace
+
 CameraLight::CameraLight() : EffectBase(L"並行光源(カメラ制御)", EffectKind::Filter, EffectMedia::Camera, L"カメラ制御")
 {
+    declareOperations(kOperations);
     shadow.notifyChange = true;
 }
 
 CameraLight::~CameraLight() = default;
-
-void CameraLight::preInputVideo(Render::RenderVideoTargetObject&)
-{
-    notBuilt("Effect::CameraLight::preInputVideo");
-}
-
-bool CameraLight::onEffectEvent(EffectEvent&)
-{
-    notBuilt("Effect::CameraLight::onEffectEvent");
-}
 
 void CameraLight::updateItemVisibility()
 {

@@ -1,27 +1,28 @@
 #include "effect/object/FigureLoad.h"
 
 #include "core/FileName.h"
-#include "effect/NotBuilt.h"
+#include "effect/OperationTable.h"
 
 namespace Effect {
 
-FigureLoad::FigureLoad() : EffectBase(L"図形", EffectKind::Input, EffectMedia::Video) {}
+namespace {
+
+// The processing this class's kind lists for it, and which of it has a body.
+constexpr OperationTable::Row kRows[] = {{"inputVideo", false}, {"onEffectEvent", false}};
+constexpr OperationTable kOperations{"Effect::FigureLoad", kRows};
+
+}  // namespace
+
+FigureLoad::FigureLoad() : EffectBase(L"図形", EffectKind::Input, EffectMedia::Video)
+{
+    declareOperations(kOperations);
+}
 
 FigureLoad::~FigureLoad() = default;
-
-std::unique_ptr<Media::ResourceBuffer> FigureLoad::inputVideo(Render::RenderVideoTargetObject&)
-{
-    notBuilt("Effect::FigureLoad::inputVideo");
-}
 
 std::wstring FigureLoad::getDisplayName()
 {
     return figure.getName();
-}
-
-bool FigureLoad::onEffectEvent(EffectEvent&)
-{
-    notBuilt("Effect::FigureLoad::onEffectEvent");
 }
 
 bool FigureLoad::acceptsFileExtension(EffectEvent&, const std::vector<std::wstring>& paths)

@@ -1,22 +1,26 @@
 #include "effect/object/GroupControl.h"
 
-#include "effect/NotBuilt.h"
+#include "effect/OperationTable.h"
 
 namespace Effect {
 
+namespace {
+
+// The processing this class's kind lists for it, and which of it has a body.
+constexpr OperationTable::Row kRows[] = {{"controlVideo", false}};
+constexpr OperationTable kOperations{"Effect::GroupControl", kRows, &MoveEffect::operationTable};
+
+}  // namespace
+
 GroupControl::GroupControl() : MoveEffect(L"グループ制御", EffectKind::Control, EffectMedia::Video, L"オブジェクト制御")
 {
+    declareOperations(kOperations);
     positionGroup = &position;
     sizeItem = &zoom;
     rotationItem = &rotationZ;
 }
 
 GroupControl::~GroupControl() = default;
-
-void GroupControl::controlVideo(Render::RenderVideoTargetObject&)
-{
-    notBuilt("Effect::GroupControl::controlVideo");
-}
 
 EffectItemLayerRange& GroupControl::getLayerRange()
 {

@@ -1,18 +1,23 @@
 #include "effect/object/MovieOutput.h"
 
-#include "effect/NotBuilt.h"
+#include "effect/OperationTable.h"
 
 namespace Effect {
 
-MovieOutput::MovieOutput() : BasicOutput(L"映像再生", EffectMedia::VideoAudio) {}
+namespace {
+
+// The processing this class's kind lists for it, and which of it has a body.
+constexpr OperationTable::Row kRows[] = {{"outputAudio", false}};
+constexpr OperationTable kOperations{"Effect::MovieOutput", kRows, &BasicOutput::operationTable};
+
+}  // namespace
+
+MovieOutput::MovieOutput() : BasicOutput(L"映像再生", EffectMedia::VideoAudio)
+{
+    declareOperations(kOperations);
+}
 
 MovieOutput::~MovieOutput() = default;
-
-void MovieOutput::outputAudio(Render::RenderAudioTargetObject&, Media::AudioBuffer&,
-                              std::unique_ptr<Media::AudioBuffer>&&)
-{
-    notBuilt("Effect::MovieOutput::outputAudio");
-}
 
 std::shared_ptr<EffectBase> MovieOutput::create()
 {

@@ -1,20 +1,24 @@
 #include "effect/object/ObjectComposite.h"
 
-#include "effect/NotBuilt.h"
+#include "effect/OperationTable.h"
 
 namespace Effect {
+
+namespace {
+
+// The processing this class's kind lists for it, and which of it has a body.
+constexpr OperationTable::Row kRows[] = {{"inputVideo", false}};
+constexpr OperationTable kOperations{"Effect::ObjectComposite", kRows};
+
+}  // namespace
 
 ObjectComposite::ObjectComposite()
     : EffectBase(L"画像合成(オブジェクト)", EffectKind::Input, EffectMedia::Video, L"オブジェクト制御")
 {
+    declareOperations(kOperations);
 }
 
 ObjectComposite::~ObjectComposite() = default;
-
-std::unique_ptr<Media::ResourceBuffer> ObjectComposite::inputVideo(Render::RenderVideoTargetObject&)
-{
-    notBuilt("Effect::ObjectComposite::inputVideo");
-}
 
 EffectItemLayerRange& ObjectComposite::getLayerRange()
 {
