@@ -4,14 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
-#include <functional>
-#include <map>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "RegistryFixture.h"
-#include "OwnedBuffers.h"
 #include "core/IniFile.h"
 #include "core/Text.h"
 #include "effect/EffectBase.h"
@@ -29,8 +25,6 @@
 #include "effect/object/CameraState.h"
 #include "effect/object/InputMovieEffect.h"
 #include "project/Scene.h"
-#include "render/RenderAudioTargetObject.h"
-#include "render/RenderVideoTargetObject.h"
 
 namespace {
 
