@@ -6,7 +6,7 @@ namespace Effect {
 
 namespace {
 
-// The processing this class's kind lists for it, and which of it has a body.
+// The operations this class takes part in, and which of them have a body yet.
 constexpr OperationTable::Row kRows[] = {{"filterVideo", false}};
 constexpr OperationTable kOperations{"Effect::BasicExpand", kRows};
 

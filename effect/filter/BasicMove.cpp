@@ -6,8 +6,8 @@ namespace Effect {
 
 namespace {
 
-// The processing this class's kind lists for it, and which of it has a body.
-constexpr OperationTable::Row kRows[] = {{"filterVideo", false}, {"createAnchors", false}, {"anchorEvent", false}};
+// The operations this class takes part in, and which of them have a body yet.
+constexpr OperationTable::Row kRows[] = {{"filterVideo", false}, {"anchorEvent", false}, {"createAnchors", false}};
 constexpr OperationTable kOperations{"Effect::BasicMove", kRows};
 
 }  // namespace

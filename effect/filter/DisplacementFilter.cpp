@@ -6,11 +6,11 @@ namespace Effect {
 
 namespace {
 
-// The processing this class's kind lists for it, and which of it has a body.
+// The operations this class takes part in, and which of them have a body yet.
 constexpr OperationTable::Row kRows[] = {
-    {"preInputVideo", false}, {"filterVideo", false}, {"onEffectEvent", false}, {"usesReferenceScene", false},
-    {"getReferenceSceneTime", false}, {"getReferenceSceneIndex", false}, {"acceptsFileExtension", false},
-    {"anchorEvent", false}
+    {"preInputVideo", false}, {"filterVideo", false}, {"usesReferenceScene", false}, {"getReferenceSceneTime", false},
+    {"getReferenceSceneIndex", false}, {"anchorEvent", false}, {"onEffectEvent", false},
+    {"acceptsFileExtension", false}, {"updateItemVisibility", true}
 };
 constexpr OperationTable kOperations{"Effect::DisplacementFilter", kRows, &MoveXYAnchorEffect::operationTable};
 

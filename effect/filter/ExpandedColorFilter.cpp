@@ -11,8 +11,8 @@ namespace Effect {
 
 namespace {
 
-// The processing this class's kind lists for it, and which of it has a body.
-constexpr OperationTable::Row kRows[] = {{"getColor", false}, {"filterVideo", true}};
+// The operations this class takes part in, and which of them have a body yet.
+constexpr OperationTable::Row kRows[] = {{"filterVideo", true}, {"getColor", false}};
 constexpr OperationTable kOperations{"Effect::ExpandedColorFilter", kRows};
 
 std::uint8_t toByte(double value)

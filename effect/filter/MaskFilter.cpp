@@ -6,10 +6,10 @@ namespace Effect {
 
 namespace {
 
-// The processing this class's kind lists for it, and which of it has a body.
+// The operations this class takes part in, and which of them have a body yet.
 constexpr OperationTable::Row kRows[] = {
     {"preInputVideo", false}, {"filterVideo", false}, {"usesReferenceScene", false}, {"getReferenceSceneTime", false},
-    {"getReferenceSceneIndex", false}, {"acceptsFileExtension", false}, {"anchorEvent", false}
+    {"getReferenceSceneIndex", false}, {"anchorEvent", false}, {"acceptsFileExtension", false}
 };
 constexpr OperationTable kOperations{"Effect::MaskFilter", kRows, &MoveXYAnchorEffect::operationTable};
 

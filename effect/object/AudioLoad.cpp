@@ -6,11 +6,11 @@ namespace Effect {
 
 namespace {
 
-// The processing this class's kind lists for it, and which of it has a body.
+// The operations this class takes part in, and which of them have a body yet.
 constexpr OperationTable::Row kRows[] = {
-    {"inputAudio", false}, {"preInputAudio", false}, {"getWaveform", false}, {"getWaveformPosition", false},
-    {"onEffectEvent", false}, {"acceptsFileExtension", false}, {"updateItemVisibility", false},
-    {"setupEffectSetting", false}
+    {"inputAudio", false}, {"preInputAudio", false}, {"getDisplayName", true}, {"getInputMovieEffect", true},
+    {"getWaveform", false}, {"getWaveformPosition", false}, {"onEffectEvent", false}, {"acceptsFileExtension", false},
+    {"updateItemVisibility", false}, {"setupEffectSetting", false}
 };
 constexpr OperationTable kOperations{"Effect::AudioLoad", kRows, &InputMovieEffect::operationTable};
 

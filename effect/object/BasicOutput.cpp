@@ -6,7 +6,8 @@ namespace Effect {
 
 namespace {
 
-constexpr OperationTable::Row kRows[] = {{"getOutputView", false}, {"outputVideo", false}};
+// The operations this class takes part in, and which of them have a body yet.
+constexpr OperationTable::Row kRows[] = {{"outputVideo", false}, {"getOutputView", false}};
 
 }  // namespace
 

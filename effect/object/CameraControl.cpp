@@ -6,8 +6,10 @@ namespace Effect {
 
 namespace {
 
-// The processing this class's kind lists for it, and which of it has a body.
-constexpr OperationTable::Row kRows[] = {{"anchorPass", false}, {"controlVideo", false}, {"anchorEvent", false}};
+// The operations this class takes part in, and which of them have a body yet.
+constexpr OperationTable::Row kRows[] = {
+    {"anchorPass", false}, {"controlVideo", false}, {"getLayerRange", true}, {"anchorEvent", false}
+};
 constexpr OperationTable kOperations{"Effect::CameraControl", kRows, &MoveEffect::operationTable};
 
 }  // namespace

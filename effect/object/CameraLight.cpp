@@ -6,8 +6,10 @@ namespace Effect {
 
 namespace {
 
-// The processing this class's kind lists for it, and which of it has a body.
-constexpr OperationTable::Row kRows[] = {{"preInputVideo", false}, {"onEffectEvent", false}};
+// The operations this class takes part in, and which of them have a body yet.
+constexpr OperationTable::Row kRows[] = {
+    {"preInputVideo", false}, {"onEffectEvent", false}, {"updateItemVisibility", true}
+};
 constexpr OperationTable kOperations{"Effect::CameraLight", kRows};
 
 }  // namespace

@@ -7,10 +7,10 @@ namespace Effect {
 
 namespace {
 
-// The processing this class's kind lists for it, and which of it has a body.
+// The operations this class takes part in, and which of them have a body yet.
 constexpr OperationTable::Row kRows[] = {
     {"preInputVideo", false}, {"anchorPass", false}, {"getOutputView", false}, {"controlVideo", false},
-    {"preInputAudio", false}, {"controlAudio", false}
+    {"preInputAudio", false}, {"controlAudio", false}, {"onRegister", true}
 };
 constexpr OperationTable kOperations{"Effect::FilterObject", kRows};
 

@@ -6,8 +6,8 @@ namespace Effect {
 
 namespace {
 
-// The processing this class's kind lists for it, and which of it has a body.
-constexpr OperationTable::Row kRows[] = {{"controlVideo", false}};
+// The operations this class takes part in, and which of them have a body yet.
+constexpr OperationTable::Row kRows[] = {{"controlVideo", false}, {"getLayerRange", true}};
 constexpr OperationTable kOperations{"Effect::GroupControl", kRows, &MoveEffect::operationTable};
 
 }  // namespace

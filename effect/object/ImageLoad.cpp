@@ -6,10 +6,11 @@ namespace Effect {
 
 namespace {
 
-// The processing this class's kind lists for it, and which of it has a body.
+// The operations this class takes part in, and which of them have a body yet.
 constexpr OperationTable::Row kRows[] = {
-    {"inputVideo", false}, {"preInputVideo", false}, {"getSourceSize", false}, {"onEffectEvent", false},
-    {"acceptsFileExtension", false}, {"setupEffectSetting", false}, {"updateMediaInfo", false}
+    {"inputVideo", false}, {"preInputVideo", false}, {"getDisplayName", true}, {"getSourceSize", false},
+    {"getInputMovieEffect", true}, {"onEffectEvent", false}, {"acceptsFileExtension", false},
+    {"updateItemVisibility", true}, {"setupEffectSetting", false}, {"updateMediaInfo", false}
 };
 constexpr OperationTable kOperations{"Effect::ImageLoad", kRows, &InputMovieEffect::operationTable};
 

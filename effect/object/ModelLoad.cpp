@@ -8,9 +8,10 @@ namespace Effect {
 
 namespace {
 
-// The processing this class's kind lists for it, and which of it has a body.
+// The operations this class takes part in, and which of them have a body yet.
 constexpr OperationTable::Row kRows[] = {
-    {"inputVideo", false}, {"preInputVideo", false}, {"onEffectEvent", false}, {"setupEffectSetting", false}
+    {"inputVideo", false}, {"preInputVideo", false}, {"getDisplayName", true}, {"onEffectEvent", false},
+    {"acceptsFileExtension", true}, {"setupEffectSetting", false}
 };
 constexpr OperationTable kOperations{"Effect::ModelLoad", kRows};
 

@@ -6,6 +6,7 @@ namespace Effect {
 
 namespace {
 
+// The operations this class takes part in, and which of them have a body yet.
 constexpr OperationTable::Row kRows[] = {{"getOutputView", false}, {"createAnchors", false}};
 
 }  // namespace

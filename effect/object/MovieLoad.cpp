@@ -6,12 +6,12 @@ namespace Effect {
 
 namespace {
 
-// The processing this class's kind lists for it, and which of it has a body.
+// The operations this class takes part in, and which of them have a body yet.
 constexpr OperationTable::Row kRows[] = {
     {"inputVideo", false}, {"preInputVideo", false}, {"inputAudio", false}, {"preInputAudio", false},
-    {"getAudioTrackInfo", false}, {"getSourceSize", false}, {"getWaveform", false}, {"getWaveformPosition", false},
-    {"onEffectEvent", false}, {"acceptsFileExtension", false}, {"updateItemVisibility", false},
-    {"setupEffectSetting", false}
+    {"getDisplayName", true}, {"getAudioTrackInfo", false}, {"getSourceSize", false}, {"getInputMovieEffect", true},
+    {"getWaveform", false}, {"getWaveformPosition", false}, {"onEffectEvent", false}, {"acceptsFileExtension", false},
+    {"updateItemVisibility", false}, {"setupEffectSetting", false}
 };
 constexpr OperationTable kOperations{"Effect::MovieLoad", kRows, &InputMovieEffect::operationTable};
 

@@ -8,8 +8,10 @@ namespace Effect {
 
 namespace {
 
-// The processing this class's kind lists for it, and which of it has a body.
-constexpr OperationTable::Row kRows[] = {{"outputVideo", false}, {"getOutputView", false}};
+// The operations this class takes part in, and which of them have a body yet.
+constexpr OperationTable::Row kRows[] = {
+    {"outputVideo", false}, {"getOutputView", false}, {"getDefaultInputEffect", true}
+};
 constexpr OperationTable kOperations{"Effect::ParticleOutput", kRows, &MoveEffect::operationTable};
 
 }  // namespace

@@ -7,11 +7,12 @@ namespace Effect {
 
 namespace {
 
-// The processing this class's kind lists for it, and which of it has a body.
+// The operations this class takes part in, and which of them have a body yet.
 constexpr OperationTable::Row kRows[] = {
     {"inputVideo", false}, {"preInputVideo", false}, {"inputAudio", false}, {"preInputAudio", false},
-    {"getDisplayName", false}, {"getSourceSize", false}, {"getReferenceSceneTime", false}, {"onEffectEvent", false},
-    {"setupEffectSetting", false}, {"updateMediaInfo", false}
+    {"getDisplayName", false}, {"getAudioTrackInfo", true}, {"getSourceSize", false}, {"getInputMovieEffect", true},
+    {"usesReferenceScene", true}, {"getReferenceSceneTime", false}, {"getReferenceSceneIndex", true},
+    {"onEffectEvent", false}, {"setupEffectSetting", false}, {"updateMediaInfo", false}
 };
 constexpr OperationTable kOperations{"Effect::SceneLoad", kRows, &InputMovieEffect::operationTable};
 

@@ -7,8 +7,11 @@ namespace Effect {
 
 namespace {
 
-// The processing this class's kind lists for it, and which of it has a body.
-constexpr OperationTable::Row kRows[] = {{"inputVideo", false}, {"getDisplayName", false}, {"onEffectEvent", false}};
+// The operations this class takes part in, and which of them have a body yet.
+constexpr OperationTable::Row kRows[] = {
+    {"inputVideo", false}, {"getDisplayName", false}, {"onEffectEvent", false}, {"acceptsFileExtension", true},
+    {"updateItemVisibility", true}
+};
 constexpr OperationTable kOperations{"Effect::TextInput", kRows};
 
 }  // namespace

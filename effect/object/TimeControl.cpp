@@ -9,8 +9,8 @@ namespace Effect {
 
 namespace {
 
-// The processing this class's kind lists for it, and which of it has a body.
-constexpr OperationTable::Row kRows[] = {{"preInputVideo", false}, {"preInputAudio", false}};
+// The operations this class takes part in, and which of them have a body yet.
+constexpr OperationTable::Row kRows[] = {{"preInputVideo", false}, {"preInputAudio", false}, {"getLayerRange", true}};
 constexpr OperationTable kOperations{"Effect::TimeControl", kRows};
 
 }  // namespace

@@ -6,10 +6,10 @@ namespace Effect {
 
 namespace {
 
-// The processing this class's kind lists for it, and which of it has a body.
+// The operations this class takes part in, and which of them have a body yet.
 constexpr OperationTable::Row kRows[] = {
-    {"inputVideo", false}, {"preInputVideo", false}, {"onEffectEvent", false}, {"acceptsFileExtension", false},
-    {"setupEffectSetting", false}, {"showPresetMenu", false}
+    {"inputVideo", false}, {"preInputVideo", false}, {"getDisplayName", true}, {"getInputMovieEffect", true},
+    {"onEffectEvent", false}, {"acceptsFileExtension", false}, {"setupEffectSetting", false}, {"showPresetMenu", false}
 };
 constexpr OperationTable kOperations{"Effect::WaveImageInput", kRows, &InputMovieEffect::operationTable};
 

@@ -266,7 +266,11 @@ TEST_F(CatalogueTest, DeclaredOperationsWithoutABodyMatchTheCatalogueAndRaiseNot
         ASSERT_NE(effect, nullptr);
         const Effect::OperationTable* declared = effect->declaredOperations();
         ASSERT_NE(declared, nullptr) << "no declared table";
-        EXPECT_EQ(declared->pending(), row.pending);
+        std::vector<std::string> pending = declared->pending();
+        std::vector<std::string> expected = row.pending;
+        std::sort(pending.begin(), pending.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(pending, expected);
         EXPECT_NO_THROW(declared->check());
         std::vector<std::string> operations;
         for (const std::string& place : row.pending) {
