@@ -35,9 +35,9 @@ namespace Effect {
 
 class EffectDefine;
 class EffectItem;
-class OperationTable;
 class EffectItemLayerRange;
 class InputMovieEffect;
+class OperationTable;
 struct EffectEvent;
 
 // Values of kind.

@@ -4,9 +4,9 @@
 
 namespace Effect {
 
-class OperationTable;
 class EffectItemNumber;
 class EffectItemNumberGroup;
+class OperationTable;
 
 // Objects that are drawn and moved, sized and turned by handles on the
 // preview. Its first three items are the position X, Y and Z.
