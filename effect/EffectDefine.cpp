@@ -15,7 +15,7 @@
 #include "effect/EffectService.h"
 #include "effect/EffectServiceHooks.h"
 #include "effect/OperationTable.h"
-#include "platform/os/File.h"
+#include "platform/os/PosixFile.h"
 
 namespace Effect {
 
