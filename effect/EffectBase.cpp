@@ -8,6 +8,7 @@
 #include "core/TranslateService.h"
 #include "effect/EffectEvent.h"
 #include "effect/EffectPresetTargetList.h"
+#include "effect/OperationTable.h"
 #include "effect/item/EffectItem.h"
 
 #include <atomic>
@@ -48,77 +49,99 @@ EffectBase::EffectBase(const wchar_t* name, std::uint8_t kind, std::uint8_t medi
 
 EffectBase::~EffectBase() = default;
 
+void EffectBase::require(const char* operation) const
+{
+    if (operations != nullptr) {
+        operations->require(operation);
+    }
+}
+
 std::unique_ptr<Media::ResourceBuffer> EffectBase::inputVideo(Render::RenderVideoTargetObject&)
 {
+    require("inputVideo");
     notImplement("Effect::EffectBase::inputVideo");
 }
 
 void EffectBase::preInputVideo(Render::RenderVideoTargetObject&)
 {
+    require("preInputVideo");
 }
 
 void EffectBase::outputVideo(Render::RenderVideoTargetObject&, Media::RenderBuffer&,
                              std::unique_ptr<Media::ResourceBuffer>&&)
 {
+    require("outputVideo");
     notImplement("Effect::EffectBase::outputVideo");
 }
 
 void EffectBase::anchorPass(Render::RenderVideoTargetObject&, std::int32_t, std::int32_t)
 {
+    require("anchorPass");
 }
 
 Render::RenderVideoTargetObjectView EffectBase::getOutputView(Render::RenderVideoTargetObject&)
 {
+    require("getOutputView");
     notImplement("Effect::EffectBase::getOutputView");
 }
 
 void EffectBase::setOutputView(const Render::RenderVideoTargetObjectView&)
 {
+    require("setOutputView");
     notImplement("Effect::EffectBase::setOutputView");
 }
 
 std::unique_ptr<Media::ResourceBuffer> EffectBase::filterVideo(Render::RenderVideoTargetObject&,
                                                                std::unique_ptr<Media::ResourceBuffer>&&)
 {
+    require("filterVideo");
     notImplement("Effect::EffectBase::filterVideo");
 }
 
 void EffectBase::controlVideo(Render::RenderVideoTargetObject&)
 {
+    require("controlVideo");
 }
 
 std::unique_ptr<Media::AudioBuffer> EffectBase::inputAudio(Render::RenderAudioTargetObject&)
 {
+    require("inputAudio");
     notImplement("Effect::EffectBase::inputAudio");
 }
 
 void EffectBase::preInputAudio(Render::RenderAudioTargetObject&)
 {
+    require("preInputAudio");
 }
 
 void EffectBase::outputAudio(Render::RenderAudioTargetObject&, Media::AudioBuffer&,
                              std::unique_ptr<Media::AudioBuffer>&&)
 {
+    require("outputAudio");
     notImplement("Effect::EffectBase::outputAudio");
 }
 
 std::unique_ptr<Media::AudioBuffer> EffectBase::filterAudio(Render::RenderAudioTargetObject&,
                                                             std::unique_ptr<Media::AudioBuffer>&&)
 {
+    require("filterAudio");
     notImplement("Effect::EffectBase::filterAudio");
 }
 
 void EffectBase::controlAudio(Render::RenderAudioTargetObject&)
 {
+    require("controlAudio");
 }
 
 EffectDefine* EffectBase::getDefaultInputEffect()
 {
+    require("getDefaultInputEffect");
     return nullptr;
 }
 
 std::wstring EffectBase::getDisplayName()
 {
+    require("getDisplayName");
     const auto* translate = System::Singleton<Translate::TranslateService>::getInstance();
     if (translate == nullptr || !Translate::TranslateService::isActive()) {
         return name;
@@ -128,61 +151,73 @@ std::wstring EffectBase::getDisplayName()
 
 std::int32_t EffectBase::getAudioTrackInfo(std::int32_t)
 {
+    require("getAudioTrackInfo");
     return 0;
 }
 
 EffectItemLayerRange& EffectBase::getLayerRange()
 {
+    require("getLayerRange");
     notImplement("Effect::EffectBase::getLayerRange");
 }
 
 std::uint32_t EffectBase::getSourceSize()
 {
+    require("getSourceSize");
     return 0;
 }
 
 InputMovieEffect* EffectBase::getInputMovieEffect()
 {
+    require("getInputMovieEffect");
     return nullptr;
 }
 
 std::shared_ptr<Media::WaveformBuffer> EffectBase::getWaveform(Render::RenderVideoTargetObject&)
 {
+    require("getWaveform");
     return {};
 }
 
 double EffectBase::getWaveformPosition(Render::RenderVideoTargetObject&)
 {
+    require("getWaveformPosition");
     notImplement("Effect::EffectBase::getWaveformPosition");
 }
 
 bool EffectBase::usesReferenceScene(Edit::Scene&)
 {
+    require("usesReferenceScene");
     return false;
 }
 
 bool EffectBase::getReferenceSceneTime(Edit::Scene&, std::int32_t, double&)
 {
+    require("getReferenceSceneTime");
     notImplement("Effect::EffectBase::getReferenceSceneTime");
 }
 
 std::int32_t EffectBase::getReferenceSceneIndex()
 {
+    require("getReferenceSceneIndex");
     return -1;
 }
 
 bool EffectBase::anchorEvent(Anchor::AnchorItemParam&, std::int32_t)
 {
+    require("anchorEvent");
     notImplement("Effect::EffectBase::anchorEvent");
 }
 
 bool EffectBase::onEffectEvent(EffectEvent&)
 {
+    require("onEffectEvent");
     return false;
 }
 
 bool EffectBase::acceptsFileExtension(EffectEvent&, const std::vector<std::wstring>&)
 {
+    require("acceptsFileExtension");
     return false;
 }
 
@@ -192,10 +227,12 @@ void EffectBase::onRegister(EffectDefine&)
 
 void EffectBase::updateItemVisibility()
 {
+    require("updateItemVisibility");
 }
 
 void EffectBase::setupEffectSetting(Component::EffectSetting&)
 {
+    require("setupEffectSetting");
 }
 
 void EffectBase::createResource()
