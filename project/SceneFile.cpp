@@ -13,7 +13,7 @@
 #include "project/NewSceneSettings.h"
 #include "project/Object.h"
 #include "project/Project.h"
-#include "project/ProjectFileHooks.h"
+#include "project/ProjectHooks.h"
 #include "project/SceneText.h"
 
 namespace Edit {

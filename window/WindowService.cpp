@@ -3,7 +3,6 @@
 #include "core/ApplicationState.h"
 #include "core/EventService.h"
 #include "core/Singleton.h"
-#include "core/Timer.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/CommandChannel.h"
 #include "platform/ui/WaitHandles.h"
@@ -12,45 +11,36 @@
 
 namespace Window {
 
-// The main window's share of the event service: its command messages and the
-// loop's timers.
+// The main window's share of the event service: its command messages.
 class WindowService::Commands final : public Event::EventCommandChannel {
 public:
-    explicit Commands(WindowService& windows)
+    Commands()
         : channel_(
-              [](int type, std::intptr_t value) {
+              [](int type, std::intptr_t value, void* payload) {
                   if (auto* events = System::Singleton<Event::EventService>::getInstance()) {
-                      events->processEventCommandMessage(type, value);
-                  } else {
-                      Event::discardEventCommand(type, value);
+                      // Every payload entered the queue as a command payload.
+                      events->processEventCommandMessage(type, value, static_cast<Event::CommandPayload*>(payload));
                   }
               },
-              &Event::discardEventCommand)
+              nullptr)
     {
         Event::setEventCommandChannel(this);
-        // The watches belong to the toolkit's loop, not to this window, so the
-        // hook stays: a timer cleared after the window service still leaves the loop.
-        System::Timer::setLoop({[](Sync::WaitHandle handle, std::function<void()> callback) {
-                                    Platform::Ui::addWaitHandle(handle.fd, handle.resetByWait, std::move(callback));
-                                },
-                                [](Sync::WaitHandle handle) { Platform::Ui::removeWaitHandle(handle.fd); }});
-        if (auto* events = System::Singleton<Event::EventService>::getInstance()) {
-            events->setCommandHandler(Event::EventCommandType::UpdateLayout,
-                                      [&windows](std::intptr_t) { windows.updateLayout(); });
-        }
     }
 
     ~Commands() override
     {
-        if (auto* events = System::Singleton<Event::EventService>::getInstance()) {
-            events->setCommandHandler(Event::EventCommandType::UpdateLayout, nullptr);
-        }
         channel_.close();
         Event::setEventCommandChannel(nullptr);
     }
 
-    bool post(int type, std::intptr_t value) override { return channel_.post(type, value); }
-    bool send(int type, std::intptr_t value) override { return channel_.send(type, value); }
+    bool post(int type, std::intptr_t value, std::unique_ptr<Event::CommandPayload> payload) override
+    {
+        return channel_.post(type, value, std::shared_ptr<Event::CommandPayload>(std::move(payload)));
+    }
+    bool send(int type, std::intptr_t value, Event::CommandPayload* payload) override
+    {
+        return channel_.send(type, value, payload);
+    }
     void close() { channel_.close(); }
 
 private:
@@ -66,7 +56,7 @@ WindowService::WindowService() : mainWindow_(std::make_unique<Platform::Ui::Wind
     // Closing the main window ends the loop.
     mainWindow_->setCloseHandler([] { Platform::Ui::quitEventLoop(); });
     footer_ = std::make_unique<WindowFooter>(*mainWindow_);
-    commands_ = std::make_unique<Commands>(*this);
+    commands_ = std::make_unique<Commands>();
     renderTarget.createRenderTarget(mainWindow_.get());
     styleBrushes = Resource::createStyleBrushList();
     mainWindow_->show();

@@ -5,6 +5,9 @@
 #include <stdexcept>
 #include <vector>
 
+#include "core/CoreHooks.h"
+#include "core/ScopedHooks.h"
+
 namespace {
 
 // The message loop as the timers see it: the test fires the timers itself.
@@ -12,14 +15,16 @@ class TimerTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        System::Timer::setLoop({[this](Sync::WaitHandle handle, std::function<void()> callback) {
-                                    added.push_back(handle.fd);
-                                    EXPECT_TRUE(handle.resetByWait);
-                                    fire = std::move(callback);
-                                },
-                                [this](Sync::WaitHandle handle) { removed.push_back(handle.fd); }});
+        hooks->addLoopHandle = [this](Sync::WaitHandle handle, std::function<void()> callback) {
+            added.push_back(handle.fd);
+            EXPECT_TRUE(handle.resetByWait);
+            fire = std::move(callback);
+            return true;
+        };
+        hooks->removeLoopHandle = [this](Sync::WaitHandle handle) { removed.push_back(handle.fd); };
     }
-    void TearDown() override { System::Timer::setLoop({}); }
+
+    System::ScopedHooks<System::CoreHooks> hooks{System::coreHooks()};
 
     std::vector<int> added;
     std::vector<int> removed;

@@ -86,18 +86,17 @@ public:
     RecordingChannel() { Event::setEventCommandChannel(this); }
     ~RecordingChannel() override { Event::setEventCommandChannel(nullptr); }
 
-    bool post(int type, std::intptr_t value) override
+    bool post(int type, std::intptr_t, std::unique_ptr<Event::CommandPayload> payload) override
     {
         std::lock_guard lock(mutex);
         if (type == 7) {
-            auto* error = reinterpret_cast<std::exception*>(value);
-            texts.push_back(error->what());
-            delete error;
+            const auto* error = dynamic_cast<const Event::Payload<std::string>*>(payload.get());
+            texts.push_back(error ? error->value : "no text payload");
         }
         types.push_back(type);
         return true;
     }
-    bool send(int, std::intptr_t) override { return false; }
+    bool send(int, std::intptr_t, Event::CommandPayload*) override { return false; }
 
     std::mutex mutex;
     std::vector<int> types;
