@@ -6,7 +6,7 @@
 #include "core/Singleton.h"
 #include "dialog/ErrorBox.h"
 #include "dialog/WarningBox.h"
-#include "effect/EffectServiceHooks.h"
+#include "effect/EffectHooks.h"
 #include "media/ImageBuffer.h"
 #include "media/MediaHooks.h"
 #include "panel/property/EffectItemControlMaker.h"
@@ -182,7 +182,7 @@ void fillProjectHooks(Edit::ProjectHooks& hooks)
     };
 }
 
-void fillEffectHooks(Effect::EffectServiceHooks& hooks)
+void fillEffectHooks(Effect::EffectHooks& hooks)
 {
     hooks.showError = [](const std::wstring& text) { Dialog::showError(L"%s", text.c_str()); };
     hooks.checkTrust = [](const std::wstring& fileName, const std::wstring& folderName, int fileType) {
@@ -242,7 +242,7 @@ void fillHooks()
     fillCoreHooks(System::coreHooks());
     fillMediaHooks(Media::mediaHooks());
     fillProjectHooks(Edit::projectHooks());
-    fillEffectHooks(Effect::effectServiceHooks());
+    fillEffectHooks(Effect::effectHooks());
 }
 
 }  // namespace App

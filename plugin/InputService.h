@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "effect/EffectServiceHooks.h"
+#include "effect/EffectHooks.h"
 
 namespace Plugin {
 

@@ -1,6 +1,6 @@
 #include "effect/item/EffectItemControlHook.h"
 
-#include "effect/EffectServiceHooks.h"
+#include "effect/EffectHooks.h"
 
 namespace Effect {
 
@@ -8,7 +8,7 @@ std::shared_ptr<Component::EffectItemBaseControl> EffectItemControlHook::make(It
                                                                               Component::EffectSetting& block,
                                                                               EffectBase& effect, EffectItem& item)
 {
-    const auto& maker = effectServiceHooks().makeItemControl;
+    const auto& maker = effectHooks().makeItemControl;
     if (!maker) {
         return {};
     }

@@ -14,7 +14,7 @@
 #include "core/SettingService.h"
 #include "core/Singleton.h"
 #include "effect/EffectBase.h"
-#include "effect/EffectServiceHooks.h"
+#include "effect/EffectHooks.h"
 #include "effect/item/EffectItemCheck.h"
 #include "media/MediaHooks.h"
 #include "panel/property/EffectItemCheckControl.h"
@@ -45,7 +45,7 @@ protected:
     System::ScopedHooks<System::CoreHooks> core{System::coreHooks()};
     System::ScopedHooks<Media::MediaHooks> media{Media::mediaHooks()};
     System::ScopedHooks<Edit::ProjectHooks> project{Edit::projectHooks()};
-    System::ScopedHooks<Effect::EffectServiceHooks> effect{Effect::effectServiceHooks()};
+    System::ScopedHooks<Effect::EffectHooks> effect{Effect::effectHooks()};
 };
 
 TEST_F(HooksTest, TheProgramFillsEveryHookOfEveryFolder)
@@ -82,8 +82,8 @@ TEST_F(HooksTest, TheProgramFillsEveryHookOfEveryFolder)
         {"refreshColor", bool(p.refreshColor)},
         {"refreshText", bool(p.refreshText)},
     });
-    const Effect::EffectServiceHooks& e = *effect;
-    expectAllFilled<Effect::EffectServiceHooks>({
+    const Effect::EffectHooks& e = *effect;
+    expectAllFilled<Effect::EffectHooks>({
         {"showError", bool(e.showError)},
         {"checkTrust", bool(e.checkTrust)},
         {"filterPlugins", bool(e.filterPlugins)},

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "core/CoreHooks.h"
@@ -73,14 +75,26 @@ TEST_F(TimerTest, IdentifiersAreDistinctAndAClearFromTheCallbackIsSafe)
 
 TEST(TimerWithoutLoopTest, SetFailsAndLeavesTheTimerIdle)
 {
-    System::Timer timer;
-    try {
-        timer.set(10, [] {});
-        FAIL() << "no error";
-    } catch (const std::runtime_error& e) {
-        EXPECT_EQ(std::string(e.what()).rfind("SetTimer() failed.", 0), 0u);
+    struct Case {
+        const char* name;
+        std::function<bool(Sync::WaitHandle, std::function<void()>)> addLoopHandle;
+    };
+    const Case cases[] = {
+        {"no loop hook", nullptr},
+        {"the loop is gone", [](Sync::WaitHandle, std::function<void()>) { return false; }},
+    };
+    for (const Case& c : cases) {
+        System::ScopedHooks<System::CoreHooks> hooks(System::coreHooks());
+        hooks->addLoopHandle = c.addLoopHandle;
+        System::Timer timer;
+        try {
+            timer.set(10, [] {});
+            ADD_FAILURE() << c.name << ": no error";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()).rfind("SetTimer() failed.", 0), 0u) << c.name;
+        }
+        EXPECT_EQ(timer.getId(), 0u) << c.name;
     }
-    EXPECT_EQ(timer.getId(), 0u);
 }
 
 }  // namespace

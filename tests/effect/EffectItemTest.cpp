@@ -2,7 +2,7 @@
 #include "core/ScopedHooks.h"
 #include "core/Text.h"
 #include "effect/EffectBase.h"
-#include "effect/EffectServiceHooks.h"
+#include "effect/EffectHooks.h"
 #include "effect/item/EffectItemButton.h"
 #include "effect/item/EffectItemCheck.h"
 #include "effect/item/EffectItemCheckButton.h"
@@ -70,7 +70,7 @@ protected:
     void SetUp() override { MovementLookup::add(std::make_shared<LinearMove>()); }
     void TearDown() override { MovementLookup::reset(); }
 
-    System::ScopedHooks<EffectServiceHooks> hooks{effectServiceHooks()};
+    System::ScopedHooks<EffectHooks> hooks{effectHooks()};
 };
 
 TEST_F(EffectItemTest, ItemsJoinTheirEffectInOrder)

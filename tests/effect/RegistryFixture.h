@@ -17,8 +17,8 @@
 #include "core/ScopedHooks.h"
 #include "core/Singleton.h"
 #include "core/Text.h"
+#include "effect/EffectHooks.h"
 #include "effect/EffectService.h"
-#include "effect/EffectServiceHooks.h"
 
 // An installation folder with a "data" folder beside the program, the settings
 // service, the effect service and recording hooks. Error boxes and log lines are kept.
@@ -39,7 +39,7 @@ protected:
         System::FileName::resetVariableList(install.wstring());
         writeText(install / "style.conf",
                   "[Layout]\r\nSettingItemHeight=22\r\nExplorerHeaderHeight=26\r\nListItemHeight=20\r\n");
-        Effect::effectServiceHooks().showError = [this](const std::wstring& text) { errors.push_back(text); };
+        Effect::effectHooks().showError = [this](const std::wstring& text) { errors.push_back(text); };
     }
 
     void TearDown() override
@@ -94,5 +94,5 @@ protected:
     std::vector<std::wstring> errors;
     std::unique_ptr<SettingsHolder> settings;
     std::unique_ptr<ServiceHolder> service;
-    System::ScopedHooks<Effect::EffectServiceHooks> effectHooks{Effect::effectServiceHooks()};
+    System::ScopedHooks<Effect::EffectHooks> effectHooks{Effect::effectHooks()};
 };

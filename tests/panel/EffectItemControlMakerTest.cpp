@@ -2,7 +2,7 @@
 
 #include "core/ScopedHooks.h"
 #include "effect/EffectBase.h"
-#include "effect/EffectServiceHooks.h"
+#include "effect/EffectHooks.h"
 #include "effect/item/EffectItemCheck.h"
 #include "effect/item/EffectItemFile.h"
 #include "effect/item/EffectItemInteger.h"
@@ -52,7 +52,7 @@ TEST(EffectItemControlMakerTest, ThePanelMakesTheRowsItemsAskFor)
     EXPECT_EQ(effect.check.createControl(block, effect), nullptr);
     {
         // As the program wires it while the property panel exists.
-        System::ScopedHooks<Effect::EffectServiceHooks> hooks(Effect::effectServiceHooks());
+        System::ScopedHooks<Effect::EffectHooks> hooks(Effect::effectHooks());
         hooks->makeItemControl = &Component::EffectItemControlMaker::make;
         expectRow<Component::EffectItemCheckControl>(effect.check.createControl(block, effect), block, effect,
                                                      effect.check);

@@ -66,7 +66,7 @@ public:
 private:
     std::unique_ptr<System::Singleton<Setting::SettingService>> settings;
     std::unique_ptr<System::Singleton<Effect::EffectService>> holder;
-    System::ScopedHooks<Effect::EffectServiceHooks> effectHooks{Effect::effectServiceHooks()};
+    System::ScopedHooks<Effect::EffectHooks> effectHooks{Effect::effectHooks()};
     System::ScopedHooks<Edit::ProjectHooks> fileHooks{Edit::projectHooks()};
 };
 

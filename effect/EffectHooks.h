@@ -50,7 +50,7 @@ constexpr int Audio = 2;
 // host, the input service, the edit commands and the property panel's rows. The
 // program fills every entry once, before start-up (app/); an entry left empty
 // answers as if its service had nothing to offer.
-struct EffectServiceHooks {
+struct EffectHooks {
     // The error box (the text is already formatted).
     std::function<void(const std::wstring& text)> showError;
     // The module trust check of a script file: file name, sub-folder name, script kind.
@@ -82,6 +82,6 @@ struct EffectServiceHooks {
         makeItemControl;
 };
 
-EffectServiceHooks& effectServiceHooks();
+EffectHooks& effectHooks();
 
 }  // namespace Effect
