@@ -130,6 +130,8 @@ void fillCoreHooks(System::CoreHooks& hooks)
     hooks.makeVramCache = [](Cache::ImageCache& image) { return std::make_shared<Cache::VramCache>(image); };
     hooks.makeIniFileCache = [] { return std::make_shared<Cache::IniFileCache>(); };
 
+    hooks.postCommand = &Window::WindowService::postCommand;
+    hooks.sendCommand = &Window::WindowService::sendCommand;
     hooks.runCommand = &runCommand;
 }
 

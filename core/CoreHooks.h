@@ -50,6 +50,14 @@ struct CoreHooks {
     std::function<std::shared_ptr<Cache::VramCache>(Cache::ImageCache& image)> makeVramCache;
     std::function<std::shared_ptr<Cache::IniFileCache>()> makeIniFileCache;
 
+    // The main window's command queue, from any thread. Post is false when the
+    // command was not taken (no main window, or its loop has ended); send returns
+    // once the command has run on the interface thread, false when it did not run.
+    std::function<bool(Event::EventCommandType type, std::intptr_t value,
+                       std::unique_ptr<Event::CommandPayload> payload)>
+        postCommand;
+    std::function<bool(Event::EventCommandType type, std::intptr_t value, Event::CommandPayload* payload)>
+        sendCommand;
     // The command messages whose work lies above the core, on the interface
     // thread; the payload, if any, stays the caller's.
     std::function<void(Event::EventCommandType type, std::intptr_t value, Event::CommandPayload* payload)> runCommand;

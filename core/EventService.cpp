@@ -1,6 +1,5 @@
 #include "core/EventService.h"
 
-#include <shared_mutex>
 #include <stdexcept>
 #include <string>
 
@@ -12,29 +11,20 @@ namespace Event {
 
 namespace {
 
-std::shared_mutex channelMutex;
-EventCommandChannel* currentChannel = nullptr;
-
 constexpr std::int32_t kTaskQueueLimit = 16;
 
 }  // namespace
 
-void setEventCommandChannel(EventCommandChannel* channel)
-{
-    std::unique_lock lock(channelMutex);
-    currentChannel = channel;
-}
-
 bool postEventCommand(EventCommandType type, std::intptr_t value, std::unique_ptr<CommandPayload> payload)
 {
-    std::shared_lock lock(channelMutex);
-    return currentChannel && currentChannel->post(static_cast<int>(type), value, std::move(payload));
+    const auto& post = System::coreHooks().postCommand;
+    return post && post(type, value, std::move(payload));
 }
 
 bool sendEventCommand(EventCommandType type, std::intptr_t value, CommandPayload* payload)
 {
-    std::shared_lock lock(channelMutex);
-    return currentChannel && currentChannel->send(static_cast<int>(type), value, payload);
+    const auto& send = System::coreHooks().sendCommand;
+    return send && send(type, value, payload);
 }
 
 EventService::EventService() : worker_(std::make_unique<Worker::WorkerThread>("EventTaskWorker"))

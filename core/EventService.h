@@ -86,19 +86,8 @@ public:
     T value;
 };
 
-// The main window's command queue, as the window service provides it.
-class EventCommandChannel {
-public:
-    virtual ~EventCommandChannel() = default;
-    // False when the loop has ended and the command was not taken.
-    virtual bool post(int type, std::intptr_t value, std::unique_ptr<CommandPayload> payload) = 0;
-    // Returns once the command has run on the interface thread; false when it did not run.
-    virtual bool send(int type, std::intptr_t value, CommandPayload* payload) = 0;
-};
-
-// The window service sets its channel while the main window exists, and null before it goes.
-void setEventCommandChannel(EventCommandChannel* channel);
-// From any thread. A command that is not taken is dropped with its payload.
+// From any thread, through the main window's queue (the core's hooks). A command
+// that is not taken is dropped with its payload.
 bool postEventCommand(EventCommandType type, std::intptr_t value, std::unique_ptr<CommandPayload> payload = nullptr);
 // Blocks until the interface thread has run the command; false when it could not run.
 bool sendEventCommand(EventCommandType type, std::intptr_t value, CommandPayload* payload = nullptr);

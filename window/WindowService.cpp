@@ -1,5 +1,7 @@
 #include "window/WindowService.h"
 
+#include <shared_mutex>
+
 #include "core/ApplicationState.h"
 #include "core/EventService.h"
 #include "core/Singleton.h"
@@ -12,7 +14,7 @@
 namespace Window {
 
 // The main window's share of the event service: its command messages.
-class WindowService::Commands final : public Event::EventCommandChannel {
+class WindowService::Commands final {
 public:
     Commands()
         : channel_(
@@ -24,28 +26,52 @@ public:
               },
               nullptr)
     {
-        Event::setEventCommandChannel(this);
+        std::unique_lock lock(currentMutex);
+        current = this;
     }
 
-    ~Commands() override
+    ~Commands()
     {
         channel_.close();
-        Event::setEventCommandChannel(nullptr);
+        std::unique_lock lock(currentMutex);
+        current = nullptr;
     }
+    Commands(const Commands&) = delete;
+    Commands& operator=(const Commands&) = delete;
 
-    bool post(int type, std::intptr_t value, std::unique_ptr<Event::CommandPayload> payload) override
+    bool post(int type, std::intptr_t value, std::unique_ptr<Event::CommandPayload> payload)
     {
         return channel_.post(type, value, std::shared_ptr<Event::CommandPayload>(std::move(payload)));
     }
-    bool send(int type, std::intptr_t value, Event::CommandPayload* payload) override
+    bool send(int type, std::intptr_t value, Event::CommandPayload* payload)
     {
         return channel_.send(type, value, payload);
     }
     void close() { channel_.close(); }
 
+    // The main window's queue while it exists; workers reach it from any thread.
+    static std::shared_mutex currentMutex;
+    static Commands* current;
+
 private:
     Platform::Ui::CommandChannel channel_;
 };
+
+std::shared_mutex WindowService::Commands::currentMutex;
+WindowService::Commands* WindowService::Commands::current = nullptr;
+
+bool WindowService::postCommand(Event::EventCommandType type, std::intptr_t value,
+                                std::unique_ptr<Event::CommandPayload> payload)
+{
+    std::shared_lock lock(Commands::currentMutex);
+    return Commands::current && Commands::current->post(static_cast<int>(type), value, std::move(payload));
+}
+
+bool WindowService::sendCommand(Event::EventCommandType type, std::intptr_t value, Event::CommandPayload* payload)
+{
+    std::shared_lock lock(Commands::currentMutex);
+    return Commands::current && Commands::current->send(static_cast<int>(type), value, payload);
+}
 
 WindowService::WindowService() : mainWindow_(std::make_unique<Platform::Ui::Window>())
 {

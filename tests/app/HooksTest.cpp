@@ -10,6 +10,7 @@
 
 #include "core/CacheService.h"
 #include "core/CoreHooks.h"
+#include "core/EventService.h"
 #include "core/ScopedHooks.h"
 #include "core/SettingService.h"
 #include "core/Singleton.h"
@@ -67,6 +68,8 @@ TEST_F(HooksTest, TheProgramFillsEveryHookOfEveryFolder)
         {"makeWaveformCache", bool(c.makeWaveformCache)},
         {"makeVramCache", bool(c.makeVramCache)},
         {"makeIniFileCache", bool(c.makeIniFileCache)},
+        {"postCommand", bool(c.postCommand)},
+        {"sendCommand", bool(c.sendCommand)},
         {"runCommand", bool(c.runCommand)},
     });
     expectAllFilled<Media::MediaHooks>({{"showWarningBox", bool(media->showWarningBox)}});
@@ -103,6 +106,8 @@ TEST_F(HooksTest, ServicesThatDoNotExistAnswerAsIfTheyHadNothingToOffer)
 {
     App::fillHooks();
     EXPECT_FALSE(core->addLoopHandle({-1, true}, [] {}));
+    EXPECT_FALSE(core->postCommand(Event::EventCommandType::WaveformReady, 0, nullptr));
+    EXPECT_FALSE(core->sendCommand(Event::EventCommandType::SetClipboardImage, 0, nullptr));
     EXPECT_FALSE(project->showsObject());
     EXPECT_FALSE(effect->checkTrust(L"a.anm2", L"", 1));
     EXPECT_TRUE(effect->filterPlugins().empty());

@@ -162,21 +162,29 @@ TEST_F(EventServiceTest, PostedBoxesAreLoggedAndShown)
 }
 
 // Records what reaches the main window.
-class RecordingChannel final : public Event::EventCommandChannel {
+class RecordingChannel final {
 public:
-    RecordingChannel() { Event::setEventCommandChannel(this); }
-    ~RecordingChannel() override { Event::setEventCommandChannel(nullptr); }
-    bool post(int type, std::intptr_t value, std::unique_ptr<Event::CommandPayload> payload) override
+    RecordingChannel()
+    {
+        hooks_->postCommand = [this](Event::EventCommandType type, std::intptr_t value,
+                                     std::unique_ptr<Event::CommandPayload> payload) {
+            return post(static_cast<int>(type), value, std::move(payload));
+        };
+        hooks_->sendCommand = [](Event::EventCommandType, std::intptr_t, Event::CommandPayload*) { return false; };
+    }
+    bool post(int type, std::intptr_t value, std::unique_ptr<Event::CommandPayload> payload)
     {
         std::lock_guard lock(mutex);
         posts.push_back({type, value});
         payloads.push_back(std::move(payload));
         return true;
     }
-    bool send(int, std::intptr_t, Event::CommandPayload*) override { return false; }
     std::mutex mutex;
     std::vector<std::pair<int, std::intptr_t>> posts;
     std::vector<std::unique_ptr<Event::CommandPayload>> payloads;
+
+private:
+    System::ScopedHooks<System::CoreHooks> hooks_{System::coreHooks()};
 };
 
 TEST_F(EventServiceTest, QueuedHistogramRequestGivesWayToTheNext)

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "core/CoreHooks.h"
 #include "core/EventService.h"
 #include "core/Log.h"
+#include "core/ScopedHooks.h"
 #include "platform/ui/MessageBox.h"
 
 namespace {
@@ -62,17 +64,25 @@ TEST_F(ErrorBoxTest, ShowErrorCutsAt1023Characters)
 }
 
 // The main window's queue, as the posting forms reach it.
-class RecordingChannel final : public Event::EventCommandChannel {
+class RecordingChannel final {
 public:
-    RecordingChannel() { Event::setEventCommandChannel(this); }
-    ~RecordingChannel() override { Event::setEventCommandChannel(nullptr); }
-    bool post(int type, std::intptr_t, std::unique_ptr<Event::CommandPayload> payload) override
+    RecordingChannel()
+    {
+        hooks_->postCommand = [this](Event::EventCommandType type, std::intptr_t value,
+                                     std::unique_ptr<Event::CommandPayload> payload) {
+            return post(static_cast<int>(type), value, std::move(payload));
+        };
+        hooks_->sendCommand = [](Event::EventCommandType, std::intptr_t, Event::CommandPayload*) { return false; };
+    }
+    bool post(int type, std::intptr_t, std::unique_ptr<Event::CommandPayload> payload)
     {
         posts.push_back({type, std::move(payload)});
         return true;
     }
-    bool send(int, std::intptr_t, Event::CommandPayload*) override { return false; }
     std::vector<std::pair<int, std::unique_ptr<Event::CommandPayload>>> posts;
+
+private:
+    System::ScopedHooks<System::CoreHooks> hooks_{System::coreHooks()};
 };
 
 TEST_F(ErrorBoxTest, PostedFormsCarryOwnedCopiesToTheMainWindow)

@@ -46,8 +46,10 @@ protected:
 
     void SetUp() override
     {
-        // The wiring that the program makes in app/: the loop's timers and the
-        // commands above the core.
+        // The wiring that the program makes in app/: the main window's queue,
+        // the loop's timers and the commands above the core.
+        hooks->postCommand = &Window::WindowService::postCommand;
+        hooks->sendCommand = &Window::WindowService::sendCommand;
         hooks->addLoopHandle = [](Sync::WaitHandle handle, std::function<void()> callback) {
             Platform::Ui::addWaitHandle(handle.fd, handle.resetByWait, std::move(callback));
             return true;
