@@ -50,7 +50,7 @@ private:
     std::vector<Entry> entries_;
 };
 
-// The command message's type; the value travels beside it.
+// The command message's type; a plain value and an optional payload travel beside it.
 enum class EventCommandType : int {
     EditPreviewFrame = 0,
     EditPreviewAudio = 1,
