@@ -12,7 +12,7 @@
 #include "core/File.h"
 #include "core/Text.h"
 #include "platform/os/ErrorCode.h"
-#include "platform/os/File.h"
+#include "platform/os/PosixFile.h"
 #include "platform/os/Process.h"
 
 namespace System::FileName {

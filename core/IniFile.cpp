@@ -16,7 +16,7 @@
 #include "core/Log.h"
 #include "core/StartupTables.h"
 #include "core/Text.h"
-#include "platform/os/File.h"
+#include "platform/os/PosixFile.h"
 
 namespace System {
 

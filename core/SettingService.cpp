@@ -11,7 +11,7 @@
 #include "core/Singleton.h"
 #include "core/Text.h"
 #include "platform/os/Machine.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/GuiApplication.h"
 
 namespace Setting {
 

@@ -14,7 +14,7 @@
 #include "effect/EffectBase.h"
 #include "effect/EffectHooks.h"
 #include "effect/EffectService.h"
-#include "platform/os/File.h"
+#include "platform/os/PosixFile.h"
 
 namespace Effect {
 

@@ -4,6 +4,9 @@
 #include <cstdlib>
 
 #include "core/Exception.h"
+#include "core/Text.h"
+#include "project/Group.h"
+#include "project/GroupIdMap.h"
 #include "project/Object.h"
 
 namespace Edit {
@@ -497,6 +500,87 @@ void LayerObjectManager::forEachControlRange(std::int32_t target, std::int32_t f
             }
         }
     }
+}
+
+namespace {
+
+constexpr const char* kLoadPlace = "Edit::LayerObjectManager::loadObjectIniFile";
+
+[[noreturn]] void raiseFrameList(const char* message, const System::IniFile::SectionRef& section)
+{
+    throw System::makeException(kLoadPlace, message, System::wideToUtf8(section.getKeyDescription("frame")));
+}
+
+// A frame of the `frame` list: an integer the model can hold.
+std::int32_t readFrame(const System::IniFile::VALUE& value, const System::IniFile::SectionRef& section)
+{
+    const std::int32_t frame = value.toInt();
+    if (frame < 0 || frame > LayerObjectManager::MaxFrame) {
+        raiseFrameList("invalid frame number list.", section);
+    }
+    return frame;
+}
+
+}  // namespace
+
+void LayerObjectManager::saveObject(System::IniFile::Save& writer, std::int32_t sceneNumber,
+                                    const std::string& sectionName, const Object& object, GroupIdMap& groups,
+                                    const Object* focusObject)
+{
+    writer.writeSection(sectionName);
+    writer.writeValue("layer", std::to_string(object.layer));
+    if (sceneNumber != 0) {
+        writer.writeValue("scene", std::to_string(sceneNumber));
+    }
+    if (focusObject == &object) {
+        writer.writeValue("focus", std::string("1"));
+    }
+    object.saveFrame(writer);
+    object.saveFlags(writer);
+    if (object.group) {
+        writer.writeValue("group", std::to_string(groups.getNumber(*object.group)));
+    }
+    object.saveEffects(writer, sectionName);
+}
+
+std::shared_ptr<Object> LayerObjectManager::loadObjectIniFile(System::IniFile& file, const std::string& sectionName,
+                                                              GroupIdMap& groups)
+{
+    const auto section = file.getSection(sectionName);
+    const std::int32_t layerIndex = section.getValue("layer").toInt();
+    const auto pieces = section.getValue("frame").split(",");
+    if (pieces.size() < 2) {
+        raiseFrameList("not enough frame number list.", section);
+    }
+    const std::int32_t start = readFrame(pieces.front(), section);
+    const std::int32_t end = readFrame(pieces.back(), section);
+    if (end < start) {
+        raiseFrameList("invalid frame number list.", section);
+    }
+    const std::size_t position = addObject(layerIndex, start, end);
+    auto& entry = *findEntry(layerIndex);
+    const auto object = entry.objects[position];
+    try {
+        object->loadFlags(section);
+        for (std::size_t i = 1; i + 1 < pieces.size(); ++i) {
+            const std::int32_t point = readFrame(pieces[i], section);
+            if (point <= start || point >= end || !object->isInsideSection(point)) {
+                raiseFrameList("invalid frame number list.", section);
+            }
+            object->addSection(point, {});
+        }
+        const std::int32_t number = section.findValue("group").toInt(0);
+        if (number != 0) {
+            object->setGroup(groups.getGroup(number));
+        }
+        object->loadEffectIniFile(file, sectionName);
+    } catch (...) {
+        entry.removeObject(*object);
+        object->layer = -1;
+        object->removeGroup();
+        throw;
+    }
+    return object;
 }
 
 }  // namespace Edit

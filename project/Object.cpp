@@ -4,6 +4,7 @@
 #include <atomic>
 #include <functional>
 
+#include "core/Exception.h"
 #include "effect/EffectBase.h"
 #include "effect/EffectDefine.h"
 #include "effect/item/EffectItem.h"
@@ -251,6 +252,79 @@ TextObjectItem getTextObjectItem(const std::shared_ptr<Object>& object)
         }
     }
     return {};
+}
+
+void Object::saveFrame(System::IniFile::Save& writer) const
+{
+    std::string text = std::to_string(frame.start);
+    for (std::int32_t offset : frame.sectionOffsets) {
+        text += ',';
+        text += std::to_string(std::int64_t(frame.start) + offset);
+    }
+    text += ',';
+    text += std::to_string(frame.end);
+    writer.writeValue("frame", text);
+}
+
+void Object::saveFlags(System::IniFile::Save& writer) const
+{
+    if (!groupControl) {
+        writer.writeValue("group.control", std::string("0"));
+    }
+    if (!camera) {
+        writer.writeValue("camera", std::string("0"));
+    }
+    if (clipping) {
+        writer.writeValue("clipping", std::string("1"));
+    }
+    if (!name.empty()) {
+        writer.writeValue("name", name);
+    }
+}
+
+void Object::saveEffects(System::IniFile::Save& writer, const std::string& sectionName) const
+{
+    std::int32_t k = 0;
+    for (const auto& effect : effects.list) {
+        writer.writeSection(sectionName + "." + std::to_string(k++));
+        effect->saveIniSectionParameter(writer);
+    }
+}
+
+void Object::loadFlags(const System::IniFile::SectionRef& section)
+{
+    groupControl = section.findValue("group.control").toInt(1) != 0;
+    camera = section.findValue("camera").toInt(1) != 0;
+    clipping = section.findValue("clipping").toInt(0) != 0;
+    name = section.findValue("name").toString(L"");
+}
+
+void Object::loadEffectIniFile(System::IniFile& file, const std::string& sectionName)
+{
+    bool any = false;
+    for (std::int32_t k = 0;; ++k) {
+        const std::string effectSection = sectionName + "." + std::to_string(k);
+        const auto section = file.getSection(effectSection);
+        if (section.map().empty()) {
+            break;
+        }
+        const std::wstring effectName = section.getValue("effect.name").toString();
+        auto& define = effects.findDefine(effectName);
+        const std::size_t position = effects.setEffectByDefine(define);
+        effects.list[position]->loadIniSectionParameter(section);
+        any = true;
+    }
+    if (!any) {
+        throw System::makeException("Edit::Object::loadEffectIniFile", "no effect defined.");
+    }
+    // After the section points are in place, so every item sees the final count;
+    // an output placed with its input is told as well.
+    const std::int32_t sections = frame.getSectionCount();
+    for (const auto& effect : effects.list) {
+        for (Effect::EffectItem* item : effect->items) {
+            item->setSectionCount(sections);
+        }
+    }
 }
 
 }  // namespace Edit

@@ -5,7 +5,7 @@
 #include "core/ApplicationState.h"
 #include "core/EventService.h"
 #include "core/Singleton.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/GuiApplication.h"
 #include "platform/ui/CommandChannel.h"
 #include "platform/ui/WaitHandles.h"
 #include "platform/ui/Window.h"

@@ -12,7 +12,7 @@
 #include "core/EventService.h"
 #include "core/Singleton.h"
 #include "core/WorkerThread.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/GuiApplication.h"
 #include "window/WindowService.h"
 
 namespace {
@@ -93,7 +93,7 @@ Result commandDispatch()
 
 int main(int argc, char** argv)
 {
-    Platform::Ui::Application ui(argc, argv);
+    Platform::Ui::GuiApplication ui(argc, argv);
     System::Singleton<Event::EventService> events;
     System::Singleton<Window::WindowService> windows;
     // Commands reach the main window as the program wires them.

@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/os/File.h"
+#include "platform/os/PosixFile.h"
 #include "platform/os/Process.h"
 
 namespace fs = std::filesystem;

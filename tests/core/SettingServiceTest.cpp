@@ -13,7 +13,7 @@
 #include "core/IniFile.h"
 #include "core/Log.h"
 #include "core/Singleton.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/GuiApplication.h"
 #include "FileText.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/ui/Application.h"
+#include "platform/ui/GuiApplication.h"
 #include "QtApplication.h"
 
 namespace {

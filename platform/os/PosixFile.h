@@ -14,7 +14,7 @@ std::wstring fromFileSystemPath(const std::filesystem::path& path);
 
 // A file descriptor with the program's open modes. Every failing call leaves the
 // thread's last error (ErrorCode.h) and returns false.
-class File {
+class PosixFile {
 public:
     enum class Mode {
         Read,         // existing file, read only
@@ -26,10 +26,10 @@ public:
     };
     enum class Origin { Begin, Current, End };
 
-    File() = default;
-    ~File();
-    File(const File&) = delete;
-    File& operator=(const File&) = delete;
+    PosixFile() = default;
+    ~PosixFile();
+    PosixFile(const PosixFile&) = delete;
+    PosixFile& operator=(const PosixFile&) = delete;
 
     bool open(const std::filesystem::path& path, Mode mode);
     bool isOpen() const;
