@@ -1,7 +1,7 @@
 #include "app/Hooks.h"
 
-#include "core/CoreHooks.h"
 #include "core/Clipboard.h"
+#include "core/CoreHooks.h"
 #include "core/EventService.h"
 #include "core/Singleton.h"
 #include "dialog/ErrorBox.h"
