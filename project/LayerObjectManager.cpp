@@ -348,7 +348,7 @@ void LayerObjectManager::setObjectLength(Object& object, std::int32_t length, bo
         return;
     }
     const std::int64_t span = std::min<std::int64_t>(length < 2 ? 0 : std::int64_t(length) - 1, MaxFrame);
-    const std::int64_t current = std::int64_t(frame.end) - frame.start;
+    const std::int64_t current = frame.getSpan();
     if (span == current) {
         return;
     }
@@ -384,7 +384,7 @@ void LayerObjectManager::setObjectLengthScaled(Object& object, std::int32_t leng
     if (newEnd == frame.end) {
         return;
     }
-    const float ratio = float(newEnd - frame.start) / float(std::max(frame.end - frame.start, 1));
+    const float ratio = float(newEnd - frame.start) / float(std::max<std::int64_t>(frame.getSpan(), 1));
     auto offsets = scaleOffsets(frame.sectionOffsets, ratio);
     const std::int64_t last = offsets.empty() ? 0 : offsets.back();
     const std::int64_t end = std::max<std::int64_t>(frame.start + 1 + last, newEnd);
@@ -402,9 +402,7 @@ void LayerObjectManager::setSectionLength(Object& object, std::int32_t section, 
         return;
     }
     const std::size_t s = std::size_t(section);
-    const std::int64_t startPoint = s == 0 ? frame.start : std::int64_t(frame.start) + offsets[s - 1];
-    const std::int64_t endPoint = s < offsets.size() ? std::int64_t(frame.start) + offsets[s] : frame.end;
-    const std::int64_t sectionLength = endPoint - startPoint;
+    const std::int64_t sectionLength = frame.getSectionSpan(section);
     std::int64_t newEnd = std::int64_t(frame.end) + (std::int64_t(length) - sectionLength);
     newEnd = std::min<std::int64_t>(newEnd, getNextLimit(object));
     std::int64_t delta = newEnd - frame.end;
@@ -428,7 +426,7 @@ void LayerObjectManager::updateObjectFrameSection(Object& object, std::int32_t s
     checkObjectRange(place, start, end);
     auto& frame = object.frame;
     const std::int64_t span = std::int64_t(end) - start;
-    const std::int64_t oldSpan = std::int64_t(frame.end) - frame.start;
+    const std::int64_t oldSpan = frame.getSpan();
     if (frame.sectionOffsets.empty() || span == oldSpan) {
         frame.start = start;
         frame.end = end;

@@ -115,36 +115,11 @@ void Object::removeEffect(const Effect::EffectBase& effect)
     list.erase(list.begin() + std::ptrdiff_t(position));
 }
 
-std::int32_t Object::getSectionLength(std::int32_t section) const
-{
-    const auto& offsets = frame.sectionOffsets;
-    const auto points = std::int32_t(offsets.size());
-    if (points == 0) {
-        return frame.end - frame.start;
-    }
-    if (section <= 0) {
-        return offsets.front();
-    }
-    if (section < points) {
-        return offsets[std::size_t(section)] - offsets[std::size_t(section - 1)];
-    }
-    return frame.end - frame.start - offsets.back();
-}
-
-std::int32_t Object::getSectionStart(std::int32_t section) const
-{
-    if (section <= 0 || frame.sectionOffsets.empty()) {
-        return frame.start;
-    }
-    const auto point = std::min<std::size_t>(std::size_t(section), frame.sectionOffsets.size());
-    return frame.start + frame.sectionOffsets[point - 1];
-}
-
 bool Object::canAddSection(std::int32_t at) const
 {
     const std::int32_t points = std::int32_t(frame.sectionOffsets.size());
     for (std::int32_t s = frame.getSectionIndex(at); s <= points; ++s) {
-        if (getSectionLength(s) > 1) {
+        if (frame.getSectionSpan(s) > 1) {
             return true;
         }
     }
@@ -154,24 +129,25 @@ bool Object::canAddSection(std::int32_t at) const
 bool Object::isInsideSection(std::int32_t at) const
 {
     const std::int32_t s = frame.getSectionIndex(at);
-    const std::int64_t position = std::int64_t(at) - getSectionStart(s);
-    return position > 0 && position < getSectionLength(s);
+    const std::int64_t position = std::int64_t(at) - frame.getSectionStart(s);
+    return position > 0 && position < frame.getSectionSpan(s);
 }
 
 void Object::addSection(std::int32_t at, const Effect::SectionValueMap& values)
 {
     const std::int32_t points = std::int32_t(frame.sectionOffsets.size());
     std::int32_t s = frame.getSectionIndex(at);
-    while (s <= points && getSectionLength(s) <= 1) {
+    while (s <= points && frame.getSectionSpan(s) <= 1) {
         ++s;
     }
     if (s > points) {
         return;
     }
-    const std::int32_t begin = getSectionStart(s);
-    const std::int32_t point = std::min(std::max(at, begin + 1), begin + getSectionLength(s) - 1);
+    const std::int64_t begin = frame.getSectionStart(s);
+    const std::int64_t point = std::min(std::max<std::int64_t>(at, begin + 1), begin + frame.getSectionSpan(s) - 1);
+    const auto offset = std::int32_t(point - frame.start);
     auto& offsets = frame.sectionOffsets;
-    offsets.insert(std::upper_bound(offsets.begin(), offsets.end(), point - frame.start), point - frame.start);
+    offsets.insert(std::upper_bound(offsets.begin(), offsets.end(), offset), offset);
     forEachItem(effects, [s, &values](Effect::EffectItem& item) { item.insertSection(s, values); });
 }
 

@@ -403,6 +403,11 @@ bool isDirectory(const std::filesystem::path& path)
     return std::filesystem::is_directory(path, ec);
 }
 
+bool canCreateIn(const std::filesystem::path& folder)
+{
+    return ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
 std::vector<FolderEntry> listFolder(const std::filesystem::path& folder, const std::string& pattern)
 {
     std::vector<FolderEntry> entries;

@@ -63,6 +63,8 @@ private:
 // Creates the folder and its missing parents; an existing folder is success.
 bool createDirectories(const std::filesystem::path& path);
 bool isDirectory(const std::filesystem::path& path);
+// Whether this process may make and replace files in the folder (mode bits and capabilities).
+bool canCreateIn(const std::filesystem::path& folder);
 
 struct FolderEntry {
     std::string name;  // UTF-8, no folder
