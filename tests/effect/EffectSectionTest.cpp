@@ -217,6 +217,25 @@ TEST_F(EffectSectionTest, BadFlagTextIsLoggedLeftOffAndTheRestRead)
     }
 }
 
+TEST_F(EffectSectionTest, PathValuesNoFileSystemTakesAreLoggedAndDropped)
+{
+    AllItems effect;
+    LogCapture log;
+    const std::string longPath = "%" + std::string(60000, 'a');
+    Section section("effect.name=全項目\r\nファイル=" + longPath + "\r\nフォルダ=" + longPath + "\r\n整数=5\r\n");
+    effect.loadIniSectionParameter(section.get());
+    EXPECT_EQ(effect.file.toString(), AllItems().file.toString());
+    EXPECT_EQ(effect.folder.toString(), AllItems().folder.toString());
+    EXPECT_EQ(effect.integer.value, 5);
+    std::vector<std::string> warnings;
+    for (const auto& line : log.lines) {
+        if (line.type == &System::Log::WARN) {
+            warnings.push_back(line.message.substr(0, line.message.find('\n')));
+        }
+    }
+    EXPECT_EQ(warnings, (std::vector<std::string>{"invalid effect parameter.", "invalid effect parameter."}));
+}
+
 TEST_F(EffectSectionTest, PresetWritesOnlyCheckedItemsAndNoHideLines)
 {
     AllItems effect;
