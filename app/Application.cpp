@@ -260,7 +260,12 @@ void Application::createRows(Rows& rows)
     rows.add<System::Logger>("System::Logger");
     // Saved while the logger can still report a failure; every later row has
     // put its settings into the store by then.
-    rows.atReleaseOfLast([] { instance<Setting::SettingService>().saveUserStore(); });
+    rows.atReleaseOfLast([] {
+        if (auto* store = Setting::getUserSettingStore()) {
+            instance<System::Logger>().section.save(*store);
+        }
+        instance<Setting::SettingService>().saveUserStore();
+    });
     logStartLines();
     rows.add<Translate::TranslateService>("Translate::TranslateService");
     rows.add<Plugin::ModuleService>("Plugin::ModuleService");
