@@ -64,8 +64,7 @@ fi
 # Inputs as large as the largest seed (a long path in a project file) and a bit more.
 max_len_of() {
   case "$1" in
-    project_file | scene_file) echo 131072 ;;
-    image_file) echo 65536 ;;
+    project_file | scene_file | effect_section | image_file) echo 65536 ;;
     *) echo 16384 ;;
   esac
 }
