@@ -9,11 +9,11 @@
 #include <filesystem>
 #include <vector>
 
+#include "core/ColorF.h"
 #include "core/File.h"
 #include "core/FileName.h"
 #include "core/SettingService.h"
 #include "core/Singleton.h"
-#include "media/ColorF.h"
 #include "platform/os/File.h"
 
 namespace System {

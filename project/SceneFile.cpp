@@ -7,7 +7,7 @@
 #include "core/Exception.h"
 #include "core/FileName.h"
 #include "core/Text.h"
-#include "media/ColorF.h"
+#include "core/ColorF.h"
 #include "project/GroupIdMap.h"
 #include "project/LayerBudget.h"
 #include "project/NewSceneSettings.h"
