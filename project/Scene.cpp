@@ -1,6 +1,5 @@
 #include "project/Scene.h"
 
-#include <cwchar>
 #include <map>
 
 #include "core/Singleton.h"
@@ -8,29 +7,11 @@
 #include "project/Group.h"
 #include "project/NewSceneSettings.h"
 #include "project/Object.h"
+#include "project/SceneText.h"
 
 namespace Edit {
 
 namespace {
-
-// A comma-separated list of decimal integers, up to the first element that is not a number.
-std::vector<std::int32_t> parseGridList(const std::wstring& text)
-{
-    std::vector<std::int32_t> values;
-    std::size_t position = 0;
-    while (position <= text.size()) {
-        const std::size_t comma = std::min(text.find(L',', position), text.size());
-        const std::wstring part = text.substr(position, comma - position);
-        wchar_t* endOfNumber = nullptr;
-        const long value = std::wcstol(part.c_str(), &endOfNumber, 10);
-        if (part.empty() || endOfNumber == part.c_str()) {
-            break;
-        }
-        values.push_back(std::int32_t(value));
-        position = comma + 1;
-    }
-    return values;
-}
 
 // Default scene names are short names of the interface.
 std::wstring translateWord(const wchar_t* word)
@@ -59,8 +40,9 @@ Scene::Scene(std::int32_t id, std::int32_t displayOrder)
     view.tempoOffset = settings.tempoOffsetTime;
     view.gridWidth = settings.gridWidth;
     view.gridHeight = settings.gridHeight;
-    view.gridX = parseGridList(settings.gridX);
-    view.gridY = parseGridList(settings.gridY);
+    // Read as a loaded scene reads its own grid text.
+    parseIntList(view.gridX, settings.gridX);
+    parseIntList(view.gridY, settings.gridY);
     view.gridStep = settings.gridStep;
     view.gridRange = settings.gridRange;
 }
