@@ -11,6 +11,7 @@
 #include "core/Singleton.h"
 #include "core/ThreadPriority.h"
 #include "core/TranslateService.h"
+#include "core/Version.h"
 #include "dialog/ErrorBox.h"
 #include "dialog/WarningBox.h"
 #include "effect/EffectService.h"
@@ -159,7 +160,8 @@ int explorerWindowCount()
 void logStartLines()
 {
     const auto& settings = instance<Setting::SettingService>();
-    System::Log::info("wWinMain", "Application Start: Quelmo Vantor2 2.0.0 (%d)", 2001000);
+    System::Log::info("wWinMain", "Application Start: %s %s (%d)", System::Version::kProductName, System::Version::kText,
+                      System::Version::kBuild);
     System::Log::infoW("wWinMain", L"CPU: %s", settings.system.cpuName.c_str());
     System::Log::info("wWinMain", "Memory: %dMB", settings.system.memoryMB);
     if (!settings.system.keptStorePath.empty()) {

@@ -15,7 +15,7 @@
 #include "core/FileName.h"
 #include "core/SettingService.h"
 #include "core/Singleton.h"
-#include "platform/os/File.h"
+#include "platform/os/PosixFile.h"
 
 namespace System {
 

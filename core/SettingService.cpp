@@ -11,7 +11,7 @@
 #include "core/Singleton.h"
 #include "core/Text.h"
 #include "platform/os/Machine.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/GuiApplication.h"
 
 namespace Setting {
 
@@ -180,8 +180,10 @@ SettingService::System::System()
 
     cpuName = ::System::toWideAnsi(Platform::Os::processorName());
 
+    // A store far past any real one (a sparse or runaway file) is not read into memory at every start.
+    userStore->limits.fileBytes = kUserStoreByteLimit;
     const ::System::IniFile::LoadResult result = userStore->loadFile(L"%AppData%/quelmo2.ini");
-    if (result == ::System::IniFile::LoadResult::Unreadable) {
+    if (result == ::System::IniFile::LoadResult::Unreadable || result == ::System::IniFile::LoadResult::TooLarge) {
         // Writing defaults over it at exit would lose the user's settings.
         keptStorePath = userStore->getFilePath();
         ::System::Log::warnW("Setting::SettingService::System::System",

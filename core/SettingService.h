@@ -83,7 +83,9 @@ public:
         float dpiScale = 1.0f;
         int systemDpi = 96;
         std::wstring cpuName;
-        // The store's path when it existed but could not be read; it is then left as it is.
+        static constexpr std::uintmax_t kUserStoreByteLimit = 64u << 20;
+        // The store's path when it existed but could not be read (or was over the
+        // limit above); it is then left as it is.
         std::wstring keptStorePath;
 
     private:

@@ -13,7 +13,7 @@
 #include "core/Singleton.h"
 #include "core/Text.h"
 #include "platform/os/ErrorCode.h"
-#include "platform/os/File.h"
+#include "platform/os/PosixFile.h"
 
 namespace Translate {
 

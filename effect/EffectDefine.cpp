@@ -14,7 +14,8 @@
 #include "effect/EffectBase.h"
 #include "effect/EffectService.h"
 #include "effect/EffectServiceHooks.h"
-#include "platform/os/File.h"
+#include "effect/OperationTable.h"
+#include "platform/os/PosixFile.h"
 
 namespace Effect {
 
@@ -45,6 +46,10 @@ EffectDefine::EffectDefine(EffectService& service, std::shared_ptr<EffectBase> p
                              systemPresetExclude(this->prototype->name)),
       presetExcludeStorage(presetExcludeSection, Setting::getUserSettingStore())
 {
+    // The class's table is read once here, as a plug-in's is at load.
+    if (const OperationTable* operations = this->prototype->declaredOperations()) {
+        operations->check();
+    }
     this->prototype->createResource();
 }
 

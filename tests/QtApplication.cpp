@@ -1,6 +1,6 @@
 #include "QtApplication.h"
 
-#include "platform/ui/Application.h"
+#include "platform/ui/GuiApplication.h"
 
 namespace TestSupport {
 
@@ -9,7 +9,7 @@ void ensureQtApplication()
     static int argc = 1;
     static char name[] = "quelmo2";
     static char* argv[] = {name, nullptr};
-    static auto* ui = new Platform::Ui::Application(argc, argv);
+    static auto* ui = new Platform::Ui::GuiApplication(argc, argv);
     (void)ui;
 }
 

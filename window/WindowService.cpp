@@ -4,7 +4,7 @@
 #include "core/EventService.h"
 #include "core/Singleton.h"
 #include "core/Timer.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/GuiApplication.h"
 #include "platform/ui/CommandChannel.h"
 #include "platform/ui/WaitHandles.h"
 #include "platform/ui/Window.h"

@@ -11,7 +11,7 @@
 #include "core/EventService.h"
 #include "core/Singleton.h"
 #include "core/WorkerThread.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/GuiApplication.h"
 #include "window/WindowService.h"
 
 namespace {
@@ -92,7 +92,7 @@ Result commandDispatch()
 
 int main(int argc, char** argv)
 {
-    Platform::Ui::Application ui(argc, argv);
+    Platform::Ui::GuiApplication ui(argc, argv);
     System::Singleton<Event::EventService> events;
     System::Singleton<Window::WindowService> windows;
     report("worker task hand-off", taskHandOff());

@@ -18,7 +18,7 @@
 #include "dialog/ErrorBox.h"
 #include "media/ImageBuffer.h"
 #include "core/Singleton.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/GuiApplication.h"
 #include "platform/ui/MessageBox.h"
 #include "project/EditService.h"
 #include "QtApplication.h"

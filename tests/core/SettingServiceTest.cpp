@@ -13,7 +13,7 @@
 #include "core/IniFile.h"
 #include "core/Log.h"
 #include "core/Singleton.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/GuiApplication.h"
 #include "FileText.h"
 
 namespace {
@@ -205,6 +205,23 @@ TEST_F(SettingServiceTest, UnreadableStoreIsKeptAndNamed)
     EXPECT_TRUE(fs::is_directory(store / "inside"));
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find(store.string()), std::string::npos) << warnings[0];
+}
+
+TEST_F(SettingServiceTest, StoreOverTheSizeLimitIsKeptUnreadAndUnchanged)
+{
+    const fs::path store = data / "quelmo2.ini";
+    writeText(store, "[Edit]\r\nProjectWidth=1280\r\n");
+    // Sparse: the size costs no disk, and reading it whole would cost the memory.
+    const auto size = Setting::SettingService::System::kUserStoreByteLimit + 1;
+    fs::resize_file(store, size);
+    auto& settings = start();
+    EXPECT_EQ(settings.system.keptStorePath, store.wstring());
+    EXPECT_EQ(settings.projectWidth, 1920);  // nothing of it was read
+    stop();
+    EXPECT_EQ(fs::file_size(store), size);
+    EXPECT_EQ(readText(store).substr(0, 27), "[Edit]\r\nProjectWidth=1280\r\n");
+    ASSERT_EQ(warnings.size(), 2u);  // the reader's and the service's
+    EXPECT_NE(warnings[1].find(store.string()), std::string::npos) << warnings[1];
 }
 
 TEST_F(SettingServiceTest, MachineAndDesktopFacts)

@@ -2,7 +2,7 @@
 
 // Test support: the toolkit's application object for the whole test program.
 
-#include "platform/ui/Application.h"
+#include "platform/ui/GuiApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -17,12 +17,12 @@ public:
         static int argc = 1;
         static char name[] = "mediatest";
         static char* argv[] = {name, nullptr};
-        app_ = std::make_unique<Platform::Ui::Application>(argc, argv);
+        app_ = std::make_unique<Platform::Ui::GuiApplication>(argc, argv);
     }
     void TearDown() override { app_.reset(); }
 
 private:
-    std::unique_ptr<Platform::Ui::Application> app_;
+    std::unique_ptr<Platform::Ui::GuiApplication> app_;
 };
 
 }  // namespace TestSupport

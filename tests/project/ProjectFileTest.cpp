@@ -16,6 +16,7 @@
 #include "FileFixture.h"
 #include "core/IniFile.h"
 #include "core/Text.h"
+#include "core/Version.h"
 #include "effect/EffectBase.h"
 #include "project/FrameRatePreset.h"
 #include "project/Group.h"
@@ -306,6 +307,26 @@ TEST_F(ProjectFileTest, SceneFileSavesAsGoldenAndRoundTrips)
     fs::rename(first, dir / "keep.scene");
     renamed.saveSceneFile(first.wstring(), *copy);
     EXPECT_EQ(readBytes(first), readBytes(dir / "keep.scene"));
+}
+
+// The golden files fix the number; this ties it to the generated version header.
+TEST_F(ProjectFileTest, FilesStoreTheGeneratedBuildNumber)
+{
+    Edit::Project project;
+    project.getOrCreateScene(0);
+    const fs::path projectPath = dir / "version.vnp2";
+    const fs::path scenePath = dir / "version.scene";
+    project.saveProjectFile(projectPath.wstring());
+    project.saveSceneFile(scenePath.wstring(), *project.findScene(0));
+    const struct {
+        fs::path path;
+        const char* section;
+    } cases[] = {{projectPath, "project"}, {scenePath, "scene"}};
+    for (const auto& c : cases) {
+        System::IniFile file;
+        ASSERT_EQ(file.loadFile(c.path.wstring()), System::IniFile::LoadResult::Read) << c.section;
+        EXPECT_EQ(file.getSection(c.section).findValue("version").text, System::Version::kBuildText) << c.section;
+    }
 }
 
 TEST_F(ProjectFileTest, ClearEmptiesTheRecord)

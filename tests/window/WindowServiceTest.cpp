@@ -17,7 +17,7 @@
 #include "core/SyncEvent.h"
 #include "core/SyncTimer.h"
 #include "core/Timer.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/GuiApplication.h"
 #include "platform/ui/WaitHandles.h"
 #include "QtApplication.h"
 

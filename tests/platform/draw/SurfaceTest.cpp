@@ -1,6 +1,6 @@
 #include "platform/draw/Brush.h"
 #include "platform/draw/WindowTarget.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/GuiApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +15,12 @@ public:
         static int argc = 1;
         static char name[] = "SurfaceTest";
         static char* argv[] = {name, nullptr};
-        app_ = std::make_unique<Platform::Ui::Application>(argc, argv);
+        app_ = std::make_unique<Platform::Ui::GuiApplication>(argc, argv);
     }
     void TearDown() override { app_.reset(); }
 
 private:
-    std::unique_ptr<Platform::Ui::Application> app_;
+    std::unique_ptr<Platform::Ui::GuiApplication> app_;
 };
 
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new UiEnvironment);

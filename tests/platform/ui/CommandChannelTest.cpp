@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/ui/Application.h"
+#include "platform/ui/GuiApplication.h"
 #include "QtApplication.h"
 
 namespace {

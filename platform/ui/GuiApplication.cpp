@@ -1,4 +1,4 @@
-#include "platform/ui/Application.h"
+#include "platform/ui/GuiApplication.h"
 
 #include "platform/os/Locale.h"
 
@@ -48,7 +48,7 @@ std::optional<DesktopFacts> factsOverride;
 
 }  // namespace
 
-Application::Application(int& argc, char** argv)
+GuiApplication::GuiApplication(int& argc, char** argv)
 {
     // Style metrics are scaled by the settings service itself; Qt must not scale again.
     setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
@@ -58,13 +58,13 @@ Application::Application(int& argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
 }
 
-Application::~Application()
+GuiApplication::~GuiApplication()
 {
     delete app;
     app = nullptr;
 }
 
-bool Application::exists()
+bool GuiApplication::exists()
 {
     return app != nullptr;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/text/TextFormat.h"
+#include "platform/text/QtTextFormat.h"
 
 #include <cstdint>
 #include <memory>
@@ -38,12 +38,12 @@ struct HitTestMetrics {
 
 // Text laid out in one format, left-aligned from (0, 0), never wrapped; line
 // feeds and carriage returns break lines.
-class TextLayout {
+class QtTextLayout {
 public:
-    TextLayout(const TextFormat& format, std::wstring text, float maxWidth, float maxHeight);
-    ~TextLayout();
-    TextLayout(const TextLayout&) = delete;
-    TextLayout& operator=(const TextLayout&) = delete;
+    QtTextLayout(const QtTextFormat& format, std::wstring text, float maxWidth, float maxHeight);
+    ~QtTextLayout();
+    QtTextLayout(const QtTextLayout&) = delete;
+    QtTextLayout& operator=(const QtTextLayout&) = delete;
 
     // Lines wider than the maximum width are cut at a character and end with the sign.
     void setTrimming(const TrimmingSign* sign);

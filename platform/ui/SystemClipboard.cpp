@@ -1,4 +1,4 @@
-#include "platform/ui/Clipboard.h"
+#include "platform/ui/SystemClipboard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

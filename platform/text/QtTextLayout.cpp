@@ -1,4 +1,4 @@
-#include "platform/text/TextLayout.h"
+#include "platform/text/QtTextLayout.h"
 
 #include "platform/text/QtText.h"
 #include "platform/text/TextLayoutDraw.h"
@@ -29,7 +29,7 @@ bool isBreak(wchar_t c)
 
 }  // namespace
 
-struct TextLayout::Impl {
+struct QtTextLayout::Impl {
     // One source line: characters [start, end) and the break after it.
     struct Line {
         std::uint32_t start = 0;
@@ -223,7 +223,7 @@ struct TextLayout::Impl {
     }
 };
 
-TextLayout::TextLayout(const TextFormat& format, std::wstring text, float maxWidth, float maxHeight)
+QtTextLayout::QtTextLayout(const QtTextFormat& format, std::wstring text, float maxWidth, float maxHeight)
     : impl_(std::make_unique<Impl>())
 {
     impl_->font = format.impl().font;
@@ -233,38 +233,38 @@ TextLayout::TextLayout(const TextFormat& format, std::wstring text, float maxWid
     impl_->build();
 }
 
-TextLayout::~TextLayout() = default;
+QtTextLayout::~QtTextLayout() = default;
 
-void TextLayout::setTrimming(const TrimmingSign* sign)
+void QtTextLayout::setTrimming(const TrimmingSign* sign)
 {
     impl_->trimming = sign != nullptr;
     impl_->build();
 }
 
-void TextLayout::setMaxWidth(float maxWidth)
+void QtTextLayout::setMaxWidth(float maxWidth)
 {
     impl_->maxWidth = maxWidth;
     impl_->build();
 }
 
-float TextLayout::getMaxWidth() const
+float QtTextLayout::getMaxWidth() const
 {
     return impl_->maxWidth;
 }
 
-const std::wstring& TextLayout::getText() const
+const std::wstring& QtTextLayout::getText() const
 {
     return impl_->text;
 }
 
-std::wstring TextLayout::getShownText() const
+std::wstring QtTextLayout::getShownText() const
 {
     QString shown = impl_->layout->text();
     shown.replace(kLineSeparator, QLatin1Char('\n'));
     return shown.toStdWString();
 }
 
-TextMetrics TextLayout::getMetrics() const
+TextMetrics QtTextLayout::getMetrics() const
 {
     TextMetrics metrics;
     metrics.layoutWidth = impl_->maxWidth;
@@ -281,7 +281,7 @@ TextMetrics TextLayout::getMetrics() const
     return metrics;
 }
 
-HitTestMetrics TextLayout::hitTestTextPosition(std::uint32_t position, bool trailing, float& x, float& y) const
+HitTestMetrics QtTextLayout::hitTestTextPosition(std::uint32_t position, bool trailing, float& x, float& y) const
 {
     position = std::min<std::uint32_t>(position, static_cast<std::uint32_t>(impl_->text.size()));
     const std::size_t index = impl_->lineOf(position);
@@ -291,7 +291,7 @@ HitTestMetrics TextLayout::hitTestTextPosition(std::uint32_t position, bool trai
     return metrics;
 }
 
-HitTestMetrics TextLayout::hitTestPoint(float x, float y, bool& isTrailingHit, bool& isInside) const
+HitTestMetrics QtTextLayout::hitTestPoint(float x, float y, bool& isTrailingHit, bool& isInside) const
 {
     const QTextLayout& layout = *impl_->layout;
     std::size_t index = impl_->lines.size() - 1;
@@ -333,7 +333,7 @@ HitTestMetrics TextLayout::hitTestPoint(float x, float y, bool& isTrailingHit, b
     return metrics;
 }
 
-std::vector<HitTestMetrics> TextLayout::hitTestTextRange(std::uint32_t position, std::uint32_t length, float originX,
+std::vector<HitTestMetrics> QtTextLayout::hitTestTextRange(std::uint32_t position, std::uint32_t length, float originX,
                                                          float originY) const
 {
     std::vector<HitTestMetrics> result;
@@ -364,7 +364,7 @@ std::vector<HitTestMetrics> TextLayout::hitTestTextRange(std::uint32_t position,
     return result;
 }
 
-void drawTextLayout(QPainter& painter, const TextLayout& layout, const QPointF& origin)
+void drawTextLayout(QPainter& painter, const QtTextLayout& layout, const QPointF& origin)
 {
     layout.impl().layout->draw(&painter, origin);
 }

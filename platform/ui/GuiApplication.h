@@ -8,12 +8,12 @@ namespace Platform::Ui {
 
 // The toolkit's application object. It must exist before anything asks for
 // desktop facts, so the process entry creates it first and keeps it to the end.
-class Application {
+class GuiApplication {
 public:
-    Application(int& argc, char** argv);
-    ~Application();
-    Application(const Application&) = delete;
-    Application& operator=(const Application&) = delete;
+    GuiApplication(int& argc, char** argv);
+    ~GuiApplication();
+    GuiApplication(const GuiApplication&) = delete;
+    GuiApplication& operator=(const GuiApplication&) = delete;
 
     static bool exists();
 };

@@ -7,12 +7,12 @@ namespace Platform::Text {
 
 // A font family and size for interface text: normal weight, style and stretch,
 // no wrapping. The size is in pixels (one unit per device pixel).
-class TextFormat {
+class QtTextFormat {
 public:
-    TextFormat(std::wstring familyName, float size);
-    ~TextFormat();
-    TextFormat(const TextFormat&) = delete;
-    TextFormat& operator=(const TextFormat&) = delete;
+    QtTextFormat(std::wstring familyName, float size);
+    ~QtTextFormat();
+    QtTextFormat(const QtTextFormat&) = delete;
+    QtTextFormat& operator=(const QtTextFormat&) = delete;
 
     const std::wstring& getFontFamilyName() const { return familyName_; }
     float getFontSize() const { return size_; }
@@ -29,11 +29,11 @@ private:
 // The ellipsis that trimming appends ("…" in the format's font).
 class TrimmingSign {
 public:
-    explicit TrimmingSign(const TextFormat& format);
-    const TextFormat& getFormat() const { return *format_; }
+    explicit TrimmingSign(const QtTextFormat& format);
+    const QtTextFormat& getFormat() const { return *format_; }
 
 private:
-    const TextFormat* format_;
+    const QtTextFormat* format_;
 };
 
 }  // namespace Platform::Text

@@ -1,4 +1,4 @@
-#include "platform/os/File.h"
+#include "platform/os/PosixFile.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -86,12 +86,12 @@ std::wstring fromFileSystemPath(const std::filesystem::path& path)
     return decodeUtf8(path.native());
 }
 
-File::~File()
+PosixFile::~PosixFile()
 {
     close();
 }
 
-bool File::open(const std::filesystem::path& path, Mode newMode)
+bool PosixFile::open(const std::filesystem::path& path, Mode newMode)
 {
     close();
     mode = newMode;
@@ -167,12 +167,12 @@ bool File::open(const std::filesystem::path& path, Mode newMode)
     return true;
 }
 
-bool File::isOpen() const
+bool PosixFile::isOpen() const
 {
     return fd >= 0;
 }
 
-bool File::read(void* buffer, std::size_t count, std::size_t& done)
+bool PosixFile::read(void* buffer, std::size_t count, std::size_t& done)
 {
     done = 0;
     auto* bytes = static_cast<char*>(buffer);
@@ -192,7 +192,7 @@ bool File::read(void* buffer, std::size_t count, std::size_t& done)
     return true;
 }
 
-bool File::write(const void* buffer, std::size_t count, std::size_t& done)
+bool PosixFile::write(const void* buffer, std::size_t count, std::size_t& done)
 {
     done = 0;
     const auto* bytes = static_cast<const char*>(buffer);
@@ -213,7 +213,7 @@ bool File::write(const void* buffer, std::size_t count, std::size_t& done)
     return true;
 }
 
-bool File::seek(std::int64_t offset, Origin origin)
+bool PosixFile::seek(std::int64_t offset, Origin origin)
 {
     const int whence = origin == Origin::Begin ? SEEK_SET : origin == Origin::Current ? SEEK_CUR : SEEK_END;
     if (::lseek(fd, static_cast<off_t>(offset), whence) < 0) {
@@ -222,7 +222,7 @@ bool File::seek(std::int64_t offset, Origin origin)
     return true;
 }
 
-bool File::size(std::uint64_t& bytes)
+bool PosixFile::size(std::uint64_t& bytes)
 {
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
@@ -232,7 +232,7 @@ bool File::size(std::uint64_t& bytes)
     return true;
 }
 
-bool File::finish(const char*& failedCall)
+bool PosixFile::finish(const char*& failedCall)
 {
     if (mode != Mode::WriteAtomic) {
         close();
@@ -272,7 +272,7 @@ bool File::finish(const char*& failedCall)
     return true;
 }
 
-void File::close()
+void PosixFile::close()
 {
     if (mode == Mode::WriteAtomic) {
         discardTemporary();
@@ -284,17 +284,17 @@ void File::close()
     }
 }
 
-bool File::isAtomic() const
+bool PosixFile::isAtomic() const
 {
     return mode == Mode::WriteAtomic && !temporary.empty();
 }
 
-const std::filesystem::path& File::temporaryPath() const
+const std::filesystem::path& PosixFile::temporaryPath() const
 {
     return temporary;
 }
 
-void File::discardTemporary()
+void PosixFile::discardTemporary()
 {
     if (fd >= 0) {
         ::close(fd);
@@ -326,6 +326,11 @@ bool isDirectory(const std::filesystem::path& path)
 {
     std::error_code ec;
     return std::filesystem::is_directory(path, ec);
+}
+
+bool canCreateIn(const std::filesystem::path& folder)
+{
+    return ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
 std::vector<FolderEntry> listFolder(const std::filesystem::path& folder, const std::string& pattern)

@@ -14,7 +14,7 @@ std::wstring fromFileSystemPath(const std::filesystem::path& path);
 
 // A file descriptor with the program's open modes. Every failing call leaves the
 // thread's last error (ErrorCode.h) and returns false.
-class File {
+class PosixFile {
 public:
     enum class Mode {
         Read,         // existing file, read only
@@ -26,10 +26,10 @@ public:
     };
     enum class Origin { Begin, Current, End };
 
-    File() = default;
-    ~File();
-    File(const File&) = delete;
-    File& operator=(const File&) = delete;
+    PosixFile() = default;
+    ~PosixFile();
+    PosixFile(const PosixFile&) = delete;
+    PosixFile& operator=(const PosixFile&) = delete;
 
     bool open(const std::filesystem::path& path, Mode mode);
     bool isOpen() const;
@@ -63,6 +63,8 @@ private:
 // Creates the folder and its missing parents; an existing folder is success.
 bool createDirectories(const std::filesystem::path& path);
 bool isDirectory(const std::filesystem::path& path);
+// Whether this process may make and replace files in the folder (mode bits and capabilities).
+bool canCreateIn(const std::filesystem::path& folder);
 
 struct FolderEntry {
     std::string name;  // UTF-8, no folder

@@ -1,4 +1,4 @@
-#include "platform/text/TextFormat.h"
+#include "platform/text/QtTextFormat.h"
 
 #include "platform/text/QtText.h"
 
@@ -27,14 +27,14 @@ QFont makeFont(const std::wstring& familyName, float size)
     return font;
 }
 
-TextFormat::TextFormat(std::wstring familyName, float size)
+QtTextFormat::QtTextFormat(std::wstring familyName, float size)
     : familyName_(std::move(familyName)), size_(size), impl_(std::make_unique<Impl>())
 {
     impl_->font = makeFont(familyName_, size_);
 }
 
-TextFormat::~TextFormat() = default;
+QtTextFormat::~QtTextFormat() = default;
 
-TrimmingSign::TrimmingSign(const TextFormat& format) : format_(&format) {}
+TrimmingSign::TrimmingSign(const QtTextFormat& format) : format_(&format) {}
 
 }  // namespace Platform::Text

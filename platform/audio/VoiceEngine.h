@@ -12,23 +12,23 @@ using Os::HResult;
 class SourceVoice;
 
 // SDL's audio subsystem, started while an engine lives.
-class Engine {
+class VoiceEngine {
 public:
     // kFail (and the reason in the last error text) when no audio driver starts.
-    static HResult create(std::unique_ptr<Engine>& engine);
-    ~Engine();
-    Engine(const Engine&) = delete;
-    Engine& operator=(const Engine&) = delete;
+    static HResult create(std::unique_ptr<VoiceEngine>& engine);
+    ~VoiceEngine();
+    VoiceEngine(const VoiceEngine&) = delete;
+    VoiceEngine& operator=(const VoiceEngine&) = delete;
 
 private:
-    Engine() = default;
+    VoiceEngine() = default;
 };
 
 // The one output device, opened for float stereo at a rate; it runs from its
 // opening and plays silence while its source voice is stopped or empty.
 class MasteringVoice {
 public:
-    static HResult create(Engine& engine, std::uint32_t sampleRate, std::unique_ptr<MasteringVoice>& voice);
+    static HResult create(VoiceEngine& engine, std::uint32_t sampleRate, std::unique_ptr<MasteringVoice>& voice);
     ~MasteringVoice();
     MasteringVoice(const MasteringVoice&) = delete;
     MasteringVoice& operator=(const MasteringVoice&) = delete;

@@ -1,4 +1,4 @@
-#include "platform/ui/Application.h"
+#include "platform/ui/GuiApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -10,13 +10,13 @@
 namespace {
 
 // QApplication sets the locale from the environment; numbers must keep the point.
-TEST(ApplicationLocaleTest, NumbersKeepThePointAfterTheToolkitStarts)
+TEST(GuiApplicationLocaleTest, NumbersKeepThePointAfterTheToolkitStarts)
 {
     setenv("LC_ALL", "de_DE.UTF-8", 1);
     int argc = 1;
     char name[] = "test";
     char* argv[] = {name, nullptr};
-    Platform::Ui::Application application(argc, argv);
+    Platform::Ui::GuiApplication application(argc, argv);
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.2f", 1.5);
     EXPECT_STREQ(buffer, "1.50");

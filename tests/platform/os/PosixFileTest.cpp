@@ -1,4 +1,4 @@
-#include "platform/os/File.h"
+#include "platform/os/PosixFile.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-TEST(OsFileTest, PathsCrossTheBoundaryAsUtf8WithSlashes)
+TEST(PosixFileTest, PathsCrossTheBoundaryAsUtf8WithSlashes)
 {
     struct Case {
         std::wstring wide;
@@ -37,7 +37,7 @@ TEST(OsFileTest, PathsCrossTheBoundaryAsUtf8WithSlashes)
     EXPECT_EQ(Platform::Os::fromFileSystemPath(fs::path("\xE3\x81")), L"\xFFFD");
 }
 
-TEST(OsFileTest, ListingMatchesWithoutCaseInOneOrder)
+TEST(PosixFileTest, ListingMatchesWithoutCaseInOneOrder)
 {
     const char* base = std::getenv("QV_TEST_TMP");
     const fs::path folder = fs::path(base ? base : "/tmp") / "listing";
@@ -59,13 +59,13 @@ TEST(OsFileTest, ListingMatchesWithoutCaseInOneOrder)
     fs::remove_all(folder);
 }
 
-TEST(OsFileTest, FailuresLeaveTheLastError)
+TEST(PosixFileTest, FailuresLeaveTheLastError)
 {
-    Platform::Os::File file;
+    Platform::Os::PosixFile file;
     Platform::Os::setLastError(0);
-    EXPECT_FALSE(file.open("/nonexistent-folder/x", Platform::Os::File::Mode::Read));
+    EXPECT_FALSE(file.open("/nonexistent-folder/x", Platform::Os::PosixFile::Mode::Read));
     EXPECT_EQ(Platform::Os::lastError(), 2u);
-    EXPECT_FALSE(file.open("/nonexistent-folder/x", Platform::Os::File::Mode::WriteAtomic));
+    EXPECT_FALSE(file.open("/nonexistent-folder/x", Platform::Os::PosixFile::Mode::WriteAtomic));
     EXPECT_EQ(Platform::Os::lastError(), 2u);
     EXPECT_FALSE(file.isOpen());
     EXPECT_FALSE(Platform::Os::createDirectories("/proc/self/no-such-folder"));

@@ -1,4 +1,4 @@
-#include "platform/audio/AudioOutput.h"
+#include "platform/audio/VoiceEngine.h"
 
 #include <SDL.h>
 
@@ -135,23 +135,23 @@ struct MasteringVoice::Impl {
     }
 };
 
-HResult Engine::create(std::unique_ptr<Engine>& engine)
+HResult VoiceEngine::create(std::unique_ptr<VoiceEngine>& engine)
 {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         return sdlFailure();
     }
-    engine.reset(new Engine());
+    engine.reset(new VoiceEngine());
     return Os::kOk;
 }
 
-Engine::~Engine()
+VoiceEngine::~VoiceEngine()
 {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 MasteringVoice::MasteringVoice() : impl_(std::make_unique<Impl>()) {}
 
-HResult MasteringVoice::create(Engine&, std::uint32_t sampleRate, std::unique_ptr<MasteringVoice>& voice)
+HResult MasteringVoice::create(VoiceEngine&, std::uint32_t sampleRate, std::unique_ptr<MasteringVoice>& voice)
 {
     std::unique_ptr<MasteringVoice> made(new MasteringVoice());
     SDL_AudioSpec want{};

@@ -1,4 +1,4 @@
-#include "platform/audio/AudioOutput.h"
+#include "platform/audio/VoiceEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@ namespace {
 
 using namespace Platform::Audio;
 
-class AudioOutputTest : public testing::Test {
+class VoiceEngineTest : public testing::Test {
 protected:
     void SetUp() override { setenv("SDL_AUDIODRIVER", "dummy", 1); }
     void TearDown() override { unsetenv("SDL_AUDIODRIVER"); }
@@ -25,10 +25,10 @@ bool waitUntilEmpty(const SourceVoice& voice)
     return voice.getQueuedCount() == 0;
 }
 
-TEST_F(AudioOutputTest, StoppedVoiceKeepsItsBlocksAndPlayingDrainsThem)
+TEST_F(VoiceEngineTest, StoppedVoiceKeepsItsBlocksAndPlayingDrainsThem)
 {
-    std::unique_ptr<Engine> engine;
-    ASSERT_GE(Engine::create(engine), 0);
+    std::unique_ptr<VoiceEngine> engine;
+    ASSERT_GE(VoiceEngine::create(engine), 0);
     std::unique_ptr<MasteringVoice> master;
     ASSERT_GE(MasteringVoice::create(*engine, 48000, master), 0);
     EXPECT_EQ(master->getSampleRate(), 48000u);
@@ -52,10 +52,10 @@ TEST_F(AudioOutputTest, StoppedVoiceKeepsItsBlocksAndPlayingDrainsThem)
     EXPECT_EQ(voice->getQueuedCount(), 0u);
 }
 
-TEST_F(AudioOutputTest, OneSourcePerDeviceAndBadRatesRefused)
+TEST_F(VoiceEngineTest, OneSourcePerDeviceAndBadRatesRefused)
 {
-    std::unique_ptr<Engine> engine;
-    ASSERT_GE(Engine::create(engine), 0);
+    std::unique_ptr<VoiceEngine> engine;
+    ASSERT_GE(VoiceEngine::create(engine), 0);
     std::unique_ptr<MasteringVoice> master;
     ASSERT_GE(MasteringVoice::create(*engine, 44100, master), 0);
     std::unique_ptr<SourceVoice> first;
@@ -74,11 +74,11 @@ TEST_F(AudioOutputTest, OneSourcePerDeviceAndBadRatesRefused)
     EXPECT_GE(SourceVoice::create(*master, 22050, second), 0);
 }
 
-TEST_F(AudioOutputTest, UnknownDriverFailsToStart)
+TEST_F(VoiceEngineTest, UnknownDriverFailsToStart)
 {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    std::unique_ptr<Engine> engine;
-    EXPECT_LT(Engine::create(engine), 0);
+    std::unique_ptr<VoiceEngine> engine;
+    EXPECT_LT(VoiceEngine::create(engine), 0);
     EXPECT_EQ(engine, nullptr);
 }
 
