@@ -22,8 +22,8 @@ void discardLine(const Type*, const char*, const char*) {}
 
 namespace {
 
-// The slot's state lives here, built on first use, so a line logged while
-// static objects are still being made finds it ready.
+// The slot's state lives here, built on first use and never destroyed, so a
+// line logged while static objects are made or destroyed finds it ready.
 struct SlotState {
     // Writers go first: threads that log all the time cannot hold a swap off.
     Platform::Os::RwLock lock;
@@ -33,8 +33,8 @@ struct SlotState {
 
 SlotState& state()
 {
-    static SlotState instance;
-    return instance;
+    static SlotState* const instance = new SlotState;
+    return *instance;
 }
 
 // Set while this thread runs the handler, which may log again: the shared
@@ -54,10 +54,16 @@ HandlerSlot& HandlerSlot::operator=(Handler next)
 {
     SlotState& slot = state();
     const bool discard = isDiscard(next);
+    Handler previous;
     slot.lock.lock();
-    slot.current = discard ? Handler() : std::move(next);
+    previous.swap(slot.current);
+    if (!discard) {
+        slot.current = std::move(next);
+    }
     slot.listening.store(!discard, std::memory_order_release);
     slot.lock.unlock();
+    // Destroyed outside the lock: what it holds may log as it goes.
+    previous = nullptr;
     return *this;
 }
 
@@ -67,7 +73,9 @@ HandlerSlot::operator Handler() const
     if (callDepth > 0) {
         return slot.current ? slot.current : Handler(discardLine);
     }
-    slot.lock.lockShared();
+    if (!slot.lock.lockShared()) {
+        return discardLine;
+    }
     Handler copy = slot.current ? slot.current : Handler(discardLine);
     slot.lock.unlockShared();
     return copy;
@@ -87,7 +95,9 @@ void HandlerSlot::call(const Type* type, const char* source, const char* message
         }
         return;
     }
-    slot.lock.lockShared();
+    if (!slot.lock.lockShared()) {
+        return;  // the system refused the lock; the line is lost
+    }
     struct Leave {
         SlotState& slot;
         ~Leave()
