@@ -1,5 +1,6 @@
 #include "app/Application.h"
 
+#include "app/Hooks.h"
 #include "command/MainMenu.h"
 #include "core/ApplicationState.h"
 #include "core/CacheService.h"
@@ -12,12 +13,8 @@
 #include "core/ThreadPriority.h"
 #include "core/TranslateService.h"
 #include "core/Version.h"
-#include "dialog/ErrorBox.h"
-#include "dialog/WarningBox.h"
 #include "effect/EffectService.h"
-#include "effect/EffectServiceHooks.h"
 #include "media/Direct2DService.h"
-#include "media/ImageBuffer.h"
 #include "media/Direct3DService.h"
 #include "media/ImageService.h"
 #include "media/XAudio2Service.h"
@@ -38,18 +35,14 @@
 #include "panel/tool/StatusComponent.h"
 #include "panel/tool/SystemInfoComponent.h"
 #include "platform/os/Process.h"
-#include "platform/ui/MessageBox.h"
 #include "plugin/CommonPluginService.h"
-#include "plugin/FilterPluginEffect.h"
 #include "plugin/FilterPluginService.h"
 #include "plugin/InputService.h"
 #include "plugin/ModuleService.h"
 #include "plugin/OutputService.h"
 #include "plugin/PluginHandleList.h"
 #include "project/EditService.h"
-#include "project/ProjectFileHooks.h"
 #include "project/undo/UndoService.h"
-#include "render/CacheBuilders.h"
 #include "render/RenderService.h"
 #include "render/WaveformCache.h"
 #include "script/ScriptModuleService.h"
@@ -171,84 +164,6 @@ void logStartLines()
     }
 }
 
-// The commands whose work lies above the core: the posted exception and error boxes.
-void installEventCommands(Event::EventService& events)
-{
-    events.setCommandHandler(Event::EventCommandType::ShowException, [](std::intptr_t value) {
-        Dialog::showErrorBox(*reinterpret_cast<const std::string*>(value), Dialog::kExceptionCaption);
-    });
-    events.setCommandHandler(Event::EventCommandType::ShowError, [](std::intptr_t value) {
-        Dialog::showError(L"%s", reinterpret_cast<const std::wstring*>(value)->c_str());
-    });
-    // Sent by render callbacks that copy the previewed frame; the sender waits.
-    events.setCommandHandler(Event::EventCommandType::SetClipboardImage, [](std::intptr_t value) {
-        System::Clipboard::setImage(*reinterpret_cast<const Media::ImageBuffer*>(value));
-    });
-}
-
-// What the language table asks of the interface after a switch.
-void installLanguageHooks()
-{
-    Translate::TranslateService::setInterfaceRenewal([] {
-        if (auto* windows = System::Singleton<Window::WindowService>::getInstance()) {
-            windows->updateLayout();
-        }
-    });
-    Translate::TranslateService::setNotice([](const std::wstring& text) {
-        Platform::Ui::MessageBoxRequest request;
-        request.text = text;
-        request.caption = L"Quelmo Vantor2";
-        request.icon = Platform::Ui::MessageBoxIcon::Information;
-        auto* windows = System::Singleton<Window::WindowService>::getInstance();
-        request.owner = windows ? windows->getMainWindow() : nullptr;
-        Platform::Ui::showMessageBox(request);
-    });
-}
-
-// What the effect registry and the project files ask of the dialogs and the plug-in host.
-void installEffectHooks()
-{
-    auto& hooks = Effect::effectServiceHooks();
-    hooks.showError = [](const std::wstring& text) { Dialog::showError(L"%s", text.c_str()); };
-    hooks.checkTrust = [](const std::wstring& fileName, const std::wstring& folderName, int fileType) {
-        return instance<Plugin::ModuleService>().checkTrust(fileName, folderName, fileType, false);
-    };
-    hooks.filterPlugins = [] {
-        std::vector<Effect::FilterPluginEntry> entries;
-        for (const auto& plugin : instance<Plugin::FilterPluginService>().getPluginList()) {
-            Effect::FilterPluginEntry entry;
-            entry.create = [plugin] { return std::make_shared<Plugin::FilterPluginEffect>(plugin, true); };
-            entry.typeName = "Plugin::FilterPluginEffect";
-            entry.label = plugin->label;
-            entry.kind = plugin->kind;
-            entries.push_back(std::move(entry));
-        }
-        return entries;
-    };
-    hooks.moduleTypeLabel = &Plugin::ModuleService::getTypeLabel;
-    Edit::projectFileHooks().postStatusMessage = [](const std::wstring& text) {
-        Dialog::postStatusMessage(L"%s", text.c_str());
-    };
-}
-
-System::FailureHooks failureHooks()
-{
-    System::FailureHooks hooks;
-    hooks.stopBackupTimer = [] {
-        if (auto* edit = System::Singleton<Edit::EditService>::getInstance()) {
-            edit->stopBackupTimer();
-        }
-    };
-    hooks.showException = [](const std::exception& e) { Dialog::showException(e); };
-    hooks.recover = [] {
-        if (auto* edit = System::Singleton<Edit::EditService>::getInstance()) {
-            edit->applicationRecovery();
-        }
-    };
-    hooks.showStartupError = [](const std::string& text) { Dialog::showErrorBox(text, Dialog::kExceptionCaption); };
-    return hooks;
-}
-
 }  // namespace
 
 // The rows in creation order; destroying it releases them in reverse, also while unwinding.
@@ -329,18 +244,15 @@ void Application::createRows(Rows& rows)
     rows.addStep("MainThreadPriority", [] { System::Process::setThreadPriority("MainThreadPriority"); });
     rows.add<System::Logger>("System::Logger");
     logStartLines();
-    installLanguageHooks();
     rows.add<Translate::TranslateService>("Translate::TranslateService");
     rows.add<Plugin::ModuleService>("Plugin::ModuleService");
     instance<Plugin::ModuleService>().loadTrustFile();
     rows.add<Media::ImageService>("Media::ImageService");
     rows.add<Media::Direct2DService>("Media::Direct2DService");
-    Media::Direct3DService::setWarningBox(&Dialog::showWarningBox);
     rows.add<Media::Direct3DService>("Media::Direct3DService");
     rows.add<Media::XAudio2Service>("Media::XAudio2Service");
     rows.add<Resource::ResourceService>("Resource::ResourceService");
     rows.add<Event::EventService>("Event::EventService");
-    installEventCommands(instance<Event::EventService>());
     rows.add<Window::Shortcut>("Window::Shortcut");
     rows.add<Window::MouseCursor>("Window::MouseCursor");
     rows.add<Window::WindowService>("Window::WindowService");
@@ -353,9 +265,7 @@ void Application::createRows(Rows& rows)
     rows.add<Plugin::FilterPluginService>("Plugin::FilterPluginService");
     rows.add<Plugin::ScriptModuleService>("Plugin::ScriptModuleService");
     rows.add<Plugin::CommonPluginService>("Plugin::CommonPluginService");
-    Render::installCacheBuilders();
     rows.add<Cache::CacheService>("Cache::CacheService");
-    installEffectHooks();
     rows.add<Effect::EffectService>("Effect::EffectService");
     instance<Plugin::InputService>().updateExtTypeList();
     rows.add<Undo::UndoService>("Undo::UndoService");
@@ -395,7 +305,7 @@ void Application::shutdownWork()
 int Application::run()
 {
     int status = 0;
-    const auto hooks = failureHooks();
+    fillHooks();
     try {
         Rows rows(observer_);
         createRows(rows);
@@ -411,13 +321,13 @@ int Application::run()
         try {
             instance<Window::WindowService>().processMessage();
         } catch (const std::exception& e) {
-            System::handleLoopException(e, hooks);
+            System::handleLoopException(e);
             status = 1;
         }
         shutdownWork();
         rows.releaseAll();
     } catch (const std::exception& e) {
-        System::handleStartupFailure(e, hooks);
+        System::handleStartupFailure(e);
         status = 1;
     }
 

@@ -9,7 +9,7 @@
 #include "project/GroupIdMap.h"
 #include "project/LayerBudget.h"
 #include "project/Object.h"
-#include "project/ProjectFileHooks.h"
+#include "project/ProjectHooks.h"
 #include "project/Scene.h"
 
 namespace Edit {

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/CoreHooks.h"
 #include "core/EventService.h"
 #include "core/Singleton.h"
 #include "core/WorkerThread.h"
@@ -95,6 +96,8 @@ int main(int argc, char** argv)
     Platform::Ui::GuiApplication ui(argc, argv);
     System::Singleton<Event::EventService> events;
     System::Singleton<Window::WindowService> windows;
+    // Commands reach the main window as the program wires them.
+    System::coreHooks().postCommand = &Window::WindowService::postCommand;
     report("worker task hand-off", taskHandOff());
     report("command post to dispatch", commandDispatch());
     return 0;

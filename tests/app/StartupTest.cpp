@@ -243,8 +243,8 @@ TEST_F(StartupTest, FrameSentFromAWorkerReachesTheClipboard)
     application.setLoopEntry([&] {
         worker = std::thread([&] {
             // A send blocks this thread until the interface thread has run the command.
-            sent = Event::sendEventCommand(Event::EventCommandType::SetClipboardImage,
-                                           reinterpret_cast<std::intptr_t>(&image));
+            Event::Payload<const Media::ImageBuffer*> payload(&image);
+            sent = Event::sendEventCommand(Event::EventCommandType::SetClipboardImage, 0, &payload);
             Platform::Ui::postTask([] { Platform::Ui::quitEventLoop(); });
         });
     });

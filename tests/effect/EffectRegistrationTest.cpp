@@ -213,7 +213,7 @@ TEST_F(EffectRegistrationTest, InputEffectNamesFollowTheStreamsOfTheFile)
     EffectService& service = start();
     for (const Case& c : cases) {
         std::vector<int> asked;
-        auto& hooks = Effect::effectServiceHooks();
+        auto& hooks = Effect::effectHooks();
         hooks.hasInputExtension = [](const std::wstring& extension, int stream) {
             return (stream == Effect::InputStream::Video && extension == L"avi")
                    || (stream == Effect::InputStream::Audio && (extension == L"avi" || extension == L"wav"));
@@ -239,7 +239,7 @@ TEST_F(EffectRegistrationTest, FilterPluginsAreRegisteredWithTheirLabelsAfterThe
     filter.name = L"PluginFilter";
     RegistryTest::Shape labelled;
     labelled.name = L"PluginLabelled";
-    Effect::effectServiceHooks().filterPlugins = [&] {
+    Effect::effectHooks().filterPlugins = [&] {
         std::vector<Effect::FilterPluginEntry> entries;
         for (const auto& [shape, label] : {std::pair{input, L""}, std::pair{filter, L""}, std::pair{labelled, L"自作"},
                                            std::pair{filter, L""}}) {

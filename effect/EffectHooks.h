@@ -7,6 +7,11 @@
 #include <string>
 #include <vector>
 
+namespace Component {
+class EffectItemBaseControl;
+class EffectSetting;
+}  // namespace Component
+
 namespace Edit {
 class Object;
 }
@@ -14,6 +19,8 @@ class Object;
 namespace Effect {
 
 class EffectBase;
+class EffectItem;
+enum class ItemControlKind;
 
 // A loaded filter plug-in as the effect service registers it.
 struct FilterPluginEntry {
@@ -39,10 +46,11 @@ constexpr int Video = 1;
 constexpr int Audio = 2;
 }  // namespace InputStream
 
-// What the effect framework needs of the services above the model: error boxes,
-// the plug-in host, the input service and the edit commands. Start-up fills them;
-// a hook left empty answers as if its service had nothing to offer.
-struct EffectServiceHooks {
+// Everything the effect framework calls above itself: error boxes, the plug-in
+// host, the input service, the edit commands and the property panel's rows. The
+// program fills every entry once, before start-up (app/); an entry left empty
+// answers as if its service had nothing to offer.
+struct EffectHooks {
     // The error box (the text is already formatted).
     std::function<void(const std::wstring& text)> showError;
     // The module trust check of a script file: file name, sub-folder name, script kind.
@@ -67,9 +75,13 @@ struct EffectServiceHooks {
     std::function<void(const std::shared_ptr<Edit::Object>& object, const std::wstring& path, EffectBase* reference,
                        bool flag)>
         loadEffectAlias;
+
+    // The property row that an item asks for; none while the property panel does not exist.
+    std::function<std::shared_ptr<Component::EffectItemBaseControl>(
+        ItemControlKind kind, Component::EffectSetting& block, EffectBase& effect, EffectItem& item)>
+        makeItemControl;
 };
 
-// The process-wide hooks; tests replace them and restore them afterwards.
-EffectServiceHooks& effectServiceHooks();
+EffectHooks& effectHooks();
 
 }  // namespace Effect

@@ -1,20 +1,20 @@
-#include "project/ProjectFileHooks.h"
+#include "project/ProjectHooks.h"
 
 #include "core/Log.h"
 
 namespace Edit {
 
-ProjectFileHooks& projectFileHooks()
+ProjectHooks& projectHooks()
 {
-    static ProjectFileHooks hooks;
+    static ProjectHooks hooks;
     return hooks;
 }
 
 void postStatusMessage(const std::wstring& text)
 {
     System::Log::infoW("Edit::postStatusMessage", L"%s", text.c_str());
-    if (projectFileHooks().postStatusMessage) {
-        projectFileHooks().postStatusMessage(text);
+    if (const auto& post = projectHooks().postStatusMessage) {
+        post(text);
     }
 }
 
