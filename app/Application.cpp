@@ -47,7 +47,6 @@
 #include "render/WaveformCache.h"
 #include "script/ScriptModuleService.h"
 #include "script/ScriptService.h"
-#include "window/Clipboard.h"
 #include "window/MouseCursor.h"
 #include "window/Shortcut.h"
 #include "window/WindowFooter.h"
