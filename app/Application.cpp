@@ -6,13 +6,16 @@
 #include "core/CacheService.h"
 #include "core/EventService.h"
 #include "core/FailurePath.h"
+#include "core/FileName.h"
 #include "core/Log.h"
 #include "core/Logger.h"
 #include "core/SettingService.h"
 #include "core/Singleton.h"
+#include "core/Text.h"
 #include "core/ThreadPriority.h"
 #include "core/TranslateService.h"
 #include "core/Version.h"
+#include "dialog/ErrorBox.h"
 #include "effect/EffectService.h"
 #include "media/Direct2DService.h"
 #include "media/Direct3DService.h"
@@ -35,6 +38,8 @@
 #include "panel/tool/StatusComponent.h"
 #include "panel/tool/SystemInfoComponent.h"
 #include "platform/os/Process.h"
+#include "platform/ui/GuiApplication.h"
+#include "platform/ui/MessageBox.h"
 #include "plugin/CommonPluginService.h"
 #include "plugin/FilterPluginService.h"
 #include "plugin/InputService.h"
@@ -63,6 +68,8 @@ public:
     virtual ~Row() = default;
     const std::string& name() const { return name_; }
     StartupObserver* observer() const { return observer_; }
+    // Runs just before the row is released, while everything before it still lives.
+    std::function<void()> beforeRelease;
 
 private:
     std::string name_;
@@ -209,9 +216,18 @@ public:
         rows_.push_back(std::move(row));
     }
 
+    void atReleaseOfLast(std::function<void()> action) { rows_.back()->beforeRelease = std::move(action); }
+
     void releaseAll()
     {
         while (!rows_.empty()) {
+            if (auto action = std::move(rows_.back()->beforeRelease)) {
+                try {
+                    action();
+                } catch (const std::exception& e) {
+                    System::Log::error("App::Application::Rows::releaseAll", "%s", e.what());
+                }
+            }
             rows_.pop_back();
         }
     }
@@ -242,6 +258,14 @@ void Application::createRows(Rows& rows)
     rows.add<Setting::SettingService>("Setting::SettingService");
     rows.addStep("MainThreadPriority", [] { System::Process::setThreadPriority("MainThreadPriority"); });
     rows.add<System::Logger>("System::Logger");
+    // Saved while the logger can still report a failure; every later row has
+    // put its settings into the store by then.
+    rows.atReleaseOfLast([] {
+        if (auto* store = Setting::getUserSettingStore()) {
+            instance<System::Logger>().section.save(*store);
+        }
+        instance<Setting::SettingService>().saveUserStore();
+    });
     logStartLines();
     rows.add<Translate::TranslateService>("Translate::TranslateService");
     rows.add<Plugin::ModuleService>("Plugin::ModuleService");
@@ -288,6 +312,33 @@ void Application::createRows(Rows& rows)
     rows.addObject<Menu::MainMenu>("Menu::MainMenu");
 }
 
+void Application::showStartupNotices()
+{
+    // Said once the main window is up: the program runs, but the user's work
+    // of the session would otherwise be lost without a word.
+    std::wstring text;
+    const std::wstring& folder = System::FileName::unwritableDataFolder();
+    if (!folder.empty()) {
+        text += L"The data folder cannot be written; settings will not be saved.\n" + folder;
+    }
+    const std::wstring& kept = instance<Setting::SettingService>().system.keptStorePath;
+    if (!kept.empty()) {
+        text += (text.empty() ? L"" : L"\n\n") +
+                (L"The user settings file could not be read; it is kept unchanged.\n" + kept);
+    }
+    if (text.empty()) {
+        return;
+    }
+    Platform::Ui::postTask([text] {
+        Platform::Ui::MessageBoxRequest request;
+        request.text = text;
+        request.caption = System::toWideAnsi(Dialog::kApplicationCaption);
+        request.icon = Platform::Ui::MessageBoxIcon::Warning;
+        request.owner = instance<Window::WindowService>().getMainWindow();
+        Platform::Ui::showMessageBox(request);
+    });
+}
+
 void Application::shutdownWork()
 {
     // No waveform notice may arrive once the loop is over.
@@ -313,6 +364,7 @@ int Application::run()
         instance<Window::WindowService>().updateLayout();
         instance<Window::WindowService>().getFooter().setStatus(L"", std::nullopt, 0.0);
         instance<Event::EventService>().startupListeners.call();
+        showStartupNotices();
 
         if (loopEntry_) {
             loopEntry_();

@@ -214,6 +214,22 @@ SettingService::SettingService()
 
 SettingService::~SettingService() = default;
 
+void SettingService::saveUserStore()
+{
+    ::System::IniFile* store = getUserSettingStore();
+    if (store == nullptr || !store->modified || store->getFilePath().empty()) {
+        return;
+    }
+    editSection.save(*store);
+    store->modified = false;
+    try {
+        store->saveFile(store->getFilePath());
+    } catch (const std::exception&) {
+        ::System::Log::errorW("Setting::SettingService::saveUserStore", L"user settings file not saved. file=%s",
+                              store->getFilePath().c_str());
+    }
+}
+
 void SettingService::scaleStyleForHighDpi()
 {
     const int mode = userStore->getSection("Direct3D").findValue("HighDpiMode").toInt(0);

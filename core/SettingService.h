@@ -100,6 +100,9 @@ public:
     };
 
     SettingService();
+    // Writes the user settings store now, logging a failure as an error; the
+    // store is not written again when the service ends.
+    void saveUserStore();
     ~SettingService();
     SettingService(const SettingService&) = delete;
     SettingService& operator=(const SettingService&) = delete;

@@ -275,9 +275,16 @@ void writeHead(const EffectBase& effect, System::IniFile::Save& writer)
     }
 }
 
-bool readFlag(const System::IniFile::SectionRef& section, const std::string& key)
+// A flag that does not read is logged and left off, as a bad item value is:
+// dropping the whole object for it would lose the object at the next save.
+bool readFlag(const System::IniFile::SectionRef& section, const std::string& key, const char* place)
 {
-    return section.findValue(key).toInt(0) != 0;
+    try {
+        return section.findValue(key).toInt(0) != 0;
+    } catch (const std::exception& e) {
+        System::Log::warn(place, "%s", e.what());
+        return false;
+    }
 }
 
 }  // namespace
@@ -313,9 +320,10 @@ void EffectBase::savePresetSectionParameter(System::IniFile::Save& writer,
 
 void EffectBase::loadIniSectionParameter(const System::IniFile::SectionRef& section)
 {
-    disable = readFlag(section, "effect.disable");
-    hide = readFlag(section, "display.hide");
-    lock = readFlag(section, "display.lock");
+    constexpr const char* kPlace = "Effect::EffectBase::loadIniSectionParameter";
+    disable = readFlag(section, "effect.disable", kPlace);
+    hide = readFlag(section, "display.hide", kPlace);
+    lock = readFlag(section, "display.lock", kPlace);
     for (EffectItem* item : items) {
         if (item->name.empty()) {
             continue;
@@ -331,14 +339,21 @@ void EffectBase::loadIniSectionParameter(const System::IniFile::SectionRef& sect
                 }
             }
         }
-        item->hidden = readFlag(section, key + ".hide");
+        item->hidden = readFlag(section, key + ".hide", kPlace);
     }
 }
 
 void EffectBase::loadVnjSectionParameter(const System::IniFile::SectionRef& section)
 {
-    disable = readFlag(section, "_disable");
     const std::wstring effectName = name;
+    try {
+        disable = section.findValue("_disable").toInt(0) != 0;
+    } catch (const std::exception&) {
+        disable = false;
+        System::Log::warn("Effect::EffectBase::loadVnjSectionParameter",
+                          "ini file effect parameter invalid. [%s](%s)", System::wideToUtf8(effectName).c_str(),
+                          "_disable");
+    }
     for (const auto& [key, value] : section.map()) {
         if (key == "_name") {
             continue;

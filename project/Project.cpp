@@ -9,10 +9,34 @@
 #include "project/GroupIdMap.h"
 #include "project/LayerBudget.h"
 #include "project/Object.h"
+#include "project/PathValue.h"
 #include "project/ProjectHooks.h"
 #include "project/Scene.h"
 
 namespace Edit {
+
+namespace {
+
+// Far above any real project (100,000 objects take some 30 MB and 600,000
+// sections); a file past them is refused before it costs its size in memory.
+constexpr std::uintmax_t kProjectFileByteLimit = 256u << 20;
+constexpr std::size_t kProjectFileSectionLimit = 4000000;
+
+void loadBoundedFile(System::IniFile& file, const std::wstring& path, const char* place)
+{
+    file.limits.fileBytes = kProjectFileByteLimit;
+    file.limits.sections = kProjectFileSectionLimit;
+    switch (file.loadFile(path)) {
+    case System::IniFile::LoadResult::Read:
+        return;
+    case System::IniFile::LoadResult::TooLarge:
+        throw System::makeFormattedException(place, "file too large.", L"%s", path.c_str());
+    default:
+        throw System::makeFormattedException(place, "failed to open file.", L"%s", path.c_str());
+    }
+}
+
+}  // namespace
 
 std::shared_ptr<Scene> Project::findScene(std::int32_t id) const
 {
@@ -193,13 +217,11 @@ void Project::loadProjectFile(const std::wstring& source)
     path.clear();
     System::IniFile file;
     // An unreadable file must not open as an empty project that a later save writes over.
-    if (file.loadFile(source) != System::IniFile::LoadResult::Read) {
-        throw System::makeFormattedException(place, "failed to open file.", L"%s", source.c_str());
-    }
+    loadBoundedFile(file, source, place);
     std::wstring filePath;
     if (file.hasSection("project")) {
         const auto section = file.getSection("project");
-        filePath = System::FileName::expandedPath(section.findValue("file").toString(L""));
+        filePath = readPathValue(section.findValue("file"), place);
         displaySceneId = section.findValue("display.scene").toInt(0);
         previewSceneId = section.findValue("preview.scene").toInt(0);
     } else {
@@ -341,9 +363,7 @@ void Project::loadSceneFile(const std::wstring& path, Scene& scene)
 {
     static const char* place = "Edit::Project::loadSceneFile";
     System::IniFile file;
-    if (file.loadFile(path) != System::IniFile::LoadResult::Read) {
-        throw System::makeFormattedException(place, "failed to open file.", L"%s", path.c_str());
-    }
+    loadBoundedFile(file, path, place);
     const auto* head = file.findSectionMap("scene");
     if (head == nullptr || head->empty()) {
         throw System::makeException(place, "scene section not found.");

@@ -12,6 +12,7 @@
 #include "project/Group.h"
 #include "project/NewSceneSettings.h"
 #include "project/Object.h"
+#include "project/PathValue.h"
 #include "project/SceneText.h"
 
 namespace Edit {
@@ -231,7 +232,7 @@ void Scene::loadSettings(const System::IniFile::SectionRef& section)
     outputWidth = section.findValue("output.width").toInt(0);
     outputHeight = section.findValue("output.height").toInt(0);
     outputAudio = section.findValue("output.audio").toInt(1) != 0;
-    outputFile = System::FileName::expandedPath(section.findValue("output.file").toString(L""));
+    outputFile = readPathValue(section.findValue("output.file"), "Edit::Scene::loadSettings");
     view.cursorFrame = section.findValue("cursor.frame").toInt(0);
     view.cursorLayer = section.findValue("cursor.layer").toInt(0);
     view.previewFrame = section.findValue("preview.frame").toInt(0);

@@ -224,6 +224,37 @@ TEST_F(SettingServiceTest, StoreOverTheSizeLimitIsKeptUnreadAndUnchanged)
     EXPECT_NE(warnings[1].find(store.string()), std::string::npos) << warnings[1];
 }
 
+TEST_F(SettingServiceTest, StoreIsSavedOnRequestOnceAndAFailureIsAnError)
+{
+    const fs::path store = data / "quelmo2.ini";
+    std::vector<std::string> errors;
+    System::Log::handler = [&](const System::Log::Type* type, const char* source, const char* message) {
+        if (type == &System::Log::ERROR && std::string(source) == "Setting::SettingService::saveUserStore") {
+            errors.push_back(message);
+        }
+    };
+    auto& settings = start();
+    settings.projectWidth = 1600;
+    settings.saveUserStore();
+    EXPECT_EQ(readText(store).find("ProjectWidth=1600\r\n") != std::string::npos, true);
+    EXPECT_TRUE(errors.empty());
+
+    // Saved already: the end of the service writes no second time.
+    fs::remove(store);
+    stop();
+    EXPECT_FALSE(fs::exists(store));
+
+    // A store that cannot be written is reported once, as an error, and not retried at the end.
+    auto& again = start();
+    again.projectWidth = 1700;
+    fs::remove_all(data);
+    again.saveUserStore();
+    stop();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(store.string()), std::string::npos) << errors[0];
+    EXPECT_FALSE(fs::exists(data));
+}
+
 TEST_F(SettingServiceTest, MachineAndDesktopFacts)
 {
     Platform::Ui::DesktopFacts facts;
