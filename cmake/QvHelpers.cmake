@@ -18,9 +18,24 @@ function(qv_sources out dir)
   set(${out} ${files} PARENT_SCOPE)
 endfunction()
 
-# qv_library(<name> [OBJECT] [RECURSE] DIR <dir> PUBLIC <libs> PRIVATE <libs>)
+# qv_export_headers(<target> <group> <dir>) makes "<folder>/X.h" of the source
+# folder <dir> resolve for <target> and whoever links it, and for no one else:
+# ${CMAKE_BINARY_DIR}/include/<group>/<folder> is a link to <dir>. The model's
+# three libraries share the group "model", since they include each other.
+function(qv_export_headers target group dir)
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${dir})
+  set(root ${CMAKE_BINARY_DIR}/include/${group})
+  get_filename_component(parent ${root}/${folder} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
+  file(CREATE_LINK ${dir} ${root}/${folder} SYMBOLIC)
+  target_include_directories(${target} PUBLIC ${root})
+endfunction()
+
+# qv_library(<name> [OBJECT] [RECURSE] DIR <dir> HEADERS <group> PUBLIC <libs> PRIVATE <libs>)
+# The library's headers are found only through its links (qv_export_headers), so
+# an include against the layers' direction fails to build.
 function(qv_library name)
-  cmake_parse_arguments(A "OBJECT;RECURSE" "DIR" "PUBLIC;PRIVATE" ${ARGN})
+  cmake_parse_arguments(A "OBJECT;RECURSE" "DIR;HEADERS" "PUBLIC;PRIVATE" ${ARGN})
   if(NOT A_DIR)
     set(A_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
@@ -34,7 +49,10 @@ function(qv_library name)
   else()
     add_library(${name} STATIC ${srcs})
   endif()
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  if(NOT A_HEADERS)
+    set(A_HEADERS ${name})
+  endif()
+  qv_export_headers(${name} ${A_HEADERS} ${A_DIR})
   target_compile_options(${name} PRIVATE ${QV_WARNINGS})
   if(A_PUBLIC)
     target_link_libraries(${name} PUBLIC ${A_PUBLIC})
