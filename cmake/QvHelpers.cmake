@@ -62,7 +62,8 @@ endfunction()
 # qv_tests(<label> [DIR <dir>] LIBS <libs>) adds the *Test.cpp files of <dir> to the one
 # test program of <label>, <label>_tests; several folders may feed one label. Each case
 # is its own ctest entry, "<label>.<Suite>.<Case>", run in a process of its own under the
-# isolation wrapper, as each file's program was before.
+# isolation wrapper: files keep process-wide state (singletons, the toolkit's application)
+# that a whole program run in one process would share between them.
 include(GoogleTest)
 function(qv_tests label)
   cmake_parse_arguments(A "" "DIR" "LIBS" ${ARGN})
@@ -78,6 +79,8 @@ function(qv_tests label)
     # made most of the size of the test programs.
     if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
       target_compile_options(${exe} PRIVATE $<$<CONFIG:Debug,RelWithDebInfo>:-g1>)
+      # The libraries' full debug information is kept, compressed.
+      target_link_options(${exe} PRIVATE -Wl,--compress-debug-sections=zlib)
     endif()
     target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
     target_link_libraries(${exe} PRIVATE qv_test_main)
@@ -85,6 +88,11 @@ function(qv_tests label)
     target_precompile_headers(${exe} PRIVATE
       <gtest/gtest.h> <string> <vector> <functional> <memory> <filesystem> <fstream>
       <stdexcept> <thread>)
+    if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
+      # ccache keeps objects built with a precompiled header only with this sloppiness.
+      set_target_properties(${exe} PROPERTIES CXX_COMPILER_LAUNCHER
+        "env;CCACHE_SLOPPINESS=pch_defines,time_macros;${CMAKE_CXX_COMPILER_LAUNCHER}")
+    endif()
     # Discovery and every case go through the wrapper, with the tests' environment.
     set_target_properties(${exe} PROPERTIES
       CROSSCOMPILING_EMULATOR "env;${QV_TEST_ENVIRONMENT};sh;${QV_TEST_ISOLATE}")
