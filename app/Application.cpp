@@ -1,23 +1,23 @@
 #include "app/Application.h"
 
+#include "app/Hooks.h"
 #include "command/MainMenu.h"
 #include "core/ApplicationState.h"
 #include "core/CacheService.h"
-#include "core/Clipboard.h"
 #include "core/EventService.h"
 #include "core/FailurePath.h"
+#include "core/FileName.h"
 #include "core/Log.h"
 #include "core/Logger.h"
 #include "core/SettingService.h"
 #include "core/Singleton.h"
+#include "core/Text.h"
 #include "core/ThreadPriority.h"
 #include "core/TranslateService.h"
+#include "core/Version.h"
 #include "dialog/ErrorBox.h"
-#include "dialog/WarningBox.h"
 #include "effect/EffectService.h"
-#include "effect/EffectServiceHooks.h"
 #include "media/Direct2DService.h"
-#include "media/ImageBuffer.h"
 #include "media/Direct3DService.h"
 #include "media/ImageService.h"
 #include "media/XAudio2Service.h"
@@ -38,18 +38,16 @@
 #include "panel/tool/StatusComponent.h"
 #include "panel/tool/SystemInfoComponent.h"
 #include "platform/os/Process.h"
+#include "platform/ui/GuiApplication.h"
 #include "platform/ui/MessageBox.h"
 #include "plugin/CommonPluginService.h"
-#include "plugin/FilterPluginEffect.h"
 #include "plugin/FilterPluginService.h"
 #include "plugin/InputService.h"
 #include "plugin/ModuleService.h"
 #include "plugin/OutputService.h"
 #include "plugin/PluginHandleList.h"
 #include "project/EditService.h"
-#include "project/ProjectFileHooks.h"
 #include "project/undo/UndoService.h"
-#include "render/CacheBuilders.h"
 #include "render/RenderService.h"
 #include "render/WaveformCache.h"
 #include "script/ScriptModuleService.h"
@@ -70,6 +68,8 @@ public:
     virtual ~Row() = default;
     const std::string& name() const { return name_; }
     StartupObserver* observer() const { return observer_; }
+    // Runs just before the row is released, while everything before it still lives.
+    std::function<void()> beforeRelease;
 
 private:
     std::string name_;
@@ -159,7 +159,8 @@ int explorerWindowCount()
 void logStartLines()
 {
     const auto& settings = instance<Setting::SettingService>();
-    System::Log::info("wWinMain", "Application Start: Quelmo Vantor2 2.0.0 (%d)", 2001000);
+    System::Log::info("wWinMain", "Application Start: %s %s (%d)", System::Version::kProductName, System::Version::kText,
+                      System::Version::kBuild);
     System::Log::infoW("wWinMain", L"CPU: %s", settings.system.cpuName.c_str());
     System::Log::info("wWinMain", "Memory: %dMB", settings.system.memoryMB);
     if (!settings.system.keptStorePath.empty()) {
@@ -167,84 +168,6 @@ void logStartLines()
         System::Log::warnW("wWinMain", L"user settings file not readable; it is kept unchanged. file=%s",
                            settings.system.keptStorePath.c_str());
     }
-}
-
-// The commands whose work lies above the core: the posted exception and error boxes.
-void installEventCommands(Event::EventService& events)
-{
-    events.setCommandHandler(Event::EventCommandType::ShowException, [](std::intptr_t value) {
-        Dialog::showErrorBox(*reinterpret_cast<const std::string*>(value), Dialog::kExceptionCaption);
-    });
-    events.setCommandHandler(Event::EventCommandType::ShowError, [](std::intptr_t value) {
-        Dialog::showError(L"%s", reinterpret_cast<const std::wstring*>(value)->c_str());
-    });
-    // Sent by render callbacks that copy the previewed frame; the sender waits.
-    events.setCommandHandler(Event::EventCommandType::SetClipboardImage, [](std::intptr_t value) {
-        System::Clipboard::setImage(*reinterpret_cast<const Media::ImageBuffer*>(value));
-    });
-}
-
-// What the language table asks of the interface after a switch.
-void installLanguageHooks()
-{
-    Translate::TranslateService::setInterfaceRenewal([] {
-        if (auto* windows = System::Singleton<Window::WindowService>::getInstance()) {
-            windows->updateLayout();
-        }
-    });
-    Translate::TranslateService::setNotice([](const std::wstring& text) {
-        Platform::Ui::MessageBoxRequest request;
-        request.text = text;
-        request.caption = L"Quelmo Vantor2";
-        request.icon = Platform::Ui::MessageBoxIcon::Information;
-        auto* windows = System::Singleton<Window::WindowService>::getInstance();
-        request.owner = windows ? windows->getMainWindow() : nullptr;
-        Platform::Ui::showMessageBox(request);
-    });
-}
-
-// What the effect registry and the project files ask of the dialogs and the plug-in host.
-void installEffectHooks()
-{
-    auto& hooks = Effect::effectServiceHooks();
-    hooks.showError = [](const std::wstring& text) { Dialog::showError(L"%s", text.c_str()); };
-    hooks.checkTrust = [](const std::wstring& fileName, const std::wstring& folderName, int fileType) {
-        return instance<Plugin::ModuleService>().checkTrust(fileName, folderName, fileType, false);
-    };
-    hooks.filterPlugins = [] {
-        std::vector<Effect::FilterPluginEntry> entries;
-        for (const auto& plugin : instance<Plugin::FilterPluginService>().getPluginList()) {
-            Effect::FilterPluginEntry entry;
-            entry.create = [plugin] { return std::make_shared<Plugin::FilterPluginEffect>(plugin, true); };
-            entry.typeName = "Plugin::FilterPluginEffect";
-            entry.label = plugin->label;
-            entry.kind = plugin->kind;
-            entries.push_back(std::move(entry));
-        }
-        return entries;
-    };
-    hooks.moduleTypeLabel = &Plugin::ModuleService::getTypeLabel;
-    Edit::projectFileHooks().postStatusMessage = [](const std::wstring& text) {
-        Dialog::postStatusMessage(L"%s", text.c_str());
-    };
-}
-
-System::FailureHooks failureHooks()
-{
-    System::FailureHooks hooks;
-    hooks.stopBackupTimer = [] {
-        if (auto* edit = System::Singleton<Edit::EditService>::getInstance()) {
-            edit->stopBackupTimer();
-        }
-    };
-    hooks.showException = [](const std::exception& e) { Dialog::showException(e); };
-    hooks.recover = [] {
-        if (auto* edit = System::Singleton<Edit::EditService>::getInstance()) {
-            edit->applicationRecovery();
-        }
-    };
-    hooks.showStartupError = [](const std::string& text) { Dialog::showErrorBox(text, Dialog::kExceptionCaption); };
-    return hooks;
 }
 
 }  // namespace
@@ -293,9 +216,18 @@ public:
         rows_.push_back(std::move(row));
     }
 
+    void atReleaseOfLast(std::function<void()> action) { rows_.back()->beforeRelease = std::move(action); }
+
     void releaseAll()
     {
         while (!rows_.empty()) {
+            if (auto action = std::move(rows_.back()->beforeRelease)) {
+                try {
+                    action();
+                } catch (const std::exception& e) {
+                    System::Log::error("App::Application::Rows::releaseAll", "%s", e.what());
+                }
+            }
             rows_.pop_back();
         }
     }
@@ -326,19 +258,24 @@ void Application::createRows(Rows& rows)
     rows.add<Setting::SettingService>("Setting::SettingService");
     rows.addStep("MainThreadPriority", [] { System::Process::setThreadPriority("MainThreadPriority"); });
     rows.add<System::Logger>("System::Logger");
+    // Saved while the logger can still report a failure; every later row has
+    // put its settings into the store by then.
+    rows.atReleaseOfLast([] {
+        if (auto* store = Setting::getUserSettingStore()) {
+            instance<System::Logger>().section.save(*store);
+        }
+        instance<Setting::SettingService>().saveUserStore();
+    });
     logStartLines();
-    installLanguageHooks();
     rows.add<Translate::TranslateService>("Translate::TranslateService");
     rows.add<Plugin::ModuleService>("Plugin::ModuleService");
     instance<Plugin::ModuleService>().loadTrustFile();
     rows.add<Media::ImageService>("Media::ImageService");
     rows.add<Media::Direct2DService>("Media::Direct2DService");
-    Media::Direct3DService::setWarningBox(&Dialog::showWarningBox);
     rows.add<Media::Direct3DService>("Media::Direct3DService");
     rows.add<Media::XAudio2Service>("Media::XAudio2Service");
     rows.add<Resource::ResourceService>("Resource::ResourceService");
     rows.add<Event::EventService>("Event::EventService");
-    installEventCommands(instance<Event::EventService>());
     rows.add<Window::Shortcut>("Window::Shortcut");
     rows.add<Window::MouseCursor>("Window::MouseCursor");
     rows.add<Window::WindowService>("Window::WindowService");
@@ -351,9 +288,7 @@ void Application::createRows(Rows& rows)
     rows.add<Plugin::FilterPluginService>("Plugin::FilterPluginService");
     rows.add<Plugin::ScriptModuleService>("Plugin::ScriptModuleService");
     rows.add<Plugin::CommonPluginService>("Plugin::CommonPluginService");
-    Render::installCacheBuilders();
     rows.add<Cache::CacheService>("Cache::CacheService");
-    installEffectHooks();
     rows.add<Effect::EffectService>("Effect::EffectService");
     instance<Plugin::InputService>().updateExtTypeList();
     rows.add<Undo::UndoService>("Undo::UndoService");
@@ -377,6 +312,33 @@ void Application::createRows(Rows& rows)
     rows.addObject<Menu::MainMenu>("Menu::MainMenu");
 }
 
+void Application::showStartupNotices()
+{
+    // Said once the main window is up: the program runs, but the user's work
+    // of the session would otherwise be lost without a word.
+    std::wstring text;
+    const std::wstring& folder = System::FileName::unwritableDataFolder();
+    if (!folder.empty()) {
+        text += L"The data folder cannot be written; settings will not be saved.\n" + folder;
+    }
+    const std::wstring& kept = instance<Setting::SettingService>().system.keptStorePath;
+    if (!kept.empty()) {
+        text += (text.empty() ? L"" : L"\n\n") +
+                (L"The user settings file could not be read; it is kept unchanged.\n" + kept);
+    }
+    if (text.empty()) {
+        return;
+    }
+    Platform::Ui::postTask([text] {
+        Platform::Ui::MessageBoxRequest request;
+        request.text = text;
+        request.caption = System::toWideAnsi(Dialog::kApplicationCaption);
+        request.icon = Platform::Ui::MessageBoxIcon::Warning;
+        request.owner = instance<Window::WindowService>().getMainWindow();
+        Platform::Ui::showMessageBox(request);
+    });
+}
+
 void Application::shutdownWork()
 {
     // No waveform notice may arrive once the loop is over.
@@ -393,7 +355,7 @@ void Application::shutdownWork()
 int Application::run()
 {
     int status = 0;
-    const auto hooks = failureHooks();
+    fillHooks();
     try {
         Rows rows(observer_);
         createRows(rows);
@@ -402,6 +364,7 @@ int Application::run()
         instance<Window::WindowService>().updateLayout();
         instance<Window::WindowService>().getFooter().setStatus(L"", std::nullopt, 0.0);
         instance<Event::EventService>().startupListeners.call();
+        showStartupNotices();
 
         if (loopEntry_) {
             loopEntry_();
@@ -409,13 +372,13 @@ int Application::run()
         try {
             instance<Window::WindowService>().processMessage();
         } catch (const std::exception& e) {
-            System::handleLoopException(e, hooks);
+            System::handleLoopException(e);
             status = 1;
         }
         shutdownWork();
         rows.releaseAll();
     } catch (const std::exception& e) {
-        System::handleStartupFailure(e, hooks);
+        System::handleStartupFailure(e);
         status = 1;
     }
 

@@ -37,6 +37,7 @@ public:
 private:
     class Rows;
     void createRows(Rows& rows);
+    void showStartupNotices();
     void shutdownWork();
 
     StartupObserver* observer_ = nullptr;

@@ -1,5 +1,7 @@
 #include "core/CacheService.h"
 
+#include "core/CoreHooks.h"
+
 namespace Cache {
 
 WorkBuffer* videoInputBuffer = nullptr;
@@ -8,12 +10,6 @@ WorkBuffer* videoOutputBuffer = nullptr;
 WorkBuffer* audioOutputBuffer = nullptr;
 
 namespace {
-
-CacheService::Builders& builders()
-{
-    static CacheService::Builders current;
-    return current;
-}
 
 void publish(WorkBuffer*& slot, WorkBuffer& buffer)
 {
@@ -31,36 +27,31 @@ void unpublish(WorkBuffer*& slot, WorkBuffer& buffer)
 
 }  // namespace
 
-void CacheService::setBuilders(Builders newBuilders)
-{
-    builders() = std::move(newBuilders);
-}
-
 CacheService::CacheService()
 {
     publish(videoInputBuffer, videoInput_);
     publish(audioInputBuffer, audioInput_);
     publish(videoOutputBuffer, videoOutput_);
     publish(audioOutputBuffer, audioOutput_);
-    const auto& make = builders();
+    const System::CoreHooks& make = System::coreHooks();
     try {
-        if (make.image) {
-            imageCache_ = make.image();
+        if (make.makeImageCache) {
+            imageCache_ = make.makeImageCache();
         }
-        if (make.audio) {
-            audioCache_ = make.audio();
+        if (make.makeAudioCache) {
+            audioCache_ = make.makeAudioCache();
         }
-        if (make.model) {
-            modelCache_ = make.model();
+        if (make.makeModelCache) {
+            modelCache_ = make.makeModelCache();
         }
-        if (make.waveform) {
-            waveformCache_ = make.waveform();
+        if (make.makeWaveformCache) {
+            waveformCache_ = make.makeWaveformCache();
         }
-        if (make.vram && imageCache_) {
-            vramCache_ = make.vram(*imageCache_);
+        if (make.makeVramCache && imageCache_) {
+            vramCache_ = make.makeVramCache(*imageCache_);
         }
-        if (make.iniFile) {
-            iniFileCache_ = make.iniFile();
+        if (make.makeIniFileCache) {
+            iniFileCache_ = make.makeIniFileCache();
         }
     } catch (...) {
         releaseCaches();

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -39,18 +38,8 @@ extern WorkBuffer* audioOutputBuffer;
 // Holder of the six media caches and the four shared work buffers.
 class CacheService {
 public:
-    // How the render pipeline builds its caches in their place; a missing
+    // The render pipeline builds the caches through the core's hooks; a missing
     // builder leaves that cache out.
-    struct Builders {
-        std::function<std::shared_ptr<ImageCache>()> image;
-        std::function<std::shared_ptr<AudioCache>()> audio;
-        std::function<std::shared_ptr<ModelCache>()> model;
-        std::function<std::shared_ptr<WaveformCache>()> waveform;
-        std::function<std::shared_ptr<VramCache>(ImageCache& image)> vram;
-        std::function<std::shared_ptr<IniFileCache>()> iniFile;
-    };
-    static void setBuilders(Builders builders);
-
     CacheService();
     ~CacheService();
     CacheService(const CacheService&) = delete;

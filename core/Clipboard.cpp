@@ -7,16 +7,16 @@
 #include "core/Exception.h"
 #include "core/Log.h"
 #include "core/Text.h"
+#include "core/Version.h"
 #include "media/ImageBuffer.h"
 #include "platform/os/ErrorCode.h"
-#include "platform/ui/Clipboard.h"
+#include "platform/ui/SystemClipboard.h"
 #include "platform/ui/MessageBox.h"
 
 namespace System {
 
 namespace {
 
-constexpr const char* kExceptionCaption = "Quelmo Vantor2 [2.0.0] : Application Exception";
 // What the desktop answers when no session can hold the clipboard.
 constexpr std::uint32_t kErrorClipboardNotOpen = 1418;
 
@@ -26,7 +26,7 @@ bool reportFailure(const std::exception& error)
     Log::error("Dialog::showException", "show exception dialog.\n%s", error.what());
     Platform::Ui::MessageBoxRequest request;
     request.text = System::toWideAnsi(error.what());
-    request.caption = System::toWideAnsi(kExceptionCaption);
+    request.caption = System::toWideAnsi(Version::kExceptionCaption);
     request.icon = Platform::Ui::MessageBoxIcon::Error;
     Platform::Ui::showMessageBox(request);
     return false;

@@ -110,13 +110,8 @@ void Section::save(IniFile& store)
     if (name == nullptr) {
         return;
     }
-    IniFile::SectionMap& map = store.getSectionMap(name);
     for (Parameter* parameter : parameters) {
-        auto [it, inserted] = map.try_emplace(parameter->key);
-        if (inserted) {
-            it->second.owner = &store;
-        }
-        parameter->save(it->second.text);
+        parameter->save(store.getValue(name, parameter->key).text);
     }
 }
 

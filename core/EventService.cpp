@@ -1,9 +1,9 @@
 #include "core/EventService.h"
 
-#include <shared_mutex>
 #include <stdexcept>
 #include <string>
 
+#include "core/CoreHooks.h"
 #include "core/Log.h"
 #include "core/Singleton.h"
 
@@ -11,54 +11,20 @@ namespace Event {
 
 namespace {
 
-std::shared_mutex channelMutex;
-EventCommandChannel* currentChannel = nullptr;
-
 constexpr std::int32_t kTaskQueueLimit = 16;
 
 }  // namespace
 
-void setEventCommandChannel(EventCommandChannel* channel)
+bool postEventCommand(EventCommandType type, std::intptr_t value, std::unique_ptr<CommandPayload> payload)
 {
-    std::unique_lock lock(channelMutex);
-    currentChannel = channel;
+    const auto& post = System::coreHooks().postCommand;
+    return post && post(type, value, std::move(payload));
 }
 
-bool postEventCommand(EventCommandType type, std::intptr_t value)
+bool sendEventCommand(EventCommandType type, std::intptr_t value, CommandPayload* payload)
 {
-    const int command = static_cast<int>(type);
-    bool taken = false;
-    {
-        std::shared_lock lock(channelMutex);
-        if (currentChannel) {
-            taken = currentChannel->post(command, value);
-        }
-    }
-    if (!taken) {
-        discardEventCommand(command, value);
-    }
-    return taken;
-}
-
-bool sendEventCommand(EventCommandType type, std::intptr_t value)
-{
-    std::shared_lock lock(channelMutex);
-    return currentChannel && currentChannel->send(static_cast<int>(type), value);
-}
-
-void discardEventCommand(int type, std::intptr_t value)
-{
-    switch (static_cast<EventCommandType>(type)) {
-    case EventCommandType::RethrowException:
-    case EventCommandType::ShowException:
-        delete reinterpret_cast<std::exception*>(value);
-        break;
-    case EventCommandType::ShowError:
-        delete reinterpret_cast<std::wstring*>(value);
-        break;
-    default:
-        break;
-    }
+    const auto& send = System::coreHooks().sendCommand;
+    return send && send(type, value, payload);
 }
 
 EventService::EventService() : worker_(std::make_unique<Worker::WorkerThread>("EventTaskWorker"))
@@ -101,11 +67,6 @@ void EventService::callHandlers(ListenerList<int, int>& list, int a, int b)
     list.call(a, b);
 }
 
-void EventService::setCommandHandler(EventCommandType type, CommandHandler handler)
-{
-    handlers_[static_cast<std::size_t>(type)] = std::move(handler);
-}
-
 void EventService::postEventTask(EventCommandType type, std::function<void()> task)
 {
     const auto key = static_cast<std::int32_t>(type);
@@ -116,57 +77,43 @@ void EventService::postEventTask(EventCommandType type, std::function<void()> ta
     });
 }
 
-void EventService::processEventCommandMessage(int type, std::intptr_t value)
+void EventService::processEventCommandMessage(int type, std::intptr_t value, CommandPayload* payload)
 {
     if (type < 0 || type > static_cast<int>(EventCommandType::HistogramUpdated)) {
         System::Log::warn("Event::EventService::processEventCommandMessage", "unknown EventCommandType.");
         return;
     }
-    const auto& handler = handlers_[static_cast<std::size_t>(type)];
-    switch (static_cast<EventCommandType>(type)) {
+    const auto command = static_cast<EventCommandType>(type);
+    switch (command) {
     case EventCommandType::EditPreviewFrame:
         frameRenderedListeners.call(1, static_cast<int>(value));
-        break;
+        return;
     case EventCommandType::EditPreviewAudio:
         audioRenderedListeners.call(1, static_cast<int>(value));
-        break;
+        return;
     case EventCommandType::ScenePreviewFrame:
         frameRenderedListeners.call(2, static_cast<int>(value));
-        break;
+        return;
     case EventCommandType::ScenePreviewAudio:
         audioRenderedListeners.call(2, static_cast<int>(value));
-        break;
+        return;
     case EventCommandType::WaveformReady:
         waveformReadyListeners.call();
-        break;
+        return;
     case EventCommandType::RethrowException: {
-        auto* heap = reinterpret_cast<std::exception*>(value);
-        const std::runtime_error copy(heap->what());
-        delete heap;
-        throw copy;
+        const auto* text = dynamic_cast<const Payload<std::string>*>(payload);
+        throw std::runtime_error(text ? text->value : std::string());
     }
-    case EventCommandType::ShowException: {
-        auto* heap = reinterpret_cast<std::exception*>(value);
-        const std::string text = heap->what();
-        delete heap;
-        System::Log::error("Dialog::showException", "show exception dialog.\n%s", text.c_str());
-        if (handler) {
-            handler(reinterpret_cast<std::intptr_t>(&text));
+    case EventCommandType::ShowException:
+        if (const auto* text = dynamic_cast<const Payload<std::string>*>(payload)) {
+            System::Log::error("Dialog::showException", "show exception dialog.\n%s", text->value.c_str());
         }
         break;
-    }
-    case EventCommandType::ShowError: {
-        const std::unique_ptr<std::wstring> text(reinterpret_cast<std::wstring*>(value));
-        if (handler) {
-            handler(value);
-        }
-        break;
-    }
     default:
-        if (handler) {
-            handler(value);
-        }
         break;
+    }
+    if (const auto& run = System::coreHooks().runCommand) {
+        run(command, value, payload);
     }
 }
 

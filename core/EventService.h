@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -51,7 +50,7 @@ private:
     std::vector<Entry> entries_;
 };
 
-// The command message's type; the value travels beside it.
+// The command message's type; a plain value and an optional payload travel beside it.
 enum class EventCommandType : int {
     EditPreviewFrame = 0,
     EditPreviewAudio = 1,
@@ -70,35 +69,34 @@ enum class EventCommandType : int {
     HistogramUpdated = 14,
 };
 
-// The main window's command queue, as the window service provides it.
-class EventCommandChannel {
+// What a command carries beyond a plain integer. A posted command owns its
+// payload, freed with the command whether it runs or is dropped; a sent command
+// borrows the sender's, which waits until the command has run.
+class CommandPayload {
 public:
-    virtual ~EventCommandChannel() = default;
-    // False when the loop has ended and the command was not taken.
-    virtual bool post(int type, std::intptr_t value) = 0;
-    // Returns once the command has run on the interface thread; false when it did not run.
-    virtual bool send(int type, std::intptr_t value) = 0;
+    virtual ~CommandPayload() = default;
 };
 
-// The window service sets its channel while the main window exists, and null before it goes.
-void setEventCommandChannel(EventCommandChannel* channel);
-// From any thread. A command that is not taken is dropped and its heap payload
-// (commands 7, 8, 9) freed.
-bool postEventCommand(EventCommandType type, std::intptr_t value);
+// A payload of one value: the text of an exception or an error, or a pointer
+// to data that a waiting sender owns.
+template <class T>
+class Payload final : public CommandPayload {
+public:
+    explicit Payload(T v) : value(std::move(v)) {}
+    T value;
+};
+
+// From any thread, through the main window's queue (the core's hooks). A command
+// that is not taken is dropped with its payload.
+bool postEventCommand(EventCommandType type, std::intptr_t value, std::unique_ptr<CommandPayload> payload = nullptr);
 // Blocks until the interface thread has run the command; false when it could not run.
-bool sendEventCommand(EventCommandType type, std::intptr_t value);
-// Frees the heap payload of a command that will never run.
-void discardEventCommand(int type, std::intptr_t value);
+bool sendEventCommand(EventCommandType type, std::intptr_t value, CommandPayload* payload = nullptr);
 
 class EventService {
     // Declared first so that it is destroyed after the lists.
     std::unique_ptr<Worker::WorkerThread> worker_;
 
 public:
-    // Handlers of the commands whose work belongs to services above the core; each
-    // receives the command's value. A command without a handler does nothing.
-    using CommandHandler = std::function<void(std::intptr_t value)>;
-
     EventService();
     ~EventService();
     EventService(const EventService&) = delete;
@@ -107,9 +105,10 @@ public:
     // Removes every entry of the owner from all twenty-one lists.
     void removeListeners(const void* owner);
     void callHandlers(ListenerList<int, int>& list, int a, int b);
-    // The dispatcher of command messages; interface thread only.
-    void processEventCommandMessage(int type, std::intptr_t value);
-    void setCommandHandler(EventCommandType type, CommandHandler handler);
+    // The dispatcher of command messages; interface thread only. The payload
+    // stays the caller's. Commands whose work lies above the core go to the
+    // core's hooks; without a hook they do nothing.
+    void processEventCommandMessage(int type, std::intptr_t value, CommandPayload* payload = nullptr);
 
     // Runs the task on the event worker, then posts the command with value 0; a
     // request of the same command still queued gives way to this one.
@@ -139,9 +138,6 @@ public:
     ListenerList<> exitListeners;
     ListenerList<> projectLoadListeners;
     ListenerList<> projectSaveListeners;
-
-private:
-    std::array<CommandHandler, 15> handlers_;
 };
 
 // Access mixin of every subscriber: its own address is the owner key of its entries.

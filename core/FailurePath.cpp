@@ -1,12 +1,14 @@
 #include "core/FailurePath.h"
 
 #include "core/ApplicationState.h"
+#include "core/CoreHooks.h"
 
 namespace System {
 
-void handleLoopException(const std::exception& error, const FailureHooks& hooks)
+void handleLoopException(const std::exception& error)
 {
     applicationExceptionOccurred = true;
+    const CoreHooks& hooks = coreHooks();
     if (hooks.stopBackupTimer) {
         hooks.stopBackupTimer();
     }
@@ -18,10 +20,10 @@ void handleLoopException(const std::exception& error, const FailureHooks& hooks)
     }
 }
 
-void handleStartupFailure(const std::exception& error, const FailureHooks& hooks)
+void handleStartupFailure(const std::exception& error)
 {
-    if (hooks.showStartupError) {
-        hooks.showStartupError(error.what());
+    if (coreHooks().showStartupError) {
+        coreHooks().showStartupError(error.what());
     }
 }
 

@@ -14,9 +14,9 @@ namespace System {
 
 namespace {
 
-Platform::Os::File::Mode modeOf(int mode)
+Platform::Os::PosixFile::Mode modeOf(int mode)
 {
-    using Mode = Platform::Os::File::Mode;
+    using Mode = Platform::Os::PosixFile::Mode;
     switch (mode) {
     case File::READ: return Mode::Read;
     case File::WRITE: return Mode::Write;
@@ -163,7 +163,7 @@ void File::write(const void* buffer, std::uint32_t count)
 
 void File::seek(std::int64_t offset, Origin origin)
 {
-    using PlatformOrigin = Platform::Os::File::Origin;
+    using PlatformOrigin = Platform::Os::PosixFile::Origin;
     const PlatformOrigin where = origin == Origin::Begin     ? PlatformOrigin::Begin
                                  : origin == Origin::Current ? PlatformOrigin::Current
                                                              : PlatformOrigin::End;

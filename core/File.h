@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/os/File.h"
+#include "platform/os/PosixFile.h"
 
 namespace System {
 
@@ -71,7 +71,7 @@ public:
     static std::wstring getSystemDirectory(KnownFolder folder);
 
 private:
-    Platform::Os::File file;
+    Platform::Os::PosixFile file;
     bool failed = false;
 };
 

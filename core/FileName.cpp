@@ -3,16 +3,20 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <climits>
+#include <filesystem>
 #include <cstdio>
 #include <cwctype>
-#include <regex>
 #include <unordered_map>
 
 #include "core/Exception.h"
 #include "core/File.h"
+#include "core/Log.h"
 #include "core/Text.h"
 #include "platform/os/ErrorCode.h"
-#include "platform/os/File.h"
+#include "platform/os/PosixFile.h"
 #include "platform/os/Process.h"
 
 namespace System::FileName {
@@ -22,6 +26,7 @@ namespace {
 struct VariableTable {
     std::unordered_map<std::wstring, std::wstring> folders;
     std::wstring installFolder;  // set by tests only
+    std::wstring unwritableFolder;
 };
 
 // Filled once on the interface thread before any worker starts, read without a lock afterwards.
@@ -84,6 +89,43 @@ bool isExtensionToken(const std::wstring& token)
     return token.size() >= 2 && token[0] == L'*' && token[1] == L'.';
 }
 
+
+// The atomic writer's temporary files are "<target>.<8 hex digits>.tmp". One left
+// by a process that was killed mid-save is removed; a young one may belong to a
+// save still running in another instance and stays.
+void removeStaleTemporaries(const std::wstring& folder)
+{
+    constexpr auto kStaleAfter = std::chrono::minutes(10);
+    const std::filesystem::path path = Platform::Os::toFileSystemPath(folder);
+    std::error_code ec;
+    std::filesystem::directory_iterator it(path, ec);
+    if (ec) {
+        return;
+    }
+    const auto now = std::filesystem::file_time_type::clock::now();
+    for (const auto& entry : it) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() < 14 || name.compare(name.size() - 4, 4, ".tmp") != 0 || name[name.size() - 13] != '.') {
+            continue;
+        }
+        if (!std::all_of(name.end() - 12, name.end() - 4, [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); })) {
+            continue;
+        }
+        std::error_code fileError;
+        if (!entry.is_regular_file(fileError)) {
+            continue;
+        }
+        const auto written = std::filesystem::last_write_time(entry.path(), fileError);
+        if (fileError || now - written < kStaleAfter) {
+            continue;
+        }
+        if (std::filesystem::remove(entry.path(), fileError)) {
+            Log::infoW("System::FileName::initializeVariableList", L"stale temporary file removed. file=%s",
+                       Platform::Os::fromFileSystemPath(entry.path()).c_str());
+        }
+    }
+}
+
 }  // namespace
 
 void expand(std::wstring& path)
@@ -91,12 +133,16 @@ void expand(std::wstring& path)
     if (path.empty() || path.find(L'%') == std::wstring::npos) {
         return;
     }
-    static const std::wregex leadingVariable(L"^%[^%]+%", std::regex::ECMAScript);
-    std::wsmatch match;
-    if (!std::regex_search(path, match, leadingVariable)) {
+    // "%name%" at the start, name not empty; searched by hand, since a regular
+    // expression engine recurses once per character of a long outside value.
+    if (path[0] != L'%') {
         return;
     }
-    const std::wstring token = match.str(0);
+    const std::size_t close = path.find(L'%', 1);
+    if (close == std::wstring::npos || close == 1) {
+        return;
+    }
+    const std::wstring token = path.substr(0, close + 1);
     if (variableTable().folders.empty()) {
         initializeVariableList();
     }
@@ -106,6 +152,16 @@ void expand(std::wstring& path)
     }
     const std::wstring folder = found->second;
     replaceAll(path, token, folder);
+}
+
+const std::wstring& unwritableDataFolder()
+{
+    return variableTable().unwritableFolder;
+}
+
+bool fitsPathLimit(const std::wstring& path)
+{
+    return wideToUtf8(path).size() < PATH_MAX;
 }
 
 std::wstring expandedPath(const std::wstring& path)
@@ -132,8 +188,26 @@ void initializeVariableList()
     if (!Platform::Os::isDirectory(Platform::Os::toFileSystemPath(data))) {
         data = File::getSystemDirectory(KnownFolder::ProgramData) + L"/quelmo2";
     }
-    File::createDirectory(data);
+    // A folder that cannot be made (a read-only medium, no rights) reads as empty;
+    // the program still starts, and says once that nothing will be saved there.
+    auto makeFolder = [](const std::wstring& folder) {
+        try {
+            File::createDirectory(folder);
+            if (Platform::Os::canCreateIn(Platform::Os::toFileSystemPath(folder))) {
+                return true;
+            }
+        } catch (const std::exception&) {
+            // The error's builder has logged the failing call.
+        }
+        variableTable().unwritableFolder = folder;
+        Log::warnW("System::FileName::initializeVariableList",
+                   L"data folder not writable; nothing will be saved there. folder=%s", folder.c_str());
+        return false;
+    };
+    variableTable().unwritableFolder.clear();
+    const bool dataMade = makeFolder(data);
     define(L"%AppData%", data);
+    removeStaleTemporaries(data);
 
     static const wchar_t* const kFolders[] = {
         L"Plugin", L"Script", L"Default", L"Alias", L"Preset", L"Figure",
@@ -141,7 +215,10 @@ void initializeVariableList()
     };
     for (const wchar_t* name : kFolders) {
         const std::wstring folder = data + L"/" + name;
-        File::createDirectory(folder);
+        // Without the data folder its sub-folders cannot be made either: one warning says it.
+        if (dataMade && makeFolder(folder)) {
+            removeStaleTemporaries(folder);
+        }
         define(std::wstring(L"%") + name + L"%", folder);
     }
 }

@@ -8,8 +8,15 @@ namespace System::FileName {
 // Replaces a leading path variable ("%AppData%/style.conf"); the first use defines the table.
 void expand(std::wstring& path);
 std::wstring expandedPath(const std::wstring& path);
+// False for a path whose UTF-8 form is too long for the file system to take:
+// readers refuse such values as they refuse any other invalid one.
+bool fitsPathLimit(const std::wstring& path);
 // Defines the variable table, creating the data folders; run by expand() when the table is empty.
+// A data folder that could not be made is left out, with a warning, instead of
+// stopping the start; stale temporary files of interrupted saves are removed.
 void initializeVariableList();
+// The first data folder that could not be made at start-up; empty when all exist.
+const std::wstring& unwritableDataFolder();
 // Test only: empties the table; a non-empty installFolder then stands for the program's folder.
 void resetVariableList(const std::wstring& installFolder = std::wstring());
 

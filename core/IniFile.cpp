@@ -16,7 +16,7 @@
 #include "core/Log.h"
 #include "core/StartupTables.h"
 #include "core/Text.h"
-#include "platform/os/File.h"
+#include "platform/os/PosixFile.h"
 
 namespace System {
 
@@ -70,6 +70,19 @@ bool startsWithHexPrefix(const char* p)
 }
 
 constexpr std::size_t kWriteBufferSize = 1 << 20;
+
+// A zero byte cuts a name short, and a line break would start a new line of the
+// file: such a name could not be read back as it was written.
+bool breaksLine(const char* text, std::size_t size)
+{
+    return std::memchr(text, '\0', size) != nullptr || std::memchr(text, '\n', size) != nullptr ||
+           std::memchr(text, '\r', size) != nullptr;
+}
+
+[[noreturn]] void refuseName(const std::string& name)
+{
+    throw makeException("System::IniFile::Save", "ini file name invalid.", name);
+}
 
 }  // namespace
 
@@ -281,13 +294,8 @@ std::wstring IniFile::VALUE::getDescription(int lineNumber) const
         while (target->parent != nullptr) {
             target = target->parent;
         }
-        for (const auto& [sectionName, map] : owner->sections) {
-            for (const auto& [key, value] : map) {
-                if (&value == target) {
-                    description += L" section=" + utf8ToWide(sectionName) + L" key=" + utf8ToWide(key);
-                    return description;
-                }
-            }
+        if (target->sectionName != nullptr && target->keyName != nullptr) {
+            description += L" section=" + utf8ToWide(*target->sectionName) + L" key=" + utf8ToWide(*target->keyName);
         }
         return description;
     } catch (...) {
@@ -328,6 +336,10 @@ struct IniFile::Parser {
     bool ansi;
     std::wstring shownPath;  // as the caller gave it
     SectionMap* current = nullptr;
+    const std::string* currentName = nullptr;
+
+    // Thrown when the section budget runs out; loadFile drops what was read.
+    struct TooManySections {};
 
     void parse(const char* data, std::size_t size)
     {
@@ -359,9 +371,15 @@ struct IniFile::Parser {
         if (length >= 2 && line[0] == '[' && line[length - 1] == ']') {
             if (length == 2) {
                 current = nullptr;  // "[]": key lines after it are illegal
-            } else {
-                current = &file.sections[std::string(line + 1, length - 2)];
+                currentName = nullptr;
+                return;
             }
+            auto [entry, added] = file.sections.try_emplace(std::string(line + 1, length - 2));
+            if (added && file.limits.sections != 0 && file.sections.size() > file.limits.sections) {
+                throw TooManySections{};
+            }
+            current = &entry->second;
+            currentName = &entry->first;
             return;
         }
         const char* equal = static_cast<const char*>(std::memchr(line, '=', length));
@@ -379,6 +397,8 @@ struct IniFile::Parser {
             VALUE& value = it->second;
             value.text.assign(equal + 1, static_cast<std::size_t>(line + length - equal - 1));
             value.owner = &file;
+            value.sectionName = currentName;
+            value.keyName = &it->first;
             value.line = lineNumber;
             return;
         }
@@ -429,14 +449,21 @@ IniFile::LoadResult IniFile::loadFile(const std::wstring& path, bool merge, bool
     if (!in.is_open()) {
         return LoadResult::Unreadable;
     }
+    std::error_code sizeError;
+    const std::uintmax_t expected = std::filesystem::file_size(fsPath, sizeError);
+    if (limits.fileBytes != 0 && !sizeError && expected > limits.fileBytes) {
+        return tooLarge(expanded, merge);
+    }
     // One read for a file whose size is known (one byte more to meet its end);
     // the loop takes whatever else is there.
     std::string data;
-    std::error_code sizeError;
-    const std::uintmax_t expected = std::filesystem::file_size(fsPath, sizeError);
     std::size_t want = sizeError ? kWriteBufferSize : static_cast<std::size_t>(expected) + 1;
     std::size_t used = 0;
     for (;;) {
+        // A file that grows while it is read is held to the same bound.
+        if (limits.fileBytes != 0 && used > limits.fileBytes) {
+            return tooLarge(expanded, merge);
+        }
         data.resize(used + want);
         in.read(data.data() + used, static_cast<std::streamsize>(want));
         used += static_cast<std::size_t>(in.gcount());
@@ -466,10 +493,23 @@ IniFile::LoadResult IniFile::loadFile(const std::wstring& path, bool merge, bool
     sections.reserve(sections.size() + headers);
 
     Parser parser{*this, true, merge, ansi, path};
-    parser.parse(data.data(), data.size());
+    try {
+        parser.parse(data.data(), data.size());
+    } catch (const Parser::TooManySections&) {
+        return tooLarge(expanded, merge);
+    }
     Log::verboseW("System::IniFile::loadFile", L"load ini file : %s (section=%d)", expanded.c_str(),
                   static_cast<int>(sections.size()));
     return LoadResult::Read;
+}
+
+IniFile::LoadResult IniFile::tooLarge(const std::wstring& expanded, bool merge)
+{
+    Log::warnW("System::IniFile::loadFile", L"ini file too large; not read. file=%s", expanded.c_str());
+    if (!merge) {
+        sections.clear();
+    }
+    return LoadResult::TooLarge;
 }
 
 void IniFile::loadMemory(const std::string& text)
@@ -485,6 +525,9 @@ void IniFile::saveFile(const std::wstring& path) const
     for (const auto& [name, map] : sections) {
         writer.writeSection(name);
         for (const auto& [key, value] : map) {
+            if (key.find('\0') != std::string::npos) {
+                refuseName(key);
+            }
             writer.writeValue(key.c_str(), value.text);
         }
     }
@@ -514,9 +557,12 @@ bool IniFile::hasSection(const std::string& name) const
 
 IniFile::VALUE& IniFile::getValue(const std::string& section, const std::string& key)
 {
-    auto [it, inserted] = sections[section].try_emplace(key);
+    auto sectionEntry = sections.try_emplace(section).first;
+    auto [it, inserted] = sectionEntry->second.try_emplace(key);
     if (inserted) {
         it->second.owner = this;
+        it->second.sectionName = &sectionEntry->first;
+        it->second.keyName = &it->first;
     }
     return it->second;
 }
@@ -559,6 +605,10 @@ IniFile::Save::~Save()
 
 void IniFile::Save::writeSection(const std::string& name)
 {
+    if (name.empty() || breaksLine(name.data(), name.size())) {
+        failed = true;
+        refuseName(name);
+    }
     append("[", 1);
     append(name.data(), name.size());
     append("]\r\n", 3);
@@ -571,7 +621,19 @@ void IniFile::Save::writeValue(const char* key, const std::wstring& value)
 
 void IniFile::Save::writeValue(const char* key, const std::string& text)
 {
-    append(key, std::strlen(key));
+    const std::size_t keySize = std::strlen(key);
+    if (breaksLine(key, keySize) || std::memchr(key, '=', keySize) != nullptr) {
+        failed = true;
+        refuseName(key);
+    }
+    // A line break inside a value, a trailing carriage return or a zero byte
+    // would read back as another value: the save fails instead and keeps the old file.
+    if (std::memchr(text.data(), '\n', text.size()) != nullptr ||
+        std::memchr(text.data(), '\0', text.size()) != nullptr || (!text.empty() && text.back() == '\r')) {
+        failed = true;
+        throw makeException("System::IniFile::Save", "ini file value invalid.", key);
+    }
+    append(key, keySize);
     append("=", 1);
     append(text.data(), text.size());
     append("\r\n", 2);

@@ -29,6 +29,10 @@ public:
         const IniFile* owner = nullptr;
         // The value a split piece was cut from, so that its errors name the whole key.
         const VALUE* parent = nullptr;
+        // The names this value is filed under in its table (nodes do not move),
+        // so that an error names them without searching the file.
+        const std::string* sectionName = nullptr;
+        const std::string* keyName = nullptr;
         std::int32_t line = 0;
 
         int toInt() const;
@@ -66,7 +70,16 @@ public:
     };
 
     // How a loadFile call went; the settings service keeps a store it could not read.
-    enum class LoadResult { Read, Missing, Unreadable };
+    // TooLarge: the file or its section count passed the limits below; nothing was kept.
+    enum class LoadResult { Read, Missing, Unreadable, TooLarge };
+
+    // Bounds a reader of outside files sets before loadFile, so that a huge or
+    // crafted file is refused before it costs its size in memory. 0: no bound.
+    struct Limits {
+        std::uintmax_t fileBytes = 0;
+        std::size_t sections = 0;
+    };
+    Limits limits;
 
     IniFile();
     // Writes the table back when modified is set; a failure is logged, never raised.
@@ -133,6 +146,7 @@ public:
 
 private:
     struct Parser;
+    LoadResult tooLarge(const std::wstring& expanded, bool merge);
 
     // Declared before the table, so that it outlives it.
     std::pmr::unsynchronized_pool_resource pool;

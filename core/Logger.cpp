@@ -14,7 +14,7 @@
 #include "core/SettingService.h"
 #include "core/Singleton.h"
 #include "media/ColorF.h"
-#include "platform/os/File.h"
+#include "platform/os/PosixFile.h"
 
 namespace System {
 

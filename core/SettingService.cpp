@@ -11,7 +11,7 @@
 #include "core/Singleton.h"
 #include "core/Text.h"
 #include "platform/os/Machine.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/GuiApplication.h"
 
 namespace Setting {
 
@@ -180,8 +180,10 @@ SettingService::System::System()
 
     cpuName = ::System::toWideAnsi(Platform::Os::processorName());
 
+    // A store far past any real one (a sparse or runaway file) is not read into memory at every start.
+    userStore->limits.fileBytes = kUserStoreByteLimit;
     const ::System::IniFile::LoadResult result = userStore->loadFile(L"%AppData%/quelmo2.ini");
-    if (result == ::System::IniFile::LoadResult::Unreadable) {
+    if (result == ::System::IniFile::LoadResult::Unreadable || result == ::System::IniFile::LoadResult::TooLarge) {
         // Writing defaults over it at exit would lose the user's settings.
         keptStorePath = userStore->getFilePath();
         ::System::Log::warnW("Setting::SettingService::System::System",
@@ -211,6 +213,22 @@ SettingService::SettingService()
 }
 
 SettingService::~SettingService() = default;
+
+void SettingService::saveUserStore()
+{
+    ::System::IniFile* store = getUserSettingStore();
+    if (store == nullptr || !store->modified || store->getFilePath().empty()) {
+        return;
+    }
+    editSection.save(*store);
+    store->modified = false;
+    try {
+        store->saveFile(store->getFilePath());
+    } catch (const std::exception&) {
+        ::System::Log::errorW("Setting::SettingService::saveUserStore", L"user settings file not saved. file=%s",
+                              store->getFilePath().c_str());
+    }
+}
 
 void SettingService::scaleStyleForHighDpi()
 {

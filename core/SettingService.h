@@ -83,7 +83,9 @@ public:
         float dpiScale = 1.0f;
         int systemDpi = 96;
         std::wstring cpuName;
-        // The store's path when it existed but could not be read; it is then left as it is.
+        static constexpr std::uintmax_t kUserStoreByteLimit = 64u << 20;
+        // The store's path when it existed but could not be read (or was over the
+        // limit above); it is then left as it is.
         std::wstring keptStorePath;
 
     private:
@@ -98,6 +100,9 @@ public:
     };
 
     SettingService();
+    // Writes the user settings store now, logging a failure as an error; the
+    // store is not written again when the service ends.
+    void saveUserStore();
     ~SettingService();
     SettingService(const SettingService&) = delete;
     SettingService& operator=(const SettingService&) = delete;

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <unordered_map>
 
+#include "core/CoreHooks.h"
 #include "core/Exception.h"
 #include "platform/os/Descriptor.h"
 #include "platform/os/ErrorCode.h"
@@ -16,12 +17,6 @@ std::unordered_map<std::uintptr_t, Timer::Callback>& callbacks()
 {
     static std::unordered_map<std::uintptr_t, Timer::Callback> map;
     return map;
-}
-
-Timer::Loop& loop()
-{
-    static Timer::Loop current;
-    return current;
 }
 
 std::uintptr_t nextId()
@@ -51,7 +46,8 @@ void Timer::set(std::uint32_t milliseconds, Callback callback)
 {
     const std::uint32_t interval = milliseconds == 0 ? 1 : milliseconds;
     if (id_ == 0) {
-        if (!loop().add) {
+        const auto& add = coreHooks().addLoopHandle;
+        if (!add) {
             Platform::Os::setLastError(kInvalidWindowHandle);
             throw makeLastErrorException("SetTimer", "System::Timer::set");
         }
@@ -61,7 +57,11 @@ void Timer::set(std::uint32_t milliseconds, Callback callback)
             throw makeLastErrorException("SetTimer", "System::Timer::set");
         }
         const std::uintptr_t id = nextId();
-        loop().add({fd, true}, [id] { Timer::dispatch(id); });
+        if (!add({fd, true}, [id] { Timer::dispatch(id); })) {
+            Platform::Os::closeDescriptor(fd);
+            Platform::Os::setLastError(kInvalidWindowHandle);
+            throw makeLastErrorException("SetTimer", "System::Timer::set");
+        }
         fd_ = fd;
         id_ = id;
     } else if (!Platform::Os::setTimerInterval(fd_, interval)) {
@@ -78,8 +78,8 @@ void Timer::clear()
     if (!Platform::Os::setTimerInterval(fd_, 0)) {
         throw makeLastErrorException("KillTimer", "System::Timer::clear");
     }
-    if (loop().remove) {
-        loop().remove({fd_, true});
+    if (coreHooks().removeLoopHandle) {
+        coreHooks().removeLoopHandle({fd_, true});
     }
     Platform::Os::closeDescriptor(fd_);
     fd_ = -1;
@@ -98,11 +98,6 @@ void Timer::dispatch(std::uintptr_t id)
     if (callback) {
         callback();
     }
-}
-
-void Timer::setLoop(Loop newLoop)
-{
-    loop() = std::move(newLoop);
 }
 
 }  // namespace System

@@ -3,12 +3,10 @@
 #include <cstdint>
 #include <functional>
 
-#include "core/SyncWaitHandle.h"
-
 namespace System {
 
 // A periodic timer of the interface thread's message loop; its callback runs
-// inside the loop's dispatch. A one-shot use clears its timer from the callback.
+// inside the loop's dispatch, which it reaches through the core's hooks. A one-shot use clears its timer from the callback.
 class Timer {
 public:
     using Callback = std::function<void()>;
@@ -26,13 +24,6 @@ public:
 
     // The common timer procedure: runs the callback stored under the identifier, if any.
     static void dispatch(std::uintptr_t id);
-
-    // How timers reach the message loop; the window service fills it while its loop exists.
-    struct Loop {
-        std::function<void(Sync::WaitHandle handle, std::function<void()> callback)> add;
-        std::function<void(Sync::WaitHandle handle)> remove;
-    };
-    static void setLoop(Loop loop);
 
 private:
     std::uintptr_t id_ = 0;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/CoreHooks.h"
 #include "core/Exception.h"
 #include "core/File.h"
 #include "core/FileName.h"
@@ -13,25 +14,13 @@
 #include "core/Singleton.h"
 #include "core/Text.h"
 #include "platform/os/ErrorCode.h"
-#include "platform/os/File.h"
+#include "platform/os/PosixFile.h"
 
 namespace Translate {
 
 namespace {
 
 std::atomic<bool> active{false};
-
-TranslateService::InterfaceRenewal& interfaceRenewal()
-{
-    static TranslateService::InterfaceRenewal renewal;
-    return renewal;
-}
-
-TranslateService::Notice& notice()
-{
-    static TranslateService::Notice current;
-    return current;
-}
 
 const wchar_t* const kFixedSections[] = {L"Effect", L"Message", L"Menu", L"Dialog", L"Name"};
 
@@ -200,8 +189,8 @@ void TranslateService::loadLanguage()
 void TranslateService::applyLanguage()
 {
     loadLanguage();
-    if (interfaceRenewal()) {
-        interfaceRenewal()();
+    if (const auto& renew = System::coreHooks().renewInterface) {
+        renew();
     }
 }
 
@@ -232,8 +221,8 @@ void TranslateService::registerLanguageFile(const std::wstring& path)
     applyLanguage();
     const wchar_t* const message = L"言語ファイルを設定しました";
     const std::wstring text = active ? lookup(Table::Message, message) : message;
-    if (notice()) {
-        notice()(text);
+    if (const auto& notice = System::coreHooks().showLanguageNotice) {
+        notice(text);
     }
 }
 
@@ -328,16 +317,6 @@ std::wstring TranslateService::translateMessage(const std::wstring& text)
         return text;
     }
     return service->lookup(Table::Message, text.c_str());
-}
-
-void TranslateService::setInterfaceRenewal(InterfaceRenewal renewal)
-{
-    interfaceRenewal() = std::move(renewal);
-}
-
-void TranslateService::setNotice(Notice newNotice)
-{
-    notice() = std::move(newNotice);
 }
 
 }  // namespace Translate

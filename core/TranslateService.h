@@ -21,11 +21,6 @@ public:
     // The five fixed tables, by their sections of the language file.
     enum class Table { Effect, Message, Menu, Dialog, Name };
 
-    // Renews the interface after a switch: menus, layout and every panel's texts.
-    using InterfaceRenewal = std::function<void()>;
-    // Tells the user in an information box titled "Quelmo Vantor2".
-    using Notice = std::function<void(const std::wstring& text)>;
-
     TranslateService();
     ~TranslateService();
     TranslateService(const TranslateService&) = delete;
@@ -54,9 +49,6 @@ public:
     // The stem of the language file, "*" for the automatic choice, empty for none.
     const std::wstring& getLanguage() const { return language; }
     void setLanguage(const std::wstring& value) { language = value; }
-
-    static void setInterfaceRenewal(InterfaceRenewal renewal);
-    static void setNotice(Notice notice);
 
 private:
     struct Tables {

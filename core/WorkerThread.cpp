@@ -21,8 +21,8 @@ constexpr int kReleaseAll = 1 << 30;
 void forwardFailure(const char* name, const std::string& text)
 {
     System::Log::error("Worker::WorkerThread::processTask", "[%s] exception.\n%s", name, text.c_str());
-    auto* copy = new std::runtime_error(text);
-    Event::postEventCommand(Event::EventCommandType::RethrowException, reinterpret_cast<std::intptr_t>(copy));
+    Event::postEventCommand(Event::EventCommandType::RethrowException, 0,
+                            std::make_unique<Event::Payload<std::string>>(text));
 }
 
 // Sets its event when the marker task is destroyed, whether it ran or was discarded.

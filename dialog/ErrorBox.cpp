@@ -75,17 +75,17 @@ void showError(const wchar_t* format, ...)
 
 void postException(const std::exception& error)
 {
-    auto* copy = new std::runtime_error(error.what());
-    Event::postEventCommand(Event::EventCommandType::ShowException, reinterpret_cast<std::intptr_t>(copy));
+    Event::postEventCommand(Event::EventCommandType::ShowException, 0,
+                            std::make_unique<Event::Payload<std::string>>(error.what()));
 }
 
 void postStatusMessage(const wchar_t* format, ...)
 {
     va_list args;
     va_start(args, format);
-    auto* text = new std::wstring(System::vformatWide(format, args));
+    auto text = std::make_unique<Event::Payload<std::wstring>>(System::vformatWide(format, args));
     va_end(args);
-    Event::postEventCommand(Event::EventCommandType::ShowError, reinterpret_cast<std::intptr_t>(text));
+    Event::postEventCommand(Event::EventCommandType::ShowError, 0, std::move(text));
 }
 
 }  // namespace Dialog

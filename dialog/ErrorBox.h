@@ -3,9 +3,11 @@
 #include <exception>
 #include <string>
 
+#include "core/Version.h"
+
 namespace Dialog {
 
-inline constexpr const char* kExceptionCaption = "Quelmo Vantor2 [2.0.0] : Application Exception";
+inline constexpr const char* kExceptionCaption = System::Version::kExceptionCaption;
 
 // Error box over the main window, or without an owner before the window service exists.
 int showErrorBox(const std::string& text, const std::string& caption);
@@ -13,7 +15,7 @@ int showErrorBox(const std::string& text, const std::string& caption);
 // The box shown when an exception ended the message loop.
 void showException(const std::exception& error);
 
-inline constexpr const char* kApplicationCaption = "Quelmo Vantor2";
+inline constexpr const char* kApplicationCaption = System::Version::kProductName;
 
 // Formats into at most 1023 characters, logs the text and shows it in an error box.
 // The wide form translates the text through the "Message" table first.

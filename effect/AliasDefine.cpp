@@ -5,8 +5,8 @@
 #include "core/FileName.h"
 #include "core/IniFile.h"
 #include "effect/EffectDefine.h"
+#include "effect/EffectHooks.h"
 #include "effect/EffectService.h"
-#include "effect/EffectServiceHooks.h"
 
 namespace Effect {
 
@@ -58,15 +58,15 @@ bool AliasDefine::isFilterObject()
 
 void AliasDefine::createObject(std::int32_t layer, std::int32_t frame, bool)
 {
-    if (effectServiceHooks().loadObjectAlias) {
-        effectServiceHooks().loadObjectAlias(getFilePath(), layer, frame);
+    if (effectHooks().loadObjectAlias) {
+        effectHooks().loadObjectAlias(getFilePath(), layer, frame);
     }
 }
 
 void AliasDefine::addToObject(const std::shared_ptr<Edit::Object>& object, EffectBase* reference, bool flag)
 {
-    if (effectServiceHooks().loadEffectAlias) {
-        effectServiceHooks().loadEffectAlias(object, getFilePath(), reference, flag);
+    if (effectHooks().loadEffectAlias) {
+        effectHooks().loadEffectAlias(object, getFilePath(), reference, flag);
     }
 }
 

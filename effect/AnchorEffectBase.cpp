@@ -6,6 +6,8 @@ namespace Effect {
 
 void AnchorEffectBase::anchorPass(Render::RenderVideoTargetObject& context, std::int32_t first, std::int32_t second)
 {
+    // A class that states the pass without a body raises even when locked.
+    require("anchorPass");
     if (lock) {
         return;
     }
@@ -22,6 +24,7 @@ void AnchorEffectBase::anchorPass(Render::RenderVideoTargetObject& context, std:
 
 void AnchorEffectBase::createAnchors(Render::RenderVideoTargetObject&, std::int32_t, std::int32_t)
 {
+    require("createAnchors");
 }
 
 }  // namespace Effect

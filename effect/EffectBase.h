@@ -37,6 +37,7 @@ class EffectDefine;
 class EffectItem;
 class EffectItemLayerRange;
 class InputMovieEffect;
+class OperationTable;
 struct EffectEvent;
 
 // Values of kind.
@@ -61,7 +62,8 @@ constexpr std::uint8_t None = 5;
 bool fits(std::uint8_t x, std::uint8_t y);
 
 // The interface of every effect. Operations a type does not provide either do
-// nothing or raise "not implement." naming the operation.
+// nothing or raise "not implement." naming the operation; those its declared
+// table lists without a body raise "not built." naming the class instead.
 class EffectBase {
 public:
     // name and category point to static text shared by every instance of the type.
@@ -128,6 +130,9 @@ public:
     // changing anything when the type or the item count differs.
     void setItemData(const EffectBase& other);
 
+    // The table the most derived class declared, or null.
+    const OperationTable* declaredOperations() const { return operations; }
+
     const std::uint64_t serialId;
     const wchar_t* const name;
     std::uint8_t kind;
@@ -142,6 +147,15 @@ public:
     bool sceneChange = false;
     bool extendedColor = false;
     bool changed = false;
+
+protected:
+    // Each constructor states its class's table; a derived class's replaces its base's.
+    void declareOperations(const OperationTable& table) { operations = &table; }
+    // Raises "not built." when the declared table lists the operation without a body.
+    void require(const char* operation) const;
+
+private:
+    const OperationTable* operations = nullptr;
 };
 
 }  // namespace Effect

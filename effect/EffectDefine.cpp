@@ -12,9 +12,10 @@
 #include "core/Text.h"
 #include "core/TranslateService.h"
 #include "effect/EffectBase.h"
+#include "effect/EffectHooks.h"
 #include "effect/EffectService.h"
-#include "effect/EffectServiceHooks.h"
-#include "platform/os/File.h"
+#include "effect/OperationTable.h"
+#include "platform/os/PosixFile.h"
 
 namespace Effect {
 
@@ -45,6 +46,10 @@ EffectDefine::EffectDefine(EffectService& service, std::shared_ptr<EffectBase> p
                              systemPresetExclude(this->prototype->name)),
       presetExcludeStorage(presetExcludeSection, Setting::getUserSettingStore())
 {
+    // The class's table is read once here, as a plug-in's is at load.
+    if (const OperationTable* operations = this->prototype->declaredOperations()) {
+        operations->check();
+    }
     this->prototype->createResource();
 }
 
@@ -91,15 +96,15 @@ bool EffectDefine::isHiddenFromMenus()
 
 void EffectDefine::createObject(std::int32_t layer, std::int32_t frame, bool filterObject)
 {
-    auto& hooks = effectServiceHooks();
+    auto& hooks = effectHooks();
     if (!hooks.createObject) {
         return;
     }
     if (filterObject && prototype->kind == EffectKind::Filter && prototype->filterObject) {
         const wchar_t* added = prototype->name;
         hooks.createObject(L"フィルタオブジェクト", layer, frame, [added](Edit::Object& object) {
-            if (effectServiceHooks().addEffect) {
-                effectServiceHooks().addEffect(object, added);
+            if (effectHooks().addEffect) {
+                effectHooks().addEffect(object, added);
             }
         });
         return;
@@ -109,8 +114,8 @@ void EffectDefine::createObject(std::int32_t layer, std::int32_t frame, bool fil
 
 void EffectDefine::addToObject(const std::shared_ptr<Edit::Object>& object, EffectBase* reference, bool flag)
 {
-    if (effectServiceHooks().setEffect) {
-        effectServiceHooks().setEffect(object, prototype->name, reference, flag);
+    if (effectHooks().setEffect) {
+        effectHooks().setEffect(object, prototype->name, reference, flag);
     }
 }
 

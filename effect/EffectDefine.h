@@ -13,7 +13,7 @@ class EffectService;
 // default settings, kept in "%Default%/<name>.effect".
 class EffectDefine final : public EffectMenuDefine {
 public:
-    // Has the prototype create its class's shared resources.
+    // Checks the prototype's declared operations and has it create its class's shared resources.
     EffectDefine(EffectService& service, std::shared_ptr<EffectBase> prototype, std::int32_t order);
     ~EffectDefine() override;
 

@@ -17,7 +17,7 @@
 #include "effect/BuiltinEffectList.h"
 #include "effect/script/CameraScript.h"
 #include "effect/EffectBase.h"
-#include "effect/EffectServiceHooks.h"
+#include "effect/EffectHooks.h"
 #include "effect/movement/MovementBase.h"
 #include "effect/movement/MovementLookup.h"
 #include "effect/script/SceneChangeScript.h"
@@ -40,7 +40,7 @@ EffectBase* textPrototype = nullptr;
 
 void showError(const std::wstring& text)
 {
-    const auto& hook = effectServiceHooks().showError;
+    const auto& hook = effectHooks().showError;
     if (hook) {
         hook(text);
     } else {
@@ -299,7 +299,7 @@ void EffectService::registerScriptFolder(const std::optional<std::wstring>& subF
     if (subFolder) {
         folder += L"/" + *subFolder;
     }
-    const auto& hooks = effectServiceHooks();
+    const auto& hooks = effectHooks();
     for (const ScriptPattern& pattern : kScriptPatterns) {
         const auto files = System::File::findFiles(folder + L"/*." + pattern.extension, folder);
         for (const System::File::Entry* file : System::File::sortByName(files)) {
@@ -330,7 +330,7 @@ void EffectService::registerScriptFolder(const std::optional<std::wstring>& subF
 
 void EffectService::registerFilterPlugins()
 {
-    const auto& hook = effectServiceHooks().filterPlugins;
+    const auto& hook = effectHooks().filterPlugins;
     if (!hook) {
         return;
     }
@@ -520,7 +520,7 @@ std::vector<MovementDefine*> EffectService::getMovementList(
 
 bool EffectService::isInputFile(const std::wstring& path)
 {
-    const auto& hook = effectServiceHooks().hasInputExtension;
+    const auto& hook = effectHooks().hasInputExtension;
     if (!hook) {
         return false;
     }
@@ -530,7 +530,7 @@ bool EffectService::isInputFile(const std::wstring& path)
 
 const wchar_t* EffectService::getInputEffectName(const std::wstring& path)
 {
-    const auto& hooks = effectServiceHooks();
+    const auto& hooks = effectHooks();
     if (!hooks.hasInputExtension || !hooks.getInputFile) {
         return nullptr;
     }
@@ -589,7 +589,7 @@ std::vector<ModuleInfo> EffectService::getModuleInfoList()
 {
     std::vector<ModuleInfo> rows;
     const std::wstring prefix = System::FileName::expandedPath(L"%Script%");
-    const auto& labelHook = effectServiceHooks().moduleTypeLabel;
+    const auto& labelHook = effectHooks().moduleTypeLabel;
     const auto typeLabel = [&](int type) {
         std::wstring label = labelHook ? labelHook(type) : std::wstring();
         auto* translate = System::Singleton<Translate::TranslateService>::getInstance();

@@ -3,7 +3,8 @@
 namespace Effect {
 
 // Raises "not built." naming the operation (for example "Effect::TimeControl::preInputVideo"):
-// the processing of a catalogue class that is registered before its body exists.
+// an operation registered before its body exists. Effect classes reach it through
+// their declared operation tables, never by overriding an operation to call it.
 [[noreturn]] void notBuilt(const char* place);
 
 }  // namespace Effect

@@ -14,9 +14,17 @@ namespace Media {
 
 namespace {
 
-std::uint32_t roundUp(std::uint32_t n, std::uint32_t unit)
+constexpr std::uint32_t kErrorOutOfMemory = 14;
+
+// Byte counts are figured in 64 bits and rounded up to `unit`; a count that the
+// 32-bit buffer cannot hold fails as an allocation does.
+std::uint32_t roundUp(std::uint64_t n, std::uint32_t unit, const char* place)
 {
-    return (n + unit - 1) / unit * unit;
+    const std::uint64_t rounded = (n + unit - 1) / unit * unit;
+    if (rounded > 0xFFFFFFFFu) {
+        throw System::makeWin32Exception(place, kErrorOutOfMemory);
+    }
+    return static_cast<std::uint32_t>(rounded);
 }
 
 // Vector loops of eight samples run only where the processor has AVX2 and FMA;
@@ -180,17 +188,26 @@ float from24(const std::uint8_t* p)
     return static_cast<float>(static_cast<std::int32_t>(bits)) * (1.0f / 2147483648.0f);
 }
 
+std::uint64_t planeBytes(std::int32_t samples)
+{
+    const std::uint64_t bytes = std::uint64_t(static_cast<std::uint32_t>(samples)) * 4;
+    roundUp(bytes, 32, "Media::AudioBuffer::resize");
+    return bytes;
+}
+
 void allocPlane(System::AlignedBuffer& plane, std::int32_t samples)
 {
-    const std::uint32_t bytes = static_cast<std::uint32_t>(samples) * 4;
-    plane.allocMemory(roundUp(bytes, 32));
-    plane.size = bytes;
+    const std::uint64_t bytes = planeBytes(samples);
+    plane.allocMemory(roundUp(bytes, 32, "Media::AudioBuffer::resize"));
+    plane.size = static_cast<std::uint32_t>(bytes);
 }
 
 }  // namespace
 
 void AudioBuffer::resize(std::int32_t samples, std::int32_t channels_)
 {
+    // A count no plane can hold is refused before the counts change.
+    planeBytes(samples);
     sampleCount = samples;
     channels = channels_;
     allocPlane(left, samples);
@@ -258,8 +275,9 @@ std::unique_ptr<System::AlignedBuffer> AudioBuffer::toInterleavedStereo() const
 {
     auto out = std::make_unique<System::AlignedBuffer>();
     const std::uint32_t n = static_cast<std::uint32_t>(sampleCount);
-    out->allocMemory(roundUp(n * 8, 32));
-    out->size = n * 8;
+    const std::uint64_t bytes = std::uint64_t(n) * 8;
+    out->allocMemory(roundUp(bytes, 32, "Media::AudioBuffer::toInterleavedStereo"));
+    out->size = static_cast<std::uint32_t>(bytes);
     if (n != 0) {
         interleave(out->as<float>(), getChannelData(0), getChannelData(1), n);
     }
@@ -278,10 +296,11 @@ void AudioBuffer::convertTo(RawAudioBuffer& target) const
                                              static_cast<int>(target.channels));
     }
     const std::uint32_t n = static_cast<std::uint32_t>(sampleCount);
-    const std::uint32_t bytes = n * target.blockAlign;
+    const std::uint64_t bytes = std::uint64_t(n) * target.blockAlign;
+    const std::uint32_t rounded = roundUp(bytes, 64, "Media::AudioBuffer::convertTo");
     target.sampleCount = n;
-    target.data.allocMemory(roundUp(bytes, 64));
-    target.data.size = bytes;
+    target.data.allocMemory(rounded);
+    target.data.size = static_cast<std::uint32_t>(bytes);
     if (n == 0) {
         return;
     }

@@ -9,6 +9,7 @@
 #include "core/Text.h"
 #include "core/SettingService.h"
 #include "core/TranslateService.h"
+#include "media/MediaHooks.h"
 #include "media/RenderBuffer.h"
 #include "media/ResourceBuffer.h"
 #include "media/YUVformat.h"
@@ -18,12 +19,6 @@ namespace Media {
 namespace {
 
 constexpr const char* kPlace = "Media::Direct3DService::Direct3DService";
-
-Direct3DService::WarningBox& warningBox()
-{
-    static Direct3DService::WarningBox box;
-    return box;
-}
 
 struct FormatName {
     const char* name;
@@ -76,8 +71,8 @@ Direct3DService::Direct3DService() : storage_(section, Setting::getUserSettingSt
     if (!rov) {
         const std::wstring text = Translate::TranslateService::translateMessage(
             L"D3D ROVs not supported.\n\n一部の機能が正しく動作しない可能性があります");
-        if (warningBox()) {
-            warningBox()(text, L"Quelmo Vantor2");
+        if (const auto& box = mediaHooks().showWarningBox) {
+            box(text, L"Quelmo Vantor2");
         } else {
             System::Log::warnW(kPlace, L"%s", text.c_str());
         }
@@ -105,11 +100,6 @@ Direct3DService& Direct3DService::Get()
         throw System::makeException("Media::Direct3DService::Get", "singleton instance not created.");
     }
     return *instance;
-}
-
-void Direct3DService::setWarningBox(WarningBox box)
-{
-    warningBox() = std::move(box);
 }
 
 void Direct3DService::setViewport(std::uint32_t width, std::uint32_t height)

@@ -30,10 +30,6 @@ public:
 
     static Direct3DService& Get();
 
-    // Shows the warning box (the dialogs fill it in; without them the text is only logged).
-    using WarningBox = std::function<void(const std::wstring& text, const std::wstring& caption)>;
-    static void setWarningBox(WarningBox box);
-
     void setRenderTarget(RenderBuffer& buffer);
     void setRenderTargetResource(ResourceBuffer& buffer);
     void setRenderTargetAndUnorderedAccessViews(RenderBuffer& buffer, std::uint32_t count,

@@ -20,14 +20,47 @@ constexpr std::uint32_t kKt64 = makeFourCc('K', 'T', '6', '4');
 constexpr std::uint32_t kZr48 = makeFourCc('Z', 'R', '4', '8');
 constexpr std::uint32_t kYuy2 = makeFourCc('Y', 'U', 'Y', '2');
 
-std::uint32_t roundUp(std::uint32_t n, std::uint32_t unit)
+constexpr std::uint32_t kErrorOutOfMemory = 14;
+
+std::uint64_t roundUp(std::uint64_t n, std::uint64_t unit)
 {
     return (n + unit - 1) / unit * unit;
 }
 
-std::uint32_t dibRowBytes(std::uint32_t bitCount, std::uint32_t width)
+std::uint64_t dibRowBytes(std::uint32_t bitCount, std::uint32_t width)
 {
-    return roundUp(bitCount / 8 * width, 4);
+    return roundUp(std::uint64_t(bitCount / 8) * width, 4);
+}
+
+// A byte count that the 32-bit fields of a buffer or a DIB header cannot hold
+// fails as an allocation does; rounded up to 32 bytes it must still fit.
+std::uint32_t fitted(std::uint64_t bytes, const char* place)
+{
+    if (bytes > 0xFFFFFFE0u) {
+        throw System::makeWin32Exception(place, kErrorOutOfMemory);
+    }
+    return static_cast<std::uint32_t>(bytes);
+}
+
+std::uint64_t bytesPerPixel(std::uint32_t format)
+{
+    switch (format) {
+    case 10:
+    case 11:
+    case 13: return 8;
+    case 28:
+    case 87:
+    case 88: return 4;
+    case 107: return 2;
+    default:
+        throw System::makeFormattedException("Media::ImageBuffer::getDefaultPitchSize", "image format not supported.",
+                                             L"dxgi format = %d", static_cast<int>(format));
+    }
+}
+
+std::uint64_t defaultPitch(std::uint32_t format, std::uint32_t width)
+{
+    return roundUp(bytesPerPixel(format) * width, 32);
 }
 
 // Vector row loops run only where the processor has AVX2; the plain loops
@@ -152,7 +185,7 @@ void packPairs(std::uint8_t* __restrict out, const std::uint8_t* __restrict in, 
 }
 
 // DIB row padding is written as zeros so that what leaves the program is defined.
-void zeroTail(std::uint8_t* row, std::uint32_t used, std::uint32_t rowBytes)
+void zeroTail(std::uint8_t* row, std::size_t used, std::size_t rowBytes)
 {
     if (rowBytes > used) {
         std::memset(row + used, 0, rowBytes - used);
@@ -175,29 +208,24 @@ std::shared_ptr<ImageBuffer> ImageBuffer::makeShared(std::uint32_t format, std::
 
 std::uint32_t ImageBuffer::getDefaultPitchSize(std::uint32_t format, std::uint32_t width)
 {
-    std::uint32_t bytes = 0;
-    switch (format) {
-    case 10:
-    case 11:
-    case 13: bytes = 8; break;
-    case 28:
-    case 87:
-    case 88: bytes = 4; break;
-    case 107: bytes = 2; break;
-    default:
-        throw System::makeFormattedException("Media::ImageBuffer::getDefaultPitchSize", "image format not supported.",
-                                             L"dxgi format = %d", static_cast<int>(format));
-    }
-    return roundUp(width * bytes, 32);
+    return fitted(defaultPitch(format, width), "Media::ImageBuffer::getDefaultPitchSize");
+}
+
+std::uint64_t ImageBuffer::getImageSize(std::uint32_t format, std::uint32_t width, std::uint32_t height,
+                                        std::uint32_t pitch)
+{
+    return std::uint64_t(height) * (pitch == 0 ? defaultPitch(format, width) : pitch);
 }
 
 void ImageBuffer::resize(std::uint32_t width_, std::uint32_t height_, std::uint32_t pitch_)
 {
+    // Checked before anything changes, so that a refused size leaves the buffer as it was.
+    const std::uint32_t newPitch = pitch_ == 0 ? getDefaultPitchSize(format, width_) : pitch_;
+    const std::uint32_t bytes = fitted(getImageSize(format, width_, height_, newPitch), "Media::ImageBuffer::resize");
     width = width_;
     height = height_;
-    pitch = pitch_ == 0 ? getDefaultPitchSize(format, width) : pitch_;
-    const std::uint32_t bytes = height * pitch;
-    pixels.allocMemory(roundUp(bytes, 32));
+    pitch = newPitch;
+    pixels.allocMemory(static_cast<std::uint32_t>(roundUp(bytes, 32)));
     pixels.size = bytes;
 }
 
@@ -223,7 +251,7 @@ void ImageBuffer::getBitmapInfoHeader(BitmapInfoHeader& header, std::uint32_t fo
     header.biPlanes = 1;
     header.biBitCount = bits;
     header.biCompression = compression;
-    header.biSizeImage = dibRowBytes(bits, width) * height;
+    header.biSizeImage = fitted(dibRowBytes(bits, width) * height, "Media::ImageBuffer::getBitmapInfoHeader");
 }
 
 void ImageBuffer::convertFrom(const BitmapInfoHeader& header, const void* bits)
@@ -232,7 +260,7 @@ void ImageBuffer::convertFrom(const BitmapInfoHeader& header, const void* bits)
     std::uint8_t* out = pixels.data;
     const std::uint32_t bitCount = header.biBitCount;
     const std::uint32_t dibWidth = static_cast<std::uint32_t>(header.biWidth);
-    const std::uint32_t rowBytes = dibRowBytes(bitCount, dibWidth);
+    const std::size_t rowBytes = dibRowBytes(bitCount, dibWidth);
     if (bitCount == 16 && format == 107) {
         for (std::uint32_t y = 0; y < height; ++y) {
             std::memcpy(out + std::size_t(y) * pitch, in + std::size_t(y) * rowBytes, rowBytes);
@@ -251,7 +279,7 @@ void ImageBuffer::convertFrom(const BitmapInfoHeader& header, const void* bits)
                          reinterpret_cast<const std::uint16_t*>(in + std::size_t(y) * rowBytes), width);
         }
     } else if (bitCount == 64 && (format == 10 || format == 11)) {
-        const std::uint32_t bytes = 8 * dibWidth;
+        const std::size_t bytes = std::size_t(8) * dibWidth;
         if (pitch == bytes) {
             std::memcpy(out, in, std::size_t(height) * bytes);
         } else {
@@ -274,7 +302,7 @@ void ImageBuffer::convertTo(const BitmapInfoHeader& header, void* bits) const
     const std::uint8_t* in = pixels.data;
     const std::uint32_t bitCount = header.biBitCount;
     const std::uint32_t dibWidth = static_cast<std::uint32_t>(header.biWidth);
-    const std::uint32_t rowBytes = dibRowBytes(bitCount, dibWidth);
+    const std::size_t rowBytes = dibRowBytes(bitCount, dibWidth);
     if ((bitCount == 16 && format == 107) || (bitCount == 64 && (format == 10 || format == 11))) {
         if (rowBytes == pitch) {
             std::memcpy(out, in, std::size_t(height) * rowBytes);
@@ -287,7 +315,7 @@ void ImageBuffer::convertTo(const BitmapInfoHeader& header, void* bits) const
         for (std::uint32_t y = 0; y < height; ++y) {
             std::uint8_t* row = out + std::size_t(height - 1 - y) * rowBytes;
             shrink32To24(row, in + std::size_t(y) * pitch, width);
-            zeroTail(row, 3 * width, rowBytes);
+            zeroTail(row, std::size_t(3) * width, rowBytes);
         }
     } else if (bitCount == 32 && format == 87) {
         for (std::uint32_t y = 0; y < height; ++y) {
@@ -298,7 +326,7 @@ void ImageBuffer::convertTo(const BitmapInfoHeader& header, void* bits) const
             std::uint8_t* row = out + std::size_t(y) * rowBytes;
             shrink64To48(reinterpret_cast<std::uint16_t*>(row),
                          reinterpret_cast<const std::uint16_t*>(in + std::size_t(y) * pitch), width);
-            zeroTail(row, 6 * width, rowBytes);
+            zeroTail(row, std::size_t(6) * width, rowBytes);
         }
     }
 }

@@ -46,6 +46,10 @@ public:
     // A pitch of 0 takes the format's default pitch. Contents are not kept when it grows.
     void resize(std::uint32_t width, std::uint32_t height, std::uint32_t pitch);
     static std::uint32_t getDefaultPitchSize(std::uint32_t format, std::uint32_t width);
+    // Bytes of `height` rows `pitch` apart, or at the default pitch when it is 0, in
+    // 64 bits: sizes from file headers may not fit 32. A buffer holds at most 4 GiB.
+    static std::uint64_t getImageSize(std::uint32_t format, std::uint32_t width, std::uint32_t height,
+                                      std::uint32_t pitch);
 
     // Fills size, planes, bit count, compression and image size for the DIB form of a format.
     static void getBitmapInfoHeader(BitmapInfoHeader& header, std::uint32_t format, std::uint32_t width,

@@ -7,7 +7,7 @@
 #include "platform/draw/PathGeometry.h"
 #include "platform/draw/Surface.h"
 #include "platform/draw/WindowTarget.h"
-#include "platform/text/TextLayout.h"
+#include "platform/text/QtTextLayout.h"
 
 #include <exception>
 #include <string>
@@ -175,7 +175,7 @@ void RenderTarget::fillRectHorizontalGradient(std::int32_t left, std::int32_t to
                           *brush);
 }
 
-void RenderTarget::drawText(const wchar_t* text, const Platform::Text::TextFormat* format,
+void RenderTarget::drawText(const wchar_t* text, const Platform::Text::QtTextFormat* format,
                             const Platform::Draw::Brush* brush, std::int32_t x, std::int32_t y, std::int32_t width,
                             std::int32_t height)
 {
@@ -183,7 +183,7 @@ void RenderTarget::drawText(const wchar_t* text, const Platform::Text::TextForma
     const float top = toFloat(y) + toFloat(originY);
     const float right = width != 0 ? left + toFloat(width) : toFloat(areaLeft + areaWidth);
     const float bottom = height != 0 ? top + toFloat(height) : toFloat(areaTop + areaHeight);
-    const Platform::Text::TextLayout layout(*format, text, right - left, bottom - top);
+    const Platform::Text::QtTextLayout layout(*format, text, right - left, bottom - top);
     const RectF clip{left, top, right, bottom};
     target->drawTextLayout(layout, PointF{left, top}, *brush, &clip);
 }

@@ -17,7 +17,7 @@ class WindowTarget;
 }  // namespace Platform::Draw
 
 namespace Platform::Text {
-class TextFormat;
+class QtTextFormat;
 }
 
 namespace Platform::Ui {
@@ -94,7 +94,7 @@ public:
     void fillRectHorizontalGradient(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
                                     Platform::Draw::LinearGradientBrush* brush);
     // Width or height 0 reaches the right or bottom edge of the area.
-    void drawText(const wchar_t* text, const Platform::Text::TextFormat* format, const Platform::Draw::Brush* brush,
+    void drawText(const wchar_t* text, const Platform::Text::QtTextFormat* format, const Platform::Draw::Brush* brush,
                   std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
     void drawBitmap(const Platform::Draw::Bitmap* bitmap, std::int32_t left, std::int32_t top, std::int32_t right,
                     std::int32_t bottom, float opacity, Platform::Draw::Interpolation interpolation);

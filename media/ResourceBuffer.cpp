@@ -90,10 +90,17 @@ void ResourceBuffer::copyFromRGBA(std::uint32_t format_, const void* pixels, std
     if (format_ != Platform::Gpu::kFormatRgba8Unorm && format_ != Platform::Gpu::kFormatBgra8Unorm) {
         throw System::makeException("Media::ResourceBuffer::copyFromRGBA", "invalid pixel format.");
     }
+    // The pitches are 32-bit fields: figured in 64 bits, a size they cannot hold fails as an allocation does.
+    const std::uint64_t rowPitch = std::uint64_t(width_) * 4;
+    const std::uint64_t slicePitch = rowPitch * height_;
+    if (rowPitch > 0xFFFFFFFFu || slicePitch > 0xFFFFFFFFu) {
+        throw System::makeWin32Exception("Media::ResourceBuffer::copyFromRGBA", 14);
+    }
     width = width_;
     height = height_;
     format = format_;
-    const Platform::Gpu::SubresourceData data{pixels, width * 4, width * height * 4};
+    const Platform::Gpu::SubresourceData data{pixels, static_cast<std::uint32_t>(rowPitch),
+                                              static_cast<std::uint32_t>(slicePitch)};
     createTexture2D(&data);
 }
 

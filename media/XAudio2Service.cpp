@@ -7,7 +7,7 @@
 
 #include "core/Exception.h"
 #include "core/Log.h"
-#include "platform/audio/AudioOutput.h"
+#include "platform/audio/VoiceEngine.h"
 
 namespace Media {
 
@@ -39,7 +39,7 @@ void XAudio2Service::initialize()
     if (engine) {
         return;
     }
-    System::checkHResult(Platform::Audio::Engine::create(engine), "XAudio2Create", "Media::XAudio2Service::initialize");
+    System::checkHResult(Platform::Audio::VoiceEngine::create(engine), "XAudio2Create", "Media::XAudio2Service::initialize");
 }
 
 void XAudio2Service::setStretchState(std::uint32_t rate, double speed)

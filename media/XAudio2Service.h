@@ -7,7 +7,7 @@
 #include "core/AlignedBuffer.h"
 
 namespace Platform::Audio {
-class Engine;
+class VoiceEngine;
 class MasteringVoice;
 class SourceVoice;
 }  // namespace Platform::Audio
@@ -65,7 +65,7 @@ private:
     System::AlignedBuffer work;
     bool stretching = false;
     bool playing = false;
-    std::unique_ptr<Platform::Audio::Engine> engine;
+    std::unique_ptr<Platform::Audio::VoiceEngine> engine;
     std::unique_ptr<Platform::Audio::MasteringVoice> masteringVoice;
     std::unique_ptr<Platform::Audio::SourceVoice> sourceVoice;
     std::int32_t sampleRate = 0;

@@ -7,4 +7,14 @@ InputService::~InputService() = default;
 
 void InputService::updateExtTypeList() {}
 
+bool InputService::hasExtension(const std::wstring&, int) const
+{
+    return false;
+}
+
+std::optional<Effect::InputFileInfo> InputService::getInputFile(const std::wstring&, int) const
+{
+    return std::nullopt;
+}
+
 }  // namespace Plugin

@@ -3,7 +3,7 @@
 #include "core/ApplicationState.h"
 #include "core/EventService.h"
 #include "core/Singleton.h"
-#include "project/MoviePlayerHook.h"
+#include "project/ProjectHooks.h"
 #include "project/Scene.h"
 #include "project/undo/UndoService.h"
 
@@ -14,7 +14,9 @@ std::atomic<std::uint64_t> editCounter{0};
 void beginEdit()
 {
     ++editCounter;
-    MoviePlayerHook::stop(0);
+    if (const auto& stop = projectHooks().stopPlayer) {
+        stop(0);
+    }
 }
 
 EditService::EditService()

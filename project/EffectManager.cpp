@@ -14,7 +14,6 @@
 #include "effect/movement/MovementBase.h"
 #include "effect/object/MoveEffect.h"
 #include "project/Object.h"
-#include "render/RenderVideoTargetObject.h"
 #include "render/SectionTime.h"
 
 namespace Edit {
@@ -313,26 +312,10 @@ void EffectManager::copyTo(EffectManager& target) const
     target.controlObject = controlObject;
 }
 
-Effect::SectionValueMap EffectManager::getItemValuesAtFrame(LayerObjectManager& layers,
-                                                            const std::shared_ptr<Object>& object, std::int32_t frame,
-                                                            bool interpolate) const
+Effect::SectionValueMap EffectManager::getItemValuesAtFrame(LayerObjectManager&, const std::shared_ptr<Object>& object,
+                                                            std::int32_t frame, bool interpolate) const
 {
-    Render::RenderVideoTargetObject view;
-    view.layers = &layers;
-    view.frame = frame;
-    view.time = frame;
-    view.object = object;
-    view.layer = object->layer;
-    Render::SectionTime::update(view.sectionTime, *object, frame, frame);
-
-    // Items that move over the whole object see it as one section.
-    Render::SectionTime whole;
-    whole.index = 0;
-    whole.count = 1;
-    whole.length = std::max(object->frame.end - object->frame.start, 1);
-    whole.time = double(frame) - object->frame.start;
-    whole.progress = whole.time / whole.length;
-
+    const Render::SectionTime time = object->frame.getSectionTime(frame, frame);
     Effect::SectionValueMap values;
     for (const auto& effect : list) {
         for (Effect::EffectItem* item : effect->items) {
@@ -341,19 +324,19 @@ Effect::SectionValueMap EffectManager::getItemValuesAtFrame(LayerObjectManager& 
             }
             auto& number = Effect::EffectItem::to<Effect::EffectItemNumber>(*item);
             Effect::SectionValue entry;
-            if (!number.movement->usesTimeCurve) {
-                entry.value = number.getValueAtFrame(view, frame);
-            } else if (interpolate) {
-                const auto& time = view.sectionTime;
+            if (number.movement->usesTimeCurve && interpolate) {
                 const std::int32_t h = number.clampValueIndex(time.index);
                 const std::int32_t l = number.clampValueIndex(time.index + 1);
                 const double from = double(number.points[std::size_t(h)]) / number.scale;
                 const double to = double(number.points[std::size_t(l)]) / number.scale;
                 entry.value = from + time.time / time.length * (to - from);
             } else {
-                const bool flagged = (number.moveFlags & Effect::EffectItemNumber::ignoreMiddlePoints) != 0;
-                entry.value = number.getValueAtFrame(view, frame);
-                entry.index = number.movement->getSectionIndex(number, flagged ? whole : view.sectionTime);
+                // Items that move over the whole object see it as one section.
+                const Render::SectionTime own = number.getSectionTime(*object, frame);
+                entry.value = number.getValueFor(*object, own);
+                if (number.movement->usesTimeCurve) {
+                    entry.index = number.movement->getSectionIndex(number, own);
+                }
             }
             values[item] = entry;
         }

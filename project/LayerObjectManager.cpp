@@ -4,6 +4,9 @@
 #include <cstdlib>
 
 #include "core/Exception.h"
+#include "core/Text.h"
+#include "project/Group.h"
+#include "project/GroupIdMap.h"
 #include "project/Object.h"
 
 namespace Edit {
@@ -345,7 +348,7 @@ void LayerObjectManager::setObjectLength(Object& object, std::int32_t length, bo
         return;
     }
     const std::int64_t span = std::min<std::int64_t>(length < 2 ? 0 : std::int64_t(length) - 1, MaxFrame);
-    const std::int64_t current = std::int64_t(frame.end) - frame.start;
+    const std::int64_t current = frame.getSpan();
     if (span == current) {
         return;
     }
@@ -381,7 +384,7 @@ void LayerObjectManager::setObjectLengthScaled(Object& object, std::int32_t leng
     if (newEnd == frame.end) {
         return;
     }
-    const float ratio = float(newEnd - frame.start) / float(std::max(frame.end - frame.start, 1));
+    const float ratio = float(newEnd - frame.start) / float(std::max<std::int64_t>(frame.getSpan(), 1));
     auto offsets = scaleOffsets(frame.sectionOffsets, ratio);
     const std::int64_t last = offsets.empty() ? 0 : offsets.back();
     const std::int64_t end = std::max<std::int64_t>(frame.start + 1 + last, newEnd);
@@ -399,9 +402,7 @@ void LayerObjectManager::setSectionLength(Object& object, std::int32_t section, 
         return;
     }
     const std::size_t s = std::size_t(section);
-    const std::int64_t startPoint = s == 0 ? frame.start : std::int64_t(frame.start) + offsets[s - 1];
-    const std::int64_t endPoint = s < offsets.size() ? std::int64_t(frame.start) + offsets[s] : frame.end;
-    const std::int64_t sectionLength = endPoint - startPoint;
+    const std::int64_t sectionLength = frame.getSectionSpan(section);
     std::int64_t newEnd = std::int64_t(frame.end) + (std::int64_t(length) - sectionLength);
     newEnd = std::min<std::int64_t>(newEnd, getNextLimit(object));
     std::int64_t delta = newEnd - frame.end;
@@ -425,7 +426,7 @@ void LayerObjectManager::updateObjectFrameSection(Object& object, std::int32_t s
     checkObjectRange(place, start, end);
     auto& frame = object.frame;
     const std::int64_t span = std::int64_t(end) - start;
-    const std::int64_t oldSpan = std::int64_t(frame.end) - frame.start;
+    const std::int64_t oldSpan = frame.getSpan();
     if (frame.sectionOffsets.empty() || span == oldSpan) {
         frame.start = start;
         frame.end = end;
@@ -497,6 +498,87 @@ void LayerObjectManager::forEachControlRange(std::int32_t target, std::int32_t f
             }
         }
     }
+}
+
+namespace {
+
+constexpr const char* kLoadPlace = "Edit::LayerObjectManager::loadObjectIniFile";
+
+[[noreturn]] void raiseFrameList(const char* message, const System::IniFile::SectionRef& section)
+{
+    throw System::makeException(kLoadPlace, message, System::wideToUtf8(section.getKeyDescription("frame")));
+}
+
+// A frame of the `frame` list: an integer the model can hold.
+std::int32_t readFrame(const System::IniFile::VALUE& value, const System::IniFile::SectionRef& section)
+{
+    const std::int32_t frame = value.toInt();
+    if (frame < 0 || frame > LayerObjectManager::MaxFrame) {
+        raiseFrameList("invalid frame number list.", section);
+    }
+    return frame;
+}
+
+}  // namespace
+
+void LayerObjectManager::saveObject(System::IniFile::Save& writer, std::int32_t sceneNumber,
+                                    const std::string& sectionName, const Object& object, GroupIdMap& groups,
+                                    const Object* focusObject)
+{
+    writer.writeSection(sectionName);
+    writer.writeValue("layer", std::to_string(object.layer));
+    if (sceneNumber != 0) {
+        writer.writeValue("scene", std::to_string(sceneNumber));
+    }
+    if (focusObject == &object) {
+        writer.writeValue("focus", std::string("1"));
+    }
+    object.saveFrame(writer);
+    object.saveFlags(writer);
+    if (object.group) {
+        writer.writeValue("group", std::to_string(groups.getNumber(*object.group)));
+    }
+    object.saveEffects(writer, sectionName);
+}
+
+std::shared_ptr<Object> LayerObjectManager::loadObjectIniFile(System::IniFile& file, const std::string& sectionName,
+                                                              GroupIdMap& groups)
+{
+    const auto section = file.getSection(sectionName);
+    const std::int32_t layerIndex = section.getValue("layer").toInt();
+    const auto pieces = section.getValue("frame").split(",");
+    if (pieces.size() < 2) {
+        raiseFrameList("not enough frame number list.", section);
+    }
+    const std::int32_t start = readFrame(pieces.front(), section);
+    const std::int32_t end = readFrame(pieces.back(), section);
+    if (end < start) {
+        raiseFrameList("invalid frame number list.", section);
+    }
+    const std::size_t position = addObject(layerIndex, start, end);
+    auto& entry = *findEntry(layerIndex);
+    const auto object = entry.objects[position];
+    try {
+        object->loadFlags(section);
+        for (std::size_t i = 1; i + 1 < pieces.size(); ++i) {
+            const std::int32_t point = readFrame(pieces[i], section);
+            if (point <= start || point >= end || !object->isInsideSection(point)) {
+                raiseFrameList("invalid frame number list.", section);
+            }
+            object->addSection(point, {});
+        }
+        const std::int32_t number = section.findValue("group").toInt(0);
+        if (number != 0) {
+            object->setGroup(groups.getGroup(number));
+        }
+        object->loadEffectIniFile(file, sectionName);
+    } catch (...) {
+        entry.removeObject(*object);
+        object->layer = -1;
+        object->removeGroup();
+        throw;
+    }
+    return object;
 }
 
 }  // namespace Edit

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <functional>
 
+#include "core/Exception.h"
 #include "effect/EffectBase.h"
 #include "effect/EffectDefine.h"
 #include "effect/item/EffectItem.h"
@@ -114,36 +115,11 @@ void Object::removeEffect(const Effect::EffectBase& effect)
     list.erase(list.begin() + std::ptrdiff_t(position));
 }
 
-std::int32_t Object::getSectionLength(std::int32_t section) const
-{
-    const auto& offsets = frame.sectionOffsets;
-    const auto points = std::int32_t(offsets.size());
-    if (points == 0) {
-        return frame.end - frame.start;
-    }
-    if (section <= 0) {
-        return offsets.front();
-    }
-    if (section < points) {
-        return offsets[std::size_t(section)] - offsets[std::size_t(section - 1)];
-    }
-    return frame.end - frame.start - offsets.back();
-}
-
-std::int32_t Object::getSectionStart(std::int32_t section) const
-{
-    if (section <= 0 || frame.sectionOffsets.empty()) {
-        return frame.start;
-    }
-    const auto point = std::min<std::size_t>(std::size_t(section), frame.sectionOffsets.size());
-    return frame.start + frame.sectionOffsets[point - 1];
-}
-
 bool Object::canAddSection(std::int32_t at) const
 {
     const std::int32_t points = std::int32_t(frame.sectionOffsets.size());
     for (std::int32_t s = frame.getSectionIndex(at); s <= points; ++s) {
-        if (getSectionLength(s) > 1) {
+        if (frame.getSectionSpan(s) > 1) {
             return true;
         }
     }
@@ -153,24 +129,25 @@ bool Object::canAddSection(std::int32_t at) const
 bool Object::isInsideSection(std::int32_t at) const
 {
     const std::int32_t s = frame.getSectionIndex(at);
-    const std::int64_t position = std::int64_t(at) - getSectionStart(s);
-    return position > 0 && position < getSectionLength(s);
+    const std::int64_t position = std::int64_t(at) - frame.getSectionStart(s);
+    return position > 0 && position < frame.getSectionSpan(s);
 }
 
 void Object::addSection(std::int32_t at, const Effect::SectionValueMap& values)
 {
     const std::int32_t points = std::int32_t(frame.sectionOffsets.size());
     std::int32_t s = frame.getSectionIndex(at);
-    while (s <= points && getSectionLength(s) <= 1) {
+    while (s <= points && frame.getSectionSpan(s) <= 1) {
         ++s;
     }
     if (s > points) {
         return;
     }
-    const std::int32_t begin = getSectionStart(s);
-    const std::int32_t point = std::min(std::max(at, begin + 1), begin + getSectionLength(s) - 1);
+    const std::int64_t begin = frame.getSectionStart(s);
+    const std::int64_t point = std::min(std::max<std::int64_t>(at, begin + 1), begin + frame.getSectionSpan(s) - 1);
+    const auto offset = std::int32_t(point - frame.start);
     auto& offsets = frame.sectionOffsets;
-    offsets.insert(std::upper_bound(offsets.begin(), offsets.end(), point - frame.start), point - frame.start);
+    offsets.insert(std::upper_bound(offsets.begin(), offsets.end(), offset), offset);
     forEachItem(effects, [s, &values](Effect::EffectItem& item) { item.insertSection(s, values); });
 }
 
@@ -251,6 +228,79 @@ TextObjectItem getTextObjectItem(const std::shared_ptr<Object>& object)
         }
     }
     return {};
+}
+
+void Object::saveFrame(System::IniFile::Save& writer) const
+{
+    std::string text = std::to_string(frame.start);
+    for (std::int32_t offset : frame.sectionOffsets) {
+        text += ',';
+        text += std::to_string(std::int64_t(frame.start) + offset);
+    }
+    text += ',';
+    text += std::to_string(frame.end);
+    writer.writeValue("frame", text);
+}
+
+void Object::saveFlags(System::IniFile::Save& writer) const
+{
+    if (!groupControl) {
+        writer.writeValue("group.control", std::string("0"));
+    }
+    if (!camera) {
+        writer.writeValue("camera", std::string("0"));
+    }
+    if (clipping) {
+        writer.writeValue("clipping", std::string("1"));
+    }
+    if (!name.empty()) {
+        writer.writeValue("name", name);
+    }
+}
+
+void Object::saveEffects(System::IniFile::Save& writer, const std::string& sectionName) const
+{
+    std::int32_t k = 0;
+    for (const auto& effect : effects.list) {
+        writer.writeSection(sectionName + "." + std::to_string(k++));
+        effect->saveIniSectionParameter(writer);
+    }
+}
+
+void Object::loadFlags(const System::IniFile::SectionRef& section)
+{
+    groupControl = section.findValue("group.control").toInt(1) != 0;
+    camera = section.findValue("camera").toInt(1) != 0;
+    clipping = section.findValue("clipping").toInt(0) != 0;
+    name = section.findValue("name").toString(L"");
+}
+
+void Object::loadEffectIniFile(System::IniFile& file, const std::string& sectionName)
+{
+    bool any = false;
+    for (std::int32_t k = 0;; ++k) {
+        const std::string effectSection = sectionName + "." + std::to_string(k);
+        const auto section = file.getSection(effectSection);
+        if (section.map().empty()) {
+            break;
+        }
+        const std::wstring effectName = section.getValue("effect.name").toString();
+        auto& define = effects.findDefine(effectName);
+        const std::size_t position = effects.setEffectByDefine(define);
+        effects.list[position]->loadIniSectionParameter(section);
+        any = true;
+    }
+    if (!any) {
+        throw System::makeException("Edit::Object::loadEffectIniFile", "no effect defined.");
+    }
+    // After the section points are in place, so every item sees the final count;
+    // an output placed with its input is told as well.
+    const std::int32_t sections = frame.getSectionCount();
+    for (const auto& effect : effects.list) {
+        for (Effect::EffectItem* item : effect->items) {
+            item->setSectionCount(sections);
+        }
+    }
 }
 
 }  // namespace Edit

@@ -37,9 +37,6 @@ public:
     // The first effect goes only when a filter follows it.
     void removeEffect(const Effect::EffectBase& effect);
 
-    // Distance from a section's start point to its end point.
-    std::int32_t getSectionLength(std::int32_t section) const;
-    std::int32_t getSectionStart(std::int32_t section) const;
     bool canAddSection(std::int32_t frame) const;
     bool isInsideSection(std::int32_t frame) const;
     // The new point falls strictly inside a section long enough for it.

@@ -7,7 +7,7 @@
 #include "core/Singleton.h"
 #include "project/EditLock.h"
 #include "project/Object.h"
-#include "project/PanelRefresh.h"
+#include "project/ProjectHooks.h"
 #include "project/Scene.h"
 #include "project/undo/UndoService.h"
 
@@ -86,29 +86,27 @@ UpdateSection::~UpdateSection()
     }
     runStep([this] { releaseLock(); });
 
-    auto& panels = getPanelRefresh();
-    if (sectionsChanged && panels.property) {
-        runStep([&panels] { panels.property->forgetSectionState(); });
+    const ProjectHooks& panels = projectHooks();
+    if (sectionsChanged && panels.forgetSectionState) {
+        runStep([&panels] { panels.forgetSectionState(); });
     }
-    if (panels.property) {
-        if (effectsChanged) {
-            runStep([&panels] { panels.property->rebuildBlocks(); });
-        } else if (itemValuesChanged) {
-            runStep([&panels] {
-                if (panels.property->showsObject()) {
-                    panels.property->refreshBlocks();
-                }
-            });
-        }
+    if (effectsChanged && panels.rebuildBlocks) {
+        runStep([&panels] { panels.rebuildBlocks(); });
+    } else if (!effectsChanged && itemValuesChanged && panels.showsObject && panels.refreshBlocks) {
+        runStep([&panels] {
+            if (panels.showsObject()) {
+                panels.refreshBlocks();
+            }
+        });
     }
-    if (timePanelChanged && panels.timePanel) {
-        runStep([this, &panels] { panels.timePanel->refreshTimeSetting(eventObject); });
+    if (timePanelChanged && panels.refreshTimeSetting) {
+        runStep([this, &panels] { panels.refreshTimeSetting(eventObject); });
     }
-    if (colorPanelChanged && panels.colorPanel) {
-        runStep([&panels] { panels.colorPanel->refreshColor(); });
+    if (colorPanelChanged && panels.refreshColor) {
+        runStep([&panels] { panels.refreshColor(); });
     }
-    if (textPanelChanged && panels.textPanel) {
-        runStep([&panels] { panels.textPanel->refreshText(); });
+    if (textPanelChanged && panels.refreshText) {
+        runStep([&panels] { panels.refreshText(); });
     }
 
     if (Event::EventService* events = eventService) {

@@ -9,7 +9,8 @@ class Object;
 namespace Render {
 
 // Where an object stands at one time: its section, the time and length of that
-// section in frames, and the progress through the whole object.
+// section in frames, and the progress through the whole object. The object's
+// frame section (Edit::ObjectFrameSection) computes it.
 struct SectionTime {
     std::int32_t index = 0;
     std::int32_t count = 1;

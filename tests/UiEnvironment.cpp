@@ -1,7 +1,7 @@
 #include "UiEnvironment.h"
 
 #include "SelectedCases.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/GuiApplication.h"
 
 namespace TestSupport {
 
@@ -12,13 +12,13 @@ UiEnvironment::~UiEnvironment() = default;
 void UiEnvironment::SetUp()
 {
     // Several files of one program may register this; the process has one application.
-    if (!runsCaseOf(file_.c_str()) || Platform::Ui::Application::exists()) {
+    if (!runsCaseOf(file_.c_str()) || Platform::Ui::GuiApplication::exists()) {
         return;
     }
     static int argc = 1;
     static char name[] = "qvtest";
     static char* argv[] = {name, nullptr};
-    app_ = std::make_unique<Platform::Ui::Application>(argc, argv);
+    app_ = std::make_unique<Platform::Ui::GuiApplication>(argc, argv);
 }
 
 void UiEnvironment::TearDown() { app_.reset(); }

@@ -10,7 +10,7 @@
 #include <string>
 
 namespace Platform::Ui {
-class Application;
+class GuiApplication;
 }
 
 namespace TestSupport {
@@ -25,7 +25,7 @@ public:
 
 private:
     std::string file_;
-    std::unique_ptr<Platform::Ui::Application> app_;
+    std::unique_ptr<Platform::Ui::GuiApplication> app_;
 };
 
 }  // namespace TestSupport

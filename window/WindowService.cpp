@@ -1,10 +1,11 @@
 #include "window/WindowService.h"
 
+#include <shared_mutex>
+
 #include "core/ApplicationState.h"
 #include "core/EventService.h"
 #include "core/Singleton.h"
-#include "core/Timer.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/GuiApplication.h"
 #include "platform/ui/CommandChannel.h"
 #include "platform/ui/WaitHandles.h"
 #include "platform/ui/Window.h"
@@ -12,50 +13,65 @@
 
 namespace Window {
 
-// The main window's share of the event service: its command messages and the
-// loop's timers.
-class WindowService::Commands final : public Event::EventCommandChannel {
+// The main window's share of the event service: its command messages.
+class WindowService::Commands final {
 public:
-    explicit Commands(WindowService& windows)
+    Commands()
         : channel_(
-              [](int type, std::intptr_t value) {
+              [](int type, std::intptr_t value, void* payload) {
                   if (auto* events = System::Singleton<Event::EventService>::getInstance()) {
-                      events->processEventCommandMessage(type, value);
-                  } else {
-                      Event::discardEventCommand(type, value);
+                      // Every payload entered the queue as a command payload.
+                      events->processEventCommandMessage(type, value, static_cast<Event::CommandPayload*>(payload));
                   }
               },
-              &Event::discardEventCommand)
+              nullptr)
     {
-        Event::setEventCommandChannel(this);
-        // The watches belong to the toolkit's loop, not to this window, so the
-        // hook stays: a timer cleared after the window service still leaves the loop.
-        System::Timer::setLoop({[](Sync::WaitHandle handle, std::function<void()> callback) {
-                                    Platform::Ui::addWaitHandle(handle.fd, handle.resetByWait, std::move(callback));
-                                },
-                                [](Sync::WaitHandle handle) { Platform::Ui::removeWaitHandle(handle.fd); }});
-        if (auto* events = System::Singleton<Event::EventService>::getInstance()) {
-            events->setCommandHandler(Event::EventCommandType::UpdateLayout,
-                                      [&windows](std::intptr_t) { windows.updateLayout(); });
-        }
+        std::unique_lock lock(currentMutex);
+        current = this;
     }
 
-    ~Commands() override
+    ~Commands()
     {
-        if (auto* events = System::Singleton<Event::EventService>::getInstance()) {
-            events->setCommandHandler(Event::EventCommandType::UpdateLayout, nullptr);
-        }
         channel_.close();
-        Event::setEventCommandChannel(nullptr);
+        std::unique_lock lock(currentMutex);
+        current = nullptr;
     }
+    Commands(const Commands&) = delete;
+    Commands& operator=(const Commands&) = delete;
 
-    bool post(int type, std::intptr_t value) override { return channel_.post(type, value); }
-    bool send(int type, std::intptr_t value) override { return channel_.send(type, value); }
+    bool post(int type, std::intptr_t value, std::unique_ptr<Event::CommandPayload> payload)
+    {
+        return channel_.post(type, value, std::shared_ptr<Event::CommandPayload>(std::move(payload)));
+    }
+    bool send(int type, std::intptr_t value, Event::CommandPayload* payload)
+    {
+        return channel_.send(type, value, payload);
+    }
     void close() { channel_.close(); }
+
+    // The main window's queue while it exists; workers reach it from any thread.
+    static std::shared_mutex currentMutex;
+    static Commands* current;
 
 private:
     Platform::Ui::CommandChannel channel_;
 };
+
+std::shared_mutex WindowService::Commands::currentMutex;
+WindowService::Commands* WindowService::Commands::current = nullptr;
+
+bool WindowService::postCommand(Event::EventCommandType type, std::intptr_t value,
+                                std::unique_ptr<Event::CommandPayload> payload)
+{
+    std::shared_lock lock(Commands::currentMutex);
+    return Commands::current && Commands::current->post(static_cast<int>(type), value, std::move(payload));
+}
+
+bool WindowService::sendCommand(Event::EventCommandType type, std::intptr_t value, Event::CommandPayload* payload)
+{
+    std::shared_lock lock(Commands::currentMutex);
+    return Commands::current && Commands::current->send(static_cast<int>(type), value, payload);
+}
 
 WindowService::WindowService() : mainWindow_(std::make_unique<Platform::Ui::Window>())
 {
@@ -66,7 +82,7 @@ WindowService::WindowService() : mainWindow_(std::make_unique<Platform::Ui::Wind
     // Closing the main window ends the loop.
     mainWindow_->setCloseHandler([] { Platform::Ui::quitEventLoop(); });
     footer_ = std::make_unique<WindowFooter>(*mainWindow_);
-    commands_ = std::make_unique<Commands>(*this);
+    commands_ = std::make_unique<Commands>();
     renderTarget.createRenderTarget(mainWindow_.get());
     styleBrushes = Resource::createStyleBrushList();
     mainWindow_->show();

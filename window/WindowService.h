@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
+#include "core/EventService.h"
 #include "core/SyncWaitHandle.h"
 #include "media/RenderTarget.h"
 #include "media/resource/StyleBrush.h"
@@ -37,6 +39,13 @@ public:
     void removeWaitHandle(Sync::WaitHandle handle);
 
     WindowFooter& getFooter() { return *footer_; }
+
+    // The main window's command queue, from any thread: the event service's
+    // post and send (see Event::postEventCommand). False while no main window
+    // takes commands.
+    static bool postCommand(Event::EventCommandType type, std::intptr_t value,
+                            std::unique_ptr<Event::CommandPayload> payload);
+    static bool sendCommand(Event::EventCommandType type, std::intptr_t value, Event::CommandPayload* payload);
 
     // Stand-in of the window framework's drawing: the main window's render target and the style brushes.
     Media::RenderTargetWindow renderTarget;

@@ -8,8 +8,8 @@
 #include "platform/draw/WindowTarget.h"
 #include "platform/gpu/Context.h"
 #include "platform/gpu/Device.h"
-#include "platform/text/TextFormat.h"
-#include "platform/ui/Application.h"
+#include "platform/text/QtTextFormat.h"
+#include "platform/ui/GuiApplication.h"
 
 #include <algorithm>
 #include <chrono>
@@ -84,7 +84,7 @@ bool windowRepaint()
     Media::RenderTargetWindow window;
     window.createRenderTarget(nullptr);
     window.resize(kWidth, kHeight);
-    Platform::Text::TextFormat format(L"Noto Sans CJK JP", 12.0f);
+    Platform::Text::QtTextFormat format(L"Noto Sans CJK JP", 12.0f);
     const Platform::Draw::SolidColorBrush background(Platform::Draw::Color{0.1f, 0.1f, 0.1f, 1});
     const Platform::Draw::SolidColorBrush body(Platform::Draw::Color{0.3f, 0.4f, 0.6f, 1});
     const Platform::Draw::SolidColorBrush border(Platform::Draw::Color{0.8f, 0.8f, 0.8f, 1});
@@ -115,7 +115,7 @@ bool windowRepaint()
 
 int main(int argc, char** argv)
 {
-    Platform::Ui::Application app(argc, argv);
+    Platform::Ui::GuiApplication app(argc, argv);
     const bool texture = textureScope();
     const bool repaint = windowRepaint();
     return texture && repaint ? 0 : 1;

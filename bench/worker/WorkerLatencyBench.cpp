@@ -8,10 +8,11 @@
 #include <thread>
 #include <vector>
 
+#include "core/CoreHooks.h"
 #include "core/EventService.h"
 #include "core/Singleton.h"
 #include "core/WorkerThread.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/GuiApplication.h"
 #include "window/WindowService.h"
 
 namespace {
@@ -92,9 +93,11 @@ Result commandDispatch()
 
 int main(int argc, char** argv)
 {
-    Platform::Ui::Application ui(argc, argv);
+    Platform::Ui::GuiApplication ui(argc, argv);
     System::Singleton<Event::EventService> events;
     System::Singleton<Window::WindowService> windows;
+    // Commands reach the main window as the program wires them.
+    System::coreHooks().postCommand = &Window::WindowService::postCommand;
     report("worker task hand-off", taskHandOff());
     report("command post to dispatch", commandDispatch());
     return 0;

@@ -1,12 +1,21 @@
 #include "effect/filter/AngleClipFilter.h"
 
-#include "effect/NotBuilt.h"
+#include "effect/OperationTable.h"
 
 namespace Effect {
+
+namespace {
+
+// The operations this class takes part in, and which of them have a body yet.
+constexpr OperationTable::Row kRows[] = {{"filterVideo", false}, {"anchorEvent", false}, {"clipAngle", false}};
+constexpr OperationTable kOperations{"Effect::AngleClipFilter", kRows, &MoveXYAnchorEffect::operationTable};
+
+}  // namespace
 
 AngleClipFilter::AngleClipFilter()
     : MoveXYAnchorEffect(L"扇クリッピング", EffectKind::Filter, EffectMedia::Video, L"クリッピング")
 {
+    declareOperations(kOperations);
     filterObject = true;
 }
 
@@ -17,20 +26,9 @@ std::shared_ptr<EffectBase> AngleClipFilter::create()
     return std::make_shared<AngleClipFilter>();
 }
 
-std::unique_ptr<Media::ResourceBuffer> AngleClipFilter::filterVideo(Render::RenderVideoTargetObject&,
-                                                                    std::unique_ptr<Media::ResourceBuffer>&&)
-{
-    notBuilt("Effect::AngleClipFilter::filterVideo");
-}
-
-bool AngleClipFilter::anchorEvent(Anchor::AnchorItemParam&, std::int32_t)
-{
-    notBuilt("Effect::AngleClipFilter::anchorEvent");
-}
-
 void AngleClipFilter::clipAngle(Media::ResourceBuffer&, float, float, float, float, std::int32_t, bool)
 {
-    notBuilt("Effect::AngleClipFilter::clipAngle");
+    kOperations.raise("clipAngle");
 }
 
 }  // namespace Effect

@@ -14,9 +14,6 @@ public:
     ~AngleClipFilter() override;
 
     std::shared_ptr<EffectBase> create() override;
-    std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject& context,
-                                                       std::unique_ptr<Media::ResourceBuffer>&& image) override;
-    bool anchorEvent(Anchor::AnchorItemParam& record, std::int32_t flags) override;
     // Multiplies image in place by the fan mask; transitions use it too.
     void clipAngle(Media::ResourceBuffer& image, float baseAngle, float rangeAngle, float centerX, float centerY,
                    std::int32_t blur, bool centerOnBase);

@@ -1,11 +1,20 @@
 #include "effect/filter/AudioFadeFilter.h"
 
-#include "effect/NotBuilt.h"
+#include "effect/OperationTable.h"
 
 namespace Effect {
 
+namespace {
+
+// The operations this class takes part in, and which of them have a body yet.
+constexpr OperationTable::Row kRows[] = {{"filterAudio", false}};
+constexpr OperationTable kOperations{"Effect::AudioFadeFilter", kRows};
+
+}  // namespace
+
 AudioFadeFilter::AudioFadeFilter() : EffectBase(L"音量フェード", EffectKind::Filter, EffectMedia::Audio, L"音声効果")
 {
+    declareOperations(kOperations);
     filterObject = true;
 }
 
@@ -14,12 +23,6 @@ AudioFadeFilter::~AudioFadeFilter() = default;
 std::shared_ptr<EffectBase> AudioFadeFilter::create()
 {
     return std::make_shared<AudioFadeFilter>();
-}
-
-std::unique_ptr<Media::AudioBuffer> AudioFadeFilter::filterAudio(Render::RenderAudioTargetObject&,
-                                                                 std::unique_ptr<Media::AudioBuffer>&&)
-{
-    notBuilt("Effect::AudioFadeFilter::filterAudio");
 }
 
 }  // namespace Effect

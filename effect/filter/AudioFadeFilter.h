@@ -12,8 +12,6 @@ public:
     ~AudioFadeFilter() override;
 
     std::shared_ptr<EffectBase> create() override;
-    std::unique_ptr<Media::AudioBuffer> filterAudio(Render::RenderAudioTargetObject& context,
-                                                    std::unique_ptr<Media::AudioBuffer>&& block) override;
 
     EffectItemNumber fadeIn{items, L"イン", 0.5, 0.0, 10.0, 0.01};
     EffectItemNumber fadeOut{items, L"アウト", 0.5, 0.0, 10.0, 0.01};

@@ -1,11 +1,20 @@
 #include "effect/filter/AudioMonoFilter.h"
 
-#include "effect/NotBuilt.h"
+#include "effect/OperationTable.h"
 
 namespace Effect {
 
+namespace {
+
+// The operations this class takes part in, and which of them have a body yet.
+constexpr OperationTable::Row kRows[] = {{"filterAudio", false}};
+constexpr OperationTable kOperations{"Effect::AudioMonoFilter", kRows};
+
+}  // namespace
+
 AudioMonoFilter::AudioMonoFilter() : EffectBase(L"モノラル化", EffectKind::Filter, EffectMedia::Audio, L"音声効果")
 {
+    declareOperations(kOperations);
     filterObject = true;
 }
 
@@ -14,12 +23,6 @@ AudioMonoFilter::~AudioMonoFilter() = default;
 std::shared_ptr<EffectBase> AudioMonoFilter::create()
 {
     return std::make_shared<AudioMonoFilter>();
-}
-
-std::unique_ptr<Media::AudioBuffer> AudioMonoFilter::filterAudio(Render::RenderAudioTargetObject&,
-                                                                 std::unique_ptr<Media::AudioBuffer>&&)
-{
-    notBuilt("Effect::AudioMonoFilter::filterAudio");
 }
 
 }  // namespace Effect

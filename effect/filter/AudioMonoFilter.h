@@ -12,8 +12,6 @@ public:
     ~AudioMonoFilter() override;
 
     std::shared_ptr<EffectBase> create() override;
-    std::unique_ptr<Media::AudioBuffer> filterAudio(Render::RenderAudioTargetObject& context,
-                                                    std::unique_ptr<Media::AudioBuffer>&& block) override;
 
     EffectItemNumber ratio{items, L"比率", 0.0, -100.0, 100.0, 0.01};
 };

@@ -1,11 +1,20 @@
 #include "effect/filter/AudioVolume.h"
 
-#include "effect/NotBuilt.h"
+#include "effect/OperationTable.h"
 
 namespace Effect {
 
+namespace {
+
+// The operations this class takes part in, and which of them have a body yet.
+constexpr OperationTable::Row kRows[] = {{"filterAudio", false}};
+constexpr OperationTable kOperations{"Effect::AudioVolume", kRows};
+
+}  // namespace
+
 AudioVolume::AudioVolume() : EffectBase(L"音量調整", EffectKind::Filter, EffectMedia::Audio, L"音声効果")
 {
+    declareOperations(kOperations);
     filterObject = true;
 }
 
@@ -14,12 +23,6 @@ AudioVolume::~AudioVolume() = default;
 std::shared_ptr<EffectBase> AudioVolume::create()
 {
     return std::make_shared<AudioVolume>();
-}
-
-std::unique_ptr<Media::AudioBuffer> AudioVolume::filterAudio(Render::RenderAudioTargetObject&,
-                                                             std::unique_ptr<Media::AudioBuffer>&&)
-{
-    notBuilt("Effect::AudioVolume::filterAudio");
 }
 
 }  // namespace Effect

@@ -1,22 +1,27 @@
 #include "effect/filter/BasicAngle.h"
 
-#include "effect/NotBuilt.h"
+#include "effect/OperationTable.h"
 
 namespace Effect {
 
-BasicAngle::BasicAngle() : EffectBase(L"回転", EffectKind::Filter, EffectMedia::Video, L"基本効果") {}
+namespace {
+
+// The operations this class takes part in, and which of them have a body yet.
+constexpr OperationTable::Row kRows[] = {{"filterVideo", false}};
+constexpr OperationTable kOperations{"Effect::BasicAngle", kRows};
+
+}  // namespace
+
+BasicAngle::BasicAngle() : EffectBase(L"回転", EffectKind::Filter, EffectMedia::Video, L"基本効果")
+{
+    declareOperations(kOperations);
+}
 
 BasicAngle::~BasicAngle() = default;
 
 std::shared_ptr<EffectBase> BasicAngle::create()
 {
     return std::make_shared<BasicAngle>();
-}
-
-std::unique_ptr<Media::ResourceBuffer> BasicAngle::filterVideo(Render::RenderVideoTargetObject&,
-                                                               std::unique_ptr<Media::ResourceBuffer>&&)
-{
-    notBuilt("Effect::BasicAngle::filterVideo");
 }
 
 }  // namespace Effect

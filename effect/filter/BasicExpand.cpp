@@ -1,22 +1,27 @@
 #include "effect/filter/BasicExpand.h"
 
-#include "effect/NotBuilt.h"
+#include "effect/OperationTable.h"
 
 namespace Effect {
 
-BasicExpand::BasicExpand() : EffectBase(L"領域拡張", EffectKind::Filter, EffectMedia::Video, L"基本効果") {}
+namespace {
+
+// The operations this class takes part in, and which of them have a body yet.
+constexpr OperationTable::Row kRows[] = {{"filterVideo", false}};
+constexpr OperationTable kOperations{"Effect::BasicExpand", kRows};
+
+}  // namespace
+
+BasicExpand::BasicExpand() : EffectBase(L"領域拡張", EffectKind::Filter, EffectMedia::Video, L"基本効果")
+{
+    declareOperations(kOperations);
+}
 
 BasicExpand::~BasicExpand() = default;
 
 std::shared_ptr<EffectBase> BasicExpand::create()
 {
     return std::make_shared<BasicExpand>();
-}
-
-std::unique_ptr<Media::ResourceBuffer> BasicExpand::filterVideo(Render::RenderVideoTargetObject&,
-                                                                std::unique_ptr<Media::ResourceBuffer>&&)
-{
-    notBuilt("Effect::BasicExpand::filterVideo");
 }
 
 }  // namespace Effect

@@ -1,11 +1,20 @@
 #include "effect/filter/BasicInvert.h"
 
-#include "effect/NotBuilt.h"
+#include "effect/OperationTable.h"
 
 namespace Effect {
 
+namespace {
+
+// The operations this class takes part in, and which of them have a body yet.
+constexpr OperationTable::Row kRows[] = {{"filterVideo", false}};
+constexpr OperationTable kOperations{"Effect::BasicInvert", kRows};
+
+}  // namespace
+
 BasicInvert::BasicInvert() : EffectBase(L"反転", EffectKind::Filter, EffectMedia::Video, L"基本効果")
 {
+    declareOperations(kOperations);
     filterObject = true;
 }
 
@@ -14,12 +23,6 @@ BasicInvert::~BasicInvert() = default;
 std::shared_ptr<EffectBase> BasicInvert::create()
 {
     return std::make_shared<BasicInvert>();
-}
-
-std::unique_ptr<Media::ResourceBuffer> BasicInvert::filterVideo(Render::RenderVideoTargetObject&,
-                                                                std::unique_ptr<Media::ResourceBuffer>&&)
-{
-    notBuilt("Effect::BasicInvert::filterVideo");
 }
 
 }  // namespace Effect

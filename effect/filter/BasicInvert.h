@@ -12,8 +12,6 @@ public:
     ~BasicInvert() override;
 
     std::shared_ptr<EffectBase> create() override;
-    std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject& context,
-                                                       std::unique_ptr<Media::ResourceBuffer>&& image) override;
 
     EffectItemCheck flipVertical{items, L"上下反転", false, true};
     EffectItemCheck flipHorizontal{items, L"左右反転", false, true};

@@ -1,11 +1,20 @@
 #include "effect/filter/BasicRotate.h"
 
-#include "effect/NotBuilt.h"
+#include "effect/OperationTable.h"
 
 namespace Effect {
 
+namespace {
+
+// The operations this class takes part in, and which of them have a body yet.
+constexpr OperationTable::Row kRows[] = {{"filterVideo", false}};
+constexpr OperationTable kOperations{"Effect::BasicRotate", kRows};
+
+}  // namespace
+
 BasicRotate::BasicRotate() : EffectBase(L"ローテーション", EffectKind::Filter, EffectMedia::Video, L"基本効果")
 {
+    declareOperations(kOperations);
     filterObject = true;
 }
 
@@ -14,12 +23,6 @@ BasicRotate::~BasicRotate() = default;
 std::shared_ptr<EffectBase> BasicRotate::create()
 {
     return std::make_shared<BasicRotate>();
-}
-
-std::unique_ptr<Media::ResourceBuffer> BasicRotate::filterVideo(Render::RenderVideoTargetObject&,
-                                                                std::unique_ptr<Media::ResourceBuffer>&&)
-{
-    notBuilt("Effect::BasicRotate::filterVideo");
 }
 
 }  // namespace Effect

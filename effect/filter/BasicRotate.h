@@ -12,8 +12,6 @@ public:
     ~BasicRotate() override;
 
     std::shared_ptr<EffectBase> create() override;
-    std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject& context,
-                                                       std::unique_ptr<Media::ResourceBuffer>&& image) override;
 
     EffectItemNumber quarterTurns{items, L"90度回転", 0.0, -4.0, 4.0, 1.0};
 };

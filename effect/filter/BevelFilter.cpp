@@ -1,22 +1,27 @@
 #include "effect/filter/BevelFilter.h"
 
-#include "effect/NotBuilt.h"
+#include "effect/OperationTable.h"
 
 namespace Effect {
 
-BevelFilter::BevelFilter() : EffectBase(L"凸エッジ", EffectKind::Filter, EffectMedia::Video, L"装飾") {}
+namespace {
+
+// The operations this class takes part in, and which of them have a body yet.
+constexpr OperationTable::Row kRows[] = {{"filterVideo", false}};
+constexpr OperationTable kOperations{"Effect::BevelFilter", kRows};
+
+}  // namespace
+
+BevelFilter::BevelFilter() : EffectBase(L"凸エッジ", EffectKind::Filter, EffectMedia::Video, L"装飾")
+{
+    declareOperations(kOperations);
+}
 
 BevelFilter::~BevelFilter() = default;
 
 std::shared_ptr<EffectBase> BevelFilter::create()
 {
     return std::make_shared<BevelFilter>();
-}
-
-std::unique_ptr<Media::ResourceBuffer> BevelFilter::filterVideo(Render::RenderVideoTargetObject&,
-                                                                std::unique_ptr<Media::ResourceBuffer>&&)
-{
-    notBuilt("Effect::BevelFilter::filterVideo");
 }
 
 }  // namespace Effect

@@ -12,8 +12,6 @@ public:
     ~BevelFilter() override;
 
     std::shared_ptr<EffectBase> create() override;
-    std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject& context,
-                                                       std::unique_ptr<Media::ResourceBuffer>&& image) override;
 
     EffectItemNumber width{items, L"幅", 4.0, 0.0, 100.0, 1.0};
     EffectItemNumber height{items, L"高さ", 1.0, 0.0, 3.0, 0.01};

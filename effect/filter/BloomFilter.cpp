@@ -1,11 +1,20 @@
 #include "effect/filter/BloomFilter.h"
 
-#include "effect/NotBuilt.h"
+#include "effect/OperationTable.h"
 
 namespace Effect {
 
+namespace {
+
+// The operations this class takes part in, and which of them have a body yet.
+constexpr OperationTable::Row kRows[] = {{"filterVideo", false}};
+constexpr OperationTable kOperations{"Effect::BloomFilter", kRows};
+
+}  // namespace
+
 BloomFilter::BloomFilter() : EffectBase(L"発光", EffectKind::Filter, EffectMedia::Video, L"光効果")
 {
+    declareOperations(kOperations);
     filterObject = true;
 }
 
@@ -14,12 +23,6 @@ BloomFilter::~BloomFilter() = default;
 std::shared_ptr<EffectBase> BloomFilter::create()
 {
     return std::make_shared<BloomFilter>();
-}
-
-std::unique_ptr<Media::ResourceBuffer> BloomFilter::filterVideo(Render::RenderVideoTargetObject&,
-                                                                std::unique_ptr<Media::ResourceBuffer>&&)
-{
-    notBuilt("Effect::BloomFilter::filterVideo");
 }
 
 }  // namespace Effect

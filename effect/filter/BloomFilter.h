@@ -14,8 +14,6 @@ public:
     ~BloomFilter() override;
 
     std::shared_ptr<EffectBase> create() override;
-    std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject& context,
-                                                       std::unique_ptr<Media::ResourceBuffer>&& image) override;
 
     EffectItemNumber strength{items, L"強さ", 100.0, 0.0, 500.0, 0.1};
     EffectItemNumber spread{items, L"拡散", 250.0, 10.0, 1000.0, 1.0};

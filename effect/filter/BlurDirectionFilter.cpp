@@ -1,12 +1,21 @@
 #include "effect/filter/BlurDirectionFilter.h"
 
-#include "effect/NotBuilt.h"
+#include "effect/OperationTable.h"
 
 namespace Effect {
+
+namespace {
+
+// The operations this class takes part in, and which of them have a body yet.
+constexpr OperationTable::Row kRows[] = {{"filterVideo", false}, {"directionBlur", false}};
+constexpr OperationTable kOperations{"Effect::BlurDirectionFilter", kRows};
+
+}  // namespace
 
 BlurDirectionFilter::BlurDirectionFilter()
     : EffectBase(L"方向ブラー", EffectKind::Filter, EffectMedia::Video, L"ぼかし")
 {
+    declareOperations(kOperations);
     filterObject = true;
 }
 
@@ -17,16 +26,10 @@ std::shared_ptr<EffectBase> BlurDirectionFilter::create()
     return std::make_shared<BlurDirectionFilter>();
 }
 
-std::unique_ptr<Media::ResourceBuffer> BlurDirectionFilter::filterVideo(Render::RenderVideoTargetObject&,
-                                                                        std::unique_ptr<Media::ResourceBuffer>&&)
-{
-    notBuilt("Effect::BlurDirectionFilter::filterVideo");
-}
-
 std::unique_ptr<Media::ResourceBuffer> BlurDirectionFilter::directionBlur(const Media::ResourceBuffer&, float, float,
                                                                           float, bool)
 {
-    notBuilt("Effect::BlurDirectionFilter::directionBlur");
+    kOperations.raise("directionBlur");
 }
 
 }  // namespace Effect

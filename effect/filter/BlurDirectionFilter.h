@@ -13,8 +13,6 @@ public:
     ~BlurDirectionFilter() override;
 
     std::shared_ptr<EffectBase> create() override;
-    std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject& context,
-                                                       std::unique_ptr<Media::ResourceBuffer>&& image) override;
     // Reads image without consuming it.
     std::unique_ptr<Media::ResourceBuffer> directionBlur(const Media::ResourceBuffer& image, float range, float angle,
                                                          float stepRatio, bool fixed);

@@ -13,8 +13,6 @@ public:
     ~BlurFilter() override;
 
     std::shared_ptr<EffectBase> create() override;
-    std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject& context,
-                                                       std::unique_ptr<Media::ResourceBuffer>&& image) override;
     // Reads image without consuming it; moves the placement centre when the image grows.
     std::unique_ptr<Media::ResourceBuffer> radialBlur(const Media::ResourceBuffer& image, float& centerX,
                                                       float& centerY, float range, float x, float y, bool fixed);

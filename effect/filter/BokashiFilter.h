@@ -13,8 +13,6 @@ public:
     ~BokashiFilter() override;
 
     std::shared_ptr<EffectBase> create() override;
-    std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject& context,
-                                                       std::unique_ptr<Media::ResourceBuffer>&& image) override;
     // Consumes image. Edge mode 0 grows the image by the blur, 1 keeps its size with
     // transparent outside, 2 repeats the edge; other values act as 0. Needs the registered prototype.
     std::unique_ptr<Media::ResourceBuffer> blur(std::unique_ptr<Media::ResourceBuffer>&& image, std::int32_t size,

@@ -15,8 +15,6 @@ public:
     ~BokehFilter() override;
 
     std::shared_ptr<EffectBase> create() override;
-    std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject& context,
-                                                       std::unique_ptr<Media::ResourceBuffer>&& image) override;
 
     EffectItemNumber range{items, L"範囲", 5.0, 0.0, 1000.0, 1.0};
     EffectItemNumber lightStrength{items, L"光の強さ", 32.0, 0.0, 60.0, 0.1};

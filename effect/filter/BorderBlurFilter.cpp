@@ -1,22 +1,27 @@
 #include "effect/filter/BorderBlurFilter.h"
 
-#include "effect/NotBuilt.h"
+#include "effect/OperationTable.h"
 
 namespace Effect {
 
-BorderBlurFilter::BorderBlurFilter() : EffectBase(L"境界ぼかし", EffectKind::Filter, EffectMedia::Video, L"ぼかし") {}
+namespace {
+
+// The operations this class takes part in, and which of them have a body yet.
+constexpr OperationTable::Row kRows[] = {{"filterVideo", false}};
+constexpr OperationTable kOperations{"Effect::BorderBlurFilter", kRows};
+
+}  // namespace
+
+BorderBlurFilter::BorderBlurFilter() : EffectBase(L"境界ぼかし", EffectKind::Filter, EffectMedia::Video, L"ぼかし")
+{
+    declareOperations(kOperations);
+}
 
 BorderBlurFilter::~BorderBlurFilter() = default;
 
 std::shared_ptr<EffectBase> BorderBlurFilter::create()
 {
     return std::make_shared<BorderBlurFilter>();
-}
-
-std::unique_ptr<Media::ResourceBuffer> BorderBlurFilter::filterVideo(Render::RenderVideoTargetObject&,
-                                                                     std::unique_ptr<Media::ResourceBuffer>&&)
-{
-    notBuilt("Effect::BorderBlurFilter::filterVideo");
 }
 
 }  // namespace Effect

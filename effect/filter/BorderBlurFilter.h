@@ -13,8 +13,6 @@ public:
     ~BorderBlurFilter() override;
 
     std::shared_ptr<EffectBase> create() override;
-    std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject& context,
-                                                       std::unique_ptr<Media::ResourceBuffer>&& image) override;
 
     EffectItemNumber range{items, L"範囲", 5.0, 0.0, 1000.0, 1.0};
     EffectItemNumber aspect{items, L"縦横比", 0.0, -100.0, 100.0, 0.01};

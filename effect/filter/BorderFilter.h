@@ -17,13 +17,6 @@ public:
     ~BorderFilter() override;
 
     std::shared_ptr<EffectBase> create() override;
-    void preInputVideo(Render::RenderVideoTargetObject& context) override;
-    std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject& context,
-                                                       std::unique_ptr<Media::ResourceBuffer>&& image) override;
-    bool usesReferenceScene(Edit::Scene& scene) override;
-    bool getReferenceSceneTime(Edit::Scene& scene, std::int32_t frame, double& time) override;
-    std::int32_t getReferenceSceneIndex() override;
-    bool acceptsFileExtension(EffectEvent& event, const std::vector<std::wstring>& paths) override;
 
     EffectItemNumber size{items, L"サイズ", 5.0, 0.0, 500.0, 1.0};
     EffectItemNumber blur{items, L"ぼかし", 5.0, 0.0, 100.0, 1.0};

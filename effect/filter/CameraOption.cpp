@@ -1,12 +1,21 @@
 #include "effect/filter/CameraOption.h"
 
-#include "effect/NotBuilt.h"
+#include "effect/OperationTable.h"
 
 namespace Effect {
+
+namespace {
+
+// The operations this class takes part in, and which of them have a body yet.
+constexpr OperationTable::Row kRows[] = {{"filterVideo", false}};
+constexpr OperationTable kOperations{"Effect::CameraOption", kRows};
+
+}  // namespace
 
 CameraOption::CameraOption()
     : EffectBase(L"カメラ制御オプション", EffectKind::Filter, EffectMedia::Video, L"カメラ制御")
 {
+    declareOperations(kOperations);
 }
 
 CameraOption::~CameraOption() = default;
@@ -14,12 +23,6 @@ CameraOption::~CameraOption() = default;
 std::shared_ptr<EffectBase> CameraOption::create()
 {
     return std::make_shared<CameraOption>();
-}
-
-std::unique_ptr<Media::ResourceBuffer> CameraOption::filterVideo(Render::RenderVideoTargetObject&,
-                                                                 std::unique_ptr<Media::ResourceBuffer>&&)
-{
-    notBuilt("Effect::CameraOption::filterVideo");
 }
 
 const System::SelectList& CameraOption::orientationList()

@@ -1,10 +1,21 @@
 #include "effect/filter/ChromaKeyFilter.h"
 
-#include "effect/NotBuilt.h"
+#include "effect/OperationTable.h"
 
 namespace Effect {
 
-ChromaKeyFilter::ChromaKeyFilter() : EffectBase(L"クロマキー", EffectKind::Filter, EffectMedia::Video, L"抽出") {}
+namespace {
+
+// The operations this class takes part in, and which of them have a body yet.
+constexpr OperationTable::Row kRows[] = {{"filterVideo", false}, {"createKeyMap", false}};
+constexpr OperationTable kOperations{"Effect::ChromaKeyFilter", kRows};
+
+}  // namespace
+
+ChromaKeyFilter::ChromaKeyFilter() : EffectBase(L"クロマキー", EffectKind::Filter, EffectMedia::Video, L"抽出")
+{
+    declareOperations(kOperations);
+}
 
 ChromaKeyFilter::~ChromaKeyFilter() = default;
 
@@ -13,16 +24,10 @@ std::shared_ptr<EffectBase> ChromaKeyFilter::create()
     return std::make_shared<ChromaKeyFilter>();
 }
 
-std::unique_ptr<Media::ResourceBuffer> ChromaKeyFilter::filterVideo(Render::RenderVideoTargetObject&,
-                                                                    std::unique_ptr<Media::ResourceBuffer>&&)
-{
-    notBuilt("Effect::ChromaKeyFilter::filterVideo");
-}
-
 std::unique_ptr<Media::ResourceBuffer> ChromaKeyFilter::createKeyMap(const Media::ResourceBuffer&, const Media::ColorF&,
                                                                      float, float, std::int32_t, bool, bool)
 {
-    notBuilt("Effect::ChromaKeyFilter::createKeyMap");
+    kOperations.raise("createKeyMap");
 }
 
 }  // namespace Effect

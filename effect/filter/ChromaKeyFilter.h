@@ -15,8 +15,6 @@ public:
     ~ChromaKeyFilter() override;
 
     std::shared_ptr<EffectBase> create() override;
-    std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject& context,
-                                                       std::unique_ptr<Media::ResourceBuffer>&& image) override;
     // Reads source without consuming it. Needs the registered prototype.
     std::unique_ptr<Media::ResourceBuffer> createKeyMap(const Media::ResourceBuffer& source, const Media::ColorF& key,
                                                         float hueRange, float saturationRange, std::int32_t border,

@@ -1,11 +1,20 @@
 #include "effect/filter/ClipFilter.h"
 
-#include "effect/NotBuilt.h"
+#include "effect/OperationTable.h"
 
 namespace Effect {
 
+namespace {
+
+// The operations this class takes part in, and which of them have a body yet.
+constexpr OperationTable::Row kRows[] = {{"anchorPass", false}, {"filterVideo", false}, {"anchorEvent", false}};
+constexpr OperationTable kOperations{"Effect::ClipFilter", kRows};
+
+}  // namespace
+
 ClipFilter::ClipFilter() : EffectBase(L"クリッピング", EffectKind::Filter, EffectMedia::Video, L"クリッピング")
 {
+    declareOperations(kOperations);
     filterObject = true;
 }
 
@@ -14,22 +23,6 @@ ClipFilter::~ClipFilter() = default;
 std::shared_ptr<EffectBase> ClipFilter::create()
 {
     return std::make_shared<ClipFilter>();
-}
-
-std::unique_ptr<Media::ResourceBuffer> ClipFilter::filterVideo(Render::RenderVideoTargetObject&,
-                                                               std::unique_ptr<Media::ResourceBuffer>&&)
-{
-    notBuilt("Effect::ClipFilter::filterVideo");
-}
-
-void ClipFilter::anchorPass(Render::RenderVideoTargetObject&, std::int32_t, std::int32_t)
-{
-    notBuilt("Effect::ClipFilter::anchorPass");
-}
-
-bool ClipFilter::anchorEvent(Anchor::AnchorItemParam&, std::int32_t)
-{
-    notBuilt("Effect::ClipFilter::anchorEvent");
 }
 
 }  // namespace Effect

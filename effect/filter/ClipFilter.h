@@ -13,10 +13,6 @@ public:
     ~ClipFilter() override;
 
     std::shared_ptr<EffectBase> create() override;
-    std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject& context,
-                                                       std::unique_ptr<Media::ResourceBuffer>&& image) override;
-    void anchorPass(Render::RenderVideoTargetObject& context, std::int32_t first, std::int32_t second) override;
-    bool anchorEvent(Anchor::AnchorItemParam& record, std::int32_t flags) override;
 
     EffectItemNumber top{items, L"上", 0.0, 0.0, 4000.0, 1.0};
     EffectItemNumber bottom{items, L"下", 0.0, 0.0, 4000.0, 1.0};

@@ -1,11 +1,20 @@
 #include "effect/filter/ColorChangeFilter.h"
 
-#include "effect/NotBuilt.h"
+#include "effect/OperationTable.h"
 
 namespace Effect {
 
+namespace {
+
+// The operations this class takes part in, and which of them have a body yet.
+constexpr OperationTable::Row kRows[] = {{"filterVideo", false}};
+constexpr OperationTable kOperations{"Effect::ColorChangeFilter", kRows};
+
+}  // namespace
+
 ColorChangeFilter::ColorChangeFilter() : EffectBase(L"特定色域変換", EffectKind::Filter, EffectMedia::Video, L"色調整")
 {
+    declareOperations(kOperations);
     filterObject = true;
 }
 
@@ -14,12 +23,6 @@ ColorChangeFilter::~ColorChangeFilter() = default;
 std::shared_ptr<EffectBase> ColorChangeFilter::create()
 {
     return std::make_shared<ColorChangeFilter>();
-}
-
-std::unique_ptr<Media::ResourceBuffer> ColorChangeFilter::filterVideo(Render::RenderVideoTargetObject&,
-                                                                      std::unique_ptr<Media::ResourceBuffer>&&)
-{
-    notBuilt("Effect::ColorChangeFilter::filterVideo");
 }
 
 }  // namespace Effect

@@ -14,8 +14,6 @@ public:
     ~ColorChangeFilter() override;
 
     std::shared_ptr<EffectBase> create() override;
-    std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject& context,
-                                                       std::unique_ptr<Media::ResourceBuffer>&& image) override;
 
     EffectItemNumber hueRange{items, L"色相範囲", 16.0, 0.0, 256.0, 1.0};
     EffectItemNumber saturationRange{items, L"彩度範囲", 96.0, 0.0, 256.0, 1.0};

@@ -13,8 +13,6 @@ public:
     ~ColorFilter() override;
 
     std::shared_ptr<EffectBase> create() override;
-    std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject& context,
-                                                       std::unique_ptr<Media::ResourceBuffer>&& image) override;
 
     EffectItemNumber brightness{items, L"明るさ", 100.0, 0.0, 200.0, 0.01};
     EffectItemNumber contrast{items, L"コントラスト", 100.0, 0.0, 200.0, 0.01};

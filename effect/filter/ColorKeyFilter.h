@@ -13,8 +13,6 @@ public:
     ~ColorKeyFilter() override;
 
     std::shared_ptr<EffectBase> create() override;
-    std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject& context,
-                                                       std::unique_ptr<Media::ResourceBuffer>&& image) override;
 
     EffectItemNumber luminanceRange{items, L"輝度範囲", 400.0, 0.0, 4096.0, 1.0};
     EffectItemNumber chromaRange{items, L"色差範囲", 400.0, 0.0, 4096.0, 1.0};

@@ -1,11 +1,20 @@
 #include "effect/filter/ColorShiftFilter.h"
 
-#include "effect/NotBuilt.h"
+#include "effect/OperationTable.h"
 
 namespace Effect {
 
+namespace {
+
+// The operations this class takes part in, and which of them have a body yet.
+constexpr OperationTable::Row kRows[] = {{"filterVideo", false}};
+constexpr OperationTable kOperations{"Effect::ColorShiftFilter", kRows};
+
+}  // namespace
+
 ColorShiftFilter::ColorShiftFilter() : EffectBase(L"色ずれ", EffectKind::Filter, EffectMedia::Video, L"光効果")
 {
+    declareOperations(kOperations);
     filterObject = true;
 }
 
@@ -14,12 +23,6 @@ ColorShiftFilter::~ColorShiftFilter() = default;
 std::shared_ptr<EffectBase> ColorShiftFilter::create()
 {
     return std::make_shared<ColorShiftFilter>();
-}
-
-std::unique_ptr<Media::ResourceBuffer> ColorShiftFilter::filterVideo(Render::RenderVideoTargetObject&,
-                                                                     std::unique_ptr<Media::ResourceBuffer>&&)
-{
-    notBuilt("Effect::ColorShiftFilter::filterVideo");
 }
 
 const System::SelectList& ColorShiftFilter::shiftKindList()

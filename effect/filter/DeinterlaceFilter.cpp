@@ -1,12 +1,21 @@
 #include "effect/filter/DeinterlaceFilter.h"
 
-#include "effect/NotBuilt.h"
+#include "effect/OperationTable.h"
 
 namespace Effect {
+
+namespace {
+
+// The operations this class takes part in, and which of them have a body yet.
+constexpr OperationTable::Row kRows[] = {{"filterVideo", false}};
+constexpr OperationTable kOperations{"Effect::DeinterlaceFilter", kRows};
+
+}  // namespace
 
 DeinterlaceFilter::DeinterlaceFilter()
     : EffectBase(L"インターレース解除", EffectKind::Filter, EffectMedia::Video, L"加工")
 {
+    declareOperations(kOperations);
     filterObject = true;
 }
 
@@ -15,12 +24,6 @@ DeinterlaceFilter::~DeinterlaceFilter() = default;
 std::shared_ptr<EffectBase> DeinterlaceFilter::create()
 {
     return std::make_shared<DeinterlaceFilter>();
-}
-
-std::unique_ptr<Media::ResourceBuffer> DeinterlaceFilter::filterVideo(Render::RenderVideoTargetObject&,
-                                                                      std::unique_ptr<Media::ResourceBuffer>&&)
-{
-    notBuilt("Effect::DeinterlaceFilter::filterVideo");
 }
 
 const System::SelectList& DeinterlaceFilter::methodList()

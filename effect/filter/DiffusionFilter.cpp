@@ -1,11 +1,20 @@
 #include "effect/filter/DiffusionFilter.h"
 
-#include "effect/NotBuilt.h"
+#include "effect/OperationTable.h"
 
 namespace Effect {
 
+namespace {
+
+// The operations this class takes part in, and which of them have a body yet.
+constexpr OperationTable::Row kRows[] = {{"filterVideo", false}};
+constexpr OperationTable kOperations{"Effect::DiffusionFilter", kRows};
+
+}  // namespace
+
 DiffusionFilter::DiffusionFilter() : EffectBase(L"拡散光", EffectKind::Filter, EffectMedia::Video, L"光効果")
 {
+    declareOperations(kOperations);
     filterObject = true;
 }
 
@@ -14,12 +23,6 @@ DiffusionFilter::~DiffusionFilter() = default;
 std::shared_ptr<EffectBase> DiffusionFilter::create()
 {
     return std::make_shared<DiffusionFilter>();
-}
-
-std::unique_ptr<Media::ResourceBuffer> DiffusionFilter::filterVideo(Render::RenderVideoTargetObject&,
-                                                                    std::unique_ptr<Media::ResourceBuffer>&&)
-{
-    notBuilt("Effect::DiffusionFilter::filterVideo");
 }
 
 }  // namespace Effect

@@ -1,12 +1,25 @@
 #include "effect/filter/DisplacementFilter.h"
 
-#include "effect/NotBuilt.h"
+#include "effect/OperationTable.h"
 
 namespace Effect {
+
+namespace {
+
+// The operations this class takes part in, and which of them have a body yet.
+constexpr OperationTable::Row kRows[] = {
+    {"preInputVideo", false}, {"filterVideo", false}, {"usesReferenceScene", false}, {"getReferenceSceneTime", false},
+    {"getReferenceSceneIndex", false}, {"anchorEvent", false}, {"onEffectEvent", false},
+    {"acceptsFileExtension", false}, {"updateItemVisibility", true}
+};
+constexpr OperationTable kOperations{"Effect::DisplacementFilter", kRows, &MoveXYAnchorEffect::operationTable};
+
+}  // namespace
 
 DisplacementFilter::DisplacementFilter()
     : MoveXYAnchorEffect(L"ディスプレイスメントマップ", EffectKind::Filter, EffectMedia::Video, L"変形")
 {
+    declareOperations(kOperations);
     method.notifyChange = true;
     filterObject = true;
 }
@@ -25,47 +38,6 @@ void DisplacementFilter::updateItemVisibility()
     scaleAmount.createsRow = method.value == 1;
     scaleAspect.createsRow = method.value == 1;
     rotateAmount.createsRow = method.value == 2;
-}
-
-void DisplacementFilter::preInputVideo(Render::RenderVideoTargetObject&)
-{
-    notBuilt("Effect::DisplacementFilter::preInputVideo");
-}
-
-std::unique_ptr<Media::ResourceBuffer> DisplacementFilter::filterVideo(Render::RenderVideoTargetObject&,
-                                                                       std::unique_ptr<Media::ResourceBuffer>&&)
-{
-    notBuilt("Effect::DisplacementFilter::filterVideo");
-}
-
-bool DisplacementFilter::onEffectEvent(EffectEvent&)
-{
-    notBuilt("Effect::DisplacementFilter::onEffectEvent");
-}
-
-bool DisplacementFilter::usesReferenceScene(Edit::Scene&)
-{
-    notBuilt("Effect::DisplacementFilter::usesReferenceScene");
-}
-
-bool DisplacementFilter::getReferenceSceneTime(Edit::Scene&, std::int32_t, double&)
-{
-    notBuilt("Effect::DisplacementFilter::getReferenceSceneTime");
-}
-
-std::int32_t DisplacementFilter::getReferenceSceneIndex()
-{
-    notBuilt("Effect::DisplacementFilter::getReferenceSceneIndex");
-}
-
-bool DisplacementFilter::acceptsFileExtension(EffectEvent&, const std::vector<std::wstring>&)
-{
-    notBuilt("Effect::DisplacementFilter::acceptsFileExtension");
-}
-
-bool DisplacementFilter::anchorEvent(Anchor::AnchorItemParam&, std::int32_t)
-{
-    notBuilt("Effect::DisplacementFilter::anchorEvent");
 }
 
 const System::SelectList& DisplacementFilter::methodList()

@@ -22,15 +22,6 @@ public:
     std::shared_ptr<EffectBase> create() override;
     // Shows the rows of the amounts that the chosen method uses.
     void updateItemVisibility() override;
-    void preInputVideo(Render::RenderVideoTargetObject& context) override;
-    std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject& context,
-                                                       std::unique_ptr<Media::ResourceBuffer>&& image) override;
-    bool onEffectEvent(EffectEvent& event) override;
-    bool usesReferenceScene(Edit::Scene& scene) override;
-    bool getReferenceSceneTime(Edit::Scene& scene, std::int32_t frame, double& time) override;
-    std::int32_t getReferenceSceneIndex() override;
-    bool acceptsFileExtension(EffectEvent& event, const std::vector<std::wstring>& paths) override;
-    bool anchorEvent(Anchor::AnchorItemParam& record, std::int32_t flags) override;
 
     static const System::SelectList& methodList();
 

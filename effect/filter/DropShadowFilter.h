@@ -14,8 +14,6 @@ public:
     ~DropShadowFilter() override;
 
     std::shared_ptr<EffectBase> create() override;
-    std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject& context,
-                                                       std::unique_ptr<Media::ResourceBuffer>&& image) override;
 
     EffectItemNumber x{items, L"X", -40.0, -1000.0, 1000.0, 1.0};
     EffectItemNumber y{items, L"Y", 24.0, -1000.0, 1000.0, 1.0};

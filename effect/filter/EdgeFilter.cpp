@@ -1,11 +1,20 @@
 #include "effect/filter/EdgeFilter.h"
 
-#include "effect/NotBuilt.h"
+#include "effect/OperationTable.h"
 
 namespace Effect {
 
+namespace {
+
+// The operations this class takes part in, and which of them have a body yet.
+constexpr OperationTable::Row kRows[] = {{"filterVideo", false}, {"onEffectEvent", true}};
+constexpr OperationTable kOperations{"Effect::EdgeFilter", kRows};
+
+}  // namespace
+
 EdgeFilter::EdgeFilter() : EffectBase(L"エッジ抽出", EffectKind::Filter, EffectMedia::Video, L"抽出")
 {
+    declareOperations(kOperations);
     luminanceEdge.notifyChange = true;
     alphaEdge.notifyChange = true;
     filterObject = true;
@@ -21,12 +30,6 @@ std::shared_ptr<EffectBase> EdgeFilter::create()
 bool EdgeFilter::onEffectEvent(EffectEvent&)
 {
     return true;
-}
-
-std::unique_ptr<Media::ResourceBuffer> EdgeFilter::filterVideo(Render::RenderVideoTargetObject&,
-                                                               std::unique_ptr<Media::ResourceBuffer>&&)
-{
-    notBuilt("Effect::EdgeFilter::filterVideo");
 }
 
 }  // namespace Effect

@@ -16,8 +16,6 @@ public:
     std::shared_ptr<EffectBase> create() override;
     // The two edge checks notify the effect when a row writes them.
     bool onEffectEvent(EffectEvent& event) override;
-    std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject& context,
-                                                       std::unique_ptr<Media::ResourceBuffer>&& image) override;
 
     EffectItemNumber strength{items, L"強さ", 100.0, 0.0, 1000.0, 0.1};
     EffectItemNumber threshold{items, L"しきい値", 0.0, -100.0, 100.0, 0.01};

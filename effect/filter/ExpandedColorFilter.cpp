@@ -1,6 +1,6 @@
 #include "effect/filter/ExpandedColorFilter.h"
 
-#include "effect/NotBuilt.h"
+#include "effect/OperationTable.h"
 #include "media/ResourceBuffer.h"
 #include "render/RenderVideoTargetObject.h"
 
@@ -10,6 +10,10 @@
 namespace Effect {
 
 namespace {
+
+// The operations this class takes part in, and which of them have a body yet.
+constexpr OperationTable::Row kRows[] = {{"filterVideo", true}, {"getColor", false}};
+constexpr OperationTable kOperations{"Effect::ExpandedColorFilter", kRows};
 
 std::uint8_t toByte(double value)
 {
@@ -22,6 +26,7 @@ std::uint8_t toByte(double value)
 ExpandedColorFilter::ExpandedColorFilter()
     : EffectBase(L"拡張色設定", EffectKind::Filter, EffectMedia::Video, L"色調整")
 {
+    declareOperations(kOperations);
     filterObject = true;
     extendedColor = true;
 }
@@ -47,7 +52,7 @@ Media::RGB8 ExpandedColorFilter::getColor(const Render::RenderVideoTargetObject&
 Media::ColorF ExpandedColorFilter::getExtendedColor() const
 {
     // The colour depends on the time of the asking context, which this call does not carry.
-    notBuilt("Effect::ExpandedColorFilter::getColor");
+    kOperations.raise("getColor");
 }
 
 }  // namespace Effect

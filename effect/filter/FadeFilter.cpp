@@ -1,22 +1,27 @@
 #include "effect/filter/FadeFilter.h"
 
-#include "effect/NotBuilt.h"
+#include "effect/OperationTable.h"
 
 namespace Effect {
 
-FadeFilter::FadeFilter() : EffectBase(L"フェード", EffectKind::Filter, EffectMedia::Video, L"切り替え効果") {}
+namespace {
+
+// The operations this class takes part in, and which of them have a body yet.
+constexpr OperationTable::Row kRows[] = {{"filterVideo", false}};
+constexpr OperationTable kOperations{"Effect::FadeFilter", kRows};
+
+}  // namespace
+
+FadeFilter::FadeFilter() : EffectBase(L"フェード", EffectKind::Filter, EffectMedia::Video, L"切り替え効果")
+{
+    declareOperations(kOperations);
+}
 
 FadeFilter::~FadeFilter() = default;
 
 std::shared_ptr<EffectBase> FadeFilter::create()
 {
     return std::make_shared<FadeFilter>();
-}
-
-std::unique_ptr<Media::ResourceBuffer> FadeFilter::filterVideo(Render::RenderVideoTargetObject&,
-                                                               std::unique_ptr<Media::ResourceBuffer>&&)
-{
-    notBuilt("Effect::FadeFilter::filterVideo");
 }
 
 }  // namespace Effect

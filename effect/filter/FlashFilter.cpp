@@ -1,11 +1,20 @@
 #include "effect/filter/FlashFilter.h"
 
-#include "effect/NotBuilt.h"
+#include "effect/OperationTable.h"
 
 namespace Effect {
 
+namespace {
+
+// The operations this class takes part in, and which of them have a body yet.
+constexpr OperationTable::Row kRows[] = {{"filterVideo", false}};
+constexpr OperationTable kOperations{"Effect::FlashFilter", kRows};
+
+}  // namespace
+
 FlashFilter::FlashFilter() : EffectBase(L"閃光", EffectKind::Filter, EffectMedia::Video, L"光効果")
 {
+    declareOperations(kOperations);
     filterObject = true;
 }
 
@@ -14,12 +23,6 @@ FlashFilter::~FlashFilter() = default;
 std::shared_ptr<EffectBase> FlashFilter::create()
 {
     return std::make_shared<FlashFilter>();
-}
-
-std::unique_ptr<Media::ResourceBuffer> FlashFilter::filterVideo(Render::RenderVideoTargetObject&,
-                                                                std::unique_ptr<Media::ResourceBuffer>&&)
-{
-    notBuilt("Effect::FlashFilter::filterVideo");
 }
 
 const System::SelectList& FlashFilter::compositeModeList()

@@ -17,13 +17,6 @@ public:
     ~FrameLineFilter() override;
 
     std::shared_ptr<EffectBase> create() override;
-    void preInputVideo(Render::RenderVideoTargetObject& context) override;
-    std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject& context,
-                                                       std::unique_ptr<Media::ResourceBuffer>&& image) override;
-    bool usesReferenceScene(Edit::Scene& scene) override;
-    bool getReferenceSceneTime(Edit::Scene& scene, std::int32_t frame, double& time) override;
-    std::int32_t getReferenceSceneIndex() override;
-    bool acceptsFileExtension(EffectEvent& event, const std::vector<std::wstring>& paths) override;
 
     EffectItemNumber x{items, L"X", 0.0, -1000.0, 1000.0, 1.0};
     EffectItemNumber y{items, L"Y", 0.0, -1000.0, 1000.0, 1.0};

@@ -1,11 +1,20 @@
 #include "effect/filter/GlowFilter.h"
 
-#include "effect/NotBuilt.h"
+#include "effect/OperationTable.h"
 
 namespace Effect {
 
+namespace {
+
+// The operations this class takes part in, and which of them have a body yet.
+constexpr OperationTable::Row kRows[] = {{"filterVideo", false}};
+constexpr OperationTable kOperations{"Effect::GlowFilter", kRows};
+
+}  // namespace
+
 GlowFilter::GlowFilter() : EffectBase(L"グロー", EffectKind::Filter, EffectMedia::Video, L"光効果")
 {
+    declareOperations(kOperations);
     filterObject = true;
 }
 
@@ -14,12 +23,6 @@ GlowFilter::~GlowFilter() = default;
 std::shared_ptr<EffectBase> GlowFilter::create()
 {
     return std::make_shared<GlowFilter>();
-}
-
-std::unique_ptr<Media::ResourceBuffer> GlowFilter::filterVideo(Render::RenderVideoTargetObject&,
-                                                               std::unique_ptr<Media::ResourceBuffer>&&)
-{
-    notBuilt("Effect::GlowFilter::filterVideo");
 }
 
 const System::SelectList& GlowFilter::shapeList()

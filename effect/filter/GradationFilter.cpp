@@ -1,12 +1,21 @@
 #include "effect/filter/GradationFilter.h"
 
-#include "effect/NotBuilt.h"
+#include "effect/OperationTable.h"
 
 namespace Effect {
+
+namespace {
+
+// The operations this class takes part in, and which of them have a body yet.
+constexpr OperationTable::Row kRows[] = {{"filterVideo", false}, {"anchorEvent", false}};
+constexpr OperationTable kOperations{"Effect::GradationFilter", kRows, &MoveXYAnchorEffect::operationTable};
+
+}  // namespace
 
 GradationFilter::GradationFilter()
     : MoveXYAnchorEffect(L"グラデーション", EffectKind::Filter, EffectMedia::Video, L"色調整")
 {
+    declareOperations(kOperations);
     filterObject = true;
 }
 
@@ -15,17 +24,6 @@ GradationFilter::~GradationFilter() = default;
 std::shared_ptr<EffectBase> GradationFilter::create()
 {
     return std::make_shared<GradationFilter>();
-}
-
-std::unique_ptr<Media::ResourceBuffer> GradationFilter::filterVideo(Render::RenderVideoTargetObject&,
-                                                                    std::unique_ptr<Media::ResourceBuffer>&&)
-{
-    notBuilt("Effect::GradationFilter::filterVideo");
-}
-
-bool GradationFilter::anchorEvent(Anchor::AnchorItemParam&, std::int32_t)
-{
-    notBuilt("Effect::GradationFilter::anchorEvent");
 }
 
 const System::SelectList& GradationFilter::blendModeList()

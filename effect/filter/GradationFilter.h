@@ -16,9 +16,6 @@ public:
     ~GradationFilter() override;
 
     std::shared_ptr<EffectBase> create() override;
-    std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject& context,
-                                                       std::unique_ptr<Media::ResourceBuffer>&& image) override;
-    bool anchorEvent(Anchor::AnchorItemParam& record, std::int32_t flags) override;
 
     // The blend modes of the object drawing.
     static const System::SelectList& blendModeList();

@@ -1,11 +1,24 @@
 #include "effect/filter/ImageComposite.h"
 
-#include "effect/NotBuilt.h"
+#include "effect/OperationTable.h"
 
 namespace Effect {
 
+namespace {
+
+// The operations this class takes part in, and which of them have a body yet.
+constexpr OperationTable::Row kRows[] = {
+    {"preInputVideo", false}, {"filterVideo", false}, {"usesReferenceScene", false}, {"getReferenceSceneTime", false},
+    {"getReferenceSceneIndex", false}, {"anchorEvent", false}, {"onEffectEvent", false},
+    {"acceptsFileExtension", false}, {"updateItemVisibility", false}
+};
+constexpr OperationTable kOperations{"Effect::ImageComposite", kRows, &MoveXYAnchorEffect::operationTable};
+
+}  // namespace
+
 ImageComposite::ImageComposite() : MoveXYAnchorEffect(L"画像合成", EffectKind::Filter, EffectMedia::Video, L"加工")
 {
+    declareOperations(kOperations);
     image.notifyChange = true;
     filterObject = true;
 }
@@ -15,52 +28,6 @@ ImageComposite::~ImageComposite() = default;
 std::shared_ptr<EffectBase> ImageComposite::create()
 {
     return std::make_shared<ImageComposite>();
-}
-
-void ImageComposite::preInputVideo(Render::RenderVideoTargetObject&)
-{
-    notBuilt("Effect::ImageComposite::preInputVideo");
-}
-
-std::unique_ptr<Media::ResourceBuffer> ImageComposite::filterVideo(Render::RenderVideoTargetObject&,
-                                                                   std::unique_ptr<Media::ResourceBuffer>&&)
-{
-    notBuilt("Effect::ImageComposite::filterVideo");
-}
-
-void ImageComposite::updateItemVisibility()
-{
-    notBuilt("Effect::ImageComposite::updateItemVisibility");
-}
-
-bool ImageComposite::onEffectEvent(EffectEvent&)
-{
-    notBuilt("Effect::ImageComposite::onEffectEvent");
-}
-
-bool ImageComposite::usesReferenceScene(Edit::Scene&)
-{
-    notBuilt("Effect::ImageComposite::usesReferenceScene");
-}
-
-bool ImageComposite::getReferenceSceneTime(Edit::Scene&, std::int32_t, double&)
-{
-    notBuilt("Effect::ImageComposite::getReferenceSceneTime");
-}
-
-std::int32_t ImageComposite::getReferenceSceneIndex()
-{
-    notBuilt("Effect::ImageComposite::getReferenceSceneIndex");
-}
-
-bool ImageComposite::acceptsFileExtension(EffectEvent&, const std::vector<std::wstring>&)
-{
-    notBuilt("Effect::ImageComposite::acceptsFileExtension");
-}
-
-bool ImageComposite::anchorEvent(Anchor::AnchorItemParam&, std::int32_t)
-{
-    notBuilt("Effect::ImageComposite::anchorEvent");
 }
 
 const System::SelectList& ImageComposite::compositeModeList()

@@ -20,16 +20,6 @@ public:
     ~ImageComposite() override;
 
     std::shared_ptr<EffectBase> create() override;
-    void preInputVideo(Render::RenderVideoTargetObject& context) override;
-    std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject& context,
-                                                       std::unique_ptr<Media::ResourceBuffer>&& image) override;
-    void updateItemVisibility() override;
-    bool onEffectEvent(EffectEvent& event) override;
-    bool usesReferenceScene(Edit::Scene& scene) override;
-    bool getReferenceSceneTime(Edit::Scene& scene, std::int32_t frame, double& time) override;
-    std::int32_t getReferenceSceneIndex() override;
-    bool acceptsFileExtension(EffectEvent& event, const std::vector<std::wstring>& paths) override;
-    bool anchorEvent(Anchor::AnchorItemParam& record, std::int32_t flags) override;
 
     static const System::SelectList& compositeModeList();
 

@@ -13,8 +13,6 @@ public:
     ~ImageLoop() override;
 
     std::shared_ptr<EffectBase> create() override;
-    std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject& context,
-                                                       std::unique_ptr<Media::ResourceBuffer>&& image) override;
 
     EffectItemNumber columns{items, L"横回数", 1.0, 1.0, 100.0, 1.0};
     EffectItemNumber rows{items, L"縦回数", 1.0, 1.0, 100.0, 1.0};

@@ -1,12 +1,21 @@
 #include "effect/filter/LineClipFilter.h"
 
-#include "effect/NotBuilt.h"
+#include "effect/OperationTable.h"
 
 namespace Effect {
+
+namespace {
+
+// The operations this class takes part in, and which of them have a body yet.
+constexpr OperationTable::Row kRows[] = {{"filterVideo", false}, {"anchorEvent", false}, {"clipLine", false}};
+constexpr OperationTable kOperations{"Effect::LineClipFilter", kRows, &MoveXYAnchorEffect::operationTable};
+
+}  // namespace
 
 LineClipFilter::LineClipFilter()
     : MoveXYAnchorEffect(L"斜めクリッピング", EffectKind::Filter, EffectMedia::Video, L"クリッピング")
 {
+    declareOperations(kOperations);
     filterObject = true;
 }
 
@@ -17,20 +26,9 @@ std::shared_ptr<EffectBase> LineClipFilter::create()
     return std::make_shared<LineClipFilter>();
 }
 
-std::unique_ptr<Media::ResourceBuffer> LineClipFilter::filterVideo(Render::RenderVideoTargetObject&,
-                                                                   std::unique_ptr<Media::ResourceBuffer>&&)
-{
-    notBuilt("Effect::LineClipFilter::filterVideo");
-}
-
-bool LineClipFilter::anchorEvent(Anchor::AnchorItemParam&, std::int32_t)
-{
-    notBuilt("Effect::LineClipFilter::anchorEvent");
-}
-
 void LineClipFilter::clipLine(Media::ResourceBuffer&, float, std::int32_t, float, float, std::int32_t)
 {
-    notBuilt("Effect::LineClipFilter::clipLine");
+    kOperations.raise("clipLine");
 }
 
 }  // namespace Effect

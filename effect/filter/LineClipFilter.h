@@ -13,9 +13,6 @@ public:
     ~LineClipFilter() override;
 
     std::shared_ptr<EffectBase> create() override;
-    std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject& context,
-                                                       std::unique_ptr<Media::ResourceBuffer>&& image) override;
-    bool anchorEvent(Anchor::AnchorItemParam& record, std::int32_t flags) override;
     // Multiplies image in place by the line mask; transitions use it too.
     void clipLine(Media::ResourceBuffer& image, float angle, std::int32_t width, float centerX, float centerY,
                   std::int32_t blur);

@@ -1,12 +1,21 @@
 #include "effect/filter/LuminanceKeyFilter.h"
 
-#include "effect/NotBuilt.h"
+#include "effect/OperationTable.h"
 
 namespace Effect {
+
+namespace {
+
+// The operations this class takes part in, and which of them have a body yet.
+constexpr OperationTable::Row kRows[] = {{"filterVideo", false}};
+constexpr OperationTable kOperations{"Effect::LuminanceKeyFilter", kRows};
+
+}  // namespace
 
 LuminanceKeyFilter::LuminanceKeyFilter()
     : EffectBase(L"ルミナンスキー", EffectKind::Filter, EffectMedia::Video, L"抽出")
 {
+    declareOperations(kOperations);
 }
 
 LuminanceKeyFilter::~LuminanceKeyFilter() = default;
@@ -14,12 +23,6 @@ LuminanceKeyFilter::~LuminanceKeyFilter() = default;
 std::shared_ptr<EffectBase> LuminanceKeyFilter::create()
 {
     return std::make_shared<LuminanceKeyFilter>();
-}
-
-std::unique_ptr<Media::ResourceBuffer> LuminanceKeyFilter::filterVideo(Render::RenderVideoTargetObject&,
-                                                                       std::unique_ptr<Media::ResourceBuffer>&&)
-{
-    notBuilt("Effect::LuminanceKeyFilter::filterVideo");
 }
 
 const System::SelectList& LuminanceKeyFilter::modeList()

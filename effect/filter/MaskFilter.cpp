@@ -1,11 +1,23 @@
 #include "effect/filter/MaskFilter.h"
 
-#include "effect/NotBuilt.h"
+#include "effect/OperationTable.h"
 
 namespace Effect {
 
+namespace {
+
+// The operations this class takes part in, and which of them have a body yet.
+constexpr OperationTable::Row kRows[] = {
+    {"preInputVideo", false}, {"filterVideo", false}, {"usesReferenceScene", false}, {"getReferenceSceneTime", false},
+    {"getReferenceSceneIndex", false}, {"anchorEvent", false}, {"acceptsFileExtension", false}
+};
+constexpr OperationTable kOperations{"Effect::MaskFilter", kRows, &MoveXYAnchorEffect::operationTable};
+
+}  // namespace
+
 MaskFilter::MaskFilter() : MoveXYAnchorEffect(L"マスク", EffectKind::Filter, EffectMedia::Video, L"クリッピング")
 {
+    declareOperations(kOperations);
     filterObject = true;
 }
 
@@ -14,42 +26,6 @@ MaskFilter::~MaskFilter() = default;
 std::shared_ptr<EffectBase> MaskFilter::create()
 {
     return std::make_shared<MaskFilter>();
-}
-
-void MaskFilter::preInputVideo(Render::RenderVideoTargetObject&)
-{
-    notBuilt("Effect::MaskFilter::preInputVideo");
-}
-
-std::unique_ptr<Media::ResourceBuffer> MaskFilter::filterVideo(Render::RenderVideoTargetObject&,
-                                                               std::unique_ptr<Media::ResourceBuffer>&&)
-{
-    notBuilt("Effect::MaskFilter::filterVideo");
-}
-
-bool MaskFilter::usesReferenceScene(Edit::Scene&)
-{
-    notBuilt("Effect::MaskFilter::usesReferenceScene");
-}
-
-bool MaskFilter::getReferenceSceneTime(Edit::Scene&, std::int32_t, double&)
-{
-    notBuilt("Effect::MaskFilter::getReferenceSceneTime");
-}
-
-std::int32_t MaskFilter::getReferenceSceneIndex()
-{
-    notBuilt("Effect::MaskFilter::getReferenceSceneIndex");
-}
-
-bool MaskFilter::acceptsFileExtension(EffectEvent&, const std::vector<std::wstring>&)
-{
-    notBuilt("Effect::MaskFilter::acceptsFileExtension");
-}
-
-bool MaskFilter::anchorEvent(Anchor::AnchorItemParam&, std::int32_t)
-{
-    notBuilt("Effect::MaskFilter::anchorEvent");
 }
 
 }  // namespace Effect

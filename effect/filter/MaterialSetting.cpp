@@ -1,12 +1,21 @@
 #include "effect/filter/MaterialSetting.h"
 
-#include "effect/NotBuilt.h"
+#include "effect/OperationTable.h"
 
 namespace Effect {
+
+namespace {
+
+// The operations this class takes part in, and which of them have a body yet.
+constexpr OperationTable::Row kRows[] = {{"filterVideo", false}};
+constexpr OperationTable kOperations{"Effect::MaterialSetting", kRows};
+
+}  // namespace
 
 MaterialSetting::MaterialSetting()
     : EffectBase(L"材質設定(カメラ制御)", EffectKind::Filter, EffectMedia::Video, L"カメラ制御")
 {
+    declareOperations(kOperations);
 }
 
 MaterialSetting::~MaterialSetting() = default;
@@ -14,12 +23,6 @@ MaterialSetting::~MaterialSetting() = default;
 std::shared_ptr<EffectBase> MaterialSetting::create()
 {
     return std::make_shared<MaterialSetting>();
-}
-
-std::unique_ptr<Media::ResourceBuffer> MaterialSetting::filterVideo(Render::RenderVideoTargetObject&,
-                                                                    std::unique_ptr<Media::ResourceBuffer>&&)
-{
-    notBuilt("Effect::MaterialSetting::filterVideo");
 }
 
 }  // namespace Effect

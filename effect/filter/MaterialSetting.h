@@ -12,8 +12,6 @@ public:
     ~MaterialSetting() override;
 
     std::shared_ptr<EffectBase> create() override;
-    std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject& context,
-                                                       std::unique_ptr<Media::ResourceBuffer>&& image) override;
 
     EffectItemNumber gloss{items, L"光沢度", 70.0, 0.0, 100.0, 1.0};
 };

@@ -1,11 +1,20 @@
 #include "effect/filter/MonochromeFilter.h"
 
-#include "effect/NotBuilt.h"
+#include "effect/OperationTable.h"
 
 namespace Effect {
 
+namespace {
+
+// The operations this class takes part in, and which of them have a body yet.
+constexpr OperationTable::Row kRows[] = {{"filterVideo", false}};
+constexpr OperationTable kOperations{"Effect::MonochromeFilter", kRows};
+
+}  // namespace
+
 MonochromeFilter::MonochromeFilter() : EffectBase(L"単色化", EffectKind::Filter, EffectMedia::Video, L"色調整")
 {
+    declareOperations(kOperations);
     filterObject = true;
 }
 
@@ -14,12 +23,6 @@ MonochromeFilter::~MonochromeFilter() = default;
 std::shared_ptr<EffectBase> MonochromeFilter::create()
 {
     return std::make_shared<MonochromeFilter>();
-}
-
-std::unique_ptr<Media::ResourceBuffer> MonochromeFilter::filterVideo(Render::RenderVideoTargetObject&,
-                                                                     std::unique_ptr<Media::ResourceBuffer>&&)
-{
-    notBuilt("Effect::MonochromeFilter::filterVideo");
 }
 
 }  // namespace Effect

@@ -14,8 +14,6 @@ public:
     ~MonochromeFilter() override;
 
     std::shared_ptr<EffectBase> create() override;
-    std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject& context,
-                                                       std::unique_ptr<Media::ResourceBuffer>&& image) override;
 
     EffectItemNumber strength{items, L"強さ", 100.0, 0.0, 100.0, 0.1};
     EffectItemColor color{items, L"色", 255, 255, 255, false, EffectItemType::Color};

@@ -1,11 +1,20 @@
 #include "effect/filter/MosaicFilter.h"
 
-#include "effect/NotBuilt.h"
+#include "effect/OperationTable.h"
 
 namespace Effect {
 
+namespace {
+
+// The operations this class takes part in, and which of them have a body yet.
+constexpr OperationTable::Row kRows[] = {{"filterVideo", false}};
+constexpr OperationTable kOperations{"Effect::MosaicFilter", kRows};
+
+}  // namespace
+
 MosaicFilter::MosaicFilter() : EffectBase(L"モザイク", EffectKind::Filter, EffectMedia::Video, L"加工")
 {
+    declareOperations(kOperations);
     filterObject = true;
 }
 
@@ -14,12 +23,6 @@ MosaicFilter::~MosaicFilter() = default;
 std::shared_ptr<EffectBase> MosaicFilter::create()
 {
     return std::make_shared<MosaicFilter>();
-}
-
-std::unique_ptr<Media::ResourceBuffer> MosaicFilter::filterVideo(Render::RenderVideoTargetObject&,
-                                                                 std::unique_ptr<Media::ResourceBuffer>&&)
-{
-    notBuilt("Effect::MosaicFilter::filterVideo");
 }
 
 }  // namespace Effect

@@ -13,8 +13,6 @@ public:
     ~MosaicFilter() override;
 
     std::shared_ptr<EffectBase> create() override;
-    std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject& context,
-                                                       std::unique_ptr<Media::ResourceBuffer>&& image) override;
 
     EffectItemNumber size{items, L"サイズ", 12.0, 1.0, 2000.0, 1.0};
     EffectItemCheck tile{items, L"タイル風", false, true};

@@ -13,9 +13,6 @@ public:
     ~MotionBlurFilter() override;
 
     std::shared_ptr<EffectBase> create() override;
-    void preInputVideo(Render::RenderVideoTargetObject& context) override;
-    std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject& context,
-                                                       std::unique_ptr<Media::ResourceBuffer>&& image) override;
 
     EffectItemNumber interval{items, L"間隔", 1.0, 0.0, 100.0, 0.01};
     EffectItemNumber resolution{items, L"分解能", 10.0, 1.0, 100.0, 1.0};

@@ -1,11 +1,20 @@
 #include "effect/filter/NoiseFilter.h"
 
-#include "effect/NotBuilt.h"
+#include "effect/OperationTable.h"
 
 namespace Effect {
 
+namespace {
+
+// The operations this class takes part in, and which of them have a body yet.
+constexpr OperationTable::Row kRows[] = {{"filterVideo", false}};
+constexpr OperationTable kOperations{"Effect::NoiseFilter", kRows};
+
+}  // namespace
+
 NoiseFilter::NoiseFilter() : EffectBase(L"ノイズ", EffectKind::Filter, EffectMedia::Video, L"加工")
 {
+    declareOperations(kOperations);
     filterObject = true;
 }
 
@@ -14,12 +23,6 @@ NoiseFilter::~NoiseFilter() = default;
 std::shared_ptr<EffectBase> NoiseFilter::create()
 {
     return std::make_shared<NoiseFilter>();
-}
-
-std::unique_ptr<Media::ResourceBuffer> NoiseFilter::filterVideo(Render::RenderVideoTargetObject&,
-                                                                std::unique_ptr<Media::ResourceBuffer>&&)
-{
-    notBuilt("Effect::NoiseFilter::filterVideo");
 }
 
 const System::SelectList& NoiseFilter::compositeModeList()

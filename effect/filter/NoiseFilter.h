@@ -15,8 +15,6 @@ public:
     ~NoiseFilter() override;
 
     std::shared_ptr<EffectBase> create() override;
-    std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject& context,
-                                                       std::unique_ptr<Media::ResourceBuffer>&& image) override;
 
     static const System::SelectList& compositeModeList();
     static const System::SelectList& noiseTypeList();

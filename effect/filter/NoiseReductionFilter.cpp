@@ -1,12 +1,21 @@
 #include "effect/filter/NoiseReductionFilter.h"
 
-#include "effect/NotBuilt.h"
+#include "effect/OperationTable.h"
 
 namespace Effect {
+
+namespace {
+
+// The operations this class takes part in, and which of them have a body yet.
+constexpr OperationTable::Row kRows[] = {{"filterVideo", false}};
+constexpr OperationTable kOperations{"Effect::NoiseReductionFilter", kRows};
+
+}  // namespace
 
 NoiseReductionFilter::NoiseReductionFilter()
     : EffectBase(L"ノイズ除去", EffectKind::Filter, EffectMedia::Video, L"加工")
 {
+    declareOperations(kOperations);
     filterObject = true;
 }
 
@@ -15,12 +24,6 @@ NoiseReductionFilter::~NoiseReductionFilter() = default;
 std::shared_ptr<EffectBase> NoiseReductionFilter::create()
 {
     return std::make_shared<NoiseReductionFilter>();
-}
-
-std::unique_ptr<Media::ResourceBuffer> NoiseReductionFilter::filterVideo(Render::RenderVideoTargetObject&,
-                                                                         std::unique_ptr<Media::ResourceBuffer>&&)
-{
-    notBuilt("Effect::NoiseReductionFilter::filterVideo");
 }
 
 }  // namespace Effect

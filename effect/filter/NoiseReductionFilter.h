@@ -12,8 +12,6 @@ public:
     ~NoiseReductionFilter() override;
 
     std::shared_ptr<EffectBase> create() override;
-    std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject& context,
-                                                       std::unique_ptr<Media::ResourceBuffer>&& image) override;
 
     EffectItemNumber strength{items, L"強さ", 100.0, 0.0, 100.0, 0.1};
     EffectItemNumber range{items, L"範囲", 2.0, 1.0, 8.0, 1.0};

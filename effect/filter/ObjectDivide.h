@@ -12,8 +12,6 @@ public:
     ~ObjectDivide() override;
 
     std::shared_ptr<EffectBase> create() override;
-    std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject& context,
-                                                       std::unique_ptr<Media::ResourceBuffer>&& image) override;
 
     EffectItemNumber columns{items, L"横分割数", 10.0, 1.0, 100.0, 1.0};
     EffectItemNumber rows{items, L"縦分割数", 10.0, 1.0, 100.0, 1.0};

@@ -12,8 +12,6 @@ public:
     ~PolarFilter() override;
 
     std::shared_ptr<EffectBase> create() override;
-    std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject& context,
-                                                       std::unique_ptr<Media::ResourceBuffer>&& image) override;
 
     EffectItemNumber centerWidth{items, L"中心幅", 0.0, 0.0, 2000.0, 1.0};
     EffectItemNumber scale{items, L"拡大率", 100.0, 100.0, 800.0, 0.01};

@@ -1,22 +1,27 @@
 #include "effect/filter/QuakeFilter.h"
 
-#include "effect/NotBuilt.h"
+#include "effect/OperationTable.h"
 
 namespace Effect {
 
-QuakeFilter::QuakeFilter() : EffectBase(L"振動", EffectKind::Filter, EffectMedia::Video, L"アニメーション効果") {}
+namespace {
+
+// The operations this class takes part in, and which of them have a body yet.
+constexpr OperationTable::Row kRows[] = {{"filterVideo", false}};
+constexpr OperationTable kOperations{"Effect::QuakeFilter", kRows};
+
+}  // namespace
+
+QuakeFilter::QuakeFilter() : EffectBase(L"振動", EffectKind::Filter, EffectMedia::Video, L"アニメーション効果")
+{
+    declareOperations(kOperations);
+}
 
 QuakeFilter::~QuakeFilter() = default;
 
 std::shared_ptr<EffectBase> QuakeFilter::create()
 {
     return std::make_shared<QuakeFilter>();
-}
-
-std::unique_ptr<Media::ResourceBuffer> QuakeFilter::filterVideo(Render::RenderVideoTargetObject&,
-                                                                std::unique_ptr<Media::ResourceBuffer>&&)
-{
-    notBuilt("Effect::QuakeFilter::filterVideo");
 }
 
 }  // namespace Effect

@@ -13,8 +13,6 @@ public:
     ~QuakeFilter() override;
 
     std::shared_ptr<EffectBase> create() override;
-    std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject& context,
-                                                       std::unique_ptr<Media::ResourceBuffer>&& image) override;
 
     EffectItemNumber x{items, L"X", 10.0, -500.0, 500.0, 1.0};
     EffectItemNumber y{items, L"Y", 10.0, -500.0, 500.0, 1.0};

@@ -1,11 +1,20 @@
 #include "effect/filter/RasterFilter.h"
 
-#include "effect/NotBuilt.h"
+#include "effect/OperationTable.h"
 
 namespace Effect {
 
+namespace {
+
+// The operations this class takes part in, and which of them have a body yet.
+constexpr OperationTable::Row kRows[] = {{"filterVideo", false}};
+constexpr OperationTable kOperations{"Effect::RasterFilter", kRows};
+
+}  // namespace
+
 RasterFilter::RasterFilter() : EffectBase(L"ラスター", EffectKind::Filter, EffectMedia::Video, L"変形")
 {
+    declareOperations(kOperations);
     filterObject = true;
 }
 
@@ -14,12 +23,6 @@ RasterFilter::~RasterFilter() = default;
 std::shared_ptr<EffectBase> RasterFilter::create()
 {
     return std::make_shared<RasterFilter>();
-}
-
-std::unique_ptr<Media::ResourceBuffer> RasterFilter::filterVideo(Render::RenderVideoTargetObject&,
-                                                                 std::unique_ptr<Media::ResourceBuffer>&&)
-{
-    notBuilt("Effect::RasterFilter::filterVideo");
 }
 
 }  // namespace Effect

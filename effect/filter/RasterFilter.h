@@ -13,8 +13,6 @@ public:
     ~RasterFilter() override;
 
     std::shared_ptr<EffectBase> create() override;
-    std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject& context,
-                                                       std::unique_ptr<Media::ResourceBuffer>&& image) override;
 
     EffectItemNumber width{items, L"横幅", 100.0, 0.0, 2000.0, 1.0};
     EffectItemNumber height{items, L"高さ", 100.0, 0.0, 2000.0, 1.0};

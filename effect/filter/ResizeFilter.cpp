@@ -1,22 +1,27 @@
 #include "effect/filter/ResizeFilter.h"
 
-#include "effect/NotBuilt.h"
+#include "effect/OperationTable.h"
 
 namespace Effect {
 
-ResizeFilter::ResizeFilter() : EffectBase(L"リサイズ", EffectKind::Filter, EffectMedia::Video, L"変形") {}
+namespace {
+
+// The operations this class takes part in, and which of them have a body yet.
+constexpr OperationTable::Row kRows[] = {{"filterVideo", false}};
+constexpr OperationTable kOperations{"Effect::ResizeFilter", kRows};
+
+}  // namespace
+
+ResizeFilter::ResizeFilter() : EffectBase(L"リサイズ", EffectKind::Filter, EffectMedia::Video, L"変形")
+{
+    declareOperations(kOperations);
+}
 
 ResizeFilter::~ResizeFilter() = default;
 
 std::shared_ptr<EffectBase> ResizeFilter::create()
 {
     return std::make_shared<ResizeFilter>();
-}
-
-std::unique_ptr<Media::ResourceBuffer> ResizeFilter::filterVideo(Render::RenderVideoTargetObject&,
-                                                                 std::unique_ptr<Media::ResourceBuffer>&&)
-{
-    notBuilt("Effect::ResizeFilter::filterVideo");
 }
 
 }  // namespace Effect

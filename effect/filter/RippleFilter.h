@@ -14,9 +14,6 @@ public:
     ~RippleFilter() override;
 
     std::shared_ptr<EffectBase> create() override;
-    std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject& context,
-                                                       std::unique_ptr<Media::ResourceBuffer>&& image) override;
-    bool anchorEvent(Anchor::AnchorItemParam& record, std::int32_t flags) override;
 
     EffectItemNumber centerX{items, L"中心X", 0.0, -5000.0, 5000.0, 0.1};
     EffectItemNumber centerY{items, L"中心Y", 0.0, -5000.0, 5000.0, 0.1};

@@ -1,12 +1,21 @@
 #include "effect/filter/ScriptEdit.h"
 
-#include "effect/NotBuilt.h"
+#include "effect/OperationTable.h"
 
 namespace Effect {
+
+namespace {
+
+// The operations this class takes part in, and which of them have a body yet.
+constexpr OperationTable::Row kRows[] = {{"filterVideo", false}};
+constexpr OperationTable kOperations{"Effect::ScriptEdit", kRows};
+
+}  // namespace
 
 ScriptEdit::ScriptEdit()
     : ScriptEffect(L"スクリプト制御", EffectKind::Filter, EffectMedia::Video, L"アニメーション効果")
 {
+    declareOperations(kOperations);
 }
 
 ScriptEdit::~ScriptEdit() = default;
@@ -14,12 +23,6 @@ ScriptEdit::~ScriptEdit() = default;
 std::shared_ptr<EffectBase> ScriptEdit::create()
 {
     return std::make_shared<ScriptEdit>();
-}
-
-std::unique_ptr<Media::ResourceBuffer> ScriptEdit::filterVideo(Render::RenderVideoTargetObject&,
-                                                               std::unique_ptr<Media::ResourceBuffer>&&)
-{
-    notBuilt("Effect::ScriptEdit::filterVideo");
 }
 
 }  // namespace Effect

@@ -12,8 +12,6 @@ public:
     ~ScriptEdit() override;
 
     std::shared_ptr<EffectBase> create() override;
-    std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject& context,
-                                                       std::unique_ptr<Media::ResourceBuffer>&& image) override;
 
     EffectItemText script{items, L"スクリプト", L""};
 };

@@ -1,11 +1,20 @@
 #include "effect/filter/ShapeFilter.h"
 
-#include "effect/NotBuilt.h"
+#include "effect/OperationTable.h"
 
 namespace Effect {
 
+namespace {
+
+// The operations this class takes part in, and which of them have a body yet.
+constexpr OperationTable::Row kRows[] = {{"filterVideo", false}};
+constexpr OperationTable kOperations{"Effect::ShapeFilter", kRows};
+
+}  // namespace
+
 ShapeFilter::ShapeFilter() : EffectBase(L"シャープ", EffectKind::Filter, EffectMedia::Video, L"加工")
 {
+    declareOperations(kOperations);
     filterObject = true;
 }
 
@@ -14,12 +23,6 @@ ShapeFilter::~ShapeFilter() = default;
 std::shared_ptr<EffectBase> ShapeFilter::create()
 {
     return std::make_shared<ShapeFilter>();
-}
-
-std::unique_ptr<Media::ResourceBuffer> ShapeFilter::filterVideo(Render::RenderVideoTargetObject&,
-                                                                std::unique_ptr<Media::ResourceBuffer>&&)
-{
-    notBuilt("Effect::ShapeFilter::filterVideo");
 }
 
 }  // namespace Effect

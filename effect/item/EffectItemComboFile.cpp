@@ -1,5 +1,6 @@
 #include "effect/item/EffectItemComboFile.h"
 
+#include "core/Exception.h"
 #include "core/FileName.h"
 #include "core/Text.h"
 #include "effect/item/EffectItemControlHook.h"
@@ -64,6 +65,9 @@ std::string EffectItemComboFile::toString() const
 void EffectItemComboFile::fromString(const std::string& text)
 {
     const std::wstring value = System::utf8ToWide(text);
+    if (!System::FileName::fitsPathLimit(value)) {
+        throw System::makeException("Effect::EffectItemComboFile::fromString", "invalid effect parameter.");
+    }
     std::int32_t found = 0;
     if (findListValue(*list, value, found)) {
         path.clear();

@@ -1,32 +1,18 @@
 #include "effect/item/EffectItemControlHook.h"
 
-#include <utility>
+#include "effect/EffectHooks.h"
 
 namespace Effect {
-
-namespace {
-
-EffectItemControlHook::Maker& maker()
-{
-    static EffectItemControlHook::Maker instance;
-    return instance;
-}
-
-}  // namespace
-
-void EffectItemControlHook::setMaker(Maker value)
-{
-    maker() = std::move(value);
-}
 
 std::shared_ptr<Component::EffectItemBaseControl> EffectItemControlHook::make(ItemControlKind kind,
                                                                               Component::EffectSetting& block,
                                                                               EffectBase& effect, EffectItem& item)
 {
-    if (!maker()) {
+    const auto& maker = effectHooks().makeItemControl;
+    if (!maker) {
         return {};
     }
-    return maker()(kind, block, effect, item);
+    return maker(kind, block, effect, item);
 }
 
 }  // namespace Effect

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 
 namespace Component {
@@ -35,14 +34,10 @@ enum class ItemControlKind {
     CheckSection,
 };
 
-// The model cannot see the property panel, so the panel installs the maker of
-// its rows here when it is created; without a maker items make no row.
+// The model cannot see the property panel: items ask for their rows through the
+// effect hooks' row maker; without one they make no row.
 class EffectItemControlHook {
 public:
-    using Maker = std::function<std::shared_ptr<Component::EffectItemBaseControl>(
-        ItemControlKind kind, Component::EffectSetting& block, EffectBase& effect, EffectItem& item)>;
-
-    static void setMaker(Maker maker);
     static std::shared_ptr<Component::EffectItemBaseControl> make(ItemControlKind kind, Component::EffectSetting& block,
                                                                   EffectBase& effect, EffectItem& item);
 };

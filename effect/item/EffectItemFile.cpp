@@ -1,5 +1,6 @@
 #include "effect/item/EffectItemFile.h"
 
+#include "core/Exception.h"
 #include "core/FileName.h"
 #include "core/Text.h"
 #include "effect/item/EffectItemControlHook.h"
@@ -39,7 +40,11 @@ std::string EffectItemFile::toString() const
 
 void EffectItemFile::fromString(const std::string& text)
 {
-    path = System::FileName::expandedPath(System::utf8ToWide(text));
+    const std::wstring value = System::utf8ToWide(text);
+    if (!System::FileName::fitsPathLimit(value)) {
+        throw System::makeException("Effect::EffectItemFile::fromString", "invalid effect parameter.");
+    }
+    path = System::FileName::expandedPath(value);
 }
 
 std::shared_ptr<Component::EffectItemBaseControl> EffectItemFile::createControl(Component::EffectSetting& block,

@@ -1,5 +1,6 @@
 #include "effect/item/EffectItemFolder.h"
 
+#include "core/Exception.h"
 #include "core/FileName.h"
 #include "core/Text.h"
 #include "effect/item/EffectItemControlHook.h"
@@ -38,7 +39,11 @@ std::string EffectItemFolder::toString() const
 
 void EffectItemFolder::fromString(const std::string& text)
 {
-    path = System::FileName::expandedPath(System::utf8ToWide(text));
+    const std::wstring value = System::utf8ToWide(text);
+    if (!System::FileName::fitsPathLimit(value)) {
+        throw System::makeException("Effect::EffectItemFolder::fromString", "invalid effect parameter.");
+    }
+    path = System::FileName::expandedPath(value);
 }
 
 std::shared_ptr<Component::EffectItemBaseControl> EffectItemFolder::createControl(Component::EffectSetting& block,

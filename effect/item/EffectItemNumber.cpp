@@ -345,62 +345,44 @@ void EffectItemNumber::setValueAtSectionIndex(const std::vector<std::int32_t>& s
     }
 }
 
-void EffectItemNumber::wholeObjectTime(const Render::RenderVideoTargetObject& view, double position,
-                                       Render::SectionTime& record) const
+Render::SectionTime EffectItemNumber::getSectionTime(const Edit::Object& object, double position) const
 {
-    const Edit::ObjectFrameSection& frame = view.object->frame;
-    const std::int64_t length = std::max<std::int64_t>(static_cast<std::int64_t>(frame.end) - frame.start, 1);
-    record.index = 0;
-    record.count = 1;
-    record.time = position - frame.start;
-    record.length = static_cast<std::int32_t>(std::min<std::int64_t>(length, INT32_MAX));
-    record.progress = record.time / static_cast<double>(length);
+    if ((moveFlags & ignoreMiddlePoints) != 0) {
+        return object.frame.getWholeTime(position);
+    }
+    const double frame = std::floor(position);
+    return object.frame.getSectionTime(static_cast<std::int32_t>(std::clamp(frame, int32Min, int32Max)), position);
+}
+
+double EffectItemNumber::getValueFor(const Edit::Object& object, const Render::SectionTime& time) const
+{
+    return movement->getValueAt(*this, time, MovementPlace::of(object));
 }
 
 double EffectItemNumber::getValue(const Render::RenderVideoTargetObject& view) const
 {
     if ((moveFlags & ignoreMiddlePoints) != 0 && view.object) {
-        Render::SectionTime record;
-        wholeObjectTime(view, view.time, record);
-        return movement->getValue(*this, record, view);
+        return movement->getValue(*this, view.object->frame.getWholeTime(view.time), view);
     }
     return movement->getValue(*this, view.sectionTime, view);
 }
 
 double EffectItemNumber::getValueAtFrame(const Render::RenderVideoTargetObject& view, std::int32_t frame) const
 {
-    Render::SectionTime record;
-    if ((moveFlags & ignoreMiddlePoints) != 0) {
-        wholeObjectTime(view, frame, record);
-    } else {
-        Render::SectionTime::update(record, *view.object, frame, frame);
-    }
-    return movement->getValue(*this, record, view);
+    return movement->getValue(*this, getSectionTime(*view.object, frame), view);
 }
 
 double EffectItemNumber::getValueAtPosition(const Render::RenderVideoTargetObject& view, double position) const
 {
-    Render::SectionTime record;
-    if ((moveFlags & ignoreMiddlePoints) != 0) {
-        wholeObjectTime(view, position, record);
-    } else {
-        const double frame = std::floor(position);
-        Render::SectionTime::update(record, *view.object,
-                                    static_cast<std::int32_t>(std::clamp(frame, int32Min, int32Max)), position);
-    }
-    return movement->getValue(*this, record, view);
+    return movement->getValue(*this, getSectionTime(*view.object, position), view);
 }
 
 double EffectItemNumber::getSectionProgress(const Render::RenderVideoTargetObject& view, double position) const
 {
-    Render::SectionTime record;
+    const Render::SectionTime record = getSectionTime(*view.object, position);
     if ((moveFlags & ignoreMiddlePoints) != 0) {
-        wholeObjectTime(view, position, record);
         return record.progress;
     }
-    const double frame = std::floor(position);
-    Render::SectionTime::update(record, *view.object, static_cast<std::int32_t>(std::clamp(frame, int32Min, int32Max)),
-                                position);
     return record.index + record.time / record.length;
 }
 

@@ -63,6 +63,11 @@ public:
     // Point of a section index for a list of section points, -1 for none.
     std::int32_t sectionPoint(const std::vector<std::int32_t>& sectionOffsets, std::int32_t section) const;
 
+    // The section time the movement reads at a position: the whole object as
+    // one section while the middle points are ignored, else the position's section.
+    Render::SectionTime getSectionTime(const Edit::Object& object, double position) const;
+    // Edits read values outside any render, so the object alone gives the place.
+    double getValueFor(const Edit::Object& object, const Render::SectionTime& time) const;
     double getValue(const Render::RenderVideoTargetObject& view) const;
     double getValueAtFrame(const Render::RenderVideoTargetObject& view, std::int32_t frame) const;
     double getValueAtPosition(const Render::RenderVideoTargetObject& view, double position) const;
@@ -107,8 +112,6 @@ private:
     // Fixed point count of the mode, 2 while middle points are ignored, else -1.
     std::int32_t fixedPointCount() const;
     std::string pointText(std::int32_t value) const;
-    void wholeObjectTime(const Render::RenderVideoTargetObject& view, double position,
-                         Render::SectionTime& record) const;
 };
 
 }  // namespace Effect

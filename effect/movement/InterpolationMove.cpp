@@ -2,7 +2,6 @@
 
 #include "effect/item/EffectItemNumber.h"
 #include "effect/movement/MovementMath.h"
-#include "render/RenderVideoTargetObject.h"
 #include "render/SectionTime.h"
 
 #include <algorithm>
@@ -13,14 +12,14 @@ InterpolationMove::InterpolationMove() : MovementBase(L"補間移動", -1, 1, 1,
 {
 }
 
-double InterpolationMove::getValue(const EffectItemNumber& item, const Render::SectionTime& time,
-                                   const Render::RenderVideoTargetObject& view) const
+double InterpolationMove::getValueAt(const EffectItemNumber& item, const Render::SectionTime& time,
+                                     const MovementPlace& place) const
 {
-    return curveValue(item, time, view);
+    return curveValue(item, time, place);
 }
 
 double InterpolationMove::curveValue(const EffectItemNumber& item, const Render::SectionTime& time,
-                                     const Render::RenderVideoTargetObject& view)
+                                     const MovementPlace& place)
 {
     using MovementMath::Vector3;
     const std::int32_t index = time.index;
@@ -41,7 +40,7 @@ double InterpolationMove::curveValue(const EffectItemNumber& item, const Render:
     }
 
     const double n = time.length;
-    const Edit::Object* object = view.object.get();
+    const Edit::Object* object = place.object;
     const double u = index <= 0 ? n : MovementMath::sectionLength(object, index - 1, time.length);
     const double w = index >= count - 1 ? n : MovementMath::sectionLength(object, index + 1, time.length);
     const double t = time.time / n;

@@ -9,12 +9,12 @@ class InterpolationMove : public MovementBase {
 public:
     InterpolationMove();
 
-    double getValue(const EffectItemNumber& item, const Render::SectionTime& time,
-                    const Render::RenderVideoTargetObject& view) const override;
+    double getValueAt(const EffectItemNumber& item, const Render::SectionTime& time,
+                      const MovementPlace& place) const override;
 
     // The curve of a section record, also used where other modes fall back to it.
     static double curveValue(const EffectItemNumber& item, const Render::SectionTime& time,
-                             const Render::RenderVideoTargetObject& view);
+                             const MovementPlace& place);
 };
 
 }  // namespace Effect

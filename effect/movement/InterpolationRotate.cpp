@@ -12,11 +12,11 @@ InterpolationRotate::InterpolationRotate() : MovementBase(L"補間移動(回転)
 {
 }
 
-double InterpolationRotate::getValue(const EffectItemNumber& item, const Render::SectionTime& time,
-                                     const Render::RenderVideoTargetObject& view) const
+double InterpolationRotate::getValueAt(const EffectItemNumber& item, const Render::SectionTime& time,
+                                       const MovementPlace& place) const
 {
     if (!item.isLinkedGroupOf(3)) {
-        return InterpolationMove::curveValue(item, time, view);
+        return InterpolationMove::curveValue(item, time, place);
     }
     using Platform::Math::slerp;
     const std::int32_t index = time.index;

@@ -58,8 +58,8 @@ InterpolationSpeed::InterpolationSpeed() : MovementBase(L"補間移動(時間制
 {
 }
 
-double InterpolationSpeed::getValue(const EffectItemNumber& item, const Render::SectionTime& time,
-                                    const Render::RenderVideoTargetObject&) const
+double InterpolationSpeed::getValueAt(const EffectItemNumber& item, const Render::SectionTime& time,
+                                      const MovementPlace&) const
 {
     const Nodes nodes(item);
     const std::vector<double> d = nodes.distances();

@@ -9,8 +9,8 @@ class InterpolationSpeed : public MovementBase {
 public:
     InterpolationSpeed();
 
-    double getValue(const EffectItemNumber& item, const Render::SectionTime& time,
-                    const Render::RenderVideoTargetObject& view) const override;
+    double getValueAt(const EffectItemNumber& item, const Render::SectionTime& time,
+                      const MovementPlace& place) const override;
     std::int32_t getSectionIndex(const EffectItemNumber& item, const Render::SectionTime& time) const override;
     std::vector<double> getSectionPositions(const Edit::Object& object, const EffectItemNumber& item) const override;
 };

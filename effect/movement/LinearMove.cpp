@@ -10,8 +10,8 @@ LinearMove::LinearMove() : MovementBase(L"直線移動", -1, 0, 0, 0, 1, 1, 0)
 {
 }
 
-double LinearMove::getValue(const EffectItemNumber& item, const Render::SectionTime& time,
-                            const Render::RenderVideoTargetObject&) const
+double LinearMove::getValueAt(const EffectItemNumber& item, const Render::SectionTime& time,
+                              const MovementPlace&) const
 {
     return linearValue(item, time);
 }

@@ -9,8 +9,8 @@ class LinearMove : public MovementBase {
 public:
     LinearMove();
 
-    double getValue(const EffectItemNumber& item, const Render::SectionTime& time,
-                    const Render::RenderVideoTargetObject& view) const override;
+    double getValueAt(const EffectItemNumber& item, const Render::SectionTime& time,
+                      const MovementPlace& place) const override;
 
     // The straight line of a section record, also used where other modes fall back to it.
     static double linearValue(const EffectItemNumber& item, const Render::SectionTime& time);

@@ -13,8 +13,8 @@ LinearRotate::LinearRotate() : MovementBase(L"直線移動(回転)", -1, 0, 0, 0
 {
 }
 
-double LinearRotate::getValue(const EffectItemNumber& item, const Render::SectionTime& time,
-                              const Render::RenderVideoTargetObject&) const
+double LinearRotate::getValueAt(const EffectItemNumber& item, const Render::SectionTime& time,
+                                const MovementPlace&) const
 {
     if (!item.isLinkedGroupOf(3)) {
         return LinearMove::linearValue(item, time);

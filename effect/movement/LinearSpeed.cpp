@@ -51,8 +51,8 @@ LinearSpeed::LinearSpeed() : MovementBase(L"直線移動(時間制御)", -1, 0, 
 {
 }
 
-double LinearSpeed::getValue(const EffectItemNumber& item, const Render::SectionTime& time,
-                             const Render::RenderVideoTargetObject&) const
+double LinearSpeed::getValueAt(const EffectItemNumber& item, const Render::SectionTime& time,
+                               const MovementPlace&) const
 {
     const std::vector<double> d = distances(item);
     if (d.empty()) {

@@ -3,8 +3,6 @@
 #include "core/Exception.h"
 #include "project/Object.h"
 
-#include <algorithm>
-
 namespace Effect {
 
 MovementBase::MovementBase(const wchar_t* name, std::int32_t pointCount, std::int32_t accelerateOption,
@@ -18,8 +16,13 @@ MovementBase::MovementBase(const wchar_t* name, std::int32_t pointCount, std::in
 
 MovementBase::~MovementBase() = default;
 
-double MovementBase::getValue(const EffectItemNumber&, const Render::SectionTime&,
-                              const Render::RenderVideoTargetObject&) const
+double MovementBase::getValue(const EffectItemNumber& item, const Render::SectionTime& time,
+                              const Render::RenderVideoTargetObject& view) const
+{
+    return getValueAt(item, time, MovementPlace::of(view));
+}
+
+double MovementBase::getValueAt(const EffectItemNumber&, const Render::SectionTime&, const MovementPlace&) const
 {
     throw System::makeException("Effect::MovementBase::getValue", "not implement.");
 }
@@ -31,15 +34,7 @@ std::int32_t MovementBase::getSectionIndex(const EffectItemNumber&, const Render
 
 std::vector<double> MovementBase::getSectionPositions(const Edit::Object& object, const EffectItemNumber&) const
 {
-    const std::int64_t span =
-        std::max<std::int64_t>(static_cast<std::int64_t>(object.frame.end) - object.frame.start, 1);
-    const double rate = 1.0 / static_cast<double>(span);
-    std::vector<double> positions;
-    positions.reserve(object.frame.sectionOffsets.size());
-    for (const std::int32_t offset : object.frame.sectionOffsets) {
-        positions.push_back(offset * rate);
-    }
-    return positions;
+    return object.frame.getPointPositions();
 }
 
 bool MovementBase::isPointUsed(const EffectItemNumber&, std::int32_t) const

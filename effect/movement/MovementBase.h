@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "effect/movement/MovementPlace.h"
+
 namespace Edit {
 class Object;
 }
@@ -17,7 +19,7 @@ namespace Effect {
 class EffectItemNumber;
 
 // How a number track passes from point to point. One shared, stateless object
-// per mode; everything it reads comes from the item, the record and the context.
+// per mode; everything it reads comes from the item, the record and the place.
 class MovementBase {
 public:
     MovementBase(const wchar_t* name, std::int32_t pointCount, std::int32_t accelerateOption,
@@ -27,8 +29,12 @@ public:
     MovementBase(const MovementBase&) = delete;
     MovementBase& operator=(const MovementBase&) = delete;
 
-    virtual double getValue(const EffectItemNumber& item, const Render::SectionTime& time,
-                            const Render::RenderVideoTargetObject& view) const;
+    // Renders call this; their context gives the place.
+    double getValue(const EffectItemNumber& item, const Render::SectionTime& time,
+                    const Render::RenderVideoTargetObject& view) const;
+    // Each mode's own value. Edits call it directly: they have no render context.
+    virtual double getValueAt(const EffectItemNumber& item, const Render::SectionTime& time,
+                              const MovementPlace& place) const;
     // -1: the section is the time section.
     virtual std::int32_t getSectionIndex(const EffectItemNumber& item, const Render::SectionTime& time) const;
     // Inner section boundaries along the object, in 0..1.

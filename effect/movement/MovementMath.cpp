@@ -3,7 +3,6 @@
 #include "effect/item/EffectItemNumber.h"
 #include "project/Object.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace Effect::MovementMath {
@@ -54,26 +53,10 @@ double linearValue(double y0, double y1, double t, bool acc, bool dec)
 
 std::int32_t sectionLength(const Edit::Object* object, std::int32_t section, std::int32_t fallback)
 {
-    if (object == nullptr) {
+    if (object == nullptr || section < 0 || section >= object->frame.getSectionCount()) {
         return fallback;
     }
-    const Edit::ObjectFrameSection& frame = object->frame;
-    const std::vector<std::int32_t>& offsets = frame.sectionOffsets;
-    const std::int32_t n = static_cast<std::int32_t>(offsets.size());
-    if (section < 0 || section > n) {
-        return fallback;
-    }
-    std::int64_t length = 0;
-    if (n == 0) {
-        length = static_cast<std::int64_t>(frame.end) - frame.start;
-    } else if (section == 0) {
-        length = offsets[0];
-    } else if (section < n) {
-        length = static_cast<std::int64_t>(offsets[section]) - offsets[section - 1];
-    } else {
-        length = static_cast<std::int64_t>(frame.end) - offsets[n - 1] - frame.start;
-    }
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(length, 1, INT32_MAX));
+    return object->frame.getSectionLength(section);
 }
 
 WalkResult walk(const std::vector<double>& distances, double p)

@@ -39,7 +39,7 @@ double cubic(double p0, double p1, double p2, double p3, double t);
 double length(const Vector3& a, const Vector3& b);
 // Straight line from y0 to y1 at t, eased in (acc) or out (dec) when asked.
 double linearValue(double y0, double y1, double t, bool acc, bool dec);
-// Length in frames of section k of the object, at least 1; fallback outside the object.
+// Length in frames of section k of the object; fallback outside the object.
 std::int32_t sectionLength(const Edit::Object* object, std::int32_t section, std::int32_t fallback);
 // Walks the share p of the summed distances.
 WalkResult walk(const std::vector<double>& distances, double p);

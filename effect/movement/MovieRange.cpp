@@ -9,8 +9,8 @@ MovieRange::MovieRange() : MovementBase(L"再生範囲", 2, -1, -1, 0, 1, 0, 0)
 {
 }
 
-double MovieRange::getValue(const EffectItemNumber& item, const Render::SectionTime&,
-                            const Render::RenderVideoTargetObject&) const
+double MovieRange::getValueAt(const EffectItemNumber& item, const Render::SectionTime&,
+                              const MovementPlace&) const
 {
     return item.getPointValueDouble(0);
 }

@@ -9,8 +9,8 @@ NoMove::NoMove() : MovementBase(L"移動無し", 1, -1, -1, 0, 1, 1, 0)
 {
 }
 
-double NoMove::getValue(const EffectItemNumber& item, const Render::SectionTime&,
-                        const Render::RenderVideoTargetObject&) const
+double NoMove::getValueAt(const EffectItemNumber& item, const Render::SectionTime&,
+                          const MovementPlace&) const
 {
     return item.getPointValueDouble(0);
 }

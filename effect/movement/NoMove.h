@@ -9,8 +9,8 @@ class NoMove : public MovementBase {
 public:
     NoMove();
 
-    double getValue(const EffectItemNumber& item, const Render::SectionTime& time,
-                    const Render::RenderVideoTargetObject& view) const override;
+    double getValueAt(const EffectItemNumber& item, const Render::SectionTime& time,
+                      const MovementPlace& place) const override;
 };
 
 }  // namespace Effect

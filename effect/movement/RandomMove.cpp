@@ -4,7 +4,6 @@
 #include "effect/item/EffectItemNumber.h"
 #include "effect/movement/MovementMath.h"
 #include "project/Object.h"
-#include "render/RenderVideoTargetObject.h"
 #include "render/SectionTime.h"
 
 #include <algorithm>
@@ -39,8 +38,8 @@ RandomMove::RandomMove() : MovementBase(L"ランダム移動", -1, -1, -1, 2, 1,
     defaultParams = {15.0};
 }
 
-double RandomMove::getValue(const EffectItemNumber& item, const Render::SectionTime& time,
-                            const Render::RenderVideoTargetObject& view) const
+double RandomMove::getValueAt(const EffectItemNumber& item, const Render::SectionTime& time,
+                              const MovementPlace& place) const
 {
     // Read without storing: render workers share the item.
     const std::int32_t interval = intervalOf(item.readMovementParams());
@@ -49,9 +48,9 @@ double RandomMove::getValue(const EffectItemNumber& item, const Render::SectionT
     const double c = std::modf(x, &whole);
     const std::int32_t e = toKey(whole);
 
-    const std::uint32_t start = view.object ? static_cast<std::uint32_t>(view.object->frame.start) : 0u;
-    const std::uint32_t context =
-        (((static_cast<std::uint32_t>(view.instanceIndex) << 8) ^ start) << 8) ^ static_cast<std::uint32_t>(view.layer);
+    const std::uint32_t start = place.object ? static_cast<std::uint32_t>(place.object->frame.start) : 0u;
+    const std::uint32_t context = (((static_cast<std::uint32_t>(place.instanceIndex) << 8) ^ start) << 8) ^
+                                  static_cast<std::uint32_t>(place.layer);
     const std::int32_t seed = static_cast<std::int32_t>(item.getRandomSeed() ^ context);
 
     const double lo = item.getPointValueDouble(0);

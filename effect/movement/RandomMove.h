@@ -9,8 +9,8 @@ class RandomMove : public MovementBase {
 public:
     RandomMove();
 
-    double getValue(const EffectItemNumber& item, const Render::SectionTime& time,
-                    const Render::RenderVideoTargetObject& view) const override;
+    double getValueAt(const EffectItemNumber& item, const Render::SectionTime& time,
+                      const MovementPlace& place) const override;
     bool canDrawPath(const EffectItemNumber& item) const override;
 
     // Pseudo-random number in [0, 1] for a seed and an interval key.

@@ -9,8 +9,8 @@ SpeedMove::SpeedMove() : MovementBase(L"移動量指定", -1, -1, -1, 2, 1, 1, 0
 {
 }
 
-double SpeedMove::getValue(const EffectItemNumber& item, const Render::SectionTime& time,
-                           const Render::RenderVideoTargetObject&) const
+double SpeedMove::getValueAt(const EffectItemNumber& item, const Render::SectionTime& time,
+                             const MovementPlace&) const
 {
     // Point 1 is the change per frame since the object's start.
     return item.getPointValueDouble(0) + item.getPointValueDouble(1) * time.time;

@@ -9,8 +9,8 @@ class SpeedMove : public MovementBase {
 public:
     SpeedMove();
 
-    double getValue(const EffectItemNumber& item, const Render::SectionTime& time,
-                    const Render::RenderVideoTargetObject& view) const override;
+    double getValueAt(const EffectItemNumber& item, const Render::SectionTime& time,
+                      const MovementPlace& place) const override;
     bool isPointUsed(const EffectItemNumber& item, std::int32_t index) const override;
 };
 

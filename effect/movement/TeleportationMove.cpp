@@ -9,8 +9,8 @@ TeleportationMove::TeleportationMove() : MovementBase(L"瞬間移動", -1, -1, -
 {
 }
 
-double TeleportationMove::getValue(const EffectItemNumber& item, const Render::SectionTime& time,
-                                   const Render::RenderVideoTargetObject&) const
+double TeleportationMove::getValueAt(const EffectItemNumber& item, const Render::SectionTime& time,
+                                     const MovementPlace&) const
 {
     return item.getPointValueDouble(time.index);
 }

@@ -1,17 +1,23 @@
 #include "effect/object/AudioBufferLoad.h"
 
-#include "effect/NotBuilt.h"
+#include "effect/OperationTable.h"
 
 namespace Effect {
 
-AudioBufferLoad::AudioBufferLoad() : EffectBase(L"オーディオバッファ", EffectKind::Input, EffectMedia::Audio) {}
+namespace {
+
+// The operations this class takes part in, and which of them have a body yet.
+constexpr OperationTable::Row kRows[] = {{"inputAudio", false}};
+constexpr OperationTable kOperations{"Effect::AudioBufferLoad", kRows};
+
+}  // namespace
+
+AudioBufferLoad::AudioBufferLoad() : EffectBase(L"オーディオバッファ", EffectKind::Input, EffectMedia::Audio)
+{
+    declareOperations(kOperations);
+}
 
 AudioBufferLoad::~AudioBufferLoad() = default;
-
-std::unique_ptr<Media::AudioBuffer> AudioBufferLoad::inputAudio(Render::RenderAudioTargetObject&)
-{
-    notBuilt("Effect::AudioBufferLoad::inputAudio");
-}
 
 std::shared_ptr<EffectBase> AudioBufferLoad::create()
 {

@@ -11,7 +11,6 @@ public:
     AudioBufferLoad();
     ~AudioBufferLoad() override;
 
-    std::unique_ptr<Media::AudioBuffer> inputAudio(Render::RenderAudioTargetObject& context) override;
     std::shared_ptr<EffectBase> create() override;
 
     EffectItemCheck clearBuffer{items, L"オーディオバッファをクリア", true, true};

@@ -1,25 +1,28 @@
 #include "effect/object/AudioLoad.h"
 
-#include "effect/NotBuilt.h"
+#include "effect/OperationTable.h"
 
 namespace Effect {
 
+namespace {
+
+// The operations this class takes part in, and which of them have a body yet.
+constexpr OperationTable::Row kRows[] = {
+    {"inputAudio", false}, {"preInputAudio", false}, {"getDisplayName", true}, {"getInputMovieEffect", true},
+    {"getWaveform", false}, {"getWaveformPosition", false}, {"onEffectEvent", false}, {"acceptsFileExtension", false},
+    {"updateItemVisibility", false}, {"setupEffectSetting", false}
+};
+constexpr OperationTable kOperations{"Effect::AudioLoad", kRows, &InputMovieEffect::operationTable};
+
+}  // namespace
+
 AudioLoad::AudioLoad() : EffectBase(L"音声ファイル", EffectKind::Input, EffectMedia::Audio)
 {
+    declareOperations(kOperations);
     initialize(2, position, speed, file, track, loop);
 }
 
 AudioLoad::~AudioLoad() = default;
-
-std::unique_ptr<Media::AudioBuffer> AudioLoad::inputAudio(Render::RenderAudioTargetObject&)
-{
-    notBuilt("Effect::AudioLoad::inputAudio");
-}
-
-void AudioLoad::preInputAudio(Render::RenderAudioTargetObject&)
-{
-    notBuilt("Effect::AudioLoad::preInputAudio");
-}
 
 std::wstring AudioLoad::getDisplayName()
 {
@@ -29,36 +32,6 @@ std::wstring AudioLoad::getDisplayName()
 InputMovieEffect* AudioLoad::getInputMovieEffect()
 {
     return this;
-}
-
-std::shared_ptr<Media::WaveformBuffer> AudioLoad::getWaveform(Render::RenderVideoTargetObject&)
-{
-    notBuilt("Effect::AudioLoad::getWaveform");
-}
-
-double AudioLoad::getWaveformPosition(Render::RenderVideoTargetObject&)
-{
-    notBuilt("Effect::AudioLoad::getWaveformPosition");
-}
-
-bool AudioLoad::onEffectEvent(EffectEvent&)
-{
-    notBuilt("Effect::AudioLoad::onEffectEvent");
-}
-
-bool AudioLoad::acceptsFileExtension(EffectEvent&, const std::vector<std::wstring>&)
-{
-    notBuilt("Effect::AudioLoad::acceptsFileExtension");
-}
-
-void AudioLoad::updateItemVisibility()
-{
-    notBuilt("Effect::AudioLoad::updateItemVisibility");
-}
-
-void AudioLoad::setupEffectSetting(Component::EffectSetting&)
-{
-    notBuilt("Effect::AudioLoad::setupEffectSetting");
 }
 
 std::shared_ptr<EffectBase> AudioLoad::create()

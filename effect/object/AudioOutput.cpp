@@ -1,18 +1,23 @@
 #include "effect/object/AudioOutput.h"
 
-#include "effect/NotBuilt.h"
+#include "effect/OperationTable.h"
 
 namespace Effect {
 
-AudioOutput::AudioOutput() : EffectBase(L"音声再生", EffectKind::Output, EffectMedia::Audio) {}
+namespace {
+
+// The operations this class takes part in, and which of them have a body yet.
+constexpr OperationTable::Row kRows[] = {{"outputAudio", false}};
+constexpr OperationTable kOperations{"Effect::AudioOutput", kRows};
+
+}  // namespace
+
+AudioOutput::AudioOutput() : EffectBase(L"音声再生", EffectKind::Output, EffectMedia::Audio)
+{
+    declareOperations(kOperations);
+}
 
 AudioOutput::~AudioOutput() = default;
-
-void AudioOutput::outputAudio(Render::RenderAudioTargetObject&, Media::AudioBuffer&,
-                              std::unique_ptr<Media::AudioBuffer>&&)
-{
-    notBuilt("Effect::AudioOutput::outputAudio");
-}
 
 std::shared_ptr<EffectBase> AudioOutput::create()
 {

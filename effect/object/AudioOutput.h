@@ -12,8 +12,6 @@ public:
     AudioOutput();
     ~AudioOutput() override;
 
-    void outputAudio(Render::RenderAudioTargetObject& context, Media::AudioBuffer& target,
-                     std::unique_ptr<Media::AudioBuffer>&& source) override;
     std::shared_ptr<EffectBase> create() override;
 
     EffectItemGroupLabel audioLabel{items, L"音声"};

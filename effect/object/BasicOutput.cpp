@@ -1,11 +1,21 @@
 #include "effect/object/BasicOutput.h"
 
-#include "effect/NotBuilt.h"
+#include "effect/OperationTable.h"
 
 namespace Effect {
 
+namespace {
+
+// The operations this class takes part in, and which of them have a body yet.
+constexpr OperationTable::Row kRows[] = {{"outputVideo", false}, {"getOutputView", false}};
+
+}  // namespace
+
+const OperationTable BasicOutput::operationTable{"Effect::BasicOutput", kRows, &MoveEffect::operationTable};
+
 BasicOutput::BasicOutput(const wchar_t* name, std::uint8_t media) : MoveRotateEffect(name, EffectKind::Output, media)
 {
+    declareOperations(operationTable);
     positionGroup = &position;
     sizeItem = &zoom;
     rotationItem = &rotationZ;
@@ -13,16 +23,5 @@ BasicOutput::BasicOutput(const wchar_t* name, std::uint8_t media) : MoveRotateEf
 }
 
 BasicOutput::~BasicOutput() = default;
-
-Render::RenderVideoTargetObjectView BasicOutput::getOutputView(Render::RenderVideoTargetObject&)
-{
-    notBuilt("Effect::BasicOutput::getOutputView");
-}
-
-void BasicOutput::outputVideo(Render::RenderVideoTargetObject&, Media::RenderBuffer&,
-                              std::unique_ptr<Media::ResourceBuffer>&&)
-{
-    notBuilt("Effect::BasicOutput::outputVideo");
-}
 
 }  // namespace Effect

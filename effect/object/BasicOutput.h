@@ -9,6 +9,8 @@
 
 namespace Effect {
 
+class OperationTable;
+
 // The standard drawing of an object: position, centre, rotation, zoom,
 // transparency and blend mode. Only its two outputs can be created.
 class BasicOutput : public MoveRotateEffect, public OutputShaderEffect {
@@ -16,9 +18,7 @@ public:
     BasicOutput(const wchar_t* name, std::uint8_t media);
     ~BasicOutput() override;
 
-    Render::RenderVideoTargetObjectView getOutputView(Render::RenderVideoTargetObject& context) override;
-    void outputVideo(Render::RenderVideoTargetObject& context, Media::RenderBuffer& target,
-                     std::unique_ptr<Media::ResourceBuffer>&& image) override;
+    static const OperationTable operationTable;
 
     EffectItemGroupLabel drawLabel{items, L"描画"};
     EffectItemNumber x{items, L"X", 0.0, -100000.0, 100000.0, 0.01};

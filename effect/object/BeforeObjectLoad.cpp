@@ -1,17 +1,23 @@
 #include "effect/object/BeforeObjectLoad.h"
 
-#include "effect/NotBuilt.h"
+#include "effect/OperationTable.h"
 
 namespace Effect {
 
-BeforeObjectLoad::BeforeObjectLoad() : EffectBase(L"直前オブジェクト", EffectKind::Input, EffectMedia::Video) {}
+namespace {
+
+// The operations this class takes part in, and which of them have a body yet.
+constexpr OperationTable::Row kRows[] = {{"inputVideo", false}};
+constexpr OperationTable kOperations{"Effect::BeforeObjectLoad", kRows};
+
+}  // namespace
+
+BeforeObjectLoad::BeforeObjectLoad() : EffectBase(L"直前オブジェクト", EffectKind::Input, EffectMedia::Video)
+{
+    declareOperations(kOperations);
+}
 
 BeforeObjectLoad::~BeforeObjectLoad() = default;
-
-std::unique_ptr<Media::ResourceBuffer> BeforeObjectLoad::inputVideo(Render::RenderVideoTargetObject&)
-{
-    notBuilt("Effect::BeforeObjectLoad::inputVideo");
-}
 
 std::shared_ptr<EffectBase> BeforeObjectLoad::create()
 {

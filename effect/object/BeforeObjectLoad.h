@@ -10,7 +10,6 @@ public:
     BeforeObjectLoad();
     ~BeforeObjectLoad() override;
 
-    std::unique_ptr<Media::ResourceBuffer> inputVideo(Render::RenderVideoTargetObject& context) override;
     std::shared_ptr<EffectBase> create() override;
 };
 

@@ -1,35 +1,31 @@
 #include "effect/object/CameraControl.h"
 
-#include "effect/NotBuilt.h"
+#include "effect/OperationTable.h"
 
 namespace Effect {
 
+namespace {
+
+// The operations this class takes part in, and which of them have a body yet.
+constexpr OperationTable::Row kRows[] = {
+    {"anchorPass", false}, {"controlVideo", false}, {"getLayerRange", true}, {"anchorEvent", false}
+};
+constexpr OperationTable kOperations{"Effect::CameraControl", kRows, &MoveEffect::operationTable};
+
+}  // namespace
+
 CameraControl::CameraControl() : MoveEffect(L"カメラ制御", EffectKind::Control, EffectMedia::Video, L"オブジェクト制御")
 {
+    declareOperations(kOperations);
     filterMedia = EffectMedia::Camera;
     positionGroup = &position;
 }
 
 CameraControl::~CameraControl() = default;
 
-void CameraControl::anchorPass(Render::RenderVideoTargetObject&, std::int32_t, std::int32_t)
-{
-    notBuilt("Effect::CameraControl::anchorPass");
-}
-
-void CameraControl::controlVideo(Render::RenderVideoTargetObject&)
-{
-    notBuilt("Effect::CameraControl::controlVideo");
-}
-
 EffectItemLayerRange& CameraControl::getLayerRange()
 {
     return layerRange;
-}
-
-bool CameraControl::anchorEvent(Anchor::AnchorItemParam&, std::int32_t)
-{
-    notBuilt("Effect::CameraControl::anchorEvent");
 }
 
 std::shared_ptr<EffectBase> CameraControl::create()

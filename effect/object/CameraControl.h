@@ -15,10 +15,7 @@ public:
     CameraControl();
     ~CameraControl() override;
 
-    void anchorPass(Render::RenderVideoTargetObject& context, std::int32_t first, std::int32_t second) override;
-    void controlVideo(Render::RenderVideoTargetObject& context) override;
     EffectItemLayerRange& getLayerRange() override;
-    bool anchorEvent(Anchor::AnchorItemParam& record, std::int32_t flags) override;
     std::shared_ptr<EffectBase> create() override;
 
     EffectItemNumber x{items, L"X", 0.0, -100000.0, 100000.0, 0.01};

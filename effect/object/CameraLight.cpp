@@ -1,25 +1,26 @@
 #include "effect/object/CameraLight.h"
 
-#include "effect/NotBuilt.h"
+#include "effect/OperationTable.h"
 
 namespace Effect {
 
+namespace {
+
+// The operations this class takes part in, and which of them have a body yet.
+constexpr OperationTable::Row kRows[] = {
+    {"preInputVideo", false}, {"onEffectEvent", false}, {"updateItemVisibility", true}
+};
+constexpr OperationTable kOperations{"Effect::CameraLight", kRows};
+
+}  // namespace
+
 CameraLight::CameraLight() : EffectBase(L"並行光源(カメラ制御)", EffectKind::Filter, EffectMedia::Camera, L"カメラ制御")
 {
+    declareOperations(kOperations);
     shadow.notifyChange = true;
 }
 
 CameraLight::~CameraLight() = default;
-
-void CameraLight::preInputVideo(Render::RenderVideoTargetObject&)
-{
-    notBuilt("Effect::CameraLight::preInputVideo");
-}
-
-bool CameraLight::onEffectEvent(EffectEvent&)
-{
-    notBuilt("Effect::CameraLight::onEffectEvent");
-}
 
 void CameraLight::updateItemVisibility()
 {

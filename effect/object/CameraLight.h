@@ -14,8 +14,6 @@ public:
     CameraLight();
     ~CameraLight() override;
 
-    void preInputVideo(Render::RenderVideoTargetObject& context) override;
-    bool onEffectEvent(EffectEvent& event) override;
     void updateItemVisibility() override;
     std::shared_ptr<EffectBase> create() override;
 

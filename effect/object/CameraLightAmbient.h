@@ -12,7 +12,6 @@ public:
     CameraLightAmbient();
     ~CameraLightAmbient() override;
 
-    void preInputVideo(Render::RenderVideoTargetObject& context) override;
     std::shared_ptr<EffectBase> create() override;
 
     EffectItemNumber brightness{items, L"明るさ", 50.0, 0.0, 200.0, 0.01};

@@ -1,20 +1,24 @@
 #include "effect/object/CameraLightBloom.h"
 
-#include "effect/NotBuilt.h"
+#include "effect/OperationTable.h"
 
 namespace Effect {
+
+namespace {
+
+// The operations this class takes part in, and which of them have a body yet.
+constexpr OperationTable::Row kRows[] = {{"controlVideo", false}};
+constexpr OperationTable kOperations{"Effect::CameraLightBloom", kRows};
+
+}  // namespace
 
 CameraLightBloom::CameraLightBloom()
     : EffectBase(L"ライトブルーム(カメラ制御)", EffectKind::Filter, EffectMedia::Camera, L"カメラ制御")
 {
+    declareOperations(kOperations);
 }
 
 CameraLightBloom::~CameraLightBloom() = default;
-
-void CameraLightBloom::controlVideo(Render::RenderVideoTargetObject&)
-{
-    notBuilt("Effect::CameraLightBloom::controlVideo");
-}
 
 std::shared_ptr<EffectBase> CameraLightBloom::create()
 {

@@ -11,7 +11,6 @@ public:
     CameraLightBloom();
     ~CameraLightBloom() override;
 
-    void controlVideo(Render::RenderVideoTargetObject& context) override;
     std::shared_ptr<EffectBase> create() override;
 
     EffectItemNumber strength{items, L"強さ", 100.0, 0.0, 500.0, 0.1};

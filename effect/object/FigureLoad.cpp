@@ -1,27 +1,30 @@
 #include "effect/object/FigureLoad.h"
 
 #include "core/FileName.h"
-#include "effect/NotBuilt.h"
+#include "effect/OperationTable.h"
 
 namespace Effect {
 
-FigureLoad::FigureLoad() : EffectBase(L"図形", EffectKind::Input, EffectMedia::Video) {}
+namespace {
+
+// The operations this class takes part in, and which of them have a body yet.
+constexpr OperationTable::Row kRows[] = {
+    {"inputVideo", false}, {"getDisplayName", true}, {"onEffectEvent", false}, {"acceptsFileExtension", true}
+};
+constexpr OperationTable kOperations{"Effect::FigureLoad", kRows};
+
+}  // namespace
+
+FigureLoad::FigureLoad() : EffectBase(L"図形", EffectKind::Input, EffectMedia::Video)
+{
+    declareOperations(kOperations);
+}
 
 FigureLoad::~FigureLoad() = default;
-
-std::unique_ptr<Media::ResourceBuffer> FigureLoad::inputVideo(Render::RenderVideoTargetObject&)
-{
-    notBuilt("Effect::FigureLoad::inputVideo");
-}
 
 std::wstring FigureLoad::getDisplayName()
 {
     return figure.getName();
-}
-
-bool FigureLoad::onEffectEvent(EffectEvent&)
-{
-    notBuilt("Effect::FigureLoad::onEffectEvent");
 }
 
 bool FigureLoad::acceptsFileExtension(EffectEvent&, const std::vector<std::wstring>& paths)

@@ -14,9 +14,7 @@ public:
     FigureLoad();
     ~FigureLoad() override;
 
-    std::unique_ptr<Media::ResourceBuffer> inputVideo(Render::RenderVideoTargetObject& context) override;
     std::wstring getDisplayName() override;
-    bool onEffectEvent(EffectEvent& event) override;
     bool acceptsFileExtension(EffectEvent& event, const std::vector<std::wstring>& paths) override;
     std::shared_ptr<EffectBase> create() override;
 

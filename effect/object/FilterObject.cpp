@@ -1,47 +1,29 @@
 #include "effect/object/FilterObject.h"
 
 #include "effect/EffectDefine.h"
-#include "effect/NotBuilt.h"
+#include "effect/OperationTable.h"
 
 namespace Effect {
+
+namespace {
+
+// The operations this class takes part in, and which of them have a body yet.
+constexpr OperationTable::Row kRows[] = {
+    {"preInputVideo", false}, {"anchorPass", false}, {"getOutputView", false}, {"controlVideo", false},
+    {"preInputAudio", false}, {"controlAudio", false}, {"onRegister", true}
+};
+constexpr OperationTable kOperations{"Effect::FilterObject", kRows};
+
+}  // namespace
 
 FilterObject::FilterObject()
     : EffectBase(L"フィルタオブジェクト", EffectKind::Control, EffectMedia::VideoAudio)
 {
+    declareOperations(kOperations);
     filterObject = true;
 }
 
 FilterObject::~FilterObject() = default;
-
-void FilterObject::preInputVideo(Render::RenderVideoTargetObject&)
-{
-    notBuilt("Effect::FilterObject::preInputVideo");
-}
-
-void FilterObject::anchorPass(Render::RenderVideoTargetObject&, std::int32_t, std::int32_t)
-{
-    notBuilt("Effect::FilterObject::anchorPass");
-}
-
-Render::RenderVideoTargetObjectView FilterObject::getOutputView(Render::RenderVideoTargetObject&)
-{
-    notBuilt("Effect::FilterObject::getOutputView");
-}
-
-void FilterObject::controlVideo(Render::RenderVideoTargetObject&)
-{
-    notBuilt("Effect::FilterObject::controlVideo");
-}
-
-void FilterObject::preInputAudio(Render::RenderAudioTargetObject&)
-{
-    notBuilt("Effect::FilterObject::preInputAudio");
-}
-
-void FilterObject::controlAudio(Render::RenderAudioTargetObject&)
-{
-    notBuilt("Effect::FilterObject::controlAudio");
-}
 
 void FilterObject::onRegister(EffectDefine& define)
 {

@@ -1,17 +1,23 @@
 #include "effect/object/FrameLoad.h"
 
-#include "effect/NotBuilt.h"
+#include "effect/OperationTable.h"
 
 namespace Effect {
 
-FrameLoad::FrameLoad() : EffectBase(L"フレームバッファ", EffectKind::Input, EffectMedia::Video) {}
+namespace {
+
+// The operations this class takes part in, and which of them have a body yet.
+constexpr OperationTable::Row kRows[] = {{"inputVideo", false}};
+constexpr OperationTable kOperations{"Effect::FrameLoad", kRows};
+
+}  // namespace
+
+FrameLoad::FrameLoad() : EffectBase(L"フレームバッファ", EffectKind::Input, EffectMedia::Video)
+{
+    declareOperations(kOperations);
+}
 
 FrameLoad::~FrameLoad() = default;
-
-std::unique_ptr<Media::ResourceBuffer> FrameLoad::inputVideo(Render::RenderVideoTargetObject&)
-{
-    notBuilt("Effect::FrameLoad::inputVideo");
-}
 
 std::shared_ptr<EffectBase> FrameLoad::create()
 {

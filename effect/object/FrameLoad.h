@@ -11,7 +11,6 @@ public:
     FrameLoad();
     ~FrameLoad() override;
 
-    std::unique_ptr<Media::ResourceBuffer> inputVideo(Render::RenderVideoTargetObject& context) override;
     std::shared_ptr<EffectBase> create() override;
 
     EffectItemCheck keepAlpha{items, L"アルファチャンネルを維持", true, true};

@@ -12,7 +12,6 @@ public:
     GroupAudioControl();
     ~GroupAudioControl() override;
 
-    void controlAudio(Render::RenderAudioTargetObject& context) override;
     EffectItemLayerRange& getLayerRange() override;
     std::shared_ptr<EffectBase> create() override;
 

@@ -1,22 +1,26 @@
 #include "effect/object/GroupControl.h"
 
-#include "effect/NotBuilt.h"
+#include "effect/OperationTable.h"
 
 namespace Effect {
 
+namespace {
+
+// The operations this class takes part in, and which of them have a body yet.
+constexpr OperationTable::Row kRows[] = {{"controlVideo", false}, {"getLayerRange", true}};
+constexpr OperationTable kOperations{"Effect::GroupControl", kRows, &MoveEffect::operationTable};
+
+}  // namespace
+
 GroupControl::GroupControl() : MoveEffect(L"グループ制御", EffectKind::Control, EffectMedia::Video, L"オブジェクト制御")
 {
+    declareOperations(kOperations);
     positionGroup = &position;
     sizeItem = &zoom;
     rotationItem = &rotationZ;
 }
 
 GroupControl::~GroupControl() = default;
-
-void GroupControl::controlVideo(Render::RenderVideoTargetObject&)
-{
-    notBuilt("Effect::GroupControl::controlVideo");
-}
 
 EffectItemLayerRange& GroupControl::getLayerRange()
 {

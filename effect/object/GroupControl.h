@@ -13,7 +13,6 @@ public:
     GroupControl();
     ~GroupControl() override;
 
-    void controlVideo(Render::RenderVideoTargetObject& context) override;
     EffectItemLayerRange& getLayerRange() override;
     std::shared_ptr<EffectBase> create() override;
 

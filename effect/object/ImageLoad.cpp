@@ -1,11 +1,24 @@
 #include "effect/object/ImageLoad.h"
 
-#include "effect/NotBuilt.h"
+#include "effect/OperationTable.h"
 
 namespace Effect {
 
+namespace {
+
+// The operations this class takes part in, and which of them have a body yet.
+constexpr OperationTable::Row kRows[] = {
+    {"inputVideo", false}, {"preInputVideo", false}, {"getDisplayName", true}, {"getSourceSize", false},
+    {"getInputMovieEffect", true}, {"onEffectEvent", false}, {"acceptsFileExtension", false},
+    {"updateItemVisibility", true}, {"setupEffectSetting", false}, {"updateMediaInfo", false}
+};
+constexpr OperationTable kOperations{"Effect::ImageLoad", kRows, &InputMovieEffect::operationTable};
+
+}  // namespace
+
 ImageLoad::ImageLoad() : EffectBase(L"画像ファイル", EffectKind::Input, EffectMedia::Video)
 {
+    declareOperations(kOperations);
     // The file is not the base's: the image reads it itself, as a still or a sequence.
     file.notifyChange = true;
     sequence.notifyChange = true;
@@ -14,39 +27,14 @@ ImageLoad::ImageLoad() : EffectBase(L"画像ファイル", EffectKind::Input, Ef
 
 ImageLoad::~ImageLoad() = default;
 
-std::unique_ptr<Media::ResourceBuffer> ImageLoad::inputVideo(Render::RenderVideoTargetObject&)
-{
-    notBuilt("Effect::ImageLoad::inputVideo");
-}
-
-void ImageLoad::preInputVideo(Render::RenderVideoTargetObject&)
-{
-    notBuilt("Effect::ImageLoad::preInputVideo");
-}
-
 std::wstring ImageLoad::getDisplayName()
 {
     return InputMovieEffect::getFileDisplayName(*this, file.path);
 }
 
-std::uint32_t ImageLoad::getSourceSize()
-{
-    notBuilt("Effect::ImageLoad::getSourceSize");
-}
-
 InputMovieEffect* ImageLoad::getInputMovieEffect()
 {
     return this;
-}
-
-bool ImageLoad::onEffectEvent(EffectEvent&)
-{
-    notBuilt("Effect::ImageLoad::onEffectEvent");
-}
-
-bool ImageLoad::acceptsFileExtension(EffectEvent&, const std::vector<std::wstring>&)
-{
-    notBuilt("Effect::ImageLoad::acceptsFileExtension");
 }
 
 void ImageLoad::updateItemVisibility()
@@ -55,16 +43,6 @@ void ImageLoad::updateItemVisibility()
     index.createsRow = sequence.value ? 1 : 0;
     speed.createsRow = sequence.value ? 1 : 0;
     loop.hasRow = sequence.value;
-}
-
-void ImageLoad::setupEffectSetting(Component::EffectSetting&)
-{
-    notBuilt("Effect::ImageLoad::setupEffectSetting");
-}
-
-bool ImageLoad::updateMediaInfo()
-{
-    notBuilt("Effect::ImageLoad::updateMediaInfo");
 }
 
 std::shared_ptr<EffectBase> ImageLoad::create()

@@ -14,16 +14,9 @@ public:
     ImageLoad();
     ~ImageLoad() override;
 
-    std::unique_ptr<Media::ResourceBuffer> inputVideo(Render::RenderVideoTargetObject& context) override;
-    void preInputVideo(Render::RenderVideoTargetObject& context) override;
     std::wstring getDisplayName() override;
-    std::uint32_t getSourceSize() override;
     InputMovieEffect* getInputMovieEffect() override;
-    bool onEffectEvent(EffectEvent& event) override;
-    bool acceptsFileExtension(EffectEvent& event, const std::vector<std::wstring>& paths) override;
     void updateItemVisibility() override;
-    void setupEffectSetting(Component::EffectSetting& block) override;
-    bool updateMediaInfo() override;
     std::shared_ptr<EffectBase> create() override;
 
     // The input service's image extensions come with the input service.

@@ -8,11 +8,20 @@
 #include "effect/item/EffectItemTimeRangeNumber.h"
 #include "effect/EffectService.h"
 #include "effect/movement/MovementLookup.h"
-#include "effect/NotBuilt.h"
+#include "effect/OperationTable.h"
 
 #include <cmath>
 
 namespace Effect {
+
+namespace {
+
+// The operations this class takes part in, and which of them have a body yet.
+constexpr OperationTable::Row kRows[] = {{"updateMediaInfo", false}};
+
+}  // namespace
+
+const OperationTable InputMovieEffect::operationTable{"Effect::InputMovieEffect", kRows};
 
 InputMovieEffect::~InputMovieEffect() = default;
 
@@ -34,7 +43,9 @@ double InputMovieEffect::fromDisplayValue(double value)
 
 bool InputMovieEffect::updateMediaInfo()
 {
-    notBuilt("Effect::InputMovieEffect::updateMediaInfo");
+    const auto* effect = dynamic_cast<const EffectBase*>(this);
+    const OperationTable* declared = effect != nullptr ? effect->declaredOperations() : nullptr;
+    (declared != nullptr ? *declared : operationTable).raise("updateMediaInfo");
 }
 
 std::wstring InputMovieEffect::getFileDisplayName(EffectBase& effect, const std::wstring& path)

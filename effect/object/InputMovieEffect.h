@@ -11,6 +11,7 @@ class EffectBase;
 class EffectItemCheck;
 class EffectItemFile;
 class EffectItemNumber;
+class OperationTable;
 
 // The time line of an input whose picture or sound follows its own source:
 // the items it drives and the media information read for them.
@@ -24,11 +25,14 @@ public:
     double fromDisplayValue(double value) override;
 
     // Re-reads the media information when it is stale; whether the source is usable.
+    // Not built yet: raises naming the input's own class when it states the operation.
     virtual bool updateMediaInfo();
 
     // What a file input shows as its name: the file name without its folder,
     // or the effect's translated name while no file is set.
     static std::wstring getFileDisplayName(EffectBase& effect, const std::wstring& path);
+
+    static const OperationTable operationTable;
 
     double totalTime = 0.0;
     double frameRate = 0.0;

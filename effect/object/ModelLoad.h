@@ -12,12 +12,8 @@ public:
     ModelLoad();
     ~ModelLoad() override;
 
-    std::unique_ptr<Media::ResourceBuffer> inputVideo(Render::RenderVideoTargetObject& context) override;
-    void preInputVideo(Render::RenderVideoTargetObject& context) override;
     std::wstring getDisplayName() override;
-    bool onEffectEvent(EffectEvent& event) override;
     bool acceptsFileExtension(EffectEvent& event, const std::vector<std::wstring>& paths) override;
-    void setupEffectSetting(Component::EffectSetting& block) override;
     std::shared_ptr<EffectBase> create() override;
 
     EffectItemFile file{items, L"ファイル", L"", L"ObjFile (*.obj)\0*.obj\0"};

@@ -1,17 +1,22 @@
 #include "effect/object/MoveEffect.h"
 
-#include "effect/NotBuilt.h"
+#include "effect/OperationTable.h"
 
 namespace Effect {
 
-Render::RenderVideoTargetObjectView MoveEffect::getOutputView(Render::RenderVideoTargetObject&)
-{
-    notBuilt("Effect::MoveEffect::getOutputView");
-}
+namespace {
 
-void MoveEffect::createAnchors(Render::RenderVideoTargetObject&, std::int32_t, std::int32_t)
+// The operations this class takes part in, and which of them have a body yet.
+constexpr OperationTable::Row kRows[] = {{"getOutputView", false}, {"createAnchors", false}};
+
+}  // namespace
+
+const OperationTable MoveEffect::operationTable{"Effect::MoveEffect", kRows};
+
+MoveEffect::MoveEffect(const wchar_t* name, std::uint8_t kind, std::uint8_t media, const wchar_t* category)
+    : AnchorEffectBase(name, kind, media, category)
 {
-    notBuilt("Effect::MoveEffect::createAnchors");
+    declareOperations(operationTable);
 }
 
 }  // namespace Effect

@@ -6,15 +6,16 @@ namespace Effect {
 
 class EffectItemNumber;
 class EffectItemNumberGroup;
+class OperationTable;
 
 // Objects that are drawn and moved, sized and turned by handles on the
 // preview. Its first three items are the position X, Y and Z.
 class MoveEffect : public AnchorEffectBase {
 public:
-    using AnchorEffectBase::AnchorEffectBase;
+    // Declares the handle operations still without a body.
+    MoveEffect(const wchar_t* name, std::uint8_t kind, std::uint8_t media, const wchar_t* category = L"");
 
-    Render::RenderVideoTargetObjectView getOutputView(Render::RenderVideoTargetObject& context) override;
-    void createAnchors(Render::RenderVideoTargetObject& context, std::int32_t first, std::int32_t second) override;
+    static const OperationTable operationTable;
 
     // Set by the constructors of the derived effects; the size and rotation items may be absent.
     EffectItemNumberGroup* positionGroup = nullptr;

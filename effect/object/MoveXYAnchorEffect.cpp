@@ -1,12 +1,23 @@
 #include "effect/object/MoveXYAnchorEffect.h"
 
-#include "effect/NotBuilt.h"
+#include "effect/OperationTable.h"
 
 namespace Effect {
 
-void MoveXYAnchorEffect::createAnchors(Render::RenderVideoTargetObject&, std::int32_t, std::int32_t)
+namespace {
+
+// The operations this class takes part in, and which of them have a body yet.
+constexpr OperationTable::Row kRows[] = {{"createAnchors", false}};
+
+}  // namespace
+
+const OperationTable MoveXYAnchorEffect::operationTable{"Effect::MoveXYAnchorEffect", kRows};
+
+MoveXYAnchorEffect::MoveXYAnchorEffect(const wchar_t* name, std::uint8_t kind, std::uint8_t media,
+                                       const wchar_t* category)
+    : AnchorEffectBase(name, kind, media, category)
 {
-    notBuilt("Effect::MoveXYAnchorEffect::createAnchors");
+    declareOperations(operationTable);
 }
 
 }  // namespace Effect

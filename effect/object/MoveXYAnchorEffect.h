@@ -4,12 +4,15 @@
 
 namespace Effect {
 
+class OperationTable;
+
 // Effects with one 2D point handle, taken from their first two items.
 class MoveXYAnchorEffect : public AnchorEffectBase {
 public:
-    using AnchorEffectBase::AnchorEffectBase;
+    // Declares the handle operation still without a body.
+    MoveXYAnchorEffect(const wchar_t* name, std::uint8_t kind, std::uint8_t media, const wchar_t* category = L"");
 
-    void createAnchors(Render::RenderVideoTargetObject& context, std::int32_t first, std::int32_t second) override;
+    static const OperationTable operationTable;
 };
 
 }  // namespace Effect

@@ -1,84 +1,38 @@
 #include "effect/object/MovieLoad.h"
 
-#include "effect/NotBuilt.h"
+#include "effect/OperationTable.h"
 
 namespace Effect {
 
+namespace {
+
+// The operations this class takes part in, and which of them have a body yet.
+constexpr OperationTable::Row kRows[] = {
+    {"inputVideo", false}, {"preInputVideo", false}, {"inputAudio", false}, {"preInputAudio", false},
+    {"getDisplayName", true}, {"getAudioTrackInfo", false}, {"getSourceSize", false}, {"getInputMovieEffect", true},
+    {"getWaveform", false}, {"getWaveformPosition", false}, {"onEffectEvent", false}, {"acceptsFileExtension", false},
+    {"updateItemVisibility", false}, {"setupEffectSetting", false}
+};
+constexpr OperationTable kOperations{"Effect::MovieLoad", kRows, &InputMovieEffect::operationTable};
+
+}  // namespace
+
 MovieLoad::MovieLoad() : EffectBase(L"動画ファイル", EffectKind::Input, EffectMedia::VideoAudio)
 {
+    declareOperations(kOperations);
     initialize(1, position, speed, file, track, loop);
 }
 
 MovieLoad::~MovieLoad() = default;
-
-std::unique_ptr<Media::ResourceBuffer> MovieLoad::inputVideo(Render::RenderVideoTargetObject&)
-{
-    notBuilt("Effect::MovieLoad::inputVideo");
-}
-
-void MovieLoad::preInputVideo(Render::RenderVideoTargetObject&)
-{
-    notBuilt("Effect::MovieLoad::preInputVideo");
-}
-
-std::unique_ptr<Media::AudioBuffer> MovieLoad::inputAudio(Render::RenderAudioTargetObject&)
-{
-    notBuilt("Effect::MovieLoad::inputAudio");
-}
-
-void MovieLoad::preInputAudio(Render::RenderAudioTargetObject&)
-{
-    notBuilt("Effect::MovieLoad::preInputAudio");
-}
 
 std::wstring MovieLoad::getDisplayName()
 {
     return InputMovieEffect::getFileDisplayName(*this, file.path);
 }
 
-std::int32_t MovieLoad::getAudioTrackInfo(std::int32_t)
-{
-    notBuilt("Effect::MovieLoad::getAudioTrackInfo");
-}
-
-std::uint32_t MovieLoad::getSourceSize()
-{
-    notBuilt("Effect::MovieLoad::getSourceSize");
-}
-
 InputMovieEffect* MovieLoad::getInputMovieEffect()
 {
     return this;
-}
-
-std::shared_ptr<Media::WaveformBuffer> MovieLoad::getWaveform(Render::RenderVideoTargetObject&)
-{
-    notBuilt("Effect::MovieLoad::getWaveform");
-}
-
-double MovieLoad::getWaveformPosition(Render::RenderVideoTargetObject&)
-{
-    notBuilt("Effect::MovieLoad::getWaveformPosition");
-}
-
-bool MovieLoad::onEffectEvent(EffectEvent&)
-{
-    notBuilt("Effect::MovieLoad::onEffectEvent");
-}
-
-bool MovieLoad::acceptsFileExtension(EffectEvent&, const std::vector<std::wstring>&)
-{
-    notBuilt("Effect::MovieLoad::acceptsFileExtension");
-}
-
-void MovieLoad::updateItemVisibility()
-{
-    notBuilt("Effect::MovieLoad::updateItemVisibility");
-}
-
-void MovieLoad::setupEffectSetting(Component::EffectSetting&)
-{
-    notBuilt("Effect::MovieLoad::setupEffectSetting");
 }
 
 std::shared_ptr<EffectBase> MovieLoad::create()

@@ -1,18 +1,23 @@
 #include "effect/object/MovieOutput.h"
 
-#include "effect/NotBuilt.h"
+#include "effect/OperationTable.h"
 
 namespace Effect {
 
-MovieOutput::MovieOutput() : BasicOutput(L"映像再生", EffectMedia::VideoAudio) {}
+namespace {
+
+// The operations this class takes part in, and which of them have a body yet.
+constexpr OperationTable::Row kRows[] = {{"outputAudio", false}};
+constexpr OperationTable kOperations{"Effect::MovieOutput", kRows, &BasicOutput::operationTable};
+
+}  // namespace
+
+MovieOutput::MovieOutput() : BasicOutput(L"映像再生", EffectMedia::VideoAudio)
+{
+    declareOperations(kOperations);
+}
 
 MovieOutput::~MovieOutput() = default;
-
-void MovieOutput::outputAudio(Render::RenderAudioTargetObject&, Media::AudioBuffer&,
-                              std::unique_ptr<Media::AudioBuffer>&&)
-{
-    notBuilt("Effect::MovieOutput::outputAudio");
-}
 
 std::shared_ptr<EffectBase> MovieOutput::create()
 {

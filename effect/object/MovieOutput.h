@@ -10,8 +10,6 @@ public:
     MovieOutput();
     ~MovieOutput() override;
 
-    void outputAudio(Render::RenderAudioTargetObject& context, Media::AudioBuffer& target,
-                     std::unique_ptr<Media::AudioBuffer>&& source) override;
     std::shared_ptr<EffectBase> create() override;
 
     EffectItemGroupLabel audioLabel{items, L"音声"};

@@ -1,20 +1,24 @@
 #include "effect/object/ObjectComposite.h"
 
-#include "effect/NotBuilt.h"
+#include "effect/OperationTable.h"
 
 namespace Effect {
+
+namespace {
+
+// The operations this class takes part in, and which of them have a body yet.
+constexpr OperationTable::Row kRows[] = {{"inputVideo", false}, {"getLayerRange", true}};
+constexpr OperationTable kOperations{"Effect::ObjectComposite", kRows};
+
+}  // namespace
 
 ObjectComposite::ObjectComposite()
     : EffectBase(L"画像合成(オブジェクト)", EffectKind::Input, EffectMedia::Video, L"オブジェクト制御")
 {
+    declareOperations(kOperations);
 }
 
 ObjectComposite::~ObjectComposite() = default;
-
-std::unique_ptr<Media::ResourceBuffer> ObjectComposite::inputVideo(Render::RenderVideoTargetObject&)
-{
-    notBuilt("Effect::ObjectComposite::inputVideo");
-}
 
 EffectItemLayerRange& ObjectComposite::getLayerRange()
 {

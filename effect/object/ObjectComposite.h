@@ -11,7 +11,6 @@ public:
     ObjectComposite();
     ~ObjectComposite() override;
 
-    std::unique_ptr<Media::ResourceBuffer> inputVideo(Render::RenderVideoTargetObject& context) override;
     EffectItemLayerRange& getLayerRange() override;
     std::shared_ptr<EffectBase> create() override;
 

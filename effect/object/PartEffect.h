@@ -14,11 +14,6 @@ public:
     PartEffect();
     ~PartEffect() override;
 
-    void preInputVideo(Render::RenderVideoTargetObject& context) override;
-    Render::RenderVideoTargetObjectView getOutputView(Render::RenderVideoTargetObject& context) override;
-    void controlVideo(Render::RenderVideoTargetObject& context) override;
-    bool acceptsFileExtension(EffectEvent& event, const std::vector<std::wstring>& paths) override;
-    void createAnchors(Render::RenderVideoTargetObject& context, std::int32_t first, std::int32_t second) override;
     std::shared_ptr<EffectBase> create() override;
 
     EffectItemNumber x{items, L"X", 0.0, -5000.0, 5000.0, 1.0};

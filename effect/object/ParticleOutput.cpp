@@ -2,29 +2,29 @@
 
 #include "core/Singleton.h"
 #include "effect/EffectService.h"
-#include "effect/NotBuilt.h"
+#include "effect/OperationTable.h"
 
 namespace Effect {
 
+namespace {
+
+// The operations this class takes part in, and which of them have a body yet.
+constexpr OperationTable::Row kRows[] = {
+    {"outputVideo", false}, {"getOutputView", false}, {"getDefaultInputEffect", true}
+};
+constexpr OperationTable kOperations{"Effect::ParticleOutput", kRows, &MoveEffect::operationTable};
+
+}  // namespace
+
 ParticleOutput::ParticleOutput() : MoveEffect(L"パーティクル出力", EffectKind::Output, EffectMedia::Video)
 {
+    declareOperations(kOperations);
     positionGroup = &position;
     sizeItem = &zoom;
     rotationItem = &angle;
 }
 
 ParticleOutput::~ParticleOutput() = default;
-
-void ParticleOutput::outputVideo(Render::RenderVideoTargetObject&, Media::RenderBuffer&,
-                                 std::unique_ptr<Media::ResourceBuffer>&&)
-{
-    notBuilt("Effect::ParticleOutput::outputVideo");
-}
-
-Render::RenderVideoTargetObjectView ParticleOutput::getOutputView(Render::RenderVideoTargetObject&)
-{
-    notBuilt("Effect::ParticleOutput::getOutputView");
-}
 
 EffectDefine* ParticleOutput::getDefaultInputEffect()
 {

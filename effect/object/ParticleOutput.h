@@ -16,9 +16,6 @@ public:
     ParticleOutput();
     ~ParticleOutput() override;
 
-    void outputVideo(Render::RenderVideoTargetObject& context, Media::RenderBuffer& target,
-                     std::unique_ptr<Media::ResourceBuffer>&& image) override;
-    Render::RenderVideoTargetObjectView getOutputView(Render::RenderVideoTargetObject& context) override;
     EffectDefine* getDefaultInputEffect() override;
     std::shared_ptr<EffectBase> create() override;
 

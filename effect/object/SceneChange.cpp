@@ -1,12 +1,23 @@
 #include "effect/object/SceneChange.h"
 
-#include "effect/NotBuilt.h"
+#include "effect/OperationTable.h"
 #include "effect/TransitionNameList.h"
 
 namespace Effect {
 
+namespace {
+
+// The operations this class takes part in, and which of them have a body yet.
+constexpr OperationTable::Row kRows[] = {
+    {"preInputVideo", false}, {"controlVideo", false}, {"onEffectEvent", false}, {"updateItemVisibility", true}
+};
+constexpr OperationTable kOperations{"Effect::SceneChange", kRows};
+
+}  // namespace
+
 SceneChange::SceneChange() : EffectBase(L"シーンチェンジ", EffectKind::Control, EffectMedia::Video, L"シーンチェンジ")
 {
+    declareOperations(kOperations);
     filterMedia = EffectMedia::None;
     filterObject = true;
     sceneChange = true;
@@ -14,21 +25,6 @@ SceneChange::SceneChange() : EffectBase(L"シーンチェンジ", EffectKind::Co
 }
 
 SceneChange::~SceneChange() = default;
-
-void SceneChange::preInputVideo(Render::RenderVideoTargetObject&)
-{
-    notBuilt("Effect::SceneChange::preInputVideo");
-}
-
-void SceneChange::controlVideo(Render::RenderVideoTargetObject&)
-{
-    notBuilt("Effect::SceneChange::controlVideo");
-}
-
-bool SceneChange::onEffectEvent(EffectEvent&)
-{
-    notBuilt("Effect::SceneChange::onEffectEvent");
-}
 
 void SceneChange::updateItemVisibility()
 {

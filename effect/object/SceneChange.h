@@ -14,9 +14,6 @@ public:
     SceneChange();
     ~SceneChange() override;
 
-    void preInputVideo(Render::RenderVideoTargetObject& context) override;
-    void controlVideo(Render::RenderVideoTargetObject& context) override;
-    bool onEffectEvent(EffectEvent& event) override;
     void updateItemVisibility() override;
     std::shared_ptr<EffectBase> create() override;
 

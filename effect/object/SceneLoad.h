@@ -15,20 +15,10 @@ public:
     SceneLoad();
     ~SceneLoad() override;
 
-    std::unique_ptr<Media::ResourceBuffer> inputVideo(Render::RenderVideoTargetObject& context) override;
-    void preInputVideo(Render::RenderVideoTargetObject& context) override;
-    std::unique_ptr<Media::AudioBuffer> inputAudio(Render::RenderAudioTargetObject& context) override;
-    void preInputAudio(Render::RenderAudioTargetObject& context) override;
-    std::wstring getDisplayName() override;
     std::int32_t getAudioTrackInfo(std::int32_t query) override;
-    std::uint32_t getSourceSize() override;
     InputMovieEffect* getInputMovieEffect() override;
     bool usesReferenceScene(Edit::Scene& scene) override;
-    bool getReferenceSceneTime(Edit::Scene& scene, std::int32_t frame, double& time) override;
     std::int32_t getReferenceSceneIndex() override;
-    bool onEffectEvent(EffectEvent& event) override;
-    void setupEffectSetting(Component::EffectSetting& block) override;
-    bool updateMediaInfo() override;
     std::shared_ptr<EffectBase> create() override;
 
     EffectItemTimeRangeNumber position{items, L"再生位置", 0.0, 0.0, 100000.0, 0.001};

@@ -1,23 +1,23 @@
 #include "effect/object/SimpleOutput.h"
 
-#include "effect/NotBuilt.h"
+#include "effect/OperationTable.h"
 
 namespace Effect {
 
-SimpleOutput::SimpleOutput() : EffectBase(L"基本出力", EffectKind::Output, EffectMedia::Video) {}
+namespace {
+
+// The operations this class takes part in, and which of them have a body yet.
+constexpr OperationTable::Row kRows[] = {{"outputVideo", false}, {"getOutputView", false}};
+constexpr OperationTable kOperations{"Effect::SimpleOutput", kRows};
+
+}  // namespace
+
+SimpleOutput::SimpleOutput() : EffectBase(L"基本出力", EffectKind::Output, EffectMedia::Video)
+{
+    declareOperations(kOperations);
+}
 
 SimpleOutput::~SimpleOutput() = default;
-
-void SimpleOutput::outputVideo(Render::RenderVideoTargetObject&, Media::RenderBuffer&,
-                               std::unique_ptr<Media::ResourceBuffer>&&)
-{
-    notBuilt("Effect::SimpleOutput::outputVideo");
-}
-
-Render::RenderVideoTargetObjectView SimpleOutput::getOutputView(Render::RenderVideoTargetObject&)
-{
-    notBuilt("Effect::SimpleOutput::getOutputView");
-}
 
 std::shared_ptr<EffectBase> SimpleOutput::create()
 {

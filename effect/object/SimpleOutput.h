@@ -15,9 +15,6 @@ public:
     SimpleOutput();
     ~SimpleOutput() override;
 
-    void outputVideo(Render::RenderVideoTargetObject& context, Media::RenderBuffer& target,
-                     std::unique_ptr<Media::ResourceBuffer>&& image) override;
-    Render::RenderVideoTargetObjectView getOutputView(Render::RenderVideoTargetObject& context) override;
     std::shared_ptr<EffectBase> create() override;
 
     EffectItemGroupLabel drawLabel{items, L"描画"};

@@ -1,23 +1,23 @@
 #include "effect/object/TempBufferOutput.h"
 
-#include "effect/NotBuilt.h"
+#include "effect/OperationTable.h"
 
 namespace Effect {
 
-TempBufferOutput::TempBufferOutput() : EffectBase(L"仮想バッファ出力", EffectKind::Output, EffectMedia::Video) {}
+namespace {
+
+// The operations this class takes part in, and which of them have a body yet.
+constexpr OperationTable::Row kRows[] = {{"outputVideo", false}, {"getOutputView", false}};
+constexpr OperationTable kOperations{"Effect::TempBufferOutput", kRows};
+
+}  // namespace
+
+TempBufferOutput::TempBufferOutput() : EffectBase(L"仮想バッファ出力", EffectKind::Output, EffectMedia::Video)
+{
+    declareOperations(kOperations);
+}
 
 TempBufferOutput::~TempBufferOutput() = default;
-
-void TempBufferOutput::outputVideo(Render::RenderVideoTargetObject&, Media::RenderBuffer&,
-                                   std::unique_ptr<Media::ResourceBuffer>&&)
-{
-    notBuilt("Effect::TempBufferOutput::outputVideo");
-}
-
-Render::RenderVideoTargetObjectView TempBufferOutput::getOutputView(Render::RenderVideoTargetObject&)
-{
-    notBuilt("Effect::TempBufferOutput::getOutputView");
-}
 
 std::shared_ptr<EffectBase> TempBufferOutput::create()
 {

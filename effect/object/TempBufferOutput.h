@@ -10,9 +10,6 @@ public:
     TempBufferOutput();
     ~TempBufferOutput() override;
 
-    void outputVideo(Render::RenderVideoTargetObject& context, Media::RenderBuffer& target,
-                     std::unique_ptr<Media::ResourceBuffer>&& image) override;
-    Render::RenderVideoTargetObjectView getOutputView(Render::RenderVideoTargetObject& context) override;
     std::shared_ptr<EffectBase> create() override;
 };
 

@@ -1,12 +1,24 @@
 #include "effect/object/TextInput.h"
 
 #include "core/FileName.h"
-#include "effect/NotBuilt.h"
+#include "effect/OperationTable.h"
 
 namespace Effect {
 
+namespace {
+
+// The operations this class takes part in, and which of them have a body yet.
+constexpr OperationTable::Row kRows[] = {
+    {"inputVideo", false}, {"getDisplayName", false}, {"onEffectEvent", false}, {"acceptsFileExtension", true},
+    {"updateItemVisibility", true}
+};
+constexpr OperationTable kOperations{"Effect::TextInput", kRows};
+
+}  // namespace
+
 TextInput::TextInput() : ScriptEffect(L"テキスト", EffectKind::Input, EffectMedia::Video, L"")
 {
+    declareOperations(kOperations);
     speed.notifyChange = true;
     text.notifyChange = true;
     separateObjects.notifyChange = true;
@@ -32,21 +44,6 @@ const System::SelectList& TextInput::getAlignmentList()
         {12, L"縦書 上寄[中]"}, {13, L"縦書 中央[中]"}, {14, L"縦書 下寄[中]"}, {15, L"縦書 上寄[左]"},
         {16, L"縦書 中央[左]"}, {17, L"縦書 下寄[左]"}};
     return list;
-}
-
-std::unique_ptr<Media::ResourceBuffer> TextInput::inputVideo(Render::RenderVideoTargetObject&)
-{
-    notBuilt("Effect::TextInput::inputVideo");
-}
-
-std::wstring TextInput::getDisplayName()
-{
-    notBuilt("Effect::TextInput::getDisplayName");
-}
-
-bool TextInput::onEffectEvent(EffectEvent&)
-{
-    notBuilt("Effect::TextInput::onEffectEvent");
 }
 
 bool TextInput::acceptsFileExtension(EffectEvent&, const std::vector<std::wstring>& paths)

@@ -22,9 +22,6 @@ public:
     static const System::SelectList& getDecorationList();
     static const System::SelectList& getAlignmentList();
 
-    std::unique_ptr<Media::ResourceBuffer> inputVideo(Render::RenderVideoTargetObject& context) override;
-    std::wstring getDisplayName() override;
-    bool onEffectEvent(EffectEvent& event) override;
     bool acceptsFileExtension(EffectEvent& event, const std::vector<std::wstring>& paths) override;
     void updateItemVisibility() override;
     std::shared_ptr<EffectBase> create() override;

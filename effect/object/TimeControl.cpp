@@ -3,27 +3,26 @@
 #include "core/Singleton.h"
 #include "effect/EffectService.h"
 #include "effect/movement/MovementLookup.h"
-#include "effect/NotBuilt.h"
+#include "effect/OperationTable.h"
 
 namespace Effect {
+
+namespace {
+
+// The operations this class takes part in, and which of them have a body yet.
+constexpr OperationTable::Row kRows[] = {{"preInputVideo", false}, {"preInputAudio", false}, {"getLayerRange", true}};
+constexpr OperationTable kOperations{"Effect::TimeControl", kRows};
+
+}  // namespace
 
 TimeControl::TimeControl()
     : EffectBase(L"時間制御(オブジェクト)", EffectKind::Control, EffectMedia::VideoAudio, L"オブジェクト制御")
 {
+    declareOperations(kOperations);
     filterMedia = EffectMedia::None;
 }
 
 TimeControl::~TimeControl() = default;
-
-void TimeControl::preInputVideo(Render::RenderVideoTargetObject&)
-{
-    notBuilt("Effect::TimeControl::preInputVideo");
-}
-
-void TimeControl::preInputAudio(Render::RenderAudioTargetObject&)
-{
-    notBuilt("Effect::TimeControl::preInputAudio");
-}
 
 EffectItemLayerRange& TimeControl::getLayerRange()
 {

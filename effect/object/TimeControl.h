@@ -13,8 +13,6 @@ public:
     TimeControl();
     ~TimeControl() override;
 
-    void preInputVideo(Render::RenderVideoTargetObject& context) override;
-    void preInputAudio(Render::RenderAudioTargetObject& context) override;
     EffectItemLayerRange& getLayerRange() override;
     // "位置" runs from 0 to 100 by "直線移動(時間制御)", so a new control plays the layers unchanged.
     void onRegister(EffectDefine& define) override;

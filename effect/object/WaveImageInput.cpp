@@ -1,26 +1,28 @@
 #include "effect/object/WaveImageInput.h"
 
-#include "effect/NotBuilt.h"
+#include "effect/OperationTable.h"
 
 namespace Effect {
+
+namespace {
+
+// The operations this class takes part in, and which of them have a body yet.
+constexpr OperationTable::Row kRows[] = {
+    {"inputVideo", false}, {"preInputVideo", false}, {"getDisplayName", true}, {"getInputMovieEffect", true},
+    {"onEffectEvent", false}, {"acceptsFileExtension", false}, {"setupEffectSetting", false}, {"showPresetMenu", false}
+};
+constexpr OperationTable kOperations{"Effect::WaveImageInput", kRows, &InputMovieEffect::operationTable};
+
+}  // namespace
 
 WaveImageInput::WaveImageInput()
     : EffectBase(L"音声波形表示", EffectKind::Input, EffectMedia::Video, L"カスタムオブジェクト")
 {
+    declareOperations(kOperations);
     initialize(2, position, speed, &file, nullptr);
 }
 
 WaveImageInput::~WaveImageInput() = default;
-
-std::unique_ptr<Media::ResourceBuffer> WaveImageInput::inputVideo(Render::RenderVideoTargetObject&)
-{
-    notBuilt("Effect::WaveImageInput::inputVideo");
-}
-
-void WaveImageInput::preInputVideo(Render::RenderVideoTargetObject&)
-{
-    notBuilt("Effect::WaveImageInput::preInputVideo");
-}
 
 std::wstring WaveImageInput::getDisplayName()
 {
@@ -30,21 +32,6 @@ std::wstring WaveImageInput::getDisplayName()
 InputMovieEffect* WaveImageInput::getInputMovieEffect()
 {
     return this;
-}
-
-bool WaveImageInput::onEffectEvent(EffectEvent&)
-{
-    notBuilt("Effect::WaveImageInput::onEffectEvent");
-}
-
-bool WaveImageInput::acceptsFileExtension(EffectEvent&, const std::vector<std::wstring>&)
-{
-    notBuilt("Effect::WaveImageInput::acceptsFileExtension");
-}
-
-void WaveImageInput::setupEffectSetting(Component::EffectSetting&)
-{
-    notBuilt("Effect::WaveImageInput::setupEffectSetting");
 }
 
 const std::vector<WaveImageInput::Preset>& WaveImageInput::getPresets()
@@ -59,7 +46,7 @@ const std::vector<WaveImageInput::Preset>& WaveImageInput::getPresets()
 
 void WaveImageInput::showPresetMenu()
 {
-    notBuilt("Effect::WaveImageInput::showPresetMenu");
+    kOperations.raise("showPresetMenu");
 }
 
 std::shared_ptr<EffectBase> WaveImageInput::create()

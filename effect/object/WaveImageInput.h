@@ -18,13 +18,8 @@ public:
     WaveImageInput();
     ~WaveImageInput() override;
 
-    std::unique_ptr<Media::ResourceBuffer> inputVideo(Render::RenderVideoTargetObject& context) override;
-    void preInputVideo(Render::RenderVideoTargetObject& context) override;
     std::wstring getDisplayName() override;
     InputMovieEffect* getInputMovieEffect() override;
-    bool onEffectEvent(EffectEvent& event) override;
-    bool acceptsFileExtension(EffectEvent& event, const std::vector<std::wstring>& paths) override;
-    void setupEffectSetting(Component::EffectSetting& block) override;
     std::shared_ptr<EffectBase> create() override;
 
     // One entry of the preset menu: the six drawing items it sets.

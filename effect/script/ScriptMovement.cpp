@@ -12,8 +12,8 @@ ScriptMovement::ScriptMovement(const std::wstring& name)
 
 ScriptMovement::~ScriptMovement() = default;
 
-double ScriptMovement::getValue(const EffectItemNumber&, const Render::SectionTime&,
-                                const Render::RenderVideoTargetObject&) const
+double ScriptMovement::getValueAt(const EffectItemNumber&, const Render::SectionTime&,
+                                  const MovementPlace&) const
 {
     notBuilt("Effect::ScriptMovement::getValue");
 }

@@ -13,8 +13,8 @@ public:
     explicit ScriptMovement(const std::wstring& name);
     ~ScriptMovement() override;
 
-    double getValue(const EffectItemNumber& item, const Render::SectionTime& time,
-                    const Render::RenderVideoTargetObject& view) const override;
+    double getValueAt(const EffectItemNumber& item, const Render::SectionTime& time,
+                      const MovementPlace& place) const override;
 
     // name of the base points into it.
     const std::wstring scriptName;

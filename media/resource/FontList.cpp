@@ -22,9 +22,9 @@ StyleFont readStyleFont(const char* key)
 
 namespace {
 
-Media::ComResource<Platform::Text::TextFormat>::Generator keyed(const char* key)
+Media::ComResource<Platform::Text::QtTextFormat>::Generator keyed(const char* key)
 {
-    return [key](std::shared_ptr<Platform::Text::TextFormat>* slot) {
+    return [key](std::shared_ptr<Platform::Text::QtTextFormat>* slot) {
         const StyleFont font = readStyleFont(key);
         *slot = TextFormat::create(font.family, font.size);
     };
@@ -36,7 +36,7 @@ FontList::FontList()
 {
     formats.reserve(10);
     formats.emplace_back(keyed("Control"));
-    formats.emplace_back([this](std::shared_ptr<Platform::Text::TextFormat>* slot) {
+    formats.emplace_back([this](std::shared_ptr<Platform::Text::QtTextFormat>* slot) {
         TextFormat& control = formats[0];
         *slot = TextFormat::create(control.getName(), control.get()->getFontSize() * 0.8f);
     });

@@ -4,7 +4,7 @@
 
 namespace Resource {
 
-TextFormat::TextFormat(Media::ComResource<Platform::Text::TextFormat>::Generator generator)
+TextFormat::TextFormat(Media::ComResource<Platform::Text::QtTextFormat>::Generator generator)
     : format(std::move(generator))
 {
 }
@@ -15,9 +15,9 @@ TextFormat::~TextFormat()
     format.reset();
 }
 
-std::shared_ptr<Platform::Text::TextFormat> TextFormat::create(const std::wstring& familyName, float size)
+std::shared_ptr<Platform::Text::QtTextFormat> TextFormat::create(const std::wstring& familyName, float size)
 {
-    return std::make_shared<Platform::Text::TextFormat>(familyName, size);
+    return std::make_shared<Platform::Text::QtTextFormat>(familyName, size);
 }
 
 float TextFormat::getHeight()

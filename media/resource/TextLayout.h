@@ -1,7 +1,7 @@
 #pragma once
 
 #include "media/ComResource.h"
-#include "platform/text/TextLayout.h"
+#include "platform/text/QtTextLayout.h"
 
 #include <cstdint>
 #include <memory>
@@ -11,12 +11,12 @@ namespace Resource {
 class TextFormat;
 
 // A text layout made by its generator, normally through create.
-class TextLayout : public Media::ComResource<Platform::Text::TextLayout> {
+class TextLayout : public Media::ComResource<Platform::Text::QtTextLayout> {
 public:
     using ComResource::ComResource;
 
     // Length 0 takes the text up to its terminating null.
-    static std::shared_ptr<Platform::Text::TextLayout> create(TextFormat& format, const wchar_t* text,
+    static std::shared_ptr<Platform::Text::QtTextLayout> create(TextFormat& format, const wchar_t* text,
                                                               std::uint32_t length);
 
     // Character trimming with the sign at a maximum width (negative widths are 0).

@@ -55,14 +55,4 @@ std::shared_ptr<EffectItemBaseControl> EffectItemControlMaker::make(Effect::Item
     return {};
 }
 
-void EffectItemControlMaker::install()
-{
-    Effect::EffectItemControlHook::setMaker(&EffectItemControlMaker::make);
-}
-
-void EffectItemControlMaker::uninstall()
-{
-    Effect::EffectItemControlHook::setMaker({});
-}
-
 }  // namespace Component

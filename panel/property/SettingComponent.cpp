@@ -1,17 +1,19 @@
 #include "panel/property/SettingComponent.h"
 
-#include "panel/property/EffectItemControlMaker.h"
-
 namespace Component {
 
-SettingComponent::SettingComponent()
+SettingComponent::SettingComponent() = default;
+SettingComponent::~SettingComponent() = default;
+
+void SettingComponent::forgetSectionState() {}
+
+void SettingComponent::rebuildBlocks() {}
+
+bool SettingComponent::showsObject() const
 {
-    EffectItemControlMaker::install();
+    return false;
 }
 
-SettingComponent::~SettingComponent()
-{
-    EffectItemControlMaker::uninstall();
-}
+void SettingComponent::refreshBlocks() {}
 
 }  // namespace Component

@@ -5,4 +5,6 @@ namespace Component {
 EffectColorSettingComponent::EffectColorSettingComponent() = default;
 EffectColorSettingComponent::~EffectColorSettingComponent() = default;
 
+void EffectColorSettingComponent::refreshColor() {}
+
 }  // namespace Component

@@ -9,6 +9,9 @@ public:
     ~EffectColorSettingComponent();
     EffectColorSettingComponent(const EffectColorSettingComponent&) = delete;
     EffectColorSettingComponent& operator=(const EffectColorSettingComponent&) = delete;
+
+    // It has no target yet, so there is nothing to re-read.
+    void refreshColor();
 };
 
 }  // namespace Component

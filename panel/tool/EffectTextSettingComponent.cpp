@@ -5,4 +5,6 @@ namespace Component {
 EffectTextSettingComponent::EffectTextSettingComponent() = default;
 EffectTextSettingComponent::~EffectTextSettingComponent() = default;
 
+void EffectTextSettingComponent::refreshText() {}
+
 }  // namespace Component

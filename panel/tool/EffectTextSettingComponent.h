@@ -9,6 +9,9 @@ public:
     ~EffectTextSettingComponent();
     EffectTextSettingComponent(const EffectTextSettingComponent&) = delete;
     EffectTextSettingComponent& operator=(const EffectTextSettingComponent&) = delete;
+
+    // It has no target yet, so there is nothing to re-read.
+    void refreshText();
 };
 
 }  // namespace Component

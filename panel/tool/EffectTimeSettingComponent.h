@@ -1,5 +1,11 @@
 #pragma once
 
+#include <memory>
+
+namespace Edit {
+class Object;
+}
+
 namespace Component {
 
 // Stand-in: the time-control setting panel is not built yet. Start-up creates and releases it in its place.
@@ -9,6 +15,9 @@ public:
     ~EffectTimeSettingComponent();
     EffectTimeSettingComponent(const EffectTimeSettingComponent&) = delete;
     EffectTimeSettingComponent& operator=(const EffectTimeSettingComponent&) = delete;
+
+    // It has no target yet, so there is nothing to re-read.
+    void refreshTimeSetting(const std::shared_ptr<Edit::Object>& eventObject);
 };
 
 }  // namespace Component

@@ -164,7 +164,7 @@ void Surface::drawBitmap(const Bitmap& bitmap, const RectF& destination, float o
     painter.restore();
 }
 
-void Surface::drawTextLayout(const Text::TextLayout& layout, const PointF& origin, const Brush& brush,
+void Surface::drawTextLayout(const Text::QtTextLayout& layout, const PointF& origin, const Brush& brush,
                              const RectF* clip)
 {
     if (!isDrawing()) {

@@ -11,7 +11,7 @@
 #include <memory>
 
 namespace Platform::Text {
-class TextLayout;
+class QtTextLayout;
 }
 
 namespace Platform::Draw {
@@ -42,7 +42,7 @@ public:
     // The whole bitmap into the destination rectangle.
     void drawBitmap(const Bitmap& bitmap, const RectF& destination, float opacity, Interpolation interpolation);
     // The layout's top-left at the origin; with a clip rectangle nothing falls outside it.
-    void drawTextLayout(const Text::TextLayout& layout, const PointF& origin, const Brush& brush, const RectF* clip);
+    void drawTextLayout(const Text::QtTextLayout& layout, const PointF& origin, const Brush& brush, const RectF* clip);
 
     // Pixels whose centres lie inside the rectangle stay paintable; clips nest by intersection.
     void pushAxisAlignedClip(const RectF& rect);

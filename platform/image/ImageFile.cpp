@@ -5,9 +5,11 @@
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QList>
 #include <QSaveFile>
 #include <QString>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -16,10 +18,15 @@ namespace Platform::Image {
 
 namespace {
 
-// Qt's default limit (256 MB) refuses 16384 x 16384 RGBA; 1 GB admits it.
-constexpr int kAllocationLimitMegabytes = 1024;
+// Qt's own limit on one decoded picture, in megabytes: the pixel budget at four
+// bytes a pixel, so that 16384 x 16384 RGBA passes and nothing larger does.
+constexpr int kAllocationLimitMegabytes = static_cast<int>(kMaxPixels * 4 >> 20);
 // 72 dpi in dots per metre, as Qt stores resolution.
 constexpr int kDotsPerMeter72 = 2835;
+// Enough of a file for the headers read here, comments of a PNM header included.
+constexpr qint64 kHeadBytes = 512;
+// Header fields are clamped before they are multiplied; larger pictures are refused anyway.
+constexpr std::uint64_t kFieldCap = std::uint64_t(1) << 24;
 
 void raiseAllocationLimit()
 {
@@ -32,13 +39,6 @@ QString toQString(const std::filesystem::path& path)
     return QString::fromStdString(path.string());
 }
 
-void prepare(QImageReader& reader)
-{
-    raiseAllocationLimit();
-    reader.setAutoTransform(false);
-    reader.jumpToImage(0);
-}
-
 HResult readFailure(const QImageReader& reader)
 {
     switch (reader.error()) {
@@ -48,26 +48,220 @@ HResult readFailure(const QImageReader& reader)
     }
 }
 
+bool sizeAllowed(const QSize& size)
+{
+    return size.width() <= static_cast<int>(kMaxSide) && size.height() <= static_cast<int>(kMaxSide)
+           && std::uint64_t(size.width()) * std::uint64_t(size.height()) <= kMaxPixels;
+}
+
+// Pixel bytes that an uncompressed header claims, and the bytes the file holds after it.
+struct Extent {
+    bool known = false;
+    std::uint64_t claimed = 0;
+    std::uint64_t present = 0;
+};
+
+std::uint32_t le16(const unsigned char* p)
+{
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8;
+}
+
+std::uint32_t le32(const unsigned char* p)
+{
+    return le16(p) | le16(p + 2) << 16;
+}
+
+std::uint64_t capped(std::int64_t value)
+{
+    return std::min<std::uint64_t>(static_cast<std::uint64_t>(value < 0 ? -value : value), kFieldCap);
+}
+
+Extent bmpExtent(const QByteArray& head, std::uint64_t fileSize)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(head.constData());
+    if (head.size() < 26 || p[0] != 'B' || p[1] != 'M') {
+        return {};
+    }
+    const std::uint64_t offset = le32(p + 10);
+    const std::uint64_t infoSize = le32(p + 14);
+    std::uint64_t width = 0;
+    std::uint64_t height = 0;
+    std::uint64_t bits = 0;
+    std::uint32_t compression = 0;
+    if (infoSize == 12) {
+        width = le16(p + 18);
+        height = le16(p + 20);
+        bits = le16(p + 24);
+    } else if (infoSize >= 40 && head.size() >= 34) {
+        width = capped(static_cast<std::int32_t>(le32(p + 18)));
+        height = capped(static_cast<std::int32_t>(le32(p + 22)));
+        bits = le16(p + 28);
+        compression = le32(p + 30);
+    } else {
+        return {};
+    }
+    // Only plain and bit-field rows are stored as they are; run-length, JPEG and
+    // PNG data expand, and the pixel budget bounds them.
+    if (compression != 0 && compression != 3 && compression != 6) {
+        return {};
+    }
+    const std::uint64_t rowBytes = (width * bits + 31) / 32 * 4;
+    const std::uint64_t start = std::max(offset, 14 + infoSize);
+    return {true, rowBytes * height, fileSize > start ? fileSize - start : 0};
+}
+
+bool isPnmSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// Binary PBM, PGM and PPM: "P4" to "P6", width, height, the largest sample but for
+// P4, each number after blanks or comments, and one blank before the samples.
+Extent pnmExtent(const QByteArray& head, std::uint64_t fileSize)
+{
+    if (head.size() < 3 || head[0] != 'P' || head[1] < '4' || head[1] > '6') {
+        return {};
+    }
+    const char kind = head[1];
+    const int count = kind == '4' ? 2 : 3;
+    std::uint64_t field[3] = {};
+    qsizetype i = 2;
+    for (int f = 0; f < count; ++f) {
+        while (i < head.size() && (isPnmSpace(head[i]) || head[i] == '#')) {
+            if (head[i] == '#') {
+                while (i < head.size() && head[i] != '\n' && head[i] != '\r') {
+                    ++i;
+                }
+            } else {
+                ++i;
+            }
+        }
+        if (i >= head.size() || head[i] < '0' || head[i] > '9') {
+            return {};
+        }
+        for (; i < head.size() && head[i] >= '0' && head[i] <= '9'; ++i) {
+            field[f] = std::min(field[f] * 10 + std::uint64_t(head[i] - '0'), kFieldCap);
+        }
+    }
+    if (i >= head.size()) {
+        return {};
+    }
+    const std::uint64_t start = std::uint64_t(i) + 1;
+    const std::uint64_t width = field[0];
+    const std::uint64_t height = field[1];
+    const std::uint64_t sampleBytes = field[2] > 255 ? 2 : 1;
+    const std::uint64_t claimed = kind == '4'   ? (width + 7) / 8 * height
+                                  : kind == '5' ? width * height * sampleBytes
+                                                : width * height * 3 * sampleBytes;
+    return {true, claimed, fileSize > start ? fileSize - start : 0};
+}
+
+// What the checks before decoding learn about frame 0.
+struct Header {
+    QSize size;
+    // The decoder will run out of data and leave rows unwritten.
+    bool shortData = false;
+    // Frame 0 itself, from decoders that tell their size only by decoding it.
+    QImage decoded;
+};
+
+// Header checks shared by every read.
+HResult readHeader(QImageReader& reader, Header& header)
+{
+    raiseAllocationLimit();
+    reader.setAutoTransform(false);
+    Extent extent;
+    // Peeked before the decoder reads, so that its position is untouched.
+    QIODevice* device = reader.device();
+    if (device != nullptr && (device->isOpen() || device->open(QIODevice::ReadOnly))) {
+        const QByteArray head = device->peek(kHeadBytes);
+        const std::uint64_t fileSize = static_cast<std::uint64_t>(std::max<qint64>(device->size(), 0));
+        extent = bmpExtent(head, fileSize);
+        if (!extent.known) {
+            extent = pnmExtent(head, fileSize);
+        }
+    }
+    reader.jumpToImage(0);
+    if (!reader.canRead()) {
+        return readFailure(reader);
+    }
+    header.size = reader.size();
+    if (header.size.isValid() && !sizeAllowed(header.size)) {
+        return kSizeOutOfRange;
+    }
+    // A few bytes standing for a huge picture are refused; a slightly cut file
+    // still shows what it holds.
+    if (extent.known && extent.present * 2 < extent.claimed) {
+        return kBadImage;
+    }
+    header.shortData = extent.known && extent.present < extent.claimed;
+    if (!header.size.isValid()) {
+        // Qt's allocation limit bounds this read.
+        header.decoded = reader.read();
+        if (header.decoded.isNull()) {
+            return readFailure(reader);
+        }
+        header.size = header.decoded.size();
+        if (!sizeAllowed(header.size)) {
+            return kSizeOutOfRange;
+        }
+    }
+    return Os::kOk;
+}
+
+// Decodes frame 0 into `out`, rows `pitch` bytes apart, in `target` (four bytes a
+// pixel). A decoder whose own format has four bytes a pixel writes into `out`
+// directly, and its rows convert in place one at a time: no second picture of that
+// size is made. Decoders of fewer bits a pixel read their rows from the file at the
+// picture's own pitch, so they decode into a picture of their own, a quarter of the
+// size or less, which then converts row by row.
+HResult decodeInto(QImageReader& reader, Header& header, std::uint8_t* out, std::uint32_t pitch,
+                   QImage::Format target)
+{
+    QImage image = std::move(header.decoded);
+    if (image.isNull()) {
+        const QImage::Format native = reader.imageFormat();
+        if (native != QImage::Format_Invalid && QImage::toPixelFormat(native).bitsPerPixel() == 32) {
+            image = QImage(out, header.size.width(), header.size.height(), static_cast<qsizetype>(pitch), native);
+        }
+        if (!reader.read(&image)) {
+            return readFailure(reader);
+        }
+    }
+    if (image.size() != header.size) {
+        return Os::kInvalidArgument;
+    }
+    if (image.constBits() == out && image.format() == target) {
+        return Os::kOk;
+    }
+    const QList<QRgb> colours = image.colorTable();
+    const std::size_t rowBytes = std::size_t(header.size.width()) * 4;
+    for (int y = 0; y < header.size.height(); ++y) {
+        QImage row(image.constScanLine(y), header.size.width(), 1, image.bytesPerLine(), image.format());
+        if (!colours.isEmpty()) {
+            row.setColorTable(colours);
+        }
+        const QImage converted = row.convertToFormat(target);
+        if (converted.isNull()) {
+            return Os::kOutOfMemory;
+        }
+        std::memcpy(out + std::size_t(y) * pitch, converted.constScanLine(0), rowBytes);
+    }
+    return Os::kOk;
+}
+
 }  // namespace
 
 HResult readSize(const std::filesystem::path& path, std::uint32_t& width, std::uint32_t& height)
 {
     QImageReader reader(toQString(path));
-    prepare(reader);
-    if (!reader.canRead()) {
-        return readFailure(reader);
+    Header header;
+    const HResult hr = readHeader(reader, header);
+    if (hr < 0) {
+        return hr;
     }
-    QSize size = reader.size();
-    if (!size.isValid()) {
-        // Some decoders only know the size after reading.
-        const QImage image = reader.read();
-        if (image.isNull()) {
-            return readFailure(reader);
-        }
-        size = image.size();
-    }
-    width = static_cast<std::uint32_t>(size.width());
-    height = static_cast<std::uint32_t>(size.height());
+    width = static_cast<std::uint32_t>(header.size.width());
+    height = static_cast<std::uint32_t>(header.size.height());
     return Os::kOk;
 }
 
@@ -75,24 +269,23 @@ HResult readRgba(const std::filesystem::path& path, void* pixels, std::uint32_t 
                  std::uint32_t pitch)
 {
     QImageReader reader(toQString(path));
-    prepare(reader);
-    QImage image = reader.read();
-    if (image.isNull()) {
-        return readFailure(reader);
+    Header header;
+    const HResult hr = readHeader(reader, header);
+    if (hr < 0) {
+        return hr;
     }
-    image = image.convertToFormat(QImage::Format_RGBA8888);
-    if (image.isNull()) {
-        return Os::kOutOfMemory;
-    }
-    if (static_cast<std::uint32_t>(image.width()) != width || static_cast<std::uint32_t>(image.height()) != height
-        || pitch < width * 4) {
+    if (static_cast<std::uint32_t>(header.size.width()) != width
+        || static_cast<std::uint32_t>(header.size.height()) != height || pitch < std::uint64_t(width) * 4) {
         return Os::kInvalidArgument;
     }
     auto* out = static_cast<std::uint8_t*>(pixels);
-    for (std::uint32_t y = 0; y < height; ++y) {
-        std::memcpy(out + std::size_t(y) * pitch, image.constScanLine(static_cast<int>(y)), std::size_t(width) * 4);
+    if (header.shortData) {
+        // The rows the file lacks stay black instead of showing old memory.
+        for (std::uint32_t y = 0; y < height; ++y) {
+            std::memset(out + std::size_t(y) * pitch, 0, std::size_t(width) * 4);
+        }
     }
-    return Os::kOk;
+    return decodeInto(reader, header, out, pitch, QImage::Format_RGBA8888);
 }
 
 HResult decodePremultipliedBgra(const void* bytes, std::size_t size, std::vector<std::uint8_t>& pixels,
@@ -102,21 +295,20 @@ HResult decodePremultipliedBgra(const void* bytes, std::size_t size, std::vector
     QBuffer device(&data);
     device.open(QIODevice::ReadOnly);
     QImageReader reader(&device);
-    prepare(reader);
-    QImage image = reader.read();
-    if (image.isNull()) {
-        return readFailure(reader);
+    Header header;
+    HResult hr = readHeader(reader, header);
+    if (hr < 0) {
+        return hr;
     }
+    width = static_cast<std::uint32_t>(header.size.width());
+    height = static_cast<std::uint32_t>(header.size.height());
+    pixels.assign(std::size_t(width) * height * 4, 0);
     // Little-endian ARGB32 lies in memory as B, G, R, A.
-    image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    width = static_cast<std::uint32_t>(image.width());
-    height = static_cast<std::uint32_t>(image.height());
-    pixels.resize(std::size_t(width) * height * 4);
-    for (std::uint32_t y = 0; y < height; ++y) {
-        std::memcpy(pixels.data() + std::size_t(y) * width * 4, image.constScanLine(static_cast<int>(y)),
-                    std::size_t(width) * 4);
+    hr = decodeInto(reader, header, pixels.data(), width * 4, QImage::Format_ARGB32_Premultiplied);
+    if (hr < 0) {
+        pixels.clear();
     }
-    return Os::kOk;
+    return hr;
 }
 
 HResult write(const WriteRequest& request, const char*& failedStep)

@@ -15,12 +15,20 @@ using Os::HResult;
 constexpr HResult kComponentNotFound = static_cast<HResult>(0x88982F50);  // no decoder reads the data
 constexpr HResult kBadImage = static_cast<HResult>(0x88982F60);           // a decoder failed on the data
 constexpr HResult kNotFound = static_cast<HResult>(0x80070002);           // no such file or resource
+constexpr HResult kSizeOutOfRange = static_cast<HResult>(0x88982F51);     // a side or the pixel count too large
 
-// Size of frame 0 from the file's header.
+// The largest picture a decoder is asked for: each side, and the pixels of one frame.
+constexpr std::uint32_t kMaxSide = 16384;
+constexpr std::uint64_t kMaxPixels = std::uint64_t(kMaxSide) * kMaxSide;
+
+// Size of frame 0 from the file's header. A size past the limits above, or
+// uncompressed data far shorter than the header claims, is refused before any
+// pixel memory is taken.
 HResult readSize(const std::filesystem::path& path, std::uint32_t& width, std::uint32_t& height);
 
 // Frame 0 as straight 8-bit RGBA rows `pitch` bytes apart; the size must be the
-// one readSize gave. No EXIF rotation; images up to 16384 x 16384 decode.
+// one readSize gave, with the same refusals. The decoder writes into `pixels`
+// itself, so no second picture of that size is made. No EXIF rotation.
 HResult readRgba(const std::filesystem::path& path, void* pixels, std::uint32_t width, std::uint32_t height,
                  std::uint32_t pitch);
 

@@ -153,4 +153,9 @@ bool runGuarded(void (*function)(void*), void* context, Fault& fault)
     return true;
 }
 
+void ignoreFileSizeLimitSignal()
+{
+    ::signal(SIGXFSZ, SIG_IGN);
+}
+
 }  // namespace Platform::Os

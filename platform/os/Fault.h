@@ -18,4 +18,8 @@ struct Fault {
 // guard meets the previous disposition, as if no guard existed.
 bool runGuarded(void (*function)(void*), void* context, Fault& fault);
 
+// A write past the file-size limit (ulimit -f) then fails with EFBIG and takes
+// the error path, instead of the signal ending the process mid-save.
+void ignoreFileSizeLimitSignal();
+
 }  // namespace Platform::Os

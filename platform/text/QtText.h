@@ -2,7 +2,7 @@
 
 // Internal to the platform layer: the Qt objects behind the text types.
 
-#include "platform/text/TextFormat.h"
+#include "platform/text/QtTextFormat.h"
 
 #include <QFont>
 #include <QImage>
@@ -10,7 +10,7 @@
 
 namespace Platform::Text {
 
-struct TextFormat::Impl {
+struct QtTextFormat::Impl {
     QFont font;
 };
 

@@ -2,7 +2,7 @@
 
 // Internal to the platform layer: lets the drawing layer paint a layout.
 
-#include "platform/text/TextLayout.h"
+#include "platform/text/QtTextLayout.h"
 
 #include <QPainter>
 #include <QPointF>
@@ -10,6 +10,6 @@
 namespace Platform::Text {
 
 // Paints the layout with the painter's pen, its top-left at the origin.
-void drawTextLayout(QPainter& painter, const TextLayout& layout, const QPointF& origin);
+void drawTextLayout(QPainter& painter, const QtTextLayout& layout, const QPointF& origin);
 
 }  // namespace Platform::Text

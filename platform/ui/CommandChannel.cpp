@@ -26,20 +26,20 @@ CommandChannel::~CommandChannel()
     Platform::Os::closeDescriptor(fd_);
 }
 
-bool CommandChannel::post(int type, std::intptr_t value)
+bool CommandChannel::post(int type, std::intptr_t value, std::shared_ptr<void> payload)
 {
     {
         std::lock_guard lock(mutex_);
         if (closed_) {
             return false;
         }
-        items_.push_back({type, value, nullptr, nullptr});
+        items_.push_back({type, value, std::move(payload), nullptr, nullptr, nullptr});
     }
     Platform::Os::addToDescriptor(fd_, 1);
     return true;
 }
 
-bool CommandChannel::send(int type, std::intptr_t value)
+bool CommandChannel::send(int type, std::intptr_t value, void* payload)
 {
     if (std::this_thread::get_id() == interfaceThread_) {
         {
@@ -48,7 +48,7 @@ bool CommandChannel::send(int type, std::intptr_t value)
                 return false;
             }
         }
-        dispatch_(type, value);
+        dispatch_(type, value, payload);
         return true;
     }
     bool done = false;
@@ -57,7 +57,7 @@ bool CommandChannel::send(int type, std::intptr_t value)
     if (closed_) {
         return false;
     }
-    items_.push_back({type, value, &done, &ran});
+    items_.push_back({type, value, nullptr, payload, &done, &ran});
     Platform::Os::addToDescriptor(fd_, 1);
     finished_.wait(lock, [&done] { return done; });
     return ran;
@@ -93,7 +93,7 @@ void CommandChannel::dispatchQueued()
             if (items_.empty()) {
                 return;
             }
-            item = items_.front();
+            item = std::move(items_.front());
             items_.pop_front();
         }
         // A sender is released even when its command throws.
@@ -112,7 +112,7 @@ void CommandChannel::dispatchQueued()
                 channel.finished_.notify_all();
             }
         } release{*this, item};
-        dispatch_(item.type, item.value);
+        dispatch_(item.type, item.value, item.owned ? item.owned.get() : item.borrowed);
         release.ran = true;
     }
 }

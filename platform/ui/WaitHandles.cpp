@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "platform/os/Descriptor.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/GuiApplication.h"
 
 namespace Platform::Ui {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/ApplicationState.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/GuiApplication.h"
 #include "platform/ui/MessageBox.h"
 #include "QtApplication.h"
 

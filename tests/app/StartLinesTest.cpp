@@ -8,7 +8,7 @@
 #include "core/ApplicationState.h"
 #include "core/Logger.h"
 #include "core/Singleton.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/GuiApplication.h"
 #include "platform/ui/MessageBox.h"
 #include "QtApplication.h"
 

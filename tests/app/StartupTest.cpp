@@ -18,7 +18,8 @@
 #include "dialog/ErrorBox.h"
 #include "media/ImageBuffer.h"
 #include "core/Singleton.h"
-#include "platform/ui/Application.h"
+#include "platform/os/PosixFile.h"
+#include "platform/ui/GuiApplication.h"
 #include "platform/ui/MessageBox.h"
 #include "project/EditService.h"
 #include "QtApplication.h"
@@ -243,8 +244,8 @@ TEST_F(StartupTest, FrameSentFromAWorkerReachesTheClipboard)
     application.setLoopEntry([&] {
         worker = std::thread([&] {
             // A send blocks this thread until the interface thread has run the command.
-            sent = Event::sendEventCommand(Event::EventCommandType::SetClipboardImage,
-                                           reinterpret_cast<std::intptr_t>(&image));
+            Event::Payload<const Media::ImageBuffer*> payload(&image);
+            sent = Event::sendEventCommand(Event::EventCommandType::SetClipboardImage, 0, &payload);
             Platform::Ui::postTask([] { Platform::Ui::quitEventLoop(); });
         });
     });
@@ -281,6 +282,30 @@ TEST_F(StartupTest, DroppedLanguageFileIsInstalledAndAnnouncedOverTheMainWindow)
     // The copy lands in the test's own data folder.
     EXPECT_TRUE(std::filesystem::exists(installed));
     EXPECT_EQ(installed.string().rfind(std::getenv("QV_TEST_TMP"), 0), 0u);
+}
+
+TEST_F(StartupTest, UnwritableDataFolderStartsWithOneWarningAndLeavesNothingBehind)
+{
+    const char* tmp = std::getenv("QV_TEST_TMP");
+    ASSERT_NE(tmp, nullptr);
+    const std::filesystem::path blocker = std::filesystem::path(tmp) / "blocker";
+    std::ofstream(blocker) << "a file where the data folder's parent should be";
+    const std::string savedDataHome = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
+    setenv("XDG_DATA_HOME", (blocker / "xdg").c_str(), 1);
+    System::FileName::resetVariableList();
+
+    application.setLoopEntry([] { Platform::Ui::postTask([] { Platform::Ui::quitEventLoop(); }); });
+    const int status = application.run();
+
+    setenv("XDG_DATA_HOME", savedDataHome.c_str(), 1);
+    System::FileName::resetVariableList();
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(recorder.releasedRows, reversed(kTable));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].icon, Platform::Ui::MessageBoxIcon::Warning);
+    EXPECT_NE(boxes[0].text.find(Platform::Os::fromFileSystemPath(blocker / "xdg" / "quelmo2")), std::wstring::npos);
+    EXPECT_NE(boxes[0].owner, nullptr);
+    EXPECT_TRUE(std::filesystem::is_regular_file(blocker));
 }
 
 TEST_F(StartupTest, RestartEndsNormallyAndStartsAgainWithRestartOption)

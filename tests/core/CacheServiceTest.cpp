@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/CoreHooks.h"
+#include "core/ScopedHooks.h"
 #include "core/Singleton.h"
 
 namespace {
@@ -56,16 +58,15 @@ protected:
     {
         events.clear();
         failingCache.clear();
-        Cache::CacheService::setBuilders({
-            [] { return std::make_shared<Cache::ImageCache>(); },
-            [] { return std::make_shared<Cache::AudioCache>(); },
-            [] { return std::make_shared<Cache::ModelCache>(); },
-            [] { return std::make_shared<Cache::WaveformCache>(); },
-            [](Cache::ImageCache& image) { return std::make_shared<Cache::VramCache>(image); },
-            [] { return std::make_shared<Cache::IniFileCache>(); },
-        });
+        hooks->makeImageCache = [] { return std::make_shared<Cache::ImageCache>(); };
+        hooks->makeAudioCache = [] { return std::make_shared<Cache::AudioCache>(); };
+        hooks->makeModelCache = [] { return std::make_shared<Cache::ModelCache>(); };
+        hooks->makeWaveformCache = [] { return std::make_shared<Cache::WaveformCache>(); };
+        hooks->makeVramCache = [](Cache::ImageCache& image) { return std::make_shared<Cache::VramCache>(image); };
+        hooks->makeIniFileCache = [] { return std::make_shared<Cache::IniFileCache>(); };
     }
-    void TearDown() override { Cache::CacheService::setBuilders({}); }
+
+    System::ScopedHooks<System::CoreHooks> hooks{System::coreHooks()};
 };
 
 std::vector<Cache::WorkBuffer*> publishedBuffers()

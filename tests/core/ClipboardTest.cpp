@@ -18,7 +18,7 @@
 #include "core/Log.h"
 #include "core/LogCapture.h"
 #include "media/ImageBuffer.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/GuiApplication.h"
 #include "platform/ui/MessageBox.h"
 
 namespace {
@@ -42,7 +42,7 @@ void ensureApplication()
     static int argc = 1;
     static char name[] = "core_ClipboardTest";
     static char* argv[] = {name, nullptr};
-    static auto* app = new Platform::Ui::Application(argc, argv);
+    static auto* app = new Platform::Ui::GuiApplication(argc, argv);
     (void)app;
 }
 
@@ -64,7 +64,7 @@ std::shared_ptr<Media::ImageBuffer> sample(std::uint32_t format)
 
 TEST(ClipboardTest, WithoutADesktopNothingOpens)
 {
-    ASSERT_FALSE(Platform::Ui::Application::exists());
+    ASSERT_FALSE(Platform::Ui::GuiApplication::exists());
     BoxRecorder boxes;
     LogCapture log;
     std::wstring text = L"kept";

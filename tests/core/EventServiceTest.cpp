@@ -4,13 +4,16 @@
 
 #include <atomic>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "core/CoreHooks.h"
 #include "core/Log.h"
 #include "core/LogCapture.h"
+#include "core/ScopedHooks.h"
 #include "core/Singleton.h"
 
 namespace {
@@ -86,14 +89,33 @@ TEST_F(EventServiceTest, CommandsReachTheirListsWithTheirKind)
     EXPECT_EQ(calls, (std::vector<std::string>{"frame 1 10", "audio 1 11", "frame 2 12", "audio 2 13", "waveform"}));
 }
 
+TEST_F(EventServiceTest, CommandsAboveTheCoreReachTheHookWithValueAndPayload)
+{
+    System::ScopedHooks<System::CoreHooks> hooks(System::coreHooks());
+    std::vector<std::pair<int, std::intptr_t>> calls;
+    Event::CommandPayload* seen = nullptr;
+    hooks->runCommand = [&](Event::EventCommandType type, std::intptr_t value, Event::CommandPayload* payload) {
+        calls.push_back({static_cast<int>(type), value});
+        seen = payload;
+    };
+    Event::Payload<int> data(3);
+    for (int type : {5, 6, 10, 11, 12, 13, 14}) {
+        service.processEventCommandMessage(type, type * 10, &data);
+    }
+    EXPECT_EQ(calls, (std::vector<std::pair<int, std::intptr_t>>{
+                         {5, 50}, {6, 60}, {10, 100}, {11, 110}, {12, 120}, {13, 130}, {14, 140}}));
+    EXPECT_EQ(seen, &data);
+    // The list commands stay with the core.
+    service.processEventCommandMessage(0, 1);
+    service.processEventCommandMessage(4, 0);
+    EXPECT_EQ(calls.size(), 7u);
+}
+
 TEST_F(EventServiceTest, UnknownTypeWarnsAndDoesNothingElse)
 {
+    System::ScopedHooks<System::CoreHooks> hooks(System::coreHooks());
     int called = 0;
-    for (int type = 0; type <= 14; ++type) {
-        if (type != 7 && type != 8 && type != 9) {
-            service.setCommandHandler(static_cast<Event::EventCommandType>(type), [&](std::intptr_t) { ++called; });
-        }
-    }
+    hooks->runCommand = [&](Event::EventCommandType, std::intptr_t, Event::CommandPayload*) { ++called; };
     service.processEventCommandMessage(15, 0);
     service.processEventCommandMessage(-1, 0);
     EXPECT_EQ(called, 0);
@@ -106,25 +128,31 @@ TEST_F(EventServiceTest, UnknownTypeWarnsAndDoesNothingElse)
 
 TEST_F(EventServiceTest, RethrowRaisesTheSameTextOnTheCaller)
 {
-    auto* copy = new std::runtime_error("worker failed.\n\n[Place]\nA::b()");
+    Event::Payload<std::string> copy("worker failed.\n\n[Place]\nA::b()");
     try {
-        service.processEventCommandMessage(7, reinterpret_cast<std::intptr_t>(copy));
+        service.processEventCommandMessage(7, 0, &copy);
         FAIL() << "no exception";
     } catch (const std::exception& e) {
         EXPECT_STREQ(e.what(), "worker failed.\n\n[Place]\nA::b()");
     }
 }
 
-TEST_F(EventServiceTest, PostedBoxesAreLoggedShownAndFreed)
+TEST_F(EventServiceTest, PostedBoxesAreLoggedAndShown)
 {
+    System::ScopedHooks<System::CoreHooks> hooks(System::coreHooks());
     std::vector<std::string> shown;
     std::vector<std::wstring> errors;
-    service.setCommandHandler(Event::EventCommandType::ShowException,
-                              [&](std::intptr_t v) { shown.push_back(*reinterpret_cast<const std::string*>(v)); });
-    service.setCommandHandler(Event::EventCommandType::ShowError,
-                              [&](std::intptr_t v) { errors.push_back(*reinterpret_cast<const std::wstring*>(v)); });
-    service.processEventCommandMessage(8, reinterpret_cast<std::intptr_t>(new std::runtime_error("bad %s")));
-    service.processEventCommandMessage(9, reinterpret_cast<std::intptr_t>(new std::wstring(L"100% 失敗")));
+    hooks->runCommand = [&](Event::EventCommandType type, std::intptr_t, Event::CommandPayload* payload) {
+        if (type == Event::EventCommandType::ShowException) {
+            shown.push_back(dynamic_cast<const Event::Payload<std::string>&>(*payload).value);
+        } else if (type == Event::EventCommandType::ShowError) {
+            errors.push_back(dynamic_cast<const Event::Payload<std::wstring>&>(*payload).value);
+        }
+    };
+    Event::Payload<std::string> exceptionText("bad %s");
+    Event::Payload<std::wstring> errorText(L"100% 失敗");
+    service.processEventCommandMessage(8, 0, &exceptionText);
+    service.processEventCommandMessage(9, 0, &errorText);
     EXPECT_EQ(shown, std::vector<std::string>{"bad %s"});
     EXPECT_EQ(errors, std::vector<std::wstring>{L"100% 失敗"});
     const auto lines = log.snapshot();
@@ -134,19 +162,29 @@ TEST_F(EventServiceTest, PostedBoxesAreLoggedShownAndFreed)
 }
 
 // Records what reaches the main window.
-class RecordingChannel final : public Event::EventCommandChannel {
+class RecordingChannel final {
 public:
-    RecordingChannel() { Event::setEventCommandChannel(this); }
-    ~RecordingChannel() override { Event::setEventCommandChannel(nullptr); }
-    bool post(int type, std::intptr_t value) override
+    RecordingChannel()
+    {
+        hooks_->postCommand = [this](Event::EventCommandType type, std::intptr_t value,
+                                     std::unique_ptr<Event::CommandPayload> payload) {
+            return post(static_cast<int>(type), value, std::move(payload));
+        };
+        hooks_->sendCommand = [](Event::EventCommandType, std::intptr_t, Event::CommandPayload*) { return false; };
+    }
+    bool post(int type, std::intptr_t value, std::unique_ptr<Event::CommandPayload> payload)
     {
         std::lock_guard lock(mutex);
         posts.push_back({type, value});
+        payloads.push_back(std::move(payload));
         return true;
     }
-    bool send(int, std::intptr_t) override { return false; }
     std::mutex mutex;
     std::vector<std::pair<int, std::intptr_t>> posts;
+    std::vector<std::unique_ptr<Event::CommandPayload>> payloads;
+
+private:
+    System::ScopedHooks<System::CoreHooks> hooks_{System::coreHooks()};
 };
 
 TEST_F(EventServiceTest, QueuedHistogramRequestGivesWayToTheNext)
@@ -178,13 +216,22 @@ TEST_F(EventServiceTest, ThrowingEventTaskPostsOnlyTheFailure)
     service.getWorker().waitIdle();
     ASSERT_EQ(channel.posts.size(), 1u);
     EXPECT_EQ(channel.posts[0].first, 7);
-    delete reinterpret_cast<std::exception*>(channel.posts[0].second);
+    const auto* text = dynamic_cast<const Event::Payload<std::string>*>(channel.payloads[0].get());
+    ASSERT_NE(text, nullptr);
+    EXPECT_NE(text->value.find("no bitmap"), std::string::npos);
 }
 
 TEST_F(EventServiceTest, PostWithoutMainWindowIsDroppedAndSendDoesNotRun)
 {
-    EXPECT_FALSE(Event::postEventCommand(Event::EventCommandType::ShowError,
-                                         reinterpret_cast<std::intptr_t>(new std::wstring(L"lost"))));
+    // The dropped command frees its payload.
+    struct Counted final : Event::CommandPayload {
+        explicit Counted(int& freed) : freed(freed) {}
+        ~Counted() override { ++freed; }
+        int& freed;
+    };
+    int freed = 0;
+    EXPECT_FALSE(Event::postEventCommand(Event::EventCommandType::ShowError, 0, std::make_unique<Counted>(freed)));
+    EXPECT_EQ(freed, 1);
     EXPECT_FALSE(Event::sendEventCommand(Event::EventCommandType::SetClipboardImage, 0));
 }
 

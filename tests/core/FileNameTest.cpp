@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,7 +12,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/os/File.h"
+#include "LogCapture.h"
+#include "platform/os/PosixFile.h"
 #include "platform/os/Process.h"
 
 namespace fs = std::filesystem;
@@ -161,19 +165,98 @@ TEST_F(PathVariableTest, TimestampedNameIsCutAt259Characters)
     EXPECT_EQ(name, L"x/" + std::wstring(259, L'n') + L".log");
 }
 
-TEST_F(PathVariableTest, DataFolderThatCannotBeCreatedRaisesOnceAndLeavesTheRestUndefined)
+TEST_F(PathVariableTest, DataFolderThatCannotBeCreatedIsWarnedAboutOnceAndReadsAsEmpty)
 {
+    // A file where the folder should go stops its creation even for root.
     std::ofstream(root / "xdg") << "a file where the data folder should go";
     System::FileName::resetVariableList(wide(install));
-    try {
-        System::FileName::expandedPath(L"%AppData%/style.conf");
-        FAIL() << "no error raised";
-    } catch (const std::runtime_error& error) {
-        EXPECT_EQ(std::string(error.what()).rfind("SHCreateDirectory() failed.", 0), 0u) << error.what();
-    }
-    // The program's folder was defined before the failure; the data folders were not.
+    LogCapture log;
+    const std::wstring data = wide(root / "xdg" / "quelmo2");
+    EXPECT_EQ(System::FileName::expandedPath(L"%AppData%/style.conf"), data + L"/style.conf");
     EXPECT_EQ(System::FileName::expandedPath(L"%AppInstall%"), wide(install));
-    EXPECT_EQ(System::FileName::expandedPath(L"%AppData%/style.conf"), L"%AppData%/style.conf");
+    for (const wchar_t* name : kSubFolders) {
+        EXPECT_EQ(System::FileName::expandedPath(std::wstring(L"%") + name + L"%"), data + L"/" + name);
+    }
+    EXPECT_EQ(System::FileName::unwritableDataFolder(), data);
+    const auto lines = log.snapshot();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const auto& line) { return line.type->name == "WARN"; }), 1)
+        << testing::PrintToString(log.texts());
+    EXPECT_TRUE(log.contains(Platform::Os::toFileSystemPath(data).string()));
+    EXPECT_TRUE(fs::is_regular_file(root / "xdg"));
+}
+
+TEST_F(PathVariableTest, WritableDataFolderLeavesNoWarning)
+{
+    System::FileName::resetVariableList(wide(install));
+    LogCapture log;
+    System::FileName::expandedPath(L"%AppData%");
+    EXPECT_TRUE(System::FileName::unwritableDataFolder().empty());
+    for (const auto& line : log.snapshot()) {
+        EXPECT_NE(line.type->name, "WARN") << line.message;
+    }
+}
+
+TEST_F(PathVariableTest, StaleTemporaryFilesOfInterruptedSavesAreRemovedAtStart)
+{
+    const fs::path data = root / "xdg" / "quelmo2";
+    fs::create_directories(data / "Default");
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(2);
+    struct Case {
+        fs::path file;
+        bool old;
+        bool removed;
+    };
+    const Case cases[] = {
+        {data / "quelmo2.ini.0123abcd.tmp", true, true},
+        {data / "Default" / "x.effect.DEADBEEF.tmp", true, true},
+        {data / "quelmo2.ini.89abcdef.tmp", false, false},  // a save still running elsewhere
+        {data / "quelmo2.ini.0123abcg.tmp", true, false},   // not the writer's name
+        {data / "notes.tmp", true, false},
+        {data / "quelmo2.ini.0123abcd.tmp.txt", true, false},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(c.file) << "partial";
+        if (c.old) {
+            fs::last_write_time(c.file, old);
+        }
+    }
+    System::FileName::resetVariableList(wide(install));
+    System::FileName::expandedPath(L"%AppData%");
+    for (const auto& c : cases) {
+        EXPECT_EQ(fs::exists(c.file), !c.removed) << c.file;
+    }
+}
+
+TEST_F(PathVariableTest, LongValuesAfterAPercentSignAreHandledWithoutRecursion)
+{
+    System::FileName::resetVariableList(wide(install));
+    const std::wstring data = wide(root / "xdg" / "quelmo2");
+    const std::wstring tail(60000, L'a');
+    struct Case {
+        std::wstring path;
+        std::wstring expected;
+    };
+    const Case cases[] = {
+        {L"%" + tail, L"%" + tail},                        // no closing sign
+        {L"%" + tail + L"%", L"%" + tail + L"%"},          // unknown variable
+        {L"%AppData%/" + tail, data + L"/" + tail},        // known variable, long rest
+        {L"%%" + tail, L"%%" + tail},
+    };
+    for (const auto& c : cases) {
+        std::wstring path = c.path;
+        System::FileName::expand(path);
+        EXPECT_EQ(path, c.expected);
+    }
+}
+
+TEST(FileNameTest, PathLimitCountsUtf8Bytes)
+{
+    EXPECT_TRUE(System::FileName::fitsPathLimit(std::wstring(PATH_MAX - 1, L'a')));
+    EXPECT_FALSE(System::FileName::fitsPathLimit(std::wstring(PATH_MAX, L'a')));
+    // Three bytes each in UTF-8.
+    EXPECT_FALSE(System::FileName::fitsPathLimit(std::wstring(PATH_MAX / 3 + 1, L'日')));
+    EXPECT_TRUE(System::FileName::fitsPathLimit(std::wstring(PATH_MAX / 3 - 1, L'日')));
+    EXPECT_FALSE(System::FileName::fitsPathLimit(L"%" + std::wstring(60000, L'a')));
 }
 
 TEST(FileNameTest, NameParts)

@@ -16,7 +16,7 @@
 
 #include "core/Log.h"
 #include "platform/os/ErrorCode.h"
-#include "platform/os/File.h"
+#include "platform/os/PosixFile.h"
 #include "FileText.h"
 
 namespace fs = std::filesystem;

@@ -13,6 +13,7 @@
 
 #include "core/FileName.h"
 #include "core/Log.h"
+#include "core/Text.h"
 #include "FileText.h"
 #include "LogCapture.h"
 
@@ -405,6 +406,122 @@ TEST(IniFileTest, WriterKeepsTheOldFileWhenAnErrorIsOnItsWay)
         writer.finish();
     }
     EXPECT_EQ(readText(path), "[New]\r\nkey=値\r\nn=12\r\n");
+}
+
+
+// What the writer takes must read back the same; what cannot is refused and the
+// old file stays.
+TEST(IniFileTest, WriterRefusesNamesAndValuesThatWouldNotReadBack)
+{
+    const fs::path path = tempDir() / "refused.ini";
+    struct Case {
+        const char* name;
+        std::string section;
+        std::string key;
+        std::string value;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"plain", "S", "k", "v", false},
+        {"carriage return inside a value", "S", "k", "a\rb", false},
+        {"empty key", "S", "", "v", false},
+        {"value ending in carriage return", "S", "k", "a\r", true},
+        {"line feed in a value", "S", "k", "a\nb=c", true},
+        {"zero byte in a value", "S", "k", std::string("a\0b", 3), true},
+        {"line feed in a key", "S", "k\nx", "v", true},
+        {"carriage return in a key", "S", "k\r", "v", true},
+        {"equal sign in a key", "S", "k=x", "v", true},
+        {"zero byte in a key", "S", std::string("k\0x", 3), "v", true},
+        {"line feed in a section", "S\n[T]", "k", "v", true},
+        {"zero byte in a section", std::string("S\0T", 3), "k", "v", true},
+        {"empty section", "", "k", "v", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeText(path, "[Old]\r\nk=1\r\n");
+        System::IniFile ini;
+        ini.getValue(c.section, c.key).text = c.value;
+        if (c.refused) {
+            EXPECT_THROW(ini.saveFile(path.wstring()), std::runtime_error);
+            EXPECT_EQ(readText(path), "[Old]\r\nk=1\r\n");
+            for (const auto& entry : fs::directory_iterator(path.parent_path())) {
+                EXPECT_EQ(entry.path().filename().string().find("refused.ini."), std::string::npos) << entry.path();
+            }
+        } else {
+            ini.saveFile(path.wstring());
+            System::IniFile back;
+            back.loadFile(path.wstring());
+            EXPECT_EQ(tableOf(back), tableOf(ini));
+        }
+    }
+}
+
+TEST(IniFileTest, ErrorsNameSectionAndKeyOfEveryKindOfValue)
+{
+    const fs::path path = tempDir() / "names.ini";
+    std::string text;
+    for (int i = 0; i < 100; ++i) {
+        text += "[s" + std::to_string(i) + "]\nk=1\n";
+    }
+    text += "[bad]\nlayer=x\n";
+    writeText(path, text);
+    System::IniFile ini;
+    ini.loadFile(path.wstring());
+    const std::wstring loaded = ini.getSection("bad").findValue("layer").getDescription();
+    EXPECT_NE(loaded.find(L"(line 202) section=bad key=layer"), std::wstring::npos) << System::wideToUtf8(loaded);
+    ini.getValue("made", "here").text = "x";
+    const std::wstring made = ini.getSection("made").findValue("here").getDescription();
+    EXPECT_NE(made.find(L" section=made key=here"), std::wstring::npos) << System::wideToUtf8(made);
+    const auto pieces = ini.getSection("bad").findValue("layer").split(",");
+    EXPECT_NE(pieces.at(0).getDescription().find(L"section=bad key=layer"), std::wstring::npos);
+}
+
+struct LimitCase {
+    const char* name;
+    System::IniFile::Limits limits;
+    System::IniFile::LoadResult expected;
+};
+
+class IniLimitTest : public testing::TestWithParam<LimitCase> {};
+
+TEST_P(IniLimitTest, FilesOverTheLimitsAreRefusedAndKeepNothing)
+{
+    const LimitCase& c = GetParam();
+    const fs::path path = tempDir() / "limits.ini";
+    writeText(path, "[a]\nk=1\n[b]\nk=2\n[c]\nk=3\n");  // 24 bytes, 3 sections
+    LogCapture log;
+    System::IniFile ini;
+    ini.limits = c.limits;
+    EXPECT_EQ(ini.loadFile(path.wstring()), c.expected);
+    if (c.expected == System::IniFile::LoadResult::Read) {
+        EXPECT_EQ(ini.getSections().size(), 3u);
+        EXPECT_TRUE(linesOf(log, "WARN").empty());
+    } else {
+        EXPECT_TRUE(ini.getSections().empty());
+        ASSERT_EQ(linesOf(log, "WARN").size(), 1u);
+        EXPECT_NE(linesOf(log, "WARN")[0].message.find("too large"), std::string::npos);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, IniLimitTest, testing::Values(
+    LimitCase{"none", {0, 0}, System::IniFile::LoadResult::Read},
+    LimitCase{"bytesJustEnough", {24, 0}, System::IniFile::LoadResult::Read},
+    LimitCase{"bytesOneShort", {23, 0}, System::IniFile::LoadResult::TooLarge},
+    LimitCase{"sectionsJustEnough", {0, 3}, System::IniFile::LoadResult::Read},
+    LimitCase{"sectionsOneShort", {0, 2}, System::IniFile::LoadResult::TooLarge}),
+    [](const testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });
+
+TEST(IniFileTest, RefusedMergeKeepsTheTableReadBefore)
+{
+    const fs::path first = tempDir() / "first.ini";
+    const fs::path second = tempDir() / "second.ini";
+    writeText(first, "[a]\nk=1\n");
+    writeText(second, "[b]\nk=2\n[c]\nk=3\n");
+    System::IniFile ini;
+    ini.loadFile(first.wstring());
+    ini.limits.sections = 2;
+    EXPECT_EQ(ini.loadFile(second.wstring(), true), System::IniFile::LoadResult::TooLarge);
+    EXPECT_TRUE(ini.hasSection("a"));
 }
 
 TEST(IniFileTest, WriterRaisesWhenTheFileCannotBeCreated)

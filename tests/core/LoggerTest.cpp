@@ -15,7 +15,7 @@
 #include "core/Log.h"
 #include "core/SettingService.h"
 #include "core/Singleton.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/GuiApplication.h"
 #include "FileText.h"
 
 namespace {

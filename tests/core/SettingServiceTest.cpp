@@ -13,7 +13,7 @@
 #include "core/IniFile.h"
 #include "core/Log.h"
 #include "core/Singleton.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/GuiApplication.h"
 #include "FileText.h"
 
 namespace {
@@ -205,6 +205,54 @@ TEST_F(SettingServiceTest, UnreadableStoreIsKeptAndNamed)
     EXPECT_TRUE(fs::is_directory(store / "inside"));
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find(store.string()), std::string::npos) << warnings[0];
+}
+
+TEST_F(SettingServiceTest, StoreOverTheSizeLimitIsKeptUnreadAndUnchanged)
+{
+    const fs::path store = data / "quelmo2.ini";
+    writeText(store, "[Edit]\r\nProjectWidth=1280\r\n");
+    // Sparse: the size costs no disk, and reading it whole would cost the memory.
+    const auto size = Setting::SettingService::System::kUserStoreByteLimit + 1;
+    fs::resize_file(store, size);
+    auto& settings = start();
+    EXPECT_EQ(settings.system.keptStorePath, store.wstring());
+    EXPECT_EQ(settings.projectWidth, 1920);  // nothing of it was read
+    stop();
+    EXPECT_EQ(fs::file_size(store), size);
+    EXPECT_EQ(readText(store).substr(0, 27), "[Edit]\r\nProjectWidth=1280\r\n");
+    ASSERT_EQ(warnings.size(), 2u);  // the reader's and the service's
+    EXPECT_NE(warnings[1].find(store.string()), std::string::npos) << warnings[1];
+}
+
+TEST_F(SettingServiceTest, StoreIsSavedOnRequestOnceAndAFailureIsAnError)
+{
+    const fs::path store = data / "quelmo2.ini";
+    std::vector<std::string> errors;
+    System::Log::handler = [&](const System::Log::Type* type, const char* source, const char* message) {
+        if (type == &System::Log::ERROR && std::string(source) == "Setting::SettingService::saveUserStore") {
+            errors.push_back(message);
+        }
+    };
+    auto& settings = start();
+    settings.projectWidth = 1600;
+    settings.saveUserStore();
+    EXPECT_EQ(readText(store).find("ProjectWidth=1600\r\n") != std::string::npos, true);
+    EXPECT_TRUE(errors.empty());
+
+    // Saved already: the end of the service writes no second time.
+    fs::remove(store);
+    stop();
+    EXPECT_FALSE(fs::exists(store));
+
+    // A store that cannot be written is reported once, as an error, and not retried at the end.
+    auto& again = start();
+    again.projectWidth = 1700;
+    fs::remove_all(data);
+    again.saveUserStore();
+    stop();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(store.string()), std::string::npos) << errors[0];
+    EXPECT_FALSE(fs::exists(data));
 }
 
 TEST_F(SettingServiceTest, MachineAndDesktopFacts)

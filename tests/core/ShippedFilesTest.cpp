@@ -16,7 +16,7 @@
 #include "core/IniFile.h"
 #include "core/SettingService.h"
 #include "core/Singleton.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/GuiApplication.h"
 
 namespace {
 

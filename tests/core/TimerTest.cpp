@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
+#include <string>
 #include <vector>
+
+#include "core/CoreHooks.h"
+#include "core/ScopedHooks.h"
 
 namespace {
 
@@ -12,14 +17,16 @@ class TimerTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        System::Timer::setLoop({[this](Sync::WaitHandle handle, std::function<void()> callback) {
-                                    added.push_back(handle.fd);
-                                    EXPECT_TRUE(handle.resetByWait);
-                                    fire = std::move(callback);
-                                },
-                                [this](Sync::WaitHandle handle) { removed.push_back(handle.fd); }});
+        hooks->addLoopHandle = [this](Sync::WaitHandle handle, std::function<void()> callback) {
+            added.push_back(handle.fd);
+            EXPECT_TRUE(handle.resetByWait);
+            fire = std::move(callback);
+            return true;
+        };
+        hooks->removeLoopHandle = [this](Sync::WaitHandle handle) { removed.push_back(handle.fd); };
     }
-    void TearDown() override { System::Timer::setLoop({}); }
+
+    System::ScopedHooks<System::CoreHooks> hooks{System::coreHooks()};
 
     std::vector<int> added;
     std::vector<int> removed;
@@ -68,14 +75,26 @@ TEST_F(TimerTest, IdentifiersAreDistinctAndAClearFromTheCallbackIsSafe)
 
 TEST(TimerWithoutLoopTest, SetFailsAndLeavesTheTimerIdle)
 {
-    System::Timer timer;
-    try {
-        timer.set(10, [] {});
-        FAIL() << "no error";
-    } catch (const std::runtime_error& e) {
-        EXPECT_EQ(std::string(e.what()).rfind("SetTimer() failed.", 0), 0u);
+    struct Case {
+        const char* name;
+        std::function<bool(Sync::WaitHandle, std::function<void()>)> addLoopHandle;
+    };
+    const Case cases[] = {
+        {"no loop hook", nullptr},
+        {"the loop is gone", [](Sync::WaitHandle, std::function<void()>) { return false; }},
+    };
+    for (const Case& c : cases) {
+        System::ScopedHooks<System::CoreHooks> hooks(System::coreHooks());
+        hooks->addLoopHandle = c.addLoopHandle;
+        System::Timer timer;
+        try {
+            timer.set(10, [] {});
+            ADD_FAILURE() << c.name << ": no error";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()).rfind("SetTimer() failed.", 0), 0u) << c.name;
+        }
+        EXPECT_EQ(timer.getId(), 0u) << c.name;
     }
-    EXPECT_EQ(timer.getId(), 0u);
 }
 
 }  // namespace

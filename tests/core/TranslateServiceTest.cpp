@@ -11,8 +11,10 @@
 #include <thread>
 #include <vector>
 
+#include "core/CoreHooks.h"
 #include "core/FileName.h"
 #include "core/IniFile.h"
+#include "core/ScopedHooks.h"
 #include "core/SettingService.h"
 #include "core/Singleton.h"
 #include "core/Text.h"
@@ -58,19 +60,19 @@ protected:
         fs::remove_all(languageFolder);
         fs::create_directories(languageFolder);
         settings = std::make_unique<System::Singleton<Setting::SettingService>>();
-        Translate::TranslateService::setInterfaceRenewal([this] { ++renewals; });
-        Translate::TranslateService::setNotice([this](const std::wstring& text) { notices.push_back(text); });
+        hooks->renewInterface = [this] { ++renewals; };
+        hooks->showLanguageNotice = [this](const std::wstring& text) { notices.push_back(text); };
     }
 
     void TearDown() override
     {
         translate.reset();
         settings.reset();
-        Translate::TranslateService::setInterfaceRenewal({});
-        Translate::TranslateService::setNotice({});
         System::FileName::resetVariableList();
         unsetenv("LANG");
     }
+
+    System::ScopedHooks<System::CoreHooks> hooks{System::coreHooks()};
 
     void writeLanguageFile(const std::string& name, const char* text)
     {

@@ -13,10 +13,12 @@
 #include <thread>
 #include <vector>
 
+#include "core/CoreHooks.h"
 #include "core/EventService.h"
 #include "core/Log.h"
 #include "core/FileName.h"
 #include "core/LogCapture.h"
+#include "core/ScopedHooks.h"
 #include "core/SettingService.h"
 #include "core/Singleton.h"
 #include "core/Text.h"
@@ -81,27 +83,34 @@ Worker::WorkerThread::Task trackedTask(Tracker& tracker)
 }
 
 // The main window's channel as the worker sees it: records what is posted.
-class RecordingChannel final : public Event::EventCommandChannel {
+class RecordingChannel final {
 public:
-    RecordingChannel() { Event::setEventCommandChannel(this); }
-    ~RecordingChannel() override { Event::setEventCommandChannel(nullptr); }
+    RecordingChannel()
+    {
+        hooks_->postCommand = [this](Event::EventCommandType type, std::intptr_t value,
+                                     std::unique_ptr<Event::CommandPayload> payload) {
+            return post(static_cast<int>(type), value, std::move(payload));
+        };
+        hooks_->sendCommand = [](Event::EventCommandType, std::intptr_t, Event::CommandPayload*) { return false; };
+    }
 
-    bool post(int type, std::intptr_t value) override
+    bool post(int type, std::intptr_t, std::unique_ptr<Event::CommandPayload> payload)
     {
         std::lock_guard lock(mutex);
         if (type == 7) {
-            auto* error = reinterpret_cast<std::exception*>(value);
-            texts.push_back(error->what());
-            delete error;
+            const auto* error = dynamic_cast<const Event::Payload<std::string>*>(payload.get());
+            texts.push_back(error ? error->value : "no text payload");
         }
         types.push_back(type);
         return true;
     }
-    bool send(int, std::intptr_t) override { return false; }
 
     std::mutex mutex;
     std::vector<int> types;
     std::vector<std::string> texts;
+
+private:
+    System::ScopedHooks<System::CoreHooks> hooks_{System::coreHooks()};
 };
 
 TEST(WorkerThreadTest, LimitBlocksAThirdProducerUntilTheNextTaskIsTaken)

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "core/CoreHooks.h"
 #include "core/EventService.h"
 #include "core/Log.h"
+#include "core/ScopedHooks.h"
 #include "platform/ui/MessageBox.h"
 
 namespace {
@@ -62,20 +64,28 @@ TEST_F(ErrorBoxTest, ShowErrorCutsAt1023Characters)
 }
 
 // The main window's queue, as the posting forms reach it.
-class RecordingChannel final : public Event::EventCommandChannel {
+class RecordingChannel final {
 public:
-    RecordingChannel() { Event::setEventCommandChannel(this); }
-    ~RecordingChannel() override { Event::setEventCommandChannel(nullptr); }
-    bool post(int type, std::intptr_t value) override
+    RecordingChannel()
     {
-        posts.push_back({type, value});
+        hooks_->postCommand = [this](Event::EventCommandType type, std::intptr_t value,
+                                     std::unique_ptr<Event::CommandPayload> payload) {
+            return post(static_cast<int>(type), value, std::move(payload));
+        };
+        hooks_->sendCommand = [](Event::EventCommandType, std::intptr_t, Event::CommandPayload*) { return false; };
+    }
+    bool post(int type, std::intptr_t, std::unique_ptr<Event::CommandPayload> payload)
+    {
+        posts.push_back({type, std::move(payload)});
         return true;
     }
-    bool send(int, std::intptr_t) override { return false; }
-    std::vector<std::pair<int, std::intptr_t>> posts;
+    std::vector<std::pair<int, std::unique_ptr<Event::CommandPayload>>> posts;
+
+private:
+    System::ScopedHooks<System::CoreHooks> hooks_{System::coreHooks()};
 };
 
-TEST_F(ErrorBoxTest, PostedFormsCarryHeapCopiesToTheMainWindow)
+TEST_F(ErrorBoxTest, PostedFormsCarryOwnedCopiesToTheMainWindow)
 {
     RecordingChannel channel;
     {
@@ -85,13 +95,13 @@ TEST_F(ErrorBoxTest, PostedFormsCarryHeapCopiesToTheMainWindow)
     Dialog::postStatusMessage(L"%ls: %d%%", L"出力", 50);
     ASSERT_EQ(channel.posts.size(), 2u);
     EXPECT_EQ(channel.posts[0].first, 8);
-    auto* copy = reinterpret_cast<std::exception*>(channel.posts[0].second);
-    EXPECT_STREQ(copy->what(), "gone.");
-    delete copy;
+    const auto* copy = dynamic_cast<const Event::Payload<std::string>*>(channel.posts[0].second.get());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->value, "gone.");
     EXPECT_EQ(channel.posts[1].first, 9);
-    auto* text = reinterpret_cast<std::wstring*>(channel.posts[1].second);
-    EXPECT_EQ(*text, L"出力: 50%");
-    delete text;
+    const auto* text = dynamic_cast<const Event::Payload<std::wstring>*>(channel.posts[1].second.get());
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->value, L"出力: 50%");
     EXPECT_TRUE(boxes.empty());
 }
 

@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <stdexcept>
@@ -10,61 +11,32 @@
 #include <typeinfo>
 #include <vector>
 
+#include "CatalogueFile.h"
+#include "MessageOf.h"
+#include "OwnedBuffers.h"
 #include "RegistryFixture.h"
 #include "core/Singleton.h"
+#include "effect/AnchorEffectBase.h"
 #include "effect/EffectBase.h"
 #include "effect/EffectEvent.h"
 #include "effect/item/EffectItemFontSelect.h"
+#include "effect/ExtendedColorSource.h"
 #include "effect/FontFamilyList.h"
+#include "effect/OperationTable.h"
+#include "effect/filter/AngleClipFilter.h"
+#include "effect/filter/BlurDirectionFilter.h"
+#include "effect/filter/BlurFilter.h"
+#include "effect/filter/BokashiFilter.h"
+#include "effect/filter/ChromaKeyFilter.h"
+#include "effect/filter/LineClipFilter.h"
+#include "effect/item/EffectItemButton.h"
+#include "effect/object/InputMovieEffect.h"
+#include "media/ResourceBuffer.h"
+#include "project/Scene.h"
 #include "render/RenderAudioTargetObject.h"
 #include "render/RenderVideoTargetObject.h"
 
 namespace {
-
-struct Row {
-    int position = 0;
-    std::string className;
-    std::string name;
-    int kind = 0;
-    int media = 0;
-    int filterMedia = 0;
-    std::string category;
-    std::string flags;
-};
-
-struct Catalogue {
-    std::vector<Row> rows;
-    // Section body (lines without their CR LF) by effect name.
-    std::map<std::string, std::vector<std::string>> bodies;
-};
-
-Catalogue readCatalogue()
-{
-    Catalogue catalogue;
-    std::ifstream in(std::string(std::getenv("QV_SOURCE_DIR")) + "/tests/effect/data/catalogue.txt");
-    std::string line;
-    std::vector<std::string>* body = nullptr;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') {
-            continue;
-        }
-        if (line.rfind("== ", 0) == 0) {
-            body = &catalogue.bodies[line.substr(3)];
-            continue;
-        }
-        if (body != nullptr) {
-            body->push_back(line);
-            continue;
-        }
-        const auto fields = System::split(line, '|');
-        if (fields.size() != 8) {
-            throw std::runtime_error("bad catalogue line: " + line);
-        }
-        catalogue.rows.push_back({std::stoi(fields[0]), fields[1], fields[2], std::stoi(fields[3]),
-                                  std::stoi(fields[4]), std::stoi(fields[5]), fields[6], fields[7]});
-    }
-    return catalogue;
-}
 
 std::string flagsOf(const Effect::EffectBase& effect)
 {
@@ -117,11 +89,12 @@ TEST_F(CatalogueTest, TheFixtureHoldsTheWholeTable)
 TEST_F(CatalogueTest, EveryRegisteredBuiltinMatchesItsRowAndBody)
 {
     const Catalogue catalogue = readCatalogue();
-    std::map<std::string, const Row*> byName;
-    for (const Row& row : catalogue.rows) {
+    std::map<std::string, const CatalogueRow*> byName;
+    for (const CatalogueRow& row : catalogue.rows) {
         byName[row.name] = &row;
     }
     Effect::EffectService& service = start();
+    EXPECT_TRUE(errors.empty());
     const std::vector<Effect::EffectMenuDefine*> builtins = service.getEffectList();
     ASSERT_FALSE(builtins.empty());
     int lastPosition = 0;
@@ -131,7 +104,7 @@ TEST_F(CatalogueTest, EveryRegisteredBuiltinMatchesItsRowAndBody)
         SCOPED_TRACE(name);
         const auto found = byName.find(name);
         ASSERT_NE(found, byName.end()) << "not a built-in of the catalogue";
-        const Row& row = *found->second;
+        const CatalogueRow& row = *found->second;
         EXPECT_GT(row.position, lastPosition) << "out of catalogue order";
         lastPosition = row.position;
         EXPECT_EQ(define.order, static_cast<int>(11 + i));
@@ -143,6 +116,14 @@ TEST_F(CatalogueTest, EveryRegisteredBuiltinMatchesItsRowAndBody)
         EXPECT_EQ(System::wideToUtf8(prototype.category), row.category);
         EXPECT_EQ(flagsOf(prototype), row.flags);
         EXPECT_FALSE(prototype.changed);
+        // What menus and object creation read through the definition is the prototype's.
+        EXPECT_EQ(define.getKind(), row.kind);
+        EXPECT_EQ(define.getMedia(), row.media);
+        EXPECT_EQ(define.getFilterMedia(), row.filterMedia);
+        EXPECT_EQ(define.isFilterObject(), row.flags.find('F') != std::string::npos);
+        EXPECT_EQ(define.isHiddenFromMenus(), row.className == "FilterObject");
+        const std::shared_ptr<Effect::EffectBase> created = define.createEffect();
+        EXPECT_EQ(System::typeDisplayName(typeid(*created).name()), "Effect::" + row.className);
 
         define.saveDefaultParameter(prototype, nullptr);
         const std::vector<std::string> body = bodyLines(readText(data / "Default" / (name + ".effect")));
@@ -162,53 +143,183 @@ TEST_F(CatalogueTest, EveryRegisteredBuiltinMatchesItsRowAndBody)
     }
 }
 
-// Processing that a class overrides but that is not built yet raises "not built."
-// naming the operation; each class written later adds its rows. Operations that
-// give an image or a sample block join once those buffer types are complete.
-TEST_F(CatalogueTest, OperationsWithoutABodyRaiseNotBuilt)
+// Calls one declared operation by its name. Stand-ins for the records the
+// operations receive but never reach before raising.
+class OperationCaller {
+public:
+    void call(Effect::EffectBase& effect, const std::string& operation)
+    {
+        using namespace Effect;
+        Render::RenderVideoTargetObject video;
+        Render::RenderAudioTargetObject audio;
+        EffectEvent event{};
+        event.kind = 1;
+        double time = 0.0;
+        float centerX = 0.0f;
+        float centerY = 0.0f;
+        const std::map<std::string, std::function<void()>> calls = {
+            {"inputVideo", [&] { effect.inputVideo(video); }},
+            {"preInputVideo", [&] { effect.preInputVideo(video); }},
+            {"outputVideo", [&] { effect.outputVideo(video, as<Media::RenderBuffer>(), nullptr); }},
+            {"anchorPass", [&] { effect.anchorPass(video, 0, 0); }},
+            {"getOutputView", [&] { effect.getOutputView(video); }},
+            {"filterVideo", [&] { effect.filterVideo(video, nullptr); }},
+            {"controlVideo", [&] { effect.controlVideo(video); }},
+            {"inputAudio", [&] { effect.inputAudio(audio); }},
+            {"preInputAudio", [&] { effect.preInputAudio(audio); }},
+            {"outputAudio", [&] { effect.outputAudio(audio, as<Media::AudioBuffer>(), nullptr); }},
+            {"filterAudio", [&] { effect.filterAudio(audio, nullptr); }},
+            {"controlAudio", [&] { effect.controlAudio(audio); }},
+            {"getDisplayName", [&] { effect.getDisplayName(); }},
+            {"getAudioTrackInfo", [&] { effect.getAudioTrackInfo(1); }},
+            {"getSourceSize", [&] { effect.getSourceSize(); }},
+            {"getWaveform", [&] { effect.getWaveform(video); }},
+            {"getWaveformPosition", [&] { effect.getWaveformPosition(video); }},
+            {"usesReferenceScene", [&] { effect.usesReferenceScene(scene); }},
+            {"getReferenceSceneTime", [&] { effect.getReferenceSceneTime(scene, 3, time); }},
+            {"getReferenceSceneIndex", [&] { effect.getReferenceSceneIndex(); }},
+            {"anchorEvent", [&] { effect.anchorEvent(as<Anchor::AnchorItemParam>(), 0); }},
+            {"onEffectEvent", [&] { effect.onEffectEvent(event); }},
+            {"acceptsFileExtension", [&] { effect.acceptsFileExtension(event, {L"/media/a.txt"}); }},
+            {"updateItemVisibility", [&] { effect.updateItemVisibility(); }},
+            {"setupEffectSetting", [&] { effect.setupEffectSetting(as<Component::EffectSetting>()); }},
+            {"createAnchors", [&] { dynamic_cast<AnchorEffectBase&>(effect).createAnchors(video, 0, 0); }},
+            {"updateMediaInfo", [&] { effect.getInputMovieEffect()->updateMediaInfo(); }},
+            // The routines other effects call on the registered instance.
+            {"blur", [&] { dynamic_cast<BokashiFilter&>(effect).blur(nullptr, 5, 0.0f, 1); }},
+            {"boxBlur", [&] { dynamic_cast<BokashiFilter&>(effect).boxBlur(nullptr, 5, 2); }},
+            {"radialBlur",
+             [&] {
+                 dynamic_cast<BlurFilter&>(effect).radialBlur(as<Media::ResourceBuffer>(), centerX, centerY, 20.0f,
+                                                              0.0f, 0.0f, false);
+             }},
+            {"directionBlur",
+             [&] {
+                 dynamic_cast<BlurDirectionFilter&>(effect).directionBlur(as<Media::ResourceBuffer>(), 20.0f, 50.0f,
+                                                                          1.0f, true);
+             }},
+            {"clipLine",
+             [&] { dynamic_cast<LineClipFilter&>(effect).clipLine(as<Media::ResourceBuffer>(), 45.0f, 0, 0, 0, 1); }},
+            {"clipAngle",
+             [&] {
+                 dynamic_cast<AngleClipFilter&>(effect).clipAngle(as<Media::ResourceBuffer>(), 0.0f, 90.0f, 0.0f,
+                                                                  0.0f, 1, false);
+             }},
+            {"createKeyMap",
+             [&] {
+                 dynamic_cast<ChromaKeyFilter&>(effect).createKeyMap(
+                     as<Media::ResourceBuffer>(), Media::ColorF{0.0f, 1.0f, 0.0f, 1.0f}, 16.0f, 96.0f, 1, false, false);
+             }},
+            {"getColor", [&] { dynamic_cast<ExtendedColorSource&>(effect).getExtendedColor(); }},
+            // A static routine, reached through the button that calls it.
+            {"showPresetMenu", [&] { buttonNamed(effect, L"波形のプリセット").onClick(); }},
+        };
+        const auto found = calls.find(operation);
+        if (found == calls.end()) {
+            throw std::logic_error("no call for " + operation);
+        }
+        found->second();
+    }
+
+private:
+    template <class T>
+    static T& as()
+    {
+        alignas(std::max_align_t) static unsigned char storage[1024];
+        return *reinterpret_cast<T*>(storage);
+    }
+
+    static Effect::EffectItemButton& buttonNamed(Effect::EffectBase& effect, const std::wstring& name)
+    {
+        for (Effect::EffectItem* item : effect.items) {
+            if (item->name == name) {
+                return dynamic_cast<Effect::EffectItemButton&>(*item);
+            }
+        }
+        throw std::logic_error("no such button");
+    }
+
+    Edit::Scene scene{1, 1};
+};
+
+std::string notBuilt(const std::string& place)
 {
-    Render::RenderVideoTargetObject video;
-    Render::RenderAudioTargetObject audio;
-    Effect::EffectEvent event{};
-    using Call = std::function<void(Effect::EffectBase&)>;
-    struct Slot {
-        const wchar_t* effect;
-        const char* place;
-        Call call;
-    };
-    const Slot slots[] = {
-        {L"テキスト", "Effect::TextInput::onEffectEvent", [&](Effect::EffectBase& e) { e.onEffectEvent(event); }},
-        {L"時間制御(オブジェクト)", "Effect::TimeControl::preInputVideo",
-         [&](Effect::EffectBase& e) { e.preInputVideo(video); }},
-        {L"時間制御(オブジェクト)", "Effect::TimeControl::preInputAudio",
-         [&](Effect::EffectBase& e) { e.preInputAudio(audio); }},
-        {L"フィルタオブジェクト", "Effect::FilterObject::preInputVideo",
-         [&](Effect::EffectBase& e) { e.preInputVideo(video); }},
-        {L"フィルタオブジェクト", "Effect::FilterObject::anchorPass",
-         [&](Effect::EffectBase& e) { e.anchorPass(video, 0, 0); }},
-        {L"フィルタオブジェクト", "Effect::FilterObject::getOutputView",
-         [&](Effect::EffectBase& e) { e.getOutputView(video); }},
-        {L"フィルタオブジェクト", "Effect::FilterObject::controlVideo",
-         [&](Effect::EffectBase& e) { e.controlVideo(video); }},
-        {L"フィルタオブジェクト", "Effect::FilterObject::preInputAudio",
-         [&](Effect::EffectBase& e) { e.preInputAudio(audio); }},
-        {L"フィルタオブジェクト", "Effect::FilterObject::controlAudio",
-         [&](Effect::EffectBase& e) { e.controlAudio(audio); }},
-    };
+    return "not built.\n\n[Place]\n" + place + "()";
+}
+
+std::string operationOf(const std::string& place)
+{
+    return place.substr(place.rfind("::") + 2);
+}
+
+// Each class's declared operations without a body are the catalogue's, and each
+// raises "not built." naming the stating class and the operation; so landing a
+// filter changes its table and its row, nothing here.
+TEST_F(CatalogueTest, DeclaredOperationsWithoutABodyMatchTheCatalogueAndRaiseNotBuilt)
+{
+    const Catalogue catalogue = readCatalogue();
     Effect::EffectService& service = start();
-    for (const Slot& slot : slots) {
-        SCOPED_TRACE(slot.place);
-        auto effect = service.createEffect(slot.effect);
-        ASSERT_TRUE(effect);
-        try {
-            slot.call(*effect);
-            ADD_FAILURE() << "returned";
-        } catch (const std::runtime_error& e) {
-            const std::string text = e.what();
-            EXPECT_EQ(text.rfind("not built.", 0), 0u) << text;
-            EXPECT_NE(text.find(std::string(slot.place) + "()"), std::string::npos) << text;
+    OperationCaller caller;
+    for (const CatalogueRow& row : catalogue.rows) {
+        SCOPED_TRACE(row.className);
+        const std::shared_ptr<Effect::EffectBase> effect = service.createEffect(System::utf8ToWide(row.name));
+        ASSERT_NE(effect, nullptr);
+        const Effect::OperationTable* declared = effect->declaredOperations();
+        ASSERT_NE(declared, nullptr) << "no declared table";
+        std::vector<std::string> pending = declared->pending();
+        std::vector<std::string> expected = row.pending;
+        std::sort(pending.begin(), pending.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(pending, expected);
+        EXPECT_NO_THROW(declared->check());
+        std::vector<std::string> operations;
+        for (const std::string& place : row.pending) {
+            SCOPED_TRACE(place);
+            operations.push_back(operationOf(place));
+            EXPECT_EQ(TestSupport::messageOf([&] { caller.call(*effect, operations.back()); }), notBuilt(place));
+        }
+        // The handle pass of an unlocked handle effect reaches its handle builder;
+        // a locked one collects nothing.
+        const bool ownPass = std::find(operations.begin(), operations.end(), "anchorPass") != operations.end();
+        const auto builder = std::find(operations.begin(), operations.end(), "createAnchors");
+        if (!ownPass && builder != operations.end()) {
+            const std::string place = row.pending[static_cast<std::size_t>(builder - operations.begin())];
+            EXPECT_EQ(TestSupport::messageOf([&] { caller.call(*effect, "anchorPass"); }), notBuilt(place));
+            effect->lock = true;
+            EXPECT_EQ(TestSupport::messageOf([&] { caller.call(*effect, "anchorPass"); }), "no error");
+            effect->lock = false;
+        }
+        if (ownPass) {
+            // A class that states the pass itself raises even while locked.
+            effect->lock = true;
+            EXPECT_EQ(TestSupport::messageOf([&] { caller.call(*effect, "anchorPass"); }),
+                      notBuilt("Effect::" + row.className + "::anchorPass"));
         }
     }
+}
+
+TEST(OperationTableTest, ARowOfADerivedClassReplacesItsBasesAndBadTablesAreRefused)
+{
+    using Effect::OperationTable;
+    static constexpr OperationTable::Row baseRows[] = {{"filterVideo", false}, {"createAnchors", false}};
+    static constexpr OperationTable base{"Effect::Base", baseRows};
+    static constexpr OperationTable::Row rows[] = {{"filterVideo", true}, {"anchorEvent", false}};
+    static constexpr OperationTable derived{"Effect::Derived", rows, &base};
+    EXPECT_EQ(derived.pending(),
+              (std::vector<std::string>{"Effect::Derived::anchorEvent", "Effect::Base::createAnchors"}));
+    EXPECT_EQ(TestSupport::messageOf([] { derived.require("filterVideo"); }), "no error");
+    EXPECT_EQ(TestSupport::messageOf([] { derived.require("inputVideo"); }), "no error");
+    EXPECT_EQ(TestSupport::messageOf([] { derived.require("createAnchors"); }),
+              notBuilt("Effect::Base::createAnchors"));
+    EXPECT_EQ(TestSupport::messageOf([] { derived.raise("radialBlur"); }), notBuilt("Effect::Derived::radialBlur"));
+    EXPECT_EQ(TestSupport::messageOf([] { derived.check(); }), "no error");
+
+    static constexpr OperationTable::Row twice[] = {{"filterVideo", false}, {"filterVideo", true}};
+    static constexpr OperationTable doubled{"Effect::Doubled", twice};
+    EXPECT_NE(TestSupport::messageOf([] { doubled.check(); }).find("operation stated twice."), std::string::npos);
+    static constexpr OperationTable::Row unnamed[] = {{"", false}};
+    static constexpr OperationTable empty{"Effect::Empty", unnamed, &base};
+    EXPECT_NE(TestSupport::messageOf([] { empty.check(); }).find("operation without a name."), std::string::npos);
 }
 
 TEST_F(CatalogueTest, TheTextInputTakesTextFilesOnly)

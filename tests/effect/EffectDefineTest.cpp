@@ -221,7 +221,7 @@ TEST_F(EffectDefineTest, AFailedWriteLeavesTheOldDefaultsFileWhole)
 TEST_F(EffectDefineTest, CreateObjectAndAddToObjectGoThroughTheEditCommands)
 {
     std::vector<std::string> calls;
-    auto& hooks = Effect::effectServiceHooks();
+    auto& hooks = Effect::effectHooks();
     hooks.createObject = [&](const wchar_t* name, std::int32_t layer, std::int32_t frame,
                              std::function<void(Edit::Object&)> callback) {
         calls.push_back("create " + System::wideToUtf8(name) + " " + std::to_string(layer) + " "

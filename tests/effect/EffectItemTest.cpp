@@ -1,6 +1,8 @@
 #include "core/FileName.h"
+#include "core/ScopedHooks.h"
 #include "core/Text.h"
 #include "effect/EffectBase.h"
+#include "effect/EffectHooks.h"
 #include "effect/item/EffectItemButton.h"
 #include "effect/item/EffectItemCheck.h"
 #include "effect/item/EffectItemCheckButton.h"
@@ -66,11 +68,9 @@ public:
 class EffectItemTest : public ::testing::Test {
 protected:
     void SetUp() override { MovementLookup::add(std::make_shared<LinearMove>()); }
-    void TearDown() override
-    {
-        MovementLookup::reset();
-        EffectItemControlHook::setMaker({});
-    }
+    void TearDown() override { MovementLookup::reset(); }
+
+    System::ScopedHooks<EffectHooks> hooks{effectHooks()};
 };
 
 TEST_F(EffectItemTest, ItemsJoinTheirEffectInOrder)
@@ -326,14 +326,14 @@ TEST_F(EffectItemTest, RowsAreAskedOfThePanel)
     }
 
     std::vector<std::pair<ItemControlKind, EffectItem*>> asked;
-    EffectItemControlHook::setMaker([&](ItemControlKind kind, Component::EffectSetting& where, EffectBase& owner,
-                                        EffectItem& item) {
+    hooks->makeItemControl = [&](ItemControlKind kind, Component::EffectSetting& where, EffectBase& owner,
+                                 EffectItem& item) {
         EXPECT_EQ(&where, &block);
         EXPECT_EQ(&owner, &effect);
         asked.emplace_back(kind, &item);
         return std::shared_ptr<Component::EffectItemBaseControl>(
             reinterpret_cast<Component::EffectItemBaseControl*>(&item), [](Component::EffectItemBaseControl*) {});
-    });
+    };
     const auto rowsOf = [&]() {
         asked.clear();
         for (EffectItem* item : effect.items) {

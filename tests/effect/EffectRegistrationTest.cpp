@@ -151,6 +151,21 @@ TEST_F(EffectRegistrationTest, FailuresAndDuplicatesConsumeOrderNumbersAsTheySho
     EXPECT_EQ(std::count(registered.begin(), registered.end(), "register effect [NoResource]"), 0);
 }
 
+// The registry reads a class's operation table once, as a plug-in's table is read at load.
+TEST_F(EffectRegistrationTest, ATableStatingAnOperationTwiceIsRefused)
+{
+    EffectService& service = start();
+    const int first = service.getRegistrationCount();
+    RegistryTest::DoubledTable::resources = 0;
+    EXPECT_EQ(service.registerEffect<RegistryTest::DoubledTable>(), nullptr);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], L"Failed to register effect. [RegistryTest::DoubledTable]\n\noperation stated twice."
+                         L"\n\n[Place]\nEffect::OperationTable::check()");
+    EXPECT_EQ(RegistryTest::DoubledTable::resources, 0);
+    EXPECT_EQ(service.createEffect(L"Doubled"), nullptr);
+    EXPECT_EQ(service.getRegistrationCount(), first + 1);
+}
+
 TEST_F(EffectRegistrationTest, LookupsAnswerOrRaiseAsTheySay)
 {
     writeText(install / "effect.conf", "[OldScript]\r\n旧フィルタ=フィルタオブジェクト\r\n消えた=まだ無い\r\n"
@@ -198,7 +213,7 @@ TEST_F(EffectRegistrationTest, InputEffectNamesFollowTheStreamsOfTheFile)
     EffectService& service = start();
     for (const Case& c : cases) {
         std::vector<int> asked;
-        auto& hooks = Effect::effectServiceHooks();
+        auto& hooks = Effect::effectHooks();
         hooks.hasInputExtension = [](const std::wstring& extension, int stream) {
             return (stream == Effect::InputStream::Video && extension == L"avi")
                    || (stream == Effect::InputStream::Audio && (extension == L"avi" || extension == L"wav"));
@@ -224,7 +239,7 @@ TEST_F(EffectRegistrationTest, FilterPluginsAreRegisteredWithTheirLabelsAfterThe
     filter.name = L"PluginFilter";
     RegistryTest::Shape labelled;
     labelled.name = L"PluginLabelled";
-    Effect::effectServiceHooks().filterPlugins = [&] {
+    Effect::effectHooks().filterPlugins = [&] {
         std::vector<Effect::FilterPluginEntry> entries;
         for (const auto& [shape, label] : {std::pair{input, L""}, std::pair{filter, L""}, std::pair{labelled, L"自作"},
                                            std::pair{filter, L""}}) {

@@ -34,7 +34,7 @@ protected:
         writeText(dataPath("Script/Sub/Deep/d.anm2"), "-- too deep\r\n");
         writeText(dataPath("Script/.hidden/h.anm2"), "-- hidden\r\n");
         writeText(dataPath("Script/Sub2/t.cam2"), "-- camera\r\n");
-        auto& hooks = Effect::effectServiceHooks();
+        auto& hooks = Effect::effectHooks();
         hooks.checkTrust = [this](const std::wstring& file, const std::wstring& folder, int type) {
             trustAsked.emplace_back(System::wideToUtf8(folder) + "/" + System::wideToUtf8(file), type);
             return file != L"u.anm2";

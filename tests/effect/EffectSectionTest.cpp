@@ -178,12 +178,62 @@ TEST_F(EffectSectionTest, RejectedValueMidBodyDoesNotStopTheReading)
     EXPECT_EQ(warnings, (std::vector<std::string>{"invalid stoi argument", "invalid stod argument"}));
 }
 
-TEST_F(EffectSectionTest, BadFlagTextRaisesTheIniFormatError)
+// A flag that does not read costs only itself: the reading goes on, as for a bad value.
+TEST_F(EffectSectionTest, BadFlagTextIsLoggedLeftOffAndTheRestRead)
+{
+    struct Case {
+        const char* body;
+        bool disable;
+        bool hide;
+        bool integerHidden;
+    };
+    const Case cases[] = {
+        {"effect.disable=x\r\ndisplay.hide=1\r\n整数=5\r\n", false, true, false},
+        {"effect.disable=1\r\ndisplay.hide=yes\r\n整数=5\r\n", true, false, false},
+        {"整数=5\r\n整数.hide=[1\r\ndisplay.lock=1\r\n", false, false, false},
+        {"整数=5\r\n整数.hide=1\r\n", false, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        AllItems effect;
+        effect.disable = !c.disable;
+        effect.hide = !c.hide;
+        LogCapture log;
+        Section section(std::string("effect.name=全項目\r\n") + c.body);
+        effect.loadIniSectionParameter(section.get());
+        EXPECT_EQ(effect.disable, c.disable);
+        EXPECT_EQ(effect.hide, c.hide);
+        EXPECT_EQ(effect.integer.value, 5);
+        EXPECT_EQ(effect.integer.hidden, c.integerHidden);
+        std::size_t warnings = 0;
+        for (const auto& line : log.lines) {
+            if (line.type == &System::Log::WARN) {
+                EXPECT_EQ(line.source, "Effect::EffectBase::loadIniSectionParameter");
+                EXPECT_NE(line.message.find("ini file parameter invalid format(int)."), std::string::npos) << line.message;
+                ++warnings;
+            }
+        }
+        EXPECT_EQ(warnings, c.integerHidden ? 0u : 1u);
+    }
+}
+
+TEST_F(EffectSectionTest, PathValuesNoFileSystemTakesAreLoggedAndDropped)
 {
     AllItems effect;
-    Section section("effect.name=全項目\r\neffect.disable=1\r\ndisplay.hide=yes\r\n");
-    EXPECT_THROW(effect.loadIniSectionParameter(section.get()), std::runtime_error);
-    EXPECT_TRUE(effect.disable);
+    LogCapture log;
+    const std::string longPath = "%" + std::string(60000, 'a');
+    Section section("effect.name=全項目\r\nファイル=" + longPath + "\r\nフォルダ=" + longPath + "\r\n整数=5\r\n");
+    effect.loadIniSectionParameter(section.get());
+    EXPECT_EQ(effect.file.toString(), AllItems().file.toString());
+    EXPECT_EQ(effect.folder.toString(), AllItems().folder.toString());
+    EXPECT_EQ(effect.integer.value, 5);
+    std::vector<std::string> warnings;
+    for (const auto& line : log.lines) {
+        if (line.type == &System::Log::WARN) {
+            warnings.push_back(line.message.substr(0, line.message.find('\n')));
+        }
+    }
+    EXPECT_EQ(warnings, (std::vector<std::string>{"invalid effect parameter.", "invalid effect parameter."}));
 }
 
 TEST_F(EffectSectionTest, PresetWritesOnlyCheckedItemsAndNoHideLines)
@@ -341,6 +391,25 @@ TEST_F(OlderFormatTest, NameKeyIsNeverAnItemAndAFailingKeyIsLogged)
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings[0].source, "Effect::EffectBase::loadVnjSectionParameter");
     EXPECT_EQ(warnings[0].message, "ini file effect parameter invalid. [全項目](旧整数)");
+}
+
+TEST_F(OlderFormatTest, BadDisableFlagIsLoggedAndTheOtherKeysRead)
+{
+    NamedLikeTheKey effect;
+    effect.disable = true;
+    LogCapture log;
+    Section section("_name=別名\r\n_disable=[1\r\n整数=7\r\n");
+    effect.loadVnjSectionParameter(section.get());
+    EXPECT_FALSE(effect.disable);
+    EXPECT_EQ(effect.integer.value, 7);
+    std::vector<std::string> warnings;
+    for (const auto& line : log.lines) {
+        if (line.type == &System::Log::WARN) {
+            EXPECT_EQ(line.source, "Effect::EffectBase::loadVnjSectionParameter");
+            warnings.push_back(line.message);
+        }
+    }
+    EXPECT_EQ(warnings, (std::vector<std::string>{"ini file effect parameter invalid. [全項目](_disable)"}));
 }
 
 TEST_F(EffectSectionTest, WithoutEffectSettingsNoOldNameIsFound)

@@ -295,6 +295,30 @@ TEST_F(MovementTest, RandomIntervalsThatCannotBeUsedCountAsOne)
     }
 }
 
+TEST_F(MovementTest, AnEditReadsWhatARenderOfTheObjectReads)
+{
+    // Modes that read the object's neighbouring sections, its start, layer and
+    // instance, and the whole object as one section.
+    const char* texts[] = {"0,40,-10,90,補間移動,0", "-20,80,ランダム移動,4|7", "0,30,60,90,直線移動(時間制御),0",
+                           "0,80,直線移動,4", "5,10,20,30,瞬間移動,0"};
+    place(20, 320, {30, 150});
+    for (const char* text : texts) {
+        const EffectItemNumber& item = track(text);
+        for (const double position : {20.0, 33.5, 49.0, 170.25, 320.0}) {
+            const Render::SectionTime time = item.getSectionTime(*view.object, position);
+            EXPECT_EQ(item.getValueFor(*view.object, time), at(item, position)) << text << " " << position;
+        }
+    }
+    // A render of another instance or layer reads other random numbers than the edit.
+    const EffectItemNumber& random = track(texts[1]);
+    const Render::SectionTime time = random.getSectionTime(*view.object, 100.0);
+    view.instanceIndex = 1;
+    EXPECT_NE(random.getValueFor(*view.object, time), at(random, 100.0));
+    view.instanceIndex = 0;
+    view.layer = 3;
+    EXPECT_NE(random.getValueFor(*view.object, time), at(random, 100.0));
+}
+
 TEST_F(MovementTest, BaseAnswers)
 {
     place(0, 300, {100, 200});

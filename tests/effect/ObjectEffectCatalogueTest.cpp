@@ -1,17 +1,13 @@
 // The built-in input, output and control effects: what menus, files and object
-// creation read of them, and the "not built." error of every processing slot.
+// creation read of them beyond their catalogue rows.
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
-#include <functional>
-#include <map>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "RegistryFixture.h"
-#include "OwnedBuffers.h"
 #include "core/IniFile.h"
 #include "core/Text.h"
 #include "effect/EffectBase.h"
@@ -29,8 +25,6 @@
 #include "effect/object/CameraState.h"
 #include "effect/object/InputMovieEffect.h"
 #include "project/Scene.h"
-#include "render/RenderAudioTargetObject.h"
-#include "render/RenderVideoTargetObject.h"
 
 namespace {
 
@@ -65,15 +59,8 @@ struct ItemRow {
 };
 
 struct EffectRow {
+    // Its row, order and fields are the golden catalogue's, checked by the catalogue test.
     const wchar_t* name;
-    // The row of the catalogue; its order number is the row plus 10.
-    std::int32_t row;
-    std::uint8_t kind;
-    std::uint8_t media;
-    std::uint8_t filterMedia;
-    const wchar_t* category;
-    // F, S and X as the catalogue marks them.
-    const char* flags;
     std::vector<ItemRow> items;
     // Where a new instance differs from the registered prototype.
     std::vector<ItemRow> freshItems = {};
@@ -110,7 +97,7 @@ std::vector<ItemRow> withAudio(std::vector<ItemRow> items)
 }
 
 const std::vector<EffectRow> kRows = {
-    {L"動画ファイル", 1, 1, 3, 3, L"", "",
+    {L"動画ファイル",
      {{L"再生位置", TimeRangeNumber, kRange},
       {L"再生速度", SpeedNumber, "100.00"},
       {L"ファイル", File, ""},
@@ -118,20 +105,20 @@ const std::vector<EffectRow> kRows = {
       {L"ループ再生", Check, "0"},
       {L"音声付き", HiddenInteger, "0"},
       {L"YUV", YUV, ""}}},
-    {L"画像ファイル", 2, 1, 1, 1, L"", "",
+    {L"画像ファイル",
      {{L"ファイル", File, ""},
       {L"表示番号", FrameNumber, "0,0,再生範囲,0"},
       {L"再生速度", SpeedNumber, "100.00"},
       {L"ループ再生", Check, "0"},
       {L"連番ファイル", Check, "0"}}},
-    {L"音声ファイル", 3, 1, 2, 2, L"", "",
+    {L"音声ファイル",
      {{L"再生位置", Number, kRange},
       {L"再生速度", SpeedNumber, "100.00"},
       {L"ファイル", File, ""},
       {L"トラック", Integer, "0"},
       {L"ループ再生", Check, "0"}}},
-    {L"モデルファイル", 4, 1, 1, 1, L"", "", {{L"ファイル", File, ""}, {L"座標系を調整", Check, "0"}}},
-    {L"テキスト", 5, 1, 1, 1, L"", "",
+    {L"モデルファイル", {{L"ファイル", File, ""}, {L"座標系を調整", Check, "0"}}},
+    {L"テキスト",
      {{L"サイズ", Number, "40.00"},
       {L"字間", Number, "0.00"},
       {L"行間", Number, "0.00"},
@@ -148,27 +135,27 @@ const std::vector<EffectRow> kRows = {
       {L"自動スクロール", Check, "0"},
       {L"移動座標上に表示", Check, "0"},
       {L"オブジェクトの長さを自動調節", Check, "0"}}},
-    {L"図形", 6, 1, 1, 1, L"", "",
+    {L"図形",
      {{L"図形の種類", FigureSelect, "円"},
       {L"サイズ", Number, "100"},
       {L"縦横比", Number, "0.00"},
       {L"ライン幅", Number, "4000"},
       {L"色", Color, "ffffff"},
       {L"角を丸くする", Check, "0"}}},
-    {L"シーン", 7, 1, 3, 3, L"", "",
+    {L"シーン",
      {{L"再生位置", TimeRangeNumber, kRange},
       {L"再生速度", SpeedNumber, "100.00"},
       {L"シーン", Scene, "0"},
       {L"ループ再生", Check, "0"}}},
-    {L"フレームバッファ", 8, 1, 1, 1, L"", "",
+    {L"フレームバッファ",
      {{L"アルファチャンネルを維持", Check, "1"}, {L"フレームバッファをクリア", Check, "0"}}},
-    {L"オーディオバッファ", 9, 1, 2, 2, L"", "", {{L"オーディオバッファをクリア", Check, "1"}}},
-    {L"直前オブジェクト", 10, 1, 1, 1, L"", "", {}},
-    {L"標準描画", 11, 2, 1, 1, L"", "", kBasicOutputItems},
-    {L"音声再生", 12, 2, 2, 2, L"", "",
+    {L"オーディオバッファ", {{L"オーディオバッファをクリア", Check, "1"}}},
+    {L"直前オブジェクト", {}},
+    {L"標準描画", kBasicOutputItems},
+    {L"音声再生",
      {{L"音声", GroupLabel, ""}, {L"音量", Number, "100.00"}, {L"左右", Number, "0.00"}}},
-    {L"映像再生", 13, 2, 3, 3, L"", "", withAudio(kBasicOutputItems)},
-    {L"基本出力", 14, 2, 1, 1, L"", "",
+    {L"映像再生", withAudio(kBasicOutputItems)},
+    {L"基本出力",
      {{L"描画", GroupLabel, ""},
       {L"X", Number, "0"},
       {L"Y", Number, "0"},
@@ -176,7 +163,7 @@ const std::vector<EffectRow> kRows = {
       {L"拡大率", Number, "100.000"},
       {L"透明度", Number, "0.00"},
       {L"合成モード", Select, "通常"}}},
-    {L"パーティクル出力", 15, 2, 1, 1, L"", "",
+    {L"パーティクル出力",
      {{L"パーティクル", GroupLabel, ""},
       {L"X", Number, "0.00"},
       {L"Y", Number, "0.00"},
@@ -201,8 +188,8 @@ const std::vector<EffectRow> kRows = {
       {L"出力方向の基準を移動方向にする", Check, "0"},
       {L"回転角の基準を移動方向にする", Check, "0"},
       {L"3Dランダム回転", Check, "0"}}},
-    {L"仮想バッファ出力", 16, 2, 1, 1, L"", "", {}},
-    {L"グループ制御", 17, 4, 1, 1, L"オブジェクト制御", "",
+    {L"仮想バッファ出力", {}},
+    {L"グループ制御",
      {{L"X", Number, "0.00"},
       {L"Y", Number, "0.00"},
       {L"Z", Number, "0.00"},
@@ -212,9 +199,9 @@ const std::vector<EffectRow> kRows = {
       {L"Z軸回転", Number, "0.00"},
       {L"拡大率", Number, "100.000"},
       {L"対象レイヤー数", LayerRange, "0"}}},
-    {L"グループ制御(音声)", 18, 4, 2, 2, L"オブジェクト制御", "",
+    {L"グループ制御(音声)",
      {{L"音量", Number, "100.00"}, {L"左右", Number, "0.00"}, {L"対象レイヤー数", LayerRange, "0"}}},
-    {L"カメラ制御", 19, 4, 1, 4, L"オブジェクト制御", "",
+    {L"カメラ制御",
      {{L"X", Number, "0.00"},
       {L"Y", Number, "0.00"},
       {L"Z", Number, "-1024.00"},
@@ -229,7 +216,7 @@ const std::vector<EffectRow> kRows = {
       {L"深度ぼけ", Number, "0.00"},
       {L"視野角", Number, "0.00"},
       {L"対象レイヤー数", LayerRange, "0"}}},
-    {L"時間制御(オブジェクト)", 20, 4, 3, 5, L"オブジェクト制御", "",
+    {L"時間制御(オブジェクト)",
      {{L"位置", Number, "0.000,100.000,直線移動(時間制御),0"},
       {L"繰り返し", Integer, "1"},
       {L"コマ落ち", Integer, "1"},
@@ -239,8 +226,8 @@ const std::vector<EffectRow> kRows = {
       {L"繰り返し", Integer, "1"},
       {L"コマ落ち", Integer, "1"},
       {L"対象レイヤー数", LayerRange, "0"}}},
-    {L"画像合成(オブジェクト)", 21, 1, 1, 1, L"オブジェクト制御", "", {{L"対象レイヤー数", LayerRange, "0"}}},
-    {L"部分フィルタ", 22, 4, 1, 1, L"画面効果", "S",
+    {L"画像合成(オブジェクト)", {{L"対象レイヤー数", LayerRange, "0"}}},
+    {L"部分フィルタ",
      {{L"X", Number, "0"},
       {L"Y", Number, "0"},
       {L"Group", NumberGroup, "1"},
@@ -251,7 +238,7 @@ const std::vector<EffectRow> kRows = {
       {L"マスクの種類", MaskSelect, "円"},
       {L"シーンの長さを合わせる", Check, "0"},
       {L"マスクの反転", Check, "0"}}},
-    {L"音声波形表示", 23, 1, 1, 1, L"カスタムオブジェクト", "",
+    {L"音声波形表示",
      {{L"横幅", Number, "800"},
       {L"高さ", Number, "400"},
       {L"再生位置", Number, kRange},
@@ -266,7 +253,7 @@ const std::vector<EffectRow> kRows = {
       {L"縦解像度", Integer, "0"},
       {L"横スペース", Integer, "0"},
       {L"縦スペース", Integer, "0"}}},
-    {L"シーンチェンジ", 69, 4, 1, 5, L"シーンチェンジ", "FS",
+    {L"シーンチェンジ",
      {{L"種類", Select, "クロスフェード"},
       {L"角度", Number, "0"},
       {L"分割数", Number, "5"},
@@ -274,7 +261,7 @@ const std::vector<EffectRow> kRows = {
       {L"縦方向", Check, "0"},
       {L"反転", Check, "0"},
       {L"縦横比固定", Check, "1"}}},
-    {L"並行光源(カメラ制御)", 72, 3, 4, 4, L"カメラ制御", "",
+    {L"並行光源(カメラ制御)",
      {{L"緯度", Number, "0.00"},
       {L"経度", Number, "0.00"},
       {L"傾き", Number, "0.00"},
@@ -282,10 +269,10 @@ const std::vector<EffectRow> kRows = {
       {L"色", Color, "ffffff"},
       {L"影を付ける", Check, "1"},
       {L"影の範囲", Integer, "20000"}}},
-    {L"環境光(カメラ制御)", 73, 3, 4, 4, L"カメラ制御", "", {{L"明るさ", Number, "50.00"}, {L"色", Color, "ffffff"}}},
-    {L"ライトブルーム(カメラ制御)", 74, 3, 4, 4, L"カメラ制御", "",
+    {L"環境光(カメラ制御)", {{L"明るさ", Number, "50.00"}, {L"色", Color, "ffffff"}}},
+    {L"ライトブルーム(カメラ制御)",
      {{L"強さ", Number, "100.0"}, {L"拡散", Number, "400"}}},
-    {L"フィルタオブジェクト", 87, 4, 3, 3, L"", "F", {}},
+    {L"フィルタオブジェクト", {}},
 };
 
 class ObjectEffectCatalogueTest : public RegistryFixture {
@@ -322,34 +309,15 @@ void expectItems(const Effect::EffectBase& effect, const std::vector<ItemRow>& e
     }
 }
 
-TEST_F(ObjectEffectCatalogueTest, EachClassSetsItsRowAndBuildsItsItemsInDisplayOrder)
+TEST_F(ObjectEffectCatalogueTest, EachClassBuildsItsItemsInDisplayOrder)
 {
     Effect::EffectService& service = start();
     EXPECT_TRUE(errors.empty()) << utf8(errors.empty() ? L"" : errors.front());
-    std::int32_t previous = 10;
     for (const EffectRow& row : kRows) {
         SCOPED_TRACE(utf8(row.name));
         Effect::EffectDefine& define = service.findEffect(row.name);
         const Effect::EffectBase& prototype = *define.prototype;
-        // Rows 1 to 23 come before any filter; the later rows keep catalogue order
-        // whichever filters are registered between them.
-        if (row.row <= 23) {
-            EXPECT_EQ(define.order, row.row + 10);
-        } else {
-            EXPECT_GT(define.order, previous);
-            EXPECT_LE(define.order, row.row + 10);
-        }
-        previous = define.order;
         EXPECT_EQ(std::wstring(prototype.name), row.name);
-        EXPECT_EQ(prototype.kind, row.kind);
-        EXPECT_EQ(prototype.media, row.media);
-        EXPECT_EQ(prototype.filterMedia, row.filterMedia);
-        EXPECT_EQ(std::wstring(prototype.category), row.category);
-        const std::string flags = row.flags;
-        EXPECT_EQ(prototype.filterObject, flags.find('F') != std::string::npos);
-        EXPECT_EQ(prototype.sceneChange, flags.find('S') != std::string::npos);
-        EXPECT_FALSE(prototype.extendedColor);
-        EXPECT_FALSE(prototype.changed);
         expectItems(prototype, row.items);
 
         // A new instance shares the name text, gets its own serial number and the built-in values.
@@ -430,185 +398,6 @@ TEST_F(ObjectEffectCatalogueTest, SelectItemsOfferTheirListsInValueOrder)
             names.emplace_back(name);
         }
         EXPECT_EQ(names, std::vector<std::wstring>(row.names.begin(), row.names.end()));
-    }
-}
-
-// Every processing slot a class overrides raises "not built." naming the
-// class and the operation, never an empty result.
-TEST_F(ObjectEffectCatalogueTest, ProcessingSlotsRaiseNotBuiltNamingTheOperation)
-{
-    Render::RenderVideoTargetObject video;
-    Render::RenderAudioTargetObject audio;
-    Effect::EffectEvent event;
-    // Stand-ins for records the slots receive but never reach before raising.
-    alignas(std::max_align_t) unsigned char storage[512] = {};
-    auto& frame = *reinterpret_cast<Media::RenderBuffer*>(storage);
-    auto& block = *reinterpret_cast<Media::AudioBuffer*>(storage);
-    Edit::Scene scene(1, 1);
-    auto& anchor = *reinterpret_cast<Anchor::AnchorItemParam*>(storage);
-    auto& setting = *reinterpret_cast<Component::EffectSetting*>(storage);
-    const std::vector<std::wstring> paths = {L"a.txt"};
-    double time = 0.0;
-
-    using Call = std::function<void(Effect::EffectBase&)>;
-    const std::map<std::string, Call> calls = {
-        {"inputVideo", [&](Effect::EffectBase& e) { e.inputVideo(video); }},
-        {"preInputVideo", [&](Effect::EffectBase& e) { e.preInputVideo(video); }},
-        {"outputVideo", [&](Effect::EffectBase& e) { e.outputVideo(video, frame, nullptr); }},
-        {"anchorPass", [&](Effect::EffectBase& e) { e.anchorPass(video, 0, 0); }},
-        {"getOutputView", [&](Effect::EffectBase& e) { e.getOutputView(video); }},
-        {"controlVideo", [&](Effect::EffectBase& e) { e.controlVideo(video); }},
-        {"inputAudio", [&](Effect::EffectBase& e) { e.inputAudio(audio); }},
-        {"preInputAudio", [&](Effect::EffectBase& e) { e.preInputAudio(audio); }},
-        {"outputAudio", [&](Effect::EffectBase& e) { e.outputAudio(audio, block, nullptr); }},
-        {"controlAudio", [&](Effect::EffectBase& e) { e.controlAudio(audio); }},
-        {"getDisplayName", [&](Effect::EffectBase& e) { e.getDisplayName(); }},
-        {"getAudioTrackInfo", [&](Effect::EffectBase& e) { e.getAudioTrackInfo(1); }},
-        {"getSourceSize", [&](Effect::EffectBase& e) { e.getSourceSize(); }},
-        {"getWaveform", [&](Effect::EffectBase& e) { e.getWaveform(video); }},
-        {"getWaveformPosition", [&](Effect::EffectBase& e) { e.getWaveformPosition(video); }},
-        {"usesReferenceScene", [&](Effect::EffectBase& e) { e.usesReferenceScene(scene); }},
-        {"getReferenceSceneTime", [&](Effect::EffectBase& e) { e.getReferenceSceneTime(scene, 0, time); }},
-        {"anchorEvent", [&](Effect::EffectBase& e) { e.anchorEvent(anchor, 0); }},
-        {"onEffectEvent", [&](Effect::EffectBase& e) { e.onEffectEvent(event); }},
-        {"acceptsFileExtension", [&](Effect::EffectBase& e) { e.acceptsFileExtension(event, paths); }},
-        {"updateItemVisibility", [&](Effect::EffectBase& e) { e.updateItemVisibility(); }},
-        {"setupEffectSetting", [&](Effect::EffectBase& e) { e.setupEffectSetting(setting); }},
-        {"updateMediaInfo", [&](Effect::EffectBase& e) { e.getInputMovieEffect()->updateMediaInfo(); }},
-    };
-    struct SlotRow {
-        const wchar_t* effect;
-        std::vector<std::pair<const char*, const char*>> slots;
-    };
-    const std::vector<SlotRow> rows = {
-        {L"動画ファイル",
-         {{"inputVideo", "MovieLoad"},
-          {"preInputVideo", "MovieLoad"},
-          {"inputAudio", "MovieLoad"},
-          {"preInputAudio", "MovieLoad"},
-          {"getAudioTrackInfo", "MovieLoad"},
-          {"getSourceSize", "MovieLoad"},
-          {"getWaveform", "MovieLoad"},
-          {"getWaveformPosition", "MovieLoad"},
-          {"onEffectEvent", "MovieLoad"},
-          {"acceptsFileExtension", "MovieLoad"},
-          {"updateItemVisibility", "MovieLoad"},
-          {"setupEffectSetting", "MovieLoad"},
-          {"updateMediaInfo", "InputMovieEffect"}}},
-        {L"画像ファイル",
-         {{"inputVideo", "ImageLoad"},
-          {"preInputVideo", "ImageLoad"},
-          {"getSourceSize", "ImageLoad"},
-          {"onEffectEvent", "ImageLoad"},
-          {"acceptsFileExtension", "ImageLoad"},
-          {"setupEffectSetting", "ImageLoad"},
-          {"updateMediaInfo", "ImageLoad"}}},
-        {L"音声ファイル",
-         {{"inputAudio", "AudioLoad"},
-          {"preInputAudio", "AudioLoad"},
-          {"getWaveform", "AudioLoad"},
-          {"getWaveformPosition", "AudioLoad"},
-          {"onEffectEvent", "AudioLoad"},
-          {"acceptsFileExtension", "AudioLoad"},
-          {"updateItemVisibility", "AudioLoad"},
-          {"setupEffectSetting", "AudioLoad"},
-          {"updateMediaInfo", "InputMovieEffect"}}},
-        {L"モデルファイル",
-         {{"inputVideo", "ModelLoad"},
-          {"preInputVideo", "ModelLoad"},
-          {"onEffectEvent", "ModelLoad"},
-          {"setupEffectSetting", "ModelLoad"}}},
-        {L"テキスト",
-         {{"inputVideo", "TextInput"},
-          {"getDisplayName", "TextInput"},
-          {"onEffectEvent", "TextInput"}}},
-        {L"図形", {{"inputVideo", "FigureLoad"}, {"onEffectEvent", "FigureLoad"}}},
-        {L"シーン",
-         {{"inputVideo", "SceneLoad"},
-          {"preInputVideo", "SceneLoad"},
-          {"inputAudio", "SceneLoad"},
-          {"preInputAudio", "SceneLoad"},
-          {"getDisplayName", "SceneLoad"},
-          {"getSourceSize", "SceneLoad"},
-          {"getReferenceSceneTime", "SceneLoad"},
-          {"onEffectEvent", "SceneLoad"},
-          {"setupEffectSetting", "SceneLoad"},
-          {"updateMediaInfo", "SceneLoad"}}},
-        {L"フレームバッファ", {{"inputVideo", "FrameLoad"}}},
-        {L"オーディオバッファ", {{"inputAudio", "AudioBufferLoad"}}},
-        {L"直前オブジェクト", {{"inputVideo", "BeforeObjectLoad"}}},
-        {L"標準描画",
-         {{"outputVideo", "BasicOutput"}, {"getOutputView", "BasicOutput"}, {"anchorPass", "MoveEffect"}}},
-        {L"音声再生", {{"outputAudio", "AudioOutput"}}},
-        {L"映像再生",
-         {{"outputVideo", "BasicOutput"},
-          {"getOutputView", "BasicOutput"},
-          {"outputAudio", "MovieOutput"},
-          {"anchorPass", "MoveEffect"}}},
-        {L"基本出力", {{"outputVideo", "SimpleOutput"}, {"getOutputView", "SimpleOutput"}}},
-        {L"パーティクル出力",
-         {{"outputVideo", "ParticleOutput"}, {"getOutputView", "ParticleOutput"}, {"anchorPass", "MoveEffect"}}},
-        {L"仮想バッファ出力", {{"outputVideo", "TempBufferOutput"}, {"getOutputView", "TempBufferOutput"}}},
-        {L"グループ制御",
-         {{"controlVideo", "GroupControl"}, {"getOutputView", "MoveEffect"}, {"anchorPass", "MoveEffect"}}},
-        {L"グループ制御(音声)", {{"controlAudio", "GroupAudioControl"}}},
-        {L"カメラ制御",
-         {{"anchorPass", "CameraControl"},
-          {"getOutputView", "MoveEffect"},
-          {"controlVideo", "CameraControl"},
-          {"anchorEvent", "CameraControl"}}},
-        {L"時間制御(オブジェクト)", {{"preInputVideo", "TimeControl"}, {"preInputAudio", "TimeControl"}}},
-        {L"画像合成(オブジェクト)", {{"inputVideo", "ObjectComposite"}}},
-        {L"部分フィルタ",
-         {{"preInputVideo", "PartEffect"},
-          {"getOutputView", "PartEffect"},
-          {"controlVideo", "PartEffect"},
-          {"acceptsFileExtension", "PartEffect"},
-          {"anchorPass", "PartEffect"}}},
-        {L"音声波形表示",
-         {{"preInputVideo", "WaveImageInput"},
-          {"inputVideo", "WaveImageInput"},
-          {"onEffectEvent", "WaveImageInput"},
-          {"acceptsFileExtension", "WaveImageInput"},
-          {"setupEffectSetting", "WaveImageInput"},
-          {"updateMediaInfo", "InputMovieEffect"}}},
-        {L"シーンチェンジ",
-         {{"preInputVideo", "SceneChange"},
-          {"controlVideo", "SceneChange"},
-          {"onEffectEvent", "SceneChange"}}},
-        {L"並行光源(カメラ制御)",
-         {{"preInputVideo", "CameraLight"}, {"onEffectEvent", "CameraLight"}}},
-        {L"環境光(カメラ制御)", {{"preInputVideo", "CameraLightAmbient"}}},
-        {L"ライトブルーム(カメラ制御)", {{"controlVideo", "CameraLightBloom"}}},
-        {L"フィルタオブジェクト",
-         {{"preInputVideo", "FilterObject"},
-          {"anchorPass", "FilterObject"},
-          {"getOutputView", "FilterObject"},
-          {"controlVideo", "FilterObject"},
-          {"preInputAudio", "FilterObject"},
-          {"controlAudio", "FilterObject"}}},
-    };
-    Effect::EffectService& service = start();
-    for (const SlotRow& row : rows) {
-        const std::shared_ptr<Effect::EffectBase> effect = service.createEffect(row.effect);
-        ASSERT_NE(effect, nullptr) << utf8(row.effect);
-        for (const auto& [slot, owner] : row.slots) {
-            SCOPED_TRACE(utf8(row.effect) + " " + slot);
-            // The anchor pass of a handle effect reaches its own handle builder.
-            std::string operation = slot;
-            if (operation == "anchorPass" && std::string(owner) != "CameraControl"
-                && std::string(owner) != "FilterObject") {
-                operation = "createAnchors";
-            }
-            const std::string expected =
-                "not built.\n\n[Place]\nEffect::" + std::string(owner) + "::" + operation + "()";
-            try {
-                calls.at(slot)(*effect);
-                ADD_FAILURE() << "no error";
-            } catch (const std::runtime_error& e) {
-                EXPECT_EQ(std::string(e.what()), expected);
-            }
-        }
     }
 }
 

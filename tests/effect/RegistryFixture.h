@@ -14,10 +14,11 @@
 #include "core/Log.h"
 #include "core/LogCapture.h"
 #include "core/SettingService.h"
+#include "core/ScopedHooks.h"
 #include "core/Singleton.h"
 #include "core/Text.h"
+#include "effect/EffectHooks.h"
 #include "effect/EffectService.h"
-#include "effect/EffectServiceHooks.h"
 
 // An installation folder with a "data" folder beside the program, the settings
 // service, the effect service and recording hooks. Error boxes and log lines are kept.
@@ -38,15 +39,12 @@ protected:
         System::FileName::resetVariableList(install.wstring());
         writeText(install / "style.conf",
                   "[Layout]\r\nSettingItemHeight=22\r\nExplorerHeaderHeight=26\r\nListItemHeight=20\r\n");
-        savedHooks = Effect::effectServiceHooks();
-        Effect::effectServiceHooks() = Effect::EffectServiceHooks();
-        Effect::effectServiceHooks().showError = [this](const std::wstring& text) { errors.push_back(text); };
+        Effect::effectHooks().showError = [this](const std::wstring& text) { errors.push_back(text); };
     }
 
     void TearDown() override
     {
         stop();
-        Effect::effectServiceHooks() = savedHooks;
         System::FileName::resetVariableList();
     }
 
@@ -96,5 +94,5 @@ protected:
     std::vector<std::wstring> errors;
     std::unique_ptr<SettingsHolder> settings;
     std::unique_ptr<ServiceHolder> service;
-    Effect::EffectServiceHooks savedHooks;
+    System::ScopedHooks<Effect::EffectHooks> effectHooks{Effect::effectHooks()};
 };

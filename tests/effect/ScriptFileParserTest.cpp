@@ -10,7 +10,7 @@
 
 #include "core/Log.h"
 #include "core/Text.h"
-#include "platform/os/File.h"
+#include "platform/os/PosixFile.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 
 #include "effect/EffectBase.h"
 #include "effect/EffectDefine.h"
+#include "effect/OperationTable.h"
 #include "effect/item/EffectItemNumber.h"
 #include "effect/movement/MovementBase.h"
 
@@ -55,6 +56,21 @@ public:
     FailingResource() : EffectBase(L"NoResource", Effect::EffectKind::Filter, Effect::EffectMedia::Video) {}
     std::shared_ptr<Effect::EffectBase> create() override { return std::make_shared<FailingResource>(); }
     void createResource() override { throw std::runtime_error("resource failed"); }
+};
+
+// States one operation twice, which its registration refuses before anything is created.
+class DoubledTable : public Effect::EffectBase {
+public:
+    DoubledTable() : EffectBase(L"Doubled", Effect::EffectKind::Filter, Effect::EffectMedia::Video)
+    {
+        declareOperations(table);
+    }
+    std::shared_ptr<Effect::EffectBase> create() override { return std::make_shared<DoubledTable>(); }
+    void createResource() override { ++resources; }
+
+    static constexpr Effect::OperationTable::Row rows[] = {{"filterVideo", false}, {"filterVideo", true}};
+    static constexpr Effect::OperationTable table{"RegistryTest::DoubledTable", rows};
+    static inline int resources = 0;
 };
 
 class SampleMove : public Effect::MovementBase {

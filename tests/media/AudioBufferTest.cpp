@@ -13,6 +13,7 @@
 #include "core/CacheService.h"
 #include "core/Log.h"
 #include "core/LogCapture.h"
+#include "MessageOf.h"
 
 namespace {
 
@@ -312,6 +313,32 @@ TEST(AudioBufferTest, BuiltFromTheCacheHoldersAudioInputBuffer)
     EXPECT_EQ(block.sampleCount, 2);
     EXPECT_EQ(block.getChannelData(0)[0], -0.5f);
     EXPECT_EQ(block.getChannelData(1)[1], 32767.0f / 32768);
+}
+
+TEST(AudioBufferTest, ByteCountsPastThirtyTwoBitsFailAsAllocationsDo)
+{
+    AudioBuffer buffer;
+    buffer.resize(9, 2);
+    // 2^30 samples are 2^32 bytes a plane.
+    std::string error = TestSupport::messageOf([&] { buffer.resize(0x40000000, 2); });
+    EXPECT_NE(error.find("Media::AudioBuffer::resize"), std::string::npos) << error;
+    EXPECT_NE(error.find("Cannot allocate memory"), std::string::npos) << error;
+    EXPECT_EQ(buffer.sampleCount, 9);
+    EXPECT_EQ(buffer.channels, 2);
+    EXPECT_EQ(buffer.left.size, 36u);
+    EXPECT_EQ(buffer.right.size, 36u);
+    // Outputs of eight bytes a frame pass 32 bits at 2^29 frames; nothing is written.
+    buffer.sampleCount = 0x20000000;
+    error = TestSupport::messageOf([&] { buffer.toInterleavedStereo(); });
+    EXPECT_NE(error.find("Media::AudioBuffer::toInterleavedStereo"), std::string::npos) << error;
+    RawAudioBuffer raw;
+    raw.formatTag = 3;
+    raw.bitsPerSample = 32;
+    raw.channels = 2;
+    raw.blockAlign = 8;
+    error = TestSupport::messageOf([&] { buffer.convertTo(raw); });
+    EXPECT_NE(error.find("Media::AudioBuffer::convertTo"), std::string::npos) << error;
+    EXPECT_EQ(raw.data.data, nullptr);
 }
 
 }  // namespace

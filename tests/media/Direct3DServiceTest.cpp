@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "core/Log.h"
+#include "core/ScopedHooks.h"
 #include "core/Singleton.h"
 #include "dialog/WarningBox.h"
 #include "MediaTestSupport.h"
+#include "media/MediaHooks.h"
 #include "media/YUVformat.h"
 
 namespace {
@@ -33,16 +35,16 @@ protected:
                 lines.emplace_back(message);
             }
         };
-        Media::Direct3DService::setWarningBox([this](const std::wstring& text, const std::wstring& caption) {
+        hooks->showWarningBox = [this](const std::wstring& text, const std::wstring& caption) {
             lines.push_back("<warning box>");
             Dialog::showWarningBox(text, caption);
-        });
+        };
     }
     void TearDown() override
     {
         System::Log::handler = System::Log::discardLine;
-        Media::Direct3DService::setWarningBox(nullptr);
     }
+    System::ScopedHooks<Media::MediaHooks> hooks{Media::mediaHooks()};
     std::vector<std::string> lines;
 };
 

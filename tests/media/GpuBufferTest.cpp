@@ -99,6 +99,16 @@ TEST_F(GpuBufferTest, CopyFromRgbaOnlyOnceAndSizeCapped)
     } catch (const std::exception& e) {
         EXPECT_EQ(std::string(e.what()).rfind("invalid pixel format.", 0), 0u);
     }
+    // Pitches of 32 bits cannot describe 2^30 pixels a row; nothing is created.
+    ResourceBuffer huge(0, 0);
+    try {
+        huge.copyFromRGBA(28, pixels.data(), 0x40000000u, 1);
+        FAIL();
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find("Media::ResourceBuffer::copyFromRGBA"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(huge.width, 0u);
+    EXPECT_FALSE(huge.texture);
     ResourceBuffer wide(20000, 100);
     EXPECT_EQ(wide.width, 16384u);
     EXPECT_EQ(wide.height, 100u);

@@ -13,6 +13,7 @@
 
 #include "core/Log.h"
 #include "core/LogCapture.h"
+#include "MessageOf.h"
 
 namespace {
 
@@ -192,6 +193,64 @@ TEST(ImageBufferTest, BmpOfImageMagickEqualsItsBgrBytes)
             ASSERT_EQ(got[3], 0);
         }
     }
+}
+
+TEST(ImageBufferTest, SizesPastThirtyTwoBitsAreFiguredInSixtyFour)
+{
+    struct SizeCase {
+        std::uint32_t format;
+        std::uint32_t width;
+        std::uint32_t height;
+        std::uint32_t pitch;
+        std::uint64_t bytes;
+    };
+    const SizeCase cases[] = {
+        {10, 16384, 16384, 0, std::uint64_t(1) << 31},         // eight bytes a pixel at the largest sides
+        {28, 16384, 32769, 0, std::uint64_t(65536) * 32769},   // past 2^31
+        {11, 20000, 20000, 0, std::uint64_t(160000) * 20000},  // past 2^31, below 2^32
+        {28, 0x40000000u, 1, 0, std::uint64_t(1) << 32},       // the pitch alone passes 32 bits
+        {87, 0xFFFFFFFFu, 3, 0, (std::uint64_t(1) << 34) * 3},
+        {41, 7, 5, 4096, 4096 * 5},  // an explicit pitch serves a format without a default
+        {107, 17, 2, 0, 128},
+        {88, 9, 0, 0, 0},
+    };
+    for (const SizeCase& c : cases) {
+        EXPECT_EQ(ImageBuffer::getImageSize(c.format, c.width, c.height, c.pitch), c.bytes)
+            << c.format << " " << c.width << " x " << c.height;
+    }
+    EXPECT_THROW(ImageBuffer::getImageSize(41, 7, 5, 0), std::runtime_error);
+
+    // A buffer counts its bytes in 32 bits: a larger one fails as an allocation does,
+    // before anything changes.
+    struct Refused {
+        std::uint32_t format;
+        std::uint32_t width;
+        std::uint32_t height;
+        const char* place;
+    };
+    const Refused refused[] = {
+        {28, 0x40000000u, 1, "Media::ImageBuffer::getDefaultPitchSize"},
+        {10, 0x20000000u, 1, "Media::ImageBuffer::getDefaultPitchSize"},
+        {10, 16384, 32768, "Media::ImageBuffer::resize"},
+        {28, 65536, 16385, "Media::ImageBuffer::resize"},
+    };
+    for (const Refused& r : refused) {
+        ImageBuffer image(r.format, 3, 2, 0);
+        const std::string error = TestSupport::messageOf([&] { image.resize(r.width, r.height, 0); });
+        EXPECT_NE(error.find(r.place), std::string::npos) << error;
+        EXPECT_NE(error.find("Cannot allocate memory"), std::string::npos) << error;
+        EXPECT_EQ(image.width, 3u);
+        EXPECT_EQ(image.height, 2u);
+        EXPECT_EQ(image.pitch, 32u);
+        EXPECT_EQ(image.pixels.size, 64u);
+        EXPECT_ANY_THROW(ImageBuffer(r.format, r.width, r.height, 0)) << r.width << " x " << r.height;
+    }
+    BitmapInfoHeader header;
+    ImageBuffer::getBitmapInfoHeader(header, 10, 16384, 16384);
+    EXPECT_EQ(header.biSizeImage, 1u << 31);
+    const std::string error =
+        TestSupport::messageOf([&] { ImageBuffer::getBitmapInfoHeader(header, 10, 0x10000000u, 2); });
+    EXPECT_NE(error.find("Media::ImageBuffer::getBitmapInfoHeader"), std::string::npos) << error;
 }
 
 }  // namespace

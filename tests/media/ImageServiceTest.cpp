@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -47,6 +53,67 @@ const std::uint8_t* pixel(const ImageBuffer& image, std::uint32_t x, std::uint32
 std::vector<std::uint8_t> rgba(const std::uint8_t* p)
 {
     return {p[0], p[1], p[2], p[3]};
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string le(std::uint32_t value, int bytes)
+{
+    std::string text;
+    for (int i = 0; i < bytes; ++i) {
+        text += static_cast<char>(value >> (8 * i) & 0xFF);
+    }
+    return text;
+}
+
+// A 24-bit BMP of one row of `width` pixels, the bytes of which count up.
+std::string bmpRow(std::uint32_t width)
+{
+    std::string rows((width * 3 + 3) / 4 * 4, '\0');
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        rows[i] = static_cast<char>(i % 251);
+    }
+    return "BM" + le(54 + static_cast<std::uint32_t>(rows.size()), 4) + le(0, 4) + le(54, 4) + le(40, 4)
+           + le(width, 4) + le(1, 4) + le(1, 2) + le(24, 2) + std::string(24, '\0') + rows;
+}
+
+std::uint64_t addressSpace()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmSize:", 0) == 0) {
+            return std::strtoull(line.c_str() + 7, nullptr, 10) * 1024;
+        }
+    }
+    return 0;
+}
+
+// Runs the body in a child process whose address space may grow by 256 MB only,
+// far below what the claimed pictures would take; its exit status is the result.
+int runLimited(const std::function<int()>& body)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        int code = 99;
+        try {
+            const rlim_t bytes = addressSpace() + (rlim_t(256) << 20);
+            const rlimit limit{bytes, bytes};
+            setrlimit(RLIMIT_AS, &limit);
+            code = body();
+        } catch (...) {
+            code = 98;
+        }
+        std::fflush(nullptr);
+        _exit(code);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 TEST(ImageServiceTest, PalettePngIsExpandedToStraightRgba)
@@ -230,6 +297,66 @@ TEST(ImageServiceTest, RenderTargetBitmapsOfRgbaBuffers)
     const std::string error =
         TestSupport::messageOf([&] { other.createRenderTargetBitmap(ImageBuffer::AlphaMode::Ignore); });
     EXPECT_NE(error.find("target->CreateBitmap"), std::string::npos) << error;
+}
+
+TEST(ImageServiceTest, HostileFilesThrowTheDecoderCallBeforeAnyPixelMemory)
+{
+    const char* source = std::getenv("QV_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    struct Hostile {
+        std::string path;
+        const char* hresult;
+    };
+    const std::string wide = tempPath("wide.bmp");
+    std::ofstream(wide, std::ios::binary) << bmpRow(16385);
+    const Hostile cases[] = {
+        // 62 bytes claiming 16 x 16,000,000 pixels.
+        {std::string(source) + "/fuzz/corpus/image/bomb-header.bmp", "HRESULT: 0x88982F51"},
+        // 16384 x 16384 pixels of 32 bits, and no pixel data.
+        {std::string(source) + "/fuzz/corpus/image/truncated.bmp", "HRESULT: 0x88982F60"},
+        {wide, "HRESULT: 0x88982F51"},
+    };
+    ASSERT_EQ(readFile(cases[0].path).size(), 62u);
+    for (const Hostile& c : cases) {
+        const int code = runLimited([&] {
+            const std::string loaded = TestSupport::messageOf([&] { ImageService::loadFromFile(c.path); });
+            std::uint32_t format = 0, width = 0, height = 0;
+            const std::string checked =
+                TestSupport::messageOf([&] { ImageService::canLoadFile(c.path, format, width, height); });
+            const auto matches = [&](const std::string& text, const char* place) {
+                return text.rfind("factory->CreateDecoderFromFilename() failed.", 0) == 0
+                       && text.find(c.hresult) != std::string::npos
+                       && text.find(std::string("[Place]\n") + place + "()") != std::string::npos;
+            };
+            if (matches(loaded, "Media::ImageService::loadFromFile")
+                && matches(checked, "Media::ImageService::canLoadFile")) {
+                return 0;
+            }
+            std::fprintf(stderr, "%s\n%s\n", loaded.c_str(), checked.c_str());
+            return 1;
+        });
+        EXPECT_EQ(code, 0) << c.path;
+    }
+    // The largest side still loads, at the default pitch.
+    const std::string edge = tempPath("edge.bmp");
+    const std::string bytes = bmpRow(16384);
+    std::ofstream(edge, std::ios::binary) << bytes;
+    const int code = runLimited([&] {
+        const auto image = ImageService::loadFromFile(edge);
+        if (image->width != 16384 || image->height != 1 || image->pitch != 65536) {
+            return 1;
+        }
+        for (std::uint32_t x = 0; x < 16384; x += 1021) {
+            const std::uint8_t* p = pixel(*image, x, 0);
+            const std::size_t at = 54 + std::size_t(x) * 3;
+            if (p[0] != static_cast<std::uint8_t>(bytes[at + 2]) || p[1] != static_cast<std::uint8_t>(bytes[at + 1])
+                || p[2] != static_cast<std::uint8_t>(bytes[at]) || p[3] != 255) {
+                return 2;
+            }
+        }
+        return 0;
+    });
+    EXPECT_EQ(code, 0);
 }
 
 }  // namespace

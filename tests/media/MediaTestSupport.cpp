@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "core/FileName.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/GuiApplication.h"
 
 namespace MediaTest {
 

@@ -4,8 +4,8 @@
 #include "media/resource/ResourceService.h"
 #include "platform/draw/Surface.h"
 #include "platform/draw/WindowTarget.h"
-#include "platform/text/TextFormat.h"
-#include "platform/ui/Application.h"
+#include "platform/text/QtTextFormat.h"
+#include "platform/ui/GuiApplication.h"
 #include "StyleSettings.h"
 #include "UiEnvironment.h"
 
@@ -297,7 +297,7 @@ TEST_F(RenderTargetTest, WidgetShowsTheImage)
 TEST_F(RenderTargetTest, TextStaysInsideItsLayoutRectangle)
 {
     TestSupport::StyleSettings settings;
-    Platform::Text::TextFormat format(L"DejaVu Sans Mono", 14.0f);
+    Platform::Text::QtTextFormat format(L"DejaVu Sans Mono", 14.0f);
     SolidColorBrush black(Color{0, 0, 0, 1});
     struct Case {
         int width;

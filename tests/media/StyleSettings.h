@@ -5,7 +5,7 @@
 #include "core/FileName.h"
 #include "core/SettingService.h"
 #include "core/Singleton.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/GuiApplication.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -4,7 +4,7 @@
 #include "media/resource/TextFormat.h"
 #include "media/resource/TextLayout.h"
 #include "platform/text/FontCollection.h"
-#include "platform/text/TextLayout.h"
+#include "platform/text/QtTextLayout.h"
 
 #include "StyleSettings.h"
 #include "UiEnvironment.h"
@@ -21,7 +21,7 @@ const wchar_t* const kMono = L"DejaVu Sans Mono";
 
 Resource::TextFormat monoFormat(float size)
 {
-    return Resource::TextFormat([size](std::shared_ptr<Platform::Text::TextFormat>* slot) {
+    return Resource::TextFormat([size](std::shared_ptr<Platform::Text::QtTextFormat>* slot) {
         *slot = Resource::TextFormat::create(kMono, size);
     });
 }
@@ -56,7 +56,7 @@ TEST(TextLayout, TrimmedLayoutFitsItsWidthAndEndsWithTheSign)
         {L"abcdefghijklmnopqrstuvwxyz\nab", 60, true},
     };
     for (const auto& c : cases) {
-        Resource::TextLayout layout([&](std::shared_ptr<Platform::Text::TextLayout>* slot) {
+        Resource::TextLayout layout([&](std::shared_ptr<Platform::Text::QtTextLayout>* slot) {
             *slot = Resource::TextLayout::create(format, c.text, 0);
         });
         layout.setTrimming(c.width, format.getTrimmingSign());
@@ -71,7 +71,7 @@ TEST(TextLayout, TrimmedLayoutFitsItsWidthAndEndsWithTheSign)
             EXPECT_EQ(shown, c.text);
         }
     }
-    Resource::TextLayout two([&](std::shared_ptr<Platform::Text::TextLayout>* slot) {
+    Resource::TextLayout two([&](std::shared_ptr<Platform::Text::QtTextLayout>* slot) {
         *slot = Resource::TextLayout::create(format, L"abcdefghijklmnopqrstuvwxyz\nab", 0);
     });
     two.setTrimming(60, format.getTrimmingSign());
@@ -81,7 +81,7 @@ TEST(TextLayout, TrimmedLayoutFitsItsWidthAndEndsWithTheSign)
 TEST(TextLayout, NegativeTrimmingWidthIsZeroAndLengthZeroReadsToTheNull)
 {
     auto format = monoFormat(12.0f);
-    Resource::TextLayout layout([&](std::shared_ptr<Platform::Text::TextLayout>* slot) {
+    Resource::TextLayout layout([&](std::shared_ptr<Platform::Text::QtTextLayout>* slot) {
         *slot = Resource::TextLayout::create(format, L"abc\0def", 0);
     });
     layout.setTrimming(-5, format.getTrimmingSign());
@@ -98,7 +98,7 @@ TEST(TextLayout, HitTestsCountProgramCharacters)
     auto format = monoFormat(20.0f);
     // U+1D400 lies outside the basic plane: one position here, two units inside the toolkit.
     const std::wstring text = L"ab\U0001D400cd\nxyz";
-    Platform::Text::TextLayout layout(*format.get(), text, 1000.0f, 1000.0f);
+    Platform::Text::QtTextLayout layout(*format.get(), text, 1000.0f, 1000.0f);
     float x = 0;
     float y = 0;
     const auto a = layout.hitTestTextPosition(0, false, x, y);
@@ -154,7 +154,7 @@ TEST(TextLayout, LineBreaksOfEveryKind)
         std::uint32_t position;  // a position on the last line
     };
     for (const Case& c : {Case{L"ab\n", 2, 3}, Case{L"ab\r\ncd", 2, 4}, Case{L"a\rb\nc", 3, 4}, Case{L"", 1, 0}}) {
-        Platform::Text::TextLayout layout(*format.get(), c.text, 1000.0f, 1000.0f);
+        Platform::Text::QtTextLayout layout(*format.get(), c.text, 1000.0f, 1000.0f);
         EXPECT_EQ(layout.getMetrics().lineCount, c.lines) << c.position;
         EXPECT_NEAR(layout.getMetrics().height, line * c.lines, 0.01f);
         float x = 0;

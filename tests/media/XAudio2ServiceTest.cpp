@@ -16,7 +16,7 @@
 
 #include "core/Log.h"
 #include "core/LogCapture.h"
-#include "platform/audio/AudioOutput.h"
+#include "platform/audio/VoiceEngine.h"
 
 namespace {
 

@@ -1,6 +1,8 @@
 #include "panel/property/EffectItemControlMaker.h"
 
+#include "core/ScopedHooks.h"
 #include "effect/EffectBase.h"
+#include "effect/EffectHooks.h"
 #include "effect/item/EffectItemCheck.h"
 #include "effect/item/EffectItemFile.h"
 #include "effect/item/EffectItemInteger.h"
@@ -13,7 +15,6 @@
 #include "panel/property/EffectItemLayerRangeControl.h"
 #include "panel/property/EffectItemNumberControl.h"
 #include "panel/property/EffectItemSceneControl.h"
-#include "panel/property/SettingComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +51,9 @@ TEST(EffectItemControlMakerTest, ThePanelMakesTheRowsItemsAskFor)
     auto& block = *reinterpret_cast<Component::EffectSetting*>(&effect);
     EXPECT_EQ(effect.check.createControl(block, effect), nullptr);
     {
-        Component::SettingComponent panel;
+        // As the program wires it while the property panel exists.
+        System::ScopedHooks<Effect::EffectHooks> hooks(Effect::effectHooks());
+        hooks->makeItemControl = &Component::EffectItemControlMaker::make;
         expectRow<Component::EffectItemCheckControl>(effect.check.createControl(block, effect), block, effect,
                                                      effect.check);
         expectRow<Component::EffectItemFileControl>(effect.file.createControl(block, effect), block, effect,

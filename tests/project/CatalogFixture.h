@@ -21,10 +21,11 @@
 #include "effect/item/EffectItemNumber.h"
 #include "core/FileName.h"
 #include "core/SettingService.h"
+#include "core/ScopedHooks.h"
 #include "core/Singleton.h"
 #include "effect/EffectDefine.h"
+#include "effect/EffectHooks.h"
 #include "effect/EffectService.h"
-#include "effect/EffectServiceHooks.h"
 
 namespace Fixture {
 
@@ -180,9 +181,7 @@ public:
         System::FileName::resetVariableList(root.wstring());
         std::ofstream(root / "style.conf", std::ios::binary)
             << "[Layout]\r\nSettingItemHeight=22\r\nExplorerHeaderHeight=26\r\nListItemHeight=20\r\n";
-        savedHooks = Effect::effectServiceHooks();
-        Effect::effectServiceHooks() = Effect::EffectServiceHooks();
-        Effect::effectServiceHooks().showError = [this](const std::wstring& text) { errors.push_back(text); };
+        Effect::effectHooks().showError = [this](const std::wstring& text) { errors.push_back(text); };
         settings = std::make_unique<System::Singleton<Setting::SettingService>>();
         holder = std::make_unique<System::Singleton<Effect::EffectService>>();
         service = System::Singleton<Effect::EffectService>::getInstance();
@@ -196,7 +195,6 @@ public:
     {
         holder.reset();
         settings.reset();
-        Effect::effectServiceHooks() = savedHooks;
         System::FileName::resetVariableList();
     }
     Catalog(const Catalog&) = delete;
@@ -212,7 +210,7 @@ public:
 private:
     std::unique_ptr<System::Singleton<Setting::SettingService>> settings;
     std::unique_ptr<System::Singleton<Effect::EffectService>> holder;
-    Effect::EffectServiceHooks savedHooks;
+    System::ScopedHooks<Effect::EffectHooks> effectHooks{Effect::effectHooks()};
 };
 
 }  // namespace Fixture

@@ -581,6 +581,15 @@ TEST_F(EffectListTest, ValuesOfTimeCurveItems)
     EXPECT_EQ(values.at(effect.x.get()).index, 1);
     EXPECT_EQ(values.at(effect.y.get()).index, -1);
 
+    // Ignoring the middle points, a track reads the whole object as one section: 25 of 100 frames.
+    effect.y->moveFlags = Effect::EffectItemNumber::ignoreMiddlePoints;
+    effect.y->setValueCount(3);
+    effect.y->setValueAt(10, 0);
+    effect.y->setValueAt(30, 1);
+    values = object->effects.getItemValuesAtFrame(layers, object, 25, false);
+    EXPECT_DOUBLE_EQ(values.at(effect.y.get()).value, 15.0);
+    EXPECT_EQ(values.at(effect.y.get()).index, -1);
+
     effect.x->points.clear();
     EXPECT_EQ(messageOf([&] { object->effects.getItemValuesAtFrame(layers, object, 25, true); }),
               "item value index out of range.");

@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "CatalogFixture.h"
-#include "project/ProjectFileHooks.h"
+#include "core/ScopedHooks.h"
+#include "project/ProjectHooks.h"
 
 namespace Fixture {
 
@@ -37,10 +38,7 @@ public:
         std::ofstream(root / "style.conf", std::ios::binary)
             << "[Layout]\r\nSettingItemHeight=22\r\nExplorerHeaderHeight=26\r\nListItemHeight=20\r\n";
         std::ofstream(root / "system.conf", std::ios::binary) << "[FrameRate]\r\n29.97=30000/1001\r\n";
-        savedHooks = Effect::effectServiceHooks();
-        Effect::effectServiceHooks() = Effect::EffectServiceHooks();
-        savedFileHooks = Edit::projectFileHooks();
-        Edit::projectFileHooks().postStatusMessage = [this](const std::wstring& text) { statusTexts.push_back(text); };
+        fileHooks->postStatusMessage = [this](const std::wstring& text) { statusTexts.push_back(text); };
         settings = std::make_unique<System::Singleton<Setting::SettingService>>();
         holder = std::make_unique<System::Singleton<Effect::EffectService>>();
         auto* service = System::Singleton<Effect::EffectService>::getInstance();
@@ -57,8 +55,6 @@ public:
     {
         holder.reset();
         settings.reset();
-        Effect::effectServiceHooks() = savedHooks;
-        Edit::projectFileHooks() = savedFileHooks;
         System::FileName::resetVariableList();
     }
     FileServices(const FileServices&) = delete;
@@ -70,8 +66,8 @@ public:
 private:
     std::unique_ptr<System::Singleton<Setting::SettingService>> settings;
     std::unique_ptr<System::Singleton<Effect::EffectService>> holder;
-    Effect::EffectServiceHooks savedHooks;
-    Edit::ProjectFileHooks savedFileHooks;
+    System::ScopedHooks<Effect::EffectHooks> effectHooks{Effect::effectHooks()};
+    System::ScopedHooks<Edit::ProjectHooks> fileHooks{Edit::projectHooks()};
 };
 
 }  // namespace Fixture

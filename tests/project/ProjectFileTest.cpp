@@ -15,7 +15,9 @@
 
 #include "FileFixture.h"
 #include "core/IniFile.h"
+#include "core/LogCapture.h"
 #include "core/Text.h"
+#include "core/Version.h"
 #include "effect/EffectBase.h"
 #include "project/FrameRatePreset.h"
 #include "project/Group.h"
@@ -305,6 +307,26 @@ TEST_F(ProjectFileTest, SceneFileSavesAsGoldenAndRoundTrips)
     fs::rename(first, dir / "keep.scene");
     renamed.saveSceneFile(first.wstring(), *copy);
     EXPECT_EQ(readBytes(first), readBytes(dir / "keep.scene"));
+}
+
+// The golden files fix the number; this ties it to the generated version header.
+TEST_F(ProjectFileTest, FilesStoreTheGeneratedBuildNumber)
+{
+    Edit::Project project;
+    project.getOrCreateScene(0);
+    const fs::path projectPath = dir / "version.vnp2";
+    const fs::path scenePath = dir / "version.scene";
+    project.saveProjectFile(projectPath.wstring());
+    project.saveSceneFile(scenePath.wstring(), *project.findScene(0));
+    const struct {
+        fs::path path;
+        const char* section;
+    } cases[] = {{projectPath, "project"}, {scenePath, "scene"}};
+    for (const auto& c : cases) {
+        System::IniFile file;
+        ASSERT_EQ(file.loadFile(c.path.wstring()), System::IniFile::LoadResult::Read) << c.section;
+        EXPECT_EQ(file.getSection(c.section).findValue("version").text, System::Version::kBuildText) << c.section;
+    }
 }
 
 TEST_F(ProjectFileTest, ClearEmptiesTheRecord)
@@ -784,6 +806,73 @@ TEST_F(ProjectFileTest, CraftedFilesFailWithinBoundedMemory)
         return services.statusTexts.size() == 1 && project.findScene(0)->layers.getEntry(0).objects.empty() ? 0 : 1;
     });
     EXPECT_EQ(code, 0);
+}
+
+// A flag that does not read must not cost the object: the next save would lose it.
+TEST_F(ProjectFileTest, UnreadableFlagKeepsItsObjectThroughLoadAndSave)
+{
+    const std::string text = "[project]\r\n" + kScene0 + "[0]\r\nlayer=0\r\nframe=0,9\r\n" +
+                             "[0.0]\r\neffect.name=試験入力\r\neffect.disable=x\r\ndisplay.hide=[1\r\n";
+    Edit::Project project;
+    ASSERT_EQ(loadText(project, text), "");
+    EXPECT_TRUE(services.statusTexts.empty());
+    ASSERT_EQ(project.findScene(0)->layers.getEntry(0).objects.size(), 1u);
+    const auto& effect = *project.findScene(0)->layers.getEntry(0).objects[0]->effects.list.at(0);
+    EXPECT_FALSE(effect.disable);
+    EXPECT_FALSE(effect.hide);
+
+    const fs::path saved = dir / "saved.vnp2";
+    project.saveProjectFile(saved.wstring());
+    Edit::Project again;
+    again.loadProjectFile(saved.wstring());
+    EXPECT_EQ(again.findScene(0)->layers.getEntry(0).objects.size(), 1u);
+}
+
+TEST_F(ProjectFileTest, PathsNoFileSystemTakesAreDroppedNotFatal)
+{
+    const std::string longPath = "%" + std::string(60000, 'a');
+    const std::string text = "[project]\r\nfile=" + longPath + "\r\n" + kScene0 + "output.file=" + longPath + "\r\n" +
+                             "[0]\r\nlayer=0\r\nframe=0,9\r\n[0.0]\r\neffect.name=試験入力\r\n";
+    LogCapture log;
+    Edit::Project project;
+    ASSERT_EQ(loadText(project, text), "");
+    EXPECT_TRUE(project.findScene(0)->outputFile.empty());
+    EXPECT_EQ(project.findScene(0)->layers.getEntry(0).objects.size(), 1u);
+    std::size_t dropped = 0;
+    for (const auto& line : log.snapshot()) {
+        if (line.message.rfind("invalid file path dropped.", 0) == 0) {
+            ++dropped;
+        }
+    }
+    EXPECT_EQ(dropped, 2u);
+}
+
+TEST_F(ProjectFileTest, FilesOverTheSizeLimitAreRefusedUnread)
+{
+    const fs::path path = dir / "huge.vnp2";
+    writeBytes(path, "[project]\r\n" + kScene0);
+    fs::resize_file(path, (256u << 20) + 1);  // sparse: no disk, and no read
+    for (const bool scene : {false, true}) {
+        const int code = runChild([&] {
+            rlimit limit{1ull << 30, 1ull << 30};
+            setrlimit(RLIMIT_AS, &limit);
+            Edit::Project project;
+            try {
+                if (scene) {
+                    Edit::Scene target(0, 0);
+                    project.loadSceneFile(path.wstring(), target);
+                } else {
+                    project.loadProjectFile(path.wstring());
+                }
+            } catch (const std::bad_alloc&) {
+                return 2;
+            } catch (const std::exception& e) {
+                return messageStarts(e, "file too large.") && project.path.empty() ? 0 : 3;
+            }
+            return 1;
+        });
+        EXPECT_EQ(code, 0) << (scene ? "scene" : "project");
+    }
 }
 
 TEST_F(ProjectFileTest, GoldenUnderACommaLocale)

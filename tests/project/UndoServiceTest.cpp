@@ -287,21 +287,19 @@ TEST_F(UndoServiceTest, ReducedTextUndoesIntoTheCurrentText)
 
 TEST_F(UndoServiceTest, TextUndoRefreshesTheTextPanelWithoutRebuilding)
 {
-    struct Panels : Edit::PropertyPanelRefresh, Edit::TextPanelRefresh, Edit::TimePanelRefresh {
-        void forgetSectionState() override { calls.push_back("forget"); }
-        void rebuildBlocks() override { calls.push_back("rebuild"); }
-        bool showsObject() const override { return true; }
-        void refreshBlocks() override { calls.push_back("rows"); }
-        void refreshText() override { calls.push_back("text"); }
-        void refreshTimeSetting(const std::shared_ptr<Edit::Object>&) override { calls.push_back("time"); }
+    struct Panels {
         std::vector<std::string> calls;
     } panels;
     textItem().text = L"前";
     typeText(L"後");
-    auto& table = Edit::getPanelRefresh();
-    table.property = &panels;
-    table.textPanel = &panels;
-    table.timePanel = &panels;
+    // The property, text and time panels exist; the colour panel does not.
+    System::ScopedHooks<Edit::ProjectHooks> table(Edit::projectHooks());
+    table->forgetSectionState = [&] { panels.calls.push_back("forget"); };
+    table->rebuildBlocks = [&] { panels.calls.push_back("rebuild"); };
+    table->showsObject = [] { return true; };
+    table->refreshBlocks = [&] { panels.calls.push_back("rows"); };
+    table->refreshText = [&] { panels.calls.push_back("text"); };
+    table->refreshTimeSetting = [&](const std::shared_ptr<Edit::Object>&) { panels.calls.push_back("time"); };
     int objectCalls = 0;
     events.getInstance()->objectChangedListeners.subscribe(&objectCalls, [&](const auto&) { ++objectCalls; });
     undo.undoText(textItem());
@@ -310,7 +308,6 @@ TEST_F(UndoServiceTest, TextUndoRefreshesTheTextPanelWithoutRebuilding)
     panels.calls.clear();
     undo.redo();
     EXPECT_EQ(panels.calls, (std::vector<std::string>{"rebuild", "time", "text"}));
-    table = {};
     events.getInstance()->removeListeners(&objectCalls);
 }
 

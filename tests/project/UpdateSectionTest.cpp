@@ -12,26 +12,28 @@
 #include <vector>
 
 #include "EditFixture.h"
+#include "core/ScopedHooks.h"
 #include "project/EditLock.h"
-#include "project/MoviePlayerHook.h"
+#include "project/ProjectHooks.h"
 #include "project/ReadSection.h"
 
 namespace {
 
 // Every panel entry point and listener of the close, each noting its call and
 // whether the calling thread still held the edit lock.
-class Recorder : public Edit::PropertyPanelRefresh,
-                 public Edit::TimePanelRefresh,
-                 public Edit::ColorPanelRefresh,
-                 public Edit::TextPanelRefresh {
+class Recorder {
 public:
     Recorder(Event::EventService& events, std::shared_ptr<Edit::Object>& known) : events_(events), known_(known)
     {
-        auto& panels = Edit::getPanelRefresh();
-        panels.property = this;
-        panels.timePanel = this;
-        panels.colorPanel = this;
-        panels.textPanel = this;
+        hooks_->forgetSectionState = [this] { note("forget"); };
+        hooks_->rebuildBlocks = [this] { note("rebuild"); };
+        hooks_->showsObject = [this] { return showing; };
+        hooks_->refreshBlocks = [this] { note("rows"); };
+        hooks_->refreshTimeSetting = [this](const std::shared_ptr<Edit::Object>& eventObject) {
+            note("time:" + name(eventObject));
+        };
+        hooks_->refreshColor = [this] { note("color"); };
+        hooks_->refreshText = [this] { note("text"); };
         events.objectChangedListeners.subscribe(this, [this](const std::shared_ptr<Edit::Object>& object) {
             note("object:" + name(object));
         });
@@ -43,22 +45,9 @@ public:
         events.cursorFrameListeners.subscribe(this, [this](int frame) { note("frame:" + std::to_string(frame)); });
         events.currentLayerListeners.subscribe(this, [this](int layer) { note("layer:" + std::to_string(layer)); });
     }
-    ~Recorder() override
-    {
-        Edit::getPanelRefresh() = {};
-        events_.removeListeners(this);
-    }
-
-    void forgetSectionState() override { note("forget"); }
-    void rebuildBlocks() override { note("rebuild"); }
-    bool showsObject() const override { return showing; }
-    void refreshBlocks() override { note("rows"); }
-    void refreshTimeSetting(const std::shared_ptr<Edit::Object>& eventObject) override
-    {
-        note("time:" + name(eventObject));
-    }
-    void refreshColor() override { note("color"); }
-    void refreshText() override { note("text"); }
+    ~Recorder() { events_.removeListeners(this); }
+    Recorder(const Recorder&) = delete;
+    Recorder& operator=(const Recorder&) = delete;
 
     std::vector<std::string> calls;
     bool showing = true;
@@ -76,6 +65,7 @@ private:
         calls.push_back(Edit::EditLock::threadSectionCount() == 0 ? call : call + "(locked)");
     }
 
+    System::ScopedHooks<Edit::ProjectHooks> hooks_{Edit::projectHooks()};
     Event::EventService& events_;
     std::shared_ptr<Edit::Object>& known_;
 };
@@ -206,18 +196,18 @@ TEST_F(UpdateSectionTest, TakenOutObjectLeavesTheListsAtTheClose)
 TEST_F(UpdateSectionTest, EditBeginsByCountingAndStoppingPlayback)
 {
     std::vector<std::int32_t> stops;
-    Edit::MoviePlayerHook::setStop([&stops](std::int32_t flag) {
-        stops.push_back(flag);
-        EXPECT_EQ(Edit::EditLock::threadSectionCount(), 0) << "playback stops before the lock is taken";
-    });
     const auto counter = Edit::editCounter.load();
     {
+        System::ScopedHooks<Edit::ProjectHooks> hooks(Edit::projectHooks());
+        hooks->stopPlayer = [&stops](std::int32_t flag) {
+            stops.push_back(flag);
+            EXPECT_EQ(Edit::EditLock::threadSectionCount(), 0) << "playback stops before the lock is taken";
+        };
         auto section = edit.beginUpdateSection();
         EXPECT_EQ(section.scene, edit.getCurrentScene());
         EXPECT_EQ(section.getLockDepth(), 1);
         EXPECT_EQ(Edit::EditLock::threadSectionCount(), 1);
     }
-    Edit::MoviePlayerHook::setStop(nullptr);
     EXPECT_EQ(Edit::editCounter.load(), counter + 1);
     EXPECT_EQ(stops, std::vector<std::int32_t>{0});
     // Without a player the hook is skipped.

@@ -1,16 +1,17 @@
-#include "render/CacheBuilders.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "core/CacheService.h"
+#include "core/CoreHooks.h"
 #include "core/IniFile.h"
+#include "core/ScopedHooks.h"
 #include "core/SettingService.h"
 #include "core/Singleton.h"
 #include "render/AudioCache.h"
 #include "render/ImageCache.h"
 #include "render/IniFileCache.h"
+#include "render/ModelCache.h"
 #include "render/VramCache.h"
 #include "render/WaveformCache.h"
 
@@ -18,8 +19,18 @@ namespace {
 
 class CacheBuildersTest : public testing::Test {
 protected:
-    void SetUp() override { Render::installCacheBuilders(); }
-    void TearDown() override { Cache::CacheService::setBuilders({}); }
+    // The render caches in the holder, as the program builds them.
+    void SetUp() override
+    {
+        hooks->makeImageCache = [] { return std::make_shared<Cache::ImageCache>(); };
+        hooks->makeAudioCache = [] { return std::make_shared<Cache::AudioCache>(); };
+        hooks->makeModelCache = [] { return std::make_shared<Cache::ModelCache>(); };
+        hooks->makeWaveformCache = [] { return std::make_shared<Cache::WaveformCache>(); };
+        hooks->makeVramCache = [](Cache::ImageCache& image) { return std::make_shared<Cache::VramCache>(image); };
+        hooks->makeIniFileCache = [] { return std::make_shared<Cache::IniFileCache>(); };
+    }
+
+    System::ScopedHooks<System::CoreHooks> hooks{System::coreHooks()};
 
     System::Singleton<Setting::SettingService> settings;
 };

@@ -4,20 +4,25 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "core/CoreHooks.h"
 #include "core/EventService.h"
 #include "core/Log.h"
+#include "core/ScopedHooks.h"
 #include "core/Singleton.h"
 #include "core/SyncEvent.h"
 #include "core/SyncTimer.h"
 #include "core/Timer.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/GuiApplication.h"
 #include "platform/ui/WaitHandles.h"
 #include "QtApplication.h"
 
@@ -25,9 +30,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// An exception payload whose destruction is counted, to see heap copies freed.
-struct CountedError : std::runtime_error {
-    explicit CountedError(std::atomic<int>& count) : std::runtime_error("counted"), count_(count) {}
+// An exception text whose destruction is counted, to see owned payloads freed.
+struct CountedError final : Event::CommandPayload {
+    explicit CountedError(std::atomic<int>& count) : count_(count) {}
     ~CountedError() override { ++count_; }
     std::atomic<int>& count_;
 };
@@ -41,6 +46,20 @@ protected:
 
     void SetUp() override
     {
+        // The wiring that the program makes in app/: the main window's queue,
+        // the loop's timers and the commands above the core.
+        hooks->postCommand = &Window::WindowService::postCommand;
+        hooks->sendCommand = &Window::WindowService::sendCommand;
+        hooks->addLoopHandle = [](Sync::WaitHandle handle, std::function<void()> callback) {
+            Platform::Ui::addWaitHandle(handle.fd, handle.resetByWait, std::move(callback));
+            return true;
+        };
+        hooks->removeLoopHandle = [](Sync::WaitHandle handle) { Platform::Ui::removeWaitHandle(handle.fd); };
+        hooks->runCommand = [this](Event::EventCommandType type, std::intptr_t value, Event::CommandPayload* payload) {
+            if (const auto found = handlers.find(type); found != handlers.end()) {
+                found->second(value, payload);
+            }
+        };
         System::Log::handler = [this](const System::Log::Type* type, const char* source, const char* message) {
             std::lock_guard lock(logMutex);
             log.push_back({type, std::string(source) + ": " + message});
@@ -51,6 +70,9 @@ protected:
     Event::EventService& events() { return *System::Singleton<Event::EventService>::getInstance(); }
     Window::WindowService& windows() { return *System::Singleton<Window::WindowService>::getInstance(); }
 
+    System::ScopedHooks<System::CoreHooks> hooks{System::coreHooks()};
+    std::map<Event::EventCommandType, std::function<void(std::intptr_t value, Event::CommandPayload* payload)>>
+        handlers;
     std::mutex logMutex;
     std::vector<std::pair<const System::Log::Type*, std::string>> log;
     // The event service first, as start-up creates them.
@@ -92,23 +114,23 @@ TEST_F(WindowServiceTest, SendRunsOnTheInterfaceThreadBeforeTheSenderResumes)
     int image = 0;
     std::atomic<bool> ranOnInterfaceThread{false};
     std::atomic<const int*> seen{nullptr};
-    events().setCommandHandler(Event::EventCommandType::SetClipboardImage, [&](std::intptr_t value) {
+    handlers[Event::EventCommandType::SetClipboardImage] = [&](std::intptr_t, Event::CommandPayload* payload) {
         ranOnInterfaceThread = std::this_thread::get_id() == interfaceThread;
-        seen = reinterpret_cast<const int*>(value);
-    });
+        seen = dynamic_cast<const Event::Payload<const int*>&>(*payload).value;
+    };
     bool sent = false;
     const int* seenWhenResumed = nullptr;
     bool sentHere = false;
     const int* seenHere = nullptr;
     std::thread sender([&] {
-        sent = Event::sendEventCommand(Event::EventCommandType::SetClipboardImage,
-                                       reinterpret_cast<std::intptr_t>(&image));
+        Event::Payload<const int*> payload(&image);
+        sent = Event::sendEventCommand(Event::EventCommandType::SetClipboardImage, 0, &payload);
         seenWhenResumed = seen;
         Platform::Ui::postTask([&] {
             // On the interface thread a send runs at once.
             seen = nullptr;
-            sentHere = Event::sendEventCommand(Event::EventCommandType::SetClipboardImage,
-                                               reinterpret_cast<std::intptr_t>(&sentHere));
+            Event::Payload<const int*> here(reinterpret_cast<const int*>(&sentHere));
+            sentHere = Event::sendEventCommand(Event::EventCommandType::SetClipboardImage, 0, &here);
             seenHere = seen;
             Platform::Ui::quitEventLoop();
         });
@@ -126,14 +148,13 @@ TEST_F(WindowServiceTest, WorkerFailureLeavesTheLoopWithItsTextAndLaterCommandsA
 {
     std::atomic<int> freed{0};
     int shown = 0;
-    events().setCommandHandler(Event::EventCommandType::ShowException, [&](std::intptr_t) { ++shown; });
+    handlers[Event::EventCommandType::ShowException] = [&](std::intptr_t, Event::CommandPayload*) { ++shown; };
     events().getWorker().postTask([&] {
         // Queued behind the failure: never shown, but freed when the loop has ended.
         throw std::runtime_error("render failed.\n\n[Place]\nRender::X::y()");
     });
     events().getWorker().waitIdle();
-    Event::postEventCommand(Event::EventCommandType::ShowException,
-                            reinterpret_cast<std::intptr_t>(new CountedError(freed)));
+    Event::postEventCommand(Event::EventCommandType::ShowException, 0, std::make_unique<CountedError>(freed));
     try {
         windows().processMessage();
         FAIL() << "the loop ended without the worker's exception";
@@ -152,10 +173,10 @@ TEST_F(WindowServiceTest, WorkerFailureLeavesTheLoopWithItsTextAndLaterCommandsA
 
     // After the loop: a worker's post is dropped and freed, its send returns unrun.
     std::atomic<int> clipboard{0};
-    events().setCommandHandler(Event::EventCommandType::SetClipboardImage, [&](std::intptr_t) { ++clipboard; });
+    handlers[Event::EventCommandType::SetClipboardImage] = [&](std::intptr_t, Event::CommandPayload*) { ++clipboard; };
     std::thread late([&] {
-        EXPECT_FALSE(Event::postEventCommand(Event::EventCommandType::ShowException,
-                                             reinterpret_cast<std::intptr_t>(new CountedError(freed))));
+        EXPECT_FALSE(Event::postEventCommand(Event::EventCommandType::ShowException, 0,
+                                             std::make_unique<CountedError>(freed)));
         EXPECT_FALSE(Event::sendEventCommand(Event::EventCommandType::SetClipboardImage, 0));
     });
     late.join();
@@ -176,10 +197,10 @@ TEST_F(WindowServiceTest, QueuedHistogramRequestGivesWayToTheNext)
     std::atomic<int> computed{0};
     std::vector<int> requests;
     int updates = 0;
-    events().setCommandHandler(Event::EventCommandType::HistogramUpdated, [&](std::intptr_t) {
+    handlers[Event::EventCommandType::HistogramUpdated] = [&](std::intptr_t, Event::CommandPayload*) {
         ++updates;
         Platform::Ui::postTask([] { Platform::Ui::quitEventLoop(); });
-    });
+    };
     for (int frame : {1, 2}) {
         events().postEventTask(Event::EventCommandType::HistogramUpdated, [&, frame] {
             ++computed;

@@ -2,9 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QImageReader>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -20,6 +32,87 @@ std::string tempPath(const std::string& name)
 {
     const char* dir = std::getenv("QV_TEST_TMP");
     return std::string(dir ? dir : "/tmp") + "/" + name;
+}
+
+std::string writeBytes(const std::string& name, const std::string& bytes)
+{
+    const std::string path = tempPath(name);
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+
+std::string le(std::uint32_t value, int bytes)
+{
+    std::string text;
+    for (int i = 0; i < bytes; ++i) {
+        text += static_cast<char>(value >> (8 * i) & 0xFF);
+    }
+    return text;
+}
+
+// A BMP with a 40-byte header, `extra` bytes (palette) after it and then `data` bytes of rows.
+std::string bmp(std::int32_t width, std::int32_t height, int bits, const std::string& extra, std::size_t data,
+                std::uint32_t compression = 0)
+{
+    std::string rows(data, '\0');
+    for (std::size_t i = 0; i < data; ++i) {
+        rows[i] = static_cast<char>(i * 7 + 1);
+    }
+    const auto offset = 54 + static_cast<std::uint32_t>(extra.size());
+    return "BM" + le(offset + static_cast<std::uint32_t>(data), 4) + le(0, 4) + le(offset, 4) + le(40, 4)
+           + le(static_cast<std::uint32_t>(width), 4) + le(static_cast<std::uint32_t>(height), 4) + le(1, 2)
+           + le(bits, 2) + le(compression, 4) + le(0, 4) + le(0, 4) + le(0, 4)
+           + le(static_cast<std::uint32_t>(extra.size() / 4), 4) + le(0, 4) + extra + rows;
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::uint64_t addressSpace()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmSize:", 0) == 0) {
+            return std::strtoull(line.c_str() + 7, nullptr, 10) * 1024;
+        }
+    }
+    return 0;
+}
+
+// Runs the body in a child process whose address space may grow by 256 MB only,
+// far below what decoding a claimed picture would take; its exit status is the result.
+int runLimited(const std::function<int()>& body)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        int code = 99;
+        try {
+            const rlim_t bytes = addressSpace() + (rlim_t(256) << 20);
+            const rlimit limit{bytes, bytes};
+            setrlimit(RLIMIT_AS, &limit);
+            code = body();
+        } catch (...) {
+            code = 98;
+        }
+        std::fflush(nullptr);
+        _exit(code);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// What Qt made of a file before the decoder wrote into the caller's memory: the whole
+// picture converted at once.
+QImage wholePicture(const std::string& path, QImage::Format format)
+{
+    QImageReader reader(QString::fromStdString(path));
+    reader.setAutoTransform(false);
+    return reader.read().convertToFormat(format);
 }
 
 TEST(ImageFileTest, WrittenFilesReadBackAtTheCallersPitch)
@@ -88,6 +181,173 @@ TEST(ImageFileTest, EmbeddedPicturesAndBitmaps)
     const auto bitmap = createBitmap(pixels.data(), width, height, width * 4, PixelLayout::PremultipliedBgra);
     ASSERT_NE(bitmap, nullptr);
     EXPECT_EQ(bitmap->getPixel(0, 0), 0xFF000000u);
+}
+
+struct HostileCase {
+    const char* name;
+    std::string bytes;
+    HResult expected;
+};
+
+TEST(ImageFileTest, HostileHeadersAreRefusedBeforeAnyPixelMemory)
+{
+    const std::string twoColours("\0\0\0\0\xFF\xFF\xFF\0", 8);
+    const std::string source = std::getenv("QV_SOURCE_DIR") ? std::getenv("QV_SOURCE_DIR") : ".";
+    const HostileCase cases[] = {
+        // 62 bytes standing for 16 x 16,000,000 pixels.
+        {"bomb.bmp", bmp(16, 16000000, 1, twoColours, 0), kSizeOutOfRange},
+        {"wide.bmp", bmp(16385, 1, 24, "", 16385 * 3 + 1), kSizeOutOfRange},
+        {"tall.bmp", bmp(1, 16385, 24, "", 4 * 16385), kSizeOutOfRange},
+        {"topdown.bmp", bmp(1, -16385, 24, "", 4 * 16385), kSizeOutOfRange},
+        {"tall.ppm", "P6\n16 16385\n255\n", kSizeOutOfRange},
+        // Within the bounds, but the rows are not there.
+        {"empty.bmp", bmp(16384, 16384, 32, "", 0), kBadImage},
+        {"half.bmp", bmp(64, 64, 24, "", 64 * 192 / 2 - 1), kBadImage},
+        {"lowbits.bmp", bmp(4096, 4096, 1, twoColours, 100), kBadImage},
+        {"fields.bmp", bmp(4096, 4096, 16, std::string(12, '\x1F'), 100, 3), kBadImage},
+        {"short.ppm", "P6\n100 100\n255\n" + std::string(10, 'x'), kBadImage},
+        {"short.pgm", "P5 # grey\n100 100 65535\n" + std::string(100 * 100 - 1, 'x'), kBadImage},
+        {"short.pbm", "P4\n# bits\n4096 4096\n" + std::string(64, 'x'), kBadImage},
+        {"corpus-bomb.bmp", readFile(source + "/fuzz/corpus/image/bomb-header.bmp"), kSizeOutOfRange},
+        {"corpus-cut.bmp", readFile(source + "/fuzz/corpus/image/truncated.bmp"), kBadImage},
+    };
+    EXPECT_EQ(cases[0].bytes.size(), 62u);
+    EXPECT_EQ(cases[0].bytes, cases[12].bytes);
+    for (const HostileCase& c : cases) {
+        const std::string path = writeBytes(c.name, c.bytes);
+        const int code = runLimited([&] {
+            std::uint32_t width = 0, height = 0;
+            const HResult sized = readSize(path, width, height);
+            // Refused before the size is compared, so no pixel is written through null.
+            const HResult read = readRgba(path, nullptr, 16, 16000000, 64);
+            std::vector<std::uint8_t> pixels;
+            const HResult decoded = decodePremultipliedBgra(c.bytes.data(), c.bytes.size(), pixels, width, height);
+            if (sized == c.expected && read == c.expected && decoded == c.expected && pixels.empty()) {
+                return 0;
+            }
+            std::fprintf(stderr, "%s: %08X %08X %08X\n", c.name, static_cast<unsigned>(sized),
+                         static_cast<unsigned>(read), static_cast<unsigned>(decoded));
+            return 1;
+        });
+        EXPECT_EQ(code, 0) << c.name;
+    }
+}
+
+TEST(ImageFileTest, TheLargestSidesStillDecode)
+{
+    struct Edge {
+        const char* name;
+        std::string bytes;
+        std::uint32_t width;
+        std::uint32_t height;
+    };
+    const Edge cases[] = {
+        {"edge-wide.bmp", bmp(16384, 1, 24, "", 16384 * 3), 16384, 1},
+        {"edge-tall.bmp", bmp(1, 16384, 24, "", 4 * 16384), 1, 16384},
+        {"edge.ppm", "P6\n16384 1\n255\n" + std::string(16384 * 3, '\x40'), 16384, 1},
+    };
+    for (const Edge& c : cases) {
+        const std::string path = writeBytes(c.name, c.bytes);
+        const QImage expected = wholePicture(path, QImage::Format_RGBA8888);
+        const int code = runLimited([&] {
+            std::uint32_t width = 0, height = 0;
+            if (readSize(path, width, height) != Platform::Os::kOk || width != c.width || height != c.height) {
+                return 1;
+            }
+            std::vector<std::uint8_t> rgba(std::size_t(width) * height * 4);
+            if (readRgba(path, rgba.data(), width, height, width * 4) != Platform::Os::kOk) {
+                return 2;
+            }
+            for (std::uint32_t y = 0; y < height; ++y) {
+                if (std::memcmp(rgba.data() + std::size_t(y) * width * 4, expected.constScanLine(static_cast<int>(y)),
+                                std::size_t(width) * 4)
+                    != 0) {
+                    return 3;
+                }
+            }
+            return 0;
+        });
+        EXPECT_EQ(code, 0) << c.name;
+    }
+}
+
+TEST(ImageFileTest, ASlightlyCutBmpShowsItsRowsAndBlackForTheRest)
+{
+    // 8 x 4 pixels of 24 bits: rows of 24 bytes stored bottom up; three of four are there.
+    const std::string bytes = bmp(8, 4, 24, "", 3 * 24);
+    const std::string path = writeBytes("cut.bmp", bytes);
+    std::uint32_t width = 0, height = 0;
+    ASSERT_EQ(readSize(path, width, height), Platform::Os::kOk);
+    std::vector<std::uint8_t> rgba(4 * 40, 0xEE);
+    ASSERT_EQ(readRgba(path, rgba.data(), 8, 4, 40), Platform::Os::kOk);
+    for (std::uint32_t y = 0; y < 4; ++y) {
+        for (std::uint32_t x = 0; x < 8; ++x) {
+            const std::uint8_t* p = rgba.data() + y * 40 + x * 4;
+            if (y == 0) {
+                // The missing top row is black, not what the memory held.
+                EXPECT_EQ(p[0] | p[1] | p[2], 0) << x;
+            } else {
+                const std::size_t at = 54 + (3 - y) * 24 + x * 3;
+                EXPECT_EQ(p[0], static_cast<std::uint8_t>(bytes[at + 2])) << x << " " << y;
+                EXPECT_EQ(p[2], static_cast<std::uint8_t>(bytes[at])) << x << " " << y;
+            }
+            EXPECT_EQ(p[3], 255);
+        }
+        EXPECT_EQ(rgba[y * 40 + 32], 0xEE);  // past the row: untouched
+    }
+}
+
+TEST(ImageFileTest, DecodedPixelsEqualTheWholePictureConversion)
+{
+    struct Kind {
+        const char* file;
+        const char* make;
+    };
+    const Kind kinds[] = {
+        {"rgb.png", "-size 7x5 -seed 3 plasma:fractal -alpha off PNG24:"},
+        {"rgba.png", "-size 7x5 -seed 4 plasma:fractal -alpha set -channel A -evaluate set 40% +channel PNG32:"},
+        {"palette.png", "-size 7x5 -seed 5 plasma:fractal -colors 5 PNG8:"},
+        {"deep.png", "-size 7x5 -seed 6 plasma:fractal -depth 16 PNG48:"},
+        {"grey.png", "-size 7x5 -seed 7 plasma:fractal -colorspace gray -depth 8 PNG:"},
+        {"frames.gif", "-size 7x5 -seed 8 plasma:fractal xc:blue GIF:"},
+        {"photo.jpg", "-size 7x5 -seed 9 plasma:fractal JPEG:"},
+        {"rgb.bmp", "-size 7x5 -seed 10 plasma:fractal BMP3:"},
+        {"alpha.bmp", "-size 7x5 -seed 11 plasma:fractal -alpha set -channel A -evaluate set 60% +channel BMP:"},
+        {"mono.bmp", "-size 7x5 -seed 12 plasma:fractal -monochrome BMP3:"},
+        {"indexed.bmp", "-size 7x5 -seed 13 plasma:fractal -colors 6 -type palette BMP3:"},
+        {"rgb.ppm", "-size 7x5 -seed 14 plasma:fractal PPM:"},
+        {"grey.pgm", "-size 7x5 -seed 15 plasma:fractal PGM:"},
+        {"bits.pbm", "-size 7x5 -seed 16 plasma:fractal PBM:"},
+    };
+    for (const Kind& k : kinds) {
+        const std::string path = tempPath(k.file);
+        const std::string command = std::string("convert ") + k.make + path;
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        const QImage expected = wholePicture(path, QImage::Format_RGBA8888);
+        ASSERT_FALSE(expected.isNull()) << k.file;
+        std::uint32_t width = 0, height = 0;
+        ASSERT_EQ(readSize(path, width, height), Platform::Os::kOk) << k.file;
+        ASSERT_EQ(width, 7u);
+        ASSERT_EQ(height, 5u);
+        // A pitch wider than the row: the decoder must place rows by it and keep to the row.
+        const std::uint32_t pitch = 7 * 4 + 12;
+        std::vector<std::uint8_t> rgba(5 * pitch, 0xEE);
+        ASSERT_EQ(readRgba(path, rgba.data(), width, height, pitch), Platform::Os::kOk) << k.file;
+        for (int y = 0; y < 5; ++y) {
+            EXPECT_EQ(std::memcmp(rgba.data() + y * pitch, expected.constScanLine(y), 7 * 4), 0) << k.file << " " << y;
+            EXPECT_EQ(rgba[y * pitch + 28], 0xEE) << k.file;
+        }
+        // The premultiplied decode of the same bytes.
+        const std::string bytes = readFile(path);
+        const QImage premultiplied = wholePicture(path, QImage::Format_ARGB32_Premultiplied);
+        std::vector<std::uint8_t> bgra;
+        ASSERT_EQ(decodePremultipliedBgra(bytes.data(), bytes.size(), bgra, width, height), Platform::Os::kOk)
+            << k.file;
+        ASSERT_EQ(bgra.size(), 7u * 5 * 4);
+        for (int y = 0; y < 5; ++y) {
+            EXPECT_EQ(std::memcmp(bgra.data() + y * 28, premultiplied.constScanLine(y), 28), 0) << k.file << " " << y;
+        }
+    }
 }
 
 }  // namespace

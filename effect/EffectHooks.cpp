@@ -1,0 +1,11 @@
+#include "effect/EffectHooks.h"
+
+namespace Effect {
+
+EffectHooks& effectHooks()
+{
+    static EffectHooks hooks;
+    return hooks;
+}
+
+}  // namespace Effect

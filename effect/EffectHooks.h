@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Component {
+class EffectItemBaseControl;
+class EffectSetting;
+}  // namespace Component
+
+namespace Edit {
+class Object;
+}
+
+namespace Effect {
+
+class EffectBase;
+class EffectItem;
+enum class ItemControlKind;
+
+// A loaded filter plug-in as the effect service registers it.
+struct FilterPluginEntry {
+    // Builds the plug-in's effect (the registration's constructor call).
+    std::function<std::shared_ptr<EffectBase>()> create;
+    // Qualified class name shown when create fails.
+    std::string typeName;
+    // The plug-in's own menu label; empty when it gives none.
+    std::wstring label;
+    std::uint8_t kind = 0;
+};
+
+// Stream flags and frame count of an opened media file.
+struct InputFileInfo {
+    bool video = false;
+    bool audio = false;
+    std::int32_t videoFrameCount = 0;
+};
+
+// Input stream kinds.
+namespace InputStream {
+constexpr int Video = 1;
+constexpr int Audio = 2;
+}  // namespace InputStream
+
+// Everything the effect framework calls above itself: error boxes, the plug-in
+// host, the input service, the edit commands and the property panel's rows. The
+// program fills every entry once, before start-up (app/); an entry left empty
+// answers as if its service had nothing to offer.
+struct EffectHooks {
+    // The error box (the text is already formatted).
+    std::function<void(const std::wstring& text)> showError;
+    // The module trust check of a script file: file name, sub-folder name, script kind.
+    std::function<bool(const std::wstring& fileName, const std::wstring& folderName, int fileType)> checkTrust;
+    std::function<std::vector<FilterPluginEntry>()> filterPlugins;
+    // Whether the input service's extension map of a stream kind holds a lower-case extension.
+    std::function<bool(const std::wstring& extension, int stream)> hasInputExtension;
+    std::function<std::optional<InputFileInfo>(const std::wstring& path, int stream)> getInputFile;
+    // The module type label table (1 "フィルタ効果" … 9 "汎用プラグイン").
+    std::function<std::wstring(int type)> moduleTypeLabel;
+
+    // Edit commands.
+    std::function<void(const wchar_t* effectName, std::int32_t layer, std::int32_t frame,
+                       std::function<void(Edit::Object& object)> callback)>
+        createObject;
+    // Adds an effect by name to an object inside the running command (no reference effect).
+    std::function<void(Edit::Object& object, const wchar_t* effectName)> addEffect;
+    std::function<void(const std::shared_ptr<Edit::Object>& object, const wchar_t* effectName,
+                       EffectBase* reference, bool flag)>
+        setEffect;
+    std::function<void(const std::wstring& path, std::int32_t layer, std::int32_t frame)> loadObjectAlias;
+    std::function<void(const std::shared_ptr<Edit::Object>& object, const std::wstring& path, EffectBase* reference,
+                       bool flag)>
+        loadEffectAlias;
+
+    // The property row that an item asks for; none while the property panel does not exist.
+    std::function<std::shared_ptr<Component::EffectItemBaseControl>(
+        ItemControlKind kind, Component::EffectSetting& block, EffectBase& effect, EffectItem& item)>
+        makeItemControl;
+};
+
+EffectHooks& effectHooks();
+
+}  // namespace Effect

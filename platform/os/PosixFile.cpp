@@ -1,0 +1,469 @@
+#include "platform/os/PosixFile.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cwchar>
+#include <cwctype>
+#include <random>
+
+#include "platform/os/ErrorCode.h"
+
+namespace Platform::Os {
+
+namespace {
+
+bool fail()
+{
+    setLastErrorFromErrno(errno);
+    return false;
+}
+
+std::string toUtf8(const std::wstring& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (const wchar_t wc : text) {
+        auto c = static_cast<std::uint32_t>(wc);
+        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+            c = 0xFFFD;
+        }
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+// Ill-formed bytes (file names need not be UTF-8) become U+FFFD.
+std::wstring fromUtf8(const std::string& text)
+{
+    std::wstring out;
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    while (i < n) {
+        const unsigned char c = p[i];
+        std::uint32_t cp = 0;
+        std::size_t len = 0;
+        std::uint32_t min = 0;
+        if (c < 0x80) {
+            out += static_cast<wchar_t>(c);
+            ++i;
+            continue;
+        } else if ((c & 0xE0) == 0xC0) {
+            cp = c & 0x1F;
+            len = 2;
+            min = 0x80;
+        } else if ((c & 0xF0) == 0xE0) {
+            cp = c & 0x0F;
+            len = 3;
+            min = 0x800;
+        } else if ((c & 0xF8) == 0xF0) {
+            cp = c & 0x07;
+            len = 4;
+            min = 0x10000;
+        } else {
+            out += L'\xFFFD';
+            ++i;
+            continue;
+        }
+        std::size_t k = 1;
+        for (; k < len && i + k < n && (p[i + k] & 0xC0) == 0x80; ++k) {
+            cp = (cp << 6) | (p[i + k] & 0x3F);
+        }
+        if (k < len || cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+            out += L'\xFFFD';
+            i += k;
+            continue;
+        }
+        out += static_cast<wchar_t>(cp);
+        i += len;
+    }
+    return out;
+}
+
+std::uint64_t fileTime(const struct timespec& t)
+{
+    // Seconds from 1601-01-01 to 1970-01-01.
+    constexpr std::int64_t kEpochDifference = 11644473600LL;
+    const std::int64_t steps = (static_cast<std::int64_t>(t.tv_sec) + kEpochDifference) * 10000000LL + t.tv_nsec / 100;
+    return steps < 0 ? 0 : static_cast<std::uint64_t>(steps);
+}
+
+std::wstring upperCased(const std::string& name)
+{
+    std::wstring text = fromUtf8(name);
+    for (auto& c : text) {
+        c = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
+    }
+    return text;
+}
+
+// The final file a chain of symbolic links leads to, so that replacing it keeps the links.
+std::filesystem::path followLinks(std::filesystem::path path)
+{
+    for (int depth = 0; depth < 40; ++depth) {
+        std::error_code ec;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec))) {
+            break;
+        }
+        const auto next = std::filesystem::read_symlink(path, ec);
+        if (ec) {
+            break;
+        }
+        path = next.is_absolute() ? next : path.parent_path() / next;
+    }
+    return path;
+}
+
+void syncFolder(const std::filesystem::path& folder)
+{
+    const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        // The rename is already visible; a folder that cannot be flushed only weakens
+        // what survives a power cut, so it is not reported.
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
+}  // namespace
+
+std::filesystem::path toFileSystemPath(const std::wstring& path)
+{
+    std::wstring text = path;
+    std::replace(text.begin(), text.end(), L'\\', L'/');
+    return std::filesystem::path(toUtf8(text));
+}
+
+std::wstring fromFileSystemPath(const std::filesystem::path& path)
+{
+    return fromUtf8(path.native());
+}
+
+PosixFile::~PosixFile()
+{
+    close();
+}
+
+bool PosixFile::open(const std::filesystem::path& path, Mode newMode)
+{
+    close();
+    mode = newMode;
+    int flags = O_CLOEXEC;
+    switch (mode) {
+    case Mode::Read: flags |= O_RDONLY; break;
+    case Mode::Write:
+    case Mode::WriteShared: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
+    case Mode::WriteKeep: flags |= O_WRONLY | O_CREAT; break;
+    case Mode::Scratch: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
+    case Mode::WriteAtomic: flags |= O_WRONLY | O_CREAT | O_EXCL; break;
+    }
+    if (mode != Mode::WriteAtomic) {
+        fd = ::open(path.c_str(), flags, 0666);
+        if (fd < 0) {
+            return fail();
+        }
+        if (mode == Mode::Scratch && ::unlink(path.c_str()) != 0) {
+            const int error = errno;
+            ::close(fd);
+            fd = -1;
+            setLastErrorFromErrno(error);
+            return false;
+        }
+        return true;
+    }
+
+    target = followLinks(path);
+    struct stat old {};
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    if (exists && S_ISDIR(old.st_mode)) {
+        setLastErrorFromErrno(EISDIR);
+        target.clear();
+        return false;
+    }
+    // A read-only file, or one the user may not write, stays as it is, as with the in-place modes.
+    if (exists && (old.st_mode & 0222) == 0) {
+        setLastErrorFromErrno(EACCES);
+        target.clear();
+        return false;
+    }
+    if (exists && ::access(target.c_str(), W_OK) != 0) {
+        target.clear();
+        return fail();
+    }
+    std::random_device seed;
+    std::mt19937 random(seed());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, ".%08x.tmp", static_cast<unsigned>(random()));
+        auto candidate = target;
+        candidate += suffix;
+        fd = ::open(candidate.c_str(), flags, 0666);
+        if (fd >= 0) {
+            temporary = candidate;
+            break;
+        }
+        if (errno != EEXIST) {
+            target.clear();
+            return fail();
+        }
+    }
+    if (fd < 0) {
+        target.clear();
+        return fail();
+    }
+    if (exists && ::fchmod(fd, old.st_mode & 07777) != 0) {
+        const int error = errno;
+        discardTemporary();
+        setLastErrorFromErrno(error);
+        return false;
+    }
+    return true;
+}
+
+bool PosixFile::isOpen() const
+{
+    return fd >= 0;
+}
+
+bool PosixFile::read(void* buffer, std::size_t count, std::size_t& done)
+{
+    done = 0;
+    auto* bytes = static_cast<char*>(buffer);
+    while (done < count) {
+        const ssize_t n = ::read(fd, bytes + done, std::min<std::size_t>(count - done, SSIZE_MAX));
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return fail();
+        }
+        if (n == 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool PosixFile::write(const void* buffer, std::size_t count, std::size_t& done)
+{
+    done = 0;
+    const auto* bytes = static_cast<const char*>(buffer);
+    while (done < count) {
+        const ssize_t n = ::write(fd, bytes + done, std::min<std::size_t>(count - done, SSIZE_MAX));
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return fail();
+        }
+        if (n == 0) {
+            setLastErrorFromErrno(EIO);
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool PosixFile::seek(std::int64_t offset, Origin origin)
+{
+    const int whence = origin == Origin::Begin ? SEEK_SET : origin == Origin::Current ? SEEK_CUR : SEEK_END;
+    if (::lseek(fd, static_cast<off_t>(offset), whence) < 0) {
+        return fail();
+    }
+    return true;
+}
+
+bool PosixFile::size(std::uint64_t& bytes)
+{
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        return fail();
+    }
+    bytes = static_cast<std::uint64_t>(info.st_size);
+    return true;
+}
+
+bool PosixFile::finish(const char*& failedCall)
+{
+    if (mode != Mode::WriteAtomic) {
+        close();
+        return true;
+    }
+    if (fd < 0) {
+        failedCall = "os::File::finish";
+        setLastErrorFromErrno(EBADF);
+        return false;
+    }
+    if (::fsync(fd) != 0) {
+        const int error = errno;
+        discardTemporary();
+        failedCall = "os::File::sync";
+        setLastErrorFromErrno(error);
+        return false;
+    }
+    const int closing = fd;
+    fd = -1;
+    if (::close(closing) != 0) {
+        const int error = errno;
+        discardTemporary();
+        failedCall = "os::File::close";
+        setLastErrorFromErrno(error);
+        return false;
+    }
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
+        const int error = errno;
+        discardTemporary();
+        failedCall = "os::File::rename";
+        setLastErrorFromErrno(error);
+        return false;
+    }
+    syncFolder(target.parent_path());
+    temporary.clear();
+    target.clear();
+    return true;
+}
+
+void PosixFile::close()
+{
+    if (mode == Mode::WriteAtomic) {
+        discardTemporary();
+        return;
+    }
+    if (fd >= 0) {
+        ::close(fd);
+        fd = -1;
+    }
+}
+
+bool PosixFile::isAtomic() const
+{
+    return mode == Mode::WriteAtomic && !temporary.empty();
+}
+
+const std::filesystem::path& PosixFile::temporaryPath() const
+{
+    return temporary;
+}
+
+void PosixFile::discardTemporary()
+{
+    if (fd >= 0) {
+        ::close(fd);
+        fd = -1;
+    }
+    if (!temporary.empty()) {
+        ::unlink(temporary.c_str());
+        temporary.clear();
+    }
+    target.clear();
+}
+
+bool createDirectories(const std::filesystem::path& path)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(path, ec);
+    if (ec) {
+        setLastErrorFromErrno(ec.value());
+        return false;
+    }
+    if (!std::filesystem::is_directory(path, ec)) {
+        setLastErrorFromErrno(EEXIST);
+        return false;
+    }
+    return true;
+}
+
+bool isDirectory(const std::filesystem::path& path)
+{
+    std::error_code ec;
+    return std::filesystem::is_directory(path, ec);
+}
+
+bool canCreateIn(const std::filesystem::path& folder)
+{
+    return ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+std::vector<FolderEntry> listFolder(const std::filesystem::path& folder, const std::string& pattern)
+{
+    std::vector<FolderEntry> entries;
+    const std::filesystem::path where = folder.empty() ? std::filesystem::path(".") : folder;
+    DIR* dir = ::opendir(where.c_str());
+    if (dir == nullptr) {
+        setLastErrorFromErrno(errno);
+        return entries;
+    }
+    // Only "*" and "?" are wildcards in the program's patterns.
+    std::string wildcard;
+    for (const char c : pattern) {
+        if (c == '[' || c == ']' || c == '\\') {
+            wildcard += '\\';
+        }
+        wildcard += c;
+    }
+    const int dirFd = ::dirfd(dir);
+    while (const dirent* item = ::readdir(dir)) {
+        const std::string name = item->d_name;
+        if (name == "." || name == "..") {
+            continue;
+        }
+        if (::fnmatch(wildcard.c_str(), name.c_str(), FNM_CASEFOLD) != 0) {
+            continue;
+        }
+        struct stat info {};
+        if (::fstatat(dirFd, name.c_str(), &info, 0) != 0) {
+            continue;  // a dangling link or a file removed meanwhile
+        }
+        FolderEntry entry;
+        entry.name = name;
+        entry.folder = S_ISDIR(info.st_mode);
+        entry.size = static_cast<std::uint64_t>(info.st_size);
+        entry.lastWrite = fileTime(info.st_mtim);
+        entries.push_back(std::move(entry));
+    }
+    ::closedir(dir);
+    std::vector<std::pair<std::wstring, std::size_t>> keys;
+    keys.reserve(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        keys.emplace_back(upperCased(entries[i].name), i);
+    }
+    // Names that differ only in case follow in byte order, so the order never depends on the folder.
+    std::sort(keys.begin(), keys.end(), [&entries](const auto& a, const auto& b) {
+        if (a.first != b.first) {
+            return a.first < b.first;
+        }
+        return entries[a.second].name < entries[b.second].name;
+    });
+    std::vector<FolderEntry> sorted;
+    sorted.reserve(entries.size());
+    for (const auto& key : keys) {
+        sorted.push_back(std::move(entries[key.second]));
+    }
+    return sorted;
+}
+
+}  // namespace Platform::Os

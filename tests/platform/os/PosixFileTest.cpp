@@ -1,0 +1,75 @@
+#include "platform/os/PosixFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/os/ErrorCode.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(PosixFileTest, PathsCrossTheBoundaryAsUtf8WithSlashes)
+{
+    struct Case {
+        std::wstring wide;
+        std::string native;
+    };
+    const Case cases[] = {
+        {L"C:\\dir\\file.txt", "C:/dir/file.txt"},
+        {L"/home/\x3042\\\x8868.txt", "/home/\xE3\x81\x82/\xE8\xA1\xA8.txt"},
+        {L"a\x1F600", "a\xF0\x9F\x98\x80"},
+        {L"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Platform::Os::toFileSystemPath(c.wide).native(), c.native);
+        std::wstring back = c.wide;
+        std::replace(back.begin(), back.end(), L'\\', L'/');
+        EXPECT_EQ(Platform::Os::fromFileSystemPath(c.native), back);
+    }
+    // File names need not be UTF-8.
+    EXPECT_EQ(Platform::Os::fromFileSystemPath(fs::path("a\xFF" "b")), L"a\xFFFD" L"b");
+    EXPECT_EQ(Platform::Os::fromFileSystemPath(fs::path("\xE3\x81")), L"\xFFFD");
+}
+
+TEST(PosixFileTest, ListingMatchesWithoutCaseInOneOrder)
+{
+    const char* base = std::getenv("QV_TEST_TMP");
+    const fs::path folder = fs::path(base ? base : "/tmp") / "listing";
+    fs::remove_all(folder);
+    fs::create_directories(folder / "Sub.TXT");
+    for (const char* name : {"b.txt", "B.txt", "a.TXT", "c.txt2", "[x].txt", "\xC3\xA9.txt", "\xC3\x89Z.txt"}) {
+        std::ofstream(folder / name) << "abc";
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : Platform::Os::listFolder(folder, "*.txt")) {
+        names.push_back(entry.name + (entry.folder ? "/" : ""));
+    }
+    // Upper-cased: "A.TXT" < "B.TXT" < "SUB.TXT" < "[X].TXT" < "\xC3\x89.TXT" < "\xC3\x89Z.TXT".
+    EXPECT_EQ(names, (std::vector<std::string>{"a.TXT", "B.txt", "b.txt", "Sub.TXT/", "[x].txt", "\xC3\xA9.txt",
+                                               "\xC3\x89Z.txt"}));
+    EXPECT_EQ(Platform::Os::listFolder(folder, "[x].txt").size(), 1u);
+    EXPECT_EQ(Platform::Os::listFolder(folder, "?.txt").size(), 4u);
+    EXPECT_TRUE(Platform::Os::listFolder(folder / "missing", "*").empty());
+    fs::remove_all(folder);
+}
+
+TEST(PosixFileTest, FailuresLeaveTheLastError)
+{
+    Platform::Os::PosixFile file;
+    Platform::Os::setLastError(0);
+    EXPECT_FALSE(file.open("/nonexistent-folder/x", Platform::Os::PosixFile::Mode::Read));
+    EXPECT_EQ(Platform::Os::lastError(), 2u);
+    EXPECT_FALSE(file.open("/nonexistent-folder/x", Platform::Os::PosixFile::Mode::WriteAtomic));
+    EXPECT_EQ(Platform::Os::lastError(), 2u);
+    EXPECT_FALSE(file.isOpen());
+    EXPECT_FALSE(Platform::Os::createDirectories("/proc/self/no-such-folder"));
+    EXPECT_NE(Platform::Os::lastError(), 0u);
+}
+
+}  // namespace
