@@ -1,6 +1,5 @@
 #include "app/Hooks.h"
 
-#include "core/Clipboard.h"
 #include "core/CoreHooks.h"
 #include "core/EventService.h"
 #include "core/Singleton.h"
@@ -31,6 +30,7 @@
 #include "render/RenderService.h"
 #include "render/VramCache.h"
 #include "render/WaveformCache.h"
+#include "window/Clipboard.h"
 #include "window/WindowService.h"
 
 namespace App {

@@ -18,9 +18,24 @@ function(qv_sources out dir)
   set(${out} ${files} PARENT_SCOPE)
 endfunction()
 
-# qv_library(<name> [OBJECT] [RECURSE] DIR <dir> PUBLIC <libs> PRIVATE <libs>)
+# qv_export_headers(<target> <group> <dir>) makes "<folder>/X.h" of the source
+# folder <dir> resolve for <target> and whoever links it, and for no one else:
+# ${CMAKE_BINARY_DIR}/include/<group>/<folder> is a link to <dir>. The model's
+# three libraries share the group "model", since they include each other.
+function(qv_export_headers target group dir)
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${dir})
+  set(root ${CMAKE_BINARY_DIR}/include/${group})
+  get_filename_component(parent ${root}/${folder} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
+  file(CREATE_LINK ${dir} ${root}/${folder} SYMBOLIC)
+  target_include_directories(${target} PUBLIC ${root})
+endfunction()
+
+# qv_library(<name> [OBJECT] [RECURSE] DIR <dir> HEADERS <group> PUBLIC <libs> PRIVATE <libs>)
+# The library's headers are found only through its links (qv_export_headers), so
+# an include against the layers' direction fails to build.
 function(qv_library name)
-  cmake_parse_arguments(A "OBJECT;RECURSE" "DIR" "PUBLIC;PRIVATE" ${ARGN})
+  cmake_parse_arguments(A "OBJECT;RECURSE" "DIR;HEADERS" "PUBLIC;PRIVATE" ${ARGN})
   if(NOT A_DIR)
     set(A_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
@@ -34,7 +49,10 @@ function(qv_library name)
   else()
     add_library(${name} STATIC ${srcs})
   endif()
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  if(NOT A_HEADERS)
+    set(A_HEADERS ${name})
+  endif()
+  qv_export_headers(${name} ${A_HEADERS} ${A_DIR})
   target_compile_options(${name} PRIVATE ${QV_WARNINGS})
   if(A_PUBLIC)
     target_link_libraries(${name} PUBLIC ${A_PUBLIC})
@@ -45,34 +63,66 @@ function(qv_library name)
 endfunction()
 
 set(QV_TEST_ISOLATE ${PROJECT_SOURCE_DIR}/tests/isolate.sh)
+# Software GL and a shader cache shared by all tests.
+set(QV_TEST_ENVIRONMENT
+  LIBGL_ALWAYS_SOFTWARE=1
+  MESA_SHADER_CACHE_DIR=${CMAKE_BINARY_DIR}/mesa-shader-cache
+  QT_QPA_PLATFORM=offscreen
+  QV_SOURCE_DIR=${PROJECT_SOURCE_DIR}
+  QV_BINARY_DIR=${CMAKE_BINARY_DIR})
 
-# qv_test_env(<test>) gives a test its isolation: a temporary HOME and data folder
-# (made by the wrapper), software GL and a shader cache shared by all tests.
+# qv_test_env(<test> <label>) gives a test its label and its environment; the wrapper
+# gives it a temporary HOME and data folder.
 function(qv_test_env test label)
-  set_tests_properties(${test} PROPERTIES
-    LABELS ${label}
-    ENVIRONMENT "LIBGL_ALWAYS_SOFTWARE=1;MESA_SHADER_CACHE_DIR=${CMAKE_BINARY_DIR}/mesa-shader-cache;QT_QPA_PLATFORM=offscreen;QV_SOURCE_DIR=${PROJECT_SOURCE_DIR};QV_BINARY_DIR=${CMAKE_BINARY_DIR}")
+  set_tests_properties(${test} PROPERTIES LABELS ${label} ENVIRONMENT "${QV_TEST_ENVIRONMENT}")
 endfunction()
 
-# qv_tests(<label> DIR <dir> LIBS <libs>) builds one test program per *Test.cpp in <dir>.
+# qv_tests(<label> [DIR <dir>] LIBS <libs>) adds the *Test.cpp files of <dir> to the one
+# test program of <label>, <label>_tests; several folders may feed one label. Each case
+# is its own ctest entry, "<label>.<Suite>.<Case>", run in a process of its own under the
+# isolation wrapper: files keep process-wide state (singletons, the toolkit's application)
+# that a whole program run in one process would share between them.
+include(GoogleTest)
 function(qv_tests label)
   cmake_parse_arguments(A "" "DIR" "LIBS" ${ARGN})
   if(NOT A_DIR)
     set(A_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
   file(GLOB tests CONFIGURE_DEPENDS ${A_DIR}/*Test.cpp)
-  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/tests ${A_DIR})
-  string(REPLACE "/" "_" prefix ${rel})
-  foreach(src ${tests})
-    get_filename_component(base ${src} NAME_WE)
-    set(exe ${prefix}_${base})
-    add_executable(${exe} ${src})
+  set(exe ${label}_tests)
+  if(NOT TARGET ${exe})
+    add_executable(${exe})
     target_compile_options(${exe} PRIVATE ${QV_WARNINGS})
+    # Line tables are enough for a failing test's backtrace; full debug information
+    # made most of the size of the test programs.
+    if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+      target_compile_options(${exe} PRIVATE $<$<CONFIG:Debug,RelWithDebInfo>:-g1>)
+      # The libraries' full debug information is kept, compressed.
+      target_link_options(${exe} PRIVATE -Wl,--compress-debug-sections=zlib)
+    endif()
     target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
-    target_link_libraries(${exe} PRIVATE ${A_LIBS} qv_test_main)
-    add_test(NAME ${exe} COMMAND sh ${QV_TEST_ISOLATE} $<TARGET_FILE:${exe}>)
-    qv_test_env(${exe} ${label})
-  endforeach()
+    target_link_libraries(${exe} PRIVATE qv_test_main)
+    # Every test file includes gtest; most include these standard headers too.
+    target_precompile_headers(${exe} PRIVATE
+      <gtest/gtest.h> <string> <vector> <functional> <memory> <filesystem> <fstream>
+      <stdexcept> <thread>)
+    if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
+      # ccache keeps objects built with a precompiled header only with this sloppiness.
+      set_target_properties(${exe} PROPERTIES CXX_COMPILER_LAUNCHER
+        "env;CCACHE_SLOPPINESS=pch_defines,time_macros;${CMAKE_CXX_COMPILER_LAUNCHER}")
+    endif()
+    # Discovery and every case go through the wrapper, with the tests' environment.
+    set_target_properties(${exe} PROPERTIES
+      CROSSCOMPILING_EMULATOR "env;${QV_TEST_ENVIRONMENT};sh;${QV_TEST_ISOLATE}")
+    gtest_discover_tests(${exe}
+      TEST_PREFIX ${label}.
+      PROPERTIES LABELS ${label}
+      NO_PRETTY_TYPES NO_PRETTY_VALUES
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 120)
+  endif()
+  target_sources(${exe} PRIVATE ${tests})
+  target_link_libraries(${exe} PRIVATE ${A_LIBS})
 endfunction()
 
 # qv_script_test(<name> <label> <command...>) runs a command under the same isolation.

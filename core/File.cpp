@@ -8,6 +8,7 @@
 #include "core/FileName.h"
 #include "core/Text.h"
 #include "platform/os/ErrorCode.h"
+#include "platform/os/Utf8.h"
 #include "platform/shell/KnownFolder.h"
 
 namespace System {
@@ -25,53 +26,6 @@ Platform::Os::PosixFile::Mode modeOf(int mode)
     case File::SCRATCH: return Mode::Scratch;
     default: return Mode::WriteAtomic;
     }
-}
-
-// What MultiByteToWideChar with MB_ERR_INVALID_CHARS accepts: no overlong forms,
-// no surrogates, nothing above U+10FFFF.
-bool isValidUtf8(const std::string& text)
-{
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t n = text.size();
-    std::size_t i = 0;
-    while (i < n) {
-        const unsigned char c = p[i];
-        std::size_t len = 0;
-        std::uint32_t cp = 0;
-        std::uint32_t min = 0;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if ((c & 0xE0) == 0xC0) {
-            len = 2;
-            cp = c & 0x1F;
-            min = 0x80;
-        } else if ((c & 0xF0) == 0xE0) {
-            len = 3;
-            cp = c & 0x0F;
-            min = 0x800;
-        } else if ((c & 0xF8) == 0xF0) {
-            len = 4;
-            cp = c & 0x07;
-            min = 0x10000;
-        } else {
-            return false;
-        }
-        if (i + len > n) {
-            return false;
-        }
-        for (std::size_t k = 1; k < len; ++k) {
-            if ((p[i + k] & 0xC0) != 0x80) {
-                return false;
-            }
-            cp = (cp << 6) | (p[i + k] & 0x3F);
-        }
-        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            return false;
-        }
-        i += len;
-    }
-    return true;
 }
 
 // The text after the last "." that follows the last separator; npos when there is none.
@@ -209,7 +163,7 @@ bool File::readTextFile(const std::wstring& path, std::wstring& text)
         file.read(bytes.data(), size);
         bytes.resize(bytes.find('\0') == std::string::npos ? bytes.size() : bytes.find('\0'));
         // Older Japanese text files were written in CP932.
-        text = isValidUtf8(bytes) ? utf8ToWide(bytes) : cp932ToWide(bytes);
+        text = Platform::Os::isValidUtf8(bytes) ? utf8ToWide(bytes) : cp932ToWide(bytes);
         return true;
     } catch (const std::exception&) {
         return false;

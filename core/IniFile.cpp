@@ -259,19 +259,13 @@ std::vector<IniFile::VALUE> IniFile::VALUE::split(const char* delimiters) const
     // Pieces point at the value held in the table, so their errors name its key.
     const VALUE* whole = parent ? parent : this;
     std::vector<VALUE> pieces;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t cut = text.find_first_of(delimiters, start);
+    for (std::string& part : splitAny(text, delimiters)) {
         VALUE piece;
-        piece.text = text.substr(start, cut == std::string::npos ? std::string::npos : cut - start);
+        piece.text = std::move(part);
         piece.owner = owner;
         piece.parent = whole;
         piece.line = line;
         pieces.push_back(std::move(piece));
-        if (cut == std::string::npos) {
-            break;
-        }
-        start = cut + 1;
     }
     return pieces;
 }

@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "media/ColorF.h"
+#include "core/ColorF.h"
 
 namespace System {
 

@@ -1,9 +1,11 @@
 #include "core/Log.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <string>
 
 #include "core/Text.h"
+#include "platform/os/RwLock.h"
 
 namespace System::Log {
 
@@ -14,18 +16,108 @@ const Type PLUGIN{"PLUGIN", 2, 0x008000};
 const Type WARN{"WARN", 3, 0xC08000};
 const Type ERROR{"ERROR", 4, 0xC00000};
 
-Handler handler = discardLine;
+HandlerSlot handler;
 
 void discardLine(const Type*, const char*, const char*) {}
+
+namespace {
+
+// The slot's state lives here, built on first use and never destroyed, so a
+// line logged while static objects are made or destroyed finds it ready.
+struct SlotState {
+    // Writers go first: threads that log all the time cannot hold a swap off.
+    Platform::Os::RwLock lock;
+    Handler current;
+    std::atomic<bool> listening{false};
+};
+
+SlotState& state()
+{
+    static SlotState* const instance = new SlotState;
+    return *instance;
+}
+
+// Set while this thread runs the handler, which may log again: the shared
+// lock it holds already keeps the handler in place.
+thread_local int callDepth = 0;
+
+bool isDiscard(const Handler& candidate)
+{
+    using Function = void (*)(const Type*, const char*, const char*);
+    const Function* target = candidate.target<Function>();
+    return !candidate || (target != nullptr && *target == &discardLine);
+}
+
+}  // namespace
+
+HandlerSlot& HandlerSlot::operator=(Handler next)
+{
+    SlotState& slot = state();
+    const bool discard = isDiscard(next);
+    Handler previous;
+    slot.lock.lock();
+    previous.swap(slot.current);
+    if (!discard) {
+        slot.current = std::move(next);
+    }
+    slot.listening.store(!discard, std::memory_order_release);
+    slot.lock.unlock();
+    // Destroyed outside the lock: what it holds may log as it goes.
+    previous = nullptr;
+    return *this;
+}
+
+HandlerSlot::operator Handler() const
+{
+    SlotState& slot = state();
+    if (callDepth > 0) {
+        return slot.current ? slot.current : Handler(discardLine);
+    }
+    if (!slot.lock.lockShared()) {
+        return discardLine;
+    }
+    Handler copy = slot.current ? slot.current : Handler(discardLine);
+    slot.lock.unlockShared();
+    return copy;
+}
+
+bool HandlerSlot::discarding() const
+{
+    return !state().listening.load(std::memory_order_acquire);
+}
+
+void HandlerSlot::call(const Type* type, const char* source, const char* message) const
+{
+    SlotState& slot = state();
+    if (callDepth > 0) {
+        if (slot.current) {
+            slot.current(type, source, message);
+        }
+        return;
+    }
+    if (!slot.lock.lockShared()) {
+        return;  // the system refused the lock; the line is lost
+    }
+    struct Leave {
+        SlotState& slot;
+        ~Leave()
+        {
+            --callDepth;
+            slot.lock.unlockShared();
+        }
+    } leave{slot};
+    ++callDepth;
+    if (slot.current) {
+        slot.current(type, source, message);
+    }
+}
 
 namespace {
 
 // Formatting is skipped while nothing listens, so logging then allocates nothing.
 bool discarding()
 {
-    using Function = void (*)(const Type*, const char*, const char*);
-    const Function* target = handler.target<Function>();
-    return !handler || (target != nullptr && *target == &discardLine);
+    return handler.discarding();
 }
 
 void line(const Type* type, const char* source, const char* format, va_list args)
@@ -34,7 +126,7 @@ void line(const Type* type, const char* source, const char* format, va_list args
         return;
     }
     const std::string message = vformatNarrow(format, args);
-    handler(type, source, message.c_str());
+    handler.call(type, source, message.c_str());
 }
 
 void line(const Type* type, const char* source, const wchar_t* format, va_list args)
@@ -43,7 +135,7 @@ void line(const Type* type, const char* source, const wchar_t* format, va_list a
         return;
     }
     const std::string message = toNarrowAnsi(vformatWide(format, args));
-    handler(type, source, message.c_str());
+    handler.call(type, source, message.c_str());
 }
 
 template <typename Char>
@@ -107,7 +199,7 @@ void write(const Type* type, const wchar_t* source, const wchar_t* message)
     std::string narrowMessage;
     toNarrowAnsi(narrowSource, source);
     toNarrowAnsi(narrowMessage, message);
-    handler(type, narrowSource.c_str(), narrowMessage.c_str());
+    handler.call(type, narrowSource.c_str(), narrowMessage.c_str());
 }
 
 }  // namespace System::Log

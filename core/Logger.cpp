@@ -1,6 +1,7 @@
 #include "core/Logger.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -9,11 +10,11 @@
 #include <filesystem>
 #include <vector>
 
+#include "core/ColorF.h"
 #include "core/File.h"
 #include "core/FileName.h"
 #include "core/SettingService.h"
 #include "core/Singleton.h"
-#include "media/ColorF.h"
 #include "platform/os/PosixFile.h"
 
 namespace System {
@@ -21,7 +22,7 @@ namespace System {
 namespace {
 
 // The logger whose sink is installed; the handler forwards to it.
-Logger* installed = nullptr;
+std::atomic<Logger*> installed{nullptr};
 
 // Set while this thread runs the sink: a line logged from inside it (the file
 // layer reporting a failure, say) is dropped instead of locking again.
@@ -42,8 +43,8 @@ int typeIndex(const Log::Type* type)
 
 void forwardLine(const Log::Type* type, const char* source, const char* message)
 {
-    if (installed != nullptr) {
-        installed->writeLine(type, source, message);
+    if (Logger* logger = installed.load(std::memory_order_acquire)) {
+        logger->writeLine(type, source, message);
     }
 }
 
@@ -73,14 +74,15 @@ Logger::Logger()
             colors[i] = toRGB(color.r, color.g, color.b);
         }
     }
-    installed = this;
+    installed.store(this, std::memory_order_release);
     Log::handler = forwardLine;
 }
 
 Logger::~Logger()
 {
+    // Returns once no thread is inside the sink any more.
     Log::handler = Log::discardLine;
-    installed = nullptr;
+    installed.store(nullptr, std::memory_order_release);
     {
         std::lock_guard<std::mutex> lock(mutex);
         viewList.clear();

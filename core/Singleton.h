@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <typeinfo>
@@ -23,44 +24,47 @@ public:
     Singleton(const Singleton&) = delete;
     Singleton& operator=(const Singleton&) = delete;
 
+    // Holders are made and released on one thread; other threads only read.
     static void acquire()
     {
-        if (instance_ == nullptr) {
+        if (instance_.load(std::memory_order_acquire) == nullptr) {
             // A throwing constructor frees the storage and leaves the count alone.
-            instance_ = new T();
+            instance_.store(new T(), std::memory_order_release);
         }
-        ++count_;
+        count_.fetch_add(1, std::memory_order_acq_rel);
     }
 
     static void release()
     {
-        const std::int32_t before = count_--;
-        if (before == 1 && instance_ != nullptr) {
-            T* gone = instance_;
-            instance_ = nullptr;
-            delete gone;
+        const std::int32_t before = count_.fetch_sub(1, std::memory_order_acq_rel);
+        if (before == 1) {
+            if (T* gone = instance_.exchange(nullptr, std::memory_order_acq_rel)) {
+                delete gone;
+            }
         }
     }
 
-    static T* getInstance() { return instance_; }
-    static std::int32_t getCount() { return count_; }
+    static T* getInstance() { return instance_.load(std::memory_order_acquire); }
+    static std::int32_t getCount() { return count_.load(std::memory_order_acquire); }
 
     // Panels rebuild their window this way; the count stays as it is.
     static void recreateInstance(bool visible)
     {
-        if (instance_ == nullptr) {
+        if (instance_.load(std::memory_order_acquire) == nullptr) {
             throwSingletonNotCreated("System::Singleton<class " + typeDisplayName(typeid(T).name())
                                      + ">::recreateInstance");
         }
-        delete instance_;
-        instance_ = nullptr;
-        instance_ = new T();
-        instance_->setVisible(visible);
+        delete instance_.load(std::memory_order_acquire);
+        instance_.store(nullptr, std::memory_order_release);
+        T* fresh = new T();
+        instance_.store(fresh, std::memory_order_release);
+        fresh->setVisible(visible);
     }
 
 private:
-    inline static T* instance_ = nullptr;
-    inline static std::int32_t count_ = 0;
+    // Worker threads read the instance while the holders live.
+    inline static std::atomic<T*> instance_{nullptr};
+    inline static std::atomic<std::int32_t> count_{0};
 };
 
 }  // namespace System

@@ -10,6 +10,7 @@
 
 #include "core/PlaceholderPattern.h"
 #include "platform/os/Cp932.h"
+#include "platform/os/Utf8.h"
 #include "platform/text/NaturalOrder.h"
 
 namespace System {
@@ -17,64 +18,6 @@ namespace System {
 namespace {
 
 constexpr std::size_t kFormatBuffer = 1024;
-
-void appendUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
-
-// Decodes one UTF-8 sequence. An ill-formed one gives one U+FFFD for its
-// longest well-formed beginning (at least one byte), as Unicode recommends.
-char32_t decodeUtf8(const unsigned char*& p, const unsigned char* end)
-{
-    const unsigned char b0 = *p++;
-    if (b0 < 0x80) {
-        return b0;
-    }
-    int length = 0;
-    char32_t c = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        length = 2;
-        c = b0 & 0x1F;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        length = 3;
-        c = b0 & 0x0F;
-        low = b0 == 0xE0 ? 0xA0 : 0x80;   // no overlong forms
-        high = b0 == 0xED ? 0x9F : 0xBF;  // no surrogates
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        length = 4;
-        c = b0 & 0x07;
-        low = b0 == 0xF0 ? 0x90 : 0x80;   // no overlong forms
-        high = b0 == 0xF4 ? 0x8F : 0xBF;  // nothing above U+10FFFF
-    } else {
-        return 0xFFFD;
-    }
-    for (int i = 1; i < length; ++i) {
-        if (p == end || *p < low || *p > high) {
-            return 0xFFFD;
-        }
-        c = (c << 6) | (*p++ & 0x3F);
-        low = 0x80;
-        high = 0xBF;
-    }
-    return c;
-}
 
 // Rewrites a format for the C library: "%p" prints 16 upper-case hexadecimal
 // digits (glibc would print "0x" and lower case), and in wide formats "%s" and
@@ -119,15 +62,7 @@ std::basic_string<Char> rewriteFormat(const Char* format, bool widen)
 
 void utf8ToWide(std::wstring& out, const char* text)
 {
-    out.clear();
-    if (text == nullptr) {
-        return;
-    }
-    const auto* p = reinterpret_cast<const unsigned char*>(text);
-    const auto* end = p + std::char_traits<char>::length(text);
-    while (p < end) {
-        out.push_back(static_cast<wchar_t>(decodeUtf8(p, end)));
-    }
+    out = text == nullptr ? std::wstring() : Platform::Os::decodeUtf8(std::string_view(text));
 }
 
 void utf8StringToWide(std::wstring& out, const std::string& text)
@@ -137,17 +72,7 @@ void utf8StringToWide(std::wstring& out, const std::string& text)
 
 void wideToUtf8(std::string& out, const wchar_t* text)
 {
-    out.clear();
-    if (text == nullptr) {
-        return;
-    }
-    for (const wchar_t* p = text; *p != 0; ++p) {
-        auto c = static_cast<char32_t>(*p);
-        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-            c = 0xFFFD;
-        }
-        appendUtf8(out, c);
-    }
+    out = text == nullptr ? std::string() : Platform::Os::encodeUtf8(std::wstring_view(text));
 }
 
 void toWideAnsi(std::wstring& out, const char* text)
@@ -459,13 +384,14 @@ std::wstring formatTimeCentiseconds(double seconds)
 
 namespace {
 
-template <class String, class Char>
-std::vector<String> splitAt(const String& text, Char delimiter)
+// Delimiter: one character, or a text whose characters all cut.
+template <class String, class Delimiter>
+std::vector<String> splitAt(const String& text, Delimiter delimiter)
 {
     std::vector<String> parts;
     std::size_t start = 0;
     for (;;) {
-        const std::size_t end = text.find(delimiter, start);
+        const std::size_t end = text.find_first_of(delimiter, start);
         if (end == String::npos) {
             parts.push_back(text.substr(start));
             return parts;
@@ -490,6 +416,11 @@ std::vector<std::wstring> splitW(const std::wstring& text, wchar_t delimiter)
 std::vector<std::string> splitComma(const std::string& text)
 {
     return splitAt(text, ',');
+}
+
+std::vector<std::string> splitAny(const std::string& text, const char* delimiters)
+{
+    return splitAt(text, delimiters);
 }
 
 void trimDecimalZeros(std::string& text)

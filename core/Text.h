@@ -69,6 +69,8 @@ std::wstring formatTimeCentiseconds(double seconds);
 std::vector<std::string> split(const std::string& text, char delimiter);
 std::vector<std::wstring> splitW(const std::wstring& text, wchar_t delimiter);
 std::vector<std::string> splitComma(const std::string& text);
+// The same, cut at any of the delimiters.
+std::vector<std::string> splitAny(const std::string& text, const char* delimiters);
 
 // The initial text, then the separator and each string of the range.
 template <class Iterator>

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "media/MenuDefineBase.h"
+#include "core/MenuDefineBase.h"
 
 namespace Edit {
 class Object;

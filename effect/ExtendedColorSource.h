@@ -1,6 +1,6 @@
 #pragma once
 
-#include "media/ColorF.h"
+#include "core/ColorF.h"
 
 namespace Effect {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "media/MenuDefineBase.h"
+#include "core/MenuDefineBase.h"
 #include "platform/text/FontCollection.h"
 
 #include <cstdint>

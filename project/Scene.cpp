@@ -1,15 +1,14 @@
 #include "project/Scene.h"
 
 #include <cstdio>
-#include <cwchar>
 #include <map>
 
+#include "core/ColorF.h"
 #include "core/Exception.h"
 #include "core/FileName.h"
 #include "core/Singleton.h"
 #include "core/Text.h"
 #include "core/TranslateService.h"
-#include "media/ColorF.h"
 #include "project/Group.h"
 #include "project/NewSceneSettings.h"
 #include "project/Object.h"
@@ -19,25 +18,6 @@
 namespace Edit {
 
 namespace {
-
-// A comma-separated list of decimal integers, up to the first element that is not a number.
-std::vector<std::int32_t> parseGridList(const std::wstring& text)
-{
-    std::vector<std::int32_t> values;
-    std::size_t position = 0;
-    while (position <= text.size()) {
-        const std::size_t comma = std::min(text.find(L',', position), text.size());
-        const std::wstring part = text.substr(position, comma - position);
-        wchar_t* endOfNumber = nullptr;
-        const long value = std::wcstol(part.c_str(), &endOfNumber, 10);
-        if (part.empty() || endOfNumber == part.c_str()) {
-            break;
-        }
-        values.push_back(std::int32_t(value));
-        position = comma + 1;
-    }
-    return values;
-}
 
 // Default scene names are short names of the interface.
 std::wstring translateWord(const wchar_t* word)
@@ -66,8 +46,9 @@ Scene::Scene(std::int32_t id, std::int32_t displayOrder)
     view.tempoOffset = settings.tempoOffsetTime;
     view.gridWidth = settings.gridWidth;
     view.gridHeight = settings.gridHeight;
-    view.gridX = parseGridList(settings.gridX);
-    view.gridY = parseGridList(settings.gridY);
+    // Read as a loaded scene reads its own grid text.
+    parseIntList(view.gridX, settings.gridX);
+    parseIntList(view.gridY, settings.gridY);
     view.gridStep = settings.gridStep;
     view.gridRange = settings.gridRange;
 }

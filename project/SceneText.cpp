@@ -33,19 +33,12 @@ void parseIntList(std::vector<std::int32_t>& list, const std::wstring& text)
     if (text.empty()) {
         return;
     }
-    const std::string narrow = System::wideToUtf8(text);
-    std::size_t position = 0;
-    for (;;) {
-        const std::size_t comma = narrow.find(',', position);
+    for (const std::string& part : System::split(System::wideToUtf8(text), ',')) {
         int value = 0;
-        if (!System::IniFile::readInt(narrow.substr(position, comma - position), value)) {
+        if (!System::IniFile::readInt(part, value)) {
             return;
         }
         list.push_back(value);
-        if (comma == std::string::npos) {
-            return;
-        }
-        position = comma + 1;
     }
 }
 
@@ -83,16 +76,7 @@ std::string formatCameraView(const SceneView& view)
 
 void parseCameraView(SceneView& view, const std::string& text)
 {
-    std::vector<std::string> parts;
-    std::size_t position = 0;
-    for (;;) {
-        const std::size_t comma = text.find(',', position);
-        parts.push_back(text.substr(position, comma - position));
-        if (comma == std::string::npos) {
-            break;
-        }
-        position = comma + 1;
-    }
+    const std::vector<std::string> parts = System::split(text, ',');
     if (parts.size() != 6) {
         return;
     }

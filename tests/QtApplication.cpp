@@ -6,6 +6,10 @@ namespace TestSupport {
 
 void ensureQtApplication()
 {
+    // A file's UiEnvironment may have made it already.
+    if (Platform::Ui::GuiApplication::exists()) {
+        return;
+    }
     static int argc = 1;
     static char name[] = "quelmo2";
     static char* argv[] = {name, nullptr};

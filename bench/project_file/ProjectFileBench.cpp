@@ -4,6 +4,9 @@
 // fifth and save at most a tenth of configparser's read time, the peak memory
 // of a child that only loads at most configparser's (above the interpreter's
 // own), and times growing at most 12-fold from 1,000 to 10,000 objects.
+// Objects that do not read (layer=x) are dropped one by one: counted with
+// callgrind, the instructions per object of such a load at 100,000 objects stay
+// within 1.2 times those at 10,000.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -12,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -162,6 +166,63 @@ void compareWithConfigparser(int objects)
                 objects, seconds * 1000.0, peak, childLoadPeak(path), long(fs::file_size(path) / 1024));
 }
 
+
+// A project of that many objects whose layer does not read.
+fs::path writeBadLayerProject(int objects)
+{
+    const fs::path path = workFolder() / ("bad" + std::to_string(objects) + ".vnp2");
+    std::string text = "[project]\r\n[scene.0]\r\nscene=0\r\nvideo.width=640\r\nvideo.height=480\r\n"
+                       "video.rate=30\r\nvideo.scale=1\r\n";
+    for (int i = 0; i < objects; ++i) {
+        const std::string name = std::to_string(i);
+        text += "[" + name + "]\r\nlayer=x\r\nframe=0,9\r\n[" + name + ".0]\r\neffect.name=試験入力\r\n";
+    }
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fclose(file);
+    return path;
+}
+
+// Instructions callgrind counts inside one load by a fresh child; -1 when it cannot run.
+double loadInstructions(const fs::path& path)
+{
+    const std::string command = "valgrind --tool=callgrind --callgrind-out-file=/dev/null --collect-atstart=no "
+                                "'--toggle-collect=Edit::Project::loadProjectFile*' '" +
+                                fs::read_symlink("/proc/self/exe").string() + "' --load-only '" + path.string() +
+                                "' 2>&1";
+    std::FILE* output = popen(command.c_str(), "r");
+    if (output == nullptr) {
+        return -1.0;
+    }
+    double collected = -1.0;
+    char line[512];
+    while (std::fgets(line, sizeof line, output) != nullptr) {
+        const char* found = std::strstr(line, "Collected : ");
+        if (found != nullptr) {
+            collected = std::strtod(found + 12, nullptr);
+        }
+    }
+    pclose(output);
+    return collected;
+}
+
+void compareBadLayerGrowth()
+{
+    double perObject[2] = {0.0, 0.0};
+    const int sizes[2] = {10000, 100000};
+    for (int i = 0; i < 2; ++i) {
+        const double instructions = loadInstructions(writeBadLayerProject(sizes[i]));
+        if (instructions < 0.0) {
+            std::printf("callgrind not available: bad-layer growth not measured\n");
+            return;
+        }
+        perObject[i] = instructions / sizes[i];
+        std::printf("%d objects with layer=x: %.0f instructions per object\n", sizes[i], perObject[i]);
+    }
+    std::printf("bad-layer growth per object 10,000 -> 100,000: %.2fx (goal at most 1.2x)\n",
+                perObject[1] / perObject[0]);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -183,6 +244,7 @@ int main(int argc, char** argv)
         ensureProjectFile(objects);
         compareWithConfigparser(objects);
     }
+    compareBadLayerGrowth();
     benchmark::Shutdown();
     return 0;
 }

@@ -4,7 +4,7 @@
 #include "effect/item/EffectItemCheck.h"
 #include "effect/item/EffectItemColor.h"
 #include "effect/item/EffectItemNumber.h"
-#include "media/ColorF.h"
+#include "core/ColorF.h"
 
 namespace Effect {
 

@@ -4,8 +4,8 @@
 #include "effect/item/EffectItemNumber.h"
 #include "effect/item/EffectItemNumberGroup.h"
 #include "effect/ExtendedColorSource.h"
-#include "media/ColorF.h"
-#include "media/RGB8.h"
+#include "core/ColorF.h"
+#include "core/RGB8.h"
 
 namespace Effect {
 

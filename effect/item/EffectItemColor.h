@@ -1,7 +1,7 @@
 #pragma once
 
 #include "effect/item/EffectItem.h"
-#include "media/ColorF.h"
+#include "core/ColorF.h"
 
 namespace Render {
 class RenderVideoTargetObject;

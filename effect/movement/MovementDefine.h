@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "media/MenuDefineBase.h"
+#include "core/MenuDefineBase.h"
 
 namespace Effect {
 

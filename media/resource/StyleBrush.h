@@ -1,6 +1,6 @@
 #pragma once
 
-#include "media/ColorF.h"
+#include "core/ColorF.h"
 #include "media/ComResource.h"
 #include "platform/draw/Brush.h"
 

@@ -15,6 +15,7 @@
 #include <random>
 
 #include "platform/os/ErrorCode.h"
+#include "platform/os/Utf8.h"
 
 namespace Platform::Os {
 
@@ -24,82 +25,6 @@ bool fail()
 {
     setLastErrorFromErrno(errno);
     return false;
-}
-
-std::string toUtf8(const std::wstring& text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (const wchar_t wc : text) {
-        auto c = static_cast<std::uint32_t>(wc);
-        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-            c = 0xFFFD;
-        }
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
-// Ill-formed bytes (file names need not be UTF-8) become U+FFFD.
-std::wstring fromUtf8(const std::string& text)
-{
-    std::wstring out;
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t n = text.size();
-    std::size_t i = 0;
-    while (i < n) {
-        const unsigned char c = p[i];
-        std::uint32_t cp = 0;
-        std::size_t len = 0;
-        std::uint32_t min = 0;
-        if (c < 0x80) {
-            out += static_cast<wchar_t>(c);
-            ++i;
-            continue;
-        } else if ((c & 0xE0) == 0xC0) {
-            cp = c & 0x1F;
-            len = 2;
-            min = 0x80;
-        } else if ((c & 0xF0) == 0xE0) {
-            cp = c & 0x0F;
-            len = 3;
-            min = 0x800;
-        } else if ((c & 0xF8) == 0xF0) {
-            cp = c & 0x07;
-            len = 4;
-            min = 0x10000;
-        } else {
-            out += L'\xFFFD';
-            ++i;
-            continue;
-        }
-        std::size_t k = 1;
-        for (; k < len && i + k < n && (p[i + k] & 0xC0) == 0x80; ++k) {
-            cp = (cp << 6) | (p[i + k] & 0x3F);
-        }
-        if (k < len || cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            out += L'\xFFFD';
-            i += k;
-            continue;
-        }
-        out += static_cast<wchar_t>(cp);
-        i += len;
-    }
-    return out;
 }
 
 std::uint64_t fileTime(const struct timespec& t)
@@ -112,7 +37,7 @@ std::uint64_t fileTime(const struct timespec& t)
 
 std::wstring upperCased(const std::string& name)
 {
-    std::wstring text = fromUtf8(name);
+    std::wstring text = decodeUtf8(name);
     for (auto& c : text) {
         c = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
     }
@@ -153,12 +78,12 @@ std::filesystem::path toFileSystemPath(const std::wstring& path)
 {
     std::wstring text = path;
     std::replace(text.begin(), text.end(), L'\\', L'/');
-    return std::filesystem::path(toUtf8(text));
+    return std::filesystem::path(encodeUtf8(text));
 }
 
 std::wstring fromFileSystemPath(const std::filesystem::path& path)
 {
-    return fromUtf8(path.native());
+    return decodeUtf8(path.native());
 }
 
 PosixFile::~PosixFile()

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -191,7 +192,8 @@ TEST_F(ExceptionTest, StructuredTexts)
     // The plug-in is named by the module that holds the given address: a
     // function of this executable, then one of the C library.
     const std::string module = System::makeModuleStructuredException("f", "P::q", info, reinterpret_cast<const void*>(&anchor)).what();
-    EXPECT_NE(module.find("\n\n[Plugin]\ncore_ExceptionTest"), std::string::npos) << module;
+    const std::string program = std::filesystem::read_symlink("/proc/self/exe").filename().string();
+    EXPECT_NE(module.find("\n\n[Plugin]\n" + program), std::string::npos) << module;
     onlyLine();
     const std::string libc = System::makeModuleStructuredException("f", "P::q", info, reinterpret_cast<const void*>(&std::strlen)).what();
     EXPECT_NE(libc.find("\n\n[Plugin]\nlibc.so.6"), std::string::npos) << libc;

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "core/LogCapture.h"
 #include "platform/os/Locale.h"
@@ -34,9 +39,11 @@ TEST(LogTypeTest, SixTypes)
 TEST(LogDiscardTest, LinesBeforeTheLoggerAreDropped)
 {
     using Function = void (*)(const System::Log::Type*, const char*, const char*);
-    const Function* target = System::Log::handler.target<Function>();
+    const System::Log::Handler current = System::Log::handler;
+    const Function* target = current.target<Function>();
     ASSERT_NE(target, nullptr);
     EXPECT_EQ(*target, &System::Log::discardLine);
+    EXPECT_TRUE(System::Log::handler.discarding());
     System::Log::info("Test", "%s", "lost");
     System::Log::errorW("Test", L"%s", L"lost");
     System::Log::script(nullptr, "%s", "lost");
@@ -108,6 +115,60 @@ TEST_F(LogTest, CharacterMissingFromTheCodePageBecomesItsDefault)
     System::Log::infoW("Test", L"a%sb", L"\xD800");
     ASSERT_EQ(capture.lines.size(), 1u);
     EXPECT_EQ(capture.lines[0].message, "a?b");
+}
+
+// The owner of a handler may be destroyed once it has put another in place:
+// assigning waits for the thread inside the old handler, and that thread may
+// still log from inside it meanwhile.
+TEST(LogHandlerSlotTest, AssigningWaitsForTheThreadInsideTheHandler)
+{
+    std::promise<void> entered;
+    std::promise<void> proceed;
+    std::shared_future<void> mayProceed = proceed.get_future().share();
+    std::atomic<int> oldCalls{0};
+    std::atomic<bool> leftOld{false};
+    System::Log::handler = [&](const System::Log::Type*, const char*, const char* message) {
+        if (oldCalls.fetch_add(1) == 0) {
+            entered.set_value();
+            mayProceed.wait();
+            System::Log::info("Test", "nested %s", message);
+            leftOld = true;
+        }
+    };
+    std::thread logging([] { System::Log::info("Test", "%s", "first"); });
+    entered.get_future().wait();
+
+    std::vector<std::string> newLines;
+    std::atomic<bool> assigned{false};
+    std::thread swapping([&] {
+        System::Log::handler = [&](const System::Log::Type*, const char*, const char* message) {
+            newLines.push_back(message);
+        };
+        assigned = true;
+    });
+    // Not proof of waiting, but an assignment that did not wait is seen here.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(assigned.load());
+    proceed.set_value();
+    logging.join();
+    swapping.join();
+    EXPECT_TRUE(leftOld.load());
+    EXPECT_EQ(oldCalls.load(), 2);  // the nested line reached the old handler
+    System::Log::info("Test", "%s", "second");
+    EXPECT_EQ(newLines, (std::vector<std::string>{"second"}));
+    System::Log::handler = System::Log::discardLine;
+    EXPECT_TRUE(System::Log::handler.discarding());
+}
+
+TEST(LogHandlerSlotTest, AnEmptyHandlerDiscards)
+{
+    System::Log::handler = System::Log::Handler();
+    EXPECT_TRUE(System::Log::handler.discarding());
+    System::Log::info("Test", "%s", "lost");
+    const System::Log::Handler current = System::Log::handler;
+    ASSERT_TRUE(current);
+    using Function = void (*)(const System::Log::Type*, const char*, const char*);
+    EXPECT_EQ(*current.target<Function>(), &System::Log::discardLine);
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <regex>
 #include <string>
 #include <thread>
@@ -214,6 +216,47 @@ TEST_F(LoggerTest, ReleaseRestoresTheDiscardingHandler)
         EXPECT_EQ(logger.getViewList().size(), 1u);
     }
     System::Log::error("src", "after release");
+    EXPECT_TRUE(logFiles().empty());
+}
+
+// Workers keep logging while the logger is made and released again and again,
+// as the start-up table does with its holder; no line may reach a released
+// logger, and each logger in turn receives the workers' lines.
+TEST_F(LoggerTest, WorkersLogWhileTheLoggerComesAndGoes)
+{
+    std::atomic<bool> stop{false};
+    std::atomic<long> seen{0};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < 4; ++t) {
+        workers.emplace_back([&stop, &seen, t] {
+            for (long i = 0; !stop.load(); ++i) {
+                System::Log::info("worker", "thread %d line %ld", t, i);
+                if (System::Singleton<System::Logger>::getInstance() != nullptr) {
+                    seen.fetch_add(1);
+                }
+            }
+        });
+    }
+    for (int round = 0; round < 200; ++round) {
+        System::Singleton<System::Logger> holder;
+        System::Logger* logger = System::Singleton<System::Logger>::getInstance();
+        ASSERT_NE(logger, nullptr);
+        for (;;) {
+            std::lock_guard<std::mutex> lock(logger->getMutex());
+            if (logger->getLineCounter() > 3) {
+                break;
+            }
+        }
+    }
+    stop = true;
+    for (auto& worker : workers) {
+        worker.join();
+    }
+    EXPECT_EQ(System::Singleton<System::Logger>::getInstance(), nullptr);
+    EXPECT_EQ(System::Singleton<System::Logger>::getCount(), 0);
+    EXPECT_GT(seen.load(), 0);
+    EXPECT_TRUE(System::Log::handler.discarding());
+    // The default thresholds send INFO lines to the view only, never to a file.
     EXPECT_TRUE(logFiles().empty());
 }
 

@@ -391,8 +391,10 @@ TEST_F(TextTest, Split)
             wide.push_back(System::utf8ToWide(part));
         }
         EXPECT_EQ(System::splitW(System::utf8ToWide(c.text), L','), wide) << c.text;
+        EXPECT_EQ(System::splitAny(c.text, ","), c.parts) << c.text;
     }
     EXPECT_EQ(System::split("a b", ' '), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(System::splitAny("a,b/c//", ",/"), (std::vector<std::string>{"a", "b", "c", "", ""}));
 }
 
 TEST_F(TextTest, JoinW)

@@ -369,7 +369,7 @@ TEST(RenderTargetEndDraw, FailureRaisesUnlessAnotherErrorUnwinds)
     EXPECT_EQ(target.drawDepth, 0);
 
     std::vector<std::string> lines;
-    const auto saved = System::Log::handler;
+    const System::Log::Handler saved = System::Log::handler;
     System::Log::handler = [&](const System::Log::Type* type, const char*, const char* message) {
         if (type == &System::Log::ERROR) {
             lines.emplace_back(message);

@@ -248,6 +248,7 @@ TEST(ShaderSet, FillsNeedNoTexture)
 // The rows of the conversion blocks are used as stored: 80 bytes, transform then offset.
 TEST(ShaderSet, YuvShadersUseTheTableBlocks)
 {
+    shared();  // the tables come from the settings it makes; the case may run alone
     const Image source = fixture(6);
     const auto& toRgb = Media::YUVformat::yuvToRgbTable().at(0).limited;
     const auto& toYuv = Media::YUVformat::rgbToYuvTable().at(0).limited;
@@ -447,6 +448,7 @@ TEST(ShaderSet, SinglePixelComputeShaders)
         default: return c;
         }
     };
+    shared();  // the case may run alone
     auto& d3d = Media::Direct3DService::Get();
     for (const Pixel& color : {Pixel{0.2f, 0.1f, 0.05f, 0.5f}, Pixel{0, 0, 0, 0}}) {
         for (int blend : {-1, 0, 1, 2, 3, 7}) {

@@ -22,6 +22,7 @@
 #include "project/FrameRatePreset.h"
 #include "project/Group.h"
 #include "project/GroupIdMap.h"
+#include "project/NewSceneSettings.h"
 #include "project/Object.h"
 #include "project/Project.h"
 #include "project/Scene.h"
@@ -635,6 +636,41 @@ TEST_F(ProjectFileTest, SceneSettingTexts)
     EXPECT_EQ(file->getValue("a", "display.camera").text, "");
     EXPECT_EQ(file->getValue("b", "video.background").text, "ff0000");
     EXPECT_EQ(file->getValue("b", "display.camera").text, "0.000000,0.000000,-1024.000000,0.000000,0.500000,0.000000");
+}
+
+// A new scene reads its grid from the settings text, a loaded one from its
+// own key: both read one text alike, out-of-range entries included.
+TEST_F(ProjectFileTest, GridTextReadsTheSameForNewAndLoadedScenes)
+{
+    const struct {
+        std::string text;
+        std::vector<std::int32_t> grid;
+    } cases[] = {
+        {"16,-16", {16, -16}},
+        {"16,abc,8", {16}},
+        {"8,99999999999,4", {8}},
+        {"2147483647,-2147483648,2147483648", {2147483647, -2147483647 - 1}},
+        {"+5,-0,7x", {5, 0, 7}},
+        {"16,", {16}},
+        {",16", {}},
+        {"", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Edit::NewSceneSettings::reset();
+        Edit::NewSceneSettings::current().gridX = System::utf8ToWide(c.text);
+        Edit::NewSceneSettings::current().gridY = System::utf8ToWide(c.text);
+        const Edit::Scene fresh(4, 0);
+        Edit::NewSceneSettings::reset();
+        System::IniFile file;
+        file.loadMemory(kScene0 + "display.grid.x=" + c.text + "\r\ndisplay.grid.y=" + c.text + "\r\n");
+        Edit::Scene loaded(4, 0);
+        loaded.loadSettings(file.getSection("scene.0"));
+        EXPECT_EQ(fresh.view.gridX, c.grid);
+        EXPECT_EQ(fresh.view.gridY, c.grid);
+        EXPECT_EQ(loaded.view.gridX, c.grid);
+        EXPECT_EQ(loaded.view.gridY, c.grid);
+    }
 }
 
 TEST_F(ProjectFileTest, SceneFileErrors)

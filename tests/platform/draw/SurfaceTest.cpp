@@ -1,6 +1,6 @@
 #include "platform/draw/Brush.h"
 #include "platform/draw/WindowTarget.h"
-#include "platform/ui/GuiApplication.h"
+#include "UiEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -8,22 +8,7 @@
 
 namespace {
 
-class UiEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "SurfaceTest";
-        static char* argv[] = {name, nullptr};
-        app_ = std::make_unique<Platform::Ui::GuiApplication>(argc, argv);
-    }
-    void TearDown() override { app_.reset(); }
-
-private:
-    std::unique_ptr<Platform::Ui::GuiApplication> app_;
-};
-
-const auto* const environment = ::testing::AddGlobalTestEnvironment(new UiEnvironment);
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new TestSupport::UiEnvironment);
 
 using Platform::Draw::Color;
 using Platform::Draw::RectF;

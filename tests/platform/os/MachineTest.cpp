@@ -2,9 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#endif
 
 namespace {
 
@@ -29,28 +38,66 @@ TEST(MachineTest, MemoryMatchesTheKernelsTotal)
     EXPECT_EQ(kilobytes, total);
 }
 
-std::string trimmed(const std::string& text)
+#if defined(__x86_64__) || defined(__i386__)
+// The 48 bytes of the extended leaves, register by register, or nullopt when the CPU has none.
+std::optional<std::array<char, 48>> cpuidBrandBytes()
 {
-    const auto first = text.find_first_not_of(" \t");
-    const auto last = text.find_last_not_of(" \t");
-    return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+    if (__get_cpuid_max(0x80000000, nullptr) < 0x80000004) {
+        return std::nullopt;
+    }
+    std::array<std::uint32_t, 12> registers{};
+    for (unsigned int leaf = 0; leaf < 3; ++leaf) {
+        __cpuid(0x80000002 + leaf, registers[leaf * 4], registers[leaf * 4 + 1], registers[leaf * 4 + 2],
+                registers[leaf * 4 + 3]);
+    }
+    std::array<char, 48> bytes{};
+    std::memcpy(bytes.data(), registers.data(), bytes.size());
+    return bytes;
 }
+#endif
 
-TEST(MachineTest, ProcessorNameIsTheModelName)
+std::string cpuinfoModelName()
 {
     std::ifstream in("/proc/cpuinfo");
     std::string line;
-    std::string model;
     while (std::getline(in, line)) {
         if (line.rfind("model name", 0) == 0) {
-            model = trimmed(line.substr(line.find(':') + 1));
-            break;
+            const auto first = line.find_first_not_of(" \t", line.find(':') + 1);
+            const auto last = line.find_last_not_of(" \t");
+            return first == std::string::npos ? std::string() : line.substr(first, last - first + 1);
         }
     }
-    if (model.empty()) {
-        GTEST_SKIP() << "no model name in /proc/cpuinfo";
+    return {};
+}
+
+// The name is the CPU's own brand string, untrimmed; the kernel's "model name" may differ
+// from it (hypervisors, trimmed blanks), so it is only the source without a brand string.
+TEST(MachineTest, ProcessorNameIsTheBrandStringUpToItsNul)
+{
+    const std::string name = Platform::Os::processorName();
+#if defined(__x86_64__) || defined(__i386__)
+    if (const auto bytes = cpuidBrandBytes()) {
+        const std::string brand(bytes->begin(), std::find(bytes->begin(), bytes->end(), '\0'));
+        if (!brand.empty()) {
+            EXPECT_EQ(name, brand);
+            return;
+        }
     }
-    EXPECT_EQ(trimmed(Platform::Os::processorName()), model);
+#endif
+    EXPECT_EQ(name, cpuinfoModelName());
+}
+
+// One text a caller can pass on as it is: at most the 48 bytes of the brand, no NUL
+// inside, the same on every call and on every thread.
+TEST(MachineTest, ProcessorNameIsOneStableText)
+{
+    const std::string name = Platform::Os::processorName();
+    EXPECT_LE(name.size(), 48u);
+    EXPECT_EQ(name.find('\0'), std::string::npos);
+    EXPECT_EQ(Platform::Os::processorName(), name);
+    std::string fromThread;
+    std::thread([&fromThread] { fromThread = Platform::Os::processorName(); }).join();
+    EXPECT_EQ(fromThread, name);
 }
 
 }  // namespace

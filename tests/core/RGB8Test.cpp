@@ -1,4 +1,4 @@
-#include "media/RGB8.h"
+#include "core/RGB8.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "media/MenuDefineBase.h"
+#include "core/MenuDefineBase.h"
 
 #include "core/IniFile.h"
 #include "core/SettingService.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "media/RGB8.h"
+#include "core/RGB8.h"
 
 namespace Media {
 

@@ -1,4 +1,4 @@
-#include "media/ColorF.h"
+#include "core/ColorF.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/Clipboard.h"
+#include "window/Clipboard.h"
 
 #include <cstdint>
 #include <exception>
