@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <map>
+#include <string_view>
 
 #include "core/Exception.h"
 #include "core/FileName.h"
+#include "core/Log.h"
 #include "core/Version.h"
 #include "project/GroupIdMap.h"
 #include "project/LayerBudget.h"
@@ -34,6 +36,13 @@ void loadBoundedFile(System::IniFile& file, const std::wstring& path, const char
     default:
         throw System::makeFormattedException(place, "failed to open file.", L"%s", path.c_str());
     }
+}
+
+// Plug-in data is kept as raw text; a zero byte or a carriage return inside a
+// name or a value would make the next save fail, and the project with it.
+bool savesAsRead(const std::string& text)
+{
+    return text.find_first_of(std::string_view("\0\r", 2)) == std::string::npos;
 }
 
 }  // namespace
@@ -293,15 +302,25 @@ void Project::loadProjectFile(const std::wstring& source)
         if (section.map().empty()) {
             break;
         }
-        const std::string& pluginName = section.findValue("plugin.name").text;
+        const auto& nameValue = section.findValue("plugin.name");
+        const std::string& pluginName = nameValue.text;
         if (pluginName.empty()) {
+            continue;
+        }
+        if (!savesAsRead(pluginName)) {
+            System::Log::warnW(place, L"plugin data dropped. %s", nameValue.getDescription().c_str());
             continue;
         }
         auto& data = pluginData[pluginName];
         for (const auto& [key, value] : section.map()) {
-            if (key != "plugin.name") {
-                data[key] = value.text;
+            if (key == "plugin.name") {
+                continue;
             }
+            if (!savesAsRead(key) || !savesAsRead(value.text)) {
+                System::Log::warnW(place, L"plugin data dropped. %s", value.getDescription().c_str());
+                continue;
+            }
+            data[key] = value.text;
         }
     }
 

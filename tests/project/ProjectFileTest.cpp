@@ -883,6 +883,32 @@ TEST_F(ProjectFileTest, PathsNoFileSystemTakesAreDroppedNotFatal)
     EXPECT_EQ(dropped, 2u);
 }
 
+TEST_F(ProjectFileTest, PluginDataTheWriterRefusesIsDroppedAndTheProjectStillSaves)
+{
+    using namespace std::string_literals;
+    const std::string text = "[project]\r\n"s + kScene0 +
+                             "[plugin.0]\r\nplugin.name=名\0前\r\nk=v\r\n"s +
+                             "[plugin.1]\r\nplugin.name=P\r\nkeep=値\r\nzero=a\0b\r\nz\0ero=v\r\ncr=a\rb\r\nc\rr=v\r\n"s;
+    LogCapture log;
+    Edit::Project project;
+    ASSERT_EQ(loadText(project, text), "");
+    using Data = std::unordered_map<std::string, std::unordered_map<std::string, std::string>>;
+    EXPECT_EQ(project.pluginData, (Data{{"P", {{"keep", "値"}}}}));
+    std::size_t dropped = 0;
+    for (const auto& line : log.snapshot()) {
+        if (line.message.rfind("plugin data dropped.", 0) == 0) {
+            ++dropped;
+        }
+    }
+    EXPECT_EQ(dropped, 5u);
+
+    const fs::path saved = dir / "saved.vnp2";
+    project.saveProjectFile(saved.wstring());
+    Edit::Project again;
+    again.loadProjectFile(saved.wstring());
+    EXPECT_EQ(again.pluginData, project.pluginData);
+}
+
 TEST_F(ProjectFileTest, FilesOverTheSizeLimitAreRefusedUnread)
 {
     const fs::path path = dir / "huge.vnp2";
