@@ -622,8 +622,7 @@ void IniFile::Save::writeValue(const char* key, const std::string& text)
     }
     // A line break inside a value, a trailing carriage return or a zero byte
     // would read back as another value: the save fails instead and keeps the old file.
-    if (std::memchr(text.data(), '\n', text.size()) != nullptr ||
-        std::memchr(text.data(), '\0', text.size()) != nullptr || (!text.empty() && text.back() == '\r')) {
+    if (!takesValue(text)) {
         failed = true;
         throw makeException("System::IniFile::Save", "ini file value invalid.", key);
     }
@@ -631,6 +630,12 @@ void IniFile::Save::writeValue(const char* key, const std::string& text)
     append("=", 1);
     append(text.data(), text.size());
     append("\r\n", 2);
+}
+
+bool IniFile::Save::takesValue(const std::string& text)
+{
+    return std::memchr(text.data(), '\n', text.size()) == nullptr &&
+           std::memchr(text.data(), '\0', text.size()) == nullptr && (text.empty() || text.back() != '\r');
 }
 
 void IniFile::Save::finish()

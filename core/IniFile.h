@@ -130,6 +130,9 @@ public:
         void writeValue(const char* key, const std::wstring& value);
         // A text that is already UTF-8 (numbers formatted by the caller).
         void writeValue(const char* key, const std::string& text);
+        // False for a value writeValue refuses, since it would not read back the same:
+        // a line break, a zero byte or a trailing carriage return.
+        static bool takesValue(const std::string& text);
         // Raises when writing, flushing, closing or renaming fails.
         void finish();
 

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <exception>
+#include <stdexcept>
 
 namespace Effect {
 
@@ -332,8 +333,15 @@ void EffectBase::loadIniSectionParameter(const System::IniFile::SectionRef& sect
         if (!item->noValue) {
             const auto found = section.map().find(key);
             if (found != section.map().end()) {
+                const std::string before = item->toString();
                 try {
                     item->fromString(found->second.text);
+                    // A value that would not save would make every later save of the project fail.
+                    if (!System::IniFile::Save::takesValue(item->toString())) {
+                        item->fromString(before);
+                        System::Log::warnW(kPlace, L"effect item value not savable; not read. %s",
+                                           found->second.getDescription().c_str());
+                    }
                 } catch (const std::exception& e) {
                     System::Log::warn("Effect::EffectBase::loadIniSectionParameter", "%s", e.what());
                 }
@@ -371,7 +379,13 @@ void EffectBase::loadVnjSectionParameter(const System::IniFile::SectionRef& sect
                 target = findItemByOldName(key);
             }
             if (target != nullptr) {
+                const std::string before = target->toString();
                 target->loadVnjValue(value.text, wideKey, name, false);
+                // A value that would not save would make every later save of the project fail.
+                if (!System::IniFile::Save::takesValue(target->toString())) {
+                    target->fromString(before);
+                    throw std::invalid_argument("not savable");
+                }
             }
         } catch (const std::exception&) {
             System::Log::warn("Effect::EffectBase::loadVnjSectionParameter",

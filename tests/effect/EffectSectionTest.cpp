@@ -412,6 +412,45 @@ TEST_F(OlderFormatTest, BadDisableFlagIsLoggedAndTheOtherKeysRead)
     EXPECT_EQ(warnings, (std::vector<std::string>{"ini file effect parameter invalid. [全項目](_disable)"}));
 }
 
+TEST_F(OlderFormatTest, ValueThatWouldNotSaveIsLoggedAndTheItemKeepsItsValue)
+{
+    using namespace std::string_literals;
+    struct Case {
+        const char* name;
+        bool older;
+        std::string body;
+    };
+    // A zero byte after a carriage return: the text read ends in the carriage return.
+    const std::vector<Case> cases = {
+        {"current", false, "effect.name=全項目\r\n文字列=a\r\0\r\n整数=7\r\n"s},
+        {"older", true, "_name=全部\r\n文字列=a\r\0\r\n整数=7\r\n"s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AllItems effect;
+        LogCapture log;
+        Section section(c.body);
+        if (c.older) {
+            effect.loadVnjSectionParameter(section.get());
+        } else {
+            effect.loadIniSectionParameter(section.get());
+        }
+        EXPECT_EQ(effect.string.value, L"a=b");
+        EXPECT_EQ(effect.integer.value, 7);
+        std::size_t warnings = 0;
+        for (const auto& line : log.lines) {
+            warnings += line.type == &System::Log::WARN ? 1 : 0;
+        }
+        EXPECT_EQ(warnings, 1u);
+        std::string body;
+        ASSERT_NO_THROW(body = saveBody(effect));
+        AllItems again;
+        Section saved(body);
+        again.loadIniSectionParameter(saved.get());
+        EXPECT_EQ(saveBody(again), body);
+    }
+}
+
 TEST_F(EffectSectionTest, WithoutEffectSettingsNoOldNameIsFound)
 {
     AllItems effect;
