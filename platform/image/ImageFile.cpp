@@ -98,7 +98,9 @@ Extent bmpExtent(const QByteArray& head, std::uint64_t fileSize)
         bits = le16(p + 28);
         compression = le32(p + 30);
     } else {
-        return {};
+        // A header cut short or of no known size: Qt still reads it as the Windows
+        // layout and may take a size from it, so it counts as claiming data it lacks.
+        return {true, kFieldCap, 0};
     }
     // Only plain and bit-field rows are stored as they are; run-length, JPEG and
     // PNG data expand, and the pixel budget bounds them.

@@ -210,6 +210,8 @@ TEST(ImageFileTest, HostileHeadersAreRefusedBeforeAnyPixelMemory)
         {"short.pbm", "P4\n# bits\n4096 4096\n" + std::string(64, 'x'), kBadImage},
         {"corpus-bomb.bmp", readFile(source + "/fuzz/corpus/image/bomb-header.bmp"), kSizeOutOfRange},
         {"corpus-cut.bmp", readFile(source + "/fuzz/corpus/image/truncated.bmp"), kBadImage},
+        // 27 bytes, an information header of size 0 cut short: decoded, it took 538 MB.
+        {"corpus-cut-info.bmp", readFile(source + "/fuzz/corpus/image/cut-info-header.bmp"), kBadImage},
     };
     EXPECT_EQ(cases[0].bytes.size(), 62u);
     EXPECT_EQ(cases[0].bytes, cases[12].bytes);
