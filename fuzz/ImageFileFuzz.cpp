@@ -1,12 +1,10 @@
 // The image file reader through the image service. Property: a picture that
 // loads has the size its header gives, within the decoder's bounds, and a
-// second load gives the same pixels.
+// second load gives the same pixels (no row is left as old memory).
 
 #include <cstdint>
-#include <cstring>
 #include <exception>
 #include <memory>
-#include <string>
 
 #include "FuzzSupport.h"
 #include "media/ImageBuffer.h"
@@ -15,14 +13,19 @@
 
 namespace {
 
-std::string pixelsOf(const Media::ImageBuffer& image)
+// A hash of the rows, so that the two loads compared never hold two pictures
+// at once (a picture within the bounds may take 1 GB).
+std::uint64_t hashOf(const Media::ImageBuffer& image)
 {
-    std::string bytes;
+    std::uint64_t hash = 14695981039346656037ull;
     const std::size_t row = std::size_t(image.width) * 4;
     for (std::uint32_t y = 0; y < image.height; ++y) {
-        bytes.append(reinterpret_cast<const char*>(image.pixels.data) + std::size_t(y) * image.pitch, row);
+        const auto* p = reinterpret_cast<const std::uint8_t*>(image.pixels.data) + std::size_t(y) * image.pitch;
+        for (std::size_t i = 0; i < row; ++i) {
+            hash = (hash ^ p[i]) * 1099511628211ull;
+        }
     }
-    return bytes;
+    return hash;
 }
 
 }  // namespace
@@ -55,8 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         || std::uint64_t(width) * height > Platform::Image::kMaxPixels) {
         Fuzz::fail("a loaded picture is within the decoder's bounds");
     }
-    const auto again = Media::ImageService::loadFromFile(input);
-    if (pixelsOf(*image) != pixelsOf(*again)) {
+    const std::uint64_t first = hashOf(*image);
+    image.reset();
+    if (hashOf(*Media::ImageService::loadFromFile(input)) != first) {
         Fuzz::fail("a second load gives the same pixels");
     }
     return 0;
