@@ -161,7 +161,8 @@ Extent pnmExtent(const QByteArray& head, std::uint64_t fileSize)
 // What the checks before decoding learn about frame 0.
 struct Header {
     QSize size;
-    // The decoder will run out of data and leave rows unwritten.
+    // The decoder may run out of data and leave rows unwritten: the data is
+    // shorter than the header claims, or its extent is not measured (compressed).
     bool shortData = false;
     // Frame 0 itself, from decoders that tell their size only by decoding it.
     QImage decoded;
@@ -196,7 +197,7 @@ HResult readHeader(QImageReader& reader, Header& header)
     if (extent.known && extent.present * 2 < extent.claimed) {
         return kBadImage;
     }
-    header.shortData = extent.known && extent.present < extent.claimed;
+    header.shortData = !extent.known || extent.present < extent.claimed;
     if (!header.size.isValid()) {
         // Qt's allocation limit bounds this read.
         header.decoded = reader.read();

@@ -299,6 +299,22 @@ TEST(ImageFileTest, ASlightlyCutBmpShowsItsRowsAndBlackForTheRest)
     }
 }
 
+TEST(ImageFileTest, RowsADecoderLeavesUnwrittenAreBlackWhateverTheBufferHeld)
+{
+    // A header whose data extent is not measured (an unknown compression); the
+    // decoder stops early. Two buffers of different contents must read the same.
+    const std::string source = std::getenv("QV_SOURCE_DIR") ? std::getenv("QV_SOURCE_DIR") : ".";
+    const std::string path = writeBytes("unknown.bmp", readFile(source + "/fuzz/corpus/image/unknown-extent.bmp"));
+    std::uint32_t width = 0, height = 0;
+    ASSERT_EQ(readSize(path, width, height), Platform::Os::kOk);
+    const std::uint32_t pitch = width * 4;
+    std::vector<std::uint8_t> first(std::size_t(pitch) * height, 0xEE);
+    std::vector<std::uint8_t> second(first.size(), 0x11);
+    ASSERT_EQ(readRgba(path, first.data(), width, height, pitch), Platform::Os::kOk);
+    ASSERT_EQ(readRgba(path, second.data(), width, height, pitch), Platform::Os::kOk);
+    EXPECT_TRUE(first == second);
+}
+
 TEST(ImageFileTest, DecodedPixelsEqualTheWholePictureConversion)
 {
     struct Kind {
