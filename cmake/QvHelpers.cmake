@@ -120,7 +120,11 @@ function(qv_tests label)
     # made most of the size of the test programs.
     if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
       target_compile_options(${exe} PRIVATE $<$<CONFIG:Debug,RelWithDebInfo>:-g1>)
-      # The libraries' full debug information is kept, compressed.
+      # The code under test keeps the build's optimisation; the test bodies, large
+      # macro expansions that run once, are not worth optimising, and that was
+      # most of their compile time.
+      target_compile_options(${exe} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O0>)
+      # The libraries' debug information is kept, compressed.
       target_link_options(${exe} PRIVATE -Wl,--compress-debug-sections=zlib)
     endif()
     target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
