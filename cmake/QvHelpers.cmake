@@ -31,6 +31,28 @@ function(qv_export_headers target group dir)
   target_include_directories(${target} PUBLIC ${root})
 endfunction()
 
+# Line tables are all the debug information a crash report or a profile needs;
+# full debug information doubled the compile time of the libraries. The standard
+# headers nearly every file includes are parsed once per library.
+function(qv_light_build target)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:Debug,RelWithDebInfo>:-g1>)
+  target_precompile_headers(${target} PRIVATE
+    $<$<COMPILE_LANGUAGE:CXX>:<string$<ANGLE-R>>
+    $<$<COMPILE_LANGUAGE:CXX>:<vector$<ANGLE-R>>
+    $<$<COMPILE_LANGUAGE:CXX>:<memory$<ANGLE-R>>
+    $<$<COMPILE_LANGUAGE:CXX>:<functional$<ANGLE-R>>
+    $<$<COMPILE_LANGUAGE:CXX>:<map$<ANGLE-R>>
+    $<$<COMPILE_LANGUAGE:CXX>:<unordered_map$<ANGLE-R>>
+    $<$<COMPILE_LANGUAGE:CXX>:<optional$<ANGLE-R>>
+    $<$<COMPILE_LANGUAGE:CXX>:<algorithm$<ANGLE-R>>
+    $<$<COMPILE_LANGUAGE:CXX>:<filesystem$<ANGLE-R>>
+    $<$<COMPILE_LANGUAGE:CXX>:<mutex$<ANGLE-R>>)
+  if(CMAKE_CXX_COMPILER_LAUNCHER)
+    set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
+      "env;CCACHE_SLOPPINESS=pch_defines,time_macros;${CMAKE_CXX_COMPILER_LAUNCHER}")
+  endif()
+endfunction()
+
 # qv_library(<name> [OBJECT] [RECURSE] DIR <dir> HEADERS <group> PUBLIC <libs> PRIVATE <libs>)
 # The library's headers are found only through its links (qv_export_headers), so
 # an include against the layers' direction fails to build.
@@ -54,6 +76,7 @@ function(qv_library name)
   endif()
   qv_export_headers(${name} ${A_HEADERS} ${A_DIR})
   target_compile_options(${name} PRIVATE ${QV_WARNINGS})
+  qv_light_build(${name})
   if(A_PUBLIC)
     target_link_libraries(${name} PUBLIC ${A_PUBLIC})
   endif()
@@ -97,7 +120,11 @@ function(qv_tests label)
     # made most of the size of the test programs.
     if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
       target_compile_options(${exe} PRIVATE $<$<CONFIG:Debug,RelWithDebInfo>:-g1>)
-      # The libraries' full debug information is kept, compressed.
+      # The code under test keeps the build's optimisation; the test bodies, large
+      # macro expansions that run once, are not worth optimising, and that was
+      # most of their compile time.
+      target_compile_options(${exe} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O0>)
+      # The libraries' debug information is kept, compressed.
       target_link_options(${exe} PRIVATE -Wl,--compress-debug-sections=zlib)
     endif()
     target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)

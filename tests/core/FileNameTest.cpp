@@ -179,7 +179,7 @@ TEST_F(PathVariableTest, DataFolderThatCannotBeCreatedIsWarnedAboutOnceAndReadsA
     }
     EXPECT_EQ(System::FileName::unwritableDataFolder(), data);
     const auto lines = log.snapshot();
-    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const auto& line) { return line.type->name == "WARN"; }), 1)
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const auto& line) { return line.type == &System::Log::WARN; }), 1)
         << testing::PrintToString(log.texts());
     EXPECT_TRUE(log.contains(Platform::Os::toFileSystemPath(data).string()));
     EXPECT_TRUE(fs::is_regular_file(root / "xdg"));
@@ -192,7 +192,7 @@ TEST_F(PathVariableTest, WritableDataFolderLeavesNoWarning)
     System::FileName::expandedPath(L"%AppData%");
     EXPECT_TRUE(System::FileName::unwritableDataFolder().empty());
     for (const auto& line : log.snapshot()) {
-        EXPECT_NE(line.type->name, "WARN") << line.message;
+        EXPECT_NE(line.type, &System::Log::WARN) << line.message;
     }
 }
 

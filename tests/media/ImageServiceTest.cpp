@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "MessageOf.h"
 #include "media/ImageBuffer.h"
 #include "platform/draw/Bitmap.h"
@@ -81,39 +82,11 @@ std::string bmpRow(std::uint32_t width)
            + le(width, 4) + le(1, 4) + le(1, 2) + le(24, 2) + std::string(24, '\0') + rows;
 }
 
-std::uint64_t addressSpace()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmSize:", 0) == 0) {
-            return std::strtoull(line.c_str() + 7, nullptr, 10) * 1024;
-        }
-    }
-    return 0;
-}
-
 // Runs the body in a child process whose address space may grow by 256 MB only,
 // far below what the claimed pictures would take; its exit status is the result.
 int runLimited(const std::function<int()>& body)
 {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        int code = 99;
-        try {
-            const rlim_t bytes = addressSpace() + (rlim_t(256) << 20);
-            const rlimit limit{bytes, bytes};
-            setrlimit(RLIMIT_AS, &limit);
-            code = body();
-        } catch (...) {
-            code = 98;
-        }
-        std::fflush(nullptr);
-        _exit(code);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return TestSupport::runChildWithAddressSpace(std::uint64_t(256) << 20, body);
 }
 
 TEST(ImageServiceTest, PalettePngIsExpandedToStraightRgba)

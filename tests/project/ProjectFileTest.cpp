@@ -13,6 +13,7 @@
 #include <map>
 #include <sstream>
 
+#include "ChildProcess.h"
 #include "FileFixture.h"
 #include "core/IniFile.h"
 #include "core/LogCapture.h"
@@ -730,24 +731,7 @@ TEST_F(ProjectFileTest, FrameRatePresetsOfTheSystemSettings)
     EXPECT_EQ(Edit::getFrameRatePresetValue(30000, 1001), 29.97);
 }
 
-// Runs the body in a child process; the child's exit status is the result.
-int runChild(const std::function<int()>& body)
-{
-    const pid_t pid = fork();
-    if (pid == 0) {
-        int code = 99;
-        try {
-            code = body();
-        } catch (...) {
-            code = 98;
-        }
-        std::fflush(nullptr);
-        _exit(code);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
+using TestSupport::runChild;
 
 bool messageStarts(const std::exception& e, const char* message)
 {

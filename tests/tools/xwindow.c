@@ -1,6 +1,8 @@
 /* qv-xwindow wait ROLE CLASS SECONDS: waits until a mapped top-level window of
  *   WM_CLASS CLASS carries WM_WINDOW_ROLE ROLE; meanwhile every other mapped
  *   window of that class (a message box) gets WM_DELETE_WINDOW. Prints the id.
+ * qv-xwindow other ROLE CLASS SECONDS: waits until a mapped top-level window of
+ *   WM_CLASS CLASS without role ROLE (a message box) is shown; closes nothing. Prints the id.
  * qv-xwindow close ID: sends WM_DELETE_WINDOW to the window, as a close button does. */
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -61,7 +63,7 @@ static void sendDelete(Display* d, Window w)
     XFlush(d);
 }
 
-static int waitFor(Display* d, const char* role, const char* cls, int seconds)
+static int waitFor(Display* d, const char* role, const char* cls, int seconds, int wantOther)
 {
     time_t end = time(NULL) + seconds;
     while (time(NULL) < end) {
@@ -79,10 +81,13 @@ static int waitFor(Display* d, const char* role, const char* cls, int seconds)
                 char* r = textProperty(d, children[i], "WM_WINDOW_ROLE");
                 int isMain = r && strcmp(r, role) == 0;
                 free(r);
-                if (isMain) {
+                if (isMain != wantOther) {
                     printf("0x%lx\n", (unsigned long)children[i]);
                     XFree(children);
                     return 0;
+                }
+                if (wantOther) {
+                    continue;
                 }
                 fprintf(stderr, "closing another window 0x%lx\n", (unsigned long)children[i]);
                 sendDelete(d, children[i]);
@@ -91,7 +96,7 @@ static int waitFor(Display* d, const char* role, const char* cls, int seconds)
         }
         usleep(200 * 1000);
     }
-    fprintf(stderr, "no window with role %s after %d s\n", role, seconds);
+    fprintf(stderr, "no window %s role %s after %d s\n", wantOther ? "without" : "with", role, seconds);
     return 1;
 }
 
@@ -105,12 +110,14 @@ int main(int argc, char** argv)
     XSetErrorHandler(ignoreErrors);
     int rc = 2;
     if (argc == 5 && strcmp(argv[1], "wait") == 0) {
-        rc = waitFor(d, argv[2], argv[3], atoi(argv[4]));
+        rc = waitFor(d, argv[2], argv[3], atoi(argv[4]), 0);
+    } else if (argc == 5 && strcmp(argv[1], "other") == 0) {
+        rc = waitFor(d, argv[2], argv[3], atoi(argv[4]), 1);
     } else if (argc == 3 && strcmp(argv[1], "close") == 0) {
         sendDelete(d, (Window)strtoul(argv[2], NULL, 0));
         rc = 0;
     } else {
-        fprintf(stderr, "usage: qv-xwindow wait ROLE CLASS SECONDS | close ID\n");
+        fprintf(stderr, "usage: qv-xwindow wait|other ROLE CLASS SECONDS | close ID\n");
     }
     XCloseDisplay(d);
     return rc;

@@ -4,11 +4,14 @@
 #include <glslang/Public/ShaderLang.h>
 #include <glslang/SPIRV/GlslangToSpv.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
-#include <regex>
 #include <sstream>
+#include <string_view>
 
 #include "platform/gpu/shader/Signature.h"
 
@@ -126,16 +129,117 @@ bool stageOfProfile(const std::string& profile, Stage& stage)
     return true;
 }
 
+namespace {
+
+constexpr std::string_view kOrderedKind = "RasterizerOrderedTexture2D";
+
+bool isWordCharacter(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
+}
+
+void skipSpaces(std::string_view text, std::size_t& at)
+{
+    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at])) != 0) {
+        ++at;
+    }
+}
+
+bool skipLiteral(std::string_view text, std::size_t& at, char literal)
+{
+    if (at < text.size() && text[at] == literal) {
+        ++at;
+        return true;
+    }
+    return false;
+}
+
+// After the kind's name: "[<...>] name : register(u<digits>)". The slot, or false.
+bool readOrderedDeclaration(std::string_view text, std::size_t at, std::uint32_t& slot)
+{
+    std::size_t p = at;
+    skipSpaces(text, p);
+    if (p < text.size() && text[p] == '<') {
+        const std::size_t close = text.find('>', p);
+        if (close == std::string_view::npos) {
+            return false;
+        }
+        at = close + 1;
+    }
+    p = at;
+    const std::size_t beforeName = p;
+    skipSpaces(text, p);
+    if (p == beforeName) {
+        return false;  // the name must stand apart from the kind
+    }
+    const std::size_t nameStart = p;
+    while (p < text.size() && isWordCharacter(text[p])) {
+        ++p;
+    }
+    if (p == nameStart) {
+        return false;
+    }
+    skipSpaces(text, p);
+    if (!skipLiteral(text, p, ':')) {
+        return false;
+    }
+    skipSpaces(text, p);
+    if (text.substr(p, 8) != "register") {
+        return false;
+    }
+    p += 8;
+    skipSpaces(text, p);
+    if (!skipLiteral(text, p, '(')) {
+        return false;
+    }
+    skipSpaces(text, p);
+    if (!skipLiteral(text, p, 'u')) {
+        return false;
+    }
+    const std::size_t digits = p;
+    std::uint64_t value = 0;
+    while (p < text.size() && std::isdigit(static_cast<unsigned char>(text[p])) != 0) {
+        value = std::min<std::uint64_t>(value * 10 + static_cast<std::uint64_t>(text[p] - '0'), UINT32_MAX + 1ull);
+        ++p;
+    }
+    if (p == digits || value > UINT32_MAX) {
+        return false;
+    }
+    skipSpaces(text, p);
+    if (!skipLiteral(text, p, ')')) {
+        return false;
+    }
+    slot = static_cast<std::uint32_t>(value);
+    return true;
+}
+
+}  // namespace
+
+// Scanned by hand: shader text from scripts is outside input, and a regular
+// expression engine recurses once per character it matches.
 std::string replaceRasterizerOrdered(const std::string& text, std::vector<std::uint32_t>& slots)
 {
     slots.clear();
-    static const std::regex declaration(
-        R"(RasterizerOrderedTexture2D(\s*<[^>]*>)?\s+\w+\s*:\s*register\s*\(\s*u(\d+)\s*\))");
-    for (std::sregex_iterator it(text.begin(), text.end(), declaration), end; it != end; ++it) {
-        slots.push_back(static_cast<std::uint32_t>(std::stoul((*it)[2].str())));
+    std::string result;
+    result.reserve(text.size());
+    std::size_t copied = 0;
+    for (std::size_t at = text.find(kOrderedKind); at != std::string::npos; at = text.find(kOrderedKind, at + 1)) {
+        const std::size_t end = at + kOrderedKind.size();
+        const bool wordStart = at == 0 || !isWordCharacter(text[at - 1]);
+        const bool wordEnd = end == text.size() || !isWordCharacter(text[end]);
+        if (!wordStart || !wordEnd) {
+            continue;
+        }
+        std::uint32_t slot = 0;
+        if (readOrderedDeclaration(text, end, slot)) {
+            slots.push_back(slot);
+        }
+        result.append(text, copied, at - copied);
+        result += "RWTexture2D";
+        copied = end;
     }
-    static const std::regex keyword(R"(\bRasterizerOrderedTexture2D\b)");
-    return std::regex_replace(text, keyword, "RWTexture2D");
+    result.append(text, copied, std::string::npos);
+    return result;
 }
 
 bool blobFromSpirv(const std::string& sourceName, const std::string& text, const std::string& entry, Stage stage,

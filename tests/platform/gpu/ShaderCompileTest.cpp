@@ -92,6 +92,35 @@ float4 main(float4 pos : SV_Position) : SV_Target { target[uint2(pos.xy)] = 1; r
     EXPECT_EQ(r.rasterizerOrderedSlots[0], 1u);
 }
 
+TEST(ShaderCompile, RasterizerOrderedDeclarationsAreFoundByTheirShape)
+{
+    struct Case {
+        std::string text;
+        std::string plain;
+        std::vector<std::uint32_t> slots;
+    };
+    const std::string longName(100000, 'n');
+    const std::vector<Case> cases = {
+        {"RasterizerOrderedTexture2D<float4> t : register(u1);", "RWTexture2D<float4> t : register(u1);", {1}},
+        {"RasterizerOrderedTexture2D t:register( u 7 );", "RWTexture2D t:register( u 7 );", {}},
+        {"RasterizerOrderedTexture2D t : register(u12) ;\nRasterizerOrderedTexture2D <uint> s\n:\nregister (u3)",
+         "RWTexture2D t : register(u12) ;\nRWTexture2D <uint> s\n:\nregister (u3)", {12, 3}},
+        {"RasterizerOrderedTexture2D<float4>t : register(u1);", "RWTexture2D<float4>t : register(u1);", {}},
+        {"MyRasterizerOrderedTexture2D x; RasterizerOrderedTexture2DEx y;",
+         "MyRasterizerOrderedTexture2D x; RasterizerOrderedTexture2DEx y;", {}},
+        {"RasterizerOrderedTexture2D t : register(u99999999999);", "RWTexture2D t : register(u99999999999);", {}},
+        {"RasterizerOrderedTexture2D", "RWTexture2D", {}},
+        // Outside text far longer than any real shader: scanned without recursion.
+        {"RasterizerOrderedTexture2D<" + longName, "RWTexture2D<" + longName, {}},
+        {"RasterizerOrderedTexture2D " + longName + " : register(u2)", "RWTexture2D " + longName + " : register(u2)", {2}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::uint32_t> slots{42};
+        EXPECT_EQ(Platform::Gpu::Shader::replaceRasterizerOrdered(c.text, slots), c.plain) << c.text.substr(0, 80);
+        EXPECT_EQ(slots, c.slots) << c.text.substr(0, 80);
+    }
+}
+
 TEST(ShaderCompile, WarningFailsTheCompile)
 {
     std::vector<std::uint8_t> blob;

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "platform/draw/Bitmap.h"
 #include "platform/image/BitmapPixels.h"
 #include "platform/image/EmbeddedImage.h"
@@ -71,39 +72,11 @@ std::string readFile(const std::string& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::uint64_t addressSpace()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmSize:", 0) == 0) {
-            return std::strtoull(line.c_str() + 7, nullptr, 10) * 1024;
-        }
-    }
-    return 0;
-}
-
 // Runs the body in a child process whose address space may grow by 256 MB only,
 // far below what decoding a claimed picture would take; its exit status is the result.
 int runLimited(const std::function<int()>& body)
 {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        int code = 99;
-        try {
-            const rlim_t bytes = addressSpace() + (rlim_t(256) << 20);
-            const rlimit limit{bytes, bytes};
-            setrlimit(RLIMIT_AS, &limit);
-            code = body();
-        } catch (...) {
-            code = 98;
-        }
-        std::fflush(nullptr);
-        _exit(code);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return TestSupport::runChildWithAddressSpace(std::uint64_t(256) << 20, body);
 }
 
 // What Qt made of a file before the decoder wrote into the caller's memory: the whole
