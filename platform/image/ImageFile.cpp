@@ -76,6 +76,13 @@ std::uint64_t capped(std::int64_t value)
     return std::min<std::uint64_t>(static_cast<std::uint64_t>(value < 0 ? -value : value), kFieldCap);
 }
 
+// The information header sizes of the Windows layout (40 to 124 bytes, with their
+// OS/2 and bit-field variants).
+bool isWindowsInfoSize(std::uint64_t size)
+{
+    return size == 40 || size == 52 || size == 56 || size == 64 || size == 108 || size == 124;
+}
+
 Extent bmpExtent(const QByteArray& head, std::uint64_t fileSize)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(head.constData());
@@ -92,7 +99,7 @@ Extent bmpExtent(const QByteArray& head, std::uint64_t fileSize)
         width = le16(p + 18);
         height = le16(p + 20);
         bits = le16(p + 24);
-    } else if (infoSize >= 40 && head.size() >= 34) {
+    } else if (isWindowsInfoSize(infoSize) && head.size() >= 34) {
         width = capped(static_cast<std::int32_t>(le32(p + 18)));
         height = capped(static_cast<std::int32_t>(le32(p + 22)));
         bits = le16(p + 28);
@@ -100,6 +107,12 @@ Extent bmpExtent(const QByteArray& head, std::uint64_t fileSize)
     } else {
         // A header cut short or of no known size: Qt still reads it as the Windows
         // layout and may take a size from it, so it counts as claiming data it lacks.
+        return {true, kFieldCap, 0};
+    }
+    // Fields no writer makes: the decoder's reading of them differs from ours, so
+    // nothing the header says can be measured. Such a file is refused.
+    const bool knownBits = bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
+    if (!knownBits || compression > 6) {
         return {true, kFieldCap, 0};
     }
     // Only plain and bit-field rows are stored as they are; run-length, JPEG and
@@ -226,6 +239,14 @@ HResult decodeInto(QImageReader& reader, Header& header, std::uint8_t* out, std:
         const QImage::Format native = reader.imageFormat();
         if (native != QImage::Format_Invalid && QImage::toPixelFormat(native).bitsPerPixel() == 32) {
             image = QImage(out, header.size.width(), header.size.height(), static_cast<qsizetype>(pitch), native);
+        } else if (header.shortData && native != QImage::Format_Invalid) {
+            // The decoder fills a picture of the right size and format in place; rows
+            // a short file lacks then read as zero, not as what the heap held.
+            image = QImage(header.size, native);
+            if (image.isNull()) {
+                return Os::kOutOfMemory;
+            }
+            image.fill(0);
         }
         if (!reader.read(&image)) {
             return readFailure(reader);

@@ -185,6 +185,9 @@ TEST(ImageFileTest, HostileHeadersAreRefusedBeforeAnyPixelMemory)
         {"corpus-cut.bmp", readFile(source + "/fuzz/corpus/image/truncated.bmp"), kBadImage},
         // 27 bytes, an information header of size 0 cut short: decoded, it took 538 MB.
         {"corpus-cut-info.bmp", readFile(source + "/fuzz/corpus/image/cut-info-header.bmp"), kBadImage},
+        {"corpus-odd-fields.bmp", readFile(source + "/fuzz/corpus/image/odd-fields.bmp"), kBadImage},
+        {"odd-bits.bmp", bmp(64, 64, 7, "", 64 * 64), kBadImage},
+        {"odd-compression.bmp", bmp(64, 64, 24, "", 64 * 192, 9), kBadImage},
     };
     EXPECT_EQ(cases[0].bytes.size(), 62u);
     EXPECT_EQ(cases[0].bytes, cases[12].bytes);
@@ -274,10 +277,10 @@ TEST(ImageFileTest, ASlightlyCutBmpShowsItsRowsAndBlackForTheRest)
 
 TEST(ImageFileTest, RowsADecoderLeavesUnwrittenAreBlackWhateverTheBufferHeld)
 {
-    // A header whose data extent is not measured (an unknown compression); the
+    // A header whose data extent is not measured (run-length rows cut short); the
     // decoder stops early. Two buffers of different contents must read the same.
     const std::string source = std::getenv("QV_SOURCE_DIR") ? std::getenv("QV_SOURCE_DIR") : ".";
-    const std::string path = writeBytes("unknown.bmp", readFile(source + "/fuzz/corpus/image/unknown-extent.bmp"));
+    const std::string path = writeBytes("unknown.bmp", readFile(source + "/fuzz/corpus/image/rle-cut.bmp"));
     std::uint32_t width = 0, height = 0;
     ASSERT_EQ(readSize(path, width, height), Platform::Os::kOk);
     const std::uint32_t pitch = width * 4;
