@@ -2,6 +2,7 @@
 # Builds the fuzz targets with clang, libFuzzer, AddressSanitizer and UBSan into
 # ./build-fuzz (or $QV_FUZZ_BUILD_DIR) and fuzzes each, or the one named, for the
 # given seconds (default 600; 0 only builds) on a copy of its seed corpus.
+# QV_FUZZ_JOBS=N fuzzes up to N targets at once (default 1), each on one core.
 # Usage: scripts/fuzz.sh [target] [seconds]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -71,9 +72,14 @@ max_len_of() {
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:symbolize=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-status=0
-summary=()
-for name in "${targets[@]}"; do
+jobs=${QV_FUZZ_JOBS:-1}
+results="$build/fuzz-results"
+rm -rf "$results"
+mkdir -p "$results"
+
+# Fuzzes one target; its summary line goes to $results/<name>, its exit status to <name>.rc.
+fuzz_one() {
+  local name=$1 seeds corpus findings log marker rc stats found
   seeds=$(awk -v n="$name" '$1 == n { print $2 }' "$list")
   corpus="$build/fuzz-corpus/$name"
   findings="$build/fuzz-findings/$name"
@@ -92,12 +98,30 @@ for name in "${targets[@]}"; do
   stats=$(grep -E '^#[0-9]+' "$log" | tail -1 || true)
   found=$(find "$findings" -type f -newer "$marker" | wc -l)
   rm -f "$marker"
-  summary+=("$name: exit $rc, $found finding(s); $stats")
+  echo "$name: exit $rc, $found finding(s); $stats" >"$results/$name"
   if [ $rc -ne 0 ] || [ "$found" -ne 0 ]; then
-    status=1
+    echo 1 >"$results/$name.rc"
     grep -E 'ERROR: |SUMMARY: |property broken|runtime error|Test unit written' "$log" | head -20 || true
+  else
+    echo 0 >"$results/$name.rc"
   fi
+}
+
+running=0
+for name in "${targets[@]}"; do
+  if [ "$running" -ge "$jobs" ]; then
+    wait -n || true
+    running=$((running - 1))
+  fi
+  fuzz_one "$name" &
+  running=$((running + 1))
 done
+wait
+
+status=0
 echo "== summary (logs in $build/fuzz-logs, findings in $build/fuzz-findings)"
-printf '%s\n' "${summary[@]}"
+for name in "${targets[@]}"; do
+  cat "$results/$name" 2>/dev/null || echo "$name: no result"
+  [ "$(cat "$results/$name.rc" 2>/dev/null || echo 1)" -eq 0 ] || status=1
+done
 exit $status

@@ -112,7 +112,10 @@ Extent bmpExtent(const QByteArray& head, std::uint64_t fileSize)
     // Fields no writer makes: the decoder's reading of them differs from ours, so
     // nothing the header says can be measured. Such a file is refused.
     const bool knownBits = bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
-    if (!knownBits || compression > 6) {
+    // Run-length rows are stored bottom-up only; a top-down one is not a real file,
+    // and the decoder leaves its picture partly unwritten.
+    const bool topDown = infoSize != 12 && static_cast<std::int32_t>(le32(p + 22)) < 0;
+    if (!knownBits || compression > 6 || (topDown && (compression == 1 || compression == 2))) {
         return {true, kFieldCap, 0};
     }
     // Only plain and bit-field rows are stored as they are; run-length, JPEG and

@@ -188,6 +188,8 @@ TEST(ImageFileTest, HostileHeadersAreRefusedBeforeAnyPixelMemory)
         {"corpus-odd-fields.bmp", readFile(source + "/fuzz/corpus/image/odd-fields.bmp"), kBadImage},
         {"odd-bits.bmp", bmp(64, 64, 7, "", 64 * 64), kBadImage},
         {"odd-compression.bmp", bmp(64, 64, 24, "", 64 * 192, 9), kBadImage},
+        {"corpus-rle-top-down.bmp", readFile(source + "/fuzz/corpus/image/rle-top-down.bmp"), kBadImage},
+        {"rle-top-down.bmp", bmp(64, -64, 8, std::string(1024, '\x10'), 64 * 64, 1), kBadImage},
     };
     EXPECT_EQ(cases[0].bytes.size(), 62u);
     EXPECT_EQ(cases[0].bytes, cases[12].bytes);
