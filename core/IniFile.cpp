@@ -362,6 +362,17 @@ struct IniFile::Parser {
 
     void handleLine(const char* line, std::size_t length, std::int32_t lineNumber)
     {
+        // A line ends at a zero byte, as text read through C strings does; what is
+        // read can then always be written back.
+        if (const void* zero = std::memchr(line, '\0', length)) {
+            length = static_cast<std::size_t>(static_cast<const char*>(zero) - line);
+            while (length > 0 && line[length - 1] == '\r') {
+                --length;
+            }
+            if (length == 0) {
+                return;
+            }
+        }
         if (length >= 2 && line[0] == '[' && line[length - 1] == ']') {
             if (length == 2) {
                 current = nullptr;  // "[]": key lines after it are illegal

@@ -106,7 +106,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"comments", "[Sec]\n;a=1\n ;b=2\n ;c\n", {{"Sec", {{" ;b", "2"}}}}, 1, "(line 4)"},
         ReaderCase{"byte_order_mark", kBom + "[Sec]\na=1\n[Next]\nb=2\n", {{"Next", {{"b", "2"}}}}, 2, nullptr},
         ReaderCase{"header_with_spaces", "[ A b ]\nk=v\n", {{" A b ", {{"k", "v"}}}}, 0, nullptr},
-        ReaderCase{"no_equal", "[Sec]\nnothing here\n", {{"Sec", {}}}, 1, "ini file line illegal format."}),
+        ReaderCase{"no_equal", "[Sec]\nnothing here\n", {{"Sec", {}}}, 1, "ini file line illegal format."},
+        // A zero byte ends its line, and carriage returns before it go as at a line end.
+        ReaderCase{"zero_bytes", std::string("[Sec]\nname=ab\r\0\0cd=1\nk\0ey=v\n\0x=2\n[Se\0c]\nz=3\n", 44),
+                   {{"Sec", {{"name", "ab"}, {"z", "3"}}}}, 2, "ini file line illegal format."}),
     [](const testing::TestParamInfo<ReaderCase>& info) { return std::string(info.param.name); });
 
 TEST(IniFileTest, MergingLoadAddsOnlyWhatIsMissingAndStaysSilent)
