@@ -174,6 +174,12 @@ Extent pnmExtent(const QByteArray& head, std::uint64_t fileSize)
     return {true, claimed, fileSize > start ? fileSize - start : 0};
 }
 
+// Pictures up to this size are decoded whatever their file's size (64 MB at most);
+// beyond it a compressed file must hold at least one byte for this many pixels.
+// Deflate and LZW stay below 10,000 pixels a byte even on a picture of one colour.
+constexpr std::uint64_t kFreePixels = std::uint64_t(4096) * 4096;
+constexpr std::uint64_t kPixelsPerByte = 16384;
+
 // What the checks before decoding learn about frame 0.
 struct Header {
     QSize size;
@@ -190,11 +196,12 @@ HResult readHeader(QImageReader& reader, Header& header)
     raiseAllocationLimit();
     reader.setAutoTransform(false);
     Extent extent;
+    std::uint64_t fileSize = 0;
     // Peeked before the decoder reads, so that its position is untouched.
     QIODevice* device = reader.device();
     if (device != nullptr && (device->isOpen() || device->open(QIODevice::ReadOnly))) {
         const QByteArray head = device->peek(kHeadBytes);
-        const std::uint64_t fileSize = static_cast<std::uint64_t>(std::max<qint64>(device->size(), 0));
+        fileSize = static_cast<std::uint64_t>(std::max<qint64>(device->size(), 0));
         extent = bmpExtent(head, fileSize);
         if (!extent.known) {
             extent = pnmExtent(head, fileSize);
@@ -212,6 +219,14 @@ HResult readHeader(QImageReader& reader, Header& header)
     // still shows what it holds.
     if (extent.known && extent.present * 2 < extent.claimed) {
         return kBadImage;
+    }
+    // Compressed data is not measured, but no coder packs more than a few thousand
+    // pixels into a byte: a large picture from fewer bytes than that is no picture.
+    if (!extent.known && header.size.isValid() && fileSize > 0) {
+        const std::uint64_t pixels = std::uint64_t(header.size.width()) * std::uint64_t(header.size.height());
+        if (pixels > kFreePixels && pixels > fileSize * kPixelsPerByte) {
+            return kBadImage;
+        }
     }
     header.shortData = !extent.known || extent.present < extent.claimed;
     if (!header.size.isValid()) {

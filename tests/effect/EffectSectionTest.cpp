@@ -54,6 +54,8 @@ public:
         file.loadMemory("[effect]\r\n" + body);
     }
     System::IniFile::SectionRef get() { return file.getSection("effect"); }
+    // A value as no file reads it, for the paths that must not trust the reader.
+    void set(const std::string& key, const std::string& text) { file.getValue("effect", key).text = text; }
 
 private:
     System::IniFile file;
@@ -420,16 +422,18 @@ TEST_F(OlderFormatTest, ValueThatWouldNotSaveIsLoggedAndTheItemKeepsItsValue)
         bool older;
         std::string body;
     };
-    // A zero byte after a carriage return: the text read ends in the carriage return.
+    // A value ending in a carriage return (no file reads one since a zero byte ends
+    // its line, but the item must not trust that).
     const std::vector<Case> cases = {
-        {"current", false, "effect.name=全項目\r\n文字列=a\r\0\r\n整数=7\r\n"s},
-        {"older", true, "_name=全部\r\n文字列=a\r\0\r\n整数=7\r\n"s},
+        {"current", false, "effect.name=全項目\r\n整数=7\r\n"s},
+        {"older", true, "_name=全部\r\n整数=7\r\n"s},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         AllItems effect;
         LogCapture log;
         Section section(c.body);
+        section.set("文字列", "a\r");
         if (c.older) {
             effect.loadVnjSectionParameter(section.get());
         } else {

@@ -877,14 +877,16 @@ TEST_F(ProjectFileTest, PluginDataTheWriterRefusesIsDroppedAndTheProjectStillSav
     Edit::Project project;
     ASSERT_EQ(loadText(project, text), "");
     using Data = std::unordered_map<std::string, std::unordered_map<std::string, std::string>>;
-    EXPECT_EQ(project.pluginData, (Data{{"P", {{"keep", "値"}}}}));
+    // Zero bytes end their lines when read; carriage returns inside a name or value stay
+    // and cannot be written back, so those entries go.
+    EXPECT_EQ(project.pluginData, (Data{{"P", {{"keep", "値"}, {"zero", "a"}}}, {"名", {{"k", "v"}}}}));
     std::size_t dropped = 0;
     for (const auto& line : log.snapshot()) {
         if (line.message.rfind("plugin data dropped.", 0) == 0) {
             ++dropped;
         }
     }
-    EXPECT_EQ(dropped, 5u);
+    EXPECT_EQ(dropped, 2u);
 
     const fs::path saved = dir / "saved.vnp2";
     project.saveProjectFile(saved.wstring());

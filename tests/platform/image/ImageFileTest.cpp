@@ -189,6 +189,7 @@ TEST(ImageFileTest, HostileHeadersAreRefusedBeforeAnyPixelMemory)
         {"odd-bits.bmp", bmp(64, 64, 7, "", 64 * 64), kBadImage},
         {"odd-compression.bmp", bmp(64, 64, 24, "", 64 * 192, 9), kBadImage},
         {"corpus-rle-top-down.bmp", readFile(source + "/fuzz/corpus/image/rle-top-down.bmp"), kBadImage},
+        {"corpus-gif-screen-bomb.gif", readFile(source + "/fuzz/corpus/image/gif-screen-bomb.gif"), kBadImage},
         {"rle-top-down.bmp", bmp(64, -64, 8, std::string(1024, '\x10'), 64 * 64, 1), kBadImage},
     };
     EXPECT_EQ(cases[0].bytes.size(), 62u);
@@ -291,6 +292,21 @@ TEST(ImageFileTest, RowsADecoderLeavesUnwrittenAreBlackWhateverTheBufferHeld)
     ASSERT_EQ(readRgba(path, first.data(), width, height, pitch), Platform::Os::kOk);
     ASSERT_EQ(readRgba(path, second.data(), width, height, pitch), Platform::Os::kOk);
     EXPECT_TRUE(first == second);
+}
+
+// The bound on compressed files refuses only what no coder makes: real pictures of
+// one colour, far above the size decoded freely, still load.
+TEST(ImageFileTest, LargeOneColourPicturesFromSmallFilesStillLoad)
+{
+    for (const char* make : {"-size 8192x4096 xc:black -type Palette PNG8:", "-size 8192x4096 xc:black GIF:"}) {
+        const std::string path = writeBytes("one-colour", "");
+        const std::string command = std::string("convert ") + make + path;
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        std::uint32_t width = 0, height = 0;
+        EXPECT_EQ(readSize(path, width, height), Platform::Os::kOk) << make;
+        EXPECT_EQ(width, 8192u);
+        EXPECT_EQ(height, 4096u);
+    }
 }
 
 TEST(ImageFileTest, DecodedPixelsEqualTheWholePictureConversion)
