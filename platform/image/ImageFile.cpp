@@ -321,8 +321,9 @@ HResult readRgba(const std::filesystem::path& path, void* pixels, std::uint32_t 
         return Os::kInvalidArgument;
     }
     auto* out = static_cast<std::uint8_t*>(pixels);
-    if (header.shortData) {
-        // The rows the file lacks stay black instead of showing old memory.
+    if (header.shortData && width > 0) {
+        // The rows the file lacks stay black instead of showing old memory. An empty
+        // picture has no memory to clear.
         for (std::uint32_t y = 0; y < height; ++y) {
             std::memset(out + std::size_t(y) * pitch, 0, std::size_t(width) * 4);
         }
