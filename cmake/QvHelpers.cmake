@@ -31,6 +31,14 @@ function(qv_export_headers target group dir)
   target_include_directories(${target} PUBLIC ${root})
 endfunction()
 
+# ccache keeps objects built with a precompiled header only with this sloppiness.
+function(qv_cache_with_pch target)
+  if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
+    set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
+      "env;CCACHE_SLOPPINESS=pch_defines,time_macros;${CMAKE_CXX_COMPILER_LAUNCHER}")
+  endif()
+endfunction()
+
 # Line tables are all the debug information a crash report or a profile needs;
 # full debug information doubled the compile time of the libraries. The standard
 # headers nearly every file includes are parsed once per library.
@@ -47,10 +55,7 @@ function(qv_light_build target)
     $<$<COMPILE_LANGUAGE:CXX>:<algorithm$<ANGLE-R>>
     $<$<COMPILE_LANGUAGE:CXX>:<filesystem$<ANGLE-R>>
     $<$<COMPILE_LANGUAGE:CXX>:<mutex$<ANGLE-R>>)
-  if(CMAKE_CXX_COMPILER_LAUNCHER)
-    set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
-      "env;CCACHE_SLOPPINESS=pch_defines,time_macros;${CMAKE_CXX_COMPILER_LAUNCHER}")
-  endif()
+  qv_cache_with_pch(${target})
 endfunction()
 
 # qv_library(<name> [OBJECT] [RECURSE] DIR <dir> HEADERS <group> PUBLIC <libs> PRIVATE <libs>)
@@ -133,11 +138,7 @@ function(qv_tests label)
     target_precompile_headers(${exe} PRIVATE
       <gtest/gtest.h> <string> <vector> <functional> <memory> <filesystem> <fstream>
       <stdexcept> <thread>)
-    if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
-      # ccache keeps objects built with a precompiled header only with this sloppiness.
-      set_target_properties(${exe} PROPERTIES CXX_COMPILER_LAUNCHER
-        "env;CCACHE_SLOPPINESS=pch_defines,time_macros;${CMAKE_CXX_COMPILER_LAUNCHER}")
-    endif()
+    qv_cache_with_pch(${exe})
     # Discovery and every case go through the wrapper, with the tests' environment.
     set_target_properties(${exe} PROPERTIES
       CROSSCOMPILING_EMULATOR "env;${QV_TEST_ENVIRONMENT};sh;${QV_TEST_ISOLATE}")

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "AllItemsEffect.h"
+#include "FileText.h"
 #include "FuzzSupport.h"
 #include "core/IniFile.h"
 #include "core/SettingService.h"
@@ -23,7 +24,7 @@ std::string saveBody(const Effect::EffectBase& effect)
     System::IniFile::Save writer(System::utf8ToWide(path.string()));
     effect.saveIniSectionParameter(writer);
     writer.finish();
-    return Fuzz::readFile(path);
+    return TestSupport::readText(path);
 }
 
 // The body under a section header, as the project reader hands it over.

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <string_view>
 
@@ -65,12 +64,6 @@ void writeFile(const fs::path& path, const std::uint8_t* data, std::size_t size)
 void writeFile(const fs::path& path, const std::string& bytes)
 {
     writeFile(path, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-}
-
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 void listenToLog()

@@ -24,7 +24,6 @@ std::filesystem::path makeInstallFolder(std::initializer_list<const char*> extra
 
 void writeFile(const std::filesystem::path& path, const std::uint8_t* data, std::size_t size);
 void writeFile(const std::filesystem::path& path, const std::string& bytes);
-std::string readFile(const std::filesystem::path& path);
 
 // Takes every log line and drops it, so that the texts of warnings are
 // formatted as in the editor (nothing is formatted while no one listens).

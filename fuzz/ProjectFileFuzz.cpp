@@ -8,6 +8,7 @@
 #include <string>
 
 #include "FileFixture.h"
+#include "FileText.h"
 #include "FuzzSupport.h"
 #include "project/Project.h"
 
@@ -32,10 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // Both saves go to one path, which the file names.
     project.saveProjectFile(output.wstring());
-    const std::string first = Fuzz::readFile(output);
+    const std::string first = TestSupport::readText(output);
     Edit::Project reloaded;
     reloaded.loadProjectFile(output.wstring());
     reloaded.saveProjectFile(output.wstring());
-    Fuzz::expectSame("a saved project reloads and saves to the same bytes", first, Fuzz::readFile(output));
+    Fuzz::expectSame("a saved project reloads and saves to the same bytes", first, TestSupport::readText(output));
     return 0;
 }

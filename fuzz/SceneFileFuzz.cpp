@@ -8,6 +8,7 @@
 #include <string>
 
 #include "FileFixture.h"
+#include "FileText.h"
 #include "FuzzSupport.h"
 #include "project/Project.h"
 #include "project/Scene.h"
@@ -34,11 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // Both saves go to one path, which the file names.
     project.saveSceneFile(output.wstring(), *scene);
-    const std::string first = Fuzz::readFile(output);
+    const std::string first = TestSupport::readText(output);
     Edit::Project other;
     auto again = other.getOrCreateScene(0);
     other.loadSceneFile(output.wstring(), *again);
     other.saveSceneFile(output.wstring(), *again);
-    Fuzz::expectSame("a saved scene reloads and saves to the same bytes", first, Fuzz::readFile(output));
+    Fuzz::expectSame("a saved scene reloads and saves to the same bytes", first, TestSupport::readText(output));
     return 0;
 }
