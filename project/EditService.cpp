@@ -53,32 +53,16 @@ ReadSection EditService::getReadSection()
     return ReadSection(currentScene_, lock_);
 }
 
-void EditService::setCurrentScene(std::int32_t id)
+void EditService::setCurrentScene(std::int32_t id, bool recordVisit)
 {
-    project.pushSceneHistory(id);
+    if (recordVisit) {
+        project.pushSceneHistory(id);
+    }
     project.displaySceneId = id;
     currentScene_ = project.getOrCreateScene(id);
     if (auto* undo = System::Singleton<Undo::UndoService>::getInstance()) {
         undo->setHistory(&currentScene_->undoHistory);
     }
 }
-
-void EditService::applicationBegin()
-{
-    ++beginCount_;
-}
-
-void EditService::applicationExit()
-{
-    stopBackupTimer();
-}
-
-void EditService::applicationRecovery()
-{
-    System::applicationExceptionOccurred = true;
-    ++recoveryCount_;
-}
-
-void EditService::stopBackupTimer() {}
 
 }  // namespace Edit

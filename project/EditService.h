@@ -1,16 +1,31 @@
 #pragma once
 
+#include <array>
 #include <atomic>
+#include <functional>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "project/EditLock.h"
+#include "project/EditSettings.h"
+#include "project/FileHistory.h"
+#include "project/ObjectAliasData.h"
 #include "project/Project.h"
 #include "project/ReadSection.h"
+#include "project/SelectionRange.h"
 #include "project/UpdateSection.h"
+
+namespace Effect {
+class EffectBase;
+}
 
 namespace Edit {
 
+class MenuSink;
+class Object;
 class Scene;
 
 // Raised by one whenever an edit begins; the automatic backup compares it with
@@ -21,9 +36,18 @@ extern std::atomic<std::uint64_t> editCounter;
 // its transaction.
 void beginEdit();
 
-// Stand-in: owns the project, the current scene and the edit lock, and opens
-// the edit transactions. It takes part in start-up, exit and recovery the way
-// the real service does, with nothing to open or save.
+// The command-line options: a project file to open, "-restart", and the mark
+// that the project was restored from the recovery file.
+enum class CommandLineOption { Project = 1, Restart = 2, Recovered = 3 };
+using CommandLineOptions = std::map<CommandLineOption, std::wstring>;
+
+// The scenes of the list for which the predicate answers true, in order.
+std::vector<std::shared_ptr<Scene>> filterSceneList(const std::vector<std::shared_ptr<Scene>>& scenes,
+                                                    const std::function<bool(const Scene&)>& predicate);
+
+// The single owner of the open project: the project, the current scene, the
+// "Edit" settings, the copy buffer, the recent-project and backup lists and the
+// edit lock. Interface thread only, except the recovery.
 class EditService {
 public:
     EditService();
@@ -31,31 +55,92 @@ public:
     EditService(const EditService&) = delete;
     EditService& operator=(const EditService&) = delete;
 
+    // Transactions.
     // Begins an edit and opens a transaction on the current scene.
     UpdateSection beginUpdateSection();
     ReadSection getReadSection();
     const std::shared_ptr<Scene>& getCurrentScene() const { return currentScene_; }
-    // Makes a scene of the project current and points the undo service at its history.
-    void setCurrentScene(std::int32_t id);
     EditLock& getLock() { return lock_; }
 
-    // Start-up list entry; there is no command line handling or project to open yet.
+    // Current scene, selection and cursor.
+    // Makes a scene current (created empty when missing) inside the caller's transaction.
+    void setCurrentScene(std::int32_t id, bool recordVisit = true);
+    bool selectObject(const std::shared_ptr<Object>& object, bool notify);
+    void setPendingDeselectObject(const std::shared_ptr<Object>& object);
+    void clearSelection(bool notify);
+    // The control is opaque to the model: it is what the input state calls back.
+    void selectObjectByClick(void* control, const std::shared_ptr<Object>& object, bool wholeGroup);
+    void clickClearSelection(void* control);
+    void selectFocusObjectSection(const std::shared_ptr<Object>& object, std::int32_t sectionIndex);
+    void moveCursorFrameByText(const std::wstring& text, std::int32_t direction);
+    void setFocusObject(const std::shared_ptr<Object>& object);
+    void setCursorFrame(std::int32_t frame);
+    std::wstring getLayerName(std::int32_t index) const;
+
+    // Scene commands.
+    void updateScene(std::int32_t id);
+    void renameScene(std::int32_t id);
+    void settingScene(std::int32_t id, const std::wstring& name, std::int32_t videoRate, std::int32_t videoScale,
+                      std::int32_t width, std::int32_t height, const std::array<float, 4>& background,
+                      std::int32_t audioRate, const std::wstring& outputFile, std::int32_t outputWidth,
+                      std::int32_t outputHeight, bool outputAudio);
+    // Reads the scene's values and calls settingScene.
+    void openSceneSetting(std::int32_t id);
+    bool createSceneLikeCurrent(std::int32_t insertPosition);
+    bool createScene(const std::wstring& name, std::int32_t width, std::int32_t height, std::int32_t videoRate,
+                     std::int32_t videoScale, std::int32_t audioRate, const std::array<float, 4>& background,
+                     std::int32_t insertPosition);
+    void duplicateScene(std::int32_t id);
+    void deleteScene(std::int32_t id);
+    void copyScene(std::int32_t id);
+    void pasteScene(std::int32_t insertPosition);
+    void selectObjectScene(const std::shared_ptr<Object>& object);
+    void selectEffectScene(const Effect::EffectBase& effect);
+    void selectNextScene();
+    void selectPreviousScene();
+    bool loadScene(const std::wstring& path, std::int32_t insertPosition);
+    bool saveScene(std::int32_t id);
+    // The scene popup menu of the timeline (insert position -1) and the scene list.
+    void appendSceneMenu(const Scene& scene, MenuSink& menu, std::int32_t insertPosition);
+    void showInfoToolTip(const Scene& scene) const;
+    // The four tooltip lines.
+    static std::wstring makeInfoText(const Scene& scene);
+
+    // Project life cycle.
+    bool createProject(std::int32_t width, std::int32_t height, std::int32_t videoRate, std::int32_t videoScale,
+                       std::int32_t audioRate, const std::array<float, 4>& background);
+    bool loadProject(const std::wstring& path, bool askToSave, bool setPath, bool folderOnly);
+    // False when the file could not be written.
+    bool saveProject(const std::wstring& path, bool silent);
+    bool saveProjectAs();
+    bool saveCurrentProject();
+    void resetProject();
+    // False: the action that asked is cancelled.
+    bool confirmSave();
+    // Start-up list entry.
     void applicationBegin();
     // Exit list entry.
     void applicationExit();
-    // Marks the exception; there is no project to back up yet.
+    void applicationRestart();
+    // Writes the exception backup and the recovery file; may run off the
+    // interface thread without the edit lock.
     void applicationRecovery();
     void stopBackupTimer();
-
-    int beginCount() const { return beginCount_; }
+    CommandLineOptions parseCommandLine() const;
+    // The process arguments, program name first (main's argv).
+    static void setCommandLine(std::vector<std::string> arguments);
     int recoveryCount() const { return recoveryCount_; }
 
+    EditSettings settings;
     Project project;
+    ObjectAliasData copyBuffer;
+    SelectionRange copyRange;
+    ProjectHistory projectHistory;
+    BackupHistory backupHistory{*this};
 
 private:
     std::shared_ptr<Scene> currentScene_;
     EditLock lock_;
-    int beginCount_ = 0;
     int recoveryCount_ = 0;
 };
 

@@ -13,6 +13,7 @@
 namespace Edit {
 
 class GroupIdMap;
+class ObjectAliasData;
 class Object;
 
 // A scene's layers and the objects filed on them. Changing operations mark
@@ -91,6 +92,15 @@ public:
     // Files a new object from the section; on an error the object is taken out again.
     std::shared_ptr<Object> loadObjectIniFile(System::IniFile& file, const std::string& sectionName,
                                               GroupIdMap& groups);
+    // Alias readers. Each files its object on the layer and takes it out again on an error.
+    std::shared_ptr<Object> loadObjectAliasFile(System::IniFile& file, std::int32_t layer, std::int32_t start,
+                                                std::int32_t defaultEnd, bool fit);
+    std::shared_ptr<Object> loadObjectAliasFileEffect(System::IniFile& file, std::int32_t layer, std::int32_t start,
+                                                      std::int32_t end);
+    // A multi-object alias as a new copy buffer; any error discards it whole.
+    static std::unique_ptr<ObjectAliasData> loadObjectAliasFileToObjectList(System::IniFile& file);
+    static void pushObjectAliasFileToObjectList(System::IniFile& file, const std::string& sectionName,
+                                                GroupIdMap& groups, ObjectAliasData& buffer);
     void forEachControlRange(std::int32_t target, std::int32_t first, std::int32_t last,
                              const ControlRangeCallback& callback) const;
 

@@ -36,6 +36,9 @@ public:
     void saveProjectFile(const std::wstring& path) const;
     void loadProjectFile(const std::wstring& path);
     void clear();
+    // A project opened from another folder: file paths of effect items under
+    // the old folder that no longer exist move under the new one, after asking once.
+    void updateEffectItemFilePath(const std::wstring& newPath, const std::wstring& oldPath);
     // A scene file; loading reads into a scene the caller has just created.
     void saveSceneFile(const std::wstring& path, const Scene& scene) const;
     void loadSceneFile(const std::wstring& path, Scene& scene);
