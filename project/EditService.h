@@ -129,7 +129,6 @@ public:
     CommandLineOptions parseCommandLine() const;
     // The process arguments, program name first (main's argv).
     static void setCommandLine(std::vector<std::string> arguments);
-    int recoveryCount() const { return recoveryCount_; }
 
     EditSettings settings;
     Project project;
@@ -141,7 +140,6 @@ public:
 private:
     std::shared_ptr<Scene> currentScene_;
     EditLock lock_;
-    int recoveryCount_ = 0;
 };
 
 }  // namespace Edit
