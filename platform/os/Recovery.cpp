@@ -80,6 +80,8 @@ void onUnguardedSignal(int)
 
 void runThread()
 {
+    // Named, so that a look from outside can tell that the process is watched.
+    pthread_setname_np(pthread_self(), "RecoveryWatch");
     // Signals the process receives go to other threads; a fault here ends the
     // process at once, since nothing is left to save it.
     sigset_t faults;

@@ -11,7 +11,8 @@ namespace Platform::Os {
 // of the watch's own, which runs the recovery; the signalled thread waits for
 // it at most `waitMs` and then lets the signal end the process as before.
 // SIGKILL runs nothing. The recovery runs while other threads may hold any
-// lock, so it takes none it can do without. One watch at a time.
+// lock, so it takes none it can do without. One watch at a time; its thread
+// is named "RecoveryWatch".
 class RecoveryWatch {
 public:
     RecoveryWatch(std::function<void()> recovery, int waitMs);
