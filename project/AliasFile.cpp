@@ -107,7 +107,9 @@ std::shared_ptr<Object> LayerObjectManager::loadObjectAliasFile(System::IniFile&
                                                                 std::int32_t start, std::int32_t defaultEnd, bool fit)
 {
     static const char* place = "Edit::LayerObjectManager::loadObjectAliasFile";
-    if (!hasKeys(file, "Object")) {
+    // An object whose flags and name are all defaults is saved as a section
+    // without keys; only a missing section is no object alias.
+    if (!file.hasSection("Object")) {
         throw System::makeException(place, "no object section.");
     }
     checkLayerIndex(place, layer);
