@@ -136,7 +136,6 @@ public:
     CommandLineOptions parseCommandLine() const;
     // The process arguments, program name first (main's argv).
     static void setCommandLine(std::vector<std::string> arguments);
-    int recoveryCount() const { return recoveryCount_; }
 
     EditSettings settings;
     Project project;
@@ -148,7 +147,6 @@ public:
 private:
     std::shared_ptr<Scene> currentScene_;
     EditLock lock_;
-    int recoveryCount_ = 0;
 };
 
 }  // namespace Edit
