@@ -44,8 +44,8 @@ CommandLine& commandLine()
     return line;
 }
 
-// The thread that ran the start-up handler: only there may a save call the
-// listeners and hooks, which belong to the interface.
+// The thread that ran the start-up handler. A recovery on any other thread (the
+// program hangs) must not call the listeners and hooks, which belong to the interface.
 std::atomic<std::thread::id>& interfaceThread()
 {
     static std::atomic<std::thread::id> id;
@@ -159,10 +159,9 @@ void logCurrentScene(const Scene& scene)
 }
 
 // The shared part of every save. Away from the interface thread (the recovery
-// of a hung program) neither the before-save handlers nor the footer run.
-bool writeProjectFile(const Project& project, const std::wstring& path)
+// of a hung program) neither the before-save handlers nor the footer may run.
+bool writeProjectFile(const Project& project, const std::wstring& path, bool interface)
 {
-    const bool interface = onInterfaceThread();
     if (interface) {
         if (auto* events = eventService()) {
             callListeners(events->projectSaveListeners);
@@ -178,6 +177,11 @@ bool writeProjectFile(const Project& project, const std::wstring& path)
         postStatusMessage(L"プロジェクトの保存に失敗しました");
     }
     return false;
+}
+
+void logSave(const std::wstring& path)
+{
+    System::Log::infoW("Edit::EditService::saveProject", L"save project file : %s", path.c_str());
 }
 
 // Below 1 a scene has no picture, no time base or no sound rate.
@@ -309,11 +313,11 @@ bool EditService::loadProject(const std::wstring& path, bool askToSave, bool set
 
 bool EditService::saveProject(const std::wstring& path, bool silent)
 {
-    System::Log::infoW("Edit::EditService::saveProject", L"save project file : %s", path.c_str());
+    logSave(path);
     if (!silent) {
         setFooter(L"Saving...");
     }
-    const bool written = writeProjectFile(project, path);
+    const bool written = writeProjectFile(project, path, true);
     if (silent) {
         return written;
     }
@@ -484,7 +488,14 @@ void EditService::applicationRecovery()
     System::applicationExceptionOccurred = true;
     const std::wstring backup = System::FileName::makeTimestampedName(L"%Backup%/", L"ExceptionBackup", L"vnp2");
     System::Log::infoW("Edit::EditService::applicationRecovery", L"exception backup : %s", backup.c_str());
-    if (saveProject(backup, true)) {
+    bool written = false;
+    if (onInterfaceThread()) {
+        written = saveProject(backup, true);
+    } else {
+        logSave(backup);
+        written = writeProjectFile(project, backup, false);
+    }
+    if (written) {
         backupHistory.push(backup);
         copyFile(backup, kRecoverFile);
     }
