@@ -18,6 +18,7 @@
 #include "FileFixture.h"
 #include "FileText.h"
 #include "core/ApplicationState.h"
+#include "core/CoreHooks.h"
 #include "core/IniFile.h"
 #include "core/Text.h"
 #include "effect/item/EffectItemFile.h"
@@ -176,6 +177,14 @@ protected:
         }
         return paths;
     }
+
+    // The backup timer runs on a loop that the tests never turn.
+    System::ScopedHooks<System::CoreHooks> loopHooks{System::coreHooks(), [] {
+        System::CoreHooks hooks;
+        hooks.addLoopHandle = [](Sync::WaitHandle, std::function<void()>) { return true; };
+        hooks.removeLoopHandle = [](Sync::WaitHandle) {};
+        return hooks;
+    }()};
 
     static Event::EventService& eventService() { return *System::Singleton<Event::EventService>::getInstance(); }
 
@@ -558,6 +567,505 @@ TEST_F(LifecycleTest, SaveAsAndSaveCurrentChooseTheirFile)
         EXPECT_EQ(sceneNotices, moved ? std::vector<int>{0} : std::vector<int>{});
     }
     eventService().currentSceneListeners.unsubscribe(this);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<fs::path> exceptionBackups(const fs::path& folder)
+{
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().filename().string().starts_with("ExceptionBackup_")) {
+            found.push_back(entry.path());
+        }
+    }
+    return found;
+}
+
+TEST_F(LifecycleTest, RecoveryWritesTheExceptionBackupItsCopyAndDropsTheResumeFile)
+{
+    struct Row {
+        const char* name;
+        bool interfaceThread;
+        bool backupBlocked;  // a plain file stands where the backup folder was
+        bool written;
+        std::vector<std::string> handlers;
+        std::vector<std::wstring> status;
+    };
+    const std::vector<Row> rows = {
+        {"interface thread", true, false, true, {"before save"}, {}},
+        {"another thread", false, false, true, {}, {}},
+        {"interface thread, no backup folder", true, true, false, {"before save"}, {kSaveFailed}},
+        {"another thread, no backup folder", false, true, false, {}, {}},
+    };
+    std::vector<std::string> handlers;
+    eventService().projectSaveListeners.subscribe(this, [&handlers] { handlers.push_back("before save"); });
+    // The start makes this the interface thread.
+    edit.applicationBegin();
+    const fs::path backupFolder = fixed(L"%Backup%");
+    const fs::path recover = fixed(L"%AppData%/recover.vnp2");
+    const fs::path resume = fixed(L"%AppData%/resume.vnp2");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::remove_all(backupFolder);
+        fs::remove(recover);
+        if (row.backupBlocked) {
+            TestSupport::writeText(backupFolder, "not a folder");
+        } else {
+            fs::create_directories(backupFolder);
+        }
+        prepare("resume");
+        openCurrent(true, true);
+        edit.backupHistory.files.clear();
+        edit.projectHistory.files.clear();
+        handlers.clear();
+        fakes.statusMessages.clear();
+        System::applicationExceptionOccurred = false;
+        LogCapture log;
+
+        if (row.interfaceThread) {
+            edit.applicationRecovery();
+        } else {
+            std::thread([this] { edit.applicationRecovery(); }).join();
+        }
+
+        EXPECT_TRUE(System::applicationExceptionOccurred);
+        EXPECT_FALSE(fs::exists(resume));
+        EXPECT_EQ(handlers, row.handlers);
+        EXPECT_EQ(fakes.statusMessages, row.status);
+        // A silent save: the user's flag and list stay.
+        EXPECT_TRUE(undo.isModified());
+        EXPECT_TRUE(edit.projectHistory.files.empty());
+        EXPECT_EQ(fs::exists(recover), row.written);
+        if (!row.written) {
+            EXPECT_TRUE(edit.backupHistory.files.empty());
+            continue;
+        }
+        const auto backups = exceptionBackups(backupFolder);
+        ASSERT_EQ(backups.size(), 1u);
+        EXPECT_EQ(edit.backupHistory.files, std::vector<std::wstring>{System::utf8ToWide(backups[0].string())});
+        EXPECT_EQ(TestSupport::readText(recover), TestSupport::readText(backups[0]));
+        // The backup still names the user's project.
+        System::IniFile written;
+        written.loadFile(System::utf8ToWide(recover.string()));
+        EXPECT_EQ(written.getSection("project").findValue("file").text, (root / "work/current.vnp2").string());
+        EXPECT_EQ(countLines(log, System::Log::INFO, "Edit::EditService::applicationRecovery",
+                             "exception backup : " + backups[0].string()),
+                  1);
+    }
+    eventService().projectSaveListeners.unsubscribe(this);
+    fs::remove(backupFolder);
+    fs::create_directories(backupFolder);
+}
+
+TEST_F(LifecycleTest, RecoveryFileIsRestoredAtTheNextStart)
+{
+    openCurrent(true, true);
+    scene().name = L"crashed";
+    edit.applicationRecovery();
+    System::applicationExceptionOccurred = false;
+    edit.resetProject();
+    fakes.confirms = {true};
+    edit.applicationBegin();
+    EXPECT_EQ(edit.project.findScene(0)->name, L"crashed");
+    EXPECT_EQ(edit.project.path, full("work/current.vnp2"));
+    EXPECT_FALSE(fs::exists(fixed(L"%AppData%/recover.vnp2")));
+    // The exception backup stays listed.
+    EXPECT_EQ(exceptionBackups(fixed(L"%Backup%")).size(), 1u);
+}
+
+TEST_F(LifecycleTest, ExitWritesTheResumeFileOnlyWhenOnAndNotFailed)
+{
+    const struct {
+        bool editResume;
+        bool failed;
+        bool written;
+    } rows[] = {{true, false, true}, {true, true, false}, {false, false, false}};
+    const fs::path resume = fixed(L"%AppData%/resume.vnp2");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.editResume) + std::to_string(row.failed));
+        fs::remove(resume);
+        openCurrent(true, true);
+        edit.projectHistory.files.clear();
+        edit.settings.editResume = row.editResume ? 1 : 0;
+        System::applicationExceptionOccurred = row.failed;
+        edit.backupHistory.startTimer();
+        ASSERT_NE(edit.backupHistory.timer.getId(), 0u);
+
+        eventService().exitListeners.call();
+        EXPECT_EQ(fs::exists(resume), row.written);
+        EXPECT_EQ(edit.backupHistory.timer.getId(), 0u);
+        EXPECT_TRUE(undo.isModified());
+        EXPECT_TRUE(edit.projectHistory.files.empty());
+    }
+}
+
+TEST_F(LifecycleTest, RestartSavesTheRestartFileFirstAndIsRefusedWhenItCannot)
+{
+    struct Row {
+        const char* name;
+        bool requestedBefore;
+        bool outputRunning;
+        bool restartBlocked;  // a folder stands where the restart file goes
+        bool requested;
+        int quits;
+        bool written;
+        const char* warning;
+    };
+    const std::vector<Row> rows = {
+        {"restarts", false, false, false, true, 1, true, nullptr},
+        {"already requested", true, false, false, true, 0, false, nullptr},
+        {"file output running", false, true, false, false, 0, false, "can not restart because output file"},
+        {"restart file not writable", false, false, true, false, 0, false,
+         "can not restart because restart file not saved"},
+    };
+    const fs::path restart = fixed(L"%AppData%/restart.vnp2");
+    int quits = 0;
+    bool outputRunning = false;
+    fakes.hooks->postQuit = [&quits] { ++quits; };
+    fakes.hooks->isOutputRunning = [&outputRunning] { return outputRunning; };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::remove_all(restart);
+        if (row.restartBlocked) {
+            fs::create_directories(restart);
+        }
+        openCurrent(true, true);
+        System::applicationRestartRequested = row.requestedBefore;
+        outputRunning = row.outputRunning;
+        quits = 0;
+        LogCapture log;
+
+        edit.applicationRestart();
+        EXPECT_EQ(System::applicationRestartRequested, row.requested);
+        EXPECT_EQ(quits, row.quits);
+        EXPECT_EQ(fs::is_regular_file(restart), row.written);
+        EXPECT_TRUE(undo.isModified());
+        long warnings = 0;
+        for (const auto& line : log.snapshot()) {
+            warnings += line.type == &System::Log::WARN ? 1 : 0;
+        }
+        EXPECT_EQ(warnings, row.warning ? 1 : 0);
+        if (row.warning) {
+            EXPECT_EQ(countLines(log, System::Log::WARN, "Edit::EditService::applicationRestart", row.warning), 1);
+        }
+        if (row.requested && !row.requestedBefore) {
+            // Once a restart is under way nothing asks to save.
+            EXPECT_TRUE(edit.confirmSave());
+            EXPECT_TRUE(fakes.asked.empty());
+        }
+    }
+    fs::remove_all(restart);
+}
+
+TEST_F(LifecycleTest, ConfirmSaveAsksOnlyForUnsavedChanges)
+{
+    struct Row {
+        const char* name;
+        bool restartRequested;
+        bool modified;
+        std::optional<SaveAnswer> answer;
+        bool result;
+        bool saved;
+    };
+    const std::vector<Row> rows = {
+        {"not modified", false, false, std::nullopt, true, false},
+        {"restart under way", true, true, std::nullopt, true, false},
+        {"Yes", false, true, SaveAnswer::Yes, true, true},
+        {"No", false, true, SaveAnswer::No, true, false},
+        {"Cancel", false, true, SaveAnswer::Cancel, false, false},
+    };
+    const fs::path current = root / "work" / "current.vnp2";
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::remove(current);
+        openCurrent(row.modified, true);
+        System::applicationRestartRequested = row.restartRequested;
+        fakes.asked.clear();
+        if (row.answer) {
+            fakes.saveAnswers = {*row.answer};
+        }
+        EXPECT_EQ(edit.confirmSave(), row.result);
+        EXPECT_EQ(fakes.asked, row.answer ? std::vector<std::wstring>{L"save?:" + kSaveText}
+                                          : std::vector<std::wstring>{});
+        EXPECT_EQ(fs::exists(current), row.saved);
+        EXPECT_EQ(undo.isModified(), row.modified && !row.saved);
+    }
+}
+
+TEST_F(LifecycleTest, CommandLineTakesTheLastProjectAndTheRestartOption)
+{
+    struct Row {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::optional<std::string> project;
+        bool restart;
+        std::vector<std::string> logs;
+    };
+    const std::vector<Row> rows = {
+        {"program name only", {"/opt/quelmo2/quelmo2.vnp2"}, std::nullopt, false, {}},
+        {"a project", {"q", "p/one.vnp2"}, "p/one.vnp2", false, {"project : p/one.vnp2"}},
+        {"the later project wins", {"q", "one.vnp2", "two.vnp2"}, "two.vnp2", false,
+         {"project : one.vnp2", "project : two.vnp2"}},
+        {"other files and options are ignored", {"q", "a.txt", "-x", "-Restart", "b.VNP2", "c.vnp", "d.vnp2x", "e"},
+         std::nullopt, false, {}},
+        {"restart", {"q", "-restart", "x.vnp2"}, "x.vnp2", true, {"option : restart", "project : x.vnp2"}},
+        {"an option that names a project is still an option", {"q", "-a.vnp2"}, std::nullopt, false, {}},
+        {"a dot in a folder is not an extension", {"q", "dir.vnp2/file"}, std::nullopt, false, {}},
+        {"kept unexpanded", {"q", "%AppData%/x.vnp2"}, "%AppData%/x.vnp2", false, {"project : %AppData%/x.vnp2"}},
+        {"a Japanese name", {"q", "作品/動画.vnp2"}, "作品/動画.vnp2", false, {"project : 作品/動画.vnp2"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Edit::EditService::setCommandLine(row.arguments);
+        LogCapture log;
+        const auto options = edit.parseCommandLine();
+        Edit::CommandLineOptions expected;
+        if (row.project) {
+            expected[Edit::CommandLineOption::Project] = System::utf8ToWide(*row.project);
+        }
+        if (row.restart) {
+            expected[Edit::CommandLineOption::Restart] = L"";
+        }
+        EXPECT_EQ(options, expected);
+        std::vector<std::string> lines;
+        for (const auto& line : log.snapshot()) {
+            EXPECT_EQ(line.type, &System::Log::INFO);
+            EXPECT_EQ(line.source, "Edit::EditService::parseCommandLine");
+            lines.push_back(line.message);
+        }
+        EXPECT_EQ(lines, row.logs);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LifecycleTest, StartSetsClampedListLimitsTrimsBothListsAndStartsTheTimer)
+{
+    struct Row {
+        std::int32_t historyMax;
+        std::int32_t backupMax;
+        std::int32_t historyLimit;
+        std::int32_t backupLimit;
+        bool timer;
+    };
+    const std::vector<Row> rows = {
+        {-3, 150, 0, 100, true},
+        {2, 3, 2, 3, true},
+        {100, 0, 100, 0, false},
+    };
+    const fs::path folder = fixed(L"%Backup%");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.historyMax) + " " + std::to_string(row.backupMax));
+        std::vector<std::wstring> recent;
+        std::vector<std::wstring> backups;
+        for (int i = 0; i < 5; ++i) {
+            recent.push_back(full("work/p" + std::to_string(i) + ".vnp2"));
+            const fs::path backup = folder / ("AutoBackup_2026-01-0" + std::to_string(i + 1) + "_00-00-00-000.vnp2");
+            TestSupport::writeText(backup, "[project]\r\n");
+            backups.push_back(System::utf8ToWide(backup.string()));
+        }
+        edit.projectHistory.files = recent;
+        edit.backupHistory.files = backups;
+        edit.backupHistory.stopTimer();
+        edit.settings.historyFileMax = row.historyMax;
+        edit.settings.autoBackupFileMax = row.backupMax;
+
+        edit.applicationBegin();
+        EXPECT_EQ(edit.projectHistory.limit, row.historyLimit);
+        EXPECT_EQ(edit.backupHistory.limit, row.backupLimit);
+        const auto keep = [](std::vector<std::wstring> list, std::int32_t limit) {
+            list.resize(std::min<std::size_t>(list.size(), std::size_t(limit)));
+            return list;
+        };
+        EXPECT_EQ(edit.projectHistory.files, keep(recent, row.historyLimit));
+        EXPECT_EQ(edit.backupHistory.files, keep(backups, row.backupLimit));
+        for (std::size_t i = 0; i < backups.size(); ++i) {
+            EXPECT_EQ(fs::exists(fs::path(backups[i])), std::int32_t(i) < row.backupLimit) << i;
+        }
+        EXPECT_EQ(edit.backupHistory.timer.getId() != 0, row.timer);
+    }
+}
+
+TEST_F(LifecycleTest, ResetEmptiesTheProjectAndWalksTheResetListUntilAHandlerFails)
+{
+    openCurrent(true, true);
+    edit.project.getOrCreateScene(3);
+    edit.project.copiedScene = edit.project.findScene(3);
+    {
+        auto section = edit.beginUpdateSection();
+        edit.setCurrentScene(3);
+    }
+    auto object = addObject(0, 0, 9);
+    edit.copyBuffer.pushObject(*object);
+    std::vector<std::string> calls;
+    std::vector<int> sceneNotices;
+    eventService().projectLoadListeners.subscribe(this, [&calls] { calls.push_back("first"); });
+    eventService().projectLoadListeners.subscribe(this, [&calls] {
+        calls.push_back("second");
+        throw std::runtime_error("handler failed");
+    });
+    eventService().projectLoadListeners.subscribe(this, [&calls] { calls.push_back("third"); });
+    eventService().currentSceneListeners.subscribe(this, [&sceneNotices](int id) { sceneNotices.push_back(id); });
+    LogCapture log;
+
+    edit.resetProject();
+    eventService().projectLoadListeners.unsubscribe(this);
+    eventService().currentSceneListeners.unsubscribe(this);
+
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(sceneNotices, std::vector<int>{0});
+    EXPECT_FALSE(undo.isModified());
+    EXPECT_TRUE(edit.copyBuffer.empty());
+    EXPECT_TRUE(edit.project.path.empty());
+    EXPECT_EQ(edit.project.copiedScene, nullptr);
+    ASSERT_EQ(edit.project.scenes.size(), 1u);
+    EXPECT_EQ(edit.getCurrentScene(), edit.project.findScene(0));
+    EXPECT_EQ(edit.getCurrentScene()->name, L"Root");
+    EXPECT_EQ(undo.getHistory(), &edit.getCurrentScene()->undoHistory);
+    EXPECT_EQ(object->layer, -1);
+    EXPECT_EQ(countLines(log, System::Log::INFO, "Edit::EditService::updateScene", "set current scnene [Root](0)"), 1);
+}
+
+TEST_F(LifecycleTest, CreateProjectTakesTheDialogsValuesAndRefusesUnusableOnes)
+{
+    struct Row {
+        const char* name;
+        std::optional<Edit::SceneDialogValues> answer;
+        bool result;
+        std::vector<std::wstring> asked;
+    };
+    const auto values = [](std::int32_t width, std::int32_t scale, std::int32_t audioRate) {
+        Edit::SceneDialogValues v;
+        v.width = width;
+        v.height = 360;
+        v.videoRate = 24;
+        v.videoScale = scale;
+        v.audioRate = audioRate;
+        v.background = {0.5f, 0.25f, 0.0f, 1.0f};
+        v.outputWidth = 320;
+        v.outputHeight = 180;
+        v.outputAudio = false;
+        return v;
+    };
+    const std::wstring dialog = L"scene dialog:プロジェクトを新規作成";
+    const std::vector<Row> rows = {
+        {"Cancel", std::nullopt, false, {dialog}},
+        {"OK", values(640, 1, 44100), true, {dialog}},
+        {"no width", values(0, 1, 44100), false, {dialog, L"error:invalid scene settings."}},
+        {"no time scale", values(640, 0, 44100), false, {dialog, L"error:invalid scene settings."}},
+        {"negative audio rate", values(640, 1, -1), false, {dialog, L"error:invalid scene settings."}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        openCurrent(true, true);
+        edit.backupHistory.stopTimer();
+        fakes.asked.clear();
+        fakes.shownScenes.clear();
+        fakes.sceneAnswers = {row.answer};
+        LogCapture log;
+
+        EXPECT_EQ(edit.createProject(1280, 720, 30, 1, 48000, {0.0f, 0.0f, 1.0f, 1.0f}), row.result);
+        EXPECT_EQ(fakes.asked, row.asked);
+        ASSERT_EQ(fakes.shownScenes.size(), 1u);
+        const auto& shown = fakes.shownScenes[0];
+        EXPECT_FALSE(shown.name.has_value());
+        EXPECT_EQ(std::tie(shown.width, shown.height, shown.videoRate, shown.videoScale, shown.audioRate),
+                  std::make_tuple(1280, 720, 30, 1, 48000));
+        EXPECT_EQ(shown.background, (std::array<float, 4>{0.0f, 0.0f, 1.0f, 1.0f}));
+        EXPECT_EQ(std::tie(shown.outputWidth, shown.outputHeight, shown.outputAudio), std::make_tuple(0, 0, true));
+
+        const Edit::Scene& root0 = *edit.project.findScene(0);
+        EXPECT_EQ(edit.getCurrentScene().get(), &root0);
+        EXPECT_EQ(edit.backupHistory.timer.getId() != 0, row.result);
+        EXPECT_EQ(countLines(log, System::Log::INFO, "Edit::EditService::createProject", "create project file"),
+                  row.result ? 1 : 0);
+        if (!row.result) {
+            EXPECT_EQ(root0.name, L"current");
+            EXPECT_EQ(edit.project.path, full("work/current.vnp2"));
+            EXPECT_TRUE(undo.isModified());
+            continue;
+        }
+        EXPECT_EQ(root0.name, L"Root");
+        EXPECT_TRUE(edit.project.path.empty());
+        EXPECT_FALSE(undo.isModified());
+        EXPECT_EQ(std::tie(root0.width, root0.height, root0.videoRate, root0.videoScale, root0.audioRate),
+                  std::make_tuple(640, 360, 24, 1, 44100));
+        EXPECT_EQ(root0.background, (std::array<float, 4>{0.5f, 0.25f, 0.0f, 1.0f}));
+        EXPECT_EQ(std::tie(root0.outputWidth, root0.outputHeight, root0.outputAudio), std::make_tuple(320, 180, false));
+    }
+}
+
+TEST_F(LifecycleTest, MovedProjectReplacesOnlyTheLeadingOldFolderOfMissingFiles)
+{
+    const std::string r = root.string();
+    fs::create_directories(root / "old");
+    TestSupport::writeText(root / "old" / "here.png", "png");
+    // Before and after an OK.
+    const std::vector<std::pair<std::string, std::string>> items = {
+        {r + "/old/gone.png", r + "/new/gone.png"},
+        {r + "/old/sub/gone.png", r + "/new/sub/gone.png"},
+        {r + "/old/here.png", r + "/old/here.png"},
+        {r + "/OLD/gone.png", r + "/OLD/gone.png"},
+        {r + "/elsewhere/old/gone.png", r + "/elsewhere/old/gone.png"},
+        {r + "/old/copy" + r + "/old/x.png", r + "/new/copy" + r + "/old/x.png"},
+        {"", ""},
+        {r + "/oldest/gone.png", r + "/oldest/gone.png"},
+    };
+    struct Mode {
+        const char* name;
+        std::string oldPath;
+        std::string newPath;
+        std::deque<bool> confirms;
+        bool moved;
+    };
+    const std::vector<Mode> modes = {
+        {"OK", r + "/old/p.vnp2", r + "/new/p.vnp2", {true}, true},
+        {"Cancel", r + "/old/p.vnp2", r + "/new/p.vnp2", {false}, false},
+        {"old path without folder", "p.vnp2", r + "/new/p.vnp2", {}, false},
+        {"same folder", r + "/new/q.vnp2", r + "/new/p.vnp2", {}, false},
+    };
+    for (const auto& mode : modes) {
+        SCOPED_TRACE(mode.name);
+        edit.resetProject();
+        // Two items an effect, over two scenes and two layers.
+        std::vector<FileItemEffect*> effects;
+        for (std::size_t i = 0; i < items.size(); i += 2) {
+            auto& layers = edit.project.getOrCreateScene(i < items.size() / 2 ? 0 : 3)->layers;
+            const std::int32_t layer = (i / 2) % 2 == 0 ? 0 : 2;
+            const std::size_t position = layers.addObject(layer, std::int32_t(i) * 10, std::int32_t(i) * 10 + 5);
+            auto effect = std::make_shared<FileItemEffect>();
+            effect->first.path = System::utf8ToWide(items[i].first);
+            effect->second.path = System::utf8ToWide(items[i + 1].first);
+            layers.entries[std::size_t(layer)]->objects[position]->effects.list.push_back(effect);
+            layers.updateLayerObjectList();
+            effects.push_back(effect.get());
+        }
+        fakes.asked.clear();
+        fakes.confirms = mode.confirms;
+        LogCapture log;
+
+        edit.project.updateEffectItemFilePath(System::utf8ToWide(mode.newPath), System::utf8ToWide(mode.oldPath));
+        EXPECT_EQ(fakes.asked.size(), mode.confirms.size());
+        long changed = 0;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const auto& [before, after] = items[i];
+            const auto& item = i % 2 == 0 ? effects[i / 2]->first : effects[i / 2]->second;
+            const std::string expected = mode.moved ? after : before;
+            EXPECT_EQ(System::wideToUtf8(item.path), expected) << i;
+            if (expected != before) {
+                ++changed;
+                EXPECT_EQ(countLines(log, System::Log::INFO, "Edit::Project::updateEffectItemFilePath",
+                                     "update file path [" + before + "] -> [" + after + "]"),
+                          1);
+            }
+        }
+        EXPECT_EQ(long(log.snapshot().size()), changed);
+    }
 }
 
 }  // namespace
