@@ -486,10 +486,16 @@ void EditService::applicationRestart()
 void EditService::applicationRecovery()
 {
     System::applicationExceptionOccurred = true;
+    const bool interface = onInterfaceThread();
+    // Elsewhere the timer belongs to a loop this thread must not touch; the flag
+    // above already keeps it from writing backups.
+    if (interface) {
+        stopBackupTimer();
+    }
     const std::wstring backup = System::FileName::makeTimestampedName(L"%Backup%/", L"ExceptionBackup", L"vnp2");
     System::Log::infoW("Edit::EditService::applicationRecovery", L"exception backup : %s", backup.c_str());
     bool written = false;
-    if (onInterfaceThread()) {
+    if (interface) {
         written = saveProject(backup, true);
     } else {
         logSave(backup);

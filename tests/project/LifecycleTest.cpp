@@ -623,6 +623,8 @@ TEST_F(LifecycleTest, RecoveryWritesTheExceptionBackupItsCopyAndDropsTheResumeFi
         handlers.clear();
         fakes.statusMessages.clear();
         System::applicationExceptionOccurred = false;
+        edit.backupHistory.startTimer();
+        ASSERT_NE(edit.backupHistory.timer.getId(), 0u);
         LogCapture log;
 
         if (row.interfaceThread) {
@@ -635,6 +637,8 @@ TEST_F(LifecycleTest, RecoveryWritesTheExceptionBackupItsCopyAndDropsTheResumeFi
         EXPECT_FALSE(fs::exists(resume));
         EXPECT_EQ(handlers, row.handlers);
         EXPECT_EQ(fakes.statusMessages, row.status);
+        // Only the interface thread may stop the loop's timer.
+        EXPECT_EQ(edit.backupHistory.timer.getId() == 0, row.interfaceThread);
         // A silent save: the user's flag and list stay.
         EXPECT_TRUE(undo.isModified());
         EXPECT_TRUE(edit.projectHistory.files.empty());
