@@ -69,23 +69,23 @@ void deleteFile(const std::wstring& path)
     std::filesystem::remove(Platform::Os::toFileSystemPath(System::FileName::expandedPath(path)), error);
 }
 
-// The recovery file replaces the old one only once it is complete.
-bool copyFile(const std::wstring& source, const std::wstring& target)
+// The recovery file replaces the old one only once it is complete. A failure
+// is logged: the exception backup itself is still listed.
+void copyFile(const std::wstring& source, const std::wstring& target)
 {
     try {
         System::File in;
         in.open(System::FileName::expandedPath(source), System::File::READ);
         System::File out;
         out.open(System::FileName::expandedPath(target), System::File::WRITE_ATOMIC);
-        char buffer[65536];
-        while (const std::uint32_t count = in.read(buffer, sizeof buffer)) {
-            out.write(buffer, count);
+        // Not on the stack: a recovery may run on a small one.
+        std::vector<char> buffer(65536);
+        while (const std::uint32_t count = in.read(buffer.data(), std::uint32_t(buffer.size()))) {
+            out.write(buffer.data(), count);
         }
         out.finish();
-        return true;
     } catch (const std::exception& e) {
         System::Log::error("Edit::EditService::applicationRecovery", "%s", e.what());
-        return false;
     }
 }
 
