@@ -184,13 +184,6 @@ void logSave(const std::wstring& path)
     System::Log::infoW("Edit::EditService::saveProject", L"save project file : %s", path.c_str());
 }
 
-// Below 1 a scene has no picture, no time base or no sound rate.
-bool isValidSceneSetting(const SceneDialogValues& values)
-{
-    return values.width >= 1 && values.height >= 1 && values.videoRate >= 1 && values.videoScale >= 1 &&
-           values.audioRate >= 1;
-}
-
 }  // namespace
 
 void EditService::resetProject()
@@ -226,13 +219,7 @@ bool EditService::createProject(std::int32_t width, std::int32_t height, std::in
     values.outputHeight = 0;
     values.outputAudio = true;
     const auto& dialog = projectHooks().showSceneDialog;
-    if (!dialog || !dialog(values)) {
-        return false;
-    }
-    if (!isValidSceneSetting(values)) {
-        if (const auto& error = projectHooks().showError) {
-            error(L"invalid scene settings.");
-        }
+    if (!dialog || !dialog(values) || !checkSceneSettings(values)) {
         return false;
     }
     resetProject();

@@ -941,7 +941,7 @@ TEST_F(LifecycleTest, CreateProjectTakesTheDialogsValuesAndRefusesUnusableOnes)
         const char* name;
         std::optional<Edit::SceneDialogValues> answer;
         bool result;
-        std::vector<std::wstring> asked;
+        std::vector<std::wstring> status;
     };
     const auto values = [](std::int32_t width, std::int32_t scale, std::int32_t audioRate) {
         Edit::SceneDialogValues v;
@@ -956,25 +956,27 @@ TEST_F(LifecycleTest, CreateProjectTakesTheDialogsValuesAndRefusesUnusableOnes)
         v.outputAudio = false;
         return v;
     };
-    const std::wstring dialog = L"scene dialog:プロジェクトを新規作成";
+    const std::wstring invalid = L"invalid scene settings.";
     const std::vector<Row> rows = {
-        {"Cancel", std::nullopt, false, {dialog}},
-        {"OK", values(640, 1, 44100), true, {dialog}},
-        {"no width", values(0, 1, 44100), false, {dialog, L"error:invalid scene settings."}},
-        {"no time scale", values(640, 0, 44100), false, {dialog, L"error:invalid scene settings."}},
-        {"negative audio rate", values(640, 1, -1), false, {dialog, L"error:invalid scene settings."}},
+        {"Cancel", std::nullopt, false, {}},
+        {"OK", values(640, 1, 44100), true, {}},
+        {"no width", values(0, 1, 44100), false, {invalid}},
+        {"no time scale", values(640, 0, 44100), false, {invalid}},
+        {"negative audio rate", values(640, 1, -1), false, {invalid}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         openCurrent(true, true);
         edit.backupHistory.stopTimer();
         fakes.asked.clear();
+        fakes.statusMessages.clear();
         fakes.shownScenes.clear();
         fakes.sceneAnswers = {row.answer};
         LogCapture log;
 
         EXPECT_EQ(edit.createProject(1280, 720, 30, 1, 48000, {0.0f, 0.0f, 1.0f, 1.0f}), row.result);
-        EXPECT_EQ(fakes.asked, row.asked);
+        EXPECT_EQ(fakes.asked, std::vector<std::wstring>{L"scene dialog:プロジェクトを新規作成"});
+        EXPECT_EQ(fakes.statusMessages, row.status);
         ASSERT_EQ(fakes.shownScenes.size(), 1u);
         const auto& shown = fakes.shownScenes[0];
         EXPECT_FALSE(shown.name.has_value());
