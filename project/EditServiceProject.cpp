@@ -1,46 +1,542 @@
 #include "project/EditService.h"
 
-#include "core/ApplicationState.h"
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <filesystem>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
 
-// Not yet built: the project life cycle.
+#include "core/ApplicationState.h"
+#include "core/EventService.h"
+#include "core/File.h"
+#include "core/FileName.h"
+#include "core/Log.h"
+#include "core/Singleton.h"
+#include "core/Text.h"
+#include "effect/EffectBase.h"
+#include "effect/item/EffectItem.h"
+#include "platform/os/PosixFile.h"
+#include "project/Object.h"
+#include "project/ProjectHooks.h"
+#include "project/Scene.h"
+#include "project/undo/UndoService.h"
+
 namespace Edit {
 
-bool EditService::createProject(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
-                                const std::array<float, 4>&)
+namespace {
+
+constexpr const wchar_t* kProjectFilter = L"ProjectFile (*.vnp2)";
+constexpr const wchar_t* kRecoverFile = L"%AppData%/recover.vnp2";
+constexpr const wchar_t* kRestartFile = L"%AppData%/restart.vnp2";
+constexpr const wchar_t* kResumeFile = L"%AppData%/resume.vnp2";
+
+struct CommandLine {
+    std::mutex mutex;
+    std::vector<std::string> arguments;
+};
+
+CommandLine& commandLine()
 {
+    static CommandLine line;
+    return line;
+}
+
+// The thread that ran the start-up handler. A recovery on any other thread (the
+// program hangs) must not call the listeners and hooks, which belong to the interface.
+std::atomic<std::thread::id>& interfaceThread()
+{
+    static std::atomic<std::thread::id> id;
+    return id;
+}
+
+bool onInterfaceThread()
+{
+    return interfaceThread().load() == std::this_thread::get_id();
+}
+
+bool fileExists(const std::wstring& path)
+{
+    std::error_code error;
+    return std::filesystem::exists(Platform::Os::toFileSystemPath(System::FileName::expandedPath(path)), error);
+}
+
+void deleteFile(const std::wstring& path)
+{
+    std::error_code error;
+    std::filesystem::remove(Platform::Os::toFileSystemPath(System::FileName::expandedPath(path)), error);
+}
+
+// The recovery file replaces the old one only once it is complete. A failure
+// is logged: the exception backup itself is still listed.
+void copyFile(const std::wstring& source, const std::wstring& target)
+{
+    try {
+        System::File in;
+        in.open(System::FileName::expandedPath(source), System::File::READ);
+        System::File out;
+        out.open(System::FileName::expandedPath(target), System::File::WRITE_ATOMIC);
+        // Not on the stack: a recovery may run on a small one.
+        std::vector<char> buffer(65536);
+        while (const std::uint32_t count = in.read(buffer.data(), std::uint32_t(buffer.size()))) {
+            out.write(buffer.data(), count);
+        }
+        out.finish();
+    } catch (const std::exception& e) {
+        System::Log::error("Edit::EditService::applicationRecovery", "%s", e.what());
+    }
+}
+
+std::size_t lastSeparator(const std::wstring& path)
+{
+    return path.find_last_of(L"/\\");
+}
+
+bool hasFileName(const std::wstring& path)
+{
+    const std::size_t separator = lastSeparator(path);
+    return separator == std::wstring::npos ? !path.empty() : separator + 1 < path.size();
+}
+
+// Case-sensitive, unlike System::FileName::getExtension.
+std::wstring exactExtension(const std::wstring& path)
+{
+    const std::size_t separator = lastSeparator(path);
+    const std::size_t dot = path.find_last_of(L'.');
+    if (dot == std::wstring::npos || (separator != std::wstring::npos && dot < separator)) {
+        return std::wstring();
+    }
+    return path.substr(dot + 1);
+}
+
+// The folder with its trailing separator; empty when the path names none.
+std::wstring folderOf(const std::wstring& path)
+{
+    const std::wstring expanded = System::FileName::expandedPath(path);
+    if (lastSeparator(expanded) == std::wstring::npos) {
+        return std::wstring();
+    }
+    return System::FileName::getFolder(expanded) + L"/";
+}
+
+// A failing handler ends the walk; the rest of the list is not called.
+void callListeners(const Event::ListenerList<>& list)
+{
+    try {
+        list.call();
+    } catch (...) {
+    }
+}
+
+Event::EventService* eventService()
+{
+    return System::Singleton<Event::EventService>::getInstance();
+}
+
+Undo::UndoService* undoService()
+{
+    return System::Singleton<Undo::UndoService>::getInstance();
+}
+
+void setFooter(const std::wstring& text)
+{
+    if (const auto& footer = projectHooks().setFooterStatus) {
+        footer(text);
+    }
+}
+
+bool confirm(const std::wstring& text)
+{
+    const auto& ask = projectHooks().showConfirm;
+    return ask ? ask(text, true) : true;
+}
+
+void logCurrentScene(const Scene& scene)
+{
+    System::Log::infoW("Edit::EditService::updateScene", L"set current scnene [%s](%d)", scene.name.c_str(), scene.id);
+}
+
+// The shared part of every save. Away from the interface thread (the recovery
+// of a hung program) neither the before-save handlers nor the footer may run.
+bool writeProjectFile(const Project& project, const std::wstring& path, bool interface)
+{
+    if (interface) {
+        if (auto* events = eventService()) {
+            callListeners(events->projectSaveListeners);
+        }
+    }
+    try {
+        project.saveProjectFile(path);
+        return true;
+    } catch (const std::exception& e) {
+        System::Log::error("Edit::EditService::saveProject", "%s", e.what());
+    }
+    if (interface) {
+        postStatusMessage(L"プロジェクトの保存に失敗しました");
+    }
     return false;
 }
 
-bool EditService::loadProject(const std::wstring&, bool, bool, bool) { return false; }
+void logSave(const std::wstring& path)
+{
+    System::Log::infoW("Edit::EditService::saveProject", L"save project file : %s", path.c_str());
+}
 
-bool EditService::saveProject(const std::wstring&, bool) { return false; }
+}  // namespace
 
-bool EditService::saveProjectAs() { return false; }
+void EditService::resetProject()
+{
+    UpdateSection section = beginUpdateSection();
+    if (auto* undo = undoService()) {
+        undo->setModified(false);
+    }
+    copyBuffer.clear();
+    project.clear();
+    if (auto* events = eventService()) {
+        callListeners(events->projectLoadListeners);
+    }
+    section.sceneChanged = true;
+    section.sceneId = 0;
+    setCurrentScene(0, true);
+    section.scene = currentScene_;
+    logCurrentScene(*currentScene_);
+}
 
-bool EditService::saveCurrentProject() { return false; }
+bool EditService::createProject(std::int32_t width, std::int32_t height, std::int32_t videoRate,
+                                std::int32_t videoScale, std::int32_t audioRate, const std::array<float, 4>& background)
+{
+    SceneDialogValues values;
+    values.title = L"プロジェクトを新規作成";
+    values.width = width;
+    values.height = height;
+    values.videoRate = videoRate;
+    values.videoScale = videoScale;
+    values.audioRate = audioRate;
+    values.background = background;
+    values.outputWidth = 0;
+    values.outputHeight = 0;
+    values.outputAudio = true;
+    const auto& dialog = projectHooks().showSceneDialog;
+    if (!dialog || !dialog(values) || !checkSceneSettings(values)) {
+        return false;
+    }
+    resetProject();
+    System::Log::info("Edit::EditService::createProject", "create project file");
+    UpdateSection section = beginUpdateSection();
+    section.sceneChanged = true;
+    section.sceneId = 0;
+    setCurrentScene(0, true);
+    section.scene = currentScene_;
+    logCurrentScene(*currentScene_);
+    Scene& scene = *currentScene_;
+    scene.width = values.width;
+    scene.height = values.height;
+    scene.videoRate = values.videoRate;
+    scene.videoScale = values.videoScale;
+    scene.audioRate = values.audioRate;
+    scene.background = values.background;
+    scene.outputWidth = values.outputWidth;
+    scene.outputHeight = values.outputHeight;
+    scene.outputAudio = values.outputAudio;
+    backupHistory.startTimer();
+    return true;
+}
 
-void EditService::resetProject() {}
+bool EditService::loadProject(const std::wstring& path, bool askToSave, bool setPath, bool folderOnly)
+{
+    if (!fileExists(path)) {
+        if (const auto& error = projectHooks().showError) {
+            error(L"指定のファイルが存在しません");
+        }
+        return false;
+    }
+    if (askToSave && !confirmSave()) {
+        return false;
+    }
+    resetProject();
+    System::Log::infoW("Edit::EditService::loadProject", L"load project file : %s", path.c_str());
+    setFooter(L"Loading...");
 
-bool EditService::confirmSave() { return true; }
+    const std::wstring opened = System::FileName::expandedPath(path);
+    UpdateSection section = beginUpdateSection();
+    bool read = true;
+    try {
+        project.loadProjectFile(opened);
+    } catch (const std::exception& e) {
+        System::Log::error("Edit::EditService::loadProject", "%s", e.what());
+        read = false;
+        project.clear();
+        postStatusMessage(L"プロジェクトの読み込みに失敗しました");
+    }
+    // An empty project that kept the failed file's path would be saved over that file.
+    if (read) {
+        if (folderOnly) {
+            project.path = folderOf(opened);
+        } else if (setPath) {
+            const std::wstring fromFile = project.path;
+            // Paths differing only in letter case are different files here.
+            if (!fromFile.empty() && hasFileName(fromFile) && fromFile != opened) {
+                project.updateEffectItemFilePath(opened, fromFile);
+            }
+            project.path = opened;
+        }
+    }
+    if (auto* events = eventService()) {
+        callListeners(events->projectLoadListeners);
+    }
+    section.sceneChanged = true;
+    section.sceneId = project.displaySceneId;
+    setCurrentScene(project.displaySceneId, true);
+    section.scene = currentScene_;
+    logCurrentScene(*currentScene_);
+    setFooter(L"");
+    if (read && !folderOnly) {
+        projectHistory.push(project.path);
+    }
+    return read;
+}
 
-void EditService::applicationBegin() {}
+bool EditService::saveProject(const std::wstring& path, bool silent)
+{
+    logSave(path);
+    if (!silent) {
+        setFooter(L"Saving...");
+    }
+    const bool written = writeProjectFile(project, path, true);
+    if (silent) {
+        return written;
+    }
+    if (written) {
+        if (auto* undo = undoService()) {
+            undo->setModified(false);
+        }
+    }
+    setFooter(L"");
+    if (written) {
+        projectHistory.push(project.path);
+    }
+    return written;
+}
 
-void EditService::applicationExit() { stopBackupTimer(); }
+bool EditService::saveProjectAs()
+{
+    std::wstring chosen = project.path;
+    const auto& select = projectHooks().selectSaveFile;
+    if (!select || !select(chosen, kProjectFilter)) {
+        return false;
+    }
+    if (chosen != project.path) {
+        UpdateSection section = beginUpdateSection();
+        section.sceneChanged = true;
+        section.sceneId = currentScene_ ? currentScene_->id : 0;
+        project.path = System::FileName::expandedPath(chosen);
+    }
+    return saveProject(project.path, false);
+}
 
-void EditService::applicationRestart() {}
+bool EditService::saveCurrentProject()
+{
+    if (hasFileName(project.path)) {
+        return saveProject(project.path, false);
+    }
+    return saveProjectAs();
+}
+
+bool EditService::confirmSave()
+{
+    const auto* undo = undoService();
+    if (System::applicationRestartRequested || undo == nullptr || !undo->isModified()) {
+        return true;
+    }
+    const auto& ask = projectHooks().askSave;
+    const SaveAnswer answer =
+        ask ? ask(L"現在の編集データは更新されています\nプロジェクトを保存しますか？") : SaveAnswer::Cancel;
+    switch (answer) {
+    case SaveAnswer::Yes:
+        return saveCurrentProject();
+    case SaveAnswer::No:
+        return true;
+    case SaveAnswer::Cancel:
+        break;
+    }
+    return false;
+}
+
+void EditService::setCommandLine(std::vector<std::string> arguments)
+{
+    auto& line = commandLine();
+    std::lock_guard lock(line.mutex);
+    line.arguments = std::move(arguments);
+}
+
+CommandLineOptions EditService::parseCommandLine() const
+{
+    static const char* place = "Edit::EditService::parseCommandLine";
+    std::vector<std::string> arguments;
+    {
+        auto& line = commandLine();
+        std::lock_guard lock(line.mutex);
+        arguments = line.arguments;
+    }
+    CommandLineOptions options;
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        const std::wstring argument = System::utf8ToWide(arguments[i]);
+        if (argument.starts_with(L'-')) {
+            if (argument == L"-restart") {
+                options[CommandLineOption::Restart] = std::wstring();
+                System::Log::info(place, "option : restart");
+            }
+            continue;
+        }
+        if (exactExtension(System::FileName::expandedPath(argument)) == L"vnp2") {
+            options[CommandLineOption::Project] = argument;
+            System::Log::infoW(place, L"project : %s", argument.c_str());
+        }
+    }
+    return options;
+}
+
+void EditService::applicationBegin()
+{
+    interfaceThread() = std::this_thread::get_id();
+    CommandLineOptions options = parseCommandLine();
+
+    if (fileExists(kRecoverFile)) {
+        if (confirm(L"前回アプリケーションが正常に終了しませんでした\n\nプロジェクトを復元しますか？") &&
+            loadProject(kRecoverFile, false, false, false)) {
+            options[CommandLineOption::Recovered] = std::wstring();
+        }
+        deleteFile(kRecoverFile);
+    }
+
+    if (options.count(CommandLineOption::Recovered) != 0) {
+        // Restored: neither the restart, the argument nor the resume file is opened.
+    } else if (options.count(CommandLineOption::Restart) != 0) {
+        if (fileExists(kRestartFile)) {
+            if (!loadProject(kRestartFile, false, false, false)) {
+                resetProject();
+            }
+            deleteFile(kRestartFile);
+        }
+    } else if (const auto found = options.find(CommandLineOption::Project); found != options.end()) {
+        if (!loadProject(found->second, false, true, false)) {
+            resetProject();
+        }
+    } else if (settings.editResume != 0) {
+        if (fileExists(kResumeFile) && !loadProject(kResumeFile, false, false, false)) {
+            resetProject();
+        }
+    } else {
+        resetProject();
+    }
+
+    projectHistory.limit = std::clamp(settings.historyFileMax, 0, 100);
+    backupHistory.limit = std::clamp(settings.autoBackupFileMax, 0, 100);
+    projectHistory.trim();
+    backupHistory.trim();
+    backupHistory.startTimer();
+}
+
+void EditService::applicationExit()
+{
+    stopBackupTimer();
+    if (settings.editResume != 0 && !System::applicationExceptionOccurred) {
+        saveProject(kResumeFile, true);
+    }
+}
+
+void EditService::applicationRestart()
+{
+    static const char* place = "Edit::EditService::applicationRestart";
+    if (System::applicationRestartRequested) {
+        return;
+    }
+    const auto& hooks = projectHooks();
+    if (hooks.isOutputRunning && hooks.isOutputRunning()) {
+        System::Log::warn(place, "can not restart because output file");
+        return;
+    }
+    System::Log::info(place, "restart application");
+    // Restarting without the restart file would lose the open project.
+    if (!saveProject(kRestartFile, true)) {
+        System::Log::warn(place, "can not restart because restart file not saved");
+        return;
+    }
+    System::applicationRestartRequested = true;
+    if (hooks.postQuit) {
+        hooks.postQuit();
+    }
+}
 
 void EditService::applicationRecovery()
 {
     System::applicationExceptionOccurred = true;
-    ++recoveryCount_;
+    const bool interface = onInterfaceThread();
+    // Elsewhere the timer belongs to a loop this thread must not touch; the flag
+    // above already keeps it from writing backups.
+    if (interface) {
+        stopBackupTimer();
+    }
+    const std::wstring backup = System::FileName::makeTimestampedName(L"%Backup%/", L"ExceptionBackup", L"vnp2");
+    System::Log::infoW("Edit::EditService::applicationRecovery", L"exception backup : %s", backup.c_str());
+    bool written = false;
+    if (interface) {
+        written = saveProject(backup, true);
+    } else {
+        logSave(backup);
+        written = writeProjectFile(project, backup, false);
+    }
+    if (written) {
+        backupHistory.push(backup);
+        copyFile(backup, kRecoverFile);
+    }
+    deleteFile(kResumeFile);
 }
 
-void EditService::stopBackupTimer() {}
+void EditService::stopBackupTimer()
+{
+    backupHistory.stopTimer();
+}
 
-CommandLineOptions EditService::parseCommandLine() const { return {}; }
-
-void EditService::setCommandLine(std::vector<std::string>) {}
-
-void Project::updateEffectItemFilePath(const std::wstring&, const std::wstring&) {}
+void Project::updateEffectItemFilePath(const std::wstring& newPath, const std::wstring& oldPath)
+{
+    static const char* place = "Edit::Project::updateEffectItemFilePath";
+    const std::wstring oldFolder = folderOf(oldPath);
+    const std::wstring newFolder = folderOf(newPath);
+    // Without two distinct folders a replacement would be empty or rewrite every absolute path.
+    if (oldFolder.empty() || newFolder.empty() || oldFolder == newFolder) {
+        return;
+    }
+    bool asked = false;
+    for (const auto& scene : getSceneList()) {
+        const auto& layers = scene->layers;
+        for (std::int32_t i = 0; i <= layers.lastLayer; ++i) {
+            for (const auto& object : layers.getEntry(i).objects) {
+                for (const auto& effect : object->effects.list) {
+                    for (Effect::EffectItem* item : effect->items) {
+                        const std::wstring* current = item->getFilePath();
+                        if (current == nullptr || !current->starts_with(oldFolder) || fileExists(*current)) {
+                            continue;
+                        }
+                        if (!asked) {
+                            asked = true;
+                            if (!confirm(L"プロジェクトファイルのパスが変更されています。\n\n"
+                                         L"以前のプロジェクトパスの配下の指定ファイルが存在しない場合は\n"
+                                         L"現在のプロジェクトパスの配下に変更しますか？")) {
+                                return;
+                            }
+                        }
+                        const std::wstring before = *current;
+                        const std::wstring after = newFolder + before.substr(oldFolder.size());
+                        System::Log::infoW(place, L"update file path [%s] -> [%s]", before.c_str(), after.c_str());
+                        item->setFilePath(after);
+                    }
+                }
+            }
+        }
+    }
+}
 
 }  // namespace Edit

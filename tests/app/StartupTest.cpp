@@ -82,12 +82,26 @@ std::vector<std::string> reversed(std::vector<std::string> v)
     return {v.rbegin(), v.rend()};
 }
 
+// The recovery wrote one exception backup and its copy for the next start;
+// both go, so that no later start in this process is asked to restore.
+void expectRecoveryFilesAndRemove()
+{
+    const auto recover = Platform::Os::toFileSystemPath(System::FileName::expandedPath(L"%AppData%/recover.vnp2"));
+    const auto folder = Platform::Os::toFileSystemPath(System::FileName::expandedPath(L"%Backup%"));
+    const auto backups = Platform::Os::listFolder(folder, "ExceptionBackup_*.vnp2");
+    EXPECT_TRUE(std::filesystem::is_regular_file(recover));
+    EXPECT_EQ(backups.size(), 1u);
+    std::filesystem::remove(recover);
+    for (const auto& backup : backups) {
+        std::filesystem::remove(folder / backup.name);
+    }
+}
+
 class Recorder : public App::StartupObserver {
 public:
     std::vector<std::string> created;
     std::vector<std::string> releasedRows;
     std::string failAt;
-    int recoveriesBeforeRelease = -1;
 
     void creating(const std::string& row) override
     {
@@ -96,16 +110,7 @@ public:
         }
         created.push_back(row);
     }
-    void released(const std::string& row) override
-    {
-        // The edit service is released right after the render service.
-        if (row == "Render::RenderService") {
-            if (auto* edit = System::Singleton<Edit::EditService>::getInstance()) {
-                recoveriesBeforeRelease = edit->recoveryCount();
-            }
-        }
-        releasedRows.push_back(row);
-    }
+    void released(const std::string& row) override { releasedRows.push_back(row); }
 };
 
 class StartupTest : public testing::Test {
@@ -192,7 +197,7 @@ TEST_F(StartupTest, HandlerExceptionShowsBoxOnceRecoversAndShutsDown)
     EXPECT_EQ(boxes[0].text, L"handler failed.\n\nプロジェクトをバックアップしてアプリケーションを終了します");
     EXPECT_EQ(boxes[0].caption, L"Quelmo Vantor2 [2.0.0] : Application Exception");
     EXPECT_NE(boxes[0].owner, nullptr);
-    EXPECT_EQ(recorder.recoveriesBeforeRelease, 1);
+    expectRecoveryFilesAndRemove();
     EXPECT_TRUE(System::applicationExceptionOccurred);
     EXPECT_EQ(recorder.releasedRows, reversed(kTable));
     EXPECT_TRUE(restarts.empty());
@@ -208,7 +213,7 @@ TEST_F(StartupTest, WorkerTaskFailureLeavesTheLoopIntoTheExceptionPath)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, L"task failed.\n\nプロジェクトをバックアップしてアプリケーションを終了します");
     EXPECT_EQ(boxes[0].caption, L"Quelmo Vantor2 [2.0.0] : Application Exception");
-    EXPECT_EQ(recorder.recoveriesBeforeRelease, 1);
+    expectRecoveryFilesAndRemove();
     EXPECT_TRUE(System::applicationExceptionOccurred);
     EXPECT_EQ(recorder.releasedRows, reversed(kTable));
 }
