@@ -27,6 +27,7 @@ namespace Edit {
 class MenuSink;
 class Object;
 class Scene;
+struct SceneDialogValues;
 
 // Raised by one whenever an edit begins; the automatic backup compares it with
 // its value at the last backup.
@@ -44,6 +45,12 @@ using CommandLineOptions = std::map<CommandLineOption, std::wstring>;
 // The scenes of the list for which the predicate answers true, in order.
 std::vector<std::shared_ptr<Scene>> filterSceneList(const std::vector<std::shared_ptr<Scene>>& scenes,
                                                     const std::function<bool(const Scene&)>& predicate);
+
+// False, with the footer text "invalid scene settings.", when the width, the
+// height, the frame rate, its scale or the audio rate is below 1: the picture,
+// the clock and the mixer divide or allocate by them, and scene files refuse
+// them as well. Every command that takes values from the scene dialog asks it first.
+bool checkSceneSettings(const SceneDialogValues& values);
 
 // The single owner of the open project: the project, the current scene, the
 // "Edit" settings, the copy buffer, the recent-project and backup lists and the

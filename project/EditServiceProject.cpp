@@ -44,8 +44,8 @@ CommandLine& commandLine()
     return line;
 }
 
-// The thread that ran the start-up handler: only there may a save call the
-// listeners and hooks, which belong to the interface.
+// The thread that ran the start-up handler. A recovery on any other thread (the
+// program hangs) must not call the listeners and hooks, which belong to the interface.
 std::atomic<std::thread::id>& interfaceThread()
 {
     static std::atomic<std::thread::id> id;
@@ -69,23 +69,23 @@ void deleteFile(const std::wstring& path)
     std::filesystem::remove(Platform::Os::toFileSystemPath(System::FileName::expandedPath(path)), error);
 }
 
-// The recovery file replaces the old one only once it is complete.
-bool copyFile(const std::wstring& source, const std::wstring& target)
+// The recovery file replaces the old one only once it is complete. A failure
+// is logged: the exception backup itself is still listed.
+void copyFile(const std::wstring& source, const std::wstring& target)
 {
     try {
         System::File in;
         in.open(System::FileName::expandedPath(source), System::File::READ);
         System::File out;
         out.open(System::FileName::expandedPath(target), System::File::WRITE_ATOMIC);
-        char buffer[65536];
-        while (const std::uint32_t count = in.read(buffer, sizeof buffer)) {
-            out.write(buffer, count);
+        // Not on the stack: a recovery may run on a small one.
+        std::vector<char> buffer(65536);
+        while (const std::uint32_t count = in.read(buffer.data(), std::uint32_t(buffer.size()))) {
+            out.write(buffer.data(), count);
         }
         out.finish();
-        return true;
     } catch (const std::exception& e) {
         System::Log::error("Edit::EditService::applicationRecovery", "%s", e.what());
-        return false;
     }
 }
 
@@ -159,10 +159,9 @@ void logCurrentScene(const Scene& scene)
 }
 
 // The shared part of every save. Away from the interface thread (the recovery
-// of a hung program) neither the before-save handlers nor the footer run.
-bool writeProjectFile(const Project& project, const std::wstring& path)
+// of a hung program) neither the before-save handlers nor the footer may run.
+bool writeProjectFile(const Project& project, const std::wstring& path, bool interface)
 {
-    const bool interface = onInterfaceThread();
     if (interface) {
         if (auto* events = eventService()) {
             callListeners(events->projectSaveListeners);
@@ -180,11 +179,9 @@ bool writeProjectFile(const Project& project, const std::wstring& path)
     return false;
 }
 
-// Below 1 a scene has no picture, no time base or no sound rate.
-bool isValidSceneSetting(const SceneDialogValues& values)
+void logSave(const std::wstring& path)
 {
-    return values.width >= 1 && values.height >= 1 && values.videoRate >= 1 && values.videoScale >= 1 &&
-           values.audioRate >= 1;
+    System::Log::infoW("Edit::EditService::saveProject", L"save project file : %s", path.c_str());
 }
 
 }  // namespace
@@ -222,13 +219,7 @@ bool EditService::createProject(std::int32_t width, std::int32_t height, std::in
     values.outputHeight = 0;
     values.outputAudio = true;
     const auto& dialog = projectHooks().showSceneDialog;
-    if (!dialog || !dialog(values)) {
-        return false;
-    }
-    if (!isValidSceneSetting(values)) {
-        if (const auto& error = projectHooks().showError) {
-            error(L"invalid scene settings.");
-        }
+    if (!dialog || !dialog(values) || !checkSceneSettings(values)) {
         return false;
     }
     resetProject();
@@ -309,11 +300,11 @@ bool EditService::loadProject(const std::wstring& path, bool askToSave, bool set
 
 bool EditService::saveProject(const std::wstring& path, bool silent)
 {
-    System::Log::infoW("Edit::EditService::saveProject", L"save project file : %s", path.c_str());
+    logSave(path);
     if (!silent) {
         setFooter(L"Saving...");
     }
-    const bool written = writeProjectFile(project, path);
+    const bool written = writeProjectFile(project, path, true);
     if (silent) {
         return written;
     }
@@ -482,9 +473,22 @@ void EditService::applicationRestart()
 void EditService::applicationRecovery()
 {
     System::applicationExceptionOccurred = true;
+    const bool interface = onInterfaceThread();
+    // Elsewhere the timer belongs to a loop this thread must not touch; the flag
+    // above already keeps it from writing backups.
+    if (interface) {
+        stopBackupTimer();
+    }
     const std::wstring backup = System::FileName::makeTimestampedName(L"%Backup%/", L"ExceptionBackup", L"vnp2");
     System::Log::infoW("Edit::EditService::applicationRecovery", L"exception backup : %s", backup.c_str());
-    if (saveProject(backup, true)) {
+    bool written = false;
+    if (interface) {
+        written = saveProject(backup, true);
+    } else {
+        logSave(backup);
+        written = writeProjectFile(project, backup, false);
+    }
+    if (written) {
         backupHistory.push(backup);
         copyFile(backup, kRecoverFile);
     }
