@@ -22,6 +22,7 @@
 #include "platform/ui/GuiApplication.h"
 #include "platform/ui/MessageBox.h"
 #include "project/EditService.h"
+#include "project/ProjectHooks.h"
 #include "project/undo/UndoService.h"
 #include "platform/ui/Window.h"
 #include "window/WindowService.h"
@@ -336,6 +337,24 @@ TEST_F(StartupTest, RestartCommandSavesTheRestartFileAndStartsAgainWithRestartOp
     EXPECT_EQ(restarts[0].second, std::vector<std::string>{"-restart"});
     EXPECT_TRUE(restarts[0].first.is_absolute());
     EXPECT_TRUE(std::filesystem::is_regular_file(dataFile(L"restart.vnp2")));
+}
+
+// The model's footer text reaches the main window's footer, and an empty text clears it.
+TEST_F(StartupTest, FooterHookShowsTheTextInTheMainWindow)
+{
+    std::vector<std::wstring> shown;
+    application.setLoopEntry([&] {
+        Platform::Ui::postTask([&] {
+            auto* window = System::Singleton<Window::WindowService>::getInstance()->getMainWindow();
+            for (const wchar_t* text : {L"Saving...", L""}) {
+                Edit::projectHooks().setFooterStatus(text);
+                shown.push_back(window->statusText());
+            }
+            Platform::Ui::quitEventLoop();
+        });
+    });
+    EXPECT_EQ(application.run(), 0);
+    EXPECT_EQ(shown, (std::vector<std::wstring>{L"Saving...", L""}));
 }
 
 // Closing the main window asks about unsaved work first: Cancel keeps the

@@ -124,13 +124,21 @@ Group2=1
 PROJECT
 }
 
-# start_editor NAME [ARGS...]: starts the editor in the background with its
-# output in $QV_TEST_TMP/NAME.log; sets editor_pid and editor_log.
-start_editor() {
+# start_command NAME COMMAND...: starts the command (the editor under some
+# restriction) in the background with its output in $QV_TEST_TMP/NAME.log;
+# sets editor_pid and editor_log.
+start_command() {
   editor_log="$QV_TEST_TMP/$1.log"
   shift
-  "$program" "$@" >"$editor_log" 2>&1 &
+  "$@" >"$editor_log" 2>&1 &
   editor_pid=$!
+}
+
+# start_editor NAME [ARGS...]: the editor itself with those arguments.
+start_editor() {
+  name=$1
+  shift
+  start_command "$name" "$program" "$@"
 }
 
 # fail TEXT: reports, shows the editor's output and log files, stops the editor.
