@@ -433,6 +433,18 @@ IniFile::~IniFile()
     }
 }
 
+void IniFile::loadFileOrRaise(const std::wstring& path, const char* place)
+{
+    switch (loadFile(path)) {
+    case LoadResult::Read:
+        return;
+    case LoadResult::TooLarge:
+        throw makeFormattedException(place, "file too large.", L"%s", path.c_str());
+    default:
+        throw makeFormattedException(place, "failed to open file.", L"%s", path.c_str());
+    }
+}
+
 IniFile::LoadResult IniFile::loadFile(const std::wstring& path, bool merge, bool ansi)
 {
     const std::wstring expanded = FileName::expandedPath(path);

@@ -36,14 +36,7 @@ void readAliasFile(System::IniFile& file, const std::wstring& path, const char* 
 {
     file.limits.fileBytes = AliasFileByteLimit;
     file.limits.sections = AliasFileSectionLimit;
-    switch (file.loadFile(path)) {
-    case System::IniFile::LoadResult::Read:
-        return;
-    case System::IniFile::LoadResult::TooLarge:
-        throw System::makeFormattedException(place, "file too large.", L"%s", path.c_str());
-    default:
-        throw System::makeFormattedException(place, "failed to open file.", L"%s", path.c_str());
-    }
+    file.loadFileOrRaise(path, place);
 }
 
 bool isEffectAlias(const std::wstring& path)

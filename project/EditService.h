@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,11 +47,15 @@ using CommandLineOptions = std::map<CommandLineOption, std::wstring>;
 std::vector<std::shared_ptr<Scene>> filterSceneList(const std::vector<std::shared_ptr<Scene>>& scenes,
                                                     const std::function<bool(const Scene&)>& predicate);
 
-// False, with the footer text "invalid scene settings.", when the width, the
-// height, the frame rate, its scale or the audio rate is below 1: the picture,
-// the clock and the mixer divide or allocate by them, and scene files refuse
-// them as well. Every command that takes values from the scene dialog asks it first.
-bool checkSceneSettings(const SceneDialogValues& values);
+// The scene dialog's values for a new scene: no output size, audio on.
+SceneDialogValues makeNewSceneValues(const wchar_t* title, std::optional<std::wstring> name, std::int32_t width,
+                                     std::int32_t height, std::int32_t videoRate, std::int32_t videoScale,
+                                     std::int32_t audioRate, const std::array<float, 4>& background);
+// Shows the scene dialog. False on Cancel, or with the footer text "invalid
+// scene settings." when the width, the height, the frame rate, its scale or
+// the audio rate is below 1: the picture, the clock and the mixer divide or
+// allocate by them, and scene files refuse them as well.
+bool askSceneSettings(SceneDialogValues& values);
 
 // The single owner of the open project: the project, the current scene, the
 // "Edit" settings, the copy buffer, the recent-project and backup lists and the

@@ -207,19 +207,9 @@ void EditService::resetProject()
 bool EditService::createProject(std::int32_t width, std::int32_t height, std::int32_t videoRate,
                                 std::int32_t videoScale, std::int32_t audioRate, const std::array<float, 4>& background)
 {
-    SceneDialogValues values;
-    values.title = L"プロジェクトを新規作成";
-    values.width = width;
-    values.height = height;
-    values.videoRate = videoRate;
-    values.videoScale = videoScale;
-    values.audioRate = audioRate;
-    values.background = background;
-    values.outputWidth = 0;
-    values.outputHeight = 0;
-    values.outputAudio = true;
-    const auto& dialog = projectHooks().showSceneDialog;
-    if (!dialog || !dialog(values) || !checkSceneSettings(values)) {
+    SceneDialogValues values = makeNewSceneValues(L"プロジェクトを新規作成", std::nullopt, width, height, videoRate,
+                                                  videoScale, audioRate, background);
+    if (!askSceneSettings(values)) {
         return false;
     }
     resetProject();

@@ -39,12 +39,6 @@ std::optional<std::wstring> askString(const std::wstring& title, const std::wstr
     return input ? input(title, initial) : std::nullopt;
 }
 
-bool askSceneDialog(SceneDialogValues& values)
-{
-    const auto& dialog = projectHooks().showSceneDialog;
-    return dialog && dialog(values);
-}
-
 // Deleting a scene cannot be undone, so the question depends on what the
 // deleted scene holds, not on the current one.
 bool holdsObjects(const Scene& scene)
@@ -71,8 +65,31 @@ std::vector<std::shared_ptr<Scene>> filterSceneList(const std::vector<std::share
     return result;
 }
 
-bool checkSceneSettings(const SceneDialogValues& values)
+SceneDialogValues makeNewSceneValues(const wchar_t* title, std::optional<std::wstring> name, std::int32_t width,
+                                     std::int32_t height, std::int32_t videoRate, std::int32_t videoScale,
+                                     std::int32_t audioRate, const std::array<float, 4>& background)
 {
+    SceneDialogValues values;
+    values.title = title;
+    values.name = std::move(name);
+    values.width = width;
+    values.height = height;
+    values.videoRate = videoRate;
+    values.videoScale = videoScale;
+    values.audioRate = audioRate;
+    values.background = background;
+    values.outputWidth = 0;
+    values.outputHeight = 0;
+    values.outputAudio = true;
+    return values;
+}
+
+bool askSceneSettings(SceneDialogValues& values)
+{
+    const auto& dialog = projectHooks().showSceneDialog;
+    if (!dialog || !dialog(values)) {
+        return false;
+    }
     if (values.width < 1 || values.height < 1 || values.videoRate < 1 || values.videoScale < 1
         || values.audioRate < 1) {
         postStatusMessage(L"invalid scene settings.");
@@ -115,19 +132,12 @@ void EditService::settingScene(std::int32_t id, const std::wstring& name, std::i
     if (!scene) {
         return;
     }
-    SceneDialogValues values;
-    values.title = L"シーンの設定";
-    values.name = name;
-    values.width = width;
-    values.height = height;
-    values.videoRate = videoRate;
-    values.videoScale = videoScale;
-    values.audioRate = audioRate;
-    values.background = background;
+    SceneDialogValues values =
+        makeNewSceneValues(L"シーンの設定", name, width, height, videoRate, videoScale, audioRate, background);
     values.outputWidth = outputWidth;
     values.outputHeight = outputHeight;
     values.outputAudio = outputAudio;
-    if (!askSceneDialog(values) || !checkSceneSettings(values)) {
+    if (!askSceneSettings(values)) {
         return;
     }
     UpdateSection section = beginUpdateSection();
@@ -168,19 +178,9 @@ bool EditService::createScene(const std::wstring& name, std::int32_t width, std:
                               std::int32_t videoRate, std::int32_t videoScale, std::int32_t audioRate,
                               const std::array<float, 4>& background, std::int32_t insertPosition)
 {
-    SceneDialogValues values;
-    values.title = L"シーンを作成";
-    values.name = name;
-    values.width = width;
-    values.height = height;
-    values.videoRate = videoRate;
-    values.videoScale = videoScale;
-    values.audioRate = audioRate;
-    values.background = background;
-    values.outputWidth = 0;
-    values.outputHeight = 0;
-    values.outputAudio = true;
-    if (!askSceneDialog(values) || !checkSceneSettings(values)) {
+    SceneDialogValues values =
+        makeNewSceneValues(L"シーンを作成", name, width, height, videoRate, videoScale, audioRate, background);
+    if (!askSceneSettings(values)) {
         return false;
     }
     const std::int32_t id = project.getNewSceneId();

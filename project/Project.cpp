@@ -28,14 +28,7 @@ void loadBoundedFile(System::IniFile& file, const std::wstring& path, const char
 {
     file.limits.fileBytes = kProjectFileByteLimit;
     file.limits.sections = kProjectFileSectionLimit;
-    switch (file.loadFile(path)) {
-    case System::IniFile::LoadResult::Read:
-        return;
-    case System::IniFile::LoadResult::TooLarge:
-        throw System::makeFormattedException(place, "file too large.", L"%s", path.c_str());
-    default:
-        throw System::makeFormattedException(place, "failed to open file.", L"%s", path.c_str());
-    }
+    file.loadFileOrRaise(path, place);
 }
 
 // Plug-in data is kept as raw text; a zero byte or a carriage return inside a

@@ -347,20 +347,6 @@ protected:
         return path.wstring();
     }
 
-    std::shared_ptr<Object> place(const wchar_t* effect, std::int32_t layer, std::int32_t start, std::int32_t end)
-    {
-        auto& layers = scene().layers;
-        const std::size_t position = layers.createObject(effect, layer, start, end);
-        auto object = layers.entries[std::size_t(layer)]->objects[position];
-        layers.updateLayerObjectList();
-        return object;
-    }
-
-    std::vector<std::shared_ptr<Object>> objectsOf(std::int32_t layer)
-    {
-        return scene().layers.getEntry(layer).objects;
-    }
-
     Fixture::Catalog catalog;
     System::ScopedHooks<Edit::ProjectHooks> hooks{Edit::projectHooks()};
     std::vector<std::wstring> statusTexts;
@@ -369,7 +355,7 @@ protected:
 
 TEST_F(AliasCommandTest, OneObjectAliasIsPlacedFocusedAndUndoneInOneStep)
 {
-    place(L"テスト座標", 1, 0, 149);
+    createObject(L"テスト座標", 1, 0, 149);
     scene().view.zoom.setValue(5000);
     const auto path = write("one.object", std::string("[Object]\nname=n\n") + OneEffect);
     LogCapture log;
@@ -406,7 +392,7 @@ TEST_F(AliasCommandTest, EffectAliasIsKnownByItsExtensionInAnyCase)
 
 TEST_F(AliasCommandTest, ObjectListIsPastedAtTheTargetLayerBehindWhatIsInTheWay)
 {
-    place(L"テスト座標", 2, 0, 129);
+    createObject(L"テスト座標", 2, 0, 129);
     const auto path = write("two.object", "[0]\nlayer=2\nframe=10,19\ngroup=1\n[0.0]\neffect.name=テスト座標\n"
                                           "[1]\nlayer=4\nframe=15,29\ngroup=1\n[1.0]\neffect.name=テスト補正\n");
     Edit::EditCommand::loadObjectAlias(path, 0, 100);
@@ -427,7 +413,7 @@ TEST_F(AliasCommandTest, ObjectListIsPastedAtTheTargetLayerBehindWhatIsInTheWay)
 
 TEST_F(AliasCommandTest, FailuresPostOneTextAndLeaveNothing)
 {
-    place(L"テスト座標", 0, 0, 99);
+    createObject(L"テスト座標", 0, 0, 99);
     struct Case {
         const char* name;
         const char* file;
@@ -461,9 +447,9 @@ TEST_F(AliasCommandTest, FailuresPostOneTextAndLeaveNothing)
 TEST_F(AliasCommandTest, EffectAliasGoesIntoTheSelectedObjectsLikeTheTarget)
 {
     const auto path = write("add.effect", "[Effect.0]\neffect.name=テスト座標\nX=2.0\n");
-    auto target = place(L"文字入力", 0, 0, 99);
-    auto like = place(L"文字入力", 1, 0, 99);
-    auto unlike = place(L"テスト補正", 2, 0, 99);
+    auto target = createObject(L"文字入力", 0, 0, 99);
+    auto like = createObject(L"文字入力", 1, 0, 99);
+    auto unlike = createObject(L"テスト補正", 2, 0, 99);
     for (const auto& object : {target, like, unlike}) {
         object->addEffect(L"テスト補正");
         object->addEffect(L"テストぼかし");
@@ -496,8 +482,8 @@ TEST_F(AliasCommandTest, EffectAliasGoesIntoTheSelectedObjectsLikeTheTarget)
 TEST_F(AliasCommandTest, FailingEffectAliasPutsEveryListBack)
 {
     const auto path = write("half.effect", "[Effect.0]\neffect.name=テスト座標\n[Effect.1]\neffect.name=無い効果\n");
-    auto target = place(L"文字入力", 0, 0, 99);
-    auto like = place(L"文字入力", 1, 0, 99);
+    auto target = createObject(L"文字入力", 0, 0, 99);
+    auto like = createObject(L"文字入力", 1, 0, 99);
     scene().view.selection.addObject(target, scene().layers);
     scene().view.selection.addObject(like, scene().layers);
     const std::string before = describe();

@@ -102,6 +102,22 @@ public:
         return object;
     }
 
+    // An object of a registered effect, filed on the current scene.
+    std::shared_ptr<Edit::Object> createObject(const wchar_t* effect, std::int32_t layer, std::int32_t start,
+                                               std::int32_t end)
+    {
+        auto& layers = scene().layers;
+        const std::size_t position = layers.createObject(effect, layer, start, end);
+        auto object = layers.entries[std::size_t(layer)]->objects[position];
+        layers.updateLayerObjectList();
+        return object;
+    }
+
+    std::vector<std::shared_ptr<Edit::Object>> objectsOf(std::int32_t layer)
+    {
+        return scene().layers.getEntry(layer).objects;
+    }
+
     static ItemEffect& effectOf(const std::shared_ptr<Edit::Object>& object)
     {
         return static_cast<ItemEffect&>(*object->effects.list.front());

@@ -20,6 +20,7 @@
 #include "core/TranslateService.h"
 #include "project/Group.h"
 #include "project/ProjectHooks.h"
+#include "InstallFolder.h"
 
 namespace {
 
@@ -548,13 +549,7 @@ TEST(EditServiceLifecycle, ConstructionBeginsAnEditOnSceneZeroAndLeavesTheListsA
 // the layer word goes through the language's short names.
 TEST(EditServiceLifecycle, SettingsLoadFromTheStoreAndTheLayerWordIsTranslated)
 {
-    const auto install = fs::path(std::getenv("QV_TEST_TMP")) / "install";
-    fs::create_directories(install / "data");
-    const auto shipped = fs::path(std::getenv("QV_BINARY_DIR")) / "bin";
-    for (const char* name : {"system.conf", "style.conf", "effect.conf"}) {
-        fs::copy_file(shipped / name, install / name, fs::copy_options::overwrite_existing);
-    }
-    System::FileName::resetVariableList(System::utf8ToWide(install.string()));
+    TestSupport::makeInstallFolder({"system.conf", "style.conf", "effect.conf"});
     const fs::path languages(System::wideToUtf8(System::FileName::expandedPath(L"%Language%")));
     fs::create_directories(languages);
     std::ofstream(languages / "Test.vnl2") << "[Name]\nLayer=レイヤー\n";

@@ -152,16 +152,7 @@ class PasteTest : public Fixture::EditTest {
 protected:
     std::shared_ptr<Object> create(std::int32_t layer, std::int32_t start, std::int32_t end)
     {
-        auto& layers = scene().layers;
-        const std::size_t position = layers.createObject(L"テスト座標", layer, start, end);
-        auto object = layers.entries[std::size_t(layer)]->objects[position];
-        layers.updateLayerObjectList();
-        return object;
-    }
-
-    std::vector<std::shared_ptr<Object>> objectsOf(std::int32_t layer)
-    {
-        return scene().layers.getEntry(layer).objects;
+        return createObject(L"テスト座標", layer, start, end);
     }
 
     Fixture::Catalog catalog;

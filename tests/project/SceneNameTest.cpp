@@ -11,6 +11,7 @@
 #include "core/Singleton.h"
 #include "core/Text.h"
 #include "core/TranslateService.h"
+#include "InstallFolder.h"
 
 namespace {
 
@@ -22,13 +23,7 @@ TEST(SceneName, TranslatedWhenALanguageIsActive)
     EXPECT_EQ(Edit::Scene::makeDefaultName(0), L"Root");
     EXPECT_EQ(Edit::Scene::makeDefaultName(12), L"Scene12");
 
-    const auto install = fs::path(std::getenv("QV_TEST_TMP")) / "install";
-    fs::create_directories(install / "data");
-    const auto shipped = fs::path(std::getenv("QV_BINARY_DIR")) / "bin";
-    for (const char* name : {"system.conf", "style.conf", "effect.conf"}) {
-        fs::copy_file(shipped / name, install / name, fs::copy_options::overwrite_existing);
-    }
-    System::FileName::resetVariableList(System::utf8ToWide(install.string()));
+    TestSupport::makeInstallFolder({"system.conf", "style.conf", "effect.conf"});
     const fs::path languages(System::wideToUtf8(System::FileName::expandedPath(L"%Language%")));
     fs::create_directories(languages);
     std::ofstream(languages / "Test.vnl2") << "[Name]\nRoot=ルート\nScene=シーン\n[Menu]\nScene=x\n";
