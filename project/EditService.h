@@ -56,6 +56,8 @@ SceneDialogValues makeNewSceneValues(const wchar_t* title, std::optional<std::ws
 // the audio rate is below 1: the picture, the clock and the mixer divide or
 // allocate by them, and scene files refuse them as well.
 bool askSceneSettings(SceneDialogValues& values);
+// Writes the dialog's video, audio and output values (not the name) into the scene.
+void applySceneValues(Scene& scene, const SceneDialogValues& values);
 
 // The single owner of the open project: the project, the current scene, the
 // "Edit" settings, the copy buffer, the recent-project and backup lists and the

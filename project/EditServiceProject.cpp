@@ -220,16 +220,7 @@ bool EditService::createProject(std::int32_t width, std::int32_t height, std::in
     setCurrentScene(0, true);
     section.scene = currentScene_;
     logCurrentScene(*currentScene_);
-    Scene& scene = *currentScene_;
-    scene.width = values.width;
-    scene.height = values.height;
-    scene.videoRate = values.videoRate;
-    scene.videoScale = values.videoScale;
-    scene.audioRate = values.audioRate;
-    scene.background = values.background;
-    scene.outputWidth = values.outputWidth;
-    scene.outputHeight = values.outputHeight;
-    scene.outputAudio = values.outputAudio;
+    applySceneValues(*currentScene_, values);
     backupHistory.startTimer();
     return true;
 }

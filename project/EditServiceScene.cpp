@@ -84,6 +84,19 @@ SceneDialogValues makeNewSceneValues(const wchar_t* title, std::optional<std::ws
     return values;
 }
 
+void applySceneValues(Scene& scene, const SceneDialogValues& values)
+{
+    scene.width = values.width;
+    scene.height = values.height;
+    scene.videoRate = values.videoRate;
+    scene.videoScale = values.videoScale;
+    scene.audioRate = values.audioRate;
+    scene.background = values.background;
+    scene.outputWidth = values.outputWidth;
+    scene.outputHeight = values.outputHeight;
+    scene.outputAudio = values.outputAudio;
+}
+
 bool askSceneSettings(SceneDialogValues& values)
 {
     const auto& dialog = projectHooks().showSceneDialog;
@@ -143,16 +156,9 @@ void EditService::settingScene(std::int32_t id, const std::wstring& name, std::i
     UpdateSection section = beginUpdateSection();
     reportScene(section, project.displaySceneId);
     scene->name = values.name.value_or(name);
-    scene->videoRate = values.videoRate;
-    scene->videoScale = values.videoScale;
-    scene->width = values.width;
-    scene->height = values.height;
-    scene->background = values.background;
-    scene->audioRate = values.audioRate;
+    applySceneValues(*scene, values);
+    // The dialog does not show the output file.
     scene->outputFile = outputFile;
-    scene->outputWidth = values.outputWidth;
-    scene->outputHeight = values.outputHeight;
-    scene->outputAudio = values.outputAudio;
     System::Log::infoW("Edit::EditService::settingScene", L"update scnene setting [%s](%d)", scene->name.c_str(), id);
 }
 
@@ -190,15 +196,7 @@ bool EditService::createScene(const std::wstring& name, std::int32_t width, std:
     setCurrentScene(id, true);
     Scene& scene = *currentScene_;
     scene.name = values.name.value_or(name);
-    scene.width = values.width;
-    scene.height = values.height;
-    scene.videoRate = values.videoRate;
-    scene.videoScale = values.videoScale;
-    scene.audioRate = values.audioRate;
-    scene.background = values.background;
-    scene.outputWidth = values.outputWidth;
-    scene.outputHeight = values.outputHeight;
-    scene.outputAudio = values.outputAudio;
+    applySceneValues(scene, values);
     project.insertSceneOrderBefore(scene, reference.get());
     System::Log::infoW("Edit::EditService::createScene", L"set current scnene (create) [%s](%d)", scene.name.c_str(),
                        id);
