@@ -386,7 +386,8 @@ TEST(TransparentResolveShader, OutputsTheLayerOnlyInFrontOfTheOpaqueSurface)
 {
     auto& resources = ShaderTest::shared();
     auto& s = *resources.set;
-    const Image depth = made(kSize, kSize, [](int x, int y) { return Pixel{0.1f * static_cast<float>((x + y) % 6), 0, 0, 0}; });
+    const Image depth
+        = made(kSize, kSize, [](int x, int y) { return Pixel{0.1f * static_cast<float>((x + y) % 6), 0, 0, 0}; });
     const Image transparentDepth
         = made(kSize, kSize, [](int x, int y) { return Pixel{0.1f * static_cast<float>((2 * x + y) % 7), 0, 0, 0}; });
     const Image layer = ShaderTest::fixture(4, kSize, kSize);
@@ -443,25 +444,27 @@ TEST(FocusBlurRadiusShader, RadiusGrowsWithTheDistanceFromFocusUpTo64And65WhereN
     };
     auto& s = ShaderTest::set();
     auto& service = d3d();
-    const int width = static_cast<int>(table.size());
-    const Image depth
-        = exact(width, 1, [&](int x, int) { return Pixel{table[static_cast<std::size_t>(x)].depth, 0, 0, 0}; });
+    // An 8 x 8 frame, the rows repeated over its pixels.
+    auto rowOf = [&table](int x, int y) -> const Row& {
+        return table[static_cast<std::size_t>(y * kSize + x) % table.size()];
+    };
+    const Image depth = exact(kSize, kSize, [&](int x, int y) { return Pixel{rowOf(x, y).depth, 0, 0, 0}; });
     const Image transparentDepth
-        = exact(width, 1, [&](int x, int) { return Pixel{table[static_cast<std::size_t>(x)].transparentDepth, 0, 0, 0}; });
-    const Image transparent = made(width, 1, [&](int x, int) {
-        const float a = table[static_cast<std::size_t>(x)].transparentAlpha;
+        = exact(kSize, kSize, [&](int x, int y) { return Pixel{rowOf(x, y).transparentDepth, 0, 0, 0}; });
+    const Image transparent = made(kSize, kSize, [&](int x, int y) {
+        const float a = rowOf(x, y).transparentAlpha;
         return Pixel{a * 0.5f, a * 0.5f, a * 0.5f, a};
     });
     std::vector<std::unique_ptr<Media::ResourceBuffer>> views;
     for (const auto& [image, format] : {std::pair{&depth, Platform::Gpu::kFormatR32Float},
                                         std::pair{&transparentDepth, Platform::Gpu::kFormatR32Float},
                                         std::pair{&transparent, Platform::Gpu::kFormatRgba16Float}}) {
-        views.push_back(std::make_unique<Media::ResourceBuffer>(width, 1, format));
+        views.push_back(std::make_unique<Media::ResourceBuffer>(kSize, kSize, format));
         views.back()->createTexture2D();
         preset(views.back()->texture, *image);
         views.back()->createShaderResourceView();
     }
-    Media::ResourceBuffer target(width, 1, Platform::Gpu::kFormatR32Float);
+    Media::ResourceBuffer target(kSize, kSize, Platform::Gpu::kFormatR32Float);
     target.createTexture2D();
     {
         Platform::Gpu::ContextScope scope(*service.device);
@@ -474,9 +477,11 @@ TEST(FocusBlurRadiusShader, RadiusGrowsWithTheDistanceFromFocusUpTo64And65WhereN
         service.context->psSetShaderResource(slot, nullptr);
     }
     const Image got = readBack(target);
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        EXPECT_NEAR(got.at(static_cast<int>(i), 0)[0], table[i].radius, 1e-3f + table[i].radius * 1e-5f)
-            << table[i].name;
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            const Row& row = rowOf(x, y);
+            EXPECT_NEAR(got.at(x, y)[0], row.radius, 1e-3f + row.radius * 1e-5f) << row.name;
+        }
     }
 }
 

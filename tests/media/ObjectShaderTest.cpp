@@ -85,7 +85,8 @@ TEST(ObjectShaders, StartUpLoadsTheTwentyOneShadersAndFourBuffers)
 
 TEST(ObjectShaders, ConstantBuffersKeepThePartsLayout)
 {
-    for (const char* name : {"uvPlainVertexShader", "uvNormalVertexShader", "uvDepthPixelShader", "colorNormalPixelShader"}) {
+    for (const char* name :
+         {"uvPlainVertexShader", "uvNormalVertexShader", "uvDepthPixelShader", "colorNormalPixelShader"}) {
         SCOPED_TRACE(name);
         const auto reflection = reflectionOf(name);
         const auto* constant = bufferOf(reflection, 0);
@@ -436,7 +437,9 @@ std::vector<Media::XYZ_COL> frameQuadColor(int width, int height, const Pixel& s
 {
     const auto w = static_cast<float>(width);
     const auto h = static_cast<float>(height);
-    auto at = [&](float x, float y) { return Media::XYZ_COL{x, y, z, straight[0], straight[1], straight[2], straight[3]}; };
+    auto at = [&](float x, float y) {
+        return Media::XYZ_COL{x, y, z, straight[0], straight[1], straight[2], straight[3]};
+    };
     return {at(0, 0), at(w, 0), at(0, h), at(0, h), at(w, 0), at(w, h)};
 }
 
@@ -674,19 +677,39 @@ TEST(ObjectShaders, DepthSetKeepsDepthAndOneTransparentLayer)
 {
     auto texture = ShaderTest::upload(ShaderTest::blank(4, 4, {0.6f, 0.3f, 0.9f, 1.0f}));
     auto copy = ShaderTest::upload(filled(4, 4, kFrameColour));
+    // Set 2 keeps depth and transparency the same way; its records carry a normal.
     for (const auto& row : depthTable()) {
-        for (bool textured : {false, true}) {
-            SCOPED_TRACE(row.name + (textured ? " (textured)" : " (coloured)"));
+        for (const auto& [set, textured] :
+             std::initializer_list<std::pair<int, bool>>{{1, false}, {1, true}, {2, false}, {2, true}}) {
+            SCOPED_TRACE(row.name + (textured ? " (textured, set " : " (coloured, set ") + std::to_string(set) + ")");
             auto target = presetFrame(row.stored, row.transparentDepth, row.transparent);
             setPixelProjection(4, 4, 1.0f, row.blend);
-            bindTarget(*target, 1);
+            bindTarget(*target, set);
             DrawInputs inputs;
             inputs.frameCopy = copy.get();
             if (textured) {
                 inputs.texture = texture.get();
-                drawList(setOf(1, true), frameQuadUv(4, 4, row.a, row.z), inputs);
+                const auto v = frameQuadUv(4, 4, row.a, row.z);
+                if (set == 1) {
+                    drawList(setOf(set, true), v, inputs);
+                } else {
+                    std::vector<Media::XYZ_UV_NORM> n;
+                    for (const auto& c : v) {
+                        n.push_back({c.x, c.y, c.z, 0, 0, -1, c.u, c.v, c.alpha, c.tail});
+                    }
+                    drawList(setOf(set, true), n, inputs);
+                }
             } else {
-                drawList(setOf(1, false), frameQuadColor(4, 4, {0.6f, 0.3f, 0.9f, row.a}, row.z), inputs);
+                const auto v = frameQuadColor(4, 4, {0.6f, 0.3f, 0.9f, row.a}, row.z);
+                if (set == 1) {
+                    drawList(setOf(set, false), v, inputs);
+                } else {
+                    std::vector<Media::XYZ_COL_NORM> n;
+                    for (const auto& c : v) {
+                        n.push_back({c.x, c.y, c.z, 0, 0, -1, c.r, c.g, c.b, c.a});
+                    }
+                    drawList(setOf(set, false), n, inputs);
+                }
             }
             unbindTarget();
             const AuxiliaryState after = readAll(*target, false);
