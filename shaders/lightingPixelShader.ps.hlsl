@@ -76,7 +76,8 @@ float2 shadowMoments(int i, float2 uv)
     return moments(shadow7, uv);
 }
 
-// 1 when the pixel lies in front of the map's mean depth, else the variance bound.
+// 1 when the pixel lies in front of the map's mean depth, else the variance bound. The pixel is
+// (x, y) as SV_Position gives it (the pixel centre, 0.5 past the integer texel) with its depth.
 float shadowFactor(int i, float2 pixel, float depth)
 {
     float4 q = mul(projection[i], float4(pixel, depth, 1.0));
