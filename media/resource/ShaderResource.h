@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -11,6 +12,22 @@
 #include "platform/gpu/Objects.h"
 
 namespace Resource {
+
+// Bytes of objectConstantBuffer (Part 2.110, 160 bytes, `Constant` of sets 0 to 3). A row of a
+// matrix is one 16-byte register: output i = dot((x, y, z, 1), projection row i), so a row-vector
+// transform v x M is stored as transpose(M).
+struct ObjectConstant {
+    float projection[4][4] = {};
+    float alpha = 1.0f;
+    std::int32_t blend = 0;
+    float padding0[2] = {};
+    float normalWorld[4][4] = {};
+    float shine = 0.0f;
+    float padding1[3] = {};
+};
+static_assert(sizeof(ObjectConstant) == 160);
+static_assert(offsetof(ObjectConstant, alpha) == 64 && offsetof(ObjectConstant, blend) == 68);
+static_assert(offsetof(ObjectConstant, normalWorld) == 80 && offsetof(ObjectConstant, shine) == 144);
 
 // The built-in shaders every buffer and effect shares, built once with the resource service.
 class ShaderSet {
@@ -56,6 +73,38 @@ public:
     Media::VertexBufferCommon textureQuad{4, 5, 28};
     std::shared_ptr<Platform::Gpu::Buffer> sharedConstantBuffer;
     std::uint8_t sharedConstantData[16] = {};
+    // 3D object drawing (Part 2.110): sets 0 plain, 1 depth, 2 normal, 3 shadow of the vertex lists.
+    Media::VertexShader uvPlainVertexShader;
+    Media::VertexShader uvDepthVertexShader;
+    Media::VertexShader uvNormalVertexShader;
+    Media::VertexShader uvShadowVertexShader;
+    Media::VertexShader colorPlainVertexShader;
+    Media::VertexShader colorDepthVertexShader;
+    Media::VertexShader colorNormalVertexShader;
+    Media::VertexShader colorShadowVertexShader;
+    Media::VertexShader lightingVertexShader;
+    Media::PixelShader uvPlainPixelShader;
+    Media::PixelShader uvDepthPixelShader;
+    Media::PixelShader uvNormalPixelShader;
+    Media::PixelShader uvShadowPixelShader;
+    Media::PixelShader colorPlainPixelShader;
+    Media::PixelShader colorDepthPixelShader;
+    Media::PixelShader colorNormalPixelShader;
+    Media::PixelShader colorShadowPixelShader;
+    Media::PixelShader lightingPixelShader;
+    Media::PixelShader transparentResolveShader;
+    Media::PixelShader focusBlurRadiusShader;
+    Media::PixelShader focusBlurShader;
+    // 160 bytes, slot 0 of the object shaders; users fill the CPU copy and upload it whole.
+    std::shared_ptr<Platform::Gpu::Buffer> objectConstantBuffer;
+    ObjectConstant objectConstantData;
+    // 64 bytes, slot 1 of the shadow vertex shaders (lightProjection, rows as above).
+    std::shared_ptr<Platform::Gpu::Buffer> lightProjectionBuffer;
+    float lightProjectionData[4][4] = {};
+    // The single-quad strips of the vertex lists (28- and 40-byte vertices); their GPU buffers
+    // are made on first use (VertexBufferCommon::update) and updated in place afterwards.
+    Media::VertexBufferCommon colorQuadBuffer{4, 5, 28};
+    Media::VertexBufferCommon normalQuadBuffer{4, 5, 40};
     Media::ComputeShader putPixelShader;
     Media::ComputeShader copyPixelShader;
     Media::ComputeShader copyPixelFromShader;
