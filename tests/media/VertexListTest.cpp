@@ -670,7 +670,7 @@ TEST(VertexListDraw, EachRowOfTheDrawTable)
     }
 }
 
-// The Part's own figures: a flat quad in the unit quad's order faces -z; the bow-tie's
+// Figures worked by hand: a flat quad in the unit quad's order faces -z; the bow-tie's
 // normal is normalise(N1 + N2); three equal positions give the zero normal.
 TEST(VertexListDraw, NormalsOfTheEdgeCases)
 {
