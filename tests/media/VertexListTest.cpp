@@ -706,6 +706,7 @@ TEST(VertexListDraw, NormalsOfTheEdgeCases)
 // Without a whole primitive nothing reaches the layer and nothing is raised.
 TEST(VertexListDraw, IncompleteListsDrawNothing)
 {
+    ShaderTest::shared();
     for (Kind kind : {Kind::QuadUv, Kind::QuadUvNorm, Kind::QuadCol, Kind::QuadColNorm, Kind::TriUv, Kind::TriUvNorm,
                       Kind::TriCol, Kind::TriColNorm}) {
         const std::size_t whole = isQuad(kind) ? 4 : 3;
