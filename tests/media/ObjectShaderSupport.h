@@ -120,6 +120,19 @@ inline Image filled(int width, int height, const Pixel& value)
     return image;
 }
 
+// Texels as given, not quantised to half floats (for the 32-bit float buffers).
+template <class Texel>
+Image exact(int width, int height, const Texel& texel)
+{
+    Image image = filled(width, height, {0, 0, 0, 0});
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            image(x, y) = texel(x, y);
+        }
+    }
+    return image;
+}
+
 // A frame of the frame format with its texture made and every texel set.
 inline std::unique_ptr<Media::RenderBuffer> frame(const Image& content)
 {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -416,6 +417,436 @@ TEST(ObjectShaders, PlainQuadsLandWhereRowVectorsPutThemAndSampleTheirFootprint)
         }
         EXPECT_GT(inside, 100);
         EXPECT_GT(checked, width * height - 200);
+    }
+}
+
+// ---- Set 0's blend modes ----
+
+// A quad over the whole width x height frame, one texel of the texture per pixel.
+std::vector<Media::XYZ_UV> frameQuadUv(int width, int height, float opacity, float z = 0.5f)
+{
+    const auto w = static_cast<float>(width);
+    const auto h = static_cast<float>(height);
+    const Media::XYZ_UV v0{0, 0, z, 0, 0, opacity, 0}, v1{w, 0, z, 1, 0, opacity, 0}, v2{w, h, z, 1, 1, opacity, 0},
+        v3{0, h, z, 0, 1, opacity, 0};
+    return {v0, v1, v3, v3, v1, v2};
+}
+
+std::vector<Media::XYZ_COL> frameQuadColor(int width, int height, const Pixel& straight, float z = 0.5f)
+{
+    const auto w = static_cast<float>(width);
+    const auto h = static_cast<float>(height);
+    auto at = [&](float x, float y) { return Media::XYZ_COL{x, y, z, straight[0], straight[1], straight[2], straight[3]}; };
+    return {at(0, 0), at(w, 0), at(0, h), at(0, h), at(w, 0), at(w, h)};
+}
+
+void setPixelProjection(int width, int height, float alpha, int blend)
+{
+    auto& s = ShaderTest::set();
+    s.objectConstantData = {};
+    storeTransposed(s.objectConstantData.projection, pixelsToClip(width, height));
+    storeTransposed(s.objectConstantData.normalWorld, identity());
+    s.objectConstantData.alpha = alpha;
+    s.objectConstantData.blend = blend;
+}
+
+Image blendFrame()
+{
+    Image frame = ShaderTest::fixture(11, 8, 8);
+    frame(1, 1) = {0, 0, 0, 0};
+    frame(6, 2) = {0, 0, 0, 0};
+    frame(3, 5) = {0.9f, 0.1f, 0.45f, 0.9f};
+    return frame;
+}
+
+Image blendSource()
+{
+    Image source = ShaderTest::fixture(5, 8, 8);
+    source(2, 0) = {0, 0, 0, 0};
+    source(4, 4) = {0.0004f, 0.0004f, 0.0004f, 0.0005f};  // discarded by the modes other than 0
+    source(7, 7) = {0.3f, 0.6f, 0.9f, 1.0f};
+    return source;
+}
+
+const int kModes[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 20, 21, 22, 23, 99};
+
+TEST(ObjectShaders, PlainTexturedQuadsComposeByTheBlendTable)
+{
+    const Image source = blendSource();
+    const Image under = blendFrame();
+    auto texture = ShaderTest::upload(source);
+    auto copy = ShaderTest::upload(under);
+    for (int mode : kModes) {
+        SCOPED_TRACE("blend " + std::to_string(mode));
+        setPixelProjection(8, 8, 0.8f, mode);
+        auto target = frame(under);
+        bindTarget(*target, 0);
+        DrawInputs inputs;
+        inputs.texture = texture.get();
+        inputs.frameCopy = copy.get();
+        drawList(setOf(0, true), frameQuadUv(8, 8, 0.9f), inputs);
+        unbindTarget();
+        Image got = readBack(*target);
+        const float o = 0.9f * 0.8f;
+        for (int y = 0; y < 8; ++y) {
+            for (int x = 0; x < 8; ++x) {
+                bool discarded = false;
+                Pixel want = mode == 0 ? ShaderTest::scale(source.at(x, y), o)
+                                       : blendReference(source.at(x, y), under.at(x, y), mode, o, discarded);
+                expectPixelNear(got(x, y), want, "pixel " + std::to_string(x) + "," + std::to_string(y));
+            }
+        }
+    }
+}
+
+TEST(ObjectShaders, PlainColouredQuadsComposeTheFadedColourByTheBlendTable)
+{
+    const Image under = blendFrame();
+    auto copy = ShaderTest::upload(under);
+    const Pixel straight{0.8f, 0.4f, 0.2f, 0.5f};
+    const Pixel faded = ShaderTest::scale(Pixel{0.8f * 0.5f, 0.4f * 0.5f, 0.2f * 0.5f, 0.5f}, 0.8f);
+    for (int mode : kModes) {
+        SCOPED_TRACE("blend " + std::to_string(mode));
+        setPixelProjection(8, 8, 0.8f, mode);
+        auto target = frame(under);
+        bindTarget(*target, 0);
+        DrawInputs inputs;
+        inputs.frameCopy = copy.get();
+        drawList(setOf(0, false), frameQuadColor(8, 8, straight), inputs);
+        unbindTarget();
+        Image got = readBack(*target);
+        for (int y = 0; y < 8; ++y) {
+            for (int x = 0; x < 8; ++x) {
+                bool discarded = false;
+                const Pixel want = mode == 0 ? faded : blendReference(faded, under.at(x, y), mode, 1.0f, discarded);
+                expectPixelNear(got(x, y), want, "pixel " + std::to_string(x) + "," + std::to_string(y));
+            }
+        }
+    }
+}
+
+// Mend: with opacity 0 the faded source of modes 20 to 22 is transparent; over a transparent
+// frame texel (S + d).a is 0 and the formula divides by it. The shaders use ModeBlend.hlsli's
+// blendMode, which outputs d there.
+TEST(ObjectShaders, FadedOutSourceOverTransparentFrameKeepsTheFrameInModes20To22)
+{
+    const Image source = ShaderTest::blank(8, 8, {0.5f, 0.25f, 0.125f, 1.0f});
+    Image under = ShaderTest::fixture(2, 8, 8);
+    for (int x = 0; x < 8; ++x) {
+        under(x, 3) = {0, 0, 0, 0};
+        under(x, 6) = {0, 0, 0, 0};
+    }
+    auto texture = ShaderTest::upload(source);
+    auto copy = ShaderTest::upload(under);
+    for (int mode : {20, 21, 22, 23}) {
+        SCOPED_TRACE("blend " + std::to_string(mode));
+        setPixelProjection(8, 8, 1.0f, mode);
+        auto target = frame(ShaderTest::blank(8, 8, {0.7f, 0.7f, 0.7f, 0.7f}));
+        bindTarget(*target, 0);
+        DrawInputs inputs;
+        inputs.texture = texture.get();
+        inputs.frameCopy = copy.get();
+        drawList(setOf(0, true), frameQuadUv(8, 8, 0.0f), inputs);
+        unbindTarget();
+        Image got = readBack(*target);
+        for (int y = 0; y < 8; ++y) {
+            for (int x = 0; x < 8; ++x) {
+                bool discarded = false;
+                const Pixel want = blendReference(source.at(x, y), under.at(x, y), mode, 0.0f, discarded);
+                EXPECT_FALSE(discarded);
+                // With nothing added every mode returns the frame texel: transparent ones stay 0, not NaN.
+                expectPixelNear(got(x, y), under.at(x, y), "pixel " + std::to_string(x) + "," + std::to_string(y));
+                expectPixelNear(want, under.at(x, y), "reference");
+            }
+        }
+    }
+}
+
+// ---- Set 1: depth and one layer of transparency ----
+
+// One quad over a 4 x 4 frame whose buffers hold the row's values everywhere. The source is
+// (0.6, 0.3, 0.9) at alpha `a`: coloured records carry it straight, textured ones read it opaque
+// from the texture with opacity a, which gives the same premultiplied colour.
+struct DepthRow {
+    std::string name;
+    float stored;             // depthBuffer
+    float transparentDepth;   // transparentDepthBuffer
+    Pixel transparent;        // transparentBuffer
+    float z;
+    float a;
+    int blend;
+    // After the draw. `output` is the render target (it starts as the frame colour).
+    Pixel output;
+    float depthAfter;
+    float transparentDepthAfter;
+    Pixel transparentAfter;
+};
+
+const Pixel kFrameColour{0.2f, 0.1f, 0.0f, 0.4f};
+const Pixel kLayer{0.1f, 0.2f, 0.3f, 0.5f};
+const Pixel kNone{0, 0, 0, 0};
+
+Pixel source(float a, float f = 1.0f)
+{
+    return {0.6f * a * f, 0.3f * a * f, 0.9f * a * f, a * f};
+}
+
+// z of a fragment `units` distance units behind the surface stored at depth d (51.2 / z is the distance).
+float behind(float d, float units)
+{
+    return static_cast<float>(51.2 / (51.2 / static_cast<double>(d) + units));
+}
+
+const std::vector<DepthRow>& depthTable()
+{
+    const float front = behind(0.5f, -2.0f);  // two units in front of a surface at 0.5
+    static const std::vector<DepthRow> table = {
+        {"nothing drawn: opaque stored, the empty layer moved to it", 0, 0, kNone, 0.5f, 1, 0, source(1), 0.5f, 0.5f,
+         kNone},
+        {"exactly at the stored depth: f = 0.5", 0.5f, 0, kNone, 0.5f, 1, 0, source(1, 0.5f), 0.5f, 0, kNone},
+        {"0.6 units behind: discarded", 0.5f, 0, kNone, behind(0.5f, 0.6f), 1, 0, kFrameColour, 0.5f, 0, kNone},
+        {"0.4 units behind: f = 0.1", 0.5f, 0, kNone, behind(0.5f, 0.4f), 1, 0, source(1, 0.1f), 0.5f, 0, kNone},
+        {"two units in front: opaque", 0.5f, 0, kNone, front, 1, 0, source(1), front, front, kNone},
+        {"alpha 0.98 goes to the layer", 0, 0, kNone, 0.5f, 0.98f, 0, kFrameColour, 0, 0.5f, source(0.98f)},
+        {"alpha 0.99 is opaque", 0, 0, kNone, 0.5f, 0.99f, 0, source(0.99f), 0.5f, 0.5f, kNone},
+        {"translucent in front of the layer: composed over it", 0, 0.4f, kLayer, 0.5f, 0.5f, 0, kFrameColour, 0, 0.5f,
+         {0.35f, 0.25f, 0.6f, 0.75f}},
+        {"translucent behind the layer: composed under it", 0, 0.6f, kLayer, 0.5f, 0.5f, 0, kFrameColour, 0, 0.6f,
+         {0.25f, 0.275f, 0.525f, 0.75f}},
+        {"opaque in front of the layer clears it", 0.3f, 0.4f, kLayer, 0.5f, 1, 0, source(1), 0.5f, 0.5f, kNone},
+        {"opaque behind the layer keeps it", 0.3f, 0.6f, kLayer, 0.5f, 1, 0, source(1), 0.5f, 0.6f, kLayer},
+        {"alpha below 0.001: discarded", 0, 0.4f, kLayer, 0.5f, 0.0005f, 0, kFrameColour, 0, 0.4f, kLayer},
+        // Add (1): d.rgb x s.a + s.rgb. Layer behind the surface (T < D): d = layer x (1 - frame.a) + frame.
+        {"add over the composed layer", 0.5f, 0.3f, kLayer, front, 1, 1, {0.86f, 0.52f, 1.08f, 1.0f}, front, front,
+         kNone},
+        {"add over the frame alone (T >= D)", 0.3f, 0.4f, kLayer, 0.5f, 1, 1, {0.8f, 0.4f, 0.9f, 1.0f}, 0.5f, 0.5f,
+         kNone},
+        // Multiply (3) at alpha 0.5: (d.rgb x s.rgb, s.a); the translucent result is stored, then discarded.
+        {"a blend mode's translucent store survives its discard", 0, 0, kNone, 0.5f, 0.5f, 3, kFrameColour, 0, 0.5f,
+         {0.06f, 0.015f, 0.0f, 0.5f}},
+        {"add at half strength", 0.5f, 0.3f, kLayer, 0.5f, 1, 1, {0.43f, 0.26f, 0.54f, 0.5f}, 0.5f, 0.3f, kLayer},
+    };
+    return table;
+}
+
+struct AuxiliaryState {
+    Image output, depth, transparentDepth, transparent, normal, normalTransparent;
+};
+
+AuxiliaryState readAll(Media::RenderBuffer& target, bool normals)
+{
+    AuxiliaryState state;
+    state.output = readBack(target);
+    state.depth = readBack(*target.getDepthBuffer());
+    state.transparentDepth = readBack(*target.getTransparentDepthBuffer());
+    state.transparent = readBack(*target.getTransparentBuffer());
+    if (normals) {
+        state.normal = readBack(*target.getNormalBuffer());
+        state.normalTransparent = readBack(*target.getNormalTransparentBuffer());
+    }
+    return state;
+}
+
+std::unique_ptr<Media::RenderBuffer> presetFrame(float stored, float transparentDepth, const Pixel& transparent)
+{
+    auto target = frame(filled(4, 4, kFrameColour));
+    preset(target->getDepthBuffer()->texture, filled(4, 4, {stored, 0, 0, 0}));
+    preset(target->getTransparentDepthBuffer()->texture, filled(4, 4, {transparentDepth, 0, 0, 0}));
+    preset(target->getTransparentBuffer()->texture, filled(4, 4, transparent));
+    return target;
+}
+
+void expectEverywhere(const Image& image, const Pixel& want, const std::string& what, int channels = 4)
+{
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            Pixel got = image.at(x, y);
+            Pixel expected = want;
+            for (int c = channels; c < 4; ++c) {
+                got[static_cast<std::size_t>(c)] = expected[static_cast<std::size_t>(c)] = 0;
+            }
+            expectPixelNear(got, expected, what + " at " + std::to_string(x) + "," + std::to_string(y), 1e-3f);
+        }
+    }
+}
+
+TEST(ObjectShaders, DepthSetKeepsDepthAndOneTransparentLayer)
+{
+    auto texture = ShaderTest::upload(ShaderTest::blank(4, 4, {0.6f, 0.3f, 0.9f, 1.0f}));
+    auto copy = ShaderTest::upload(filled(4, 4, kFrameColour));
+    for (const auto& row : depthTable()) {
+        for (bool textured : {false, true}) {
+            SCOPED_TRACE(row.name + (textured ? " (textured)" : " (coloured)"));
+            auto target = presetFrame(row.stored, row.transparentDepth, row.transparent);
+            setPixelProjection(4, 4, 1.0f, row.blend);
+            bindTarget(*target, 1);
+            DrawInputs inputs;
+            inputs.frameCopy = copy.get();
+            if (textured) {
+                inputs.texture = texture.get();
+                drawList(setOf(1, true), frameQuadUv(4, 4, row.a, row.z), inputs);
+            } else {
+                drawList(setOf(1, false), frameQuadColor(4, 4, {0.6f, 0.3f, 0.9f, row.a}, row.z), inputs);
+            }
+            unbindTarget();
+            const AuxiliaryState after = readAll(*target, false);
+            expectEverywhere(after.output, row.output, "output");
+            expectEverywhere(after.depth, {row.depthAfter, 0, 0, 0}, "depthBuffer", 1);
+            expectEverywhere(after.transparentDepth, {row.transparentDepthAfter, 0, 0, 0}, "transparentDepthBuffer", 1);
+            expectEverywhere(after.transparent, row.transparentAfter, "transparentBuffer");
+        }
+    }
+}
+
+// ---- Set 2: normals ----
+
+struct NormalRow {
+    std::string name;
+    float stored;
+    float transparentDepth;
+    Pixel transparent;
+    float a;
+    bool backFace;
+    std::array<float, 3> normal;     // as the vertices carry it
+    Pixel normalAfter;               // normalBuffer
+    Pixel normalTransparentAfter;    // normalTransparentBuffer
+};
+
+const Pixel kNoNormal{0, 0, 0, -1};
+const Pixel kOldNormal{0.6f, 0.0f, 0.8f, 0.25f};
+
+TEST(ObjectShaders, NormalSetKeepsTheNormalsOfOpaqueAndDominantTranslucentFragments)
+{
+    const float shine = 0.375f;
+    // The rows of normalWorld as registers: a quarter turn, x to -y; the fourth components and
+    // the fourth row are never read.
+    float normalWorld[4][4] = {{0, -1, 0, 9}, {1, 0, 0, 9}, {0, 0, 1, 9}, {5, 5, 5, 5}};
+    const std::vector<NormalRow> table = {
+        {"front face, normalised", 0, 0, kNone, 1, false, {0, 0, -3}, {0, 0, -1, shine}, kNoNormal},
+        {"back face: negated", 0, 0, kNone, 1, true, {0, 0, -3}, {0, 0, 1, shine}, kNoNormal},
+        {"rotated by the first three rows", 0, 0, kNone, 1, false, {2, 0, 0}, {0, 1, 0, shine}, kNoNormal},
+        {"zero normal stays zero", 0, 0, kNone, 1, false, {0, 0, 0}, {0, 0, 0, shine}, kNoNormal},
+        {"opaque clearing the layer resets its normal", 0.3f, 0.4f, kLayer, 1, false, {0, 0, -1}, {0, 0, -1, shine},
+         kNoNormal},
+        {"opaque behind the layer keeps its normal", 0.3f, 0.6f, kLayer, 1, false, {0, 0, -1}, {0, 0, -1, shine},
+         kOldNormal},
+        // In front: written when c.a >= (1 - c.a) x old.a.
+        {"translucent in front, dominant", 0, 0.4f, {0.1f, 0.1f, 0.1f, 0.5f}, 0.5f, false, {0, 0, -1}, kOldNormal,
+         {0, 0, -1, shine}},
+        {"translucent in front, not dominant", 0, 0.4f, {0.1f, 0.1f, 0.1f, 0.9f}, 0.3f, false, {0, 0, -1},
+         kOldNormal, kOldNormal},
+        // Behind: written when old.a < (1 - old.a) x c.a.
+        {"translucent behind, dominant", 0, 0.6f, {0.1f, 0.1f, 0.1f, 0.2f}, 0.5f, false, {0, 0, -1}, kOldNormal,
+         {0, 0, -1, shine}},
+        {"translucent behind, not dominant", 0, 0.6f, {0.1f, 0.1f, 0.1f, 0.5f}, 0.5f, false, {0, 0, -1},
+         kOldNormal, kOldNormal},
+        {"soft intersection writes no normal", 0.5f, 0, kNone, 1, false, {0, 0, -1}, kOldNormal, kOldNormal},
+    };
+    auto texture = ShaderTest::upload(ShaderTest::blank(4, 4, {0.6f, 0.3f, 0.9f, 1.0f}));
+    auto copy = ShaderTest::upload(filled(4, 4, kFrameColour));
+    auto& s = ShaderTest::set();
+    for (const auto& row : table) {
+        for (bool textured : {false, true}) {
+            SCOPED_TRACE(row.name + (textured ? " (textured)" : " (coloured)"));
+            auto target = presetFrame(row.stored, row.transparentDepth, row.transparent);
+            preset(target->getNormalBuffer()->texture, filled(4, 4, kOldNormal));
+            preset(target->getNormalTransparentBuffer()->texture, filled(4, 4, kOldNormal));
+            setPixelProjection(4, 4, 1.0f, 0);
+            s.objectConstantData.shine = shine;
+            if (row.name.rfind("rotated", 0) == 0) {
+                std::memcpy(s.objectConstantData.normalWorld, normalWorld, sizeof normalWorld);
+            }
+            bindTarget(*target, 2);
+            DrawInputs inputs;
+            inputs.frameCopy = copy.get();
+            const float z = 0.5f;
+            const float x[4] = {0, 4, 4, 0};
+            const float y[4] = {0, 0, 4, 4};
+            // Clockwise on the screen is the front; the back face runs the other way round.
+            const int front[6] = {0, 1, 3, 3, 1, 2};
+            const int back[6] = {0, 3, 1, 1, 3, 2};
+            const int* order = row.backFace ? back : front;
+            const auto& n = row.normal;
+            if (textured) {
+                inputs.texture = texture.get();
+                std::vector<Media::XYZ_UV_NORM> v;
+                for (int k = 0; k < 6; ++k) {
+                    const int i = order[k];
+                    v.push_back({x[i], y[i], z, n[0], n[1], n[2], x[i] / 4, y[i] / 4, row.a, 123.0f});
+                }
+                drawList(setOf(2, true), v, inputs);
+            } else {
+                std::vector<Media::XYZ_COL_NORM> v;
+                for (int k = 0; k < 6; ++k) {
+                    const int i = order[k];
+                    v.push_back({x[i], y[i], z, n[0], n[1], n[2], 0.6f, 0.3f, 0.9f, row.a});
+                }
+                drawList(setOf(2, false), v, inputs);
+            }
+            unbindTarget();
+            const AuxiliaryState after = readAll(*target, true);
+            expectEverywhere(after.normal, row.normalAfter, "normalBuffer");
+            expectEverywhere(after.normalTransparent, row.normalTransparentAfter, "normalTransparentBuffer");
+        }
+    }
+}
+
+// ---- Set 3: shadow maps ----
+
+struct ShadowDraw {
+    float z;
+    float opacity;  // textured: vertex opacity over a texture alpha of 0.8; coloured: the colour's alpha
+};
+
+TEST(ObjectShaders, ShadowSetKeepsTheNearestDepthAndItsSquare)
+{
+    struct Row {
+        std::string name;
+        std::vector<ShadowDraw> draws;
+        float kept;  // 1: the cleared map
+    };
+    // Textured opacity = 0.8 x vertex opacity; coloured opacity = the vertex alpha times 0.8 too
+    // (the colour's alpha is set to 0.8 x opacity), so both kinds cross 0.5 at the same rows.
+    const std::vector<Row> table = {
+        {"one draw", {{0.6f, 1}}, 0.6f},
+        {"the nearest of three", {{0.6f, 1}, {0.4f, 1}, {0.5f, 1}}, 0.4f},
+        {"equal depth is not below", {{0.4f, 1}, {0.4f, 0.6f}}, 0.4f},
+        {"opacity 0.48 discarded", {{0.3f, 0.6f}}, 1.0f},
+        {"opacity 0.56 kept", {{0.3f, 0.7f}}, 0.3f},
+        {"a discarded near draw leaves the far one", {{0.2f, 0.5f}, {0.7f, 1}}, 0.7f},
+    };
+    auto& d3dService = d3d();
+    d3dService.shadowBufferSize = 8;
+    auto texture = ShaderTest::upload(ShaderTest::blank(8, 8, {0.4f, 0.4f, 0.4f, 0.8f}));
+    auto& s = ShaderTest::set();
+    for (const auto& row : table) {
+        for (bool textured : {false, true}) {
+            SCOPED_TRACE(row.name + (textured ? " (textured)" : " (coloured)"));
+            Media::RenderBuffer target(Platform::Gpu::kFormatRgba16Float, 1, 0);
+            target.createTexture2D(8, 8);
+            target.shadowBuffers.resize(2);
+            Media::ResourceBuffer& map = *target.getShadowBuffer(1);
+            ASSERT_EQ(map.format, Platform::Gpu::kFormatRg32Float);
+            expectEverywhere(readBack(map), {1, 1, 0, 0}, "cleared map", 2);
+            s.objectConstantData = {};
+            s.objectConstantData.alpha = 1.0f;
+            // The shadow shaders place vertices with lightProjection alone.
+            storeTransposed(s.objectConstantData.projection, identity());
+            storeTransposed(s.lightProjectionData, pixelsToClip(8, 8));
+            for (const auto& draw : row.draws) {
+                bindShadowMap(map);
+                DrawInputs inputs;
+                if (textured) {
+                    inputs.texture = texture.get();
+                    drawList(setOf(3, true), frameQuadUv(8, 8, draw.opacity, draw.z), inputs);
+                } else {
+                    drawList(setOf(3, false), frameQuadColor(8, 8, {0.5f, 0.5f, 0.5f, 0.8f * draw.opacity}, draw.z),
+                             inputs);
+                }
+                unbindTarget();
+            }
+            expectEverywhere(readBack(map), {row.kept, row.kept * row.kept, 0, 0}, "shadow map", 2);
+        }
     }
 }
 
