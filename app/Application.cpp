@@ -5,6 +5,7 @@
 #include "core/ApplicationState.h"
 #include "core/CacheService.h"
 #include "core/EventService.h"
+#include "core/Exception.h"
 #include "core/FailurePath.h"
 #include "core/FileName.h"
 #include "core/Log.h"
@@ -38,8 +39,10 @@
 #include "panel/tool/StatusComponent.h"
 #include "panel/tool/SystemInfoComponent.h"
 #include "platform/os/Process.h"
+#include "platform/os/Recovery.h"
 #include "platform/ui/GuiApplication.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/Window.h"
 #include "plugin/CommonPluginService.h"
 #include "plugin/FilterPluginService.h"
 #include "plugin/InputService.h"
@@ -293,6 +296,8 @@ void Application::createRows(Rows& rows)
     instance<Plugin::InputService>().updateExtTypeList();
     rows.add<Undo::UndoService>("Undo::UndoService");
     rows.add<Edit::EditService>("Edit::EditService");
+    // A crash after this point has no project left to save.
+    rows.atReleaseOfLast([this] { recoveryWatch_.reset(); });
     rows.add<Render::RenderService>("Render::RenderService");
     rows.add<Component::EditComponent>("Component::EditComponent");
     rows.add<Component::StatusComponent>("Component::StatusComponent");
@@ -339,6 +344,36 @@ void Application::showStartupNotices()
     });
 }
 
+void Application::watchMainWindowClose()
+{
+    // The window closes only when the user's unsaved work allows it.
+    if (auto* window = instance<Window::WindowService>().getMainWindow()) {
+        window->setCloseHandler([] {
+            auto* edit = System::Singleton<Edit::EditService>::getInstance();
+            if (edit == nullptr || edit->confirmSave()) {
+                Platform::Ui::quitEventLoop();
+            }
+        });
+    }
+}
+
+void Application::startRecoveryWatch()
+{
+    // Waits as long as the system's recovery ping interval would.
+    constexpr int kRecoveryWaitMs = 5000;
+    recoveryWatch_ = std::make_unique<Platform::Os::RecoveryWatch>(
+        [] {
+            if (auto* edit = System::Singleton<Edit::EditService>::getInstance()) {
+                edit->applicationRecovery();
+            }
+        },
+        kRecoveryWaitMs);
+    if (const Platform::Os::HResult hr = recoveryWatch_->result(); hr != Platform::Os::kOk) {
+        recoveryWatch_.reset();
+        throw System::makeHResultException("Platform::Os::RecoveryWatch", "Edit::EditService::applicationBegin", hr);
+    }
+}
+
 void Application::shutdownWork()
 {
     // No waveform notice may arrive once the loop is over.
@@ -363,7 +398,9 @@ int Application::run()
         instance<Plugin::ModuleService>().saveTrustFile();
         instance<Window::WindowService>().updateLayout();
         instance<Window::WindowService>().getFooter().setStatus(L"", std::nullopt, 0.0);
+        watchMainWindowClose();
         instance<Event::EventService>().startupListeners.call();
+        startRecoveryWatch();
         showStartupNotices();
 
         if (loopEntry_) {

@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+namespace Platform::Os {
+class RecoveryWatch;
+}
+
 namespace App {
 
 // Watches the start-up table: tests record the order and make a row fail.
@@ -39,10 +43,14 @@ private:
     void createRows(Rows& rows);
     void showStartupNotices();
     void shutdownWork();
+    void watchMainWindowClose();
+    void startRecoveryWatch();
 
     StartupObserver* observer_ = nullptr;
     RestartStarter restartStarter_;
     std::function<void()> loopEntry_;
+    // Alive from the end of start-up until the edit service is released.
+    std::unique_ptr<Platform::Os::RecoveryWatch> recoveryWatch_;
 };
 
 }  // namespace App

@@ -2,7 +2,10 @@
 
 #include "core/CoreHooks.h"
 #include "core/EventService.h"
+#include "core/Log.h"
 #include "core/Singleton.h"
+#include "core/Text.h"
+#include "core/TranslateService.h"
 #include "dialog/ErrorBox.h"
 #include "dialog/WarningBox.h"
 #include "effect/EffectHooks.h"
@@ -13,7 +16,12 @@
 #include "panel/tool/EffectColorSettingComponent.h"
 #include "panel/tool/EffectTextSettingComponent.h"
 #include "panel/tool/EffectTimeSettingComponent.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/GuiApplication.h"
+#include "platform/ui/InputDialog.h"
+#include "platform/ui/KeyState.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/ToolTip.h"
 #include "platform/ui/WaitHandles.h"
 #include "plugin/FilterPluginEffect.h"
 #include "plugin/FilterPluginService.h"
@@ -31,6 +39,7 @@
 #include "render/VramCache.h"
 #include "render/WaveformCache.h"
 #include "window/Clipboard.h"
+#include "window/WindowFooter.h"
 #include "window/WindowService.h"
 
 namespace App {
@@ -76,9 +85,34 @@ void runCommand(Event::EventCommandType type, std::intptr_t, Event::CommandPaylo
             windows->updateLayout();
         }
         break;
+    case Event::EventCommandType::ApplicationRestart:
+        if (auto* edit = find<Edit::EditService>()) {
+            edit->applicationRestart();
+        }
+        break;
     default:
         break;
     }
+}
+
+Platform::Ui::Window* mainWindow()
+{
+    auto* windows = find<Window::WindowService>();
+    return windows ? windows->getMainWindow() : nullptr;
+}
+
+// The warning boxes that ask the user, captioned with the product name.
+int askWarning(const std::wstring& text, Platform::Ui::MessageBoxButtons buttons,
+               Platform::Ui::MessageBoxResult defaultButton)
+{
+    Platform::Ui::MessageBoxRequest request;
+    request.text = text;
+    request.caption = System::toWideAnsi(Dialog::kApplicationCaption);
+    request.icon = Platform::Ui::MessageBoxIcon::Warning;
+    request.buttons = buttons;
+    request.defaultButton = defaultButton;
+    request.owner = mainWindow();
+    return Platform::Ui::showMessageBox(request);
 }
 
 void fillCoreHooks(System::CoreHooks& hooks)
@@ -184,6 +218,75 @@ void fillProjectHooks(Edit::ProjectHooks& hooks)
     };
 }
 
+void fillProjectDialogHooks(Edit::ProjectHooks& hooks)
+{
+    hooks.showConfirm = [](const std::wstring& text, bool defaultOk) {
+        using namespace Platform::Ui;
+        return askWarning(text, MessageBoxButtons::OkCancel, defaultOk ? kResultOk : kResultCancel) == kResultOk;
+    };
+    hooks.askSave = [](const std::wstring& text) {
+        using namespace Platform::Ui;
+        switch (askWarning(text, MessageBoxButtons::YesNoCancel, kResultCancel)) {
+        case kResultYes: return Edit::SaveAnswer::Yes;
+        case kResultNo: return Edit::SaveAnswer::No;
+        default: return Edit::SaveAnswer::Cancel;
+        }
+    };
+    hooks.showError = [](const std::wstring& text) { Dialog::showError(L"%s", text.c_str()); };
+    hooks.selectOpenFile = [](std::wstring& path, const std::wstring& filter) {
+        return Platform::Ui::selectOpenFile(path, filter, mainWindow());
+    };
+    hooks.selectSaveFile = [](std::wstring& path, const std::wstring& filter) {
+        return Platform::Ui::selectSaveFile(path, filter, mainWindow());
+    };
+    hooks.inputString = [](const std::wstring& title, const std::wstring& initial) {
+        return Platform::Ui::inputString(title, initial, mainWindow());
+    };
+    // The scene settings dialog is not built yet: it answers Cancel, so no
+    // command that needs its values goes ahead without them.
+    hooks.showSceneDialog = [](Edit::SceneDialogValues& values) {
+        System::Log::warnW("App::showSceneDialog", L"scene dialog not available: %s", values.title.c_str());
+        return false;
+    };
+}
+
+void fillProjectWindowHooks(Edit::ProjectHooks& hooks)
+{
+    hooks.setFooterStatus = [](const std::wstring& text) {
+        if (auto* windows = find<Window::WindowService>()) {
+            windows->getFooter().setStatus(Translate::TranslateService::translateMessage(text), std::nullopt, 0.0);
+        }
+    };
+    hooks.showToolTip = [](const std::wstring& text) {
+        Platform::Ui::ScreenPoint at = Platform::Ui::cursorPosition();
+        at.y += Platform::Ui::cursorHeight();
+        Platform::Ui::showToolTip(text, at, -1);
+    };
+    hooks.isCtrlDown = &Platform::Ui::isControlKeyDown;
+    // The window's input state holds no drag, press or focus widget yet, and no
+    // control can be called back at a key's release: nothing is registered.
+    hooks.dragStarted = [] { return false; };
+    hooks.wasDoubleClick = [] { return false; };
+    hooks.hasKeyboardFocus = [] { return false; };
+    hooks.releaseTargetCode = []() -> std::optional<std::int32_t> { return std::nullopt; };
+    hooks.setReleaseTarget = [](void*, std::int32_t) {};
+    // The property panel shows no object yet, so it shows no section either.
+    hooks.shownSectionIndex = [] { return std::int32_t{-1}; };
+    hooks.showSectionAt = [](std::int32_t) {};
+    hooks.postQuit = &Platform::Ui::quitEventLoop;
+}
+
+void fillProjectRenderHooks(Edit::ProjectHooks& hooks)
+{
+    // The caches load nothing ahead and keep no entries yet: there is nothing
+    // to wait for and nothing to remove.
+    hooks.waitPreloadIdle = [] {};
+    hooks.removeSceneCaches = [] {};
+    // Neither the player nor a file output exists yet: nothing plays, nothing is written.
+    hooks.isPlaying = [] { return false; };
+    hooks.isOutputRunning = [] { return false; };
+}
+
 void fillEffectHooks(Effect::EffectHooks& hooks)
 {
     hooks.showError = [](const std::wstring& text) { Dialog::showError(L"%s", text.c_str()); };
@@ -244,6 +347,9 @@ void fillHooks()
     fillCoreHooks(System::coreHooks());
     fillMediaHooks(Media::mediaHooks());
     fillProjectHooks(Edit::projectHooks());
+    fillProjectDialogHooks(Edit::projectHooks());
+    fillProjectWindowHooks(Edit::projectHooks());
+    fillProjectRenderHooks(Edit::projectHooks());
     fillEffectHooks(Effect::effectHooks());
 }
 

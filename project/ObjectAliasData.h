@@ -8,6 +8,7 @@
 
 namespace Edit {
 
+class LayerObjectManager;
 class Object;
 class UpdateSection;
 
@@ -22,11 +23,14 @@ public:
 
     // True when the buffer fits at the offsets; otherwise moves the frame offset on.
     bool canPasteAt(std::int32_t layerOffset, std::int32_t& frameOffset) const;
+    bool canPasteAt(const LayerObjectManager& layers, std::int32_t layerOffset, std::int32_t& frameOffset) const;
     // True when the buffer fits at its own frames; otherwise raises the layer offset by one.
     bool findFreeLayerOffset(std::int32_t& layerOffset) const;
+    bool findFreeLayerOffset(const LayerObjectManager& layers, std::int32_t& layerOffset) const;
     // Pastes into the current scene inside its own edit transaction.
     void paste(std::int32_t layerOffset, std::int32_t frameOffset);
-    // Returns the first new object.
+    // Returns the first new object. Raises before anything is placed when an
+    // object would leave the model's layers or frames.
     std::shared_ptr<Object> pasteInto(UpdateSection& section, std::int32_t layerOffset, std::int32_t frameOffset,
                                       bool setFocus);
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csetjmp>
 #include <mutex>
 
@@ -13,11 +14,16 @@ namespace Platform::Os {
 
 namespace {
 
-constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+// The processor faults a guard catches, then SIGABRT, which only the
+// unguarded handler watches.
+constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr std::size_t kSignalCount = sizeof kSignals / sizeof kSignals[0];
+constexpr std::size_t kFaultCount = kSignalCount - 1;
 
 struct sigaction previousActions[kSignalCount];
 std::once_flag handlersInstalled;
+std::once_flag abortInstalled;
+std::atomic<void (*)(int)> unguardedHandler{nullptr};
 
 struct Guard {
     sigjmp_buf jump;
@@ -88,10 +94,15 @@ void* instructionAddress(const siginfo_t* info, void* context)
 void onFault(int signal, siginfo_t* info, void* context)
 {
     Guard* guard = activeGuard;
-    if (guard != nullptr) {
+    // Only the processor's own faults belong to the guarded code; a signal
+    // another process sent is no fault of it.
+    if (guard != nullptr && signal != SIGABRT && info->si_code > 0) {
         guard->fault->code = static_cast<std::uint32_t>(signal);
         guard->fault->address = instructionAddress(info, context);
         siglongjmp(guard->jump, 1);
+    }
+    if (auto* handler = unguardedHandler.load()) {
+        handler(signal);
     }
     std::size_t i = 0;
     while (i < kSignalCount && kSignals[i] != signal) {
@@ -114,14 +125,19 @@ void onFault(int signal, siginfo_t* info, void* context)
     }
 }
 
-void installHandlers()
+void installHandler(std::size_t i)
 {
     struct sigaction action{};
     action.sa_sigaction = onFault;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset(&action.sa_mask);
-    for (std::size_t i = 0; i < kSignalCount; ++i) {
-        sigaction(kSignals[i], &action, &previousActions[i]);
+    sigaction(kSignals[i], &action, &previousActions[i]);
+}
+
+void installHandlers()
+{
+    for (std::size_t i = 0; i < kFaultCount; ++i) {
+        installHandler(i);
     }
 }
 
@@ -151,6 +167,14 @@ bool runGuarded(void (*function)(void*), void* context, Fault& fault)
     }
     callInside(&guard, previous, function, context);
     return true;
+}
+
+void setUnguardedFaultHandler(void (*handler)(int signal))
+{
+    std::call_once(handlersInstalled, installHandlers);
+    std::call_once(abortInstalled, [] { installHandler(kFaultCount); });
+    alternateStack.ensure();
+    unguardedHandler.store(handler);
 }
 
 void ignoreFileSizeLimitSignal()

@@ -18,6 +18,12 @@ struct Fault {
 // guard meets the previous disposition, as if no guard existed.
 bool runGuarded(void (*function)(void*), void* context, Fault& fault);
 
+// Installs the handlers of runGuarded now, adds SIGABRT, and has `handler`
+// run inside the signal handler for each of those signals outside any guard,
+// before the previous disposition takes over (so the process still ends by
+// its signal). Only async-signal-safe work belongs in it. Null removes it.
+void setUnguardedFaultHandler(void (*handler)(int signal));
+
 // A write past the file-size limit (ulimit -f) then fails with EFBIG and takes
 // the error path, instead of the signal ending the process mid-save.
 void ignoreFileSizeLimitSignal();

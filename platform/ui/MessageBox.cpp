@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include "platform/ui/Window.h"
 
@@ -13,6 +14,17 @@ MessageBoxSink& sink()
 {
     static MessageBoxSink current;
     return current;
+}
+
+QMessageBox::StandardButton standardButton(MessageBoxResult result)
+{
+    switch (result) {
+    case kResultOk: return QMessageBox::Ok;
+    case kResultCancel: return QMessageBox::Cancel;
+    case kResultYes: return QMessageBox::Yes;
+    case kResultNo: return QMessageBox::No;
+    }
+    return QMessageBox::NoButton;
 }
 
 int showQtBox(const MessageBoxRequest& request)
@@ -39,6 +51,11 @@ int showQtBox(const MessageBoxRequest& request)
     QMessageBox box(icon, QString::fromStdWString(request.caption), QString::fromStdWString(request.text), buttons,
                     parent);
     box.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    if (request.defaultButton) {
+        if (QAbstractButton* button = box.button(standardButton(*request.defaultButton))) {
+            box.setDefaultButton(static_cast<QPushButton*>(button));
+        }
+    }
     switch (box.exec()) {
     case QMessageBox::Ok: return kResultOk;
     case QMessageBox::Yes: return kResultYes;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace Platform::Ui {
@@ -18,6 +19,9 @@ struct MessageBoxRequest {
     std::wstring caption;
     MessageBoxIcon icon = MessageBoxIcon::None;
     MessageBoxButtons buttons = MessageBoxButtons::Ok;
+    // The button that Return presses (a result code of one of the box's buttons);
+    // unset leaves the toolkit's choice, the first button.
+    std::optional<MessageBoxResult> defaultButton;
     // Null: the box has no owner and is modal for the whole program.
     Window* owner = nullptr;
 };

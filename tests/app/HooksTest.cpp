@@ -12,6 +12,7 @@
 #include "core/CoreHooks.h"
 #include "core/EventService.h"
 #include "core/ScopedHooks.h"
+#include "platform/ui/MessageBox.h"
 #include "core/SettingService.h"
 #include "core/Singleton.h"
 #include "effect/EffectBase.h"
@@ -84,6 +85,28 @@ TEST_F(HooksTest, TheProgramFillsEveryHookOfEveryFolder)
         {"refreshTimeSetting", bool(p.refreshTimeSetting)},
         {"refreshColor", bool(p.refreshColor)},
         {"refreshText", bool(p.refreshText)},
+        {"showConfirm", bool(p.showConfirm)},
+        {"askSave", bool(p.askSave)},
+        {"showError", bool(p.showError)},
+        {"selectOpenFile", bool(p.selectOpenFile)},
+        {"selectSaveFile", bool(p.selectSaveFile)},
+        {"inputString", bool(p.inputString)},
+        {"showSceneDialog", bool(p.showSceneDialog)},
+        {"setFooterStatus", bool(p.setFooterStatus)},
+        {"showToolTip", bool(p.showToolTip)},
+        {"isCtrlDown", bool(p.isCtrlDown)},
+        {"dragStarted", bool(p.dragStarted)},
+        {"wasDoubleClick", bool(p.wasDoubleClick)},
+        {"hasKeyboardFocus", bool(p.hasKeyboardFocus)},
+        {"releaseTargetCode", bool(p.releaseTargetCode)},
+        {"setReleaseTarget", bool(p.setReleaseTarget)},
+        {"shownSectionIndex", bool(p.shownSectionIndex)},
+        {"showSectionAt", bool(p.showSectionAt)},
+        {"waitPreloadIdle", bool(p.waitPreloadIdle)},
+        {"removeSceneCaches", bool(p.removeSceneCaches)},
+        {"isPlaying", bool(p.isPlaying)},
+        {"isOutputRunning", bool(p.isOutputRunning)},
+        {"postQuit", bool(p.postQuit)},
     });
     const Effect::EffectHooks& e = *effect;
     expectAllFilled<Effect::EffectHooks>({
@@ -113,6 +136,54 @@ TEST_F(HooksTest, ServicesThatDoNotExistAnswerAsIfTheyHadNothingToOffer)
     EXPECT_TRUE(effect->filterPlugins().empty());
     EXPECT_FALSE(effect->hasInputExtension(L"avi", Effect::InputStream::Video));
     EXPECT_FALSE(effect->getInputFile(L"/m/a.avi", Effect::InputStream::Video).has_value());
+}
+
+// The project's questions reach the real box with their buttons, default and
+// caption, and each answer of the box maps back.
+TEST_F(HooksTest, QuestionsAskTheBoxWithTheirDefaultButton)
+{
+    using namespace Platform::Ui;
+    App::fillHooks();
+    std::vector<MessageBoxRequest> asked;
+    int answer = 0;
+    setMessageBoxSink([&](const MessageBoxRequest& request) {
+        asked.push_back(request);
+        return answer;
+    });
+    struct Case {
+        const char* name;
+        std::function<int()> ask;
+        MessageBoxButtons buttons;
+        MessageBoxResult defaultButton;
+        int answer;
+        int expected;
+    };
+    const auto confirm = [&](bool defaultOk) { return int(project->showConfirm(L"q", defaultOk)); };
+    const auto save = [&] { return int(project->askSave(L"q")); };
+    const std::vector<Case> cases = {
+        {"confirm, OK default, OK", [&] { return confirm(true); }, MessageBoxButtons::OkCancel, kResultOk, kResultOk, 1},
+        {"confirm, OK default, Cancel", [&] { return confirm(true); }, MessageBoxButtons::OkCancel, kResultOk,
+         kResultCancel, 0},
+        {"confirm, Cancel default", [&] { return confirm(false); }, MessageBoxButtons::OkCancel, kResultCancel,
+         kResultOk, 1},
+        {"save, Yes", save, MessageBoxButtons::YesNoCancel, kResultCancel, kResultYes, int(Edit::SaveAnswer::Yes)},
+        {"save, No", save, MessageBoxButtons::YesNoCancel, kResultCancel, kResultNo, int(Edit::SaveAnswer::No)},
+        {"save, Cancel", save, MessageBoxButtons::YesNoCancel, kResultCancel, kResultCancel,
+         int(Edit::SaveAnswer::Cancel)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        asked.clear();
+        answer = c.answer;
+        EXPECT_EQ(c.ask(), c.expected);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].buttons, c.buttons);
+        EXPECT_EQ(asked[0].defaultButton, c.defaultButton);
+        EXPECT_EQ(asked[0].icon, MessageBoxIcon::Warning);
+        EXPECT_EQ(asked[0].caption, L"Quelmo Vantor2");
+        EXPECT_EQ(asked[0].text, L"q");
+    }
+    setMessageBoxSink({});
 }
 
 class Sample final : public Effect::EffectBase {

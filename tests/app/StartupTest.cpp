@@ -22,11 +22,16 @@
 #include "platform/ui/GuiApplication.h"
 #include "platform/ui/MessageBox.h"
 #include "project/EditService.h"
+#include "project/ProjectHooks.h"
+#include "project/undo/UndoService.h"
+#include "platform/ui/Window.h"
+#include "window/WindowService.h"
 #include "QtApplication.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
+#include <QWidget>
 
 namespace {
 
@@ -80,6 +85,11 @@ const std::vector<std::string> kTable = {
 std::vector<std::string> reversed(std::vector<std::string> v)
 {
     return {v.rbegin(), v.rend()};
+}
+
+std::filesystem::path dataFile(const wchar_t* name)
+{
+    return Platform::Os::toFileSystemPath(System::FileName::expandedPath(std::wstring(L"%AppData%/") + name));
 }
 
 // The recovery wrote one exception backup and its copy for the next start;
@@ -313,19 +323,70 @@ TEST_F(StartupTest, UnwritableDataFolderStartsWithOneWarningAndLeavesNothingBehi
     EXPECT_TRUE(std::filesystem::is_regular_file(blocker));
 }
 
-TEST_F(StartupTest, RestartEndsNormallyAndStartsAgainWithRestartOption)
+// The event command that asks for a restart: the project goes to the restart
+// file, the loop ends normally and the program starts again with "-restart".
+TEST_F(StartupTest, RestartCommandSavesTheRestartFileAndStartsAgainWithRestartOption)
 {
     application.setLoopEntry([] {
-        Platform::Ui::postTask([] {
-            System::applicationRestartRequested = true;
-            Platform::Ui::quitEventLoop();
-        });
+        EXPECT_TRUE(Event::postEventCommand(Event::EventCommandType::ApplicationRestart, 0));
     });
     EXPECT_EQ(application.run(), 0);
+    EXPECT_TRUE(System::applicationRestartRequested);
     EXPECT_EQ(recorder.releasedRows, reversed(kTable));
     ASSERT_EQ(restarts.size(), 1u);
     EXPECT_EQ(restarts[0].second, std::vector<std::string>{"-restart"});
     EXPECT_TRUE(restarts[0].first.is_absolute());
+    EXPECT_TRUE(std::filesystem::is_regular_file(dataFile(L"restart.vnp2")));
+}
+
+// The model's footer text reaches the main window's footer, and an empty text clears it.
+TEST_F(StartupTest, FooterHookShowsTheTextInTheMainWindow)
+{
+    std::vector<std::wstring> shown;
+    application.setLoopEntry([&] {
+        Platform::Ui::postTask([&] {
+            auto* window = System::Singleton<Window::WindowService>::getInstance()->getMainWindow();
+            for (const wchar_t* text : {L"Saving...", L""}) {
+                Edit::projectHooks().setFooterStatus(text);
+                shown.push_back(window->statusText());
+            }
+            Platform::Ui::quitEventLoop();
+        });
+    });
+    EXPECT_EQ(application.run(), 0);
+    EXPECT_EQ(shown, (std::vector<std::wstring>{L"Saving...", L""}));
+}
+
+// Closing the main window asks about unsaved work first: Cancel keeps the
+// window and the loop, No closes.
+TEST_F(StartupTest, MainWindowCloseAsksToSaveAndCancelKeepsItOpen)
+{
+    std::vector<int> answers = {Platform::Ui::kResultCancel, Platform::Ui::kResultNo};
+    Platform::Ui::setMessageBoxSink([&](const Platform::Ui::MessageBoxRequest& r) {
+        boxes.push_back(r);
+        const int answer = answers.front();
+        answers.erase(answers.begin());
+        return answer;
+    });
+    bool openAfterCancel = false;
+    application.setLoopEntry([&] {
+        Platform::Ui::postTask([&] {
+            System::Singleton<Undo::UndoService>::getInstance()->setModified(true);
+            QWidget* window = System::Singleton<Window::WindowService>::getInstance()->getMainWindow()->widget();
+            window->close();
+            openAfterCancel = window->isVisible();
+            window->close();
+        });
+    });
+    EXPECT_EQ(application.run(), 0);
+    EXPECT_TRUE(openAfterCancel);
+    ASSERT_EQ(boxes.size(), 2u);
+    for (const auto& box : boxes) {
+        EXPECT_EQ(box.text, L"現在の編集データは更新されています\nプロジェクトを保存しますか？");
+        EXPECT_EQ(box.buttons, Platform::Ui::MessageBoxButtons::YesNoCancel);
+        EXPECT_EQ(box.defaultButton, Platform::Ui::kResultCancel);
+    }
+    EXPECT_TRUE(answers.empty());
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "core/ScopedHooks.h"
 #include "core/Singleton.h"
 #include "effect/EffectBase.h"
+#include "effect/EffectService.h"
 #include "effect/item/EffectItemInteger.h"
 #include "effect/item/EffectItemLayerRange.h"
 #include "effect/item/EffectItemText.h"
@@ -85,9 +86,14 @@ public:
     Edit::Scene& scene() { return *edit.getCurrentScene(); }
     Undo::UndoHistory& history() { return scene().undoHistory; }
 
-    // An object filed on the current scene, with one effect of real items.
+    // An object filed on the current scene, with one effect of real items. A
+    // running effect service learns that effect, so that the object can be copied.
     std::shared_ptr<Edit::Object> addObject(std::int32_t layer, std::int32_t start, std::int32_t end)
     {
+        auto* effects = System::Singleton<Effect::EffectService>::getInstance();
+        if (effects != nullptr && !effects->createEffect(L"テスト効果")) {
+            effects->registerEffect<ItemEffect>();
+        }
         auto& layers = scene().layers;
         const std::size_t position = layers.addObject(layer, start, end);
         auto object = layers.entries[std::size_t(layer)]->objects[position];

@@ -1,0 +1,171 @@
+#include "platform/os/Recovery.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <thread>
+
+#include "platform/os/Fault.h"
+
+namespace Platform::Os {
+
+namespace {
+
+// Everything the signal handler reads: plain descriptors and flags, set up
+// before the handler is installed and kept until after it is removed.
+struct WatchState {
+    int wakeRead = -1;
+    int wakeWrite = -1;
+    // Closed by the thread when the recovery is over, so every waiter sees the end.
+    int doneRead = -1;
+    int doneWrite = -1;
+    int waitMs = 0;
+    std::atomic<bool> active{false};
+    std::atomic<bool> triggered{false};
+    std::atomic<bool> stopping{false};
+    std::atomic<pthread_t> thread{};
+    std::function<void()> recovery;
+    std::thread worker;
+};
+
+WatchState state;
+
+void closeDescriptor(int& fd)
+{
+    if (fd >= 0) {
+        ::close(fd);
+        fd = -1;
+    }
+}
+
+long long nowMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// Inside the signal handler: only async-signal-safe calls.
+void onUnguardedSignal(int)
+{
+    if (!state.active.load() || pthread_equal(pthread_self(), state.thread.load())) {
+        return;  // a fault of the recovery itself cannot wait for the recovery
+    }
+    const int savedErrno = errno;
+    if (!state.triggered.exchange(true)) {
+        const char wake = 1;
+        while (::write(state.wakeWrite, &wake, 1) < 0 && errno == EINTR) {
+        }
+    }
+    const long long deadline = nowMs() + state.waitMs;
+    for (;;) {
+        const long long left = deadline - nowMs();
+        if (left <= 0) {
+            break;
+        }
+        pollfd done{state.doneRead, POLLIN, 0};
+        const int ready = ::poll(&done, 1, static_cast<int>(left));
+        if (ready > 0 || (ready < 0 && errno != EINTR)) {
+            break;
+        }
+    }
+    errno = savedErrno;
+}
+
+void runThread()
+{
+    // Named, so that a look from outside can tell that the process is watched.
+    pthread_setname_np(pthread_self(), "RecoveryWatch");
+    // Signals the process receives go to other threads; a fault here ends the
+    // process at once, since nothing is left to save it.
+    sigset_t faults;
+    sigemptyset(&faults);
+    for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
+        sigaddset(&faults, signal);
+    }
+    pthread_sigmask(SIG_BLOCK, &faults, nullptr);
+    char wake = 0;
+    while (::read(state.wakeRead, &wake, 1) < 0 && errno == EINTR) {
+    }
+    if (state.stopping.load()) {
+        return;
+    }
+    try {
+        state.recovery();
+    } catch (...) {
+        // Nothing can report it any more; the process ends by its signal.
+    }
+    closeDescriptor(state.doneWrite);
+}
+
+bool makePipe(int& readEnd, int& writeEnd)
+{
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) {
+        return false;
+    }
+    readEnd = fds[0];
+    writeEnd = fds[1];
+    return true;
+}
+
+}  // namespace
+
+RecoveryWatch::RecoveryWatch(std::function<void()> recovery, int waitMs)
+{
+    if (state.worker.joinable()) {
+        result_ = kFail;
+        return;
+    }
+    if (!makePipe(state.wakeRead, state.wakeWrite) || !makePipe(state.doneRead, state.doneWrite)) {
+        result_ = hresultFromErrno(errno);
+        closeDescriptor(state.wakeRead);
+        closeDescriptor(state.wakeWrite);
+        return;
+    }
+    state.waitMs = waitMs;
+    state.recovery = std::move(recovery);
+    state.triggered = false;
+    state.stopping = false;
+    try {
+        state.worker = std::thread(runThread);
+    } catch (const std::system_error& e) {
+        result_ = hresultFromErrno(e.code().value());
+        closeDescriptor(state.wakeRead);
+        closeDescriptor(state.wakeWrite);
+        closeDescriptor(state.doneRead);
+        closeDescriptor(state.doneWrite);
+        return;
+    }
+    state.thread = state.worker.native_handle();
+    state.active = true;
+    setUnguardedFaultHandler(onUnguardedSignal);
+}
+
+RecoveryWatch::~RecoveryWatch()
+{
+    if (result_ != kOk) {
+        return;
+    }
+    state.active = false;
+    setUnguardedFaultHandler(nullptr);
+    state.stopping = true;
+    const char wake = 0;
+    while (::write(state.wakeWrite, &wake, 1) < 0 && errno == EINTR) {
+    }
+    state.worker.join();
+    state.recovery = nullptr;
+    state.thread = pthread_t{};
+    closeDescriptor(state.wakeRead);
+    closeDescriptor(state.wakeWrite);
+    closeDescriptor(state.doneRead);
+    closeDescriptor(state.doneWrite);
+}
+
+}  // namespace Platform::Os

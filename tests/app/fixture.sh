@@ -1,0 +1,199 @@
+# The shared fixture of the end-to-end checks. Sourced after setting
+#   program   the editor (bin/quelmo2)
+#   xwindow   the window tool (bin/qv-xwindow)
+# under tests/isolate.sh, which gives the run its own home and data folder.
+# It starts a display of its own, writes the user settings store and projects
+# as the editor writes them, and starts, closes and waits for the editor.
+
+. "$QV_SOURCE_DIR/scripts/xvfb.sh"
+start_xvfb "$QV_TEST_TMP" 1280x800x24 || exit 1
+
+data="$XDG_DATA_HOME/quelmo2"
+store="$data/quelmo2.ini"
+fixture_dir=$(dirname "$0")
+project_check="$fixture_dir/project_check.py"
+
+# Every file the editor reads ends its lines with CR LF.
+crlf() {
+  sed 's/$/\r/'
+}
+
+# write_store LINE...: the user settings store, one line per argument
+# ("[Edit]", "EditResume=1", ...).
+write_store() {
+  mkdir -p "$data"
+  printf '%s\n' "$@" | crlf >"$store"
+}
+
+# write_project FILE: one scene; an object over three sections whose position
+# moves between its section points and that carries a filter, and a second
+# object on the next layer.
+write_project() {
+  crlf >"$1" <<'PROJECT'
+[project]
+version=2001000
+display.scene=0
+preview.scene=0
+[scene.0]
+scene=0
+name=Root
+video.width=1920
+video.height=1080
+video.rate=30
+video.scale=1
+audio.rate=44100
+cursor.frame=0
+cursor.layer=0
+preview.frame=0
+display.frame=0
+display.layer=0
+display.zoom=10000
+display.order=0
+display.camera=
+display.grid.x=16,-16
+display.grid.y=16,-16
+display.grid.width=200
+display.grid.height=200
+display.grid.step=200.000000
+display.grid.range=10000.000000
+display.tempo.bpm=120.000000
+display.tempo.beat=4
+display.tempo.offset=0.000000
+[0]
+layer=0
+frame=0,30,60,99
+[0.0]
+effect.name=図形
+図形の種類=四角形
+サイズ=240
+縦横比=0.00
+ライン幅=4000
+色=ff8000
+角を丸くする=0
+[0.1]
+effect.name=標準描画
+X=-300.00,0.00,150.00,300.00,直線移動,0
+Y=0.00
+Z=0.00
+Group=1
+中心X=0.00
+中心Y=0.00
+中心Z=0.00
+X軸回転=0.00
+Y軸回転=0.00
+Z軸回転=0.00
+Group2=1
+拡大率=100.000
+縦横比=0.000
+透明度=0.00
+合成モード=通常
+[0.2]
+effect.name=ぼかし
+範囲=12
+縦横比=0.00
+光の強さ=0.0
+サイズ固定=0
+[1]
+layer=1
+frame=10,50
+[1.0]
+effect.name=図形
+図形の種類=円
+サイズ=100
+縦横比=0.00
+ライン幅=4000
+色=ffffff
+角を丸くする=0
+[1.1]
+effect.name=標準描画
+X=0.00
+Y=120.00
+Z=0.00
+Group=1
+中心X=0.00
+中心Y=0.00
+中心Z=0.00
+X軸回転=0.00
+Y軸回転=0.00
+Z軸回転=0.00
+Group2=1
+拡大率=100.000
+縦横比=0.000
+透明度=0.00
+合成モード=通常
+PROJECT
+}
+
+# start_command NAME COMMAND...: starts the command (the editor under some
+# restriction) in the background with its output in $QV_TEST_TMP/NAME.log;
+# sets editor_pid and editor_log.
+start_command() {
+  editor_log="$QV_TEST_TMP/$1.log"
+  shift
+  "$@" >"$editor_log" 2>&1 &
+  editor_pid=$!
+}
+
+# start_editor NAME [ARGS...]: the editor itself with those arguments.
+start_editor() {
+  name=$1
+  shift
+  start_command "$name" "$program" "$@"
+}
+
+# fail TEXT: reports, shows the editor's output and log files, stops the editor.
+fail() {
+  echo "$1"
+  [ -n "${editor_log:-}" ] && cat "$editor_log"
+  cat "$data"/Log/*.log 2>/dev/null | tail -n 40
+  [ -n "${editor_pid:-}" ] && kill -9 "$editor_pid" 2>/dev/null
+  exit 1
+}
+
+# wait_main: waits for the main window (closing any box shown meanwhile); sets main_window.
+wait_main() {
+  main_window=$("$xwindow" wait main quelmo2 60) || fail "main window not shown"
+}
+
+# wait_box: waits for a box beside the main window, closing nothing; sets box_window.
+wait_box() {
+  box_window=$("$xwindow" other main quelmo2 60) || fail "no box shown"
+}
+
+# press_return WINDOW: the keyboard's Return on that window.
+press_return() {
+  xdotool windowfocus --sync "$1" key Return || fail "xdotool could not press Return"
+}
+
+close_main() {
+  "$xwindow" close "$main_window"
+}
+
+# wait_watched: waits until the editor's start-up is over and its crash
+# recovery watches the process.
+wait_watched() {
+  for _ in $(seq 1 600); do
+    grep -qx RecoveryWatch /proc/"$editor_pid"/task/*/comm 2>/dev/null && return 0
+    kill -0 "$editor_pid" 2>/dev/null || fail "editor ended during start-up"
+    sleep 0.1
+  done
+  fail "the recovery watch did not start"
+}
+
+# wait_exit: waits for the editor's end (a hang guard kills it after 60 s); sets status.
+wait_exit() {
+  ( sleep 60; kill -9 "$editor_pid" ) >/dev/null 2>&1 &
+  watchdog=$!
+  wait "$editor_pid"
+  status=$?
+  kill "$watchdog" 2>/dev/null
+}
+
+# run_and_close NAME [ARGS...]: one ordinary run, closed from the window, exit status 0.
+run_and_close() {
+  start_editor "$@"
+  wait_main
+  close_main
+  wait_exit
+  [ "$status" -eq 0 ] || fail "run $1 exited $status"
+}

@@ -1,0 +1,186 @@
+#include "platform/os/Recovery.h"
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "ChildProcess.h"
+#include "platform/os/Fault.h"
+
+namespace {
+
+// The recovery's report from a child that ends: what it wrote on a pipe.
+class Report {
+public:
+    Report()
+    {
+        int fds[2];
+        EXPECT_EQ(pipe2(fds, O_CLOEXEC), 0);
+        read_ = fds[0];
+        write_ = fds[1];
+    }
+    ~Report()
+    {
+        close(read_);
+        close(write_);
+    }
+    void say(const char* text) const { (void)!write(write_, text, std::char_traits<char>::length(text)); }
+    // Everything written so far; the writers have ended.
+    std::string heard() const
+    {
+        close(write_);
+        write_ = -1;
+        std::string text;
+        char buffer[64];
+        ssize_t n = 0;
+        while ((n = read(read_, buffer, sizeof buffer)) > 0) {
+            text.append(buffer, static_cast<std::size_t>(n));
+        }
+        return text;
+    }
+
+private:
+    int read_ = -1;
+    mutable int write_ = -1;
+};
+
+void nullWrite()
+{
+    int* volatile target = nullptr;
+    *target = 1;
+}
+
+int died(int signal)
+{
+    return 128 + signal;
+}
+
+// A fault or an abort outside any guard runs the recovery on the watch's
+// thread and still ends the process by that signal.
+TEST(RecoveryWatchTest, AnUnguardedFaultRunsTheRecoveryAndEndsByItsSignal)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> trigger;
+        int signal;
+    };
+    const Case cases[] = {
+        {"null write", nullWrite, SIGSEGV},
+        {"abort", [] { std::abort(); }, SIGABRT},
+        {"kill SEGV", [] { kill(getpid(), SIGSEGV); }, SIGSEGV},
+        {"kill BUS", [] { kill(getpid(), SIGBUS); }, SIGBUS},
+        {"kill FPE", [] { kill(getpid(), SIGFPE); }, SIGFPE},
+        {"kill ILL", [] { kill(getpid(), SIGILL); }, SIGILL},
+        {"null write on another thread", [] { std::thread(nullWrite).join(); }, SIGSEGV},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Report report;
+        const int status = TestSupport::runChild([&] {
+            Platform::Os::RecoveryWatch watch([&] { report.say("recovered"); }, 60000);
+            if (watch.result() != Platform::Os::kOk) {
+                return 2;
+            }
+            c.trigger();
+            return 0;
+        });
+        EXPECT_EQ(status, died(c.signal));
+        EXPECT_EQ(report.heard(), "recovered");
+    }
+}
+
+// A fault a guard catches is the guard's; a signal that another process sends
+// while a guard runs is not a fault of the guarded code.
+TEST(RecoveryWatchTest, GuardedFaultsAreTheGuardsAndSentSignalsAreNot)
+{
+    struct Case {
+        const char* name;
+        void (*function)(void*);
+        int status;
+        const char* heard;
+    };
+    const Case cases[] = {
+        {"fault inside a guard", [](void*) { nullWrite(); }, 0, ""},
+        {"kill SEGV inside a guard", [](void*) { kill(getpid(), SIGSEGV); }, died(SIGSEGV), "recovered"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Report report;
+        const int status = TestSupport::runChild([&] {
+            Platform::Os::RecoveryWatch watch([&] { report.say("recovered"); }, 60000);
+            Platform::Os::Fault fault;
+            return Platform::Os::runGuarded(c.function, nullptr, fault) ? 3 : 0;
+        });
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(report.heard(), c.heard);
+    }
+}
+
+TEST(RecoveryWatchTest, ARecoveryThatHangsDoesNotKeepTheProcessAlive)
+{
+    Report report;
+    const int status = TestSupport::runChild([&] {
+        Platform::Os::RecoveryWatch watch(
+            [&] {
+                report.say("started");
+                for (;;) {
+                    pause();
+                }
+            },
+            100);
+        nullWrite();
+        return 0;
+    });
+    EXPECT_EQ(status, died(SIGSEGV));
+    EXPECT_EQ(report.heard(), "started");
+}
+
+TEST(RecoveryWatchTest, AFaultAfterTheWatchEndedRunsNoRecovery)
+{
+    Report report;
+    const int status = TestSupport::runChild([&] {
+        { Platform::Os::RecoveryWatch watch([&] { report.say("recovered"); }, 60000); }
+        nullWrite();
+        return 0;
+    });
+    EXPECT_EQ(status, died(SIGSEGV));
+    EXPECT_EQ(report.heard(), "");
+}
+
+// A fault of the recovery itself ends the process at once instead of waiting for itself.
+TEST(RecoveryWatchTest, AFaultInsideTheRecoveryEndsTheProcess)
+{
+    Report report;
+    const int status = TestSupport::runChild([&] {
+        Platform::Os::RecoveryWatch watch(
+            [&] {
+                report.say("started");
+                nullWrite();
+                report.say(" survived");
+            },
+            60000);
+        std::abort();
+        return 0;
+    });
+    // Whichever signal the kernel reports first, the process did not wait the minute out.
+    EXPECT_TRUE(status == died(SIGSEGV) || status == died(SIGABRT)) << status;
+    EXPECT_EQ(report.heard(), "started");
+}
+
+TEST(RecoveryWatchTest, OnlyOneWatchAtATime)
+{
+    const int status = TestSupport::runChild([] {
+        Platform::Os::RecoveryWatch first([] {}, 1000);
+        Platform::Os::RecoveryWatch second([] {}, 1000);
+        return first.result() == Platform::Os::kOk && second.result() != Platform::Os::kOk ? 0 : 1;
+    });
+    EXPECT_EQ(status, 0);
+}
+
+}  // namespace
