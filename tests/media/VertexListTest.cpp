@@ -780,26 +780,20 @@ TEST(VertexListShaderSets, PairsPerRecordTypeThroughTheBindCache)
     auto& set = ShaderTest::set();
     auto& d3d = Direct3DService::Get();
     using Resource::ShaderSet;
-    const struct {
-        Kind kind;
-        std::array<std::pair<VertexShader ShaderSet::*, PixelShader ShaderSet::*>, 4> pairs;
-    } cases[] = {
-        {Kind::QuadUv,
-         {{{&ShaderSet::uvPlainVertexShader, &ShaderSet::uvPlainPixelShader},
-           {&ShaderSet::uvDepthVertexShader, &ShaderSet::uvDepthPixelShader},
-           {&ShaderSet::uvNormalVertexShader, &ShaderSet::uvNormalPixelShader},
-           {&ShaderSet::uvShadowVertexShader, &ShaderSet::uvShadowPixelShader}}}},
-        {Kind::TriColNorm,
-         {{{&ShaderSet::colorPlainVertexShader, &ShaderSet::colorPlainPixelShader},
-           {&ShaderSet::colorDepthVertexShader, &ShaderSet::colorDepthPixelShader},
-           {&ShaderSet::colorNormalVertexShader, &ShaderSet::colorNormalPixelShader},
-           {&ShaderSet::colorShadowVertexShader, &ShaderSet::colorShadowPixelShader}}}},
-    };
+    using Pairs = std::array<std::pair<VertexShader ShaderSet::*, PixelShader ShaderSet::*>, 4>;
+    const Pairs uvPairs = {{{&ShaderSet::uvPlainVertexShader, &ShaderSet::uvPlainPixelShader},
+                            {&ShaderSet::uvDepthVertexShader, &ShaderSet::uvDepthPixelShader},
+                            {&ShaderSet::uvNormalVertexShader, &ShaderSet::uvNormalPixelShader},
+                            {&ShaderSet::uvShadowVertexShader, &ShaderSet::uvShadowPixelShader}}};
+    const Pairs colorPairs = {{{&ShaderSet::colorPlainVertexShader, &ShaderSet::colorPlainPixelShader},
+                               {&ShaderSet::colorDepthVertexShader, &ShaderSet::colorDepthPixelShader},
+                               {&ShaderSet::colorNormalVertexShader, &ShaderSet::colorNormalPixelShader},
+                               {&ShaderSet::colorShadowVertexShader, &ShaderSet::colorShadowPixelShader}}};
     const std::array<void (VertexList::*)(), 4> use = {&VertexList::useShaderSet0, &VertexList::useShaderSet1,
                                                        &VertexList::useShaderSet2, &VertexList::useShaderSet3};
     for (Kind kind : {Kind::QuadUv, Kind::QuadUvNorm, Kind::TriUv, Kind::TriUvNorm, Kind::Common, Kind::QuadCol,
                       Kind::QuadColNorm, Kind::TriCol, Kind::TriColNorm}) {
-        const auto& pairs = cases[isUv(kind) ? 0 : 1].pairs;
+        const Pairs& pairs = isUv(kind) ? uvPairs : colorPairs;
         auto list = makeList(kind);
         d3d.resetBindCache();
         for (std::size_t s = 0; s < 4; ++s) {
