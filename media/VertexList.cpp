@@ -1,0 +1,7 @@
+#include "media/VertexList.h"
+
+namespace Media {
+
+VertexList::~VertexList() = default;
+
+}  // namespace Media
