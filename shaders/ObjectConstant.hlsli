@@ -7,7 +7,7 @@ cbuffer Constant : register(b0)
 {
     row_major float4x4 projection;  // 0
     float alpha;                    // 64: opacity multiplied into every vertex
-    int blend;                      // 68: blend mode of Part 2.109; 0 reads no frame
+    int blend;                      // 68: blend mode of the plain shaders; 0 reads no frame
     row_major float4x4 normalWorld; // 80: rotation of normals, first three rows used
     float shine;                    // 144: smoothness written with the normal
 };

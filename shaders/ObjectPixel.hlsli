@@ -38,18 +38,21 @@ float4 footprintSample(Texture2D tex, SamplerState state, float2 uv)
     float2 cell = extent / float2(n);
     float2 origin = uv - extent * 0.5;
     float4 sum = float4(0.0, 0.0, 0.0, 0.0);
-    for (int j = 0; j < n.y; ++j) {
-        for (int i = 0; i < n.x; ++i) {
-            float2 at = origin + (float2(float(i), float(j)) + 0.5) * cell;
-            sum += tex.SampleGrad(state, at, float2(cell.x, 0.0), float2(0.0, cell.y));
-        }
+    // One flat loop: the software rasterizer runs a nested loop with a
+    // per-pixel bound several times slower. Same cells, same summing order.
+    int count = n.x * n.y;
+    for (int c = 0; c < count; ++c) {
+        int j = c / n.x;
+        int i = c - j * n.x;
+        float2 at = origin + (float2(float(i), float(j)) + 0.5) * cell;
+        sum += tex.SampleGrad(state, at, float2(cell.x, 0.0), float2(0.0, cell.y));
     }
     return sum / float(n.x * n.y);
 }
 
 // Set 0: s the source, A its opacity (textured: the interpolated opacity; coloured: 1, the colour
 // being faded already). Mode 0 reads no frame; the others compose with frameBuffer through the
-// blend formula of Part 2.109, which discards a source alpha below 0.001.
+// blend formula (ModeBlend.hlsli), which discards a source alpha below 0.001.
 float4 plainOutput(float4 s, float A, int2 p)
 {
     if (blend == 0) {

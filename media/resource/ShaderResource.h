@@ -13,7 +13,7 @@
 
 namespace Resource {
 
-// Bytes of objectConstantBuffer (Part 2.110, 160 bytes, `Constant` of sets 0 to 3). A row of a
+// Bytes of objectConstantBuffer (160 bytes, `Constant` of sets 0 to 3). A row of a
 // matrix is one 16-byte register: output i = dot((x, y, z, 1), projection row i), so a row-vector
 // transform v x M is stored as transpose(M).
 struct ObjectConstant {
@@ -73,7 +73,7 @@ public:
     Media::VertexBufferCommon textureQuad{4, 5, 28};
     std::shared_ptr<Platform::Gpu::Buffer> sharedConstantBuffer;
     std::uint8_t sharedConstantData[16] = {};
-    // 3D object drawing (Part 2.110): sets 0 plain, 1 depth, 2 normal, 3 shadow of the vertex lists.
+    // 3D object drawing: sets 0 plain, 1 depth, 2 normal, 3 shadow of the vertex lists.
     Media::VertexShader uvPlainVertexShader;
     Media::VertexShader uvDepthVertexShader;
     Media::VertexShader uvNormalVertexShader;

@@ -1,4 +1,4 @@
-// The frame passes of Part 2.110 against CPU references on 8 x 8 frames: deferred lighting
+// The 3D object frame passes against CPU references on 8 x 8 frames: deferred lighting
 // (GGX terms, binomial shadow filter), the transparent resolve and the two depth-of-field shaders.
 #include <gtest/gtest.h>
 
@@ -39,7 +39,7 @@ Vec add(const Vec& a, const Vec& b)
     return {a.x + b.x, a.y + b.y, a.z + b.z};
 }
 
-// Part 2.122's rule: a zero vector stays zero.
+// The vertex lists' rule: a zero vector stays zero.
 Vec normalisedOrZero(const Vec& v)
 {
     const double length = std::sqrt(dot(v, v));

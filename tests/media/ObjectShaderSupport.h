@@ -1,6 +1,6 @@
 #pragma once
 
-// Test support for the 3D object shaders (Part 2.110): frames with preset auxiliary buffers,
+// Test support for the 3D object shaders: frames with preset auxiliary buffers,
 // read-backs of every buffer format, one draw through a shader set the way the vertex lists
 // bind it, and CPU references of the sampling and the blend formula.
 
@@ -382,7 +382,7 @@ inline Pixel footprintReference(const Image& texture, double u, double v, double
     return out;
 }
 
-// Part 2.109's blend formula (shaders/ModeBlend.hlsli) on the CPU; `discarded` when s.a < 0.001.
+// The blend formula (shaders/ModeBlend.hlsli) on the CPU; `discarded` when s.a < 0.001.
 inline Pixel blendReference(const Pixel& s, const Pixel& d, int blend, float alpha, bool& discarded)
 {
     discarded = s[3] < 0.001f;

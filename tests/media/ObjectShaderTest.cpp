@@ -1,4 +1,4 @@
-// The object shaders of Part 2.110, sets 0 to 3: start-up and reflection, placement and sampling,
+// The 3D object shaders, sets 0 to 3: start-up and reflection, placement and sampling,
 // the blend formula, depth and transparency, normals and shadow maps.
 #include <gtest/gtest.h>
 
