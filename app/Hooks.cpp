@@ -233,6 +233,9 @@ void fillProjectDialogHooks(Edit::ProjectHooks& hooks)
         }
     };
     hooks.showError = [](const std::wstring& text) { Dialog::showError(L"%s", text.c_str()); };
+    hooks.showExceptionBox = [](const std::wstring& text) {
+        Dialog::showErrorBox(System::toNarrowAnsi(text), Dialog::kExceptionCaption);
+    };
     hooks.selectOpenFile = [](std::wstring& path, const std::wstring& filter) {
         return Platform::Ui::selectOpenFile(path, filter, mainWindow());
     };
