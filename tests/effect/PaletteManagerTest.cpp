@@ -28,6 +28,7 @@
 #include "core/Singleton.h"
 #include "core/Text.h"
 #include "effect/EffectHooks.h"
+#include "effect/EffectService.h"
 #include "project/EditLock.h"
 #include "project/EditService.h"
 #include "project/ProjectHooks.h"
@@ -441,6 +442,35 @@ TEST_F(PaletteManagerTest, MenuSettingsSurviveReloadAndExitButNotARename)
     EXPECT_EQ(rose->hide, 0);
     EXPECT_GT(rose->order, 2) << "a new entry sorts after the ones met before";
     EXPECT_EQ(manager->findPresetColor(L"r"), nullptr);
+}
+
+TEST_F(PaletteManagerTest, TheEffectServiceLoadsTheParameterSetsAfterTheAliasesAndThePalettesLast)
+{
+    std::ofstream(defaults / "curves.params", std::ios::binary) << "a=1\r\nb=2\r\n";
+    fs::create_directories(install / "data" / "Alias");
+    std::ofstream(install / "data" / "Alias" / "x.object", std::ios::binary) << "";
+    {
+        System::Singleton<Effect::EffectService> service;
+        auto& effects = *System::Singleton<Effect::EffectService>::getInstance();
+        EXPECT_NE(effects.movementParams.findMovementParams(L"b@curves"), nullptr);
+        EXPECT_NE(effects.paletteManager.findPalette(L"default"), nullptr);
+        EXPECT_TRUE(fs::exists(defaults / "default.palette"));
+    }
+    std::vector<std::string> sources;
+    for (const auto& line : log.lines) {
+        for (const char* source : {"Effect::EffectService::reloadAlias",
+                                   "Effect::MovementParamsManager::registerMovementParams",
+                                   "Effect::PaletteDefine::savePaletteFile",
+                                   "Effect::PaletteManager::reloadPresetColor"}) {
+            if (line.source == source && (sources.empty() || sources.back() != source)) {
+                sources.push_back(source);
+            }
+        }
+    }
+    EXPECT_EQ(sources, (std::vector<std::string>{"Effect::EffectService::reloadAlias",
+                                                 "Effect::MovementParamsManager::registerMovementParams",
+                                                 "Effect::PaletteDefine::savePaletteFile",
+                                                 "Effect::PaletteManager::reloadPresetColor"}));
 }
 
 }  // namespace
