@@ -77,9 +77,15 @@ void readLine(Palette::Colors& colors, const std::string& line)
     if (!color) {
         return;
     }
+    std::wstring name = parts.size() > 1 ? System::utf8ToWide(parts[1]) : std::wstring();
+    // A named colour becomes a section of the settings store, which cannot hold a CR in a
+    // name: one such name would make the whole store fail to save.
+    if (name.find(L'\r') != std::wstring::npos) {
+        return;
+    }
     NamedColor& entry = colors[std::size_t(index)];
     entry.color = *color;
-    entry.name = parts.size() > 1 ? System::utf8ToWide(parts[1]) : std::wstring();
+    entry.name = std::move(name);
 }
 
 // The whole file, or none when it cannot be opened or read; nothing is logged.

@@ -98,7 +98,11 @@ void PaletteManager::loadPalettes()
         auto palette = std::make_shared<Palette>(L"default", Palette::Colors{});
         palette->setDefaultColors();
         palettes.try_emplace(palette->name, palette);
-        savePalette(*palette);
+        // A data folder that cannot be written was reported once at the start; a box
+        // for this file would only repeat it.
+        if (Platform::Os::canCreateIn(Platform::Os::toFileSystemPath(System::FileName::expandedPath(L"%Default%")))) {
+            savePalette(*palette);
+        }
     }
     reloadPresetColor();
 }

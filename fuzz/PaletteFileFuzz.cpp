@@ -1,7 +1,6 @@
 // The palette file reader. Properties: a readable file gives 64 opaque colours,
-// no name holding "=", "|" or LF; the colours written and read again are the
-// same, and the written file is 64 CR LF lines. A name may end in CR only when a
-// second "|" followed it; written, that CR joins the line end and is lost.
+// no name holding "=", "|", CR or LF; the colours written and read again are
+// the same, and the written file is 64 CR LF lines.
 
 #include <algorithm>
 #include <cstdint>
@@ -18,11 +17,7 @@ std::string describe(const Effect::Palette::Colors& colors)
 {
     std::string text;
     for (const auto& entry : colors) {
-        std::wstring name = entry.name;
-        while (!name.empty() && name.back() == L'\r') {
-            name.pop_back();
-        }
-        text += Media::convertColorToRGB8(entry.color).toString() + "|" + System::wideToUtf8(name) + "\n";
+        text += Media::convertColorToRGB8(entry.color).toString() + "|" + System::wideToUtf8(entry.name) + "\n";
     }
     return text;
 }
@@ -46,8 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (entry.color.a != 1.0f) {
             Fuzz::fail("colours are opaque");
         }
-        if (entry.name.find_first_of(L"=|\n") != std::wstring::npos) {
-            Fuzz::fail("a name holds no '=', '|' or LF", System::wideToUtf8(entry.name));
+        if (entry.name.find_first_of(L"=|\r\n") != std::wstring::npos) {
+            Fuzz::fail("a name holds no '=', '|', CR or LF", System::wideToUtf8(entry.name));
         }
     }
     const auto output = Fuzz::workFolder() / "again.palette";

@@ -59,6 +59,11 @@ void MovementParamsManager::registerMovementParams(const std::wstring& path, boo
                     key += L"@" + stem;
                 }
             }
+            // The key names a section of the settings store, which would refuse to save whole.
+            if (key.find_first_of(L"\r\n") != std::wstring::npos) {
+                showRegisterError(key, L"Invalid params key.");
+                continue;
+            }
             std::vector<double> values = parseMovementParams(text);
             const auto [entry, inserted] = params.try_emplace(key, key, registrationCount++, std::move(values), builtIn);
             if (!inserted) {

@@ -133,6 +133,8 @@ TEST_F(MovementParamsManagerTest, FileSetsGiveKeysValuesAndBoxes)
          {{"bad.params", "a=1\r\nb=1,x\r\nc=3\r\n"}, {"good.params", "g=5\r\nh=6\r\n"}},
          {"a@bad=1", "g@good=5", "h@good=6"},
          {"Failed to register movement params. [{Default}/bad.params]\n\ninvalid stod argument"}},
+        {"a key the settings store could not keep", {{"cr.params", "a\rb=1\r\nc=2\r\n"}}, {"c@cr=2"},
+         {"Failed to register movement params. [a\rb@cr]\n\nInvalid params key."}},
         {"files by name in UTF-16 code-unit order", {{"a.params", "p=2\r\n"}, {"B.params", "p=1\r\n"}},
          {"B=1", "a=2"}, {}},
     };

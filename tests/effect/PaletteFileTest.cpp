@@ -71,6 +71,7 @@ TEST(PaletteFileTest, ReaderTakesWhatItCanAndLeavesTheRestOpaqueBlack)
         {"colours that are not six digits; parts after a second bar",
          "1=gg0000\n2=ff00\n3=ff000000\n4=\n8=-1ffff\n6=ff0000|a|b\n", {{6, "ff0000|a"}}},
         {"UTF-8 names, the last line without an end", "9=123456|\xE7\xA9\xBA\xE8\x89\xB2", {{9, "123456|\xE7\xA9\xBA\xE8\x89\xB2"}}},
+        {"a name holding a CR, which the settings store could not keep", "4=ff0000|a\rb\r\n5=00ff00|a\r|x\n", {}},
         {"an empty file", "", {}},
     };
     const fs::path file = tempFolder() / "read.palette";

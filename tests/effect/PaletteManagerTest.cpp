@@ -188,6 +188,21 @@ TEST_F(PaletteManagerTest, FirstStartWritesTheDefaultPaletteAndItsEightPresetCol
     }
 }
 
+TEST_F(PaletteManagerTest, AFolderThatCannotBeWrittenKeepsTheDefaultPaletteInMemoryWithoutABox)
+{
+    fs::remove_all(defaults);
+    std::ofstream(defaults) << "a file where the folder should be";
+    System::FileName::resetVariableList(install.wstring());
+    start();
+    ASSERT_NE(manager->findPalette(L"default"), nullptr);
+    EXPECT_EQ(presetNames().size(), 8u);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(fs::is_regular_file(defaults));
+    // A save asked for by the user still says that it failed.
+    manager->setPaletteColor(palette(L"default"), 0, {0.0f, 0.0f, 0.0f, 1.0f});
+    EXPECT_EQ(errors, std::vector<std::string>{"パレットの保存に失敗しました"});
+}
+
 TEST_F(PaletteManagerTest, PalettesListByFullNameInUtf16OrderWithTheirGroups)
 {
     // U+1F600 is a surrogate pair in UTF-16 and so sorts before U+FF21; in UTF-32 it would not.
