@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "project/LayerObjectManager.h"
+
 namespace Effect {
 class EffectBase;
 }
@@ -101,6 +103,31 @@ public:
     // Keeps [a, b − 1]; [start, a − 1] and [b, end] to the buffer.
     static bool keepMiddle(UpdateSection& section, const std::shared_ptr<Object>& object, std::int32_t a,
                            std::int32_t b);
+
+    // Alignment and even spacing of the selection. The reference is the
+    // object a context menu was opened on; without one, or when it is not
+    // selected, the last selected object's layer is the base.
+    static void alignObjectStart(const std::shared_ptr<Object>& reference);
+    static void alignObjectEnd(const std::shared_ptr<Object>& reference);
+    static void alignObjectStartEnd(const std::shared_ptr<Object>& reference);
+    static void moveAlignObjectStart(const std::shared_ptr<Object>& reference);
+    static void moveAlignObjectEnd(const std::shared_ptr<Object>& reference);
+    static void changeObjectSpaceEvenly();
+    // The nearest start or end to the wanted one that keeps the object off
+    // its neighbours on the filed layer entry and keeps its section points.
+    static std::int32_t clampNewStart(const LayerObjectManager::LayerEntry& entry, const Object& object,
+                                      std::int32_t wanted);
+    static std::int32_t clampNewEnd(const LayerObjectManager::LayerEntry& entry, const Object& object,
+                                    std::int32_t wanted);
+
+    // Media adjustments of the focus object's drawing, in steps of the "Edit"
+    // settings; fitting works on the first target. They write no log line.
+    static void moveMedia(std::int32_t dx, std::int32_t dy);
+    static void zoomMedia(std::int32_t d);
+    static void rotateMedia(std::int32_t d);
+    static void fitMediaToScreen();
+    static bool canFitMediaToScreen();
+    static void faceMediaFront();
 
 private:
     static void cutObjectRange(bool closeGap);
