@@ -153,7 +153,7 @@ TEST_F(CutRows, RangeClosingTheGapKeepsACursorBefore)
 TEST_F(CutRows, RangeCutsTailsHeadsAndWholeObjectsInside)
 {
     check({"tail, inside, head", "L0: 0-14 sel g1, 16-17 sel, 18-29 sel g1", [] { EditCommand::cutObject(false); },
-           "L0: 0-9 g1, 20-29 g1", "L0 10-14 g1, L0 16-17, L0 18-19 g1", {line("cutObject", "cut range object num=3")},
+           "L0: 0-9 g1, 20-29 g1", "L0 10-14, L0 16-17, L0 18-19", {line("cutObject", "cut range object num=3")},
            1, 0, {10, 19}});
 }
 
@@ -331,7 +331,7 @@ TEST_F(TrimRows, ObjectsInsideOrOutsideStay)
 TEST_F(TrimRows, KeptPieceStaysInTheGroup)
 {
     check({"group", "L0: 0-99 sel g1, 120-130 g1", [] { EditCommand::trimObject(); }, "L0: 0-19 g1, 120-130 g1",
-           "L0 0-19 g1, L0 40-99 g1", {line("trimObject", "clip object num=1")}, 1, 0, {20, 39}});
+           "L0 0-19, L0 40-99", {line("trimObject", "clip object num=1")}, 1, 0, {20, 39}});
 }
 
 TEST_F(TrimRows, WithoutARange)
