@@ -138,7 +138,10 @@ void EditCommand::closeLayerGaps(UpdateSection& section, LayerRanges& ranges)
         if (entry == nullptr || list.empty()) {
             continue;
         }
-        std::sort(list.begin(), list.end());
+        // Ranges of a cut arrive in selection order, mostly sorted already.
+        if (!std::is_sorted(list.begin(), list.end())) {
+            std::sort(list.begin(), list.end());
+        }
         const auto length = [](const std::pair<std::int32_t, std::int32_t>& range) {
             return std::int64_t(range.second) - range.first + 1;
         };

@@ -210,7 +210,7 @@ protected:
                 list.insert(list.end(), extra.begin(), extra.end());
                 auto& x = static_cast<PieceInput&>(*list.front()).x;
                 const auto points = std::int32_t(object->frame.sectionOffsets.size()) + 2;
-                x.setSectionCount(points);
+                x.setSectionCount(points - 1);
                 for (std::int32_t i = 0; i < points; ++i) {
                     x.setValueAt(start + 1000.0 * i, i);
                 }

@@ -6,6 +6,10 @@
 
 #include "CommandHarness.h"
 #include "command/EditCommand.h"
+#include "core/EventService.h"
+#include "core/ScopedHooks.h"
+#include "project/EditLock.h"
+#include "project/ProjectHooks.h"
 
 namespace {
 
@@ -150,10 +154,41 @@ TEST_F(CutRows, RangeClosingTheGapKeepsACursorBefore)
            {line("cutObject", "cut range object num=1")}, 1, 5, {10, 19}, 5, {-1, -1}});
 }
 
+// The range is reset inside the step; the gauge and the listeners hear of it
+// once the lock is free, so that they may read the scene.
+TEST_F(CutRows, ClosingTheGapResetsTheRangeAndTellsTheTimelineAfterTheLock)
+{
+    System::ScopedHooks<Edit::EditCommandHooks> hooks{Edit::editCommandHooks()};
+    System::ScopedHooks<Edit::ProjectHooks> project{Edit::projectHooks()};
+    std::vector<std::string> heard;
+    std::vector<std::int32_t> stops;
+    project->stopPlayer = [&](std::int32_t flag) { stops.push_back(flag); };
+    hooks->redrawTimeGauge = [&] { heard.push_back("gauge " + std::to_string(Edit::EditLock::threadSectionCount())); };
+    auto* events = System::Singleton<Event::EventService>::getInstance();
+    events->selectRangeListeners.subscribe(this, [&](int start, int end) {
+        heard.push_back("range " + std::to_string(start) + " " + std::to_string(end) + " " +
+                        std::to_string(Edit::EditLock::threadSectionCount()));
+    });
+    build("L0: 0-29 sel");
+    scene().view.selectedFrameStart = 10;
+    scene().view.selectedFrameEnd = 19;
+    EditCommand::cutObject(true);
+    EXPECT_EQ(heard, (std::vector<std::string>{"gauge 0", "range -1 -1 0"}));
+    EXPECT_EQ(stops, std::vector<std::int32_t>{0}) << "playback stops once, before the change";
+
+    heard.clear();
+    build("L1: 0-29 sel");
+    scene().view.selectedFrameStart = 10;
+    scene().view.selectedFrameEnd = 19;
+    EditCommand::cutObject(false);
+    EXPECT_TRUE(heard.empty()) << "without closing the gap the range stays";
+    events->removeListeners(this);
+}
+
 TEST_F(CutRows, RangeCutsTailsHeadsAndWholeObjectsInside)
 {
     check({"tail, inside, head", "L0: 0-14 sel g1, 16-17 sel, 18-29 sel g1", [] { EditCommand::cutObject(false); },
-           "L0: 0-9 g1, 20-29 g1", "L0 10-14 g1, L0 16-17, L0 18-19 g1", {line("cutObject", "cut range object num=3")},
+           "L0: 0-9 g1, 20-29 g1", "L0 10-14, L0 16-17, L0 18-19", {line("cutObject", "cut range object num=3")},
            1, 0, {10, 19}});
 }
 
@@ -331,7 +366,7 @@ TEST_F(TrimRows, ObjectsInsideOrOutsideStay)
 TEST_F(TrimRows, KeptPieceStaysInTheGroup)
 {
     check({"group", "L0: 0-99 sel g1, 120-130 g1", [] { EditCommand::trimObject(); }, "L0: 0-19 g1, 120-130 g1",
-           "L0 0-19 g1, L0 40-99 g1", {line("trimObject", "clip object num=1")}, 1, 0, {20, 39}});
+           "L0 0-19, L0 40-99", {line("trimObject", "clip object num=1")}, 1, 0, {20, 39}});
 }
 
 TEST_F(TrimRows, WithoutARange)
