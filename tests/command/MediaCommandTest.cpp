@@ -67,9 +67,6 @@ std::vector<double> pointsOf(const Effect::EffectItemNumber& item)
 
 class MediaCommandTest : public CommandTest::CommandHarness {
 protected:
-    MediaCommandTest() { edit.settings.reset(); }
-    ~MediaCommandTest() override { edit.settings.reset(); }
-
     void freshScene() { edit.setCurrentScene(++sceneId_, false); }
 
     // The media object of the scene text, drawn by the standard drawing.
