@@ -4,7 +4,6 @@
 #include <exception>
 #include <memory>
 #include <stdexcept>
-#include <tuple>
 #include <utility>
 
 #include "core/Exception.h"

@@ -58,6 +58,7 @@ public:
     // A failure shows "パレットの保存に失敗しました"; the old file stays whole.
     void savePalette(const Palette& palette);
 
+    // Raises for a name that is no plain file name of "%Default%" (empty, or holding a separator).
     static std::wstring getPaletteFilePath(const std::wstring& name);
 
 private:
