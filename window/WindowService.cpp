@@ -84,7 +84,6 @@ WindowService::WindowService() : mainWindow_(std::make_unique<Platform::Ui::Wind
     footer_ = std::make_unique<WindowFooter>(*mainWindow_);
     commands_ = std::make_unique<Commands>();
     renderTarget.createRenderTarget(mainWindow_.get());
-    styleBrushes = Resource::createStyleBrushList();
     mainWindow_->show();
 }
 

@@ -6,8 +6,7 @@
 
 #include "core/EventService.h"
 #include "core/SyncWaitHandle.h"
-#include "media/RenderTarget.h"
-#include "media/resource/StyleBrush.h"
+#include "media/RenderTargetWindow.h"
 
 namespace Platform::Ui {
 class Window;
@@ -47,9 +46,8 @@ public:
                             std::unique_ptr<Event::CommandPayload> payload);
     static bool sendCommand(Event::EventCommandType type, std::intptr_t value, Event::CommandPayload* payload);
 
-    // Stand-in of the window framework's drawing: the main window's render target and the style brushes.
+    // Stand-in of the window framework's drawing: the main window's render target with its style resources.
     Media::RenderTargetWindow renderTarget;
-    Resource::StyleBrushList styleBrushes;
     // Null once the main window is gone.
     Platform::Ui::Window* getMainWindow() { return mainWindow_.get(); }
 
