@@ -77,11 +77,12 @@ protected:
                 owner_.sendCaptureChanged();
             }
             return QWidget::event(event);
-        case QEvent::ChildAdded:
+        case QEvent::ChildPolished:
             // Drawing areas inside the window take no input of their own: it all
-            // goes to the window, as the class procedure expects.
+            // goes to the window, as the class procedure expects. Boxes owned by
+            // the window are windows of their own and keep theirs.
             if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child())) {
-                if (qobject_cast<QMenuBar*>(child) == nullptr) {
+                if (!child->isWindow() && qobject_cast<QMenuBar*>(child) == nullptr) {
                     child->setAttribute(Qt::WA_TransparentForMouseEvents, true);
                 }
             }
