@@ -119,6 +119,7 @@ struct Window::Impl {
     TranslationState translation;
     QTimer hover;
     bool hoverArmed = false;
+    bool sizePending = false;
     int lastX = 0;
     int lastY = 0;
 };
@@ -133,8 +134,8 @@ Window::Window() : impl_(std::make_unique<Impl>())
     impl_->widget = new ManagerWidget(*this);
     auto* layout = new QVBoxLayout(impl_->widget);
     layout->setContentsMargins(0, 0, 0, 0);
+    // The drawing area, once made, fills all of it below the menu bar.
     layout->setSpacing(0);
-    layout->addStretch(1);
     impl_->hover.setSingleShot(true);
     impl_->hover.setInterval(kHoverMilliseconds);
     QObject::connect(&impl_->hover, &QTimer::timeout, impl_->widget, [this] { hoverElapsed(); });
@@ -208,7 +209,7 @@ namespace {
 
 int menuBarHeight(const QMenuBar* bar)
 {
-    return bar != nullptr && !bar->isHidden() ? bar->sizeHint().height() : 0;
+    return bar != nullptr && !bar->isHidden() ? bar->height() : 0;
 }
 
 }  // namespace
@@ -377,13 +378,22 @@ void Window::sendPlacement(bool moved, bool sized)
     message.width = g.width;
     message.height = g.height;
     sendMessage(message);
-    if (sized) {
-        Message size;
-        size.type = MessageType::Size;
-        size.flag = message.flag;
-        size.width = clientWidth();
-        size.height = clientHeight();
-        sendMessage(size);
+    if (sized && !impl_->sizePending) {
+        // The size message waits until the window's layout has placed the
+        // drawing area, so its handler sees the area it draws on.
+        impl_->sizePending = true;
+        QMetaObject::invokeMethod(
+            impl_->widget,
+            [this] {
+                impl_->sizePending = false;
+                Message size;
+                size.type = MessageType::Size;
+                size.flag = isMinimized();
+                size.width = clientWidth();
+                size.height = clientHeight();
+                sendMessage(size);
+            },
+            Qt::QueuedConnection);
     }
 }
 

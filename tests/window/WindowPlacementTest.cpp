@@ -153,11 +153,13 @@ TEST_F(WindowServiceStoreTest, ZoomOneOpensMaximised)
 TEST_F(WindowServiceStoreTest, LayoutSizeFollowsTheClientSize)
 {
     start("x=0\r\ny=0\r\nw=300\r\nh=200\r\n");
+    QApplication::processEvents();
     const int clientHeight = service().getMainWindow()->clientHeight();
     EXPECT_EQ(service().layoutWidth, 300 + Setting::Metric::windowSeparatorSize - 2);
     EXPECT_EQ(service().layoutHeight,
               clientHeight + Setting::Metric::windowSeparatorSize - Setting::Metric::footerHeight);
     main().resize(400, 260);
+    QApplication::processEvents();
     EXPECT_EQ(service().layoutWidth, 400 + Setting::Metric::windowSeparatorSize - 2);
 }
 
