@@ -39,6 +39,7 @@
 #include "render/VramCache.h"
 #include "render/WaveformCache.h"
 #include "window/Clipboard.h"
+#include "window/LayoutHooks.h"
 #include "window/WindowFooter.h"
 #include "window/WindowService.h"
 
@@ -345,6 +346,11 @@ void fillEffectHooks(Effect::EffectHooks& hooks)
 
 }  // namespace
 
+void fillLayoutHooks(Window::LayoutHooks& hooks)
+{
+    hooks.showError = [](const std::wstring& text) { Dialog::showError(text.c_str()); };
+}
+
 void fillHooks()
 {
     fillCoreHooks(System::coreHooks());
@@ -354,6 +360,7 @@ void fillHooks()
     fillProjectWindowHooks(Edit::projectHooks());
     fillProjectRenderHooks(Edit::projectHooks());
     fillEffectHooks(Effect::effectHooks());
+    fillLayoutHooks(Window::layoutHooks());
 }
 
 }  // namespace App

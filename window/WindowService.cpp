@@ -1,6 +1,7 @@
 #include "window/WindowService.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <shared_mutex>
 
 #include "core/ApplicationState.h"
@@ -13,7 +14,16 @@
 #include "platform/ui/CommandChannel.h"
 #include "platform/ui/WaitHandles.h"
 #include "platform/ui/Window.h"
+#include "window/WindowClient.h"
+#include "window/WindowFloating.h"
 #include "window/WindowFooter.h"
+#include "window/WindowGroupTab.h"
+#include "window/LayoutFile.h"
+#include "window/LayoutHooks.h"
+#include "core/IniFile.h"
+#include "core/Log.h"
+#include "platform/os/PosixFile.h"
+#include "platform/ui/SystemMenu.h"
 
 namespace Window {
 
@@ -85,11 +95,6 @@ WindowService::MessageFilter inputFilter;
 
 constexpr const wchar_t* kProductTitle = L"Quelmo Vantor2";
 
-int separatorSize()
-{
-    return Setting::Metric::windowSeparatorSize > 0 ? Setting::Metric::windowSeparatorSize : 5;
-}
-
 int footerHeight()
 {
     return Setting::Metric::footerHeight > 0 ? Setting::Metric::footerHeight : 24;
@@ -111,6 +116,7 @@ WindowService::WindowService() : WindowMouse(nullptr, &clientRect_, 0), title_(k
                                                                           Setting::getUserSettingStore());
     registerClass();
     createWindowManager();
+    listLayouts();
 }
 
 WindowService::~WindowService()
@@ -296,7 +302,7 @@ void WindowService::onSize(std::int32_t width, std::int32_t height)
     clientRect_ = WindowRect{0, 0, width, height};
     layoutWidth = width + separatorSize() - 2;
     layoutHeight = height + separatorSize() - footerHeight();
-    paint();
+    relayout(true);
 }
 
 void WindowService::paint()
@@ -306,14 +312,57 @@ void WindowService::paint()
     }
     const DrawScope draw(*this);
     const int s = separatorSize();
-    // No panel is docked yet, so the whole layout area is the empty area.
-    const std::int32_t right = layoutWidth - s + 1;
-    const std::int32_t bottom = layoutHeight - s;
-    fillRectangle(1.0f, 0.0f, static_cast<float>(right), static_cast<float>(bottom),
-                  brushes.background.createResource());
-    drawRectangle(0, -1, right + 1, bottom + 1, brushes.windowBorder.createResource(), 1, nullptr);
+    bool anyShown = false;
+    for (WindowClient* client : dock.docked) {
+        if (client->isHidden()) {
+            continue;
+        }
+        anyShown = true;
+        client->procPaint();
+        if (auto* holder = client->getTabHolder()) {
+            holder->procPaint();
+        }
+    }
+    if (!anyShown) {
+        const std::int32_t right = layoutWidth - s + 1;
+        const std::int32_t bottom = layoutHeight - s;
+        fillRectangle(1.0f, 0.0f, static_cast<float>(right), static_cast<float>(bottom),
+                      brushes.background.createResource());
+        drawRectangle(0, -1, right + 1, bottom + 1, brushes.windowBorder.createResource(), 1, nullptr);
+    }
     if (footer_) {
         footer_->paint(*this, 0, layoutHeight - s, layoutWidth - s + 2, layoutHeight - s + footerHeight());
+    }
+    paintSeparators();
+}
+
+void WindowService::paintSeparators()
+{
+    const DrawScope draw(*this);
+    const int s = separatorSize();
+    for (WindowClient* client : dock.docked) {
+        if (client->isHidden()) {
+            continue;
+        }
+        const WindowRect& r = client->rectangle;
+        const std::int32_t tab = client->getTabHeight();
+        if (r.x + r.width + s < layoutWidth) {
+            fillRectangle(static_cast<float>(r.x + r.width), static_cast<float>(r.y - tab),
+                          static_cast<float>(r.x + r.width + s), static_cast<float>(r.y + r.height),
+                          brushes.windowSeparator.createResource());
+        }
+        if (r.y + r.height + s < layoutHeight) {
+            fillRectangle(static_cast<float>(r.x), static_cast<float>(r.y + r.height),
+                          static_cast<float>(r.x + r.width + s), static_cast<float>(r.y + r.height + s),
+                          brushes.windowSeparator.createResource());
+        }
+        const bool dragged = dock.dragging && std::any_of(dock.dragList.begin(), dock.dragList.end(),
+                                                          [client](const DockState::DragEntry& e) {
+                                                              return e.client == client;
+                                                          });
+        drawRectangle(r.x - 1, r.y - tab - 1, r.x + r.width + 1, r.y + r.height + 1,
+                      dragged ? brushes.borderFocus.createResource() : brushes.windowBorder.createResource(), 1,
+                      nullptr);
     }
 }
 
@@ -338,7 +387,194 @@ void WindowService::processMessage()
     Platform::Ui::runEventLoop();
 }
 
-void WindowService::updateLayout() {}
+std::int32_t WindowService::separatorSize()
+{
+    return Setting::Metric::windowSeparatorSize > 0 ? Setting::Metric::windowSeparatorSize : 5;
+}
+
+std::int32_t WindowService::groupTabHeight()
+{
+    if (auto* settings = System::Singleton<Setting::SettingService>::getInstance()) {
+        return settings->layout.getValue("GroupTabHeight").toInt(20);
+    }
+    return 20;
+}
+
+void WindowService::updateLayout()
+{
+    relayout(true);
+    for (WindowClient* client : dock.registeredClients()) {
+        WindowFloating* floating = client->getFloatingWindow();
+        if (floating == nullptr) {
+            continue;
+        }
+        Platform::Ui::Window& window = floating->getWindow();
+        if (client->isHidden()) {
+            Platform::Ui::hideWindow(window);
+        } else {
+            if (!window.isVisible()) {
+                if (client->zoom != 0) {
+                    window.showMaximized();
+                } else {
+                    window.show();
+                }
+            }
+            client->updateRect(true);
+        }
+    }
+}
+
+void WindowService::relayout(bool force)
+{
+    dock.areaLayout();
+    const std::unique_ptr<DrawScope> draw = target != nullptr ? std::make_unique<DrawScope>(*this) : nullptr;
+    // A copy: a panel's handler may not change the list under the loop.
+    const std::vector<WindowClient*> docked = dock.docked;
+    for (WindowClient* client : docked) {
+        client->updateRect(force && !client->isHidden());
+    }
+    paint();
+}
+
+void WindowService::toggleClientVisible(WindowClient* client)
+{
+    if (client == nullptr) {
+        return;
+    }
+    if (!client->isFloating()) {
+        if (client->isHidden()) {
+            if (!client->isGrouped()) {
+                dock.insertIntoArea(*client);
+            } else {
+                for (WindowClient* c : dock.docked) {
+                    if (c != client && c->area == client->area && c->isGrouped() && !c->isHidden()) {
+                        client->left = c->left;
+                        client->top = c->top;
+                        client->right = c->right;
+                        client->bottom = c->bottom;
+                        c->hide = 1;
+                        break;
+                    }
+                }
+            }
+        } else if (client->isGrouped()) {
+            for (WindowClient* c : dock.docked) {
+                if (c != client && c->area == client->area && c->isGrouped() && c->isHidden()) {
+                    c->left = client->left;
+                    c->top = client->top;
+                    c->right = client->right;
+                    c->bottom = client->bottom;
+                }
+            }
+        }
+    }
+    client->hide = client->isHidden() ? 0 : 1;
+    updateLayout();
+}
+
+void WindowService::setGroup(WindowClient* client, bool on)
+{
+    if (client == nullptr) {
+        return;
+    }
+    if (on) {
+        client->group += 10000;
+    } else {
+        client->group = 0;
+        client->hide = 0;
+    }
+    bool anyShown = false;
+    WindowClient* first = nullptr;
+    for (WindowClient* c : dock.docked) {
+        if (c->area != client->area || !c->isGrouped() || c->isFloating()) {
+            continue;
+        }
+        if (first == nullptr) {
+            first = c;
+        }
+        if (on) {
+            c->hide = c == client ? 0 : 1;
+        }
+        anyShown = anyShown || !c->isHidden();
+    }
+    if (!anyShown && first != nullptr) {
+        first->hide = 0;
+    }
+    updateLayout();
+}
+
+void WindowService::onMouseMove(std::int32_t x, std::int32_t y)
+{
+    if (dock.hitSeparator(x, y, separatorSize()) && mouseCursor != nullptr) {
+        mouseCursor->setCursor(dock.axis == 0 ? CursorShape::SizeWE : CursorShape::SizeNS);
+    }
+}
+
+void WindowService::onLButtonDown(std::int32_t x, std::int32_t y)
+{
+    if (!dock.hitSeparator(x, y, separatorSize()) || !dock.trace()) {
+        dock.dragList.clear();
+        return;
+    }
+    dock.dragging = true;
+    if (mouseCursor != nullptr) {
+        mouseCursor->beginCapture(x, y, dock.axis == 0 ? CursorShape::SizeWE : CursorShape::SizeNS);
+    }
+    paint();
+}
+
+void WindowService::onMouseDrag(std::int32_t dx, std::int32_t dy)
+{
+    if (!dock.dragging || dock.dragList.empty() || layoutWidth <= 0 || layoutHeight <= 0) {
+        return;
+    }
+    const float size = static_cast<float>(dock.axis == 0 ? layoutWidth : layoutHeight);
+    const float d = static_cast<float>(dock.axis == 0 ? dx : dy) / size;
+    const DockState::DragResult result = dock.drag(d, 24.0f / size);
+    const CursorShape sizing = dock.axis == 0 ? CursorShape::SizeWE : CursorShape::SizeNS;
+    switch (result) {
+    case DockState::DragResult::ExchangeZone:
+        if (mouseCursor != nullptr) {
+            mouseCursor->setCursor(dock.axis == 0 ? CursorShape::ReaderHorizontal : CursorShape::ReaderVertical);
+        }
+        return;
+    case DockState::DragResult::Exchanged: {
+        relayout(true);
+        std::int32_t px = 0;
+        std::int32_t py = 0;
+        const std::uint8_t axis = dock.axis;
+        const bool found = dock.reacquirePoint(px, py, layoutWidth, layoutHeight, separatorSize()) &&
+                           dock.hitSeparator(px, py, separatorSize()) && dock.trace() && dock.dragList.size() == 2 &&
+                           dock.dragList[0].client->area == dock.dragList[1].client->area && dock.axis == axis;
+        if (!found) {
+            dock.dragList.clear();
+            dock.dragging = false;
+            if (mouseCursor != nullptr) {
+                onCaptureCancel();
+                mouseCursor->setCursor(CursorShape::Arrow);
+            }
+        } else if (mouseCursor != nullptr) {
+            // Later displacements are measured from the separator's new place.
+            mouseCursor->beginCapture(px, py, sizing);
+        }
+        relayout(true);
+        return;
+    }
+    default:
+        if (mouseCursor != nullptr) {
+            mouseCursor->setCursor(sizing);
+        }
+        relayout(true);
+        return;
+    }
+}
+
+void WindowService::onCaptureEnd()
+{
+    dock.dragList.clear();
+    dock.dragging = false;
+    paint();
+}
 
 void WindowService::addWaitHandle(Sync::WaitHandle handle, std::function<void()> callback)
 {
@@ -348,6 +584,104 @@ void WindowService::addWaitHandle(Sync::WaitHandle handle, std::function<void()>
 void WindowService::removeWaitHandle(Sync::WaitHandle handle)
 {
     Platform::Ui::removeWaitHandle(handle.fd);
+}
+
+}  // namespace Window
+
+namespace Window {
+
+namespace {
+
+void reportLayoutError(const wchar_t* text)
+{
+    if (const auto& show = layoutHooks().showError) {
+        show(text);
+    } else {
+        System::Log::errorW("Window::WindowService", L"%s", text);
+    }
+}
+
+}  // namespace
+
+void WindowService::listLayouts()
+{
+    layoutNames_ = LayoutFile::list();
+}
+
+bool WindowService::loadLayout(const std::wstring& name)
+{
+    auto document = std::make_shared<System::IniFile>();
+    if (!LayoutFile::read(LayoutFile::pathOf(name), *document)) {
+        reportLayoutError(L"レイアウトの読み込みに失敗しました");
+        return false;
+    }
+    // Panels that change between docked and floating are rebuilt, and a load
+    // may come from a menu of one of them: it is applied once that has returned.
+    Platform::Ui::postTask([document] {
+        auto* service = System::Singleton<WindowService>::getInstance();
+        if (service == nullptr) {
+            return;
+        }
+        std::vector<std::wstring> rebuilt;
+        for (WindowClient* client : service->dock.registeredClients()) {
+            const std::int32_t wasFloating = client->floating;
+            client->getSection().load(*document);
+            if (client->floating != wasFloating) {
+                rebuilt.push_back(client->name);
+            }
+        }
+        for (const std::wstring& panel : rebuilt) {
+            if (WindowClient* client = service->dock.findClient(panel)) {
+                client->recreateClient(false);
+            }
+        }
+        for (WindowClient* client : service->dock.registeredClients()) {
+            client->getSection().load(*document);
+            client->updateRect(false);
+        }
+        service->relayout(false);
+        service->updateLayout();
+    });
+    return true;
+}
+
+bool WindowService::saveLayout(const std::wstring& name)
+{
+    bool saved = true;
+    try {
+        LayoutFile::write(LayoutFile::pathOf(name), dock.registeredClients());
+    } catch (const std::exception& e) {
+        System::Log::error("Window::WindowService::saveLayout", "%s", e.what());
+        reportLayoutError(L"レイアウトの保存に失敗しました");
+        saved = false;
+    }
+    listLayouts();
+    if (const auto& changed = layoutHooks().layoutsChanged) {
+        changed();
+    }
+    return saved;
+}
+
+void WindowService::createLayout(std::int32_t index)
+{
+    if (index >= 0 && static_cast<std::size_t>(index) < layoutNames_.size()) {
+        loadLayout(layoutNames_[static_cast<std::size_t>(index)]);
+        return;
+    }
+    const LayoutHooks& hooks = layoutHooks();
+    if (!hooks.askLayoutName) {
+        return;
+    }
+    std::wstring name;
+    while (hooks.askLayoutName(name, layoutNames_)) {
+        std::error_code error;
+        const bool exists =
+            std::filesystem::is_regular_file(Platform::Os::toFileSystemPath(LayoutFile::pathOf(name)), error);
+        if (!exists || (hooks.confirm && hooks.confirm(L"同名のレイアウトが存在しています\n変更しますか？"))) {
+            saveLayout(name);
+            return;
+        }
+    }
 }
 
 }  // namespace Window

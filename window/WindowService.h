@@ -12,12 +12,14 @@
 #include "media/RenderTargetWindow.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
+#include "window/LayoutDock.h"
 #include "window/WindowMenuManager.h"
 #include "window/WindowMouse.h"
 
 namespace Window {
 
 class WindowFooter;
+class WindowClient;
 
 // A window's own procedure, kept by the window.
 using WindowProcHook = Platform::Ui::WindowHook;
@@ -25,7 +27,7 @@ using WindowProcHook = Platform::Ui::WindowHook;
 // Owns the program's window class, the main window and the interface thread's
 // message loop, and locks user input while a file is written. It is itself the
 // input target under every panel (depth 0, the whole client area).
-// Stand-in beyond that: panels, docking and layouts are not built yet.
+// It keeps the docking state of the panels and the list of named layouts.
 class WindowService : public WindowMouse,
                       public WindowProcHook,
                       public Media::RenderTargetWindow,
@@ -42,8 +44,33 @@ public:
     // Runs the loop until the main window is closed; a handler's exception leaves here.
     // Once the loop has ended, commands to the main window are no longer taken.
     void processMessage();
-    // Stand-in: there are no panels to lay out yet.
+    // Lays the docked panels out for the client size and shows or hides every
+    // floating window by its panel's hidden flag.
     void updateLayout();
+    // Area layout, then the rectangles of the docked panels; force repaints them all.
+    void relayout(bool force);
+    // Shows a hidden panel in its place, or hides a shown one.
+    void toggleClientVisible(WindowClient* client);
+    // Puts a panel into the group of its area, or takes it out.
+    void setGroup(WindowClient* client, bool on);
+
+    // Named layouts: files "<name>.layout" in %Default%, sorted by path.
+    void listLayouts();
+    const std::vector<std::wstring>& getLayoutNames() const { return layoutNames_; }
+    // Reads the file now and applies it after the current dispatch; false when it cannot be read.
+    bool loadLayout(const std::wstring& name);
+    // Replaces the file only once it is completely written; a failure keeps the old file.
+    bool saveLayout(const std::wstring& name);
+    // An index of an existing layout loads it; any other asks for a name to save under.
+    void createLayout(std::int32_t index);
+
+    void onMouseMove(std::int32_t x, std::int32_t y) override;
+    void onLButtonDown(std::int32_t x, std::int32_t y) override;
+    void onMouseDrag(std::int32_t dx, std::int32_t dy) override;
+    void onCaptureEnd() override;
+
+    static std::int32_t separatorSize();
+    static std::int32_t groupTabHeight();
 
     // The loop runs the callback on the interface thread each time the handle is
     // signalled; a handle already registered keeps its first callback.
@@ -106,8 +133,12 @@ public:
     std::int32_t windowZoom = 0;
     System::Config::Int zoomParameter{placementSection, "zoom", windowZoom, 0};
 
+    DockState dock;
+
 private:
     class Commands;
+
+    void paintSeparators();
 
     void registerClass();
     void createWindowManager();
@@ -119,6 +150,7 @@ private:
     std::unique_ptr<Platform::Ui::Window> mainWindow_;
     std::unique_ptr<WindowFooter> footer_;
     std::unique_ptr<Commands> commands_;
+    std::vector<std::wstring> layoutNames_;
 };
 
 }  // namespace Window

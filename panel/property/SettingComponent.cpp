@@ -1,8 +1,16 @@
 #include "panel/property/SettingComponent.h"
 
+#include "core/Singleton.h"
+
 namespace Component {
 
-SettingComponent::SettingComponent() = default;
+SettingComponent::SettingComponent()
+    : Window::WindowClientRenderTarget(L"オブジェクト設定", "Window.setting",
+                                       Window::PlacementRecord{0.8f, 0.3f, 1.0f, 0.7f, 1, true}, 1)
+{
+    acceptContextMenu = 1;
+}
+
 SettingComponent::~SettingComponent() = default;
 
 void SettingComponent::forgetSectionState() {}
@@ -15,5 +23,15 @@ bool SettingComponent::showsObject() const
 }
 
 void SettingComponent::refreshBlocks() {}
+
+void SettingComponent::procPaint()
+{
+    paintBackground();
+}
+
+void SettingComponent::recreateClient(bool visible)
+{
+    System::Singleton<SettingComponent>::recreateInstance(visible);
+}
 
 }  // namespace Component

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "window/WindowClient.h"
+
 #include <memory>
 
 namespace Edit {
@@ -8,13 +10,16 @@ class Object;
 
 namespace Component {
 
-// Stand-in: the time-control setting panel is not built yet. Start-up creates and releases it in its place.
-class EffectTimeSettingComponent {
+// Stand-in: the time-control setting panel is not built yet; it docks and draws its background.
+class EffectTimeSettingComponent : public Window::WindowClientRenderTarget {
 public:
     EffectTimeSettingComponent();
-    ~EffectTimeSettingComponent();
+    ~EffectTimeSettingComponent() override;
     EffectTimeSettingComponent(const EffectTimeSettingComponent&) = delete;
     EffectTimeSettingComponent& operator=(const EffectTimeSettingComponent&) = delete;
+
+    void procPaint() override;
+    void recreateClient(bool visible) override;
 
     // It has no target yet, so there is nothing to re-read.
     void refreshTimeSetting(const std::shared_ptr<Edit::Object>& eventObject);

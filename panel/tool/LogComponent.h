@@ -1,14 +1,19 @@
 #pragma once
 
+#include "window/WindowClient.h"
+
 namespace Component {
 
-// Stand-in: the log panel is not built yet. Start-up creates and releases it in its place.
-class LogComponent {
+// Stand-in: the log panel is not built yet; it docks and draws its background.
+class LogComponent : public Window::WindowClientRenderTarget {
 public:
     LogComponent();
-    ~LogComponent();
+    ~LogComponent() override;
     LogComponent(const LogComponent&) = delete;
     LogComponent& operator=(const LogComponent&) = delete;
+
+    void procPaint() override;
+    void recreateClient(bool visible) override;
 };
 
 }  // namespace Component

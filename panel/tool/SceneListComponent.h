@@ -1,14 +1,19 @@
 #pragma once
 
+#include "window/WindowClient.h"
+
 namespace Component {
 
-// Stand-in: the scene list panel is not built yet. Start-up creates and releases it in its place.
-class SceneListComponent {
+// Stand-in: the scene list panel is not built yet; it docks and draws its background.
+class SceneListComponent : public Window::WindowClientRenderTarget {
 public:
     SceneListComponent();
-    ~SceneListComponent();
+    ~SceneListComponent() override;
     SceneListComponent(const SceneListComponent&) = delete;
     SceneListComponent& operator=(const SceneListComponent&) = delete;
+
+    void procPaint() override;
+    void recreateClient(bool visible) override;
 };
 
 }  // namespace Component

@@ -1,14 +1,19 @@
 #pragma once
 
+#include "window/WindowClient.h"
+
 namespace Component {
 
-// Stand-in: the system information panel is not built yet. Start-up creates and releases it in its place.
-class SystemInfoComponent {
+// Stand-in: the system information panel is not built yet; it docks and draws its background.
+class SystemInfoComponent : public Window::WindowClientRenderTarget {
 public:
     SystemInfoComponent();
-    ~SystemInfoComponent();
+    ~SystemInfoComponent() override;
     SystemInfoComponent(const SystemInfoComponent&) = delete;
     SystemInfoComponent& operator=(const SystemInfoComponent&) = delete;
+
+    void procPaint() override;
+    void recreateClient(bool visible) override;
 };
 
 }  // namespace Component

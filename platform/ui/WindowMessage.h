@@ -31,6 +31,8 @@ enum class MessageType : std::uint32_t {
     ImeStartComposition = 0x010D,
     ImeComposition = 0x010F,
     Command = 0x0111,
+    // A command of the window's own menu; key holds its id.
+    SysCommand = 0x0112,
     InitMenuPopup = 0x0117,
     MouseMove = 0x0200,
     LButtonDown = 0x0201,

@@ -1,0 +1,358 @@
+#include "window/WindowClient.h"
+
+#include <algorithm>
+
+#include "core/EventService.h"
+#include "core/SettingService.h"
+#include "core/Singleton.h"
+#include "core/TranslateService.h"
+#include "platform/ui/GuiApplication.h"
+#include "platform/ui/SystemMenu.h"
+#include "window/LayoutDock.h"
+#include "window/WindowFloating.h"
+#include "window/WindowGroupTab.h"
+#include "window/WindowService.h"
+
+namespace Window {
+
+namespace {
+
+std::wstring translateMenu(const std::wstring& text)
+{
+    if (auto* translate = System::Singleton<Translate::TranslateService>::getInstance();
+        translate != nullptr && Translate::TranslateService::isActive()) {
+        return translate->translateMenu(text.c_str());
+    }
+    return text;
+}
+
+bool sameRect(const WindowRect& a, const WindowRect& b)
+{
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
+constexpr const wchar_t* kAreaCaptions[] = {L"左側エリア", L"右側エリア", L"上側エリア", L"下側エリア", L"中央エリア"};
+
+}  // namespace
+
+WindowClient::WindowClient(const std::wstring& panelName, const std::string& section, const PlacementRecord& record,
+                           std::int32_t floatableKind)
+    : WindowMouse(nullptr, &rectangle, 100),
+      service(System::Singleton<WindowService>::getInstance()),
+      rectangle{kHiddenPosition, kHiddenPosition, 0, 0},
+      name(panelName),
+      floatable(floatableKind),
+      sectionName(section),
+      leftParameter(this->section, "left", left, record.left),
+      topParameter(this->section, "top", top, record.top),
+      rightParameter(this->section, "right", right, record.right),
+      bottomParameter(this->section, "bottom", bottom, record.bottom),
+      areaParameter(this->section, "area", area, record.area),
+      hideParameter(this->section, "hide", hide, record.visible ? 0 : 1)
+{
+    // The keys in the order the section lists them.
+    auto& list = this->section.parameters;
+    std::stable_partition(list.begin(), list.end(), [this](const System::Config::Parameter* p) {
+        return p == &leftParameter || p == &topParameter || p == &rightParameter || p == &bottomParameter ||
+               p == &areaParameter || p == &hideParameter;
+    });
+    storage_ = std::make_unique<System::Config::SectionStorage>(this->section, Setting::getUserSettingStore());
+    if (floating != 0) {
+        floatingWindow_ = std::make_unique<WindowFloating>(*this);
+        floatingWindow_->createWindow();
+        window = &floatingWindow_->getWindow();
+    } else if (service != nullptr) {
+        window = service->getMainWindow();
+    }
+    if (service != nullptr) {
+        service->dock.registerClient(this);
+        if (floatingWindow_ == nullptr) {
+            service->dock.docked.push_back(this);
+        }
+    }
+}
+
+WindowClient::~WindowClient()
+{
+    if (service != nullptr) {
+        service->dock.unregisterClient(this);
+    }
+    storage_.reset();
+    tabHolder_.reset();
+    floatingWindow_.reset();
+}
+
+void WindowClient::procMove() {}
+
+std::wstring WindowClient::getTitle() const
+{
+    return translateMenu(name);
+}
+
+std::wstring WindowClient::getTabTitle() const
+{
+    return translateMenu(name);
+}
+
+void WindowClient::setVisible(bool visible)
+{
+    hide = visible ? 0 : 1;
+    updateRect(false);
+}
+
+Media::RenderTargetWindow* WindowClient::getHostTarget() const
+{
+    if (floatingWindow_) {
+        return floatingWindow_.get();
+    }
+    return service;
+}
+
+std::int32_t WindowClient::getTabHeight() const
+{
+    return tabHolder_ ? tabHolder_->stripRect.height : 0;
+}
+
+void WindowClient::destroyTabHolder()
+{
+    tabHolder_.reset();
+}
+
+void WindowClient::updateRect(bool force)
+{
+    WindowRect next{kHiddenPosition, kHiddenPosition, 0, 0};
+    if (hide != 0) {
+        tabHolder_.reset();
+    } else if (floatingWindow_) {
+        next = WindowRect{0, 0, floatingWindow_->areaWidth, floatingWindow_->areaHeight};
+    } else if (service != nullptr) {
+        next = dockedPixelRect(*this, service->layoutWidth, service->layoutHeight, WindowService::separatorSize());
+        if (group != 0) {
+            const std::int32_t strip = std::min(next.height / 2, WindowService::groupTabHeight());
+            if (!tabHolder_) {
+                tabHolder_ = std::make_unique<WindowGroupTab::Holder>(*this);
+            }
+            tabHolder_->updateRect(next.x, next.y, next.width, strip);
+            next.y += strip;
+            next.height -= strip;
+        } else {
+            tabHolder_.reset();
+        }
+    }
+    const bool changed = !sameRect(next, rectangle);
+    rectangle = next;
+    if (changed || force) {
+        procMove();
+        if (hide == 0) {
+            procPaint();
+        }
+    }
+}
+
+void WindowClient::setArea(std::int32_t newArea)
+{
+    if (floatingWindow_ || service == nullptr) {
+        area = newArea;
+        return;
+    }
+    DockState& dock = service->dock;
+    if (group == 0) {
+        area = newArea;
+        service->updateLayout();
+        return;
+    }
+    if (hide == 0) {
+        for (WindowClient* c : dock.docked) {
+            if (c != this && c->area == area && c->isGrouped()) {
+                c->left = left;
+                c->top = top;
+                c->right = right;
+                c->bottom = bottom;
+                c->hide = 0;
+                break;
+            }
+        }
+    }
+    area = newArea;
+    group = 10000;
+    WindowClient* shown = nullptr;
+    for (WindowClient* c : dock.docked) {
+        if (c != this && c->area == area && c->isGrouped() && !c->isHidden()) {
+            shown = c;
+            break;
+        }
+    }
+    if (shown != nullptr) {
+        left = shown->left;
+        top = shown->top;
+        right = shown->right;
+        bottom = shown->bottom;
+        shown->hide = 1;
+    } else {
+        dock.insertIntoArea(*this);
+    }
+    hide = 0;
+    service->updateLayout();
+}
+
+bool WindowClient::setFloating(bool on)
+{
+    if ((floating != 0) == on || service == nullptr) {
+        return false;
+    }
+    DockState& dock = service->dock;
+    if (group != 0) {
+        group = 0;
+        hide = 0;
+        std::vector<WindowClient*> rest;
+        for (WindowClient* c : dock.docked) {
+            if (c != this && c->area == area && c->isGrouped() && !c->isFloating()) {
+                rest.push_back(c);
+            }
+        }
+        if (!rest.empty() && std::none_of(rest.begin(), rest.end(), [](const WindowClient* c) { return !c->isHidden(); })) {
+            rest.front()->hide = 0;
+        }
+    }
+    floating = on ? 1 : 0;
+    if (on) {
+        std::int32_t sx = rectangle.x;
+        std::int32_t sy = rectangle.y;
+        if (window != nullptr && hide == 0) {
+            window->clientToScreen(sx, sy);
+        }
+        x = sx;
+        y = sy;
+        w = rectangle.width;
+        h = rectangle.height;
+    } else {
+        dock.insertIntoArea(*this);
+    }
+    // The rebuild destroys this panel, and its floating window with it; the
+    // caller (a menu or a system command of that window) returns first.
+    Platform::Ui::postTask([panel = name] {
+        auto* windows = System::Singleton<WindowService>::getInstance();
+        if (windows == nullptr) {
+            return;
+        }
+        if (WindowClient* client = windows->dock.findClient(panel)) {
+            client->recreateClient(true);
+        }
+        WindowService::postCommand(Event::EventCommandType::UpdateLayout, 0, nullptr);
+    });
+    return true;
+}
+
+void WindowClient::createWindowMenu(Platform::Ui::SystemMenu& menu)
+{
+    Platform::Ui::SystemMenu& placement = menu.appendSubMenu(translateMenu(L"ウィンドウ配置"));
+    if (floatingWindow_) {
+        placement.insertItem(CommandDock, translateMenu(L"ウィンドウを統合"));
+        placement.insertSeparator();
+        placement.insertItem(CommandClose, translateMenu(L"ウィンドウを閉じる"));
+        return;
+    }
+    for (std::int32_t i = 0; i < 5; ++i) {
+        placement.insertItem(CommandArea + i, translateMenu(kAreaCaptions[i]));
+        placement.setChecked(CommandArea + i, area == i);
+    }
+    placement.insertSeparator();
+    Platform::Ui::SystemMenu& move = placement.appendSubMenu(translateMenu(L"ウィンドウの移動"));
+    if (service != nullptr) {
+        const std::vector<WindowClient*> sorted = service->dock.sortedOfArea(area);
+        const auto it = std::find(sorted.begin(), sorted.end(), this);
+        if (it != sorted.end()) {
+            const bool first = it == sorted.begin();
+            const bool last = it + 1 == sorted.end();
+            move.insertItem(CommandMoveFront, translateMenu(L"先頭に移動"));
+            move.insertItem(CommandMoveUp, translateMenu(L"上に移動"));
+            move.insertItem(CommandMoveDown, translateMenu(L"下に移動"));
+            move.insertItem(CommandMoveEnd, translateMenu(L"最後に移動"));
+            move.setEnabled(CommandMoveFront, !first);
+            move.setEnabled(CommandMoveUp, !first);
+            move.setEnabled(CommandMoveDown, !last);
+            move.setEnabled(CommandMoveEnd, !last);
+        }
+    }
+    if (floatable != 0) {
+        placement.insertItem(CommandDetach, translateMenu(L"ウィンドウを分離"));
+    }
+    placement.insertItem(CommandGroup, translateMenu(L"ウィンドウのグループ化"));
+    placement.setChecked(CommandGroup, group != 0);
+    placement.insertSeparator();
+    placement.insertItem(CommandClose, translateMenu(L"ウィンドウを閉じる"));
+}
+
+void WindowClient::runWindowCommand(std::int32_t id)
+{
+    if (service == nullptr) {
+        return;
+    }
+    DockState& dock = service->dock;
+    switch (id) {
+    case CommandMoveFront:
+        dock.moveToFront(*this);
+        service->updateLayout();
+        break;
+    case CommandMoveUp:
+        dock.moveUp(*this);
+        service->updateLayout();
+        break;
+    case CommandMoveDown:
+        dock.moveDown(*this);
+        service->updateLayout();
+        break;
+    case CommandMoveEnd:
+        dock.moveToEnd(*this);
+        service->updateLayout();
+        break;
+    case CommandDetach:
+        setFloating(true);
+        break;
+    case CommandDock:
+        setFloating(false);
+        break;
+    case CommandGroup:
+        service->setGroup(this, group == 0);
+        break;
+    case CommandClose:
+        service->toggleClientVisible(this);
+        break;
+    default:
+        if (id >= CommandArea && id < CommandArea + 5) {
+            setArea(id - CommandArea);
+        }
+        break;
+    }
+}
+
+void WindowClient::runWindowMenu(Platform::Ui::Window& host, std::int32_t px, std::int32_t py)
+{
+    Platform::Ui::SystemMenu menu;
+    createWindowMenu(menu);
+    const std::int32_t id = menu.popup(host, px, py);
+    if (id != 0) {
+        runWindowCommand(id);
+    }
+}
+
+void WindowClient::onContextMenu(std::int32_t px, std::int32_t py)
+{
+    if (window != nullptr) {
+        runWindowMenu(*window, px + rectangle.x, py + rectangle.y);
+    }
+}
+
+void WindowClientRenderTarget::paintBackground()
+{
+    Media::RenderTargetWindow* host = getHostTarget();
+    if (host == nullptr || host->target == nullptr || rectangle.width <= 0 || rectangle.height <= 0) {
+        return;
+    }
+    placeOn(*host);
+    const ClipScope clip(*this, rectangle.x, rectangle.y, rectangle.x + rectangle.width,
+                         rectangle.y + rectangle.height, true);
+    fillArea(host->brushes.background.createResource());
+}
+
+}  // namespace Window
