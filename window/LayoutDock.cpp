@@ -79,10 +79,14 @@ WindowRect dockedPixelRect(const WindowClient& c, std::int32_t width, std::int32
     const float w = static_cast<float>(width);
     const float h = static_cast<float>(height);
     const auto truncated = [](float value) { return static_cast<std::int32_t>(value); };
-    const std::int32_t x0 = truncated(w * c.left) + 1;
-    const std::int32_t y0 = truncated(h * c.top);
-    const std::int32_t x1 = std::max(truncated(w * c.right) - s, truncated(w * c.left)) + 1;
-    const std::int32_t y1 = std::max(truncated(h * c.bottom) - s, truncated(h * c.top));
+    // A panel squeezed to nothing at the far edge would start past the layout
+    // area's last pixel; it stays an empty rectangle on that edge instead.
+    const std::int32_t lastX = width - s + 1;
+    const std::int32_t lastY = height - s;
+    const std::int32_t x0 = std::min(truncated(w * c.left) + 1, lastX);
+    const std::int32_t y0 = std::min(truncated(h * c.top), lastY);
+    const std::int32_t x1 = std::clamp(std::max(truncated(w * c.right) - s, truncated(w * c.left)) + 1, x0, lastX);
+    const std::int32_t y1 = std::clamp(std::max(truncated(h * c.bottom) - s, truncated(h * c.top)), y0, lastY);
     return WindowRect{x0, y0, x1 - x0, y1 - y0};
 }
 

@@ -153,7 +153,7 @@ void Holder::onMouseDrag(std::int32_t dx, std::int32_t)
         return;
     }
     const auto n = static_cast<std::int32_t>(list.size());
-    const std::int32_t index = std::clamp((lastX_ + dx) * n / stripRect.width, 0, n - 1);
+    const std::int32_t index = std::clamp(dx * n / stripRect.width, 0, n - 1);
     WindowClient* other = list[static_cast<std::size_t>(index)];
     if (other != &owner) {
         std::swap(other->group, owner.group);

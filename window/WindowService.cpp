@@ -411,6 +411,7 @@ void WindowService::updateLayout()
         Platform::Ui::Window& window = floating->getWindow();
         if (client->isHidden()) {
             Platform::Ui::hideWindow(window);
+            client->updateRect(false);
         } else {
             if (!window.isVisible()) {
                 if (client->zoom != 0) {

@@ -1,0 +1,435 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <sstream>
+
+#include "DockFixture.h"
+#include "QtApplication.h"
+#include "platform/ui/GuiApplication.h"
+#include "platform/ui/SystemMenu.h"
+#include "window/LayoutDock.h"
+#include "window/WindowGroupTab.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QMouseEvent>
+
+namespace {
+
+using DockTest::Panel;
+using DockTest::PanelSpec;
+using Window::WindowRect;
+
+std::string show(const WindowRect& r)
+{
+    std::ostringstream text;
+    text << "(" << r.x << "," << r.y << "," << r.width << "," << r.height << ")";
+    return text.str();
+}
+
+class DockLayoutTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() { TestSupport::ensureQtApplication(); }
+
+    void addEditorPanels()
+    {
+        for (const PanelSpec& spec : DockTest::editorPanels()) {
+            services.add(spec);
+        }
+    }
+
+    std::vector<Window::WindowClient*> visibleDocked()
+    {
+        std::vector<Window::WindowClient*> shown;
+        for (Window::WindowClient* c : services.windows().dock.docked) {
+            if (!c->isHidden()) {
+                shown.push_back(c);
+            }
+        }
+        return shown;
+    }
+
+    // No two shown docked panels (tab strips included) share a pixel; all lie in
+    // the layout area; hidden panels sit at the hidden place.
+    void expectSoundLayout(const std::string& step)
+    {
+        Window::WindowService& service = services.windows();
+        const std::int32_t s = Window::WindowService::separatorSize();
+        const std::int32_t right = service.layoutWidth - s + 1;
+        const std::int32_t bottom = service.layoutHeight - s;
+        std::vector<std::pair<WindowRect, std::wstring>> boxes;
+        for (Window::WindowClient* c : services.windows().dock.registeredClients()) {
+            if (c->isHidden()) {
+                EXPECT_EQ(show(c->rectangle), show({0x10000, 0x10000, 0, 0})) << step;
+                continue;
+            }
+            if (c->isFloating()) {
+                continue;
+            }
+            WindowRect box = c->rectangle;
+            box.y -= c->getTabHeight();
+            box.height += c->getTabHeight();
+            EXPECT_GE(box.x, 1) << step;
+            EXPECT_GE(box.y, 0) << step;
+            EXPECT_LE(box.x + box.width, right) << step;
+            EXPECT_LE(box.y + box.height, bottom) << step;
+            for (const auto& [other, name] : boxes) {
+                const bool apart = box.x + box.width <= other.x || other.x + other.width <= box.x ||
+                                   box.y + box.height <= other.y || other.y + other.height <= box.y;
+                EXPECT_TRUE(apart) << step << ": " << show(box) << " over " << show(other);
+            }
+            boxes.emplace_back(box, c->name);
+        }
+    }
+
+    DockTest::Services services;
+};
+
+struct PlacementCase {
+    const char* name;
+    // Panels shown (by name) beyond the default ones, and hidden ones.
+    std::vector<std::wstring> show;
+    std::vector<std::wstring> hide;
+    std::int32_t width;
+    std::int32_t height;
+    std::vector<std::pair<std::wstring, WindowRect>> expected;
+};
+
+// Pixel rectangles of placements at the two usual client sizes. The layout is
+// one separator wider than the client and ends at the footer (24 px). The shown
+// panels of an area share its band in proportion to their sizes: by default the
+// object list takes 0.3 / 0.7 of the right column, since the colour panel is hidden.
+TEST_F(DockLayoutTest, PlacementsGiveTheseRectangles)
+{
+    const std::vector<PlacementCase> cases = {
+        {"default 1280x720",
+         {},
+         {},
+         1280,
+         720,
+         {{L"メディアエクスプローラー:1", {1, 0, 251, 485}},
+          {L"シーンリスト", {1, 490, 251, 206}},
+          {L"オブジェクトリスト", {1027, 0, 252, 295}},
+          {L"オブジェクト設定", {1027, 300, 252, 396}},
+          {L"プレビュー編集", {257, 0, 765, 485}},
+          {L"レイヤー編集", {257, 490, 765, 206}}}},
+        {"default 1920x1080",
+         {},
+         {},
+         1920,
+         1080,
+         {{L"メディアエクスプローラー:1", {1, 0, 379, 737}},
+          {L"シーンリスト", {1, 742, 379, 314}},
+          {L"オブジェクトリスト", {1539, 0, 380, 449}},
+          {L"オブジェクト設定", {1539, 454, 380, 602}},
+          {L"プレビュー編集", {385, 0, 1149, 737}},
+          {L"レイヤー編集", {385, 742, 1149, 314}}}},
+        // The explorer's space goes to the scene list below it.
+        {"explorer hidden",
+         {},
+         {L"メディアエクスプローラー:1"},
+         1280,
+         720,
+         {{L"メディアエクスプローラー:1", {0x10000, 0x10000, 0, 0}}, {L"シーンリスト", {1, 0, 251, 696}}}},
+        // Without the right column, the width is shared out again in proportion:
+        // the left column takes 0.2 / (0.2 + 0.6) of it.
+        {"right column hidden",
+         {},
+         {L"オブジェクトリスト", L"オブジェクト設定"},
+         1280,
+         720,
+         {{L"シーンリスト", {1, 490, 315, 206}},
+          {L"プレビュー編集", {321, 0, 958, 485}},
+          {L"レイヤー編集", {321, 490, 958, 206}}}},
+        // A shown bottom panel takes half of the timeline's band.
+        {"time control beside the timeline",
+         {L"時間制御編集"},
+         {},
+         1280,
+         720,
+         {{L"レイヤー編集", {257, 490, 380, 206}}, {L"時間制御編集", {642, 490, 380, 206}}}},
+    };
+    for (const PlacementCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        services.reset();
+        addEditorPanels();
+        for (const std::wstring& name : c.hide) {
+            services.panel(name).hide = 1;
+        }
+        services.layoutAt(c.width, c.height);
+        for (const std::wstring& name : c.show) {
+            services.windows().toggleClientVisible(&services.panel(name));
+        }
+        services.layoutAt(c.width, c.height);
+        for (const auto& [name, rect] : c.expected) {
+            EXPECT_EQ(show(services.panel(name).rectangle), show(rect));
+        }
+        expectSoundLayout(c.name);
+    }
+}
+
+// Window-menu actions in a seeded random order keep the layout sound.
+TEST_F(DockLayoutTest, RandomWindowMenuActionsKeepTheLayoutSound)
+{
+    addEditorPanels();
+    services.layoutAt(1280, 720);
+    std::mt19937 random(20261214);
+    const std::vector<std::int32_t> commands = {
+        Window::WindowClient::CommandArea + 0, Window::WindowClient::CommandArea + 1,
+        Window::WindowClient::CommandArea + 2, Window::WindowClient::CommandArea + 3,
+        Window::WindowClient::CommandArea + 4, Window::WindowClient::CommandMoveFront,
+        Window::WindowClient::CommandMoveUp,   Window::WindowClient::CommandMoveDown,
+        Window::WindowClient::CommandMoveEnd,  Window::WindowClient::CommandDetach,
+        Window::WindowClient::CommandGroup,    Window::WindowClient::CommandClose,
+        Window::WindowClient::CommandDock,
+    };
+    int floated = 0;
+    int grouped = 0;
+    for (int step = 0; step < 400; ++step) {
+        auto it = services.panels.begin();
+        std::advance(it, static_cast<long>(random() % services.panels.size()));
+        Panel& panel = *it->second;
+        const std::int32_t command = commands[random() % commands.size()];
+        if (command == Window::WindowClient::CommandDetach && panel.floatable == 0) {
+            continue;
+        }
+        if (panel.isHidden() && command != Window::WindowClient::CommandClose) {
+            // A hidden panel's menu is reached through the display menu only: showing it.
+            services.windows().toggleClientVisible(&panel);
+        } else {
+            panel.runWindowCommand(command);
+        }
+        DockTest::Services::runPosted();
+        services.layoutAt(1280, 720);
+        floated += panel.floating;
+        grouped += panel.group != 0 ? 1 : 0;
+        expectSoundLayout("step " + std::to_string(step) + " command " + std::to_string(command));
+        if (HasFailure()) {
+            break;
+        }
+    }
+    // The run went through floating and grouped states, not only area moves.
+    EXPECT_GT(floated, 0);
+    EXPECT_GT(grouped, 0);
+}
+
+struct SeparatorCase {
+    const char* name;
+    std::vector<PanelSpec> panels;
+    // The panel left of or above the pressed separator, and a point inside it (fractions of the layout).
+    std::wstring pressedSide;
+    float along;
+    std::uint8_t axis;
+    std::int32_t drag;  // pixels along the axis
+    // Expected normalised edges after the drag: panel, edge, value (or a minimum width when negative).
+    std::vector<std::tuple<std::wstring, std::int32_t, float>> edges;
+    std::size_t pressedList;
+    std::size_t dragListSize;
+};
+
+PanelSpec spec(const wchar_t* name, float l, float t, float r, float b, std::int32_t area)
+{
+    return PanelSpec{name, "Window.test." + std::to_string(static_cast<int>(name[0])), {l, t, r, b, area, true}, 1};
+}
+
+// Drags through the dispatcher: a press on the separator's gap, then moves.
+TEST_F(DockLayoutTest, SeparatorDragsTraceClampAndExchange)
+{
+    Platform::Ui::DesktopFacts facts;
+    facts.dragWidth = 1;
+    facts.dragHeight = 1;
+    Platform::Ui::setDesktopFactsOverride(facts);
+    std::uint64_t tick = 100000;
+    System::Singleton<Window::MouseCursor>::getInstance()->setClock([&tick] { return tick; });
+    const std::vector<SeparatorCase> cases = {
+        // Two panels on the left, one on the right: all three edges move together.
+        {"trace",
+         {spec(L"A", 0.0f, 0.0f, 0.3f, 0.5f, 0), spec(L"B", 0.0f, 0.5f, 0.3f, 1.0f, 0),
+          spec(L"C", 0.3f, 0.0f, 1.0f, 1.0f, 4)},
+         L"A",
+         0.25f,
+         0,
+         100,
+         {{L"A", Window::EdgeRight, 0.3f + 100.0f / 1283.0f},
+          {L"B", Window::EdgeRight, 0.3f + 100.0f / 1283.0f},
+          {L"C", Window::EdgeLeft, 0.3f + 100.0f / 1283.0f}},
+         3,
+         3},
+        // Far past the left edge: the left panels keep 24 pixels.
+        {"clamp",
+         {spec(L"A", 0.0f, 0.0f, 0.3f, 0.5f, 0), spec(L"B", 0.0f, 0.5f, 0.3f, 1.0f, 0),
+          spec(L"C", 0.3f, 0.0f, 1.0f, 1.0f, 4)},
+         L"A",
+         0.25f,
+         0,
+         -1000,
+         {{L"A", Window::EdgeRight, 24.0f / 1283.0f},
+          {L"B", Window::EdgeRight, 24.0f / 1283.0f},
+          {L"C", Window::EdgeLeft, 24.0f / 1283.0f}},
+         3,
+         3},
+        // A horizontal separator, clamped at the lower panel's bottom.
+        {"clamp down",
+         {spec(L"A", 0.0f, 0.0f, 1.0f, 0.5f, 2), spec(L"B", 0.0f, 0.5f, 1.0f, 1.0f, 3)},
+         L"A",
+         0.5f,
+         1,
+         1000,
+         {{L"A", Window::EdgeBottom, 1.0f - 24.0f / 701.0f}, {L"B", Window::EdgeTop, 1.0f - 24.0f / 701.0f}},
+         2,
+         2},
+        // Past the first panel's left edge, the two of one area change places and
+        // the drag goes on at the moved panel's new left edge.
+        {"exchange",
+         {spec(L"A", 0.0f, 0.0f, 0.3f, 1.0f, 3), spec(L"B", 0.3f, 0.0f, 0.6f, 1.0f, 3),
+          spec(L"C", 0.6f, 0.0f, 1.0f, 1.0f, 3)},
+         L"B",
+         0.5f,
+         0,
+         -400,
+         {{L"C", Window::EdgeLeft, 0.3f},
+          {L"C", Window::EdgeRight, 0.6f},
+          {L"B", Window::EdgeLeft, 0.6f},
+          {L"B", Window::EdgeRight, 1.0f}},
+         2,
+         2},
+    };
+    for (const SeparatorCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        services.reset();
+        for (const PanelSpec& p : c.panels) {
+            services.add(p);
+        }
+        Window::WindowService& service = services.windows();
+        Platform::Ui::Window& main = *service.getMainWindow();
+        main.widget()->resize(1280, 720 + (main.widget()->height() - main.clientHeight()));
+        DockTest::Services::runPosted();
+        services.layoutAt(1280, 720);
+        const std::int32_t top = main.widget()->height() - main.clientHeight();
+        const Panel& pressed = services.panel(c.pressedSide);
+        // The middle of the gap after the pressed panel.
+        const std::int32_t s = Window::WindowService::separatorSize();
+        const std::int32_t px = c.axis == 0 ? pressed.rectangle.x + pressed.rectangle.width + s / 2
+                                            : static_cast<std::int32_t>(service.layoutWidth * c.along);
+        const std::int32_t py = c.axis == 0 ? static_cast<std::int32_t>(service.layoutHeight * c.along)
+                                            : pressed.rectangle.y + pressed.rectangle.height + s / 2;
+        const auto mouse = [&](QEvent::Type type, std::int32_t x, std::int32_t y) {
+            QMouseEvent event(type, QPointF(x, y + top), main.widget()->mapToGlobal(QPointF(x, y + top)),
+                              Qt::LeftButton, type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                              Qt::NoModifier);
+            QApplication::sendEvent(main.widget(), &event);
+        };
+        mouse(QEvent::MouseMove, px, py);
+        mouse(QEvent::MouseButtonPress, px, py);
+        ASSERT_TRUE(service.dock.dragging);
+        EXPECT_EQ(service.dock.dragList.size(), c.pressedList);
+        tick += 1000;
+        // In steps, as a hand moves, so the exchange zone is crossed on the way.
+        const std::int32_t steps = 20;
+        for (std::int32_t i = 1; i <= steps; ++i) {
+            const std::int32_t d = c.drag * i / steps;
+            mouse(QEvent::MouseMove, c.axis == 0 ? px + d : px, c.axis == 0 ? py : py + d);
+        }
+        EXPECT_EQ(service.dock.dragList.size(), c.dragListSize);
+        mouse(QEvent::MouseButtonRelease, px, py);
+        for (const auto& [name, edge, value] : c.edges) {
+            EXPECT_NEAR(Window::edgeOf(services.panel(name), edge), value, 2e-4f)
+                << std::string(name.begin(), name.end()) << " edge " << edge;
+        }
+        expectSoundLayout(c.name);
+    }
+    System::Singleton<Window::MouseCursor>::getInstance()->setClock(nullptr);
+    Platform::Ui::setDesktopFactsOverride(std::nullopt);
+}
+
+// A group of three: a click on a tab shows that member in the first one's
+// place; dragging the shown tab over the third changes their order.
+TEST_F(DockLayoutTest, GroupOfThreeSwitchesAndReordersByTabs)
+{
+    addEditorPanels();
+    services.layoutAt(1280, 720);
+    Window::WindowService& service = services.windows();
+    Panel& list = services.panel(L"オブジェクトリスト");
+    Panel& setting = services.panel(L"オブジェクト設定");
+    Panel& color = services.panel(L"色設定");
+    service.setGroup(&list, true);
+    service.toggleClientVisible(&color);
+    service.setGroup(&setting, true);
+    service.setGroup(&color, true);
+    services.layoutAt(1280, 720);
+    ASSERT_FALSE(color.isHidden());
+    EXPECT_TRUE(list.isHidden());
+    EXPECT_TRUE(setting.isHidden());
+    ASSERT_NE(color.getTabHolder(), nullptr);
+    auto& strip = *color.getTabHolder();
+    std::vector<Window::WindowClient*> members = strip.members();
+    ASSERT_EQ(members.size(), 3u);
+    EXPECT_EQ(members[0], &list);
+    EXPECT_EQ(list.group, 1);
+    EXPECT_EQ(setting.group, 2);
+    EXPECT_EQ(color.group, 3);
+    // The strip: min(panel height / 2, 20) above the panel.
+    EXPECT_EQ(strip.stripRect.height, 20);
+    EXPECT_EQ(strip.stripRect.y + strip.stripRect.height, color.rectangle.y);
+    const WindowRect place = color.rectangle;
+
+    // Showing the first tab's member puts it in the shown member's place.
+    strip.onMouseMove(1, 1);
+    strip.onLButtonDown(1, 1);
+    DockTest::Services::runPosted();
+    services.layoutAt(1280, 720);
+    EXPECT_FALSE(list.isHidden());
+    EXPECT_TRUE(color.isHidden());
+    EXPECT_EQ(show(list.rectangle), show(place));
+
+    // Dragging the shown (first) tab over the third slot exchanges their numbers.
+    auto& shownStrip = *list.getTabHolder();
+    const std::int32_t width = shownStrip.stripRect.width;
+    shownStrip.onMouseMove(1, 1);
+    shownStrip.onMouseDrag(width - 2, 0);
+    members = shownStrip.members();
+    ASSERT_EQ(members.size(), 3u);
+    EXPECT_EQ(members[0], &color);
+    EXPECT_EQ(members[2], &list);
+    EXPECT_EQ(color.group, 1);
+    EXPECT_EQ(setting.group, 2);
+    EXPECT_EQ(list.group, 3);
+    expectSoundLayout("group");
+}
+
+// The window menu's move items are greyed at the ends of an area.
+TEST_F(DockLayoutTest, MoveItemsAreGreyedAtTheEnds)
+{
+    addEditorPanels();
+    services.layoutAt(1280, 720);
+    struct Row {
+        std::wstring panel;
+        bool front, up, down, end;
+    };
+    const std::vector<Row> rows = {
+        {L"オブジェクトリスト", false, false, true, true},
+        {L"オブジェクト設定", true, true, false, false},
+        {L"プレビュー編集", false, false, false, false},
+    };
+    for (const Row& row : rows) {
+        Platform::Ui::SystemMenu menu;
+        services.panel(row.panel).createWindowMenu(menu);
+        QMenu* placement = menu.menu()->actions().at(0)->menu();
+        ASSERT_NE(placement, nullptr);
+        QMenu* move = nullptr;
+        for (QAction* action : placement->actions()) {
+            if (action->menu() != nullptr) {
+                move = action->menu();
+            }
+        }
+        ASSERT_NE(move, nullptr);
+        ASSERT_EQ(move->actions().size(), 4);
+        EXPECT_EQ(move->actions()[0]->isEnabled(), row.front);
+        EXPECT_EQ(move->actions()[1]->isEnabled(), row.up);
+        EXPECT_EQ(move->actions()[2]->isEnabled(), row.down);
+        EXPECT_EQ(move->actions()[3]->isEnabled(), row.end);
+    }
+}
+
+}  // namespace
