@@ -340,10 +340,15 @@ void WindowService::paintSeparators()
 {
     const DrawScope draw(*this);
     const int s = separatorSize();
+    std::vector<WindowClient*> shown;
     for (WindowClient* client : dock.docked) {
-        if (client->isHidden()) {
-            continue;
+        if (!client->isHidden()) {
+            shown.push_back(client);
         }
+    }
+    // Every separator first: a neighbour's separator covers the line where this
+    // panel's outline runs, so outlines drawn in between would be lost.
+    for (WindowClient* client : shown) {
         const WindowRect& r = client->rectangle;
         const std::int32_t tab = client->getTabHeight();
         if (r.x + r.width + s < layoutWidth) {
@@ -356,6 +361,10 @@ void WindowService::paintSeparators()
                           static_cast<float>(r.x + r.width + s), static_cast<float>(r.y + r.height + s),
                           brushes.windowSeparator.createResource());
         }
+    }
+    for (WindowClient* client : shown) {
+        const WindowRect& r = client->rectangle;
+        const std::int32_t tab = client->getTabHeight();
         const bool dragged = dock.dragging && std::any_of(dock.dragList.begin(), dock.dragList.end(),
                                                           [client](const DockState::DragEntry& e) {
                                                               return e.client == client;
