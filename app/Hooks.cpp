@@ -40,6 +40,7 @@
 #include "render/WaveformCache.h"
 #include "window/Clipboard.h"
 #include "window/WindowFooter.h"
+#include "window/WindowHooks.h"
 #include "window/WindowService.h"
 
 namespace App {
@@ -343,6 +344,12 @@ void fillEffectHooks(Effect::EffectHooks& hooks)
     };
 }
 
+void fillWindowHooks(Window::WindowHooks& hooks)
+{
+    hooks.showExceptionText = [](const std::string& text) { Dialog::showErrorBox(text, Dialog::kExceptionCaption); };
+    hooks.showError = [](const std::wstring& text) { Dialog::showError(L"%s", text.c_str()); };
+}
+
 }  // namespace
 
 void fillHooks()
@@ -354,6 +361,7 @@ void fillHooks()
     fillProjectWindowHooks(Edit::projectHooks());
     fillProjectRenderHooks(Edit::projectHooks());
     fillEffectHooks(Effect::effectHooks());
+    fillWindowHooks(Window::windowHooks());
 }
 
 }  // namespace App

@@ -13,6 +13,10 @@ class MainMenu {
 public:
     MainMenu();
 
+    // After a change of the interface language or of the layouts: the bar is
+    // emptied, its captions renewed and the five menus built again in order.
+    void rebuild();
+
     FileMenu file;
     EditMenu edit;
     DisplayMenu display;
