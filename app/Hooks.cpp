@@ -145,6 +145,7 @@ void fillCoreHooks(System::CoreHooks& hooks)
 
     hooks.renewInterface = [] {
         if (auto* windows = find<Window::WindowService>()) {
+            windows->rebuildMenus();
             windows->updateLayout();
         }
     };

@@ -7,24 +7,21 @@ namespace Menu {
 
 MainMenu::MainMenu()
 {
-    file.createMenu();
-    edit.createMenu();
-    display.createMenu();
-    setting.createMenu();
-    etc.createMenu();
+    createMenus();
+    if (auto* windows = System::Singleton<Window::WindowService>::getInstance()) {
+        windows->menuBuilder = [this] { createMenus(); };
+    }
 }
 
-void MainMenu::rebuild()
+MainMenu::~MainMenu()
 {
-    auto* windows = System::Singleton<Window::WindowService>::getInstance();
-    if (windows == nullptr) {
-        return;
+    if (auto* windows = System::Singleton<Window::WindowService>::getInstance()) {
+        windows->menuBuilder = nullptr;
     }
-    windows->resetMenus();
-    for (int position = 0; position < Window::WindowMenuManager::kTopMenuCount; ++position) {
-        windows->getTopMenu(position).updateCaption();
-    }
-    // The order decides which item keeps a default key two items share.
+}
+
+void MainMenu::createMenus()
+{
     file.createMenu();
     edit.createMenu();
     display.createMenu();

@@ -11,11 +11,15 @@ namespace Menu {
 // The five main menus, built in menu-bar order.
 class MainMenu {
 public:
+    // Builds the five menus and gives the bar their build for its rebuilds.
     MainMenu();
+    ~MainMenu();
+    MainMenu(const MainMenu&) = delete;
+    MainMenu& operator=(const MainMenu&) = delete;
 
-    // After a change of the interface language or of the layouts: the bar is
-    // emptied, its captions renewed and the five menus built again in order.
-    void rebuild();
+    // The five menus in bar order; the order decides which item keeps a default
+    // key that two items share.
+    void createMenus();
 
     FileMenu file;
     EditMenu edit;

@@ -242,6 +242,19 @@ void WindowMenuManager::resetMenus()
     commands.clear();
 }
 
+void WindowMenuManager::rebuildMenus()
+{
+    resetMenus();
+    for (auto& top : topMenus_) {
+        top->updateCaption();
+    }
+    if (menuBuilder) {
+        // A copy: a builder may replace itself.
+        const std::function<void()> build = menuBuilder;
+        build();
+    }
+}
+
 void WindowMenuManager::refreshMenus()
 {
     for (const auto& [id, condition] : enableConditions) {

@@ -98,6 +98,11 @@ public:
     // Empties the bar for a rebuild. Ids keep counting up; the deleted items'
     // commands and shortcuts go.
     void resetMenus();
+    // Empties the bar, renews the top captions and has the menus build their items
+    // again, after a change of the interface language or of the layouts.
+    void rebuildMenus();
+    // What fills the five top menus, in bar order; set by the menus while they exist.
+    std::function<void()> menuBuilder;
     // Before a menu of the bar opens: enable and check marks, texts, numbered lists.
     void refreshMenus();
     // Runs the command of the id; false when there is none. An exception it

@@ -317,3 +317,31 @@ TEST_F(MenuTest, CaptionsAreRenewedByPosition)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MenuTest, ARebuildRenewsCaptionsItemsAndShortcutsInOrder)
+{
+    std::vector<std::int32_t> ids;
+    windows().menuBuilder = [&] {
+        ids.push_back(addItem(top(1), L"コピー").registerShortcut(16451).commandId);
+        ids.push_back(addItem(top(2), L"写す").registerShortcut(16451).commandId);
+    };
+    windows().menuBuilder();
+    Platform::Ui::setPositionText(windows().menu, 1, L"x");
+    windows().rebuildMenus();
+    EXPECT_EQ(Platform::Ui::positionText(windows().menu, 1), L"編集");
+    ASSERT_EQ(ids.size(), 4u);
+    EXPECT_GT(ids[2], ids[1]);
+    EXPECT_EQ(Platform::Ui::itemCount(top(1).menu), 1);
+    const auto& table = shortcuts().getEntries();
+    ASSERT_EQ(table.size(), 2u);
+    // The earlier menu keeps the shared default key again.
+    EXPECT_EQ(table[0].commandId, ids[2]);
+    EXPECT_EQ(table[0].code, 16451);
+    EXPECT_EQ(table[1].code, 0);
+    EXPECT_EQ(Platform::Ui::itemText(windows().menu, ids[2]), L"コピー\tCtrl+C");
+    windows().menuBuilder = nullptr;
+}
+
+}  // namespace
