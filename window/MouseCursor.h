@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/ui/Cursors.h"
 #include "platform/ui/WindowMessage.h"
 #include "window/WindowMouse.h"
 
@@ -14,28 +15,7 @@ class Window;
 namespace Window {
 
 // Pointer shapes, by their index in the shape table.
-enum class CursorShape : std::int32_t {
-    Hidden = -1,
-    Arrow = 0,
-    SizeWE,
-    SizeNS,
-    SizeAll,
-    Hand,
-    IBeam,
-    No,
-    Wait,
-    AppStarting,
-    SplitWE,
-    SplitNS,
-    PickColor,
-    MoveCenter,
-    MoveAll,
-    ScaleCorners,
-    ReaderVertical,
-    ReaderHorizontal,
-    ReaderWest,
-    ReaderEast,
-};
+using CursorShape = Platform::Ui::CursorShape;
 
 // The one dispatcher of the interface thread: every message of every window of
 // the program passes here first and goes to the input target that should get
@@ -85,6 +65,12 @@ public:
     CursorShape getAppliedCursor() const { return appliedShape_; }
     void updateWindowCursor();
 
+    // Milliseconds of a steady clock; tests set their own.
+    using Clock = std::function<std::uint64_t()>;
+    void setClock(Clock clock);
+    // Whether a client point of the window lies on the timeline panel; empty while there is none.
+    std::function<bool(Platform::Ui::Window* window, std::int32_t x, std::int32_t y)> timelineContains;
+
     void setMainWindow(Platform::Ui::Window* window) { mainWindow_ = window; }
     Platform::Ui::Window* getMainWindow() const { return mainWindow_; }
 
@@ -101,6 +87,22 @@ public:
     const std::vector<WindowMouse*>& getMouseList() const { return mice_; }
 
 private:
+    bool onMove(Platform::Ui::Window& window, std::int32_t x, std::int32_t y);
+    void pressBookkeeping(Platform::Ui::Window& window, Platform::Ui::MessageType type, std::int32_t x,
+                          std::int32_t y);
+    void switchPressed(WindowMouse* target);
+    bool leftPress(Platform::Ui::Window& window, std::int32_t x, std::int32_t y);
+    bool otherPress(Platform::Ui::Window& window, const Platform::Ui::Message& message, bool right);
+    bool buttonRelease(Platform::Ui::Window& window, const Platform::Ui::Message& message, int button);
+    bool keyDown(const Platform::Ui::Message& message);
+    bool dragOver(Platform::Ui::Window& window, const Platform::Ui::Message& message, bool drop);
+    void releaseHoldKey();
+    void endHover();
+    void cancelPickColor();
+    void finishPickColor();
+    std::uint64_t now() const;
+
+    Clock clock_;
     Platform::Ui::Window* mainWindow_ = nullptr;
     CursorShape defaultShape_ = CursorShape::Arrow;
     CursorShape currentShape_ = CursorShape::Arrow;
@@ -133,8 +135,8 @@ private:
     std::uint8_t doubleClick_ = 0;
     std::uint8_t rightPressReleasedFocus_ = 0;
     std::uint8_t systemKeyHandled_ = 0;
-    // Set while a handler of the dispatcher runs.
-    bool dispatching_ = false;
+    // Messages being handled at once; above one, a handler is pumping messages.
+    int nesting_ = 0;
 };
 
 }  // namespace Window
