@@ -163,6 +163,39 @@ TEST(WindowControlLayout, RemovingFromTheMiddleKeepsTheOrder)
     EXPECT_EQ(std::count(registered.begin(), registered.end(), &third), 1);
 }
 
+TEST(WindowControlHit, ChildIsHitOnlyInsideItsParentsClippedRectangle)
+{
+    TestSupport::ensureQtApplication();
+    System::Singleton<Window::MouseCursor> cursor;
+    auto& dispatcher = *System::Singleton<Window::MouseCursor>::getInstance();
+    Platform::Ui::Window hostWindow;
+    Media::RenderTargetWindow host;
+    host.createRenderTarget(&hostWindow);
+    WindowRect area{0, 0, 100, 60};
+    WindowControlList list(&host, &area, &area, 200);
+    Control parent(&list, {10, 10, 20, 20});
+    // Reaches 20 pixels right of its parent: full (20, 15, 30, 10), clipped (20, 15, 10, 10).
+    Control child(&parent, {10, 5, 30, 10});
+    // Wholly outside its parent: nothing of it is visible.
+    Control hidden(&parent, {40, 0, 10, 10});
+    struct Case {
+        int x, y;
+        const WindowControl* expected;
+    };
+    const std::vector<Case> cases = {
+        {25, 20, &child},   // inside both: the deeper one
+        {20, 15, &child},   // left and top edges count
+        {29, 24, &child},   // the parent's last pixel
+        {12, 12, &parent},  // the parent alone
+        {30, 20, nullptr},  // the parent's right edge does not count, nor the child beyond it
+        {45, 20, nullptr},  // inside the child's full rectangle only
+        {55, 12, nullptr},  // inside the hidden control's full rectangle only
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(dispatcher.hitTest(&hostWindow, c.x, c.y), c.expected) << c.x << "," << c.y;
+    }
+}
+
 // Paints its full rectangle in its own brush, the way widgets paint: a draw clipped to the
 // clipped rectangle with the origin at the full rectangle's corner.
 class Swatch final : public Window::WindowControlRenderTarget {
