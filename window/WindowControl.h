@@ -13,7 +13,7 @@ namespace Window {
 
 class WindowControlList;
 
-// A drawn widget: an input target whose rectangle is laid out from a relative specification
+// A drawn widget: an input target whose rectangle is laid out from relative numbers
 // inside a reference rectangle (its parent's, or its list's) and clipped to its parent. The
 // dispatcher hit-tests the clipped rectangle, so a child is hit only inside its parent.
 class WindowControl : public WindowMouse {

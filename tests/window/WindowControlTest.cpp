@@ -29,18 +29,18 @@ std::string show(const WindowRect& r)
            std::to_string(r.height) + ")";
 }
 
-struct Spec {
+struct Layout {
     std::int32_t x, y, width, height;
 };
 
 // Records its moves into a shared log.
 class Control final : public WindowControl {
 public:
-    Control(WindowControlList* list, Spec s, std::vector<const Control*>* moves = nullptr)
+    Control(WindowControlList* list, Layout s, std::vector<const Control*>* moves = nullptr)
         : WindowControl(list, s.x, s.y, s.width, s.height), moves_(moves)
     {
     }
-    Control(Control* parent, Spec s, std::vector<const Control*>* moves = nullptr)
+    Control(Control* parent, Layout s, std::vector<const Control*>* moves = nullptr)
         : WindowControl(parent, s.x, s.y, s.width, s.height), moves_(moves)
     {
     }
@@ -62,13 +62,13 @@ struct Panel {
     WindowControlList list{nullptr, &area, &area, 200};
 };
 
-TEST(WindowControlLayout, RectanglesFromTheSpecification)
+TEST(WindowControlLayout, RectanglesFromTheLayoutNumbers)
 {
     struct Case {
         const char* name;
         std::int32_t scrollX, scrollY;
-        std::optional<Spec> parent;  // the control then lies inside this parent
-        Spec spec;
+        std::optional<Layout> parent;  // the control then lies inside this parent
+        Layout layout;
         WindowRect full, clipped;
     };
     const std::vector<Case> cases = {
@@ -84,13 +84,13 @@ TEST(WindowControlLayout, RectanglesFromTheSpecification)
         {"before the left edge is clipped", 0, 0, {}, {-250, 0, 60, 10}, {-40, 20, 60, 10}, {10, 20, 10, 10}},
         {"scroll moves the reference, not the clip", 30, 50, {}, {0, 0, 50, 80}, {-20, -30, 50, 80},
          {10, 20, 20, 30}},
-        {"child inside its parent's full rectangle", 0, 0, Spec{20, 10, 100, 50}, {-10, 5, 0, 10},
+        {"child inside its parent's full rectangle", 0, 0, Layout{20, 10, 100, 50}, {-10, 5, 0, 10},
          {120, 35, 10, 10}, {120, 35, 10, 10}},
-        {"child beyond its parent is clipped to it", 0, 0, Spec{20, 10, 100, 50}, {80, 30, 60, 40},
+        {"child beyond its parent is clipped to it", 0, 0, Layout{20, 10, 100, 50}, {80, 30, 60, 40},
          {110, 60, 60, 40}, {110, 60, 20, 20}},
         // The parent reaches out of the panel: the child follows the parent's full rectangle
         // but is clipped to the parent's clipped one.
-        {"child of a clipped parent", 0, 0, Spec{150, 60, 100, 100}, {10, 10, 80, 80}, {170, 90, 80, 80},
+        {"child of a clipped parent", 0, 0, Layout{150, 60, 100, 100}, {10, 10, 80, 80}, {170, 90, 80, 80},
          {170, 90, 40, 30}},
     };
     for (const auto& c : cases) {
@@ -102,9 +102,9 @@ TEST(WindowControlLayout, RectanglesFromTheSpecification)
         std::unique_ptr<Control> control;
         if (c.parent) {
             parent = std::make_unique<Control>(&panel.list, *c.parent);
-            control = std::make_unique<Control>(parent.get(), c.spec);
+            control = std::make_unique<Control>(parent.get(), c.layout);
         } else {
-            control = std::make_unique<Control>(&panel.list, c.spec);
+            control = std::make_unique<Control>(&panel.list, c.layout);
         }
         EXPECT_EQ(show(control->fullRect), show(c.full)) << c.name;
         EXPECT_EQ(show(control->clippedRect), show(c.clipped)) << c.name;
@@ -152,7 +152,7 @@ TEST(WindowControlLayout, RemovingFromTheMiddleKeepsTheOrder)
     auto& dispatcher = *System::Singleton<Window::MouseCursor>::getInstance();
     Panel panel;
     Control first(&panel.list, {0, 0, 10, 10});
-    auto second = std::make_unique<Control>(&panel.list, Spec{10, 0, 10, 10});
+    auto second = std::make_unique<Control>(&panel.list, Layout{10, 0, 10, 10});
     Control third(&panel.list, {20, 0, 10, 10});
     Control fourth(&panel.list, {30, 0, 10, 10});
     const WindowControl* gone = second.get();
@@ -200,11 +200,11 @@ TEST(WindowControlHit, ChildIsHitOnlyInsideItsParentsClippedRectangle)
 // clipped rectangle with the origin at the full rectangle's corner.
 class Swatch final : public Window::WindowControlRenderTarget {
 public:
-    Swatch(WindowControlList* list, Spec s, Platform::Draw::Color color)
+    Swatch(WindowControlList* list, Layout s, Platform::Draw::Color color)
         : WindowControlRenderTarget(list, s.x, s.y, s.width, s.height), brush(color)
     {
     }
-    Swatch(Swatch* parent, Spec s, Platform::Draw::Color color)
+    Swatch(Swatch* parent, Layout s, Platform::Draw::Color color)
         : WindowControlRenderTarget(parent, s.x, s.y, s.width, s.height), brush(color)
     {
     }
