@@ -2,11 +2,11 @@
 
 #include <QChildEvent>
 #include <QCloseEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -119,6 +119,13 @@ struct Window::Impl {
     TranslationState translation;
     QTimer hover;
     bool hoverArmed = false;
+    // Restarting a timer on every move costs more than the move; the timer
+    // instead waits out what is left of the rest when it fires.
+    std::chrono::steady_clock::time_point lastMove;
+    // Set by the destructor for the innermost message being handled.
+    bool* destroyed = nullptr;
+    std::vector<Message> messages;
+    int handling = 0;
     bool sizePending = false;
     int lastX = 0;
     int lastY = 0;
@@ -144,6 +151,9 @@ Window::Window() : impl_(std::make_unique<Impl>())
 
 Window::~Window()
 {
+    if (impl_->destroyed != nullptr) {
+        *impl_->destroyed = true;
+    }
     windows.erase(std::remove(windows.begin(), windows.end(), this), windows.end());
     impl_->hover.stop();
     delete impl_->widget;
@@ -286,16 +296,24 @@ bool Window::defaultProc(const Message& message)
 
 void Window::handleEvent(const QEvent& event)
 {
-    std::vector<Message> messages;
-    translateEvent(event, devicePixelRatio(), impl_->translation, messages);
-    const int top = static_cast<int>(menuBarHeight(impl_->menuBar) * devicePixelRatio());
+    // The outermost event reuses the window's list; one a handler causes meanwhile has its own.
+    std::vector<Message> nestedMessages;
+    std::vector<Message>& messages = impl_->handling == 0 ? impl_->messages : nestedMessages;
+    messages.clear();
+    const double ratio = devicePixelRatio();
+    translateEvent(event, ratio, impl_->translation, messages);
+    if (messages.empty()) {
+        return;
+    }
+    const int top = static_cast<int>(menuBarHeight(impl_->menuBar) * ratio);
     // A handler may destroy the window; the rest of its messages then go nowhere.
-    QPointer<QWidget> alive(impl_->widget);
+    bool destroyed = false;
+    bool* const outer = impl_->destroyed;
+    impl_->destroyed = &destroyed;
+    ++impl_->handling;
     bool skipCharacters = false;
-    for (Message& message : messages) {
-        if (!alive) {
-            return;
-        }
+    for (std::size_t i = 0; !destroyed && i < messages.size(); ++i) {
+        Message& message = messages[i];
         switch (message.type) {
         case MessageType::MouseMove:
         case MessageType::LButtonDown:
@@ -322,7 +340,7 @@ void Window::handleEvent(const QEvent& event)
             impl_->lastX = message.x;
             impl_->lastY = message.y;
             if (impl_->hoverArmed) {
-                impl_->hover.start();
+                impl_->lastMove = std::chrono::steady_clock::now();
             }
         }
         if (message.type == MessageType::Char || message.type == MessageType::SysChar) {
@@ -337,15 +355,22 @@ void Window::handleEvent(const QEvent& event)
             sendMessage(message);
             const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
                 std::chrono::steady_clock::now() - begin);
-            noteKeyHandled(impl_->translation, message, static_cast<std::uint64_t>(spent.count()));
+            if (!destroyed) {
+                noteKeyHandled(impl_->translation, message, static_cast<std::uint64_t>(spent.count()));
+            }
             skipCharacters = takeDiscardCharMessages();
             continue;
         }
         sendMessage(message);
     }
-    if (!alive) {
+    if (destroyed) {
+        if (outer != nullptr) {
+            *outer = true;
+        }
         return;
     }
+    impl_->destroyed = outer;
+    --impl_->handling;
     if (event.type() == QEvent::DragEnter || event.type() == QEvent::DragMove || event.type() == QEvent::Drop) {
         auto& drop = const_cast<QDropEvent&>(static_cast<const QDropEvent&>(event));
         if (impl_->translation.drop.accepted) {
@@ -450,7 +475,8 @@ void Window::trackMouseHover(bool armed)
 {
     impl_->hoverArmed = armed;
     if (armed) {
-        impl_->hover.start();
+        impl_->lastMove = std::chrono::steady_clock::now();
+        impl_->hover.start(kHoverMilliseconds);
     } else {
         impl_->hover.stop();
     }
@@ -464,6 +490,12 @@ bool Window::isHoverTracked() const
 void Window::hoverElapsed()
 {
     if (!impl_->hoverArmed) {
+        return;
+    }
+    const auto rested = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                              impl_->lastMove);
+    if (rested.count() < kHoverMilliseconds) {
+        impl_->hover.start(static_cast<int>(kHoverMilliseconds - rested.count()));
         return;
     }
     // One message per arming, as the tracking it stands for.
