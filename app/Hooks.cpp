@@ -27,7 +27,7 @@
 #include "plugin/FilterPluginService.h"
 #include "plugin/InputService.h"
 #include "plugin/ModuleService.h"
-#include "project/EditCommand.h"
+#include "command/EditCommand.h"
 #include "project/EditService.h"
 #include "project/Object.h"
 #include "project/ProjectHooks.h"

@@ -113,6 +113,12 @@ void UndoService::commit()
     }
 }
 
+void UndoService::pushRecord(std::unique_ptr<UndoItem> record)
+{
+    record->storeBefore();
+    pending_.push_back(std::move(record));
+}
+
 void UndoService::pushObjectUpdate(const std::shared_ptr<Edit::Object>& object)
 {
     push<UndoItemTemplate<Edit::Object, Edit::ObjectUndoUpdate>>(object).storeBefore();

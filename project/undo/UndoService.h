@@ -60,6 +60,9 @@ public:
     // For a layer about to be removed.
     void pushLayerDelete(const std::shared_ptr<Edit::Layer>& layer);
     void pushLayerMove(const std::shared_ptr<Edit::Layer>& layer);
+    // A record of a kind the model does not know (the edit commands' focus);
+    // takes its before snapshot now.
+    void pushRecord(std::unique_ptr<UndoItem> record);
     // A new handle for every record.
     void pushColorSetting(const std::shared_ptr<Component::ColorSetting>& setting);
 

@@ -1,4 +1,4 @@
-#include "project/EditCommand.h"
+#include "command/EditCommand.h"
 
 #include <algorithm>
 #include <cwctype>

@@ -1,0 +1,137 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "project/LayerObjectManager.h"
+
+namespace Effect {
+class EffectBase;
+}
+
+namespace Edit {
+
+class Object;
+class Scene;
+class UpdateSection;
+
+// What the commands call above themselves; filled by the program, swapped by
+// tests. An empty entry is skipped.
+struct EditCommandHooks {
+    // The timeline's time gauge shows the selected frame range.
+    std::function<void()> redrawTimeGauge;
+};
+EditCommandHooks& editCommandHooks();
+
+// The commands through which menus, shortcuts and panels change the objects of
+// the current scene. Each command that changes the project does so inside one
+// transaction that forms one undo step; with nothing to work on a command
+// returns before it logs or opens anything. Interface thread only.
+class EditCommand {
+public:
+    using ObjectList = std::vector<std::shared_ptr<Object>>;
+    // Layer index → inclusive frame ranges.
+    using LayerRanges = std::map<std::int32_t, std::vector<std::pair<std::int32_t, std::int32_t>>>;
+
+    // Objects, effects and aliases.
+    static void createObject(const wchar_t* effectName, std::int32_t layer, std::int32_t frame,
+                             const std::function<void(Object& object)>& callback);
+    static void setEffect(const std::shared_ptr<Object>& object, const wchar_t* effectName,
+                          Effect::EffectBase* reference, bool flag);
+    // Inserts an object alias, or an effect alias as a new object, at the
+    // layer and frame; a failure posts a footer text and leaves nothing behind.
+    static void loadObjectAlias(const std::wstring& path, std::int32_t layer, std::int32_t frame);
+    // Adds an effect alias to the object and to the selected objects like it,
+    // before the reference effect when given; `flag` removes the reference.
+    static void loadEffectAlias(const std::shared_ptr<Object>& object, const std::wstring& path,
+                                Effect::EffectBase* reference, bool flag);
+
+    // Delete, copy, cut, paste and duplicate.
+    static void deleteObject();
+    static void copyObject();
+    // Whole objects, or the selected frame range out of them when one is selected.
+    static void cutObject(bool closeGap);
+    // Selects every object of an unlocked layer that overlaps the selected
+    // frame range, then cuts the range.
+    static void cutObjectInRange(bool closeGap);
+    static void pasteObject(std::int32_t layer, std::int32_t frame);
+    // At the cursor layer and frame.
+    static void pasteObject();
+    static void duplicateObject();
+
+    // Split, trim and separate audio.
+    static void splitObject(std::int32_t frame);
+    static bool canSplitObject(std::int32_t frame);
+    static void trimObject();
+    static void separateAudioObject();
+    static bool canSeparateAudioObject();
+
+    // Shared operations, for use inside an open transaction.
+    // The selection, else the focus object while it is on a layer.
+    static ObjectList getTargetObjects(const Scene& scene);
+    // The object stays in its layer list until the close files the lists.
+    static void markDeleted(UpdateSection& section, Object& object);
+    static void markMoved(UpdateSection& section, const Object& object);
+    static void handOverFocus(UpdateSection& section, const std::shared_ptr<Object>& from,
+                              const std::shared_ptr<Object>& to);
+    // Records the focus object, so that the step's undo brings it back.
+    static void recordFocus(UpdateSection& section);
+    // Moves the objects of each listed layer left over its ranges; the lists
+    // must be filed.
+    static void closeLayerGaps(UpdateSection& section, LayerRanges& ranges);
+    // Answers whether the range was set; the caller tells the listeners once
+    // the lock is free (tellSelectedFrameRange).
+    static bool resetSelectedFrameRange(Scene& scene);
+    static void tellSelectedFrameRange(const Scene& scene);
+
+    // Slicing, inside an open transaction with its undo group. The pieces
+    // named "to the buffer" are pushed into the copy buffer with their
+    // absolute layer and frames; a failed cut leaves the object as it was and
+    // no piece behind. Each answers whether it cut.
+    // Keeps [start, f − 1]; [f, end] to the buffer.
+    static bool cutTail(UpdateSection& section, const std::shared_ptr<Object>& object, std::int32_t frame);
+    // Keeps [f, end]; [start, f − 1] to the buffer.
+    static bool cutHead(UpdateSection& section, const std::shared_ptr<Object>& object, std::int32_t frame);
+    // Keeps [start, a − 1] and [b, end]; [a, b − 1] to the buffer.
+    static bool cutMiddle(UpdateSection& section, const std::shared_ptr<Object>& object, std::int32_t a,
+                          std::int32_t b);
+    // Keeps [a, b − 1]; [start, a − 1] and [b, end] to the buffer.
+    static bool keepMiddle(UpdateSection& section, const std::shared_ptr<Object>& object, std::int32_t a,
+                           std::int32_t b);
+
+    // Alignment and even spacing of the selection. The reference is the
+    // object a context menu was opened on; without one, or when it is not
+    // selected, the last selected object's layer is the base.
+    static void alignObjectStart(const std::shared_ptr<Object>& reference);
+    static void alignObjectEnd(const std::shared_ptr<Object>& reference);
+    static void alignObjectStartEnd(const std::shared_ptr<Object>& reference);
+    static void moveAlignObjectStart(const std::shared_ptr<Object>& reference);
+    static void moveAlignObjectEnd(const std::shared_ptr<Object>& reference);
+    static void changeObjectSpaceEvenly();
+    // The nearest start or end to the wanted one that keeps the object off
+    // its neighbours on the filed layer entry and keeps its section points.
+    static std::int32_t clampNewStart(const LayerObjectManager::LayerEntry& entry, const Object& object,
+                                      std::int32_t wanted);
+    static std::int32_t clampNewEnd(const LayerObjectManager::LayerEntry& entry, const Object& object,
+                                    std::int32_t wanted);
+
+    // Media adjustments of the focus object's drawing, in steps of the "Edit"
+    // settings; fitting works on the first target. They write no log line.
+    static void moveMedia(std::int32_t dx, std::int32_t dy);
+    static void zoomMedia(std::int32_t d);
+    static void rotateMedia(std::int32_t d);
+    static void fitMediaToScreen();
+    static bool canFitMediaToScreen();
+    static void faceMediaFront();
+
+private:
+    static void cutObjectRange(bool closeGap);
+    static void closeRemovedGaps(UpdateSection& section, const ObjectList& removed);
+};
+
+}  // namespace Edit
