@@ -290,6 +290,9 @@ void fillProjectRenderHooks(Edit::ProjectHooks& hooks)
 void fillEffectHooks(Effect::EffectHooks& hooks)
 {
     hooks.showError = [](const std::wstring& text) { Dialog::showError(L"%s", text.c_str()); };
+    hooks.showExceptionBox = [](const std::wstring& text) {
+        Dialog::showErrorBox(System::toNarrowAnsi(text), Dialog::kExceptionCaption);
+    };
     hooks.checkTrust = [](const std::wstring& fileName, const std::wstring& folderName, int fileType) {
         auto* modules = find<Plugin::ModuleService>();
         return modules && modules->checkTrust(fileName, folderName, fileType, false);

@@ -53,6 +53,8 @@ constexpr int Audio = 2;
 struct EffectHooks {
     // The error box (the text is already formatted).
     std::function<void(const std::wstring& text)> showError;
+    // The error box with the application-exception caption (the caller has logged the text).
+    std::function<void(const std::wstring& text)> showExceptionBox;
     // The module trust check of a script file: file name, sub-folder name, script kind.
     std::function<bool(const std::wstring& fileName, const std::wstring& folderName, int fileType)> checkTrust;
     std::function<std::vector<FilterPluginEntry>()> filterPlugins;

@@ -101,7 +101,7 @@ EffectService::EffectService()
     registerScripts();
     registerFilterPlugins();
     reloadAlias();
-    movementParams.loadMovementParams();
+    movementParams.reloadMovementParams();
     paletteManager.loadPalettes();
     initialized = true;
 }

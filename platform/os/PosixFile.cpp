@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cwchar>
 #include <cwctype>
@@ -331,6 +332,15 @@ bool isDirectory(const std::filesystem::path& path)
 bool canCreateIn(const std::filesystem::path& folder)
 {
     return ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+bool renameReplacing(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+        setLastErrorFromErrno(errno);
+        return false;
+    }
+    return true;
 }
 
 std::vector<FolderEntry> listFolder(const std::filesystem::path& folder, const std::string& pattern)

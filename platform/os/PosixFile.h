@@ -65,6 +65,9 @@ bool createDirectories(const std::filesystem::path& path);
 bool isDirectory(const std::filesystem::path& path);
 // Whether this process may make and replace files in the folder (mode bits and capabilities).
 bool canCreateIn(const std::filesystem::path& folder);
+// Moves a file within one file system, replacing a target file of that name in one step
+// (rename(2)); a folder in the target's place makes it fail.
+bool renameReplacing(const std::filesystem::path& from, const std::filesystem::path& to);
 
 struct FolderEntry {
     std::string name;  // UTF-8, no folder

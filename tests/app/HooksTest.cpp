@@ -111,6 +111,7 @@ TEST_F(HooksTest, TheProgramFillsEveryHookOfEveryFolder)
     const Effect::EffectHooks& e = *effect;
     expectAllFilled<Effect::EffectHooks>({
         {"showError", bool(e.showError)},
+        {"showExceptionBox", bool(e.showExceptionBox)},
         {"checkTrust", bool(e.checkTrust)},
         {"filterPlugins", bool(e.filterPlugins)},
         {"hasInputExtension", bool(e.hasInputExtension)},

@@ -213,7 +213,8 @@ TEST_F(EffectDefineTest, AFailedWriteLeavesTheOldDefaultsFileWhole)
     EXPECT_EQ(defaultsText(L"入力"), old);
     std::size_t files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(data / "Default")) {
-        files += entry.is_regular_file() ? 1 : 0;
+        // Besides the palette the effect service writes there at its start.
+        files += entry.is_regular_file() && entry.path().filename() != "default.palette" ? 1 : 0;
     }
     EXPECT_EQ(files, 1u);
 }

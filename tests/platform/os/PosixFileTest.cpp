@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -70,6 +72,40 @@ TEST(PosixFileTest, FailuresLeaveTheLastError)
     EXPECT_FALSE(file.isOpen());
     EXPECT_FALSE(Platform::Os::createDirectories("/proc/self/no-such-folder"));
     EXPECT_NE(Platform::Os::lastError(), 0u);
+}
+
+TEST(PosixFileTest, RenameReplacesAFileButNoFolder)
+{
+    const char* base = std::getenv("QV_TEST_TMP");
+    const fs::path folder = fs::path(base ? base : "/tmp") / "rename";
+    fs::remove_all(folder);
+    fs::create_directories(folder / "full" / "inside");
+    const auto write = [](const fs::path& path, const char* text) { std::ofstream(path, std::ios::binary) << text; };
+    const auto read = [](const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    write(folder / "a", "new");
+    write(folder / "b", "old");
+    ASSERT_TRUE(Platform::Os::renameReplacing(folder / "a", folder / "b"));
+    EXPECT_FALSE(fs::exists(folder / "a"));
+    EXPECT_EQ(read(folder / "b"), "new");
+
+    struct Failure {
+        const char* from;
+        const char* to;
+        std::uint32_t code;
+    };
+    // A folder in the target's place, a missing source, a missing target folder.
+    const Failure failures[] = {{"b", "full", 31}, {"none", "c", 2}, {"b", "missing/c", 2}};
+    for (const auto& failure : failures) {
+        Platform::Os::setLastError(0);
+        EXPECT_FALSE(Platform::Os::renameReplacing(folder / failure.from, folder / failure.to)) << failure.to;
+        EXPECT_EQ(Platform::Os::lastError(), failure.code) << failure.to;
+    }
+    EXPECT_EQ(read(folder / "b"), "new");
+    EXPECT_TRUE(fs::is_directory(folder / "full" / "inside"));
+    fs::remove_all(folder);
 }
 
 }  // namespace
