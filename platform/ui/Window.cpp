@@ -139,6 +139,7 @@ void setClassProcedure(ClassProcedure procedure)
 Window::Window() : impl_(std::make_unique<Impl>())
 {
     impl_->widget = new ManagerWidget(*this);
+    impl_->widget->setMinimumSize(128, 128);
     auto* layout = new QVBoxLayout(impl_->widget);
     layout->setContentsMargins(0, 0, 0, 0);
     // The drawing area, once made, fills all of it below the menu bar.
@@ -213,6 +214,11 @@ Window::Geometry Window::geometry() const
 void Window::move(int x, int y)
 {
     impl_->widget->move(x, y);
+}
+
+void Window::setMinimumSize(int width, int height)
+{
+    impl_->widget->setMinimumSize(width, height);
 }
 
 namespace {
