@@ -87,7 +87,12 @@ protected:
                 }
             }
             return QWidget::event(event);
+        case QEvent::Show:
+        case QEvent::ScreenChangeInternal:
+            owner_.forgetPixelRatio();
+            return QWidget::event(event);
         case QEvent::Move:
+            owner_.forgetPixelRatio();
             owner_.sendPlacement(true, false);
             return QWidget::event(event);
         case QEvent::Resize:
@@ -126,6 +131,9 @@ struct Window::Impl {
     bool* destroyed = nullptr;
     std::vector<Message> messages;
     int handling = 0;
+    // Asking the screen for the ratio on every event is slow; it changes only
+    // when the window is shown, moved or put on another screen.
+    double ratio = 0.0;
     bool sizePending = false;
     int lastX = 0;
     int lastY = 0;
@@ -243,7 +251,15 @@ int Window::clientHeight() const
 
 double Window::devicePixelRatio() const
 {
-    return impl_->widget->devicePixelRatioF();
+    if (impl_->ratio <= 0.0) {
+        impl_->ratio = impl_->widget->devicePixelRatioF();
+    }
+    return impl_->ratio;
+}
+
+void Window::forgetPixelRatio()
+{
+    impl_->ratio = 0.0;
 }
 
 void Window::clientToScreen(int& x, int& y) const

@@ -117,6 +117,7 @@ private:
     void sendCaptureChanged();
     void hoverElapsed();
     void sendPlacement(bool moved, bool sized);
+    void forgetPixelRatio();
 
     struct Impl;
     std::unique_ptr<Impl> impl_;
