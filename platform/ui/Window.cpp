@@ -26,6 +26,41 @@ std::vector<Window*> windows;
 
 constexpr int kHoverMilliseconds = 400;
 
+// While a window holds the capture, a popup that opens takes the pointer from
+// it, as a modal window does; the capture then ends at once. Watching every
+// event of the program costs, so the watch is on only while a capture is held.
+class PopupWatch final : public QObject {
+public:
+    static void update()
+    {
+        static PopupWatch* watch = nullptr;
+        const bool held = std::any_of(windows.begin(), windows.end(), [](Window* w) { return w->hasCapture(); });
+        if (held && watch == nullptr && QCoreApplication::instance() != nullptr) {
+            watch = new PopupWatch();
+            QCoreApplication::instance()->installEventFilter(watch);
+        } else if (!held && watch != nullptr) {
+            delete watch;
+            watch = nullptr;
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && object->isWidgetType()) {
+            const auto* widget = static_cast<QWidget*>(object);
+            if (widget->isWindow() && widget->windowType() == Qt::Popup) {
+                // Copied: ending a capture may change the list of windows.
+                const std::vector<Window*> held = windows;
+                for (Window* window : held) {
+                    window->releaseCapture();
+                }
+            }
+        }
+        return false;
+    }
+};
+
 }  // namespace
 
 // The toolkit side of the class: every top-level window of the program is one.
@@ -164,6 +199,7 @@ Window::~Window()
         *impl_->destroyed = true;
     }
     windows.erase(std::remove(windows.begin(), windows.end(), this), windows.end());
+    PopupWatch::update();
     impl_->hover.stop();
     delete impl_->widget;
 }
@@ -406,6 +442,7 @@ void Window::handleEvent(const QEvent& event)
 void Window::sendCaptureChanged()
 {
     captured_ = false;
+    PopupWatch::update();
     Message message;
     message.type = MessageType::CaptureChanged;
     sendMessage(message);
@@ -446,7 +483,10 @@ void Window::sendPlacement(bool moved, bool sized)
 
 void Window::setCapture()
 {
-    captured_ = true;
+    if (!captured_) {
+        captured_ = true;
+        PopupWatch::update();
+    }
 }
 
 void Window::releaseCapture()

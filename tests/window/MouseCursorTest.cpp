@@ -20,6 +20,7 @@
 #include <QEventLoop>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTimer>
@@ -517,18 +518,25 @@ TEST_F(MouseCursorTest, ColourPickEndsWithTheNextPress)
     EXPECT_EQ(cursor().getPickColorTarget(), nullptr);
 }
 
-// An opening modal window and the window's deactivation end a drag at once.
+// An opening modal window or popup and the window's deactivation end a drag at once.
 TEST_F(MouseCursorTest, ModalWindowOrDeactivationEndsTheDrag)
 {
     add("a", {0, 0, 100, 100}).captureShape = CursorShape::SizeAll;
-    for (const QEvent::Type type : {QEvent::WindowBlocked, QEvent::WindowDeactivate}) {
+    for (const QEvent::Type type : {QEvent::WindowBlocked, QEvent::WindowDeactivate, QEvent::Show}) {
         SCOPED_TRACE(type);
         calls.clear();
         tick += 10000;
         press(50, 50);
         EXPECT_EQ(window->widget()->cursor().shape(), Qt::SizeAllCursor);
-        QEvent event(type);
-        send(event);
+        QMenu popup;
+        if (type == QEvent::Show) {
+            // A popup opening elsewhere in the program.
+            popup.addAction(QStringLiteral("item"));
+            popup.popup(QPoint(0, 0));
+        } else {
+            QEvent event(type);
+            send(event);
+        }
         EXPECT_EQ(only("captureend"), (std::vector<std::string>{"a:captureend"}));
         EXPECT_EQ(cursor().getPressed(), nullptr);
         EXPECT_EQ(window->widget()->cursor().shape(), Qt::ArrowCursor);
