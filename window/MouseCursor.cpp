@@ -95,14 +95,18 @@ std::uint64_t MouseCursor::now() const
 void MouseCursor::addMouse(WindowMouse* target)
 {
     mice_.push_back(target);
+    entries_.push_back({target, target->rect});
 }
 
 void MouseCursor::removeMouse(WindowMouse* target)
 {
     const auto found = std::find(mice_.begin(), mice_.end(), target);
     if (found != mice_.end()) {
+        const auto index = static_cast<std::size_t>(found - mice_.begin());
         *found = mice_.back();
         mice_.pop_back();
+        entries_[index] = entries_.back();
+        entries_.pop_back();
     }
     for (WindowMouse** reference : {&focus_, &pressed_, &hover_, &dropHover_, &holdKeyTarget_, &pickColor_}) {
         if (*reference == target) {
@@ -126,21 +130,30 @@ WindowMouse* MouseCursor::hitTest(Platform::Ui::Window* window, std::int32_t x, 
     }
     WindowMouse* best = nullptr;
     std::int32_t bestDistance = 0;
-    for (WindowMouse* target : mice_) {
-        if (target->window != window || !target->visible || target->rect == nullptr ||
-            !contains(*target->rect, x, y)) {
+    for (const Entry& entry : entries_) {
+        if (entry.rect == nullptr) {
+            continue;
+        }
+        const WindowRect& r = *entry.rect;
+        if (x < r.x || y < r.y || x >= r.x + r.width || y >= r.y + r.height) {
+            continue;
+        }
+        WindowMouse* target = entry.target;
+        if (target->window != window || !target->visible) {
+            continue;
+        }
+        if (best != nullptr && target->depth < best->depth) {
+            continue;
+        }
+        const std::int32_t distance = std::abs(r.x + r.width / 2 - x) + std::abs(r.y + r.height / 2 - y);
+        if (best != nullptr && target->depth == best->depth && distance >= bestDistance) {
             continue;
         }
         if (filter && !filter(*target)) {
             continue;
         }
-        const WindowRect& r = *target->rect;
-        const std::int32_t distance = std::abs(r.x + r.width / 2 - x) + std::abs(r.y + r.height / 2 - y);
-        if (best == nullptr || target->depth > best->depth ||
-            (target->depth == best->depth && distance < bestDistance)) {
-            best = target;
-            bestDistance = distance;
-        }
+        best = target;
+        bestDistance = distance;
     }
     return best != nullptr && best->enabled ? best : nullptr;
 }

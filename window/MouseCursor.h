@@ -108,6 +108,13 @@ private:
     CursorShape currentShape_ = CursorShape::Arrow;
     CursorShape appliedShape_ = CursorShape::Arrow;
     std::vector<WindowMouse*> mice_;
+    // The registration list again, with each target's rectangle beside it, so the
+    // hit test reads one rectangle per target and the target only when it is hit.
+    struct Entry {
+        WindowMouse* target;
+        const WindowRect* rect;
+    };
+    std::vector<Entry> entries_;
     InputMethodState ime_;
     WindowMouse* focus_ = nullptr;
     WindowMouse* pressed_ = nullptr;

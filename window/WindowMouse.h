@@ -95,7 +95,8 @@ public:
     std::uint8_t acceptDrop = 0;
     // Null when no dispatcher existed at construction; the target is then never hit.
     MouseCursor* mouseCursor;
-    const WindowRect* rect;
+    // Fixed at construction; the dispatcher keeps it beside the registration.
+    const WindowRect* const rect;
     // Of several targets under the pointer the deepest wins.
     std::int32_t depth;
     Platform::Ui::Window* window;
