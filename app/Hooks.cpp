@@ -41,6 +41,7 @@
 #include "window/Clipboard.h"
 #include "window/LayoutHooks.h"
 #include "window/WindowFooter.h"
+#include "window/WindowHooks.h"
 #include "window/WindowService.h"
 
 namespace App {
@@ -145,6 +146,7 @@ void fillCoreHooks(System::CoreHooks& hooks)
 
     hooks.renewInterface = [] {
         if (auto* windows = find<Window::WindowService>()) {
+            windows->rebuildMenus();
             windows->updateLayout();
         }
     };
@@ -344,12 +346,18 @@ void fillEffectHooks(Effect::EffectHooks& hooks)
     };
 }
 
-}  // namespace
+void fillWindowHooks(Window::WindowHooks& hooks)
+{
+    hooks.showExceptionText = [](const std::string& text) { Dialog::showErrorBox(text, Dialog::kExceptionCaption); };
+    hooks.showError = [](const std::wstring& text) { Dialog::showError(L"%s", text.c_str()); };
+}
 
 void fillLayoutHooks(Window::LayoutHooks& hooks)
 {
-    hooks.showError = [](const std::wstring& text) { Dialog::showError(text.c_str()); };
+    hooks.showError = [](const std::wstring& text) { Dialog::showError(L"%s", text.c_str()); };
 }
+
+}  // namespace
 
 void fillHooks()
 {
@@ -360,6 +368,7 @@ void fillHooks()
     fillProjectWindowHooks(Edit::projectHooks());
     fillProjectRenderHooks(Edit::projectHooks());
     fillEffectHooks(Effect::effectHooks());
+    fillWindowHooks(Window::windowHooks());
     fillLayoutHooks(Window::layoutHooks());
 }
 

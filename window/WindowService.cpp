@@ -182,6 +182,7 @@ void WindowService::createWindowManager()
     // Boxes share the caption; the role tells outside tools which window is the main one.
     main.setRole("main");
     main.setHook(this);
+    main.setMinimumSize(256, 256);
     const Platform::Ui::Window::Geometry saved{windowX, windowY, std::max(windowWidth, 1), std::max(windowHeight, 1)};
     main.setGeometry(fitToScreen(saved, Platform::Ui::virtualScreen(Platform::Ui::screenRects())));
     // Without an owner's handler, closing the main window ends the loop.
@@ -287,6 +288,9 @@ bool WindowService::windowProc(Platform::Ui::Window& window, const Platform::Ui:
         return window.defaultProc(message);
     case MessageType::Command:
         runCommand(message.key);
+        return true;
+    case MessageType::InitMenuPopup:
+        refreshMenus();
         return true;
     default:
         return window.defaultProc(message);

@@ -2,11 +2,11 @@
 
 #include <QChildEvent>
 #include <QCloseEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -25,6 +25,41 @@ ClassProcedure classProcedure;
 std::vector<Window*> windows;
 
 constexpr int kHoverMilliseconds = 400;
+
+// While a window holds the capture, a popup that opens takes the pointer from
+// it, as a modal window does; the capture then ends at once. Watching every
+// event of the program costs, so the watch is on only while a capture is held.
+class PopupWatch final : public QObject {
+public:
+    static void update()
+    {
+        static PopupWatch* watch = nullptr;
+        const bool held = std::any_of(windows.begin(), windows.end(), [](Window* w) { return w->hasCapture(); });
+        if (held && watch == nullptr && QCoreApplication::instance() != nullptr) {
+            watch = new PopupWatch();
+            QCoreApplication::instance()->installEventFilter(watch);
+        } else if (!held && watch != nullptr) {
+            delete watch;
+            watch = nullptr;
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && object->isWidgetType()) {
+            const auto* widget = static_cast<QWidget*>(object);
+            if (widget->isWindow() && widget->windowType() == Qt::Popup) {
+                // Copied: ending a capture may change the list of windows.
+                const std::vector<Window*> held = windows;
+                for (Window* window : held) {
+                    window->releaseCapture();
+                }
+            }
+        }
+        return false;
+    }
+};
 
 }  // namespace
 
@@ -87,7 +122,12 @@ protected:
                 }
             }
             return QWidget::event(event);
+        case QEvent::Show:
+        case QEvent::ScreenChangeInternal:
+            owner_.forgetPixelRatio();
+            return QWidget::event(event);
         case QEvent::Move:
+            owner_.forgetPixelRatio();
             owner_.sendPlacement(true, false);
             return QWidget::event(event);
         case QEvent::Resize:
@@ -114,11 +154,20 @@ private:
 struct Window::Impl {
     ManagerWidget* widget = nullptr;
     QMenuBar* menuBar = nullptr;
-    std::vector<QMenu*> menus;
     std::wstring status;
     TranslationState translation;
     QTimer hover;
     bool hoverArmed = false;
+    // Restarting a timer on every move costs more than the move; the timer
+    // instead waits out what is left of the rest when it fires.
+    std::chrono::steady_clock::time_point lastMove;
+    // Set by the destructor for the innermost message being handled.
+    bool* destroyed = nullptr;
+    std::vector<Message> messages;
+    int handling = 0;
+    // Asking the screen for the ratio on every event is slow; it changes only
+    // when the window is shown, moved or put on another screen.
+    double ratio = 0.0;
     bool sizePending = false;
     int lastX = 0;
     int lastY = 0;
@@ -132,6 +181,7 @@ void setClassProcedure(ClassProcedure procedure)
 Window::Window() : impl_(std::make_unique<Impl>())
 {
     impl_->widget = new ManagerWidget(*this);
+    impl_->widget->setMinimumSize(128, 128);
     auto* layout = new QVBoxLayout(impl_->widget);
     layout->setContentsMargins(0, 0, 0, 0);
     // The drawing area, once made, fills all of it below the menu bar.
@@ -144,7 +194,11 @@ Window::Window() : impl_(std::make_unique<Impl>())
 
 Window::~Window()
 {
+    if (impl_->destroyed != nullptr) {
+        *impl_->destroyed = true;
+    }
     windows.erase(std::remove(windows.begin(), windows.end(), this), windows.end());
+    PopupWatch::update();
     impl_->hover.stop();
     delete impl_->widget;
 }
@@ -205,6 +259,11 @@ void Window::move(int x, int y)
     impl_->widget->move(x, y);
 }
 
+void Window::setMinimumSize(int width, int height)
+{
+    impl_->widget->setMinimumSize(width, height);
+}
+
 namespace {
 
 int menuBarHeight(const QMenuBar* bar)
@@ -227,7 +286,15 @@ int Window::clientHeight() const
 
 double Window::devicePixelRatio() const
 {
-    return impl_->widget->devicePixelRatioF();
+    if (impl_->ratio <= 0.0) {
+        impl_->ratio = impl_->widget->devicePixelRatioF();
+    }
+    return impl_->ratio;
+}
+
+void Window::forgetPixelRatio()
+{
+    impl_->ratio = 0.0;
 }
 
 void Window::clientToScreen(int& x, int& y) const
@@ -286,16 +353,24 @@ bool Window::defaultProc(const Message& message)
 
 void Window::handleEvent(const QEvent& event)
 {
-    std::vector<Message> messages;
-    translateEvent(event, devicePixelRatio(), impl_->translation, messages);
-    const int top = static_cast<int>(menuBarHeight(impl_->menuBar) * devicePixelRatio());
+    // The outermost event reuses the window's list; one a handler causes meanwhile has its own.
+    std::vector<Message> nestedMessages;
+    std::vector<Message>& messages = impl_->handling == 0 ? impl_->messages : nestedMessages;
+    messages.clear();
+    const double ratio = devicePixelRatio();
+    translateEvent(event, ratio, impl_->translation, messages);
+    if (messages.empty()) {
+        return;
+    }
+    const int top = static_cast<int>(menuBarHeight(impl_->menuBar) * ratio);
     // A handler may destroy the window; the rest of its messages then go nowhere.
-    QPointer<QWidget> alive(impl_->widget);
+    bool destroyed = false;
+    bool* const outer = impl_->destroyed;
+    impl_->destroyed = &destroyed;
+    ++impl_->handling;
     bool skipCharacters = false;
-    for (Message& message : messages) {
-        if (!alive) {
-            return;
-        }
+    for (std::size_t i = 0; !destroyed && i < messages.size(); ++i) {
+        Message& message = messages[i];
         switch (message.type) {
         case MessageType::MouseMove:
         case MessageType::LButtonDown:
@@ -322,7 +397,7 @@ void Window::handleEvent(const QEvent& event)
             impl_->lastX = message.x;
             impl_->lastY = message.y;
             if (impl_->hoverArmed) {
-                impl_->hover.start();
+                impl_->lastMove = std::chrono::steady_clock::now();
             }
         }
         if (message.type == MessageType::Char || message.type == MessageType::SysChar) {
@@ -337,15 +412,22 @@ void Window::handleEvent(const QEvent& event)
             sendMessage(message);
             const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
                 std::chrono::steady_clock::now() - begin);
-            noteKeyHandled(impl_->translation, message, static_cast<std::uint64_t>(spent.count()));
+            if (!destroyed) {
+                noteKeyHandled(impl_->translation, message, static_cast<std::uint64_t>(spent.count()));
+            }
             skipCharacters = takeDiscardCharMessages();
             continue;
         }
         sendMessage(message);
     }
-    if (!alive) {
+    if (destroyed) {
+        if (outer != nullptr) {
+            *outer = true;
+        }
         return;
     }
+    impl_->destroyed = outer;
+    --impl_->handling;
     if (event.type() == QEvent::DragEnter || event.type() == QEvent::DragMove || event.type() == QEvent::Drop) {
         auto& drop = const_cast<QDropEvent&>(static_cast<const QDropEvent&>(event));
         if (impl_->translation.drop.accepted) {
@@ -359,6 +441,7 @@ void Window::handleEvent(const QEvent& event)
 void Window::sendCaptureChanged()
 {
     captured_ = false;
+    PopupWatch::update();
     Message message;
     message.type = MessageType::CaptureChanged;
     sendMessage(message);
@@ -399,7 +482,10 @@ void Window::sendPlacement(bool moved, bool sized)
 
 void Window::setCapture()
 {
-    captured_ = true;
+    if (!captured_) {
+        captured_ = true;
+        PopupWatch::update();
+    }
 }
 
 void Window::releaseCapture()
@@ -450,7 +536,8 @@ void Window::trackMouseHover(bool armed)
 {
     impl_->hoverArmed = armed;
     if (armed) {
-        impl_->hover.start();
+        impl_->lastMove = std::chrono::steady_clock::now();
+        impl_->hover.start(kHoverMilliseconds);
     } else {
         impl_->hover.stop();
     }
@@ -466,6 +553,12 @@ void Window::hoverElapsed()
     if (!impl_->hoverArmed) {
         return;
     }
+    const auto rested = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                              impl_->lastMove);
+    if (rested.count() < kHoverMilliseconds) {
+        impl_->hover.start(static_cast<int>(kHoverMilliseconds - rested.count()));
+        return;
+    }
     // One message per arming, as the tracking it stands for.
     impl_->hoverArmed = false;
     Message message;
@@ -475,35 +568,39 @@ void Window::hoverElapsed()
     sendMessage(message);
 }
 
-void Window::setMenuBar(const std::vector<std::wstring>& captions)
+void Window::setMenuBar(QMenuBar* bar)
 {
-    if (impl_->menuBar == nullptr) {
-        impl_->menuBar = new QMenuBar(impl_->widget);
-        impl_->widget->layout()->setMenuBar(impl_->menuBar);
+    if (impl_->menuBar == bar) {
+        return;
     }
-    impl_->menuBar->clear();
-    impl_->menus.clear();
-    for (const std::wstring& caption : captions) {
-        impl_->menus.push_back(impl_->menuBar->addMenu(QString::fromStdWString(caption)));
+    impl_->menuBar = bar;
+    if (bar != nullptr) {
+        impl_->widget->layout()->setMenuBar(bar);
+        // Its maker may destroy it before the window goes.
+        QObject::connect(bar, &QObject::destroyed, impl_->widget, [this, bar] {
+            if (impl_->menuBar == bar) {
+                impl_->menuBar = nullptr;
+            }
+        });
+        bar->show();
     }
 }
 
 void Window::setMenuEnabled(int position, bool enabled)
 {
     if (position >= 0 && position < menuCount()) {
-        impl_->menus[static_cast<std::size_t>(position)]->menuAction()->setEnabled(enabled);
+        impl_->menuBar->actions()[position]->setEnabled(enabled);
     }
 }
 
 bool Window::isMenuEnabled(int position) const
 {
-    return position >= 0 && position < menuCount() &&
-           impl_->menus[static_cast<std::size_t>(position)]->menuAction()->isEnabled();
+    return position >= 0 && position < menuCount() && impl_->menuBar->actions()[position]->isEnabled();
 }
 
 int Window::menuCount() const
 {
-    return static_cast<int>(impl_->menus.size());
+    return impl_->menuBar != nullptr ? static_cast<int>(impl_->menuBar->actions().size()) : 0;
 }
 
 QWidget* Window::widget() const

@@ -8,6 +8,7 @@
 #include "platform/ui/WindowMessage.h"
 
 class QEvent;
+class QMenuBar;
 class QWidget;
 
 namespace Platform::Ui {
@@ -59,6 +60,8 @@ public:
     void setGeometry(const Geometry& geometry);
     Geometry geometry() const;
     void move(int x, int y);
+    // The smallest size the user may give the window.
+    void setMinimumSize(int width, int height);
     // Size of the drawing area (below the menu bar) in device pixels.
     int clientWidth() const;
     int clientHeight() const;
@@ -97,8 +100,8 @@ public:
     void trackMouseHover(bool armed);
     bool isHoverTracked() const;
 
-    // A bar of top menus, each given by its caption.
-    void setMenuBar(const std::vector<std::wstring>& captions);
+    // Shows the bar above the drawing area; the window owns it from then on.
+    void setMenuBar(QMenuBar* bar);
     void setMenuEnabled(int position, bool enabled);
     bool isMenuEnabled(int position) const;
     int menuCount() const;
@@ -115,6 +118,7 @@ private:
     void sendCaptureChanged();
     void hoverElapsed();
     void sendPlacement(bool moved, bool sized);
+    void forgetPixelRatio();
 
     struct Impl;
     std::unique_ptr<Impl> impl_;
