@@ -5,9 +5,9 @@
 #include "core/EventService.h"
 #include "core/SettingService.h"
 #include "core/Singleton.h"
-#include "core/TranslateService.h"
 #include "platform/ui/GuiApplication.h"
-#include "platform/ui/SystemMenu.h"
+#include "window/BaseMenu.h"
+#include "window/PopupMenu.h"
 #include "window/LayoutDock.h"
 #include "window/WindowFloating.h"
 #include "window/WindowGroupTab.h"
@@ -16,15 +16,6 @@
 namespace Window {
 
 namespace {
-
-std::wstring translateMenu(const std::wstring& text)
-{
-    if (auto* translate = System::Singleton<Translate::TranslateService>::getInstance();
-        translate != nullptr && Translate::TranslateService::isActive()) {
-        return translate->translateMenu(text.c_str());
-    }
-    return text;
-}
 
 bool sameRect(const WindowRect& a, const WindowRect& b)
 {
@@ -86,12 +77,12 @@ void WindowClient::procMove() {}
 
 std::wstring WindowClient::getTitle() const
 {
-    return translateMenu(name);
+    return translateMenuCaption(name);
 }
 
 std::wstring WindowClient::getTabTitle() const
 {
-    return translateMenu(name);
+    return translateMenuCaption(name);
 }
 
 void WindowClient::setVisible(bool visible)
@@ -243,44 +234,46 @@ bool WindowClient::setFloating(bool on)
     return true;
 }
 
-void WindowClient::createWindowMenu(Platform::Ui::SystemMenu& menu)
+void WindowClient::createWindowMenu(BaseMenu& menu)
 {
-    Platform::Ui::SystemMenu& placement = menu.appendSubMenu(translateMenu(L"ウィンドウ配置"));
+    BaseMenu placement(menu, L"ウィンドウ配置");
+    const auto command = [this](std::int32_t id) { return [this, id] { runWindowCommand(id); }; };
     if (floatingWindow_) {
-        placement.insertItem(CommandDock, translateMenu(L"ウィンドウを統合"));
+        placement.insertItem(L"ウィンドウを統合", command(CommandDock));
         placement.insertSeparator();
-        placement.insertItem(CommandClose, translateMenu(L"ウィンドウを閉じる"));
+        placement.insertItem(L"ウィンドウを閉じる", command(CommandClose));
         return;
     }
     for (std::int32_t i = 0; i < 5; ++i) {
-        placement.insertItem(CommandArea + i, translateMenu(kAreaCaptions[i]));
-        placement.setChecked(CommandArea + i, area == i);
+        MenuItem item = placement.insertItem(kAreaCaptions[i], command(CommandArea + i));
+        item.setRadioCheck();
+        Platform::Ui::setItemChecked(item.menu, item.commandId, area == i);
     }
     placement.insertSeparator();
-    Platform::Ui::SystemMenu& move = placement.appendSubMenu(translateMenu(L"ウィンドウの移動"));
+    BaseMenu move(placement, L"ウィンドウの移動");
     if (service != nullptr) {
         const std::vector<WindowClient*> sorted = service->dock.sortedOfArea(area);
         const auto it = std::find(sorted.begin(), sorted.end(), this);
         if (it != sorted.end()) {
             const bool first = it == sorted.begin();
             const bool last = it + 1 == sorted.end();
-            move.insertItem(CommandMoveFront, translateMenu(L"先頭に移動"));
-            move.insertItem(CommandMoveUp, translateMenu(L"上に移動"));
-            move.insertItem(CommandMoveDown, translateMenu(L"下に移動"));
-            move.insertItem(CommandMoveEnd, translateMenu(L"最後に移動"));
-            move.setEnabled(CommandMoveFront, !first);
-            move.setEnabled(CommandMoveUp, !first);
-            move.setEnabled(CommandMoveDown, !last);
-            move.setEnabled(CommandMoveEnd, !last);
+            const std::pair<const wchar_t*, std::int32_t> items[] = {
+                {L"先頭に移動", CommandMoveFront}, {L"上に移動", CommandMoveUp},
+                {L"下に移動", CommandMoveDown},   {L"最後に移動", CommandMoveEnd}};
+            for (const auto& [caption, id] : items) {
+                const MenuItem item = move.insertItem(caption, command(id));
+                const bool towardsFront = id == CommandMoveFront || id == CommandMoveUp;
+                Platform::Ui::setItemEnabled(item.menu, item.commandId, towardsFront ? !first : !last);
+            }
         }
     }
     if (floatable != 0) {
-        placement.insertItem(CommandDetach, translateMenu(L"ウィンドウを分離"));
+        placement.insertItem(L"ウィンドウを分離", command(CommandDetach));
     }
-    placement.insertItem(CommandGroup, translateMenu(L"ウィンドウのグループ化"));
-    placement.setChecked(CommandGroup, group != 0);
+    const MenuItem grouping = placement.insertItem(L"ウィンドウのグループ化", command(CommandGroup));
+    Platform::Ui::setItemChecked(grouping.menu, grouping.commandId, group != 0);
     placement.insertSeparator();
-    placement.insertItem(CommandClose, translateMenu(L"ウィンドウを閉じる"));
+    placement.insertItem(L"ウィンドウを閉じる", command(CommandClose));
 }
 
 void WindowClient::runWindowCommand(std::int32_t id)
@@ -326,21 +319,16 @@ void WindowClient::runWindowCommand(std::int32_t id)
     }
 }
 
-void WindowClient::runWindowMenu(Platform::Ui::Window& host, std::int32_t px, std::int32_t py)
+void WindowClient::runWindowMenu()
 {
-    Platform::Ui::SystemMenu menu;
+    PopupMenu menu;
     createWindowMenu(menu);
-    const std::int32_t id = menu.popup(host, px, py);
-    if (id != 0) {
-        runWindowCommand(id);
-    }
+    menu.show();
 }
 
-void WindowClient::onContextMenu(std::int32_t px, std::int32_t py)
+void WindowClient::onContextMenu(std::int32_t, std::int32_t)
 {
-    if (window != nullptr) {
-        runWindowMenu(*window, px + rectangle.x, py + rectangle.y);
-    }
+    runWindowMenu();
 }
 
 void WindowClientRenderTarget::paintBackground()

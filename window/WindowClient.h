@@ -9,9 +9,6 @@
 #include "media/RenderTarget.h"
 #include "window/WindowMouse.h"
 
-namespace Platform::Ui {
-class SystemMenu;
-}
 
 namespace Media {
 class RenderTargetWindow;
@@ -21,6 +18,7 @@ namespace Window {
 
 class WindowService;
 class WindowFloating;
+class BaseMenu;
 namespace WindowGroupTab {
 class Holder;
 }
@@ -54,8 +52,8 @@ public:
     void onContextMenu(std::int32_t x, std::int32_t y) override;
     virtual void procPaint() = 0;
     virtual void procMove();
-    // Appends the window placement sub-menu; returns the commands by id.
-    virtual void createWindowMenu(Platform::Ui::SystemMenu& menu);
+    // Appends the window placement sub-menu.
+    virtual void createWindowMenu(BaseMenu& menu);
     virtual std::wstring getTitle() const;
     virtual std::wstring getTabTitle() const;
     virtual void setVisible(bool visible);
@@ -116,9 +114,9 @@ public:
     std::int32_t zoom = 0;
     System::Config::Int zoomParameter{section, "zoom", zoom, 0};
 
-    // Pops the window menu up at a client point of the window and runs the chosen command after it closed.
-    void runWindowMenu(Platform::Ui::Window& window, std::int32_t x, std::int32_t y);
-    // Window-menu command ids.
+    // Pops the window menu up at the pointer and runs the chosen command after it closed.
+    void runWindowMenu();
+    // Window-menu commands.
     enum MenuCommand : std::int32_t {
         CommandArea = 1,  // + area
         CommandMoveFront = 10,

@@ -2,25 +2,16 @@
 
 #include <algorithm>
 
-#include "core/TranslateService.h"
 #include "core/Singleton.h"
 #include "platform/draw/WindowTarget.h"
 #include "platform/ui/Screen.h"
+#include "window/BaseMenu.h"
 #include "window/WindowClient.h"
 #include "window/WindowService.h"
 
 namespace Window {
 
 namespace {
-
-std::wstring translateMenu(const std::wstring& text)
-{
-    if (auto* translate = System::Singleton<Translate::TranslateService>::getInstance();
-        translate != nullptr && Translate::TranslateService::isActive()) {
-        return translate->translateMenu(text.c_str());
-    }
-    return text;
-}
 
 // The smallest size a window of the class other than the main window may have.
 constexpr int kMinimumSize = 128;
@@ -48,7 +39,7 @@ void WindowFloating::createWindow()
 {
     window_ = std::make_unique<Platform::Ui::Window>();
     Platform::Ui::Window& window = *window_;
-    window.setTitle(translateMenu(client.name));
+    window.setTitle(translateMenuCaption(client.name));
     window.setRole("floating");
     auto* service = System::Singleton<WindowService>::getInstance();
     if (service != nullptr && service->getMainWindow() != nullptr) {
@@ -68,7 +59,7 @@ std::int32_t WindowFloating::insertSystemMenuItem(const std::wstring& caption, s
 {
     const std::int32_t id = kFirstSystemCommand + static_cast<std::int32_t>(commands.size());
     commands.emplace(id, std::move(callback));
-    systemMenu_.insertItem(id, translateMenu(caption), position);
+    systemMenu_.insertItem(id, translateMenuCaption(caption), position);
     return id;
 }
 

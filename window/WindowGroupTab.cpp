@@ -175,7 +175,7 @@ void Holder::onCaptureEnd()
     procPaint();
 }
 
-void Holder::onContextMenu(std::int32_t x, std::int32_t y)
+void Holder::onContextMenu(std::int32_t, std::int32_t)
 {
     if (hoveredMember == nullptr) {
         hoveredMember = memberAt(lastX_);
@@ -184,7 +184,7 @@ void Holder::onContextMenu(std::int32_t x, std::int32_t y)
         return;
     }
     // The menu's command may hide the owner and free this strip: nothing of it is used after.
-    hoveredMember->runWindowMenu(*window, x + stripRect.x, y + stripRect.y);
+    hoveredMember->runWindowMenu();
 }
 
 }  // namespace Window::WindowGroupTab

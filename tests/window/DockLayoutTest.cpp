@@ -7,13 +7,14 @@
 #include "DockFixture.h"
 #include "QtApplication.h"
 #include "platform/ui/GuiApplication.h"
-#include "platform/ui/SystemMenu.h"
+#include "platform/ui/Menu.h"
+#include "window/PopupMenu.h"
 #include "window/LayoutDock.h"
 #include "window/WindowGroupTab.h"
 
 #include <QApplication>
-#include <QMenu>
 #include <QMouseEvent>
+#include <QWidget>
 
 namespace {
 
@@ -413,22 +414,16 @@ TEST_F(DockLayoutTest, MoveItemsAreGreyedAtTheEnds)
         {L"プレビュー編集", false, false, false, false},
     };
     for (const Row& row : rows) {
-        Platform::Ui::SystemMenu menu;
+        Window::PopupMenu menu;
         services.panel(row.panel).createWindowMenu(menu);
-        QMenu* placement = menu.menu()->actions().at(0)->menu();
-        ASSERT_NE(placement, nullptr);
-        QMenu* move = nullptr;
-        for (QAction* action : placement->actions()) {
-            if (action->menu() != nullptr) {
-                move = action->menu();
-            }
-        }
-        ASSERT_NE(move, nullptr);
-        ASSERT_EQ(move->actions().size(), 4);
-        EXPECT_EQ(move->actions()[0]->isEnabled(), row.front);
-        EXPECT_EQ(move->actions()[1]->isEnabled(), row.up);
-        EXPECT_EQ(move->actions()[2]->isEnabled(), row.down);
-        EXPECT_EQ(move->actions()[3]->isEnabled(), row.end);
+        const Platform::Ui::MenuHandle placement = Platform::Ui::subMenuAt(menu.menu, 0);
+        // Five areas and a separator come before the move sub-menu.
+        const Platform::Ui::MenuHandle move = Platform::Ui::subMenuAt(placement, 6);
+        ASSERT_EQ(Platform::Ui::itemCount(move), 4);
+        EXPECT_EQ(Platform::Ui::isPositionEnabled(move, 0), row.front);
+        EXPECT_EQ(Platform::Ui::isPositionEnabled(move, 1), row.up);
+        EXPECT_EQ(Platform::Ui::isPositionEnabled(move, 2), row.down);
+        EXPECT_EQ(Platform::Ui::isPositionEnabled(move, 3), row.end);
     }
 }
 
