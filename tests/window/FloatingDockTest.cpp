@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QTimer>
+#include <QWidget>
 
 namespace {
 
@@ -93,6 +94,15 @@ TEST_F(FloatingDockTest, DockingFromTheSystemMenuRebuildsAfterTheCommandReturned
     // The main window owns it.
     EXPECT_EQ(floating.getWindow().widget()->parentWidget(), services.windows().getMainWindow()->widget());
     EXPECT_EQ(floating.getSystemMenu().itemId(0), 50000);
+    // A caption with close and maximise buttons; a frameless window for the panels that draw their own.
+    const Qt::WindowFlags flags = floating.getWindow().widget()->windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::FramelessWindowHint));
+    Setting::getUserSettingStore()->getValue("Window.setting.color", "floating").text = "1";
+    Panel& color = services.add(DockTest::editorPanels()[4]);
+    ASSERT_TRUE(color.isFloating());
+    EXPECT_TRUE(color.getFloatingWindow()->getWindow().widget()->windowFlags().testFlag(Qt::FramelessWindowHint));
     QPointer<QWidget> window(floating.getWindow().widget());
 
     bool reached = false;
@@ -112,8 +122,9 @@ TEST_F(FloatingDockTest, DockingFromTheSystemMenuRebuildsAfterTheCommandReturned
     EXPECT_FALSE(rebuilt.isHidden());
     const auto& docked = services.windows().dock.docked;
     EXPECT_NE(std::find(docked.begin(), docked.end(), &rebuilt), docked.end());
-    // It keeps its place in the registry.
+    // It keeps its place in the registry and docks at the end of the list.
     EXPECT_EQ(services.windows().dock.registry[1].client, &rebuilt);
+    EXPECT_EQ(docked.back(), &rebuilt);
 }
 
 // Detaching from the panel's own context menu: the rebuild waits until the menu
