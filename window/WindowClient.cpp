@@ -101,7 +101,7 @@ Media::RenderTargetWindow* WindowClient::getHostTarget() const
 
 std::int32_t WindowClient::getTabHeight() const
 {
-    return tabHolder_ ? tabHolder_->stripRect.height : 0;
+    return tabHolder_ ? tabHolder_->control().fullRect.height : 0;
 }
 
 void WindowClient::destroyTabHolder()
@@ -112,26 +112,32 @@ void WindowClient::destroyTabHolder()
 void WindowClient::updateRect(bool force)
 {
     WindowRect next{kHiddenPosition, kHiddenPosition, 0, 0};
+    WindowRect withStrip{};
+    std::int32_t strip = 0;
     if (hide != 0) {
         tabHolder_.reset();
     } else if (floatingWindow_) {
+        tabHolder_.reset();
         next = WindowRect{0, 0, floatingWindow_->areaWidth, floatingWindow_->areaHeight};
     } else if (service != nullptr) {
         next = dockedPixelRect(*this, service->layoutWidth, service->layoutHeight, WindowService::separatorSize());
         if (group != 0) {
-            const std::int32_t strip = std::min(next.height / 2, WindowService::groupTabHeight());
+            withStrip = next;
+            strip = std::min(next.height / 2, WindowService::groupTabHeight());
+            next.y += strip;
+            next.height -= strip;
             if (!tabHolder_) {
                 tabHolder_ = std::make_unique<WindowGroupTab::Holder>(*this);
             }
-            tabHolder_->updateRect(next.x, next.y, next.width, strip);
-            next.y += strip;
-            next.height -= strip;
         } else {
             tabHolder_.reset();
         }
     }
     const bool changed = !sameRect(next, rectangle);
     rectangle = next;
+    if (tabHolder_) {
+        tabHolder_->layout(withStrip, strip);
+    }
     if (changed || force) {
         procMove();
         if (hide == 0) {

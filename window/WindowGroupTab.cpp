@@ -13,20 +13,37 @@
 
 namespace Window::WindowGroupTab {
 
-Holder::Holder(WindowClient& client) : WindowMouse(client.window, &stripRect, 200), owner(client)
+Holder::Holder(WindowClient& owner) : list_(owner.getHostTarget(), &area_, &area_, 200)
+{
+    control_ = std::make_unique<Control>(&list_, owner);
+}
+
+Holder::~Holder()
+{
+    // The control leaves the list before the list goes.
+    control_.reset();
+}
+
+void Holder::layout(const WindowRect& area, std::int32_t height)
+{
+    area_ = area;
+    control_->stripHeight = height;
+    list_.updateRect();
+}
+
+Control::Control(WindowControlList* list, WindowClient& client)
+    : WindowControlRenderTarget(list, 0, 0, 0, 0), owner(client)
 {
     acceptContextMenu = 1;
 }
 
-Holder::~Holder() = default;
-
-void Holder::updateRect(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height)
+void Control::updateRect()
 {
-    stripRect = WindowRect{x, y, width, height};
-    window = owner.window;
+    const WindowRect& panel = owner.rectangle;
+    setRect(panel.x, panel.y - stripHeight, panel.x + panel.width, panel.y);
 }
 
-std::vector<WindowClient*> Holder::members()
+std::vector<WindowClient*> Control::members()
 {
     std::vector<WindowClient*> result;
     auto* service = System::Singleton<WindowService>::getInstance();
@@ -46,40 +63,41 @@ std::vector<WindowClient*> Holder::members()
     return result;
 }
 
-WindowClient* Holder::memberAt(std::int32_t x)
+WindowClient* Control::memberAt(std::int32_t x)
 {
     const std::vector<WindowClient*> list = members();
-    if (list.empty() || stripRect.width <= 0) {
+    if (list.empty() || fullRect.width <= 0) {
         return nullptr;
     }
     const auto n = static_cast<std::int32_t>(list.size());
-    const std::int32_t index = std::clamp(n * x / stripRect.width, 0, n - 1);
+    const std::int32_t index = std::clamp(n * x / fullRect.width, 0, n - 1);
     return list[static_cast<std::size_t>(index)];
 }
 
-void Holder::procPaint()
+void Control::procPaint()
 {
-    if (stripRect.width <= 0 || stripRect.height <= 0) {
+    if (fullRect.width <= 0 || fullRect.height <= 0) {
         return;
     }
     Media::RenderTargetWindow* host = owner.getHostTarget();
     if (host == nullptr || host->target == nullptr) {
         return;
     }
+    placeOn(*host);
     const Media::RenderTarget::DrawScope draw(*host);
     auto& brushes = host->brushes;
-    const std::int32_t x0 = stripRect.x;
-    const std::int32_t y0 = stripRect.y;
-    const std::int32_t y1 = y0 + stripRect.height;
-    host->fillRectangle(static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x0 + stripRect.width),
+    const std::int32_t x0 = fullRect.x;
+    const std::int32_t y0 = fullRect.y;
+    const std::int32_t y1 = y0 + fullRect.height;
+    host->fillRectangle(static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x0 + fullRect.width),
                         static_cast<float>(y1), brushes.grouping.createResource());
     const std::vector<WindowClient*> list = members();
     const auto n = static_cast<std::int32_t>(list.size());
     auto* resources = System::Singleton<Resource::ResourceService>::getInstance();
     for (std::int32_t i = 0; i < n; ++i) {
         WindowClient* member = list[static_cast<std::size_t>(i)];
-        const std::int32_t left = std::clamp(x0 + i * stripRect.width / n, x0, x0 + stripRect.width);
-        const std::int32_t right = std::clamp(x0 + (i + 1) * stripRect.width / n, x0, x0 + stripRect.width);
+        const std::int32_t left = std::clamp(x0 + i * fullRect.width / n, x0, x0 + fullRect.width);
+        const std::int32_t right = std::clamp(x0 + (i + 1) * fullRect.width / n, x0, x0 + fullRect.width);
         const bool shown = member == &owner;
         if (shown) {
             host->fillRectangle(static_cast<float>(left), static_cast<float>(y0), static_cast<float>(right),
@@ -92,7 +110,7 @@ void Holder::procPaint()
             const std::wstring caption = member->getTabTitle();
             host->drawText(caption.c_str(), resources->fonts[0].get(),
                            shown ? brushes.text.createResource() : brushes.textDisable.createResource(), left + 2, y0,
-                           right - left - 2, stripRect.height);
+                           right - left - 2, fullRect.height);
         }
         if (tabDragging_ && member == hoveredMember) {
             host->drawRectangle(left, y0, right, y1, brushes.borderFocus.createResource(), 2, nullptr);
@@ -102,7 +120,7 @@ void Holder::procPaint()
     }
 }
 
-void Holder::onMouseMove(std::int32_t x, std::int32_t)
+void Control::onMouseMove(std::int32_t x, std::int32_t)
 {
     lastX_ = x;
     WindowClient* member = memberAt(x);
@@ -112,13 +130,13 @@ void Holder::onMouseMove(std::int32_t x, std::int32_t)
     }
 }
 
-void Holder::onMouseLeave()
+void Control::onMouseLeave()
 {
     hoveredMember = nullptr;
     procPaint();
 }
 
-void Holder::onLButtonDown(std::int32_t x, std::int32_t y)
+void Control::onLButtonDown(std::int32_t x, std::int32_t y)
 {
     if (hoveredMember == nullptr) {
         hoveredMember = memberAt(lastX_);
@@ -146,14 +164,14 @@ void Holder::onLButtonDown(std::int32_t x, std::int32_t y)
     });
 }
 
-void Holder::onMouseDrag(std::int32_t dx, std::int32_t)
+void Control::onMouseDrag(std::int32_t dx, std::int32_t)
 {
     std::vector<WindowClient*> list = members();
-    if (list.empty() || stripRect.width <= 0) {
+    if (list.empty() || fullRect.width <= 0) {
         return;
     }
     const auto n = static_cast<std::int32_t>(list.size());
-    const std::int32_t index = std::clamp(dx * n / stripRect.width, 0, n - 1);
+    const std::int32_t index = std::clamp(dx * n / fullRect.width, 0, n - 1);
     WindowClient* other = list[static_cast<std::size_t>(index)];
     if (other != &owner) {
         std::swap(other->group, owner.group);
@@ -163,7 +181,7 @@ void Holder::onMouseDrag(std::int32_t dx, std::int32_t)
     }
 }
 
-void Holder::onCaptureEnd()
+void Control::onCaptureEnd()
 {
     if (tabDragging_) {
         tabDragging_ = false;
@@ -175,7 +193,7 @@ void Holder::onCaptureEnd()
     procPaint();
 }
 
-void Holder::onContextMenu(std::int32_t, std::int32_t)
+void Control::onContextMenu(std::int32_t, std::int32_t)
 {
     if (hoveredMember == nullptr) {
         hoveredMember = memberAt(lastX_);

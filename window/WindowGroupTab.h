@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
-#include "window/WindowMouse.h"
+#include "window/WindowControl.h"
+#include "window/WindowControlRenderTarget.h"
 
 namespace Window {
 
@@ -11,17 +13,16 @@ class WindowClient;
 
 namespace WindowGroupTab {
 
-// The tab strip above the shown member of a group: one tab per member of the
-// group in its area, ordered by their group numbers. A click shows a member,
-// dragging the shown tab reorders the group.
-class Holder : public WindowMouse {
+// The tab strip directly above the shown member of a group: one tab per member
+// of the group in its area, ordered by their group numbers. A click shows a
+// member, dragging the shown tab reorders the group.
+class Control : public WindowControlRenderTarget {
 public:
-    explicit Holder(WindowClient& owner);
-    ~Holder() override;
+    Control(WindowControlList* list, WindowClient& owner);
 
-    // Places the strip directly above the owner's rectangle.
-    void updateRect(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
-    void procPaint();
+    // Above the owner's rectangle, as high as the holder says.
+    void updateRect() override;
+    void procPaint() override;
 
     void onMouseMove(std::int32_t x, std::int32_t y) override;
     void onMouseDrag(std::int32_t dx, std::int32_t dy) override;
@@ -36,12 +37,31 @@ public:
     WindowClient* memberAt(std::int32_t x);
 
     WindowClient& owner;
-    WindowRect stripRect;
     WindowClient* hoveredMember = nullptr;
+    std::int32_t stripHeight = 0;
 
 private:
     std::int32_t lastX_ = 0;
     bool tabDragging_ = false;
+};
+
+// Owned by a shown, grouped, docked panel: the control list of its strip
+// (depth 200, clipped to the panel's place) and the strip itself.
+class Holder {
+public:
+    explicit Holder(WindowClient& owner);
+    ~Holder();
+    Holder(const Holder&) = delete;
+    Holder& operator=(const Holder&) = delete;
+
+    // Lays the strip out above the panel's rectangle; area: the panel's place with the strip.
+    void layout(const WindowRect& area, std::int32_t height);
+    Control& control() { return *control_; }
+
+private:
+    WindowRect area_;
+    WindowControlList list_;
+    std::unique_ptr<Control> control_;
 };
 
 }  // namespace WindowGroupTab

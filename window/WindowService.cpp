@@ -324,7 +324,7 @@ void WindowService::paint()
         anyShown = true;
         client->procPaint();
         if (auto* holder = client->getTabHolder()) {
-            holder->procPaint();
+            holder->control().procPaint();
         }
     }
     if (!anyShown) {

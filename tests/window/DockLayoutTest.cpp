@@ -363,7 +363,7 @@ TEST_F(DockLayoutTest, GroupOfThreeSwitchesAndReordersByTabs)
     EXPECT_TRUE(list.isHidden());
     EXPECT_TRUE(setting.isHidden());
     ASSERT_NE(color.getTabHolder(), nullptr);
-    auto& strip = *color.getTabHolder();
+    auto& strip = color.getTabHolder()->control();
     std::vector<Window::WindowClient*> members = strip.members();
     ASSERT_EQ(members.size(), 3u);
     EXPECT_EQ(members[0], &list);
@@ -371,8 +371,8 @@ TEST_F(DockLayoutTest, GroupOfThreeSwitchesAndReordersByTabs)
     EXPECT_EQ(setting.group, 2);
     EXPECT_EQ(color.group, 3);
     // The strip: min(panel height / 2, 20) above the panel.
-    EXPECT_EQ(strip.stripRect.height, 20);
-    EXPECT_EQ(strip.stripRect.y + strip.stripRect.height, color.rectangle.y);
+    EXPECT_EQ(strip.fullRect.height, 20);
+    EXPECT_EQ(strip.fullRect.y + strip.fullRect.height, color.rectangle.y);
     const WindowRect place = color.rectangle;
 
     // Showing the first tab's member puts it in the shown member's place.
@@ -385,8 +385,8 @@ TEST_F(DockLayoutTest, GroupOfThreeSwitchesAndReordersByTabs)
     EXPECT_EQ(show(list.rectangle), show(place));
 
     // Dragging the shown (first) tab over the third slot exchanges their numbers.
-    auto& shownStrip = *list.getTabHolder();
-    const std::int32_t width = shownStrip.stripRect.width;
+    auto& shownStrip = list.getTabHolder()->control();
+    const std::int32_t width = shownStrip.fullRect.width;
     shownStrip.onMouseMove(1, 1);
     shownStrip.onMouseDrag(width - 2, 0);
     members = shownStrip.members();
