@@ -201,10 +201,13 @@ TEST_F(DockLayoutTest, RandomWindowMenuActionsKeepTheLayoutSound)
         } else {
             panel.runWindowCommand(command);
         }
+        const std::wstring name = panel.name;
+        // A float or dock rebuilds the panel: the reference is gone after this.
         DockTest::Services::runPosted();
         services.layoutAt(1280, 720);
-        floated += panel.floating;
-        grouped += panel.group != 0 ? 1 : 0;
+        const Panel& now = services.panel(name);
+        floated += now.isFloating() ? 1 : 0;
+        grouped += now.group != 0 ? 1 : 0;
         expectSoundLayout("step " + std::to_string(step) + " command " + std::to_string(command));
         if (HasFailure()) {
             break;
