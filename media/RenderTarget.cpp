@@ -6,7 +6,6 @@
 #include "media/resource/ResourceService.h"
 #include "platform/draw/PathGeometry.h"
 #include "platform/draw/Surface.h"
-#include "platform/draw/WindowTarget.h"
 #include "platform/text/QtTextLayout.h"
 
 #include <exception>
@@ -253,38 +252,6 @@ void RenderTarget::drawIcon(const Icon* icon, float x, float y, float w, float h
                              PointF{line.x1 * w + x + ox, line.y1 * h + y + oy}, *brush, line.width * h, round);
         }
     }
-}
-
-RenderTargetWindow::RenderTargetWindow() = default;
-
-RenderTargetWindow::~RenderTargetWindow()
-{
-    target = nullptr;
-}
-
-void RenderTargetWindow::createRenderTarget(Platform::Ui::Window* window)
-{
-    target = nullptr;
-    window_.reset();
-    window_ = std::make_unique<Platform::Draw::WindowTarget>(window);
-    target = window_.get();
-    areaWidth = window_->getPixelWidth();
-    areaHeight = window_->getPixelHeight();
-    // The surface follows the window's client size; so does the area.
-    window_->setResizeHandler([this](int width, int height) {
-        areaWidth = width;
-        areaHeight = height;
-    });
-}
-
-void RenderTargetWindow::resize(std::int32_t width, std::int32_t height)
-{
-    if (!window_) {
-        return;
-    }
-    window_->resize(width, height);
-    areaWidth = window_->getPixelWidth();
-    areaHeight = window_->getPixelHeight();
 }
 
 }  // namespace Media

@@ -13,15 +13,10 @@
 namespace Platform::Draw {
 class Bitmap;
 class Surface;
-class WindowTarget;
 }  // namespace Platform::Draw
 
 namespace Platform::Text {
 class QtTextFormat;
-}
-
-namespace Platform::Ui {
-class Window;
 }
 
 namespace Media {
@@ -112,22 +107,6 @@ public:
     std::int32_t drawDepth = 0;
     Platform::Draw::Surface* target = nullptr;
     RenderTarget* root;
-};
-
-// The target of a top-level window: owns the window's drawing surface.
-class RenderTargetWindow : public RenderTarget {
-public:
-    RenderTargetWindow();
-    ~RenderTargetWindow() override;
-
-    // Makes the surface over the window (a window of its own when null) and takes its pixel size as area.
-    void createRenderTarget(Platform::Ui::Window* window);
-    // New client size in window pixels; the area follows.
-    void resize(std::int32_t width, std::int32_t height);
-    Platform::Draw::WindowTarget* getWindowTarget() { return window_.get(); }
-
-private:
-    std::unique_ptr<Platform::Draw::WindowTarget> window_;
 };
 
 }  // namespace Media

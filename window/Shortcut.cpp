@@ -5,4 +5,9 @@ namespace Window {
 Shortcut::Shortcut() = default;
 Shortcut::~Shortcut() = default;
 
+bool Shortcut::execute(int)
+{
+    return false;
+}
+
 }  // namespace Window

@@ -9,6 +9,9 @@ public:
     ~Shortcut();
     Shortcut(const Shortcut&) = delete;
     Shortcut& operator=(const Shortcut&) = delete;
+
+    // Runs the command of the key with the held modifiers; stand-in: there is none, so false.
+    bool execute(int virtualKey);
 };
 
 }  // namespace Window

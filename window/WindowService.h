@@ -3,26 +3,39 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "core/Config.h"
 #include "core/EventService.h"
 #include "core/SyncWaitHandle.h"
-#include "media/RenderTarget.h"
-#include "media/resource/StyleBrush.h"
-
-namespace Platform::Ui {
-class Window;
-}
+#include "media/RenderTargetWindow.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
+#include "window/WindowMenuManager.h"
+#include "window/WindowMouse.h"
 
 namespace Window {
 
 class WindowFooter;
 
-// Owns the main window and runs the interface thread's message loop.
-// Stand-in beyond that: panels, docking, menus and layouts are not built yet.
-class WindowService {
+// A window's own procedure, kept by the window.
+using WindowProcHook = Platform::Ui::WindowHook;
+
+// Owns the program's window class, the main window and the interface thread's
+// message loop, and locks user input while a file is written. It is itself the
+// input target under every panel (depth 0, the whole client area).
+// Stand-in beyond that: panels, docking and layouts are not built yet.
+class WindowService : public WindowMouse,
+                      public WindowProcHook,
+                      public Media::RenderTargetWindow,
+                      public WindowMenuManager {
 public:
+    // Decides about a message while input is locked; true takes it.
+    using MessageFilter = std::function<bool(Platform::Ui::Window& window, const Platform::Ui::Message& message)>;
+
     WindowService();
-    ~WindowService();
+    ~WindowService() override;
     WindowService(const WindowService&) = delete;
     WindowService& operator=(const WindowService&) = delete;
 
@@ -40,6 +53,30 @@ public:
 
     WindowFooter& getFooter() { return *footer_; }
 
+    // An empty title shows the product title.
+    void setTitle(const std::wstring& title);
+    const std::wstring& getTitle() const { return title_; }
+
+    // While disabled, clicks, keys, drops, context menus and menu commands reach
+    // no window unless the filter takes them, and the top menus are greyed.
+    void setInputEnabled(bool enabled, MessageFilter filter = nullptr);
+    static bool isInputEnabled();
+
+    // The main window procedure.
+    bool windowProc(Platform::Ui::Window& window, const Platform::Ui::Message& message) override;
+    // The procedure every window of the class shares.
+    static bool classProc(Platform::Ui::Window& window, const Platform::Ui::Message& message);
+
+    // The placement of a window whose saved place lies wholly off the desktop:
+    // moved, keeping its size, until it touches the virtual screen.
+    static Platform::Ui::Window::Geometry fitToScreen(const Platform::Ui::Window::Geometry& window,
+                                                     const Platform::Ui::ScreenRect& virtualScreen);
+
+    // Draws the whole main window.
+    void paint();
+    // Draws the footer outside a paint of the whole window.
+    void paintFooter();
+
     // The main window's command queue, from any thread: the event service's
     // post and send (see Event::postEventCommand). False while no main window
     // takes commands.
@@ -47,15 +84,38 @@ public:
                             std::unique_ptr<Event::CommandPayload> payload);
     static bool sendCommand(Event::EventCommandType type, std::intptr_t value, Event::CommandPayload* payload);
 
-    // Stand-in of the window framework's drawing: the main window's render target and the style brushes.
-    Media::RenderTargetWindow renderTarget;
-    Resource::StyleBrushList styleBrushes;
     // Null once the main window is gone.
     Platform::Ui::Window* getMainWindow() { return mainWindow_.get(); }
+
+    // Panels are laid out in these, one separator wider than the client area and
+    // reaching down to the footer.
+    std::int32_t layoutWidth = 0;
+    std::int32_t layoutHeight = 0;
+
+    // Section "Window" of the user settings store: the main window's client
+    // placement and whether it is maximised.
+    System::Config::Section placementSection{"Window"};
+    std::int32_t windowX = 0;
+    System::Config::Int xParameter{placementSection, "x", windowX, 0};
+    std::int32_t windowY = 0;
+    System::Config::Int yParameter{placementSection, "y", windowY, 0};
+    std::int32_t windowWidth = 0;
+    System::Config::Int wParameter{placementSection, "w", windowWidth, 1280};
+    std::int32_t windowHeight = 0;
+    System::Config::Int hParameter{placementSection, "h", windowHeight, 720};
+    std::int32_t windowZoom = 0;
+    System::Config::Int zoomParameter{placementSection, "zoom", windowZoom, 0};
 
 private:
     class Commands;
 
+    void registerClass();
+    void createWindowManager();
+    void onSize(std::int32_t width, std::int32_t height);
+
+    WindowRect clientRect_;
+    std::wstring title_;
+    std::unique_ptr<System::Config::SectionStorage> placementStorage_;
     std::unique_ptr<Platform::Ui::Window> mainWindow_;
     std::unique_ptr<WindowFooter> footer_;
     std::unique_ptr<Commands> commands_;

@@ -2,7 +2,7 @@
 // plain uploads of it, and a full window repaint under 16 ms. Prints the times;
 // the exit code is 1 when a goal is missed.
 
-#include "media/RenderTarget.h"
+#include "media/RenderTargetWindow.h"
 #include "media/RenderTargetDirect3D.h"
 #include "platform/draw/PathGeometry.h"
 #include "platform/draw/WindowTarget.h"

@@ -30,30 +30,6 @@ std::vector<Media::ColorF> readColors(const char* key)
     return colors;
 }
 
-const char* bodyKey(std::int32_t objectType, bool isControlObject)
-{
-    switch (objectType) {
-    case 1:
-        return isControlObject ? "ObjectControl" : "ObjectVideo";
-    case 2:
-        return "ObjectAudio";
-    case 3:
-        return "ObjectVideo";
-    case 4:
-    case 6:
-        return "ObjectVideoFilter";
-    case 5:
-        return "ObjectAudioFilter";
-    case 7:
-    case 9:
-        return "ObjectVideoEffect";
-    case 8:
-        return "ObjectAudioEffect";
-    default:
-        return "ObjectControl";
-    }
-}
-
 }  // namespace
 
 std::shared_ptr<Platform::Draw::SolidColorBrush> ColorBrush::create(const Media::ColorF& color)
@@ -61,16 +37,15 @@ std::shared_ptr<Platform::Draw::SolidColorBrush> ColorBrush::create(const Media:
     return std::make_shared<Platform::Draw::SolidColorBrush>(toDrawColor(color));
 }
 
-void ColorBrush::createFromStyle(const char* key, BrushSlot slot)
+std::shared_ptr<Platform::Draw::SolidColorBrush> ColorBrush::createFromStyle(const char* key)
 {
-    const auto colors = readColors(key);
-    *slot = create(colors.front());
+    return create(readColors(key).front());
 }
 
-void ColorBrush::createFromStyleList(const char* key, std::size_t index, BrushSlot slot)
+std::shared_ptr<Platform::Draw::SolidColorBrush> ColorBrush::createFromStyleList(const char* key, std::size_t index)
 {
     const auto colors = readColors(key);
-    *slot = create(index < colors.size() ? colors[index] : colors.back());
+    return create(index < colors.size() ? colors[index] : colors.back());
 }
 
 std::shared_ptr<Platform::Draw::LinearGradientBrush> GradientBrush::create(const Media::ColorF& color0,
@@ -79,53 +54,18 @@ std::shared_ptr<Platform::Draw::LinearGradientBrush> GradientBrush::create(const
     return std::make_shared<Platform::Draw::LinearGradientBrush>(toDrawColor(color0), toDrawColor(color1));
 }
 
-void GradientBrush::createFromStyle(const char* key, BrushSlot slot)
+std::shared_ptr<Platform::Draw::LinearGradientBrush> GradientBrush::createFromStyle(const char* key)
 {
     const auto colors = readColors(key);
-    *slot = create(colors.front(), colors.back());
+    return create(colors.front(), colors.back());
 }
 
-void GradientBrush::createFadeFromStyle(const char* key, float factor, BrushSlot slot)
+std::shared_ptr<Platform::Draw::LinearGradientBrush> GradientBrush::createFadeFromStyle(const char* key, float factor)
 {
     const Media::ColorF last = readColors(key).back();
     Media::ColorF faded = last;
     faded.a *= factor;
-    *slot = create(faded, last);
-}
-
-Media::ComResource<Platform::Draw::Brush>& getObjectGradientBrush(StyleBrushList& list, std::int32_t objectType,
-                                                                   bool isControlObject)
-{
-    return list.at(bodyKey(objectType, isControlObject));
-}
-
-Media::ComResource<Platform::Draw::Brush>& getObjectColorBrush(StyleBrushList& list, std::int32_t objectType,
-                                                                bool isControlObject)
-{
-    return list.at(std::string(bodyKey(objectType, isControlObject)) + "Select");
-}
-
-StyleBrushList createStyleBrushList()
-{
-    StyleBrushList list;
-    auto* setting = System::Singleton<Setting::SettingService>::getInstance();
-    const System::IniFile::SectionMap* section = setting ? setting->style.findSectionMap("Color") : nullptr;
-    if (!section) {
-        return list;
-    }
-    for (const auto& [key, value] : *section) {
-        const bool gradient = value.split(",").size() > 1;
-        // The key lives in the section, which outlives the list.
-        const char* name = key.c_str();
-        list.emplace(key, Media::ComResource<Platform::Draw::Brush>([name, gradient](BrushSlot slot) {
-                         if (gradient) {
-                             GradientBrush::createFromStyle(name, slot);
-                         } else {
-                             ColorBrush::createFromStyle(name, slot);
-                         }
-                     }));
-    }
-    return list;
+    return create(last, faded);
 }
 
 }  // namespace Resource

@@ -4,10 +4,12 @@
 #include "platform/draw/SurfaceImpl.h"
 #include "platform/ui/Window.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QPaintEvent>
 #include <QResizeEvent>
 #include <QPointer>
+#include <QThread>
 #include <QWidget>
 
 namespace Platform::Draw {
@@ -72,6 +74,17 @@ WindowTarget::WindowTarget(Ui::Window* host) : canvas_(std::make_unique<Canvas>(
         }
     }
     prepareImage();
+}
+
+Os::HResult WindowTarget::create(Ui::Window* host, std::unique_ptr<WindowTarget>& target)
+{
+    // The toolkit aborts the process on a widget made without its application or off its thread.
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!app || QThread::currentThread() != app->thread()) {
+        return Os::kFail;
+    }
+    target = std::make_unique<WindowTarget>(host);
+    return Os::kOk;
 }
 
 WindowTarget::~WindowTarget()

@@ -18,6 +18,9 @@ class WindowTarget final : public Surface {
 public:
     // Placed over the host window's client area; without a host it is a window of its own.
     explicit WindowTarget(Ui::Window* host = nullptr);
+    // The same, refused with kFail where no widget can be made: without the toolkit's
+    // application object or off its thread.
+    static Os::HResult create(Ui::Window* host, std::unique_ptr<WindowTarget>& target);
     ~WindowTarget() override;
 
     // Size of the widget in its own (logical) pixels.

@@ -1,49 +1,151 @@
 #include "platform/ui/Window.h"
 
+#include <QChildEvent>
 #include <QCloseEvent>
-#include <QLabel>
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
+
+#include <algorithm>
+#include <chrono>
+
+#include "platform/ui/Cursors.h"
+#include "platform/ui/EventTranslation.h"
 
 namespace Platform::Ui {
 
 namespace {
 
-class TopWindow final : public QWidget {
-public:
-    std::function<void()> onClose;
+ClassProcedure classProcedure;
+std::vector<Window*> windows;
 
-protected:
-    void closeEvent(QCloseEvent* event) override
-    {
-        // The owner decides what closing means; the widget itself stays until it is destroyed.
-        event->ignore();
-        if (onClose) {
-            onClose();
-        }
-    }
-};
+constexpr int kHoverMilliseconds = 400;
 
 }  // namespace
 
-struct Window::Impl {
-    TopWindow* widget = nullptr;
-    QLabel* footer = nullptr;
+// The toolkit side of the class: every top-level window of the program is one.
+class ManagerWidget final : public QWidget {
+public:
+    explicit ManagerWidget(Window& owner) : owner_(owner)
+    {
+        setObjectName(QStringLiteral("quelmo2Manager"));
+        setMouseTracking(true);
+        setAcceptDrops(true);
+        setFocusPolicy(Qt::StrongFocus);
+        // Off until a target that wants text takes the focus.
+        setAttribute(Qt::WA_InputMethodEnabled, false);
+        setCursor(cursorOf(classCursor()));
+    }
+
+    std::function<void()> onClose;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseButtonRelease:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::InputMethod:
+        case QEvent::ContextMenu:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+        case QEvent::DragLeave:
+        case QEvent::Leave:
+            owner_.handleEvent(*event);
+            return true;
+        case QEvent::FocusOut:
+        case QEvent::WindowActivate:
+        case QEvent::WindowDeactivate:
+            if (event->type() == QEvent::WindowDeactivate && owner_.hasCapture()) {
+                owner_.sendCaptureChanged();
+            }
+            owner_.handleEvent(*event);
+            return QWidget::event(event);
+        case QEvent::WindowBlocked:
+            if (owner_.hasCapture()) {
+                owner_.sendCaptureChanged();
+            }
+            return QWidget::event(event);
+        case QEvent::ChildPolished:
+            // Drawing areas inside the window take no input of their own: it all
+            // goes to the window, as the class procedure expects. Boxes owned by
+            // the window are windows of their own and keep theirs.
+            if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child())) {
+                if (!child->isWindow() && qobject_cast<QMenuBar*>(child) == nullptr) {
+                    child->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+                }
+            }
+            return QWidget::event(event);
+        case QEvent::Move:
+            owner_.sendPlacement(true, false);
+            return QWidget::event(event);
+        case QEvent::Resize:
+            owner_.sendPlacement(false, true);
+            return QWidget::event(event);
+        default:
+            return QWidget::event(event);
+        }
+    }
+
+    void closeEvent(QCloseEvent* event) override
+    {
+        // The window's procedures decide what closing means; the widget stays until it is destroyed.
+        event->ignore();
+        Message message;
+        message.type = MessageType::Close;
+        owner_.sendMessage(message);
+    }
+
+private:
+    Window& owner_;
 };
+
+struct Window::Impl {
+    ManagerWidget* widget = nullptr;
+    QMenuBar* menuBar = nullptr;
+    std::vector<QMenu*> menus;
+    std::wstring status;
+    TranslationState translation;
+    QTimer hover;
+    bool hoverArmed = false;
+    bool sizePending = false;
+    int lastX = 0;
+    int lastY = 0;
+};
+
+void setClassProcedure(ClassProcedure procedure)
+{
+    classProcedure = std::move(procedure);
+}
 
 Window::Window() : impl_(std::make_unique<Impl>())
 {
-    impl_->widget = new TopWindow();
+    impl_->widget = new ManagerWidget(*this);
     auto* layout = new QVBoxLayout(impl_->widget);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addStretch(1);
-    impl_->footer = new QLabel(impl_->widget);
-    impl_->footer->setContentsMargins(4, 2, 4, 2);
-    layout->addWidget(impl_->footer);
+    // The drawing area, once made, fills all of it below the menu bar.
+    layout->setSpacing(0);
+    impl_->hover.setSingleShot(true);
+    impl_->hover.setInterval(kHoverMilliseconds);
+    QObject::connect(&impl_->hover, &QTimer::timeout, impl_->widget, [this] { hoverElapsed(); });
+    windows.push_back(this);
 }
 
 Window::~Window()
 {
+    windows.erase(std::remove(windows.begin(), windows.end(), this), windows.end());
+    impl_->hover.stop();
     delete impl_->widget;
 }
 
@@ -67,19 +169,83 @@ void Window::show()
     impl_->widget->show();
 }
 
+void Window::showMaximized()
+{
+    impl_->widget->showMaximized();
+}
+
 bool Window::isVisible() const
 {
     return impl_->widget->isVisible();
 }
 
+bool Window::isMaximized() const
+{
+    return impl_->widget->isMaximized();
+}
+
+bool Window::isMinimized() const
+{
+    return impl_->widget->isMinimized();
+}
+
+void Window::setGeometry(const Geometry& geometry)
+{
+    impl_->widget->setGeometry(geometry.x, geometry.y, geometry.width, geometry.height);
+}
+
+Window::Geometry Window::geometry() const
+{
+    const QRect g = impl_->widget->geometry();
+    return {g.x(), g.y(), g.width(), g.height()};
+}
+
+void Window::move(int x, int y)
+{
+    impl_->widget->move(x, y);
+}
+
+namespace {
+
+int menuBarHeight(const QMenuBar* bar)
+{
+    return bar != nullptr && !bar->isHidden() ? bar->height() : 0;
+}
+
+}  // namespace
+
+int Window::clientWidth() const
+{
+    return static_cast<int>(impl_->widget->width() * devicePixelRatio());
+}
+
+int Window::clientHeight() const
+{
+    const int logical = std::max(0, impl_->widget->height() - menuBarHeight(impl_->menuBar));
+    return static_cast<int>(logical * devicePixelRatio());
+}
+
+double Window::devicePixelRatio() const
+{
+    return impl_->widget->devicePixelRatioF();
+}
+
+void Window::clientToScreen(int& x, int& y) const
+{
+    const double ratio = devicePixelRatio();
+    const QPoint origin = impl_->widget->mapToGlobal(QPoint(0, menuBarHeight(impl_->menuBar)));
+    x += static_cast<int>(origin.x() * ratio);
+    y += static_cast<int>(origin.y() * ratio);
+}
+
 void Window::setStatusText(const std::wstring& text)
 {
-    impl_->footer->setText(QString::fromStdWString(text));
+    impl_->status = text;
 }
 
 std::wstring Window::statusText() const
 {
-    return impl_->footer->text().toStdWString();
+    return impl_->status;
 }
 
 void Window::setCloseHandler(std::function<void()> handler)
@@ -87,9 +253,277 @@ void Window::setCloseHandler(std::function<void()> handler)
     impl_->widget->onClose = std::move(handler);
 }
 
+bool Window::sendMessage(const Message& message)
+{
+    if (classProcedure) {
+        return classProcedure(*this, message);
+    }
+    if (hook_ != nullptr) {
+        return hook_->windowProc(*this, message) || defaultProc(message);
+    }
+    return defaultProc(message);
+}
+
+bool Window::defaultProc(const Message& message)
+{
+    switch (message.type) {
+    case MessageType::RButtonUp: {
+        Message menu;
+        menu.type = MessageType::ContextMenu;
+        menu.x = message.x;
+        menu.y = message.y;
+        return sendMessage(menu);
+    }
+    case MessageType::Close:
+        if (impl_->widget->onClose) {
+            impl_->widget->onClose();
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+void Window::handleEvent(const QEvent& event)
+{
+    std::vector<Message> messages;
+    translateEvent(event, devicePixelRatio(), impl_->translation, messages);
+    const int top = static_cast<int>(menuBarHeight(impl_->menuBar) * devicePixelRatio());
+    // A handler may destroy the window; the rest of its messages then go nowhere.
+    QPointer<QWidget> alive(impl_->widget);
+    bool skipCharacters = false;
+    for (Message& message : messages) {
+        if (!alive) {
+            return;
+        }
+        switch (message.type) {
+        case MessageType::MouseMove:
+        case MessageType::LButtonDown:
+        case MessageType::LButtonUp:
+        case MessageType::RButtonDown:
+        case MessageType::RButtonUp:
+        case MessageType::MButtonDown:
+        case MessageType::MButtonUp:
+        case MessageType::MouseWheel:
+        case MessageType::ContextMenu:
+        case MessageType::DragOver:
+        case MessageType::Drop:
+            message.y -= top;
+            break;
+        default:
+            break;
+        }
+        if (message.drop != nullptr) {
+            message.drop->screenX = message.x;
+            message.drop->screenY = message.y;
+            clientToScreen(message.drop->screenX, message.drop->screenY);
+        }
+        if (message.type == MessageType::MouseMove) {
+            impl_->lastX = message.x;
+            impl_->lastY = message.y;
+            if (impl_->hoverArmed) {
+                impl_->hover.start();
+            }
+        }
+        if (message.type == MessageType::Char || message.type == MessageType::SysChar) {
+            if (!skipCharacters) {
+                sendMessage(message);
+            }
+            continue;
+        }
+        if (message.type == MessageType::KeyDown || message.type == MessageType::SysKeyDown) {
+            (void)takeDiscardCharMessages();
+            const auto begin = std::chrono::steady_clock::now();
+            sendMessage(message);
+            const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now() - begin);
+            noteKeyHandled(impl_->translation, message, static_cast<std::uint64_t>(spent.count()));
+            skipCharacters = takeDiscardCharMessages();
+            continue;
+        }
+        sendMessage(message);
+    }
+    if (!alive) {
+        return;
+    }
+    if (event.type() == QEvent::DragEnter || event.type() == QEvent::DragMove || event.type() == QEvent::Drop) {
+        auto& drop = const_cast<QDropEvent&>(static_cast<const QDropEvent&>(event));
+        if (impl_->translation.drop.accepted) {
+            drop.acceptProposedAction();
+        } else {
+            drop.ignore();
+        }
+    }
+}
+
+void Window::sendCaptureChanged()
+{
+    captured_ = false;
+    Message message;
+    message.type = MessageType::CaptureChanged;
+    sendMessage(message);
+}
+
+void Window::sendPlacement(bool moved, bool sized)
+{
+    Message message;
+    message.type = MessageType::WindowPosChanged;
+    message.moved = moved;
+    message.sized = sized;
+    message.maximized = isMaximized();
+    message.flag = isMinimized();
+    const Geometry g = geometry();
+    message.x = g.x;
+    message.y = g.y;
+    message.width = g.width;
+    message.height = g.height;
+    sendMessage(message);
+    if (sized && !impl_->sizePending) {
+        // The size message waits until the window's layout has placed the
+        // drawing area, so its handler sees the area it draws on.
+        impl_->sizePending = true;
+        QMetaObject::invokeMethod(
+            impl_->widget,
+            [this] {
+                impl_->sizePending = false;
+                Message size;
+                size.type = MessageType::Size;
+                size.flag = isMinimized();
+                size.width = clientWidth();
+                size.height = clientHeight();
+                sendMessage(size);
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void Window::setCapture()
+{
+    captured_ = true;
+}
+
+void Window::releaseCapture()
+{
+    if (captured_) {
+        sendCaptureChanged();
+    }
+}
+
+void Window::setFocus()
+{
+    impl_->widget->setFocus(Qt::OtherFocusReason);
+}
+
+bool Window::hasFocus() const
+{
+    return impl_->widget->hasFocus();
+}
+
+bool Window::isActive() const
+{
+    return impl_->widget->isActiveWindow();
+}
+
+void Window::activate()
+{
+    impl_->widget->raise();
+    impl_->widget->activateWindow();
+}
+
+void Window::setInputMethodEnabled(bool enabled)
+{
+    if (impl_->widget->testAttribute(Qt::WA_InputMethodEnabled) == enabled) {
+        return;
+    }
+    impl_->widget->setAttribute(Qt::WA_InputMethodEnabled, enabled);
+    if (QGuiApplication::instance() != nullptr && impl_->widget->hasFocus()) {
+        QGuiApplication::inputMethod()->update(Qt::ImEnabled);
+    }
+}
+
+bool Window::isInputMethodEnabled() const
+{
+    return impl_->widget->testAttribute(Qt::WA_InputMethodEnabled);
+}
+
+void Window::trackMouseHover(bool armed)
+{
+    impl_->hoverArmed = armed;
+    if (armed) {
+        impl_->hover.start();
+    } else {
+        impl_->hover.stop();
+    }
+}
+
+bool Window::isHoverTracked() const
+{
+    return impl_->hoverArmed;
+}
+
+void Window::hoverElapsed()
+{
+    if (!impl_->hoverArmed) {
+        return;
+    }
+    // One message per arming, as the tracking it stands for.
+    impl_->hoverArmed = false;
+    Message message;
+    message.type = MessageType::MouseHover;
+    message.x = impl_->lastX;
+    message.y = impl_->lastY;
+    sendMessage(message);
+}
+
+void Window::setMenuBar(const std::vector<std::wstring>& captions)
+{
+    if (impl_->menuBar == nullptr) {
+        impl_->menuBar = new QMenuBar(impl_->widget);
+        impl_->widget->layout()->setMenuBar(impl_->menuBar);
+    }
+    impl_->menuBar->clear();
+    impl_->menus.clear();
+    for (const std::wstring& caption : captions) {
+        impl_->menus.push_back(impl_->menuBar->addMenu(QString::fromStdWString(caption)));
+    }
+}
+
+void Window::setMenuEnabled(int position, bool enabled)
+{
+    if (position >= 0 && position < menuCount()) {
+        impl_->menus[static_cast<std::size_t>(position)]->menuAction()->setEnabled(enabled);
+    }
+}
+
+bool Window::isMenuEnabled(int position) const
+{
+    return position >= 0 && position < menuCount() &&
+           impl_->menus[static_cast<std::size_t>(position)]->menuAction()->isEnabled();
+}
+
+int Window::menuCount() const
+{
+    return static_cast<int>(impl_->menus.size());
+}
+
 QWidget* Window::widget() const
 {
     return impl_->widget;
+}
+
+const std::vector<Window*>& Window::allWindows()
+{
+    return windows;
+}
+
+Window* Window::fromWidget(const QWidget* widget)
+{
+    for (Window* window : windows) {
+        if (window->impl_->widget == widget) {
+            return window;
+        }
+    }
+    return nullptr;
 }
 
 }  // namespace Platform::Ui

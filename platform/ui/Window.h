@@ -3,12 +3,36 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "platform/ui/WindowMessage.h"
+
+class QEvent;
 class QWidget;
 
 namespace Platform::Ui {
 
-// The one top-level window class of the program.
+class Window;
+
+// A window's own procedure, kept by the window as its user data.
+class WindowHook {
+public:
+    // True when the message was handled; false lets the default procedure have it.
+    virtual bool windowProc(Window& window, const Message& message) = 0;
+
+protected:
+    ~WindowHook() = default;
+};
+
+// The procedure every window of the program shares; it sees each message
+// first and decides whether the window's hook gets it. Without one, the hook
+// (or the default procedure) gets every message.
+using ClassProcedure = std::function<bool(Window& window, const Message& message)>;
+void setClassProcedure(ClassProcedure procedure);
+
+// The one top-level window class of the program. It tracks the mouse, takes
+// file drops, translates its toolkit events into messages and passes them
+// through the class procedure.
 class Window {
 public:
     Window();
@@ -21,18 +45,81 @@ public:
     void setRole(const std::string& role);
     void resize(int width, int height);
     void show();
+    void showMaximized();
     bool isVisible() const;
-    // Footer text along the bottom edge; an empty text clears it.
+    bool isMaximized() const;
+    bool isMinimized() const;
+    // Placement of the window's client area on the desktop, in the toolkit's pixels.
+    struct Geometry {
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+    };
+    void setGeometry(const Geometry& geometry);
+    Geometry geometry() const;
+    void move(int x, int y);
+    // Size of the drawing area (below the menu bar) in device pixels.
+    int clientWidth() const;
+    int clientHeight() const;
+    double devicePixelRatio() const;
+    // Desktop position of a client point, in device pixels.
+    void clientToScreen(int& x, int& y) const;
+
+    // The status text the footer shows; kept for readers of the footer.
     void setStatusText(const std::wstring& text);
     std::wstring statusText() const;
-    // Called when the user or the window manager asks the window to close.
+    // What the default procedure does when the window is asked to close.
     void setCloseHandler(std::function<void()> handler);
 
+    void setHook(WindowHook* hook) { hook_ = hook; }
+    WindowHook* hook() const { return hook_; }
+    // Passes a message through the class procedure as if the window had received it.
+    bool sendMessage(const Message& message);
+    // What a window does with a message its hook left: a right release
+    // becomes a context-menu message, a close runs the close handler.
+    bool defaultProc(const Message& message);
+
+    // The press's implicit grab: releasing it, an opening modal window and
+    // deactivation send the capture-changed message at once.
+    void setCapture();
+    void releaseCapture();
+    bool hasCapture() const { return captured_; }
+
+    void setFocus();
+    bool hasFocus() const;
+    bool isActive() const;
+    void activate();
+    // The input method reaches the window only while a target wants text.
+    void setInputMethodEnabled(bool enabled);
+    bool isInputMethodEnabled() const;
+    // Arms the hover message: it comes once the pointer rested 400 ms; moves restart the wait.
+    void trackMouseHover(bool armed);
+    bool isHoverTracked() const;
+
+    // A bar of top menus, each given by its caption.
+    void setMenuBar(const std::vector<std::wstring>& captions);
+    void setMenuEnabled(int position, bool enabled);
+    bool isMenuEnabled(int position) const;
+    int menuCount() const;
+
     QWidget* widget() const;
+    // Every window of the class that exists, in creation order.
+    static const std::vector<Window*>& allWindows();
+    // The window of a toolkit widget of the class, else null.
+    static Window* fromWidget(const QWidget* widget);
 
 private:
+    friend class ManagerWidget;
+    void handleEvent(const QEvent& event);
+    void sendCaptureChanged();
+    void hoverElapsed();
+    void sendPlacement(bool moved, bool sized);
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
+    WindowHook* hook_ = nullptr;
+    bool captured_ = false;
 };
 
 }  // namespace Platform::Ui

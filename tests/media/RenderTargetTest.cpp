@@ -1,6 +1,6 @@
 #include "core/Log.h"
 #include "core/Singleton.h"
-#include "media/RenderTarget.h"
+#include "media/RenderTargetWindow.h"
 #include "media/resource/ResourceService.h"
 #include "platform/draw/Surface.h"
 #include "platform/draw/WindowTarget.h"

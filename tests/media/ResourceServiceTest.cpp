@@ -3,7 +3,6 @@
 #include "media/ResourceBuffer.h"
 #include "media/resource/NoiseTexture.h"
 #include "media/resource/ResourceService.h"
-#include "media/resource/StyleBrush.h"
 #include "platform/gpu/Context.h"
 #include "platform/gpu/Device.h"
 
@@ -187,60 +186,6 @@ TEST_F(ResourceServiceTest, StrokeStylesAreMadeWithTheService)
     EXPECT_EQ(styles.roundStyle.get()->getProperties().startCap, Platform::Draw::CapStyle::Round);
     EXPECT_EQ(styles.bevelStyle.get()->getProperties().lineJoin, Platform::Draw::LineJoin::Bevel);
     EXPECT_TRUE(styles.bevelStyle.get()->getDashes().empty());
-}
-
-
-TEST_F(ResourceServiceTest, BrushFactoriesReadTheColourSection)
-{
-    std::shared_ptr<Platform::Draw::Brush> brush;
-    Resource::GradientBrush::createFromStyle("ObjectVideo", &brush);
-    const auto* flat = dynamic_cast<Platform::Draw::LinearGradientBrush*>(brush.get());
-    ASSERT_TRUE(flat);
-    EXPECT_EQ(flat->getColor0().r, 1.0f);
-    EXPECT_EQ(flat->getColor1().r, 1.0f);
-    EXPECT_EQ(flat->getColor1().g, 0.0f);
-
-    Resource::ColorBrush::createFromStyleList("Single", 1, &brush);
-    const auto* single = dynamic_cast<Platform::Draw::SolidColorBrush*>(brush.get());
-    ASSERT_TRUE(single);
-    EXPECT_EQ(single->getColor().g, 1.0f);
-    EXPECT_NEAR(single->getColor().a, 128 / 255.0f, 1e-6);
-
-    Resource::ColorBrush::createFromStyleList("Pair", 1, &brush);
-    EXPECT_EQ(dynamic_cast<Platform::Draw::SolidColorBrush*>(brush.get())->getColor().r, 1.0f);
-
-    Resource::GradientBrush::createFadeFromStyle("Pair", 0.5f, &brush);
-    const auto* fade = dynamic_cast<Platform::Draw::LinearGradientBrush*>(brush.get());
-    EXPECT_EQ(fade->getColor0().r, 1.0f);
-    EXPECT_NEAR(fade->getColor0().a, 64 / 255.0f, 1e-3);
-    EXPECT_NEAR(fade->getColor1().a, 128 / 255.0f, 1e-6);
-
-    EXPECT_THROW(Resource::ColorBrush::createFromStyle("NoSuchKey", &brush), std::runtime_error);
-}
-
-TEST_F(ResourceServiceTest, ObjectBrushesByKindAndControlFlag)
-{
-    auto list = Resource::createStyleBrushList();
-    ASSERT_GT(list.size(), 14u);
-    struct Case {
-        int kind;
-        bool control;
-        const char* body;
-    };
-    const std::vector<Case> cases = {
-        {1, false, "ObjectVideo"},       {1, true, "ObjectControl"},      {2, false, "ObjectAudio"},
-        {2, true, "ObjectAudio"},        {3, false, "ObjectVideo"},       {4, false, "ObjectVideoFilter"},
-        {5, false, "ObjectAudioFilter"}, {6, false, "ObjectVideoFilter"}, {7, false, "ObjectVideoEffect"},
-        {8, false, "ObjectAudioEffect"}, {9, false, "ObjectVideoEffect"}, {10, false, "ObjectControl"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(&Resource::getObjectGradientBrush(list, c.kind, c.control), &list.at(c.body)) << c.kind;
-        EXPECT_EQ(&Resource::getObjectColorBrush(list, c.kind, c.control), &list.at(std::string(c.body) + "Select"))
-            << c.kind;
-    }
-    // The shipped body keys hold gradients, the selected keys solid colours.
-    EXPECT_TRUE(dynamic_cast<Platform::Draw::LinearGradientBrush*>(list.at("ObjectAudio").createResource()));
-    EXPECT_TRUE(dynamic_cast<Platform::Draw::SolidColorBrush*>(list.at("ObjectAudioSelect").createResource()));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "media/RenderTarget.h"
+#include "media/RenderTargetWindow.h"
 #include "media/WindowTemporaryImage.h"
 #include "platform/draw/Surface.h"
 

@@ -14,7 +14,10 @@
 #include <thread>
 #include <vector>
 
+#include "InstallFolder.h"
 #include "core/CoreHooks.h"
+#include "core/FileName.h"
+#include "core/SettingService.h"
 #include "core/EventService.h"
 #include "core/Log.h"
 #include "core/ScopedHooks.h"
@@ -75,7 +78,13 @@ protected:
         handlers;
     std::mutex logMutex;
     std::vector<std::pair<const System::Log::Type*, std::string>> log;
-    // The event service first, as start-up creates them.
+    // The settings first: the main window paints with the style's colours.
+    struct Installed {
+        Installed() { TestSupport::makeInstallFolder({"system.conf", "style.conf", "effect.conf"}); }
+        ~Installed() { System::FileName::resetVariableList(); }
+    } installed;
+    System::Singleton<Setting::SettingService> settingsHolder;
+    // The event service next, as start-up creates them.
     System::Singleton<Event::EventService> eventHolder;
     System::Singleton<Window::WindowService> windowHolder;
 };

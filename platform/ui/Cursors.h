@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+
+class QCursor;
+
+namespace Platform::Ui {
+
+// Pointer shapes, by their index in the interface's shape table.
+enum class CursorShape : std::int32_t {
+    Hidden = -1,
+    Arrow = 0,
+    SizeWE,
+    SizeNS,
+    SizeAll,
+    Hand,
+    IBeam,
+    No,
+    Wait,
+    AppStarting,
+    SplitWE,
+    SplitNS,
+    PickColor,
+    MoveCenter,
+    MoveAll,
+    ScaleCorners,
+    ReaderVertical,
+    ReaderHorizontal,
+    ReaderWest,
+    ReaderEast,
+};
+
+// The shape as a toolkit cursor; the program's own shapes are 32 × 32
+// bitmaps made on first use, with the hot spot at (16, 9).
+const QCursor& cursorOf(CursorShape shape);
+
+// The class cursor: every window of the program shows it.
+void setClassCursor(CursorShape shape);
+CursorShape classCursor();
+
+}  // namespace Platform::Ui

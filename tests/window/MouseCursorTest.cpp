@@ -1,0 +1,571 @@
+#include "window/MouseCursor.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "QtApplication.h"
+#include "core/Singleton.h"
+#include "platform/ui/GuiApplication.h"
+#include "platform/ui/Window.h"
+#include "window/WindowMouse.h"
+#include "window/WindowService.h"
+
+// After the program's headers: the toolkit defines words they use.
+#include <QApplication>
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QUrl>
+#include <QWheelEvent>
+#include <QWidget>
+
+
+namespace {
+
+using Platform::Ui::Message;
+using Platform::Ui::MessageType;
+using Window::CursorShape;
+
+std::vector<std::string>* journal = nullptr;
+
+void note(const std::string& line)
+{
+    if (journal != nullptr) {
+        journal->push_back(line);
+    }
+}
+
+// An input target that writes each handler call into the journal.
+class Probe final : public Window::WindowMouse {
+public:
+    Probe(Platform::Ui::Window* window, std::string name, Window::WindowRect area, int depth)
+        : WindowMouse(window, &area_, depth), area_(area), name_(std::move(name))
+    {
+    }
+
+    void onMouseMove(std::int32_t x, std::int32_t y) override
+    {
+        if (moveShape) {
+            mouseCursor->setCursor(*moveShape);
+        }
+        log("move " + pos(x, y));
+    }
+    void onMouseDrag(std::int32_t dx, std::int32_t dy) override { log("drag " + pos(dx, dy)); }
+    bool onDragKeyDown(std::int32_t key) override
+    {
+        log("dragkey " + std::to_string(key));
+        return false;
+    }
+    void onLButtonDown(std::int32_t x, std::int32_t y) override
+    {
+        log("ldown " + pos(x, y) + (mouseCursor->isDoubleClick() ? " double" : ""));
+        if (captureShape) {
+            mouseCursor->beginCapture(x, y, *captureShape);
+        }
+        if (whilePressed) {
+            whilePressed();
+        }
+    }
+    void onLButtonUp(std::int32_t x, std::int32_t y) override { log("lup " + pos(x, y)); }
+    void onRButtonDown(std::int32_t x, std::int32_t y) override { log("rdown " + pos(x, y)); }
+    void onRButtonUp(std::int32_t x, std::int32_t y) override { log("rup " + pos(x, y)); }
+    void onMouseEnter() override { log("enter"); }
+    void onMouseLeave() override { log("leave"); }
+    void onCaptureEnd() override { log("captureend"); }
+    void onMouseWheel(std::int32_t, std::int32_t, std::int32_t delta) override
+    {
+        log("wheel " + std::to_string(delta));
+    }
+    bool onKeyDown(std::int32_t key) override
+    {
+        log("key " + std::to_string(key));
+        return true;
+    }
+    bool onChar(char32_t c) override
+    {
+        log("char " + std::to_string(static_cast<unsigned>(c)));
+        return true;
+    }
+    void onKillFocus(WindowMouse*) override { log("killfocus"); }
+    void onContextMenu(std::int32_t x, std::int32_t y) override { log("contextmenu " + pos(x, y)); }
+    bool onDragOver(std::int32_t x, std::int32_t y, Platform::Ui::DropData& drop) override
+    {
+        log("dragover " + pos(x, y) + " " + std::to_string(drop.files.size()));
+        return true;
+    }
+    bool onDrop(std::int32_t x, std::int32_t y, Platform::Ui::DropData& drop) override
+    {
+        log("drop " + pos(x, y) + " " + QString::fromStdWString(drop.files.at(0)).toStdString());
+        return true;
+    }
+    void onDragLeave() override { log("dragleave"); }
+    void onPickColor(const Window::PickedColor* color) override { log(color ? "picked" : "pick cancelled"); }
+    void onMouseHover() override { log("hover"); }
+
+    std::optional<CursorShape> captureShape;
+    std::optional<CursorShape> moveShape;
+    std::function<void()> whilePressed;
+
+private:
+    static std::string pos(std::int32_t x, std::int32_t y) { return std::to_string(x) + "," + std::to_string(y); }
+    void log(const std::string& what) { note(name_ + ":" + what); }
+
+    Window::WindowRect area_;
+    std::string name_;
+};
+
+// The window's own procedure: notes the input the dispatcher left to it.
+class Leftovers final : public Platform::Ui::WindowHook {
+public:
+    bool windowProc(Platform::Ui::Window& window, const Message& message) override
+    {
+        switch (message.type) {
+        case MessageType::LButtonUp:
+            note("window:lup");
+            break;
+        case MessageType::RButtonUp:
+            note("window:rup");
+            break;
+        case MessageType::KeyDown:
+            note("window:key " + std::to_string(message.key));
+            break;
+        default:
+            break;
+        }
+        return window.defaultProc(message);
+    }
+};
+
+class MouseCursorTest : public testing::Test {
+public:
+    static void SetUpTestSuite() { TestSupport::ensureQtApplication(); }
+
+    void SetUp() override
+    {
+        Platform::Ui::DesktopFacts facts;
+        facts.doubleClickTime = 500;
+        facts.dragWidth = 4;
+        facts.dragHeight = 4;
+        Platform::Ui::setDesktopFactsOverride(facts);
+        journal = &calls;
+        cursor().setClock([this] { return tick; });
+        Platform::Ui::setClassProcedure(&Window::WindowService::classProc);
+        window = std::make_unique<Platform::Ui::Window>();
+        window->setHook(&leftovers);
+        window->resize(400, 300);
+        window->show();
+    }
+
+    void TearDown() override
+    {
+        probes.clear();
+        window.reset();
+        Platform::Ui::setClassProcedure(nullptr);
+        Platform::Ui::setDesktopFactsOverride(std::nullopt);
+        journal = nullptr;
+    }
+
+    Window::MouseCursor& cursor() { return *System::Singleton<Window::MouseCursor>::getInstance(); }
+
+    Probe& add(std::string name, Window::WindowRect area, int depth = 100)
+    {
+        probes.push_back(std::make_unique<Probe>(window.get(), std::move(name), area, depth));
+        return *probes.back();
+    }
+
+    void send(QEvent& event) { QApplication::sendEvent(window->widget(), &event); }
+    void mouse(QEvent::Type type, Qt::MouseButton button, int x, int y, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+        QMouseEvent event(type, QPointF(x, y), window->widget()->mapToGlobal(QPointF(x, y)), button,
+                          type == QEvent::MouseMove ? Qt::MouseButtons() : held, mods);
+        send(event);
+    }
+    void move(int x, int y) { mouse(QEvent::MouseMove, Qt::NoButton, x, y); }
+    void press(int x, int y, Qt::MouseButton button = Qt::LeftButton)
+    {
+        mouse(QEvent::MouseButtonPress, button, x, y);
+    }
+    void release(int x, int y, Qt::MouseButton button = Qt::LeftButton)
+    {
+        mouse(QEvent::MouseButtonRelease, button, x, y);
+    }
+    void click(int x, int y, Qt::MouseButton button = Qt::LeftButton)
+    {
+        press(x, y, button);
+        release(x, y, button);
+    }
+    void wheel(int x, int y, int delta)
+    {
+        QWheelEvent event(QPointF(x, y), window->widget()->mapToGlobal(QPointF(x, y)), QPoint(), QPoint(0, delta),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        send(event);
+    }
+    void key(int qtKey, const QString& text = {})
+    {
+        QKeyEvent down(QEvent::KeyPress, qtKey, Qt::NoModifier, text);
+        send(down);
+    }
+
+    // Only the calls of one kind, to keep rows short.
+    std::vector<std::string> only(const std::string& word) const
+    {
+        std::vector<std::string> kept;
+        for (const std::string& c : calls) {
+            if (c.find(word) != std::string::npos) {
+                kept.push_back(c);
+            }
+        }
+        return kept;
+    }
+
+    System::Singleton<Window::MouseCursor> cursorHolder;
+    std::uint64_t tick = 10000;
+    std::vector<std::string> calls;
+    Leftovers leftovers;
+    std::unique_ptr<Platform::Ui::Window> window;
+    std::vector<std::unique_ptr<Probe>> probes;
+};
+
+// Who gets a press among overlapping targets.
+TEST_F(MouseCursorTest, PressGoesToTheTargetTheHitTestChooses)
+{
+    struct Row {
+        const char* name;
+        std::function<void(MouseCursorTest&)> build;
+        Qt::MouseButton button;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Row> rows = {
+        {"nearer centre wins at equal depth",
+         [](MouseCursorTest& t) {
+             t.add("a", {0, 0, 100, 100});
+             t.add("b", {50, 0, 100, 100});
+         },
+         Qt::LeftButton, {"b:ldown 40,10"}},
+        {"the other one when its centre is nearer",
+         [](MouseCursorTest& t) {
+             t.add("a", {0, 0, 100, 100});
+             t.add("b", {80, 0, 100, 100});
+         },
+         Qt::LeftButton, {"a:ldown 90,10"}},
+        {"greater depth wins however far its centre",
+         [](MouseCursorTest& t) {
+             t.add("panel", {0, 0, 400, 300}, 100);
+             t.add("widget", {80, 0, 200, 200}, 201);
+         },
+         Qt::LeftButton, {"widget:ldown 10,10"}},
+        {"a disabled widget on top blocks the press",
+         [](MouseCursorTest& t) {
+             t.add("panel", {0, 0, 400, 300}, 100);
+             t.add("widget", {0, 0, 200, 200}, 201).enabled = 0;
+         },
+         Qt::LeftButton, {}},
+        {"an invisible widget on top is not there",
+         [](MouseCursorTest& t) {
+             t.add("panel", {0, 0, 400, 300}, 100);
+             t.add("widget", {0, 0, 200, 200}, 201).visible = 0;
+         },
+         Qt::LeftButton, {"panel:ldown 90,10"}},
+        {"right press passes a widget that does not take it",
+         [](MouseCursorTest& t) {
+             t.add("panel", {0, 0, 400, 300}, 100).acceptRightButton = 1;
+             t.add("widget", {0, 0, 200, 200}, 201);
+         },
+         Qt::RightButton, {"panel:rdown 90,10"}},
+        {"right edge and bottom edge are outside",
+         [](MouseCursorTest& t) { t.add("a", {0, 0, 90, 11}); }, Qt::LeftButton, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        probes.clear();
+        row.build(*this);
+        calls.clear();
+        tick += 10000;
+        click(90, 10, row.button);
+        EXPECT_EQ(only("down"), row.expected);
+    }
+}
+
+// The dispatcher times double clicks from the presses themselves.
+TEST_F(MouseCursorTest, DoubleClickNeedsTheSamePointWithinTheTime)
+{
+    add("a", {0, 0, 200, 200});
+    struct Row {
+        const char* name;
+        int secondX;
+        std::uint64_t pause;
+        bool doubleClick;
+    };
+    const Row rows[] = {
+        {"same point soon", 50, 100, true},
+        {"one pixel off", 51, 100, false},
+        {"same point too late", 50, 600, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        tick += 10000;
+        calls.clear();
+        click(50, 50);
+        tick += row.pause;
+        click(row.secondX, 50);
+        ASSERT_EQ(only("ldown").size(), 2u);
+        EXPECT_EQ(only("ldown")[1].find("double") != std::string::npos, row.doubleClick);
+    }
+    // A third press within the time of the first is again a double click.
+    tick += 10000;
+    calls.clear();
+    click(50, 50);
+    tick += 200;
+    click(50, 50);
+    tick += 200;
+    click(50, 50);
+    EXPECT_EQ(only("ldown"), (std::vector<std::string>{"a:ldown 50,50", "a:ldown 50,50 double",
+                                                        "a:ldown 50,50 double"}));
+}
+
+// A drag starts only past the drag size or after the double-click time; its
+// release is consumed only when it really moved.
+TEST_F(MouseCursorTest, DragStartsPastItsThreshold)
+{
+    Probe& a = add("a", {10, 10, 200, 200});
+    a.captureShape = CursorShape::SizeAll;
+    press(50, 50);
+    move(52, 51);
+    EXPECT_TRUE(only("drag").empty());
+    EXPECT_EQ(cursor().getAppliedCursor(), CursorShape::SizeAll);
+    tick += 600;
+    move(53, 51);
+    move(53, 51);  // a repeated position goes nowhere
+    EXPECT_EQ(only("drag"), (std::vector<std::string>{"a:drag 3,1"}));
+    move(60, 70);
+    release(60, 70);
+    EXPECT_EQ(only("drag"), (std::vector<std::string>{"a:drag 3,1", "a:drag 10,20"}));
+    EXPECT_TRUE(only("window:lup").empty()) << "a release after a real drag is consumed";
+    EXPECT_EQ(only("captureend"), (std::vector<std::string>{"a:captureend"}));
+    EXPECT_EQ(cursor().getAppliedCursor(), CursorShape::Arrow);
+    EXPECT_EQ(window->widget()->cursor().shape(), Qt::ArrowCursor);
+
+    // A plain click with a capture but no move: its release reaches the window.
+    calls.clear();
+    tick += 10000;
+    click(30, 30);
+    EXPECT_EQ(only("lup"), (std::vector<std::string>{"a:lup 20,20", "window:lup"}));
+    // A move of the drag size at once starts the drag.
+    calls.clear();
+    tick += 10000;
+    press(30, 30);
+    move(34, 30);
+    release(34, 30);
+    EXPECT_EQ(only("drag"), (std::vector<std::string>{"a:drag 4,0"}));
+    EXPECT_TRUE(only("window:lup").empty());
+}
+
+// While a hidden-cursor drag runs the pointer goes back to where it was and the
+// handler sees the horizontal way it went, growing.
+TEST_F(MouseCursorTest, HiddenCursorDragPinsThePointer)
+{
+    Probe& a = add("a", {0, 0, 400, 300});
+    a.captureShape = CursorShape::Hidden;
+    const QPoint origin = window->widget()->mapToGlobal(QPoint(100, 100));
+    QCursor::setPos(origin);
+    press(100, 100);
+    EXPECT_EQ(cursor().getAppliedCursor(), CursorShape::Hidden);
+    EXPECT_EQ(window->widget()->cursor().shape(), Qt::BlankCursor);
+    tick += 600;
+    move(101, 100);  // passes the threshold: a normal drag message
+    move(110, 105);
+    move(115, 90);
+    EXPECT_EQ(only("drag"), (std::vector<std::string>{"a:drag 1,0", "a:drag 10,0", "a:drag 25,0"}));
+    EXPECT_EQ(QCursor::pos(), origin);
+}
+
+// A wheel gesture stays with its target; another one gets the wheel only after a pause.
+TEST_F(MouseCursorTest, WheelStaysWithItsTargetDuringAGesture)
+{
+    add("a", {0, 0, 100, 100}).acceptWheel = 1;
+    add("b", {200, 0, 100, 100}).acceptWheel = 1;
+    add("deaf", {0, 200, 100, 100});
+    wheel(50, 50, 120);
+    tick += 100;
+    wheel(250, 50, -120);
+    tick += 100;
+    wheel(50, 50, 240);
+    tick += 600;
+    wheel(250, 50, -120);
+    wheel(50, 250, 120);
+    EXPECT_EQ(only("wheel"), (std::vector<std::string>{"a:wheel 120", "a:wheel 240", "b:wheel -120"}));
+}
+
+// A right click that ends text editing opens no context menu; without an edit it does.
+TEST_F(MouseCursorTest, RightClickEndingAnEditOpensNoContextMenu)
+{
+    Probe& edit = add("edit", {0, 0, 100, 50}, 201);
+    Probe& panel = add("panel", {0, 0, 400, 300}, 100);
+    panel.acceptRightButton = 1;
+    panel.acceptContextMenu = 1;
+    cursor().takeFocus(&edit);
+    EXPECT_TRUE(window->isInputMethodEnabled());
+    click(200, 200, Qt::RightButton);
+    EXPECT_FALSE(window->isInputMethodEnabled());
+    tick += 10000;
+    click(210, 200, Qt::RightButton);
+    EXPECT_EQ(only(":"), (std::vector<std::string>{"panel:enter", "panel:move 200,200", "edit:killfocus",
+                                                    "panel:rdown 200,200", "panel:move 210,200",
+                                                    "panel:rdown 210,200", "window:rup",
+                                                    "panel:contextmenu 210,200"}));
+}
+
+// With the focus on a text widget a key goes to it alone; without, the window's procedure has it.
+TEST_F(MouseCursorTest, KeysGoToTheFocusAloneAndItsImeStringsToo)
+{
+    Probe& edit = add("edit", {0, 0, 100, 50});
+    cursor().takeFocus(&edit);
+    key(Qt::Key_A, "a");
+    QInputMethodEvent ime;
+    ime.setCommitString(QString::fromUtf8("日本"));
+    send(ime);
+    cursor().killFocus(nullptr);
+    key(Qt::Key_B, "b");
+    EXPECT_EQ(calls, (std::vector<std::string>{"edit:key 65", "edit:char 97", "edit:char 26085", "edit:char 26412",
+                                               "edit:killfocus", "window:key 66"}));
+}
+
+// A handler that pumps messages leaves the dispatcher inert for them; afterwards it works again.
+TEST_F(MouseCursorTest, HandlerThatPumpsMessagesFindsNoTargetMeanwhile)
+{
+    Probe& a = add("a", {0, 0, 100, 100});
+    add("b", {200, 0, 100, 100});
+    a.whilePressed = [this] {
+        QEventLoop nested;
+        QApplication::postEvent(window->widget(), new QMouseEvent(QEvent::MouseMove, QPointF(250, 50),
+                                                                 window->widget()->mapToGlobal(QPointF(250, 50)),
+                                                                 Qt::NoButton, Qt::NoButton, Qt::NoModifier));
+        QApplication::postEvent(window->widget(), new QMouseEvent(QEvent::MouseButtonPress, QPointF(250, 50),
+                                                                 window->widget()->mapToGlobal(QPointF(250, 50)),
+                                                                 Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+        QTimer::singleShot(0, &nested, &QEventLoop::quit);
+        nested.exec();
+    };
+    press(50, 50);
+    a.whilePressed = nullptr;
+    release(50, 50);
+    EXPECT_EQ(only("b:"), std::vector<std::string>{});
+    tick += 10000;
+    click(250, 50);
+    EXPECT_EQ(only("b:ldown"), (std::vector<std::string>{"b:ldown 50,50"}));
+}
+
+// The pointer shape a handler chooses is applied to every window of the class, and
+// the default shape returns over nothing.
+TEST_F(MouseCursorTest, TheChosenShapeIsAppliedToEveryWindow)
+{
+    Platform::Ui::Window other;
+    add("splitter", {0, 0, 100, 100}).moveShape = CursorShape::SizeWE;
+    move(50, 50);
+    EXPECT_EQ(cursor().getAppliedCursor(), CursorShape::SizeWE);
+    EXPECT_EQ(window->widget()->cursor().shape(), Qt::SizeHorCursor);
+    EXPECT_EQ(other.widget()->cursor().shape(), Qt::SizeHorCursor);
+    move(300, 50);
+    EXPECT_EQ(only("leave"), (std::vector<std::string>{"splitter:leave"}));
+    EXPECT_EQ(window->widget()->cursor().shape(), Qt::ArrowCursor);
+    // The program's own shapes are bitmaps with their hot spot at (16, 9).
+    cursor().setCursor(CursorShape::SplitWE);
+    cursor().updateWindowCursor();
+    const QCursor shown = window->widget()->cursor();
+    EXPECT_EQ(shown.shape(), Qt::BitmapCursor);
+    EXPECT_EQ(shown.hotSpot(), QPoint(16, 9));
+    EXPECT_EQ(shown.bitmap().size(), QSize(32, 32));
+}
+
+// Resting on a target brings its hover message once; a move restarts the wait.
+TEST_F(MouseCursorTest, RestingBringsTheHoverMessage)
+{
+    add("a", {0, 0, 100, 100});
+    move(50, 50);
+    EXPECT_TRUE(window->isHoverTracked());
+    QElapsedTimer guard;
+    guard.start();
+    while (only("hover").empty() && guard.elapsed() < 10000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    EXPECT_EQ(only("hover"), (std::vector<std::string>{"a:hover"}));
+    EXPECT_FALSE(window->isHoverTracked());
+}
+
+// A colour pick shows its cursor and ends with the next press: inside its own
+// widget with no colour, and a right press cancels it.
+TEST_F(MouseCursorTest, ColourPickEndsWithTheNextPress)
+{
+    Probe& picker = add("picker", {0, 0, 100, 100});
+    picker.beginPickColor();
+    EXPECT_EQ(window->widget()->cursor().shape(), Qt::BitmapCursor);
+    move(20, 20);
+    press(20, 20);
+    picker.beginPickColor();
+    press(30, 30, Qt::RightButton);
+    EXPECT_EQ(only(":pick"), (std::vector<std::string>{"picker:pick cancelled", "picker:pick cancelled"}));
+    EXPECT_EQ(window->widget()->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(cursor().getPickColorTarget(), nullptr);
+}
+
+// An opening modal window ends a drag at once.
+TEST_F(MouseCursorTest, ModalWindowEndsTheDrag)
+{
+    add("a", {0, 0, 100, 100}).captureShape = CursorShape::SizeAll;
+    press(50, 50);
+    QEvent blocked(QEvent::WindowBlocked);
+    send(blocked);
+    EXPECT_EQ(only("captureend"), (std::vector<std::string>{"a:captureend"}));
+    EXPECT_EQ(cursor().getPressed(), nullptr);
+    EXPECT_EQ(window->widget()->cursor().shape(), Qt::ArrowCursor);
+}
+
+// Files dragged over a window reach the target that takes drops; an empty drag reaches none.
+TEST_F(MouseCursorTest, DropsReachTheTargetThatTakesThem)
+{
+    add("list", {0, 0, 100, 100}).acceptDrop = 1;
+    add("deaf", {100, 0, 100, 100});
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile("/tmp/a.png")});
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    send(enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDragMoveEvent over(QPoint(150, 50), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    send(over);
+    EXPECT_FALSE(over.isAccepted());
+    QDropEvent drop(QPointF(20, 30), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    send(drop);
+    QMimeData text;
+    text.setText("no file");
+    QDragMoveEvent empty(QPoint(50, 50), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    send(empty);
+    EXPECT_EQ(calls, (std::vector<std::string>{"list:dragover 50,50 1", "list:dragleave", "list:drop 20,30 /tmp/a.png"}));
+}
+
+// A destroyed target leaves no reference behind.
+TEST_F(MouseCursorTest, DestroyedTargetIsForgotten)
+{
+    Probe& a = add("a", {0, 0, 100, 100});
+    a.captureShape = CursorShape::SizeAll;
+    cursor().takeFocus(&a);
+    press(50, 50);
+    probes.clear();
+    EXPECT_EQ(cursor().getPressed(), nullptr);
+    EXPECT_EQ(cursor().getFocus(), nullptr);
+    EXPECT_EQ(cursor().getHover(), nullptr);
+    EXPECT_TRUE(cursor().getMouseList().empty());
+    move(60, 60);
+    release(60, 60);
+    EXPECT_EQ(only("a:"), (std::vector<std::string>{"a:enter", "a:move 50,50", "a:ldown 50,50"}));
+}
+
+}  // namespace

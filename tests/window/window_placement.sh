@@ -1,0 +1,112 @@
+#!/bin/sh
+# The main window's place over real runs: it opens where the store says, its
+# new size is written back at exit, a place wholly off the screen is moved
+# back until it touches the screen, and the empty area's outline and the
+# footer band lie where the window's size puts them.
+set -u
+program=$1
+xwindow=$2
+. "$QV_SOURCE_DIR/tests/app/fixture.sh"
+style="$(dirname "$program")/style.conf"
+
+# geometry WINDOW: "WIDTHxHEIGHT X,Y" as xdotool reports it.
+geometry() {
+  xdotool getwindowgeometry "$1" | awk '/Position:/ {p=$2} /Geometry:/ {g=$2} END {print g, p}'
+}
+
+# store_value SECTION KEY: a value of the user settings store, as another program reads it.
+store_value() {
+  python3 - "$store" "$1" "$2" <<'PY'
+import configparser, sys
+parser = configparser.ConfigParser(interpolation=None, strict=False)
+parser.optionxform = str
+parser.read(sys.argv[1], encoding="utf-8")
+print(parser.get(sys.argv[2], sys.argv[3]))
+PY
+}
+
+# 1. The saved place, then a new size that the close writes back.
+write_store "[Window]" "x=100" "y=80" "w=900" "h=600"
+start_editor saved
+wait_main
+placed=$(geometry "$main_window")
+[ "$placed" = "900x600 100,80" ] || fail "main window at '$placed', not '900x600 100,80'"
+xdotool windowsize --sync "$main_window" 1000 700 || fail "xdotool could not size the window"
+for _ in $(seq 1 50); do
+  [ "$(geometry "$main_window")" = "1000x700 100,80" ] && break
+  sleep 0.1
+done
+close_main
+wait_exit
+[ "$status" -eq 0 ] || fail "sized run exited $status"
+[ "$(store_value Window w)x$(store_value Window h)" = "1000x700" ] ||
+  fail "store holds w=$(store_value Window w) h=$(store_value Window h), not 1000x700"
+
+# 2. A place right of the screen: moved back until its right edge touches the screen's (1280 wide).
+write_store "[Window]" "x=5000" "y=80" "w=900" "h=600"
+start_editor offscreen
+wait_main
+placed=$(geometry "$main_window")
+[ "$placed" = "900x600 380,80" ] || fail "off-screen window at '$placed', not '900x600 380,80'"
+
+# 3. The picture of the editor with no panel: the outline of the empty area in
+#    the first and the last column, the footer band in the bottom rows.
+shot="$QV_TEST_TMP/editor.ppm"
+sleep 1
+import -depth 8 -window "$main_window" "ppm:$shot" || fail "import could not take the window"
+python3 - "$shot" "$style" <<'PY' || fail "empty area or footer not where the window's size puts them"
+import configparser, sys
+
+def read_ppm(path):
+    data = open(path, "rb").read()
+    fields, pos = [], 0
+    while len(fields) < 4:
+        while data[pos:pos + 1].isspace():
+            pos += 1
+        if data[pos:pos + 1] == b"#":
+            pos = data.index(b"\n", pos)
+            continue
+        end = pos
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(data[pos:end])
+        pos = end
+    width, height = int(fields[1]), int(fields[2])
+    return width, height, data[pos + 1:]
+
+width, height, pixels = read_ppm(sys.argv[1])
+pixel = lambda x, y: tuple(pixels[(y * width + x) * 3:(y * width + x) * 3 + 3])
+style = configparser.ConfigParser(interpolation=None, strict=False)
+style.optionxform = str
+style.read(sys.argv[2], encoding="utf-8")
+colour = lambda key: tuple(int(style.get("Color", key)[i:i + 2], 16) for i in (0, 2, 4))
+background, border, footer = colour("Background"), colour("WindowBorder"), colour("Footer")
+footer_height = int(style.get("Layout", "FooterHeight"))
+failures = []
+
+def expect_edge(name, found, expected):
+    if found is None or abs(found - expected) > 1:
+        failures.append("%s at %s, expected %d" % (name, found, expected))
+
+# The drawing area starts below the menu bar: the first row, from the bottom
+# up past the footer, whose middle is the empty area's colour, is inside it.
+middle_x = width // 2
+footer_top = next((y for y in range(height - 1, -1, -1) if pixel(middle_x, y) != footer), None)
+expect_edge("footer top", None if footer_top is None else footer_top + 1, height - footer_height)
+row = height - footer_height - 10
+left = next((x for x in range(width) if pixel(x, row) == border), None)
+right = next((x for x in range(width - 1, -1, -1) if pixel(x, row) == border), None)
+expect_edge("left outline", left, 0)
+expect_edge("right outline", right, width - 1)
+if pixel(middle_x, row) != background:
+    failures.append("empty area %s, expected %s" % (pixel(middle_x, row), background))
+if pixel(middle_x, height - 1) != footer:
+    failures.append("bottom row %s, expected the footer's %s" % (pixel(middle_x, height - 1), footer))
+for failure in failures:
+    print(failure)
+sys.exit(1 if failures else 0)
+PY
+close_main
+wait_exit
+[ "$status" -eq 0 ] || fail "off-screen run exited $status"
+echo "main window placed, sized, fitted and drawn as its size says"
