@@ -15,6 +15,7 @@
 #include <chrono>
 
 #include "platform/ui/Cursors.h"
+#include "platform/ui/DropTarget.h"
 #include "platform/ui/EventTranslation.h"
 
 namespace Platform::Ui {
@@ -117,6 +118,7 @@ struct Window::Impl {
     std::vector<QMenu*> menus;
     std::wstring status;
     TranslationState translation;
+    DropTarget dropTarget;
     QTimer hover;
     bool hoverArmed = false;
     bool sizePending = false;
@@ -187,6 +189,16 @@ bool Window::isMaximized() const
 bool Window::isMinimized() const
 {
     return impl_->widget->isMinimized();
+}
+
+void Window::setEnabled(bool enabled)
+{
+    impl_->widget->setEnabled(enabled);
+}
+
+bool Window::isEnabled() const
+{
+    return impl_->widget->isEnabled();
 }
 
 void Window::setGeometry(const Geometry& geometry)
@@ -287,7 +299,13 @@ bool Window::defaultProc(const Message& message)
 void Window::handleEvent(const QEvent& event)
 {
     std::vector<Message> messages;
-    translateEvent(event, devicePixelRatio(), impl_->translation, messages);
+    const bool drag = event.type() == QEvent::DragEnter || event.type() == QEvent::DragMove ||
+                      event.type() == QEvent::Drop || event.type() == QEvent::DragLeave;
+    if (drag) {
+        impl_->dropTarget.translate(event, devicePixelRatio(), messages);
+    } else {
+        translateEvent(event, devicePixelRatio(), impl_->translation, messages);
+    }
     const int top = static_cast<int>(menuBarHeight(impl_->menuBar) * devicePixelRatio());
     // A handler may destroy the window; the rest of its messages then go nowhere.
     QPointer<QWidget> alive(impl_->widget);
@@ -346,13 +364,8 @@ void Window::handleEvent(const QEvent& event)
     if (!alive) {
         return;
     }
-    if (event.type() == QEvent::DragEnter || event.type() == QEvent::DragMove || event.type() == QEvent::Drop) {
-        auto& drop = const_cast<QDropEvent&>(static_cast<const QDropEvent&>(event));
-        if (impl_->translation.drop.accepted) {
-            drop.acceptProposedAction();
-        } else {
-            drop.ignore();
-        }
+    if (drag) {
+        impl_->dropTarget.answer(const_cast<QEvent&>(event));
     }
 }
 
