@@ -176,6 +176,7 @@ void WindowService::createWindowManager()
     // Boxes share the caption; the role tells outside tools which window is the main one.
     main.setRole("main");
     main.setHook(this);
+    main.setMinimumSize(256, 256);
     const Platform::Ui::Window::Geometry saved{windowX, windowY, std::max(windowWidth, 1), std::max(windowHeight, 1)};
     main.setGeometry(fitToScreen(saved, Platform::Ui::virtualScreen(Platform::Ui::screenRects())));
     // Without an owner's handler, closing the main window ends the loop.

@@ -10,6 +10,7 @@
 
 #include "core/CoreHooks.h"
 #include "core/EventService.h"
+#include "core/SettingService.h"
 #include "core/Singleton.h"
 #include "core/WorkerThread.h"
 #include "platform/ui/GuiApplication.h"
@@ -94,6 +95,8 @@ Result commandDispatch()
 int main(int argc, char** argv)
 {
     Platform::Ui::GuiApplication ui(argc, argv);
+    // The main window paints with the style's colours, which the settings hold.
+    System::Singleton<Setting::SettingService> settings;
     System::Singleton<Event::EventService> events;
     System::Singleton<Window::WindowService> windows;
     // Commands reach the main window as the program wires them.

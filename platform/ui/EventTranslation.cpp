@@ -80,8 +80,9 @@ void translateMouse(const QMouseEvent& event, double ratio, std::vector<Message>
         return;
     }
     noteModifiers(event.modifiers());
-    message.x = toDevice(event.position().x(), ratio);
-    message.y = toDevice(event.position().y(), ratio);
+    const QPointF position = event.position();
+    message.x = toDevice(position.x(), ratio);
+    message.y = toDevice(position.y(), ratio);
     message.keyState = keyStateOf(event.modifiers(), event.buttons());
     message.timestamp = event.timestamp();
     out.push_back(std::move(message));

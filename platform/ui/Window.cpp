@@ -2,11 +2,11 @@
 
 #include <QChildEvent>
 #include <QCloseEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -26,6 +26,41 @@ ClassProcedure classProcedure;
 std::vector<Window*> windows;
 
 constexpr int kHoverMilliseconds = 400;
+
+// While a window holds the capture, a popup that opens takes the pointer from
+// it, as a modal window does; the capture then ends at once. Watching every
+// event of the program costs, so the watch is on only while a capture is held.
+class PopupWatch final : public QObject {
+public:
+    static void update()
+    {
+        static PopupWatch* watch = nullptr;
+        const bool held = std::any_of(windows.begin(), windows.end(), [](Window* w) { return w->hasCapture(); });
+        if (held && watch == nullptr && QCoreApplication::instance() != nullptr) {
+            watch = new PopupWatch();
+            QCoreApplication::instance()->installEventFilter(watch);
+        } else if (!held && watch != nullptr) {
+            delete watch;
+            watch = nullptr;
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && object->isWidgetType()) {
+            const auto* widget = static_cast<QWidget*>(object);
+            if (widget->isWindow() && widget->windowType() == Qt::Popup) {
+                // Copied: ending a capture may change the list of windows.
+                const std::vector<Window*> held = windows;
+                for (Window* window : held) {
+                    window->releaseCapture();
+                }
+            }
+        }
+        return false;
+    }
+};
 
 }  // namespace
 
@@ -88,7 +123,12 @@ protected:
                 }
             }
             return QWidget::event(event);
+        case QEvent::Show:
+        case QEvent::ScreenChangeInternal:
+            owner_.forgetPixelRatio();
+            return QWidget::event(event);
         case QEvent::Move:
+            owner_.forgetPixelRatio();
             owner_.sendPlacement(true, false);
             return QWidget::event(event);
         case QEvent::Resize:
@@ -121,6 +161,16 @@ struct Window::Impl {
     DropTarget dropTarget;
     QTimer hover;
     bool hoverArmed = false;
+    // Restarting a timer on every move costs more than the move; the timer
+    // instead waits out what is left of the rest when it fires.
+    std::chrono::steady_clock::time_point lastMove;
+    // Set by the destructor for the innermost message being handled.
+    bool* destroyed = nullptr;
+    std::vector<Message> messages;
+    int handling = 0;
+    // Asking the screen for the ratio on every event is slow; it changes only
+    // when the window is shown, moved or put on another screen.
+    double ratio = 0.0;
     bool sizePending = false;
     int lastX = 0;
     int lastY = 0;
@@ -134,6 +184,7 @@ void setClassProcedure(ClassProcedure procedure)
 Window::Window() : impl_(std::make_unique<Impl>())
 {
     impl_->widget = new ManagerWidget(*this);
+    impl_->widget->setMinimumSize(128, 128);
     auto* layout = new QVBoxLayout(impl_->widget);
     layout->setContentsMargins(0, 0, 0, 0);
     // The drawing area, once made, fills all of it below the menu bar.
@@ -146,7 +197,11 @@ Window::Window() : impl_(std::make_unique<Impl>())
 
 Window::~Window()
 {
+    if (impl_->destroyed != nullptr) {
+        *impl_->destroyed = true;
+    }
     windows.erase(std::remove(windows.begin(), windows.end(), this), windows.end());
+    PopupWatch::update();
     impl_->hover.stop();
     delete impl_->widget;
 }
@@ -217,6 +272,11 @@ void Window::move(int x, int y)
     impl_->widget->move(x, y);
 }
 
+void Window::setMinimumSize(int width, int height)
+{
+    impl_->widget->setMinimumSize(width, height);
+}
+
 namespace {
 
 int menuBarHeight(const QMenuBar* bar)
@@ -239,7 +299,15 @@ int Window::clientHeight() const
 
 double Window::devicePixelRatio() const
 {
-    return impl_->widget->devicePixelRatioF();
+    if (impl_->ratio <= 0.0) {
+        impl_->ratio = impl_->widget->devicePixelRatioF();
+    }
+    return impl_->ratio;
+}
+
+void Window::forgetPixelRatio()
+{
+    impl_->ratio = 0.0;
 }
 
 void Window::clientToScreen(int& x, int& y) const
@@ -298,22 +366,33 @@ bool Window::defaultProc(const Message& message)
 
 void Window::handleEvent(const QEvent& event)
 {
-    std::vector<Message> messages;
+    // The outermost event reuses the window's list; one a handler causes meanwhile has its own.
+    std::vector<Message> nestedMessages;
+    std::vector<Message>& messages = impl_->handling == 0 ? impl_->messages : nestedMessages;
+    messages.clear();
+    const double ratio = devicePixelRatio();
     const bool drag = event.type() == QEvent::DragEnter || event.type() == QEvent::DragMove ||
                       event.type() == QEvent::Drop || event.type() == QEvent::DragLeave;
     if (drag) {
-        impl_->dropTarget.translate(event, devicePixelRatio(), messages);
+        impl_->dropTarget.translate(event, ratio, messages);
     } else {
-        translateEvent(event, devicePixelRatio(), impl_->translation, messages);
+        translateEvent(event, ratio, impl_->translation, messages);
     }
-    const int top = static_cast<int>(menuBarHeight(impl_->menuBar) * devicePixelRatio());
-    // A handler may destroy the window; the rest of its messages then go nowhere.
-    QPointer<QWidget> alive(impl_->widget);
-    bool skipCharacters = false;
-    for (Message& message : messages) {
-        if (!alive) {
-            return;
+    if (messages.empty()) {
+        if (drag) {
+            impl_->dropTarget.answer(const_cast<QEvent&>(event));
         }
+        return;
+    }
+    const int top = static_cast<int>(menuBarHeight(impl_->menuBar) * ratio);
+    // A handler may destroy the window; the rest of its messages then go nowhere.
+    bool destroyed = false;
+    bool* const outer = impl_->destroyed;
+    impl_->destroyed = &destroyed;
+    ++impl_->handling;
+    bool skipCharacters = false;
+    for (std::size_t i = 0; !destroyed && i < messages.size(); ++i) {
+        Message& message = messages[i];
         switch (message.type) {
         case MessageType::MouseMove:
         case MessageType::LButtonDown:
@@ -340,7 +419,7 @@ void Window::handleEvent(const QEvent& event)
             impl_->lastX = message.x;
             impl_->lastY = message.y;
             if (impl_->hoverArmed) {
-                impl_->hover.start();
+                impl_->lastMove = std::chrono::steady_clock::now();
             }
         }
         if (message.type == MessageType::Char || message.type == MessageType::SysChar) {
@@ -355,15 +434,22 @@ void Window::handleEvent(const QEvent& event)
             sendMessage(message);
             const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
                 std::chrono::steady_clock::now() - begin);
-            noteKeyHandled(impl_->translation, message, static_cast<std::uint64_t>(spent.count()));
+            if (!destroyed) {
+                noteKeyHandled(impl_->translation, message, static_cast<std::uint64_t>(spent.count()));
+            }
             skipCharacters = takeDiscardCharMessages();
             continue;
         }
         sendMessage(message);
     }
-    if (!alive) {
+    if (destroyed) {
+        if (outer != nullptr) {
+            *outer = true;
+        }
         return;
     }
+    impl_->destroyed = outer;
+    --impl_->handling;
     if (drag) {
         impl_->dropTarget.answer(const_cast<QEvent&>(event));
     }
@@ -372,6 +458,7 @@ void Window::handleEvent(const QEvent& event)
 void Window::sendCaptureChanged()
 {
     captured_ = false;
+    PopupWatch::update();
     Message message;
     message.type = MessageType::CaptureChanged;
     sendMessage(message);
@@ -412,7 +499,10 @@ void Window::sendPlacement(bool moved, bool sized)
 
 void Window::setCapture()
 {
-    captured_ = true;
+    if (!captured_) {
+        captured_ = true;
+        PopupWatch::update();
+    }
 }
 
 void Window::releaseCapture()
@@ -463,7 +553,8 @@ void Window::trackMouseHover(bool armed)
 {
     impl_->hoverArmed = armed;
     if (armed) {
-        impl_->hover.start();
+        impl_->lastMove = std::chrono::steady_clock::now();
+        impl_->hover.start(kHoverMilliseconds);
     } else {
         impl_->hover.stop();
     }
@@ -477,6 +568,12 @@ bool Window::isHoverTracked() const
 void Window::hoverElapsed()
 {
     if (!impl_->hoverArmed) {
+        return;
+    }
+    const auto rested = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                              impl_->lastMove);
+    if (rested.count() < kHoverMilliseconds) {
+        impl_->hover.start(static_cast<int>(kHoverMilliseconds - rested.count()));
         return;
     }
     // One message per arming, as the tracking it stands for.

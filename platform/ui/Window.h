@@ -62,6 +62,8 @@ public:
     void setGeometry(const Geometry& geometry);
     Geometry geometry() const;
     void move(int x, int y);
+    // The smallest size the user may give the window.
+    void setMinimumSize(int width, int height);
     // Size of the drawing area (below the menu bar) in device pixels.
     int clientWidth() const;
     int clientHeight() const;
@@ -118,6 +120,7 @@ private:
     void sendCaptureChanged();
     void hoverElapsed();
     void sendPlacement(bool moved, bool sized);
+    void forgetPixelRatio();
 
     struct Impl;
     std::unique_ptr<Impl> impl_;

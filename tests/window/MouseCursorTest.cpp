@@ -20,6 +20,7 @@
 #include <QEventLoop>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTimer>
@@ -517,16 +518,58 @@ TEST_F(MouseCursorTest, ColourPickEndsWithTheNextPress)
     EXPECT_EQ(cursor().getPickColorTarget(), nullptr);
 }
 
-// An opening modal window ends a drag at once.
-TEST_F(MouseCursorTest, ModalWindowEndsTheDrag)
+// An opening modal window or popup and the window's deactivation end a drag at once.
+TEST_F(MouseCursorTest, ModalWindowOrDeactivationEndsTheDrag)
 {
     add("a", {0, 0, 100, 100}).captureShape = CursorShape::SizeAll;
-    press(50, 50);
-    QEvent blocked(QEvent::WindowBlocked);
-    send(blocked);
-    EXPECT_EQ(only("captureend"), (std::vector<std::string>{"a:captureend"}));
-    EXPECT_EQ(cursor().getPressed(), nullptr);
-    EXPECT_EQ(window->widget()->cursor().shape(), Qt::ArrowCursor);
+    for (const QEvent::Type type : {QEvent::WindowBlocked, QEvent::WindowDeactivate, QEvent::Show}) {
+        SCOPED_TRACE(type);
+        calls.clear();
+        tick += 10000;
+        press(50, 50);
+        EXPECT_EQ(window->widget()->cursor().shape(), Qt::SizeAllCursor);
+        QMenu popup;
+        if (type == QEvent::Show) {
+            // A popup opening elsewhere in the program.
+            popup.addAction(QStringLiteral("item"));
+            popup.popup(QPoint(0, 0));
+        } else {
+            QEvent event(type);
+            send(event);
+        }
+        EXPECT_EQ(only("captureend"), (std::vector<std::string>{"a:captureend"}));
+        EXPECT_EQ(cursor().getPressed(), nullptr);
+        EXPECT_EQ(window->widget()->cursor().shape(), Qt::ArrowCursor);
+        release(50, 50);
+    }
+}
+
+// A held key's target hears of its release; one held until the focus moves hears when it does.
+TEST_F(MouseCursorTest, HoldKeyTargetHearsTheRelease)
+{
+    class Holder final : public Window::WindowMouse {
+    public:
+        using WindowMouse::WindowMouse;
+        void onHoldKeyRelease() override { note("released"); }
+    };
+    Window::WindowRect area{0, 0, 10, 10};
+    Holder holder(window.get(), &area, 100);
+    Probe& edit = add("edit", {0, 0, 100, 50});
+    ASSERT_TRUE(cursor().setHoldKey(&holder, 17));
+    EXPECT_FALSE(cursor().setHoldKey(&edit, 16)) << "one hold key at a time";
+    QKeyEvent other(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
+    send(other);
+    EXPECT_TRUE(only("released").empty());
+    QKeyEvent control(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+    send(control);
+    EXPECT_EQ(only("released").size(), 1u);
+    EXPECT_EQ(cursor().getHoldKeyTarget(), nullptr);
+
+    cursor().takeFocus(&edit);
+    ASSERT_TRUE(cursor().setHoldKey(&holder, Window::MouseCursor::kHoldUntilFocusMoves));
+    click(300, 200);
+    EXPECT_EQ(only("released").size(), 2u);
+    EXPECT_EQ(only("killfocus"), (std::vector<std::string>{"edit:killfocus"}));
 }
 
 // Files dragged over a window reach the target that takes drops; an empty drag reaches none.

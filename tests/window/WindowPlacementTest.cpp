@@ -128,19 +128,19 @@ protected:
 // maximised window keeps the normal place.
 TEST_F(WindowServiceStoreTest, MainWindowOpensAtItsSavedPlaceAndRemembersChanges)
 {
-    start("x=100\r\ny=80\r\nw=300\r\nh=200\r\n");
-    EXPECT_EQ(text(service().getMainWindow()->geometry()), "300x200+100+80");
+    start("x=100\r\ny=80\r\nw=400\r\nh=300\r\n");
+    EXPECT_EQ(text(service().getMainWindow()->geometry()), "400x300+100+80");
     // The stored place is the client area's, as the window is placed from it.
-    main().setGeometry(120, 90, 320, 210);
+    main().setGeometry(120, 90, 420, 310);
     EXPECT_EQ(std::vector<int>({service().windowX, service().windowY, service().windowWidth,
                                 service().windowHeight, service().windowZoom}),
-              std::vector<int>({120, 90, 320, 210, 0}));
+              std::vector<int>({120, 90, 420, 310, 0}));
     service().getMainWindow()->showMaximized();
     QApplication::processEvents();
     EXPECT_EQ(service().windowZoom, 1);
     EXPECT_EQ(std::vector<int>({service().windowX, service().windowY, service().windowWidth,
                                 service().windowHeight}),
-              std::vector<int>({120, 90, 320, 210}));
+              std::vector<int>({120, 90, 420, 310}));
 }
 
 TEST_F(WindowServiceStoreTest, ZoomOneOpensMaximised)
