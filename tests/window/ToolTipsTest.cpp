@@ -14,9 +14,11 @@
 #include "core/EventService.h"
 #include "core/ScopedHooks.h"
 #include "core/Singleton.h"
+#include "media/RenderTargetWindow.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include "window/MouseCursor.h"
+#include "window/WindowControl.h"
 #include "window/WindowService.h"
 
 // After the program's headers: the toolkit defines words they use.
@@ -151,6 +153,34 @@ TEST_F(ToolTipsTest, PlacementBelowTheCursorAndAtTheRightEdge)
     ToolTips::show({desktop.x + 10, 30}, L"右端に近い長めのツールチップ", 0);
     tip = ToolTips::getWindow()->rect();
     EXPECT_EQ(tip.x, desktop.x + 10) << "a tip that fits stays where it was put";
+}
+
+// A control's tip stands two pixels right of it, at its top, on the screen;
+// it stays until something hides it.
+TEST_F(ToolTipsTest, ControlTipStandsBesideTheControl)
+{
+    struct Button final : Window::WindowControl {
+        using WindowControl::WindowControl;
+        void procPaint() override {}
+    };
+    System::Singleton<Window::MouseCursor> cursorHolder;
+    Platform::Ui::Window hostWindow;
+    hostWindow.setGeometry({30, 40, 200, 100});
+    hostWindow.show();
+    Media::RenderTargetWindow host;
+    host.createRenderTarget(&hostWindow);
+    Window::WindowRect area{0, 0, 200, 100};
+    Window::WindowControlList list(&host, &area, &area, 200);
+    Button zoom(&list, 10, 20, 30, 16);
+    zoom.showToolTip(L"100%");
+    int x = 10 + 30 + 2;
+    int y = 20;
+    hostWindow.clientToScreen(x, y);
+    const Platform::Ui::ScreenRect tip = ToolTips::getWindow()->rect();
+    EXPECT_EQ(tip.x, x);
+    EXPECT_EQ(tip.y, y);
+    EXPECT_EQ(ToolTips::getDuration(), 0);
+    EXPECT_TRUE(timers.empty());
 }
 
 // At exit the tip is hidden and its window goes; a later showing makes a new one.
