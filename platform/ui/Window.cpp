@@ -249,6 +249,15 @@ bool Window::isMinimized() const
 void Window::setEnabled(bool enabled)
 {
     impl_->widget->setEnabled(enabled);
+    if (!enabled) {
+        // The toolkit disables a widget's windows with it; a box already open
+        // over this window must keep taking input.
+        for (QWidget* child : impl_->widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (child->isWindow() && !child->testAttribute(Qt::WA_ForceDisabled)) {
+                child->setEnabled(true);
+            }
+        }
+    }
 }
 
 bool Window::isEnabled() const

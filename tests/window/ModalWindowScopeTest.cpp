@@ -9,6 +9,9 @@
 #include "QtApplication.h"
 #include "platform/ui/Window.h"
 
+#include <QDialog>
+#include <QPushButton>
+
 namespace {
 
 class ModalWindowScopeTest : public testing::Test {
@@ -84,6 +87,23 @@ TEST_F(ModalWindowScopeTest, WindowGoneMeanwhileIsLeftAlone)
         make(true, true);  // the rebuilt one, made while the box is open
     }
     EXPECT_EQ(states(), "EV EV ");
+}
+
+// Boxes owned by a window take input while it is disabled: one opened inside
+// the scope, and one already open when an inner scope began.
+TEST_F(ModalWindowScopeTest, BoxesOwnedByADisabledWindowTakeInput)
+{
+    Platform::Ui::Window& main = make(true, true);
+    QDialog before(main.widget());
+    before.show();
+    const Window::ModalWindowScope modal;
+    QDialog box(main.widget());
+    auto* button = new QPushButton("OK", &box);
+    box.show();
+    EXPECT_TRUE(box.isEnabled());
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_TRUE(before.isEnabled());
+    EXPECT_FALSE(main.isEnabled());
 }
 
 }  // namespace
