@@ -40,6 +40,7 @@
 #include "window/ModalWindowScope.h"
 #include "window/ToolTips.h"
 #include "window/WindowFooter.h"
+#include "window/WindowHooks.h"
 #include "window/WindowService.h"
 
 namespace App {
@@ -145,6 +146,7 @@ void fillCoreHooks(System::CoreHooks& hooks)
 
     hooks.renewInterface = [] {
         if (auto* windows = find<Window::WindowService>()) {
+            windows->rebuildMenus();
             windows->updateLayout();
         }
     };
@@ -344,6 +346,12 @@ void fillEffectHooks(Effect::EffectHooks& hooks)
     };
 }
 
+void fillWindowHooks(Window::WindowHooks& hooks)
+{
+    hooks.showExceptionText = [](const std::string& text) { Dialog::showErrorBox(text, Dialog::kExceptionCaption); };
+    hooks.showError = [](const std::wstring& text) { Dialog::showError(L"%s", text.c_str()); };
+}
+
 }  // namespace
 
 void fillHooks()
@@ -355,6 +363,7 @@ void fillHooks()
     fillProjectWindowHooks(Edit::projectHooks());
     fillProjectRenderHooks(Edit::projectHooks());
     fillEffectHooks(Effect::effectHooks());
+    fillWindowHooks(Window::windowHooks());
 }
 
 }  // namespace App

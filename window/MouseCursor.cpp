@@ -536,8 +536,7 @@ bool MouseCursor::keyDown(const Message& message)
     if (focus_ != nullptr) {
         return focus_->onKeyDown(message.key);
     }
-    auto* shortcuts = System::Singleton<Shortcut>::getInstance();
-    return shortcuts != nullptr && shortcuts->execute(message.key);
+    return Shortcut::execute(message.key);
 }
 
 bool MouseCursor::dragOver(Platform::Ui::Window& window, const Message& message, bool drop)
@@ -678,8 +677,7 @@ bool MouseCursor::procMessage(Platform::Ui::Window& window, const Message& messa
         cancelPickColor();
         bool handled = focus_ != nullptr && focus_->onKeyDown(message.key);
         if (!handled) {
-            auto* shortcuts = System::Singleton<Shortcut>::getInstance();
-            handled = shortcuts != nullptr && shortcuts->execute(message.key);
+            handled = Shortcut::execute(message.key);
         }
         systemKeyHandled_ = handled ? 1 : 0;
         return handled;

@@ -155,7 +155,6 @@ private:
 struct Window::Impl {
     ManagerWidget* widget = nullptr;
     QMenuBar* menuBar = nullptr;
-    std::vector<QMenu*> menus;
     std::wstring status;
     TranslationState translation;
     DropTarget dropTarget;
@@ -594,35 +593,39 @@ void Window::hoverElapsed()
     sendMessage(message);
 }
 
-void Window::setMenuBar(const std::vector<std::wstring>& captions)
+void Window::setMenuBar(QMenuBar* bar)
 {
-    if (impl_->menuBar == nullptr) {
-        impl_->menuBar = new QMenuBar(impl_->widget);
-        impl_->widget->layout()->setMenuBar(impl_->menuBar);
+    if (impl_->menuBar == bar) {
+        return;
     }
-    impl_->menuBar->clear();
-    impl_->menus.clear();
-    for (const std::wstring& caption : captions) {
-        impl_->menus.push_back(impl_->menuBar->addMenu(QString::fromStdWString(caption)));
+    impl_->menuBar = bar;
+    if (bar != nullptr) {
+        impl_->widget->layout()->setMenuBar(bar);
+        // Its maker may destroy it before the window goes.
+        QObject::connect(bar, &QObject::destroyed, impl_->widget, [this, bar] {
+            if (impl_->menuBar == bar) {
+                impl_->menuBar = nullptr;
+            }
+        });
+        bar->show();
     }
 }
 
 void Window::setMenuEnabled(int position, bool enabled)
 {
     if (position >= 0 && position < menuCount()) {
-        impl_->menus[static_cast<std::size_t>(position)]->menuAction()->setEnabled(enabled);
+        impl_->menuBar->actions()[position]->setEnabled(enabled);
     }
 }
 
 bool Window::isMenuEnabled(int position) const
 {
-    return position >= 0 && position < menuCount() &&
-           impl_->menus[static_cast<std::size_t>(position)]->menuAction()->isEnabled();
+    return position >= 0 && position < menuCount() && impl_->menuBar->actions()[position]->isEnabled();
 }
 
 int Window::menuCount() const
 {
-    return static_cast<int>(impl_->menus.size());
+    return impl_->menuBar != nullptr ? static_cast<int>(impl_->menuBar->actions().size()) : 0;
 }
 
 QWidget* Window::widget() const

@@ -8,6 +8,7 @@
 #include "platform/ui/WindowMessage.h"
 
 class QEvent;
+class QMenuBar;
 class QWidget;
 
 namespace Platform::Ui {
@@ -103,8 +104,8 @@ public:
     void trackMouseHover(bool armed);
     bool isHoverTracked() const;
 
-    // A bar of top menus, each given by its caption.
-    void setMenuBar(const std::vector<std::wstring>& captions);
+    // Shows the bar above the drawing area; the window owns it from then on.
+    void setMenuBar(QMenuBar* bar);
     void setMenuEnabled(int position, bool enabled);
     bool isMenuEnabled(int position) const;
     int menuCount() const;
