@@ -15,6 +15,7 @@
 #include <chrono>
 
 #include "platform/ui/Cursors.h"
+#include "platform/ui/DropTarget.h"
 #include "platform/ui/EventTranslation.h"
 
 namespace Platform::Ui {
@@ -156,6 +157,7 @@ struct Window::Impl {
     QMenuBar* menuBar = nullptr;
     std::wstring status;
     TranslationState translation;
+    DropTarget dropTarget;
     QTimer hover;
     bool hoverArmed = false;
     // Restarting a timer on every move costs more than the move; the timer
@@ -241,6 +243,25 @@ bool Window::isMaximized() const
 bool Window::isMinimized() const
 {
     return impl_->widget->isMinimized();
+}
+
+void Window::setEnabled(bool enabled)
+{
+    impl_->widget->setEnabled(enabled);
+    if (!enabled) {
+        // The toolkit disables a widget's windows with it; a box already open
+        // over this window must keep taking input.
+        for (QWidget* child : impl_->widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (child->isWindow() && !child->testAttribute(Qt::WA_ForceDisabled)) {
+                child->setEnabled(true);
+            }
+        }
+    }
+}
+
+bool Window::isEnabled() const
+{
+    return impl_->widget->isEnabled();
 }
 
 void Window::setGeometry(const Geometry& geometry)
@@ -358,8 +379,17 @@ void Window::handleEvent(const QEvent& event)
     std::vector<Message>& messages = impl_->handling == 0 ? impl_->messages : nestedMessages;
     messages.clear();
     const double ratio = devicePixelRatio();
-    translateEvent(event, ratio, impl_->translation, messages);
+    const bool drag = event.type() == QEvent::DragEnter || event.type() == QEvent::DragMove ||
+                      event.type() == QEvent::Drop || event.type() == QEvent::DragLeave;
+    if (drag) {
+        impl_->dropTarget.translate(event, ratio, messages);
+    } else {
+        translateEvent(event, ratio, impl_->translation, messages);
+    }
     if (messages.empty()) {
+        if (drag) {
+            impl_->dropTarget.answer(const_cast<QEvent&>(event));
+        }
         return;
     }
     const int top = static_cast<int>(menuBarHeight(impl_->menuBar) * ratio);
@@ -428,13 +458,8 @@ void Window::handleEvent(const QEvent& event)
     }
     impl_->destroyed = outer;
     --impl_->handling;
-    if (event.type() == QEvent::DragEnter || event.type() == QEvent::DragMove || event.type() == QEvent::Drop) {
-        auto& drop = const_cast<QDropEvent&>(static_cast<const QDropEvent&>(event));
-        if (impl_->translation.drop.accepted) {
-            drop.acceptProposedAction();
-        } else {
-            drop.ignore();
-        }
+    if (drag) {
+        impl_->dropTarget.answer(const_cast<QEvent&>(event));
     }
 }
 

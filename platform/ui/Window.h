@@ -50,6 +50,10 @@ public:
     bool isVisible() const;
     bool isMaximized() const;
     bool isMinimized() const;
+    // A disabled window takes no input and no drops; it stays as visible as it
+    // was, and the windows it owns keep their own state.
+    void setEnabled(bool enabled);
+    bool isEnabled() const;
     // Placement of the window's client area on the desktop, in the toolkit's pixels.
     struct Geometry {
         int x = 0;
