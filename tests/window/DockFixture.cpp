@@ -11,9 +11,9 @@ namespace DockTest {
 int Panel::destroyed = 0;
 std::map<std::wstring, std::unique_ptr<Panel>>* Panel::table = nullptr;
 
-const std::vector<PanelSpec>& editorPanels()
+const std::vector<PanelInfo>& editorPanels()
 {
-    static const std::vector<PanelSpec> panels = {
+    static const std::vector<PanelInfo> panels = {
         {L"メディアエクスプローラー:1", "Window.explorer:1", {0.0f, 0.0f, 0.2f, 0.7f, 0, true}, 0},
         {L"シーンリスト", "Window.scene.list", {0.0f, 0.7f, 0.2f, 1.0f, 0, true}, 1},
         {L"オブジェクトリスト", "Window.object.list", {0.8f, 0.0f, 1.0f, 0.3f, 1, true}, 1},
@@ -30,8 +30,8 @@ const std::vector<PanelSpec>& editorPanels()
     return panels;
 }
 
-Panel::Panel(const PanelSpec& made)
-    : Window::WindowClientRenderTarget(made.name, made.section, made.record, made.floatable), spec(made)
+Panel::Panel(const PanelInfo& made)
+    : Window::WindowClientRenderTarget(made.name, made.section, made.record, made.floatable), info(made)
 {
     acceptContextMenu = 1;
 }
@@ -49,7 +49,7 @@ void Panel::procPaint()
 void Panel::recreateClient(bool visible)
 {
     // This object is gone after the reset; only copies are used from here on.
-    const PanelSpec copy = spec;
+    const PanelInfo copy = info;
     auto& slot = (*table)[copy.name];
     slot.reset();
     slot = std::make_unique<Panel>(copy);
@@ -78,10 +78,10 @@ Services::~Services()
     Panel::table = nullptr;
 }
 
-Panel& Services::add(const PanelSpec& spec)
+Panel& Services::add(const PanelInfo& info)
 {
-    auto& slot = panels[spec.name];
-    slot = std::make_unique<Panel>(spec);
+    auto& slot = panels[info.name];
+    slot = std::make_unique<Panel>(info);
     return *slot;
 }
 

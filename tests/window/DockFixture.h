@@ -17,7 +17,7 @@
 
 namespace DockTest {
 
-struct PanelSpec {
+struct PanelInfo {
     std::wstring name;
     std::string section;
     Window::PlacementRecord record;
@@ -25,17 +25,17 @@ struct PanelSpec {
 };
 
 // The editor's panels with their default records.
-const std::vector<PanelSpec>& editorPanels();
+const std::vector<PanelInfo>& editorPanels();
 
 // A panel whose rebuild replaces it in the fixture's table, as a singleton panel's does.
 class Panel final : public Window::WindowClientRenderTarget {
 public:
-    explicit Panel(const PanelSpec& spec);
+    explicit Panel(const PanelInfo& info);
     ~Panel() override;
     void procPaint() override;
     void recreateClient(bool visible) override;
 
-    PanelSpec spec;
+    PanelInfo info;
     static int destroyed;
     static std::map<std::wstring, std::unique_ptr<Panel>>* table;
 };
@@ -45,7 +45,7 @@ public:
     Services();
     ~Services();
     Window::WindowService& windows() { return *System::Singleton<Window::WindowService>::getInstance(); }
-    Panel& add(const PanelSpec& spec);
+    Panel& add(const PanelInfo& info);
     Panel& panel(const std::wstring& name) { return *panels.at(name); }
     // Lays the panels out for a client area of that size, as the main window's size message would.
     void layoutAt(std::int32_t width, std::int32_t height);

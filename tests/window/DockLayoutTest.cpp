@@ -19,7 +19,7 @@
 namespace {
 
 using DockTest::Panel;
-using DockTest::PanelSpec;
+using DockTest::PanelInfo;
 using Window::WindowRect;
 
 std::string show(const WindowRect& r)
@@ -35,8 +35,8 @@ protected:
 
     void addEditorPanels()
     {
-        for (const PanelSpec& spec : DockTest::editorPanels()) {
-            services.add(spec);
+        for (const PanelInfo& info : DockTest::editorPanels()) {
+            services.add(info);
         }
     }
 
@@ -220,7 +220,7 @@ TEST_F(DockLayoutTest, RandomWindowMenuActionsKeepTheLayoutSound)
 
 struct SeparatorCase {
     const char* name;
-    std::vector<PanelSpec> panels;
+    std::vector<PanelInfo> panels;
     // The panel left of or above the pressed separator, and a point inside it (fractions of the layout).
     std::wstring pressedSide;
     float along;
@@ -232,9 +232,9 @@ struct SeparatorCase {
     std::size_t dragListSize;
 };
 
-PanelSpec spec(const wchar_t* name, float l, float t, float r, float b, std::int32_t area)
+PanelInfo panelAt(const wchar_t* name, float l, float t, float r, float b, std::int32_t area)
 {
-    return PanelSpec{name, "Window.test." + std::to_string(static_cast<int>(name[0])), {l, t, r, b, area, true}, 1};
+    return PanelInfo{name, "Window.test." + std::to_string(static_cast<int>(name[0])), {l, t, r, b, area, true}, 1};
 }
 
 // Drags through the dispatcher: a press on the separator's gap, then moves.
@@ -249,8 +249,8 @@ TEST_F(DockLayoutTest, SeparatorDragsTraceClampAndExchange)
     const std::vector<SeparatorCase> cases = {
         // Two panels on the left, one on the right: all three edges move together.
         {"trace",
-         {spec(L"A", 0.0f, 0.0f, 0.3f, 0.5f, 0), spec(L"B", 0.0f, 0.5f, 0.3f, 1.0f, 0),
-          spec(L"C", 0.3f, 0.0f, 1.0f, 1.0f, 4)},
+         {panelAt(L"A", 0.0f, 0.0f, 0.3f, 0.5f, 0), panelAt(L"B", 0.0f, 0.5f, 0.3f, 1.0f, 0),
+          panelAt(L"C", 0.3f, 0.0f, 1.0f, 1.0f, 4)},
          L"A",
          0.25f,
          0,
@@ -262,8 +262,8 @@ TEST_F(DockLayoutTest, SeparatorDragsTraceClampAndExchange)
          3},
         // Far past the left edge: the left panels keep 24 pixels.
         {"clamp",
-         {spec(L"A", 0.0f, 0.0f, 0.3f, 0.5f, 0), spec(L"B", 0.0f, 0.5f, 0.3f, 1.0f, 0),
-          spec(L"C", 0.3f, 0.0f, 1.0f, 1.0f, 4)},
+         {panelAt(L"A", 0.0f, 0.0f, 0.3f, 0.5f, 0), panelAt(L"B", 0.0f, 0.5f, 0.3f, 1.0f, 0),
+          panelAt(L"C", 0.3f, 0.0f, 1.0f, 1.0f, 4)},
          L"A",
          0.25f,
          0,
@@ -275,7 +275,7 @@ TEST_F(DockLayoutTest, SeparatorDragsTraceClampAndExchange)
          3},
         // A horizontal separator, clamped at the lower panel's bottom.
         {"clamp down",
-         {spec(L"A", 0.0f, 0.0f, 1.0f, 0.5f, 2), spec(L"B", 0.0f, 0.5f, 1.0f, 1.0f, 3)},
+         {panelAt(L"A", 0.0f, 0.0f, 1.0f, 0.5f, 2), panelAt(L"B", 0.0f, 0.5f, 1.0f, 1.0f, 3)},
          L"A",
          0.5f,
          1,
@@ -286,8 +286,8 @@ TEST_F(DockLayoutTest, SeparatorDragsTraceClampAndExchange)
         // Past the first panel's left edge, the two of one area change places and
         // the drag goes on at the moved panel's new left edge.
         {"exchange",
-         {spec(L"A", 0.0f, 0.0f, 0.3f, 1.0f, 3), spec(L"B", 0.3f, 0.0f, 0.6f, 1.0f, 3),
-          spec(L"C", 0.6f, 0.0f, 1.0f, 1.0f, 3)},
+         {panelAt(L"A", 0.0f, 0.0f, 0.3f, 1.0f, 3), panelAt(L"B", 0.3f, 0.0f, 0.6f, 1.0f, 3),
+          panelAt(L"C", 0.6f, 0.0f, 1.0f, 1.0f, 3)},
          L"B",
          0.5f,
          0,
@@ -302,7 +302,7 @@ TEST_F(DockLayoutTest, SeparatorDragsTraceClampAndExchange)
     for (const SeparatorCase& c : cases) {
         SCOPED_TRACE(c.name);
         services.reset();
-        for (const PanelSpec& p : c.panels) {
+        for (const PanelInfo& p : c.panels) {
             services.add(p);
         }
         Window::WindowService& service = services.windows();

@@ -17,9 +17,9 @@
 namespace {
 
 using DockTest::Panel;
-using DockTest::PanelSpec;
+using DockTest::PanelInfo;
 
-const PanelSpec& sceneList()
+const PanelInfo& sceneList()
 {
     return DockTest::editorPanels()[1];
 }
@@ -131,8 +131,8 @@ TEST_F(FloatingDockTest, DockingFromTheSystemMenuRebuildsAfterTheCommandReturned
 // and the click that opened it are over, then opens the window where the panel was.
 TEST_F(FloatingDockTest, DetachingFromTheContextMenuRebuildsAfterTheClick)
 {
-    for (const PanelSpec& spec : DockTest::editorPanels()) {
-        services.add(spec);
+    for (const PanelInfo& info : DockTest::editorPanels()) {
+        services.add(info);
     }
     Platform::Ui::Window& main = *services.windows().getMainWindow();
     DockTest::Services::runPosted();

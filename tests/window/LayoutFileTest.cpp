@@ -22,7 +22,7 @@
 namespace {
 
 using DockTest::Panel;
-using DockTest::PanelSpec;
+using DockTest::PanelInfo;
 
 std::string narrow(const std::wstring& text)
 {
@@ -76,8 +76,8 @@ protected:
     void SetUp() override
     {
         hooks->showError = [this](const std::wstring& text) { errors.push_back(text); };
-        for (const PanelSpec& spec : DockTest::editorPanels()) {
-            services.add(spec);
+        for (const PanelInfo& info : DockTest::editorPanels()) {
+            services.add(info);
         }
         services.layoutAt(1280, 720);
     }
