@@ -48,6 +48,10 @@ WindowClient::WindowClient(const std::wstring& panelName, const std::string& sec
                p == &areaParameter || p == &hideParameter;
     });
     storage_ = std::make_unique<System::Config::SectionStorage>(this->section, Setting::getUserSettingStore());
+    if (floatable == 0) {
+        // A hand-edited section cannot detach a panel that has no window of its own.
+        floating = 0;
+    }
     if (floating != 0) {
         floatingWindow_ = std::make_unique<WindowFloating>(*this);
         floatingWindow_->createWindow();

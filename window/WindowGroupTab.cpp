@@ -1,11 +1,13 @@
 #include "window/WindowGroupTab.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/Singleton.h"
 #include "core/TranslateService.h"
 #include "media/RenderTargetWindow.h"
 #include "media/resource/ResourceService.h"
+#include "media/resource/TextLayout.h"
 #include "platform/ui/GuiApplication.h"
 #include "window/MouseCursor.h"
 #include "window/WindowClient.h"
@@ -108,9 +110,18 @@ void Control::procPaint()
         }
         if (resources != nullptr) {
             const std::wstring caption = member->getTabTitle();
-            host->drawText(caption.c_str(), resources->fonts[0].get(),
-                           shown ? brushes.text.createResource() : brushes.textDisable.createResource(), left + 2, y0,
-                           right - left - 2, fullRect.height);
+            Resource::TextFormat& format = resources->fonts[0];
+            Resource::TextLayout layout([&format, &caption](std::shared_ptr<Platform::Text::QtTextLayout>* made) {
+                *made = Resource::TextLayout::create(format, caption.c_str(), 0);
+            });
+            const Resource::TextLayout::Size size = layout.getSize();
+            const std::int32_t centred = (right - left - static_cast<std::int32_t>(std::ceil(size.width))) / 2;
+            const std::int32_t offset = centred < 3 ? 2 : centred;
+            const std::int32_t textTop = y0 + (fullRect.height - static_cast<std::int32_t>(std::ceil(size.height))) / 2;
+            const Media::RenderTarget::ClipScope clip(*host, left, y0, right, y1, true);
+            host->drawText(caption.c_str(), format.get(),
+                           shown ? brushes.text.createResource() : brushes.textDisable.createResource(),
+                           offset, textTop - y0, right - left - offset, 0);
         }
         if (tabDragging_ && member == hoveredMember) {
             host->drawRectangle(left, y0, right, y1, brushes.borderFocus.createResource(), 2, nullptr);

@@ -640,6 +640,9 @@ bool WindowService::loadLayout(const std::wstring& name)
         for (WindowClient* client : service->dock.registeredClients()) {
             const std::int32_t wasFloating = client->floating;
             client->getSection().load(*document);
+            if (client->floatable == 0) {
+                client->floating = 0;
+            }
             if (client->floating != wasFloating) {
                 rebuilt.push_back(client->name);
             }
@@ -651,6 +654,9 @@ bool WindowService::loadLayout(const std::wstring& name)
         }
         for (WindowClient* client : service->dock.registeredClients()) {
             client->getSection().load(*document);
+            if (client->floatable == 0) {
+                client->floating = 0;
+            }
             client->updateRect(false);
         }
         service->relayout(false);

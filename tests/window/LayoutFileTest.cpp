@@ -171,6 +171,9 @@ TEST_F(LayoutFileTest, LoadRebuildsFloatingPanelsAndDefaultsMissingOnes)
                  {"group", "0"}, {"floating", "1"}, {"x", "300"}, {"y", "200"}, {"w", "400"}, {"h", "250"}}) {
             save.writeValue(key, std::string(value));
         }
+        // The explorer has no window of its own: it stays docked.
+        save.writeSection("Window.explorer:1");
+        save.writeValue("floating", std::string("1"));
         save.finish();
     }
     services.panel(L"プレビュー編集").hide = 1;
@@ -188,6 +191,8 @@ TEST_F(LayoutFileTest, LoadRebuildsFloatingPanelsAndDefaultsMissingOnes)
     EXPECT_EQ(placed.width, 400);
     EXPECT_EQ(placed.height, 250);
     EXPECT_EQ(services.panel(L"プレビュー編集").hide, 0);
+    EXPECT_FALSE(services.panel(L"メディアエクスプローラー:1").isFloating());
+    EXPECT_EQ(services.panel(L"メディアエクスプローラー:1").floating, 0);
     EXPECT_TRUE(errors.empty());
 }
 
