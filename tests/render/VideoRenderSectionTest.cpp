@@ -327,3 +327,105 @@ TEST(VideoRenderSectionTest, ALayerOffsetMovesTheObjectUnlessACameraDrawsIt)
 }
 
 }  // namespace
+
+namespace {
+
+using ShaderTest::Image;
+using ShaderTest::Pixel;
+
+Pixel over(const Pixel& source, const Pixel& destination)
+{
+    Pixel out;
+    for (std::size_t c = 0; c < 4; ++c) {
+        out[c] = source[c] + destination[c] * (1.0f - source[3]);
+    }
+    return out;
+}
+
+// The clipping layer keeps alpha in 8 bits.
+float maskAlpha(float alpha)
+{
+    return std::round(alpha * 255.0f) / 255.0f;
+}
+
+Image readTarget(Media::RenderBuffer& target)
+{
+    auto copy = target.copyToResourceBuffer(true);
+    return ShaderTest::readBack(*copy);
+}
+
+TEST(VideoRenderSectionTest, ClippingShowsTheObjectsBelowOnlyWhereTheClippingLayerIs)
+{
+    constexpr int width = 8;
+    constexpr int height = 6;
+    const Image images[] = {ShaderTest::fixture(1, width, height), ShaderTest::fixture(5, width, height),
+                            ShaderTest::fixture(9, width, height), ShaderTest::fixture(12, width, height)};
+    const Pixel tint{0.3f * 0.5f, 0.1f * 0.5f, 0.9f * 0.5f, 0.5f};
+    const struct {
+        const char* name;
+        bool anchors;
+        bool visible;
+        bool tinted;
+    } cases[] = {
+        {"a frame without handles is not tinted", false, true, false},
+        {"the edit preview's frame tints the clipping area", true, true, true},
+        {"the tint can be switched off", true, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bench bench;
+        auto& scene = *bench.build.scene;
+        scene.width = width;
+        scene.height = height;
+        scene.background = {0.2f, 0.4f, 0.6f, 0.8f};
+        bench.host.mask = tint;
+        bench.host.visibleClipping = c.visible;
+        for (int layer = 0; layer < 4; ++layer) {
+            auto object = bench.build.input(layer);
+            object->clipping = layer == 1;
+            auto* input = static_cast<FakeEffect*>(object->effects.list[0].get());
+            input->makeImage = [&images, layer] { return ShaderTest::upload(images[layer]); };
+            static_cast<FakeEffect*>(object->effects.list[1].get())->onOutput =
+                [](Render::RenderVideoTargetObject&, Media::RenderBuffer& target, Media::ResourceBuffer& image) {
+                    ShaderTest::set().copyShader.draw(target, image, ShaderTest::shared().blendStates.state(0),
+                                                      nullptr);
+                };
+        }
+        Anchor::AnchorList anchors;
+        bench.render(INT_MAX, c.anchors ? &anchors : nullptr);
+
+        const Pixel background{0.2f * 0.8f, 0.4f * 0.8f, 0.6f * 0.8f, 0.8f};
+        const Image want = ShaderTest::made(width, height, [&](int x, int y) {
+            const Pixel snapshot = over(images[0].at(x, y), background);
+            const Pixel drawn = over(images[2].at(x, y), snapshot);
+            const float m = maskAlpha(images[1].at(x, y)[3]);
+            Pixel clipped;
+            for (std::size_t k = 0; k < 4; ++k) {
+                clipped[k] = drawn[k] * m + snapshot[k] * (1.0f - m);
+            }
+            if (c.tinted) {
+                for (std::size_t k = 0; k < 4; ++k) {
+                    clipped[k] = tint[k] * m + clipped[k] * (1.0f - tint[3] * m);
+                }
+            }
+            return over(images[3].at(x, y), clipped);
+        });
+        ShaderTest::expectNear(readTarget(bench.target), want, c.name, 4e-3f);
+    }
+}
+
+TEST(VideoRenderSectionTest, AnEmptySceneIsItsPremultipliedBackgroundAtSceneSize)
+{
+    Bench bench;
+    auto& scene = *bench.build.scene;
+    scene.width = 5;
+    scene.height = 3;
+    scene.background = {1.0f, 0.5f, 0.25f, 0.5f};
+    bench.render();
+    ASSERT_EQ(bench.target.width, 5u);
+    ASSERT_EQ(bench.target.height, 3u);
+    ShaderTest::expectNear(readTarget(bench.target), ShaderTest::blank(5, 3, {0.5f, 0.25f, 0.125f, 0.5f}),
+                           "background");
+}
+
+}  // namespace
