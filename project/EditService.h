@@ -73,6 +73,8 @@ public:
     // Begins an edit and opens a transaction on the current scene.
     UpdateSection beginUpdateSection();
     ReadSection getReadSection();
+    // The scene with that index (its id); raises "invalid scene index" when none has it.
+    std::shared_ptr<Scene> findSceneOrThrow(std::int32_t index) const;
     const std::shared_ptr<Scene>& getCurrentScene() const { return currentScene_; }
     EditLock& getLock() { return lock_; }
 

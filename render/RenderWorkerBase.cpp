@@ -1,0 +1,49 @@
+#include "render/RenderWorkerBase.h"
+
+#include <cmath>
+#include <utility>
+
+#include "core/Exception.h"
+#include "project/EditLock.h"
+#include "project/Scene.h"
+
+namespace Render {
+
+namespace {
+
+class SectionCountRaise {
+public:
+    SectionCountRaise() { ++Edit::EditLock::threadSectionCount(); }
+    ~SectionCountRaise() { --Edit::EditLock::threadSectionCount(); }
+    SectionCountRaise(const SectionCountRaise&) = delete;
+    SectionCountRaise& operator=(const SectionCountRaise&) = delete;
+};
+
+}  // namespace
+
+RenderWorkerBase::RenderWorkerBase() : activeSceneKeys(8)
+{
+    activeSceneKeys.max_load_factor(1.0f);
+}
+
+std::function<void()> RenderWorkerBase::inFrameSection(std::function<void()> task)
+{
+    return [task = std::move(task)] {
+        SectionCountRaise raise;
+        task();
+    };
+}
+
+void RenderWorkerBase::checkSceneSettings(const Edit::Scene& scene, const char* place)
+{
+    if (scene.width < 1 || scene.height < 1 || scene.videoRate < 1 || scene.videoScale < 1 || scene.audioRate < 1) {
+        throw System::makeException(place, "invalid scene settings.");
+    }
+}
+
+std::int64_t RenderWorkerBase::samplePosition(const Edit::Scene& scene, std::int32_t frame)
+{
+    return std::llround(double(scene.audioRate) * frame * scene.videoScale / scene.videoRate);
+}
+
+}  // namespace Render
