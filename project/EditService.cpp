@@ -7,7 +7,6 @@
 #include <regex>
 #include <stdexcept>
 
-#include "core/Exception.h"
 #include "core/EventService.h"
 #include "core/Singleton.h"
 #include "core/StandardConversion.h"
@@ -134,14 +133,6 @@ UpdateSection EditService::beginUpdateSection()
 ReadSection EditService::getReadSection()
 {
     return ReadSection(currentScene_, lock_);
-}
-
-std::shared_ptr<Scene> EditService::findSceneOrThrow(std::int32_t index) const
-{
-    if (auto scene = project.findScene(index)) {
-        return scene;
-    }
-    throw System::makeException("Edit::EditService::findSceneOrThrow", "invalid scene index");
 }
 
 void EditService::setCurrentScene(std::int32_t id, bool recordVisit)

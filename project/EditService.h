@@ -73,7 +73,7 @@ public:
     // Begins an edit and opens a transaction on the current scene.
     UpdateSection beginUpdateSection();
     ReadSection getReadSection();
-    // The scene with that index (its id); raises "invalid scene index" when none has it.
+    // The project's scene of that id; raises "invalid scene index" when there is none.
     std::shared_ptr<Scene> findSceneOrThrow(std::int32_t index) const;
     const std::shared_ptr<Scene>& getCurrentScene() const { return currentScene_; }
     EditLock& getLock() { return lock_; }

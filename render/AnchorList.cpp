@@ -2,10 +2,10 @@
 
 namespace Anchor {
 
-AnchorItem& AnchorList::add(std::int32_t kind, std::uint32_t flags)
+AnchorItem& AnchorList::add(AnchorItem item)
 {
-    items_.push_back(std::make_unique<AnchorItem>(AnchorItem{kind, flags}));
-    return *items_.back();
+    items_.push_back(std::move(item));
+    return items_.back();
 }
 
 void AnchorList::clear()

@@ -1,30 +1,42 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "platform/math/Matrix.h"
+
+namespace Edit {
+class Object;
+}
+namespace Effect {
+class EffectBase;
+}
+
 namespace Anchor {
 
-// Least form of a preview handle: the kind and flags the renders record.
+// One preview handle as an effect's anchor pass leaves it.
 struct AnchorItem {
     std::int32_t kind = 0;
     std::uint32_t flags = 0;
+    std::weak_ptr<Edit::Object> object;
+    std::weak_ptr<Effect::EffectBase> effect;
+    std::int32_t point = 0;
+    Platform::Math::Matrix matrix;
+    Platform::Math::Vector4 start;
+    Platform::Math::Vector4 current;
 };
 
-// The preview handles collected during one edit-preview render; the frame
-// task clears it before each render and hands it to the frame callback.
+// The handles collected while the edit preview's still frame is rendered. The
+// frame task clears it; the preview reads it in the frame callback.
 class AnchorList {
 public:
-    AnchorItem& add(std::int32_t kind, std::uint32_t flags);
+    AnchorItem& add(AnchorItem item);
     void clear();
-    std::size_t size() const { return items_.size(); }
-    bool empty() const { return items_.empty(); }
-    const AnchorItem& at(std::size_t index) const { return *items_[index]; }
+    const std::vector<AnchorItem>& getItems() const { return items_; }
 
 private:
-    std::vector<std::unique_ptr<AnchorItem>> items_;
+    std::vector<AnchorItem> items_;
 };
 
 }  // namespace Anchor

@@ -83,7 +83,7 @@ void RenderAudioWorker::runAudioTask(std::int32_t sceneIndex, std::int32_t frame
         } idle{*this};
         const std::shared_ptr<Edit::Scene> scene = edit_.findSceneOrThrow(sceneIndex);
         checkSceneSettings(*scene, kPlace);
-        activeSceneKeys.clear();
+        activeSceneKeys().clear();
         renderSection(*scene, frame, block);
     }
     callback(frame, block);

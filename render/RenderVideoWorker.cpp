@@ -138,7 +138,7 @@ void RenderVideoWorker::renderFrame(RenderTaskType type, std::int32_t sceneIndex
                                                              direct3D_.sampleDesc.quality);
     ResourceCache cache(static_cast<std::uint64_t>(std::max(temporaryImageCacheSize, 0)));
     anchors.clear();
-    activeSceneKeys.clear();
+    activeSceneKeys().clear();
     ObjectIdleOnExit idle(*this);
     renderSection(*scene, frame, *frameBuffer, cache, type == RenderTaskType::EditPreview ? &anchors : nullptr);
     Media::RenderBuffer& image = *frameBuffer;

@@ -9,6 +9,7 @@
 #include "core/Config.h"
 #include "render/AnchorList.h"
 #include "render/RenderWorkerBase.h"
+#include "render/VideoRenderSectionHost.h"
 
 namespace Edit {
 class EditService;
@@ -36,14 +37,14 @@ using FrameCallback = std::function<void(std::int32_t frame, Media::RenderBuffer
 
 // Renders frames on "RenderVideoWorker": one read section per frame, the layer
 // walk there, the effect chains on "RenderObjectWorkerVideo".
-class RenderVideoWorker : public RenderWorkerBase {
+class RenderVideoWorker : public RenderWorkerBase, public VideoRenderSectionHost {
 public:
     // The object thread's queue bound: how far the layer walk may run ahead.
     static constexpr int kObjectQueueLimit = 8;
 
     RenderVideoWorker(Media::Direct3DService& direct3D, Edit::EditService& edit, std::int32_t temporaryImageCacheSize,
                       const std::array<float, 4>& clippingObjectMask);
-    ~RenderVideoWorker();
+    ~RenderVideoWorker() override;
     RenderVideoWorker(const RenderVideoWorker&) = delete;
     RenderVideoWorker& operator=(const RenderVideoWorker&) = delete;
 
@@ -55,7 +56,7 @@ public:
 
     // For the sections: runs the task on "RenderObjectWorkerVideo" in posting
     // order inside the frame's read section; blocks while the queue is full.
-    void postObjectTask(std::function<void()> task);
+    void postObjectTask(std::function<void()> task) override;
     void waitObjectIdle();
     // Cancels the queued requests of one key (the player's stop).
     void cancelRequests(RenderTaskType type);
@@ -68,6 +69,11 @@ public:
     // The read section of the frame task that runs now, or none.
     Edit::ReadSection* getCurrentReadSection() const { return currentReadSection_; }
 
+    std::unordered_set<std::int32_t>& activeSceneKeys() override { return RenderWorkerBase::activeSceneKeys(); }
+    std::unique_ptr<Media::ResourceBuffer>& lastObjectImage() override { return lastObjectImage_; }
+    std::array<float, 4> clippingMaskColor() const override { return clippingObjectMask; }
+    bool visibleClippingObject() const override { return visibleClippingObjectValue != 0; }
+
     const std::int32_t temporaryImageCacheSize;
     // Premultiplied by its alpha.
     const std::array<float, 4> clippingObjectMask;
@@ -76,8 +82,6 @@ public:
     // whether one playback task is skipped.
     std::atomic<std::int32_t> playbackFrame{0};
 
-    // Object thread only: the image of the object drawn last in the current frame.
-    std::unique_ptr<Media::ResourceBuffer> lastObjectImage;
     // Filled during edit-preview frames, handed to every frame callback.
     Anchor::AnchorList anchors;
 
@@ -86,8 +90,9 @@ public:
     System::Config::Int gridXYParameter{section, "GridXY", gridXY, 0};
     std::int32_t cameraGrid = 1;
     System::Config::Int cameraGridParameter{section, "CameraGrid", cameraGrid, 1};
-    std::int32_t visibleClippingObject = 1;
-    System::Config::Int visibleClippingObjectParameter{section, "VisibleClippingObject", visibleClippingObject, 1};
+    std::int32_t visibleClippingObjectValue = 1;
+    System::Config::Int visibleClippingObjectParameter{section, "VisibleClippingObject", visibleClippingObjectValue,
+                                                       1};
     std::int32_t cameraFreeView = 0;
     System::Config::Int cameraFreeViewParameter{section, "CameraFreeView", cameraFreeView, 0};
 
@@ -101,6 +106,8 @@ private:
     Media::Direct3DService& direct3D_;
     Edit::EditService& edit_;
     Edit::ReadSection* currentReadSection_ = nullptr;
+    // Object thread only: the image of the object drawn last in the current frame.
+    std::unique_ptr<Media::ResourceBuffer> lastObjectImage_;
     System::Config::SectionStorage storage_;
     // Declared last: stopped and released first.
     std::unique_ptr<Worker::WorkerThread> thread_;

@@ -23,7 +23,7 @@ void RenderVideoWorker::renderSection(Edit::Scene& scene, std::int32_t, Media::R
         Platform::Gpu::ContextScope scope(*direct3D_.device);
         direct3D_.context->clearRenderTargetView(view, clear.data());
     });
-    postObjectTask([this] { lastObjectImage.reset(); });
+    postObjectTask([this] { lastObjectImage_.reset(); });
 }
 
 }  // namespace Render

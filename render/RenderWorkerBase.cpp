@@ -21,9 +21,9 @@ public:
 
 }  // namespace
 
-RenderWorkerBase::RenderWorkerBase() : activeSceneKeys(8)
+RenderWorkerBase::RenderWorkerBase() : activeSceneKeys_(8)
 {
-    activeSceneKeys.max_load_factor(1.0f);
+    activeSceneKeys_.max_load_factor(1.0f);
 }
 
 std::function<void()> RenderWorkerBase::inFrameSection(std::function<void()> task)

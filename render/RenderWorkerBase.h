@@ -29,7 +29,7 @@ public:
 
     // Keys of the scenes whose section is open on this worker; a section refuses
     // a key that is already here. Each frame and audio task clears it first.
-    std::unordered_set<std::int32_t> activeSceneKeys;
+    std::unordered_set<std::int32_t>& activeSceneKeys() { return activeSceneKeys_; }
 
     // A task for an object thread: it runs inside the frame's read section, so the
     // thread's section count is raised for its length, without a lock call (a
@@ -41,6 +41,9 @@ public:
     static void checkSceneSettings(const Edit::Scene& scene, const char* place);
     // position(f) = llround(R × f × S / V): the first sample of frame f.
     static std::int64_t samplePosition(const Edit::Scene& scene, std::int32_t frame);
+
+private:
+    std::unordered_set<std::int32_t> activeSceneKeys_;
 };
 
 }  // namespace Render

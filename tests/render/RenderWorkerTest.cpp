@@ -104,7 +104,7 @@ TEST_F(RenderWorkerTest, StillFrameReachesTheCallbackOnTheObjectThreadClearedToT
                                     seen.height = image.height;
                                     seen.corner = RenderTest::texelOf(image, 0, 0);
                                     seen.middle = RenderTest::texelOf(image, 17, 11);
-                                    seen.anchorsEmpty = anchors.empty();
+                                    seen.anchorsEmpty = anchors.getItems().empty();
                                     called.open();
                                 });
     ASSERT_TRUE(called.wait());
