@@ -135,7 +135,8 @@ public:
     void filterAnchorPass(std::int32_t width, std::int32_t height, const Effect::EffectBase* startAfter);
     void callFilterAnchors(std::uint8_t media, std::int32_t width, std::int32_t height);
     void controlVideo();
-    void outputVideo(Media::RenderBuffer& target, std::unique_ptr<Media::ResourceBuffer> image);
+    // The output may keep the image or leave it to the caller.
+    void outputVideo(Media::RenderBuffer& target, std::unique_ptr<Media::ResourceBuffer>&& image);
     void callOutputAnchors(std::int32_t width, std::int32_t height);
     RenderVideoTargetObjectView getOutputView();
     // The object task on the object thread.
