@@ -10,6 +10,7 @@
 #include "project/EditService.h"
 #include "project/ReadSection.h"
 #include "project/Scene.h"
+#include "render/VideoRenderSection.h"
 
 namespace Render {
 
@@ -82,7 +83,7 @@ void RenderAudioWorker::runAudioTask(std::int32_t sceneIndex, std::int32_t frame
             }
         } idle{*this};
         const std::shared_ptr<Edit::Scene> scene = edit_.findSceneOrThrow(sceneIndex);
-        checkSceneSettings(*scene, kPlace);
+        checkSceneSettings(*scene);
         activeSceneKeys().clear();
         renderSection(*scene, frame, block);
     }

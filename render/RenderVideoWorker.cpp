@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 #include <utility>
 
 #include "core/Log.h"
@@ -15,6 +16,7 @@
 #include "project/ReadSection.h"
 #include "project/Scene.h"
 #include "render/ResourceCache.h"
+#include "render/VideoRenderSection.h"
 
 namespace Render {
 
@@ -132,7 +134,7 @@ void RenderVideoWorker::renderFrame(RenderTaskType type, std::int32_t sceneIndex
     Edit::ReadSection read = edit_.getReadSection();
     CurrentReadSection current(currentReadSection_, read);
     const std::shared_ptr<Edit::Scene> scene = edit_.findSceneOrThrow(sceneIndex);
-    checkSceneSettings(*scene, kPlace);
+    checkSceneSettings(*scene);
     // The VRAM cache keeps no accounting period yet; nothing to roll.
     auto frameBuffer = std::make_unique<Media::RenderBuffer>(direct3D_.pixelFormat, direct3D_.sampleDesc.count,
                                                              direct3D_.sampleDesc.quality);
@@ -140,7 +142,11 @@ void RenderVideoWorker::renderFrame(RenderTaskType type, std::int32_t sceneIndex
     anchors.clear();
     activeSceneKeys().clear();
     ObjectIdleOnExit idle(*this);
-    renderSection(*scene, frame, *frameBuffer, cache, type == RenderTaskType::EditPreview ? &anchors : nullptr);
+    {
+        VideoRenderSection section(*this, *scene, frame, *frameBuffer, &cache,
+                                   type == RenderTaskType::EditPreview ? &anchors : nullptr,
+                                   std::numeric_limits<std::int32_t>::max(), false, 0.0);
+    }
     Media::RenderBuffer& image = *frameBuffer;
     postObjectTask([this, frame, &image, &callback] { callback(frame, image, anchors); });
 }

@@ -99,9 +99,6 @@ public:
 private:
     void runFrameTask(RenderTaskType type, std::int32_t sceneIndex, std::int32_t frame, const FrameCallback& callback);
     void renderFrame(RenderTaskType type, std::int32_t sceneIndex, std::int32_t frame, const FrameCallback& callback);
-    // The video render section for a frame task's scene at its frame.
-    void renderSection(Edit::Scene& scene, std::int32_t frame, Media::RenderBuffer& target, ResourceCache& cache,
-                       Anchor::AnchorList* anchorList);
 
     Media::Direct3DService& direct3D_;
     Edit::EditService& edit_;

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <utility>
 
-#include "core/Exception.h"
 #include "project/EditLock.h"
 #include "project/Scene.h"
 
@@ -32,13 +31,6 @@ std::function<void()> RenderWorkerBase::inFrameSection(std::function<void()> tas
         SectionCountRaise raise;
         task();
     };
-}
-
-void RenderWorkerBase::checkSceneSettings(const Edit::Scene& scene, const char* place)
-{
-    if (scene.width < 1 || scene.height < 1 || scene.videoRate < 1 || scene.videoScale < 1 || scene.audioRate < 1) {
-        throw System::makeException(place, "invalid scene settings.");
-    }
 }
 
 std::int64_t RenderWorkerBase::samplePosition(const Edit::Scene& scene, std::int32_t frame)

@@ -22,9 +22,6 @@ enum class RenderTaskType : std::int32_t {
 // What the video and audio workers share.
 class RenderWorkerBase {
 public:
-    // The render section of a scene at a frame, built by the section's own files.
-    class RenderSection;
-
     RenderWorkerBase();
 
     // Keys of the scenes whose section is open on this worker; a section refuses
@@ -36,9 +33,6 @@ public:
     // second shared acquire under a waiting writer would deadlock).
     static std::function<void()> inFrameSection(std::function<void()> task);
 
-    // Raises "invalid scene settings." when the size, either rate or the scale is
-    // below 1: every frame-to-time conversion divides by them.
-    static void checkSceneSettings(const Edit::Scene& scene, const char* place);
     // position(f) = llround(R × f × S / V): the first sample of frame f.
     static std::int64_t samplePosition(const Edit::Scene& scene, std::int32_t frame);
 
