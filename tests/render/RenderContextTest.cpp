@@ -227,7 +227,8 @@ TEST(RenderContextTest, BillboardTurnsTowardsTheCameraOrWarns)
 
     // Without a camera: the inverse of the group's rotation.
     auto group = build.control<FakeGroup>(1, L"グループ制御", 0);
-    static_cast<FakeGroup*>(group->effects.list[0].get())->rotation = RenderVideoTargetObject::rotationToQuaternion(0, 0, 90);
+    static_cast<FakeGroup*>(group->effects.list[0].get())->rotation =
+        RenderVideoTargetObject::rotationToQuaternion(0, 0, 90);
     context.view.camera.reset();
     context.view.group = group;
     const Vector4 back = rotates(context.view.getBillboardQuaternion(context, 2), {1.0f, 0.0f, 0.0f, 0.0f});
@@ -311,7 +312,7 @@ TEST(RenderContextTest, ChainIsTheObjectAndTheUnbrokenRunOfFilterObjectsBelow)
     SceneBuilder build(log);
     auto object = build.input(0, 1);
     build.filterObject(2);
-    auto late = build.add(3, {build.effect(L"テストフィルタ", Effect::EffectKind::Filter)}, 50, 60);
+    build.add(3, {build.effect(L"テストフィルタ", Effect::EffectKind::Filter)}, 50, 60);
     build.filterObject(4);
     build.input(5);
     build.filterObject(6);
@@ -348,7 +349,6 @@ TEST(RenderContextTest, ChainIsTheObjectAndTheUnbrokenRunOfFilterObjectsBelow)
     context.frame = 55;
     context.buildObjectChain(Effect::EffectMedia::Video);
     EXPECT_EQ(layersOf(context), (std::vector<std::int32_t>{0, 3, 4}));
-    (void)late;
 }
 
 TEST(RenderContextTest, VisibleObjectsMatchTheRequestedMedia)

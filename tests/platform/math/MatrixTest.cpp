@@ -78,7 +78,8 @@ TEST(MatrixTest, LookToPutsTheEyeAtTheOriginLookingAlongZ)
     EXPECT_NEAR(atEye.x, 0.0f, 1e-3f);
     EXPECT_NEAR(atEye.y, 0.0f, 1e-3f);
     EXPECT_NEAR(atEye.z, 0.0f, 1e-3f);
-    const Vector4 ahead = Platform::Math::transform({eye.x + direction.x, eye.y + direction.y, eye.z + direction.z, 1}, view);
+    const Vector4 ahead =
+        Platform::Math::transform({eye.x + direction.x, eye.y + direction.y, eye.z + direction.z, 1}, view);
     EXPECT_NEAR(ahead.x, 0.0f, 1e-3f);
     EXPECT_NEAR(ahead.y, 0.0f, 1e-3f);
     EXPECT_NEAR(ahead.z, 7.0f, 1e-3f);
