@@ -279,7 +279,7 @@ void Application::createRows(Rows& rows)
     rows.add<Media::XAudio2Service>("Media::XAudio2Service");
     rows.add<Resource::ResourceService>("Resource::ResourceService");
     rows.add<Event::EventService>("Event::EventService");
-    rows.add<Window::Shortcut>("Window::Shortcut");
+    rows.add<Window::ShortcutManager>("Window::Shortcut");
     rows.add<Window::MouseCursor>("Window::MouseCursor");
     rows.add<Window::WindowService>("Window::WindowService");
     instance<Window::WindowService>().getFooter().setStatus(L"Initializing...", std::nullopt, 0.0);

@@ -5,7 +5,6 @@
 #include "core/Log.h"
 #include "core/Singleton.h"
 #include "core/Text.h"
-#include "core/TranslateService.h"
 #include "dialog/ErrorBox.h"
 #include "dialog/WarningBox.h"
 #include "effect/EffectHooks.h"
@@ -21,7 +20,6 @@
 #include "platform/ui/InputDialog.h"
 #include "platform/ui/KeyState.h"
 #include "platform/ui/MessageBox.h"
-#include "platform/ui/ToolTip.h"
 #include "platform/ui/WaitHandles.h"
 #include "plugin/FilterPluginEffect.h"
 #include "plugin/FilterPluginService.h"
@@ -39,7 +37,10 @@
 #include "render/VramCache.h"
 #include "render/WaveformCache.h"
 #include "window/Clipboard.h"
+#include "window/ModalWindowScope.h"
+#include "window/ToolTips.h"
 #include "window/WindowFooter.h"
+#include "window/WindowHooks.h"
 #include "window/WindowService.h"
 
 namespace App {
@@ -112,6 +113,7 @@ int askWarning(const std::wstring& text, Platform::Ui::MessageBoxButtons buttons
     request.buttons = buttons;
     request.defaultButton = defaultButton;
     request.owner = mainWindow();
+    const Window::ModalWindowScope modal;
     return Platform::Ui::showMessageBox(request);
 }
 
@@ -144,6 +146,7 @@ void fillCoreHooks(System::CoreHooks& hooks)
 
     hooks.renewInterface = [] {
         if (auto* windows = find<Window::WindowService>()) {
+            windows->rebuildMenus();
             windows->updateLayout();
         }
     };
@@ -154,6 +157,7 @@ void fillCoreHooks(System::CoreHooks& hooks)
         request.icon = Platform::Ui::MessageBoxIcon::Information;
         auto* windows = find<Window::WindowService>();
         request.owner = windows ? windows->getMainWindow() : nullptr;
+        const Window::ModalWindowScope modal;
         Platform::Ui::showMessageBox(request);
     };
 
@@ -234,12 +238,15 @@ void fillProjectDialogHooks(Edit::ProjectHooks& hooks)
     };
     hooks.showError = [](const std::wstring& text) { Dialog::showError(L"%s", text.c_str()); };
     hooks.selectOpenFile = [](std::wstring& path, const std::wstring& filter) {
+        const Window::ModalWindowScope modal;
         return Platform::Ui::selectOpenFile(path, filter, mainWindow());
     };
     hooks.selectSaveFile = [](std::wstring& path, const std::wstring& filter) {
+        const Window::ModalWindowScope modal;
         return Platform::Ui::selectSaveFile(path, filter, mainWindow());
     };
     hooks.inputString = [](const std::wstring& title, const std::wstring& initial) {
+        const Window::ModalWindowScope modal;
         return Platform::Ui::inputString(title, initial, mainWindow());
     };
     // The scene settings dialog is not built yet: it answers Cancel, so no
@@ -254,14 +261,10 @@ void fillProjectWindowHooks(Edit::ProjectHooks& hooks)
 {
     hooks.setFooterStatus = [](const std::wstring& text) {
         if (auto* windows = find<Window::WindowService>()) {
-            windows->getFooter().setStatus(Translate::TranslateService::translateMessage(text), std::nullopt, 0.0);
+            windows->getFooter().setStatus(text, std::nullopt, 0.0);
         }
     };
-    hooks.showToolTip = [](const std::wstring& text) {
-        Platform::Ui::ScreenPoint at = Platform::Ui::cursorPosition();
-        at.y += Platform::Ui::cursorHeight();
-        Platform::Ui::showToolTip(text, at, -1);
-    };
+    hooks.showToolTip = [](const std::wstring& text) { Window::ToolTips::showAtCursor(text, -1); };
     hooks.isCtrlDown = &Platform::Ui::isControlKeyDown;
     // The window's input state holds no drag, press or focus widget yet, and no
     // control can be called back at a key's release: nothing is registered.
@@ -343,6 +346,12 @@ void fillEffectHooks(Effect::EffectHooks& hooks)
     };
 }
 
+void fillWindowHooks(Window::WindowHooks& hooks)
+{
+    hooks.showExceptionText = [](const std::string& text) { Dialog::showErrorBox(text, Dialog::kExceptionCaption); };
+    hooks.showError = [](const std::wstring& text) { Dialog::showError(L"%s", text.c_str()); };
+}
+
 }  // namespace
 
 void fillHooks()
@@ -354,6 +363,7 @@ void fillHooks()
     fillProjectWindowHooks(Edit::projectHooks());
     fillProjectRenderHooks(Edit::projectHooks());
     fillEffectHooks(Effect::effectHooks());
+    fillWindowHooks(Window::windowHooks());
 }
 
 }  // namespace App

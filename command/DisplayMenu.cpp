@@ -2,7 +2,7 @@
 
 namespace Menu {
 
-DisplayMenu::DisplayMenu() = default;
+DisplayMenu::DisplayMenu() : MenuBase(2) {}
 DisplayMenu::~DisplayMenu() = default;
 
 void DisplayMenu::createMenu() {}

@@ -1,17 +1,17 @@
 #pragma once
 
+#include "command/MenuBase.h"
+
 namespace Menu {
 
-// Stand-in: the display menu has no items yet. Start-up creates and releases it in its place.
-class DisplayMenu {
+// Stand-in: the display menu of the bar has no items yet.
+class DisplayMenu final : public MenuBase {
 public:
     DisplayMenu();
-    ~DisplayMenu();
-    DisplayMenu(const DisplayMenu&) = delete;
-    DisplayMenu& operator=(const DisplayMenu&) = delete;
+    ~DisplayMenu() override;
 
     // Stand-in: builds no items yet.
-    void createMenu();
+    void createMenu() override;
 };
 
 }  // namespace Menu

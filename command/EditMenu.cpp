@@ -2,7 +2,7 @@
 
 namespace Menu {
 
-EditMenu::EditMenu() = default;
+EditMenu::EditMenu() : MenuBase(1) {}
 EditMenu::~EditMenu() = default;
 
 void EditMenu::createMenu() {}

@@ -1,17 +1,17 @@
 #pragma once
 
+#include "command/MenuBase.h"
+
 namespace Menu {
 
-// Stand-in: the edit menu has no items yet. Start-up creates and releases it in its place.
-class EditMenu {
+// Stand-in: the edit menu of the bar has no items yet.
+class EditMenu final : public MenuBase {
 public:
     EditMenu();
-    ~EditMenu();
-    EditMenu(const EditMenu&) = delete;
-    EditMenu& operator=(const EditMenu&) = delete;
+    ~EditMenu() override;
 
     // Stand-in: builds no items yet.
-    void createMenu();
+    void createMenu() override;
 };
 
 }  // namespace Menu

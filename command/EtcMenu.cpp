@@ -2,7 +2,7 @@
 
 namespace Menu {
 
-EtcMenu::EtcMenu() = default;
+EtcMenu::EtcMenu() : MenuBase(4) {}
 EtcMenu::~EtcMenu() = default;
 
 void EtcMenu::createMenu() {}

@@ -1,17 +1,17 @@
 #pragma once
 
+#include "command/MenuBase.h"
+
 namespace Menu {
 
-// Stand-in: the other menu has no items yet. Start-up creates and releases it in its place.
-class EtcMenu {
+// Stand-in: the other menu of the bar has no items yet.
+class EtcMenu final : public MenuBase {
 public:
     EtcMenu();
-    ~EtcMenu();
-    EtcMenu(const EtcMenu&) = delete;
-    EtcMenu& operator=(const EtcMenu&) = delete;
+    ~EtcMenu() override;
 
     // Stand-in: builds no items yet.
-    void createMenu();
+    void createMenu() override;
 };
 
 }  // namespace Menu

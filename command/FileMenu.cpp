@@ -2,7 +2,7 @@
 
 namespace Menu {
 
-FileMenu::FileMenu() = default;
+FileMenu::FileMenu() : MenuBase(0) {}
 FileMenu::~FileMenu() = default;
 
 void FileMenu::createMenu() {}

@@ -1,17 +1,17 @@
 #pragma once
 
+#include "command/MenuBase.h"
+
 namespace Menu {
 
-// Stand-in: the file menu has no items yet. Start-up creates and releases it in its place.
-class FileMenu {
+// Stand-in: the file menu of the bar has no items yet.
+class FileMenu final : public MenuBase {
 public:
     FileMenu();
-    ~FileMenu();
-    FileMenu(const FileMenu&) = delete;
-    FileMenu& operator=(const FileMenu&) = delete;
+    ~FileMenu() override;
 
     // Stand-in: builds no items yet.
-    void createMenu();
+    void createMenu() override;
 };
 
 }  // namespace Menu

@@ -11,7 +11,15 @@ namespace Menu {
 // The five main menus, built in menu-bar order.
 class MainMenu {
 public:
+    // Builds the five menus and gives the bar their build for its rebuilds.
     MainMenu();
+    ~MainMenu();
+    MainMenu(const MainMenu&) = delete;
+    MainMenu& operator=(const MainMenu&) = delete;
+
+    // The five menus in bar order; the order decides which item keeps a default
+    // key that two items share.
+    void createMenus();
 
     FileMenu file;
     EditMenu edit;

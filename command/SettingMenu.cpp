@@ -2,7 +2,7 @@
 
 namespace Menu {
 
-SettingMenu::SettingMenu() = default;
+SettingMenu::SettingMenu() : MenuBase(3) {}
 SettingMenu::~SettingMenu() = default;
 
 void SettingMenu::createMenu() {}

@@ -1,17 +1,17 @@
 #pragma once
 
+#include "command/MenuBase.h"
+
 namespace Menu {
 
-// Stand-in: the setting menu has no items yet. Start-up creates and releases it in its place.
-class SettingMenu {
+// Stand-in: the setting menu of the bar has no items yet.
+class SettingMenu final : public MenuBase {
 public:
     SettingMenu();
-    ~SettingMenu();
-    SettingMenu(const SettingMenu&) = delete;
-    SettingMenu& operator=(const SettingMenu&) = delete;
+    ~SettingMenu() override;
 
     // Stand-in: builds no items yet.
-    void createMenu();
+    void createMenu() override;
 };
 
 }  // namespace Menu

@@ -11,6 +11,7 @@
 #include "core/Text.h"
 #include "core/TranslateService.h"
 #include "platform/ui/MessageBox.h"
+#include "window/ModalWindowScope.h"
 #include "window/WindowService.h"
 
 namespace Dialog {
@@ -32,6 +33,7 @@ int showErrorBoxW(const std::wstring& text, const std::wstring& caption)
     request.icon = Platform::Ui::MessageBoxIcon::Error;
     request.buttons = Platform::Ui::MessageBoxButtons::Ok;
     request.owner = ownerWindow();
+    const Window::ModalWindowScope modal;
     return Platform::Ui::showMessageBox(request);
 }
 

@@ -12,6 +12,7 @@
 #include "platform/os/ErrorCode.h"
 #include "platform/ui/SystemClipboard.h"
 #include "platform/ui/MessageBox.h"
+#include "window/ModalWindowScope.h"
 
 namespace System {
 
@@ -28,6 +29,7 @@ bool reportFailure(const std::exception& error)
     request.text = System::toWideAnsi(error.what());
     request.caption = System::toWideAnsi(Version::kExceptionCaption);
     request.icon = Platform::Ui::MessageBoxIcon::Error;
+    const Window::ModalWindowScope modal;
     Platform::Ui::showMessageBox(request);
     return false;
 }

@@ -13,6 +13,7 @@
 #include "platform/ui/Window.h"
 #include "project/EditService.h"
 #include "window/Shortcut.h"
+#include "window/ToolTips.h"
 
 namespace Window {
 
@@ -333,6 +334,9 @@ void MouseCursor::finishPickColor()
 
 bool MouseCursor::onMove(Platform::Ui::Window& window, std::int32_t x, std::int32_t y)
 {
+    if (!hasLastMove_ || x != lastMoveX_ || y != lastMoveY_) {
+        ToolTips::hideOnMove();
+    }
     if (dragActive_ && currentShape_ == CursorShape::Hidden && moved_) {
         std::int32_t screenX = x;
         std::int32_t screenY = y;
@@ -410,6 +414,7 @@ bool MouseCursor::onMove(Platform::Ui::Window& window, std::int32_t x, std::int3
 
 void MouseCursor::pressBookkeeping(Platform::Ui::Window& window, MessageType type, std::int32_t x, std::int32_t y)
 {
+    ToolTips::hideOnMove();
     if (!window.hasFocus()) {
         window.setFocus();
     }
@@ -531,8 +536,7 @@ bool MouseCursor::keyDown(const Message& message)
     if (focus_ != nullptr) {
         return focus_->onKeyDown(message.key);
     }
-    auto* shortcuts = System::Singleton<Shortcut>::getInstance();
-    return shortcuts != nullptr && shortcuts->execute(message.key);
+    return Shortcut::execute(message.key);
 }
 
 bool MouseCursor::dragOver(Platform::Ui::Window& window, const Message& message, bool drop)
@@ -542,6 +546,9 @@ bool MouseCursor::dragOver(Platform::Ui::Window& window, const Message& message,
     }
     WindowMouse* target =
         hitTest(&window, message.x, message.y, [](WindowMouse& m) { return m.acceptDrop != 0; });
+    if (drop) {
+        ToolTips::hide();
+    }
     if (target != dropHover_) {
         if (WindowMouse* previous = dropHover_) {
             dropHover_ = nullptr;
@@ -670,8 +677,7 @@ bool MouseCursor::procMessage(Platform::Ui::Window& window, const Message& messa
         cancelPickColor();
         bool handled = focus_ != nullptr && focus_->onKeyDown(message.key);
         if (!handled) {
-            auto* shortcuts = System::Singleton<Shortcut>::getInstance();
-            handled = shortcuts != nullptr && shortcuts->execute(message.key);
+            handled = Shortcut::execute(message.key);
         }
         systemKeyHandled_ = handled ? 1 : 0;
         return handled;
@@ -717,6 +723,7 @@ bool MouseCursor::procMessage(Platform::Ui::Window& window, const Message& messa
     case MessageType::Drop:
         return dragOver(window, message, true);
     case MessageType::DragLeave:
+        ToolTips::hide();
         if (WindowMouse* previous = dropHover_) {
             dropHover_ = nullptr;
             previous->onDragLeave();

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "media/RenderTargetWindow.h"
+#include "platform/ui/Window.h"
 #include "window/MouseCursor.h"
+#include "window/ToolTips.h"
 
 namespace Window {
 
@@ -90,6 +92,16 @@ void WindowControl::trackMouseHover()
     if (mouseCursor != nullptr) {
         mouseCursor->trackMouseHover(this);
     }
+}
+
+void WindowControl::showToolTip(const std::wstring& text)
+{
+    std::int32_t x = clippedRect.x + clippedRect.width + 2;
+    std::int32_t y = clippedRect.y;
+    if (window != nullptr) {
+        window->clientToScreen(x, y);
+    }
+    ToolTips::show({x, y}, text, 0);
 }
 
 WindowControlList::WindowControlList(Media::RenderTargetWindow* host, const WindowRect* source, const WindowRect* clip,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "window/WindowMouse.h"
@@ -36,6 +37,8 @@ public:
     void setRect(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom);
     // Arms the hover message again while this is the hovered target.
     void trackMouseHover();
+    // The tooltip beside the control's right edge, until something hides it.
+    void showToolTip(const std::wstring& text);
 
     WindowControlList* list;
     // The visible part: the rectangle the dispatcher hit-tests.

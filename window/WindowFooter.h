@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "media/resource/ResourceService.h"
+
 namespace Platform::Ui {
 class Window;
 }
@@ -15,26 +17,37 @@ class RenderTargetWindow;
 
 namespace Window {
 
-// Status strip along the bottom of the main window, drawn into its render target.
-// Stand-in beyond its band: no texts are drawn and no taskbar progress is shown.
-class WindowFooter {
+// Status strip along the bottom of the main window, drawn into its render
+// target: a left and a right text, or while a long operation runs its status
+// text over a progress bar, with the wait cursor. The desktop has no taskbar
+// progress, so none is shown there.
+class WindowFooter : public Resource::FontResource {
 public:
     explicit WindowFooter(Platform::Ui::Window& window);
 
-    // Shows the text, followed by the extra text after a space; an empty text clears it.
+    // Each given text that differs replaces the stored one; a change repaints.
+    void setText(const std::optional<std::wstring>& left, const std::optional<std::wstring>& right);
+    // The text is translated and followed by the extra text after a space; an
+    // empty text ends the status display. The footer shows the change at once.
     void setStatus(const std::wstring& text, const std::optional<std::wstring>& extra, double progress);
+
     const std::wstring& getStatus() const { return status_; }
     double getProgress() const { return progress_; }
+    const std::wstring& getLeftText() const { return left_; }
+    const std::wstring& getRightText() const { return right_; }
 
-    // Draws the strip's band: "Footer", or while a status shows "FooterProgress"
-    // with the part done in its second colour.
+    // Draws the strip into the rectangle, clipped to it.
     void paint(Media::RenderTargetWindow& target, std::int32_t left, std::int32_t top, std::int32_t right,
                std::int32_t bottom);
-    // Called when the strip must be drawn again.
+    // Draws the strip into the window's target; the owner fills it.
     std::function<void()> repaint;
 
 private:
+    void repaintAtOnce();
+
     Platform::Ui::Window& window_;
+    std::wstring left_;
+    std::wstring right_;
     std::wstring status_;
     double progress_ = 0.0;
 };

@@ -283,6 +283,9 @@ bool WindowService::windowProc(Platform::Ui::Window& window, const Platform::Ui:
     case MessageType::Command:
         runCommand(message.key);
         return true;
+    case MessageType::InitMenuPopup:
+        refreshMenus();
+        return true;
     default:
         return window.defaultProc(message);
     }

@@ -1,12 +1,9 @@
 #include "platform/ui/EventTranslation.h"
 
 #include <QContextMenuEvent>
-#include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QMimeData>
 #include <QMouseEvent>
-#include <QUrl>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -150,30 +147,6 @@ void translateKey(const QKeyEvent& event, TranslationState& state, std::vector<M
     }
 }
 
-void translateDrop(const QEvent& event, double ratio, TranslationState& state, std::vector<Message>& out)
-{
-    Message message;
-    if (event.type() == QEvent::DragLeave) {
-        message.type = MessageType::DragLeave;
-        out.push_back(message);
-        return;
-    }
-    const auto& drop = static_cast<const QDropEvent&>(event);
-    state.drop = DropData{};
-    if (const QMimeData* mime = drop.mimeData(); mime != nullptr && mime->hasUrls()) {
-        for (const QUrl& url : mime->urls()) {
-            if (url.isLocalFile()) {
-                state.drop.files.push_back(url.toLocalFile().toStdWString());
-            }
-        }
-    }
-    message.type = event.type() == QEvent::Drop ? MessageType::Drop : MessageType::DragOver;
-    message.x = toDevice(drop.position().x(), ratio);
-    message.y = toDevice(drop.position().y(), ratio);
-    message.drop = &state.drop;
-    out.push_back(message);
-}
-
 }  // namespace
 
 void translateEvent(const QEvent& event, double pixelRatio, TranslationState& state, std::vector<Message>& out)
@@ -238,12 +211,6 @@ void translateEvent(const QEvent& event, double pixelRatio, TranslationState& st
         out.push_back(message);
         return;
     }
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-    case QEvent::Drop:
-    case QEvent::DragLeave:
-        translateDrop(event, pixelRatio, state, out);
-        return;
     case QEvent::Leave: {
         Message message;
         message.type = MessageType::MouseLeave;

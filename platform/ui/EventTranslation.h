@@ -17,8 +17,6 @@ struct TranslationState {
     std::map<int, std::uint64_t> keyHandledUntil;
     // Whether a composition is under way (its start is a message of its own).
     bool composing = false;
-    // The window's drop record, lent to the drop messages.
-    DropData drop;
 };
 
 // Translates one Qt event of a window into the messages it means, in order

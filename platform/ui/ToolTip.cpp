@@ -2,38 +2,13 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QMouseEvent>
-#include <QPointer>
+#include <QLabel>
 #include <QScreen>
-#include <QToolTip>
+#include <QThread>
+
+#include <cstdlib>
 
 namespace Platform::Ui {
-
-namespace {
-
-// Hides the tooltip at the first mouse move after it was shown, then goes.
-class HideOnMove final : public QObject {
-public:
-    explicit HideOnMove(QPoint shownAt) : shownAt_(shownAt) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::MouseMove &&
-            static_cast<QMouseEvent*>(event)->globalPosition().toPoint() != shownAt_) {
-            QToolTip::hideText();
-            deleteLater();
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QPoint shownAt_;
-};
-
-QPointer<HideOnMove> hideOnMove;
-
-}  // namespace
 
 ScreenPoint cursorPosition()
 {
@@ -43,25 +18,83 @@ ScreenPoint cursorPosition()
 
 int cursorHeight()
 {
-    // The toolkit does not tell the size of the system's cursor image; this is
-    // the size most cursor themes use at 96 dpi, scaled like the screen.
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const double scale = screen ? screen->logicalDotsPerInchY() / 96.0 : 1.0;
-    return static_cast<int>(32 * scale + 0.5);
+    int size = 32;
+    if (const char* text = std::getenv("XCURSOR_SIZE"); text != nullptr) {
+        char* end = nullptr;
+        const long value = std::strtol(text, &end, 10);
+        if (end != text && *end == '\0' && value > 0 && value <= 1024) {
+            size = static_cast<int>(value);
+        }
+    }
+    const QScreen* screen = QGuiApplication::instance() != nullptr ? QGuiApplication::primaryScreen() : nullptr;
+    const double ratio = screen != nullptr ? screen->devicePixelRatio() : 1.0;
+    return static_cast<int>(size * ratio + 0.5);
 }
 
-void showToolTip(const std::wstring& text, ScreenPoint point, int durationMs)
+ToolTipWindow::ToolTipWindow() : label_(new QLabel(nullptr, Qt::ToolTip | Qt::FramelessWindowHint))
 {
-    if (QApplication::instance() == nullptr) {
-        return;
+    label_->setObjectName(QStringLiteral("quelmo2ToolTip"));
+    label_->setWordWrap(false);
+    label_->setTextFormat(Qt::PlainText);
+    label_->setForegroundRole(QPalette::ToolTipText);
+    label_->setBackgroundRole(QPalette::ToolTipBase);
+    label_->setAutoFillBackground(true);
+    label_->setMargin(2);
+    label_->setFrameStyle(QFrame::Box | QFrame::Plain);
+    label_->setAttribute(Qt::WA_ShowWithoutActivating, true);
+    label_->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+}
+
+Os::HResult ToolTipWindow::create(std::unique_ptr<ToolTipWindow>& window)
+{
+    // The toolkit aborts the process on a widget made without its application or off its thread.
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (app == nullptr || QThread::currentThread() != app->thread()) {
+        return Os::kFail;
     }
-    delete hideOnMove.data();
-    const QPoint at(point.x, point.y);
-    QToolTip::showText(at, QString::fromStdWString(text), nullptr, QRect(), durationMs);
-    if (durationMs < 0) {
-        hideOnMove = new HideOnMove(QCursor::pos());
-        qApp->installEventFilter(hideOnMove.data());
+    window.reset(new ToolTipWindow());
+    return Os::kOk;
+}
+
+ToolTipWindow::~ToolTipWindow()
+{
+    // A widget outliving the toolkit's application is left to the process's end.
+    if (QCoreApplication::instance() != nullptr) {
+        delete label_;
     }
+}
+
+void ToolTipWindow::setText(const std::wstring& text)
+{
+    label_->setText(QString::fromStdWString(text));
+    // Not adjustSize: that keeps a window within part of the screen, wrapping or cutting the text.
+    label_->resize(label_->sizeHint());
+}
+
+std::wstring ToolTipWindow::text() const
+{
+    return label_->text().toStdWString();
+}
+
+void ToolTipWindow::move(ScreenPoint point)
+{
+    label_->move(point.x, point.y);
+}
+
+void ToolTipWindow::setVisible(bool shown)
+{
+    label_->setVisible(shown);
+}
+
+bool ToolTipWindow::isVisible() const
+{
+    return label_->isVisible();
+}
+
+ScreenRect ToolTipWindow::rect() const
+{
+    const QRect g = label_->frameGeometry();
+    return {g.x(), g.y(), g.width(), g.height()};
 }
 
 }  // namespace Platform::Ui

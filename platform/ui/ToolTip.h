@@ -1,6 +1,12 @@
 #pragma once
 
+#include <memory>
 #include <string>
+
+#include "platform/os/ErrorCode.h"
+#include "platform/ui/Screen.h"
+
+class QLabel;
 
 namespace Platform::Ui {
 
@@ -10,11 +16,34 @@ struct ScreenPoint {
 };
 
 ScreenPoint cursorPosition();
-// The height of the mouse cursor's image in device pixels.
+// The height of the mouse cursor's image in device pixels: the cursor theme's
+// size (XCURSOR_SIZE) when set, else 32, times the screen's pixel ratio.
 int cursorHeight();
 
-// Shows a tooltip at a screen point for that many milliseconds; with -1 it
-// hides on the next mouse move over the program's windows.
-void showToolTip(const std::wstring& text, ScreenPoint point, int durationMs);
+// The program's one tooltip window: a borderless label that shows its text
+// without wrapping, stays where it is placed and hides only when told (the
+// toolkit's own tooltip hides by rules of its own).
+class ToolTipWindow {
+public:
+    // Refused with kFail where no widget can be made: without the toolkit's
+    // application object or off its thread.
+    static Os::HResult create(std::unique_ptr<ToolTipWindow>& window);
+    ~ToolTipWindow();
+    ToolTipWindow(const ToolTipWindow&) = delete;
+    ToolTipWindow& operator=(const ToolTipWindow&) = delete;
+
+    // The window takes the size of the text.
+    void setText(const std::wstring& text);
+    std::wstring text() const;
+    // Top-left corner on the desktop.
+    void move(ScreenPoint point);
+    void setVisible(bool shown);
+    bool isVisible() const;
+    ScreenRect rect() const;
+
+private:
+    ToolTipWindow();
+    QLabel* label_;
+};
 
 }  // namespace Platform::Ui

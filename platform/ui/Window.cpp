@@ -15,6 +15,7 @@
 #include <chrono>
 
 #include "platform/ui/Cursors.h"
+#include "platform/ui/DropTarget.h"
 #include "platform/ui/EventTranslation.h"
 
 namespace Platform::Ui {
@@ -154,9 +155,9 @@ private:
 struct Window::Impl {
     ManagerWidget* widget = nullptr;
     QMenuBar* menuBar = nullptr;
-    std::vector<QMenu*> menus;
     std::wstring status;
     TranslationState translation;
+    DropTarget dropTarget;
     QTimer hover;
     bool hoverArmed = false;
     // Restarting a timer on every move costs more than the move; the timer
@@ -242,6 +243,25 @@ bool Window::isMaximized() const
 bool Window::isMinimized() const
 {
     return impl_->widget->isMinimized();
+}
+
+void Window::setEnabled(bool enabled)
+{
+    impl_->widget->setEnabled(enabled);
+    if (!enabled) {
+        // The toolkit disables a widget's windows with it; a box already open
+        // over this window must keep taking input.
+        for (QWidget* child : impl_->widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (child->isWindow() && !child->testAttribute(Qt::WA_ForceDisabled)) {
+                child->setEnabled(true);
+            }
+        }
+    }
+}
+
+bool Window::isEnabled() const
+{
+    return impl_->widget->isEnabled();
 }
 
 void Window::setGeometry(const Geometry& geometry)
@@ -359,8 +379,17 @@ void Window::handleEvent(const QEvent& event)
     std::vector<Message>& messages = impl_->handling == 0 ? impl_->messages : nestedMessages;
     messages.clear();
     const double ratio = devicePixelRatio();
-    translateEvent(event, ratio, impl_->translation, messages);
+    const bool drag = event.type() == QEvent::DragEnter || event.type() == QEvent::DragMove ||
+                      event.type() == QEvent::Drop || event.type() == QEvent::DragLeave;
+    if (drag) {
+        impl_->dropTarget.translate(event, ratio, messages);
+    } else {
+        translateEvent(event, ratio, impl_->translation, messages);
+    }
     if (messages.empty()) {
+        if (drag) {
+            impl_->dropTarget.answer(const_cast<QEvent&>(event));
+        }
         return;
     }
     const int top = static_cast<int>(menuBarHeight(impl_->menuBar) * ratio);
@@ -429,13 +458,8 @@ void Window::handleEvent(const QEvent& event)
     }
     impl_->destroyed = outer;
     --impl_->handling;
-    if (event.type() == QEvent::DragEnter || event.type() == QEvent::DragMove || event.type() == QEvent::Drop) {
-        auto& drop = const_cast<QDropEvent&>(static_cast<const QDropEvent&>(event));
-        if (impl_->translation.drop.accepted) {
-            drop.acceptProposedAction();
-        } else {
-            drop.ignore();
-        }
+    if (drag) {
+        impl_->dropTarget.answer(const_cast<QEvent&>(event));
     }
 }
 
@@ -569,35 +593,39 @@ void Window::hoverElapsed()
     sendMessage(message);
 }
 
-void Window::setMenuBar(const std::vector<std::wstring>& captions)
+void Window::setMenuBar(QMenuBar* bar)
 {
-    if (impl_->menuBar == nullptr) {
-        impl_->menuBar = new QMenuBar(impl_->widget);
-        impl_->widget->layout()->setMenuBar(impl_->menuBar);
+    if (impl_->menuBar == bar) {
+        return;
     }
-    impl_->menuBar->clear();
-    impl_->menus.clear();
-    for (const std::wstring& caption : captions) {
-        impl_->menus.push_back(impl_->menuBar->addMenu(QString::fromStdWString(caption)));
+    impl_->menuBar = bar;
+    if (bar != nullptr) {
+        impl_->widget->layout()->setMenuBar(bar);
+        // Its maker may destroy it before the window goes.
+        QObject::connect(bar, &QObject::destroyed, impl_->widget, [this, bar] {
+            if (impl_->menuBar == bar) {
+                impl_->menuBar = nullptr;
+            }
+        });
+        bar->show();
     }
 }
 
 void Window::setMenuEnabled(int position, bool enabled)
 {
     if (position >= 0 && position < menuCount()) {
-        impl_->menus[static_cast<std::size_t>(position)]->menuAction()->setEnabled(enabled);
+        impl_->menuBar->actions()[position]->setEnabled(enabled);
     }
 }
 
 bool Window::isMenuEnabled(int position) const
 {
-    return position >= 0 && position < menuCount() &&
-           impl_->menus[static_cast<std::size_t>(position)]->menuAction()->isEnabled();
+    return position >= 0 && position < menuCount() && impl_->menuBar->actions()[position]->isEnabled();
 }
 
 int Window::menuCount() const
 {
-    return static_cast<int>(impl_->menus.size());
+    return impl_->menuBar != nullptr ? static_cast<int>(impl_->menuBar->actions().size()) : 0;
 }
 
 QWidget* Window::widget() const

@@ -8,6 +8,7 @@
 #include "platform/ui/WindowMessage.h"
 
 class QEvent;
+class QMenuBar;
 class QWidget;
 
 namespace Platform::Ui {
@@ -49,6 +50,10 @@ public:
     bool isVisible() const;
     bool isMaximized() const;
     bool isMinimized() const;
+    // A disabled window takes no input and no drops; it stays as visible as it
+    // was, and the windows it owns keep their own state.
+    void setEnabled(bool enabled);
+    bool isEnabled() const;
     // Placement of the window's client area on the desktop, in the toolkit's pixels.
     struct Geometry {
         int x = 0;
@@ -99,8 +104,8 @@ public:
     void trackMouseHover(bool armed);
     bool isHoverTracked() const;
 
-    // A bar of top menus, each given by its caption.
-    void setMenuBar(const std::vector<std::wstring>& captions);
+    // Shows the bar above the drawing area; the window owns it from then on.
+    void setMenuBar(QMenuBar* bar);
     void setMenuEnabled(int position, bool enabled);
     bool isMenuEnabled(int position) const;
     int menuCount() const;

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "panel/property/EffectItemCheckControl.h"
 #include "panel/property/SettingComponent.h"
 #include "project/ProjectHooks.h"
+#include "window/WindowHooks.h"
 #include "QtApplication.h"
 
 namespace {
@@ -48,6 +50,7 @@ protected:
     System::ScopedHooks<Media::MediaHooks> media{Media::mediaHooks()};
     System::ScopedHooks<Edit::ProjectHooks> project{Edit::projectHooks()};
     System::ScopedHooks<Effect::EffectHooks> effect{Effect::effectHooks()};
+    System::ScopedHooks<Window::WindowHooks> window{Window::windowHooks()};
 };
 
 TEST_F(HooksTest, TheProgramFillsEveryHookOfEveryFolder)
@@ -124,6 +127,34 @@ TEST_F(HooksTest, TheProgramFillsEveryHookOfEveryFolder)
         {"loadEffectAlias", bool(e.loadEffectAlias)},
         {"makeItemControl", bool(e.makeItemControl)},
     });
+    const Window::WindowHooks& w = *window;
+    expectAllFilled<Window::WindowHooks>({
+        {"showExceptionText", bool(w.showExceptionText)},
+        {"showError", bool(w.showError)},
+    });
+}
+
+// A menu or key command's exception reaches the real error box under the
+// exception caption, its text as it is: the program goes on, so no sentence
+// about ending it follows.
+TEST_F(HooksTest, CommandErrorsReachTheErrorBoxWithoutTheClosingSentence)
+{
+    using namespace Platform::Ui;
+    App::fillHooks();
+    std::vector<MessageBoxRequest> shown;
+    setMessageBoxSink([&](const MessageBoxRequest& request) {
+        shown.push_back(request);
+        return kResultOk;
+    });
+    Window::runCommandShowingErrors([] { throw std::runtime_error("command failure."); });
+    window->showError(L"not saved.");
+    setMessageBoxSink({});
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].text, L"command failure.");
+    EXPECT_EQ(shown[0].caption, L"Quelmo Vantor2 [2.0.0] : Application Exception");
+    EXPECT_EQ(shown[0].icon, MessageBoxIcon::Error);
+    EXPECT_EQ(shown[1].text, L"not saved.");
+    EXPECT_EQ(shown[1].caption, L"Quelmo Vantor2");
 }
 
 TEST_F(HooksTest, ServicesThatDoNotExistAnswerAsIfTheyHadNothingToOffer)

@@ -591,7 +591,9 @@ TEST_F(MouseCursorTest, DropsReachTheTargetThatTakesThem)
     text.setText("no file");
     QDragMoveEvent empty(QPoint(50, 50), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
     send(empty);
-    EXPECT_EQ(calls, (std::vector<std::string>{"list:dragover 50,50 1", "list:dragleave", "list:drop 20,30 /tmp/a.png"}));
+    // The drop ends the drag: the target hears it leave.
+    EXPECT_EQ(calls, (std::vector<std::string>{"list:dragover 50,50 1", "list:dragleave", "list:drop 20,30 /tmp/a.png",
+                                               "list:dragleave"}));
 }
 
 // A destroyed target leaves no reference behind.

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <memory>
+#include <string>
+
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QFontMetrics>
+#include <QScreen>
 #include <QMouseEvent>
-#include <QToolTip>
 #include <QWidget>
 #include <QWindow>
 
@@ -25,37 +29,61 @@ void moveMouse(QWidget& widget, QPointF global)
     QApplication::sendEvent(&widget, &move);
 }
 
-// The toolkit hides a tooltip after a short fade; a hang guard, not a limit.
-bool waitHidden()
-{
-    QElapsedTimer guard;
-    guard.start();
-    while (QToolTip::isVisible() && guard.elapsed() < 10000) {
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
-    return !QToolTip::isVisible();
-}
-
-// A tooltip with no duration stays until the mouse moves, then goes.
-TEST(ToolTipTest, WithoutADurationItHidesOnTheNextMouseMove)
+// The tip stays where it was put, one line per line of its text, until it is
+// told to go: neither a mouse move nor the toolkit's own tooltip rules hide it.
+TEST(ToolTipWindowTest, StaysWherePlacedUnwrappedUntilHidden)
 {
     TestSupport::ensureQtApplication();
+    std::unique_ptr<Platform::Ui::ToolTipWindow> tip;
+    ASSERT_EQ(Platform::Ui::ToolTipWindow::create(tip), Platform::Os::kOk);
+    const std::wstring longLine(200, L'あ');
+    tip->setText(longLine + L"\n2行目");
+    tip->move({40, 60});
+    tip->setVisible(true);
+    EXPECT_EQ(tip->text(), longLine + L"\n2行目");
+    const Platform::Ui::ScreenRect placed = tip->rect();
+    EXPECT_EQ(placed.x, 40);
+    EXPECT_EQ(placed.y, 60);
+    const QFontMetrics metrics(QApplication::font("QLabel"));
+    EXPECT_GE(placed.width, metrics.horizontalAdvance(QString::fromStdWString(longLine))) << "not wrapped";
+    EXPECT_LT(placed.height, 4 * metrics.lineSpacing()) << "two lines only";
+
     QWidget widget;
     widget.resize(100, 100);
     widget.show();
-    const Platform::Ui::ScreenPoint cursor = Platform::Ui::cursorPosition();
-    Platform::Ui::showToolTip(L"情報", {cursor.x, cursor.y + Platform::Ui::cursorHeight()}, -1);
-    ASSERT_TRUE(QToolTip::isVisible());
-    EXPECT_EQ(QToolTip::text().toStdWString(), L"情報");
-
-    moveMouse(widget, QPointF(cursor.x + 5, cursor.y + 5));
-    EXPECT_TRUE(waitHidden());
+    moveMouse(widget, QPointF(45, 65));
+    QApplication::processEvents();
+    EXPECT_TRUE(tip->isVisible());
+    tip->setVisible(false);
+    EXPECT_FALSE(tip->isVisible());
 }
 
-TEST(ToolTipTest, TheCursorHasAHeight)
+// The cursor theme's size when the environment names one, else 32; a value
+// that is no size is ignored.
+TEST(ToolTipWindowTest, CursorHeightFollowsTheCursorTheme)
 {
     TestSupport::ensureQtApplication();
-    EXPECT_GT(Platform::Ui::cursorHeight(), 0);
+    const char* saved = std::getenv("XCURSOR_SIZE");
+    const std::string restore = saved != nullptr ? saved : "";
+    const double ratio = QGuiApplication::primaryScreen()->devicePixelRatio();
+    const struct {
+        const char* value;
+        int size;
+    } cases[] = {{nullptr, 32}, {"48", 48}, {"24", 24}, {"big", 32}, {"0", 32}, {"-5", 32}, {"", 32}};
+    for (const auto& c : cases) {
+        if (c.value == nullptr) {
+            unsetenv("XCURSOR_SIZE");
+        } else {
+            setenv("XCURSOR_SIZE", c.value, 1);
+        }
+        EXPECT_EQ(Platform::Ui::cursorHeight(), static_cast<int>(c.size * ratio + 0.5))
+            << (c.value != nullptr ? c.value : "(unset)");
+    }
+    if (saved != nullptr) {
+        setenv("XCURSOR_SIZE", restore.c_str(), 1);
+    } else {
+        unsetenv("XCURSOR_SIZE");
+    }
 }
 
 // The state follows what the window system reported last; without the toolkit nothing is held.

@@ -1,0 +1,393 @@
+#include "platform/ui/Menu.h"
+
+#include <QActionGroup>
+#include <QCursor>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QVariant>
+
+#include "platform/ui/GuiApplication.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowMessage.h"
+
+namespace Platform::Ui {
+
+QAction* findCommandAction(QWidget* menu, std::int32_t id);
+
+struct MenuHandle::Guard {
+    QPointer<QWidget> widget;
+};
+
+MenuHandle::MenuHandle(QWidget* widget)
+{
+    if (widget != nullptr) {
+        guard_ = std::make_shared<Guard>(Guard{widget});
+    }
+}
+
+QWidget* MenuHandle::widget() const
+{
+    return guard_ ? guard_->widget.data() : nullptr;
+}
+
+namespace {
+
+const char* const kCommandProperty = "quelmo2Command";
+
+std::int32_t commandOf(const QAction* action)
+{
+    const QVariant value = action->property(kCommandProperty);
+    return value.isValid() ? value.toInt() : 0;
+}
+
+// The window whose bar holds the menu; null for a context menu.
+Window* barWindowOf(QWidget* widget)
+{
+    for (; widget != nullptr; widget = widget->parentWidget()) {
+        if (qobject_cast<QMenuBar*>(widget) != nullptr) {
+            return Window::fromWidget(widget->parentWidget());
+        }
+        if (qobject_cast<QMenu*>(widget) == nullptr) {
+            return nullptr;
+        }
+    }
+    return nullptr;
+}
+
+void sendToBarWindow(QWidget* menu, MessageType type, std::int32_t id)
+{
+    if (Window* window = barWindowOf(menu)) {
+        Message message;
+        message.type = type;
+        message.key = id;
+        // No exception may cross the toolkit; one that escapes ends the loop.
+        runGuarded([window, &message] { window->sendMessage(message); });
+    }
+}
+
+struct Found {
+    QWidget* menu = nullptr;
+    QAction* action = nullptr;
+};
+
+Found findCommand(QWidget* menu, std::int32_t id)
+{
+    if (menu == nullptr || id == 0) {
+        return {};
+    }
+    for (QAction* action : menu->actions()) {
+        if (QMenu* sub = action->menu()) {
+            if (Found found = findCommand(sub, id); found.action != nullptr) {
+                return found;
+            }
+        } else if (!action->isSeparator() && commandOf(action) == id) {
+            return {menu, action};
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+QAction* findCommandAction(QWidget* menu, std::int32_t id)
+{
+    return findCommand(menu, id).action;
+}
+
+namespace {
+
+QAction* actionAt(MenuHandle menu, int position)
+{
+    QWidget* widget = menu.widget();
+    if (widget == nullptr || position < 0) {
+        return nullptr;
+    }
+    const QList<QAction*> actions = widget->actions();
+    return position < actions.size() ? actions[position] : nullptr;
+}
+
+QMenu* makeMenu(QWidget* parent)
+{
+    auto* menu = new QMenu(parent);
+    menu->setSeparatorsCollapsible(false);
+    menu->setToolTipsVisible(false);
+    QObject::connect(menu, &QMenu::aboutToShow, menu,
+                     [menu] { sendToBarWindow(menu, MessageType::InitMenuPopup, 0); });
+    return menu;
+}
+
+}  // namespace
+
+MenuHandle createMenuBar()
+{
+    auto* bar = new QMenuBar();
+    bar->setNativeMenuBar(false);
+    return MenuHandle(bar);
+}
+
+MenuHandle createPopupMenu()
+{
+    return MenuHandle(makeMenu(nullptr));
+}
+
+void destroyMenu(MenuHandle menu)
+{
+    delete menu.widget();
+}
+
+bool insertSubMenu(MenuHandle parent, int position, MenuHandle child, const std::wstring& caption)
+{
+    QWidget* owner = parent.widget();
+    auto* sub = qobject_cast<QMenu*>(child.widget());
+    if (owner == nullptr || sub == nullptr || sub == owner) {
+        return false;
+    }
+    sub->setParent(owner, sub->windowFlags());
+    sub->setTitle(QString::fromStdWString(caption));
+    QAction* before = actionAt(parent, position);
+    owner->insertAction(before, sub->menuAction());
+    return true;
+}
+
+bool appendItem(MenuHandle menu, std::int32_t commandId, const std::wstring& caption)
+{
+    QWidget* owner = menu.widget();
+    if (owner == nullptr) {
+        return false;
+    }
+    auto* action = new QAction(QString::fromStdWString(caption), owner);
+    action->setProperty(kCommandProperty, QVariant(static_cast<qint32>(commandId)));
+    // Shown only; the program's key table runs the commands.
+    action->setShortcutContext(Qt::WidgetShortcut);
+    QObject::connect(action, &QAction::triggered, owner,
+                     [owner, commandId] { sendToBarWindow(owner, MessageType::Command, commandId); });
+    owner->addAction(action);
+    return true;
+}
+
+bool appendSeparator(MenuHandle menu)
+{
+    QWidget* owner = menu.widget();
+    if (owner == nullptr) {
+        return false;
+    }
+    auto* action = new QAction(owner);
+    action->setSeparator(true);
+    owner->addAction(action);
+    return true;
+}
+
+int itemCount(MenuHandle menu)
+{
+    QWidget* widget = menu.widget();
+    return widget == nullptr ? -1 : static_cast<int>(widget->actions().size());
+}
+
+bool deleteItemAt(MenuHandle menu, int position)
+{
+    QAction* action = actionAt(menu, position);
+    if (action == nullptr) {
+        return false;
+    }
+    QMenu* sub = action->menu();
+    if (sub != nullptr && sub->parentWidget() == menu.widget()) {
+        delete sub;  // takes its opening item along
+        return true;
+    }
+    menu.widget()->removeAction(action);
+    if (action->parent() == menu.widget()) {
+        delete action;
+    }
+    return true;
+}
+
+MenuHandle subMenuAt(MenuHandle menu, int position)
+{
+    QAction* action = actionAt(menu, position);
+    return MenuHandle(action != nullptr ? action->menu() : nullptr);
+}
+
+std::optional<std::wstring> itemText(MenuHandle menu, std::int32_t commandId)
+{
+    const Found found = findCommand(menu.widget(), commandId);
+    if (found.action == nullptr) {
+        return std::nullopt;
+    }
+    return found.action->text().toStdWString();
+}
+
+bool setItemText(MenuHandle menu, std::int32_t commandId, const std::wstring& text)
+{
+    const Found found = findCommand(menu.widget(), commandId);
+    if (found.action == nullptr) {
+        return false;
+    }
+    found.action->setText(QString::fromStdWString(text));
+    return true;
+}
+
+bool setItemEnabled(MenuHandle menu, std::int32_t commandId, bool enabled)
+{
+    const Found found = findCommand(menu.widget(), commandId);
+    if (found.action == nullptr) {
+        return false;
+    }
+    found.action->setEnabled(enabled);
+    return true;
+}
+
+bool isItemEnabled(MenuHandle menu, std::int32_t commandId)
+{
+    const Found found = findCommand(menu.widget(), commandId);
+    return found.action != nullptr && found.action->isEnabled();
+}
+
+bool setItemChecked(MenuHandle menu, std::int32_t commandId, bool checked)
+{
+    const Found found = findCommand(menu.widget(), commandId);
+    if (found.action == nullptr) {
+        return false;
+    }
+    found.action->setCheckable(true);
+    found.action->setChecked(checked);
+    return true;
+}
+
+bool isItemChecked(MenuHandle menu, std::int32_t commandId)
+{
+    const Found found = findCommand(menu.widget(), commandId);
+    return found.action != nullptr && found.action->isChecked();
+}
+
+bool setItemRadio(MenuHandle menu, std::int32_t commandId)
+{
+    const Found found = findCommand(menu.widget(), commandId);
+    if (found.action == nullptr) {
+        return false;
+    }
+    auto* group = found.menu->findChild<QActionGroup*>(QString(), Qt::FindDirectChildrenOnly);
+    if (group == nullptr) {
+        group = new QActionGroup(found.menu);
+        group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    }
+    found.action->setCheckable(true);
+    group->addAction(found.action);
+    return true;
+}
+
+bool isItemRadio(MenuHandle menu, std::int32_t commandId)
+{
+    const Found found = findCommand(menu.widget(), commandId);
+    return found.action != nullptr && found.action->actionGroup() != nullptr;
+}
+
+bool setPositionEnabled(MenuHandle menu, int position, bool enabled)
+{
+    QAction* action = actionAt(menu, position);
+    if (action == nullptr) {
+        return false;
+    }
+    action->setEnabled(enabled);
+    return true;
+}
+
+bool isPositionEnabled(MenuHandle menu, int position)
+{
+    QAction* action = actionAt(menu, position);
+    return action != nullptr && action->isEnabled();
+}
+
+bool setPositionText(MenuHandle menu, int position, const std::wstring& text)
+{
+    QAction* action = actionAt(menu, position);
+    if (action == nullptr) {
+        return false;
+    }
+    action->setText(QString::fromStdWString(text));
+    return true;
+}
+
+std::wstring positionText(MenuHandle menu, int position)
+{
+    QAction* action = actionAt(menu, position);
+    return action != nullptr ? action->text().toStdWString() : std::wstring();
+}
+
+std::int32_t positionCommand(MenuHandle menu, int position)
+{
+    QAction* action = actionAt(menu, position);
+    return action != nullptr && action->menu() == nullptr ? commandOf(action) : 0;
+}
+
+bool isSeparatorAt(MenuHandle menu, int position)
+{
+    QAction* action = actionAt(menu, position);
+    return action != nullptr && action->isSeparator();
+}
+
+void setWindowMenuBar(Window& window, MenuHandle bar)
+{
+    window.setMenuBar(qobject_cast<QMenuBar*>(bar.widget()));
+}
+
+void cursorScreenPosition(int& x, int& y)
+{
+    const QPoint point = QCursor::pos();
+    x = point.x();
+    y = point.y();
+}
+
+std::int32_t trackPopupMenu(MenuHandle menu, Window* owner)
+{
+    auto* popup = qobject_cast<QMenu*>(menu.widget());
+    if (popup == nullptr) {
+        return 0;
+    }
+    if (owner != nullptr && popup->parentWidget() == nullptr) {
+        // A transient of the main window, so the window manager keeps it above it.
+        popup->setParent(owner->widget(), popup->windowFlags());
+    }
+    QAction* chosen = popup->exec(QCursor::pos());
+    return chosen != nullptr ? commandOf(chosen) : 0;
+}
+
+}  // namespace Platform::Ui
+
+namespace Platform::Ui {
+
+bool triggerItem(MenuHandle menu, std::int32_t commandId)
+{
+    QAction* action = findCommandAction(menu.widget(), commandId);
+    if (action == nullptr || !action->isEnabled()) {
+        return false;
+    }
+    action->trigger();
+    return true;
+}
+
+bool hasToolkitShortcut(MenuHandle menu, int position)
+{
+    QWidget* widget = menu.widget();
+    if (widget == nullptr || position < 0 || position >= widget->actions().size()) {
+        return false;
+    }
+    return !widget->actions()[position]->shortcuts().isEmpty();
+}
+
+bool popupBarMenu(MenuHandle bar, int position)
+{
+    QWidget* widget = bar.widget();
+    if (widget == nullptr || position < 0 || position >= widget->actions().size()) {
+        return false;
+    }
+    QMenu* sub = widget->actions()[position]->menu();
+    if (sub == nullptr) {
+        return false;
+    }
+    // Opening a menu of the bar: aboutToShow runs the refresh.
+    sub->popup(widget->mapToGlobal(QPoint(0, widget->height())));
+    return true;
+}
+
+}  // namespace Platform::Ui

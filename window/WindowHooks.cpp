@@ -1,0 +1,27 @@
+#include "window/WindowHooks.h"
+
+#include <exception>
+
+#include "core/Log.h"
+
+namespace Window {
+
+WindowHooks& windowHooks()
+{
+    static WindowHooks hooks;
+    return hooks;
+}
+
+void runCommandShowingErrors(const std::function<void()>& command)
+{
+    try {
+        command();
+    } catch (const std::exception& error) {
+        System::Log::error("Dialog::showException", "show exception dialog.\n%s", error.what());
+        if (const auto& show = windowHooks().showExceptionText) {
+            show(error.what());
+        }
+    }
+}
+
+}  // namespace Window

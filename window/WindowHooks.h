@@ -1,0 +1,24 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace Window {
+
+// Everything the window framework calls above itself. The program fills every
+// entry once, before start-up (app/); left empty, the text is only logged.
+struct WindowHooks {
+    // The error box under the exception caption, without the closing sentence
+    // of the loop's exception box: the program goes on.
+    std::function<void(const std::string& text)> showExceptionText;
+    // The error box of the dialogs, logged there.
+    std::function<void(const std::wstring& text)> showError;
+};
+
+WindowHooks& windowHooks();
+
+// Runs a menu or key command. An exception it raises is logged and shown, and
+// the loop goes on; only one that escapes the loop ends the program.
+void runCommandShowingErrors(const std::function<void()>& command);
+
+}  // namespace Window
