@@ -25,6 +25,8 @@
 
 namespace SectionTest {
 
+using Lines = std::vector<std::string>;
+
 // Slot calls as "slot layer", one list for the render thread, one for the object thread.
 struct SlotLog {
     std::thread::id renderThread = std::this_thread::get_id();
