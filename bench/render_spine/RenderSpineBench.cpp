@@ -34,7 +34,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr std::uint32_t kWidth = 1920;
 constexpr std::uint32_t kHeight = 1080;
-constexpr int kRounds = 7;
+constexpr int kRounds = 31;
 
 // Inputs run; tells that every object of a frame reached its chain.
 std::atomic<long> inputCalls{0};
