@@ -144,6 +144,21 @@ TEST(RenderContextTest, TransformsMatchTheReferenceFormulas)
         ours.push_back(numbers(Platform::Math::lookToLH({l[0], l[1], l[2], 1}, {l[3], l[4], l[5], 0},
                                                         {l[6], l[7], l[8], 0})));
     }
+    // Shadow-map views of lights around a camera whose eye is at (0, 0, −1024).
+    SlotLog log;
+    SceneBuilder build(log);
+    RenderVideoTargetObject context;
+    context.scene = build.scene.get();
+    context.view.camera = build.control<FakeCamera>(0, L"カメラ制御", 0);
+    const std::vector<std::vector<float>> lights = {{300, -800, -200, 2000, 4000}, {-50, -10, 900, 512, 100}};
+    for (const auto& l : lights) {
+        Render::LightView light;
+        light.offset = {l[0], l[1], l[2], 0};
+        light.extent = l[3];
+        light.depth = l[4];
+        cases.push_back(text("lightview", {0, 0, -1024, l[0], l[1], l[2], l[3], l[4]}));
+        ours.push_back(numbers(context.getCameraViewMatrix(context.view, light)));
+    }
     const auto answers = reference(cases);
     ASSERT_EQ(answers.size(), ours.size());
     for (std::size_t i = 0; i < ours.size(); ++i) {

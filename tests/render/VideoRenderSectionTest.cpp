@@ -68,6 +68,7 @@ TEST(VideoRenderSectionTest, WalkGivesTheSlotOrderOnEachThread)
         std::function<void(SceneBuilder&)> scene;
         std::int32_t maxLayer;
         bool subFrame;
+        bool anchors;
         Lines render;
         Lines object;
     } cases[] = {
@@ -79,7 +80,7 @@ TEST(VideoRenderSectionTest, WalkGivesTheSlotOrderOnEachThread)
              b.input(4);
              b.filterObject(5);
          },
-         INT_MAX, false, {"pre 0", "pre 1", "pre 3", "pre 4", "pre 5"},
+         INT_MAX, false, false, {"pre 0", "pre 1", "pre 3", "pre 4", "pre 5"},
          {"input 0@0", "filter 1", "filter 3", "output 0", "input 4@0", "filter 5", "output 4"}},
         {"a group of range 3 filters the next three layers only",
          [](SceneBuilder& b) {
@@ -88,7 +89,7 @@ TEST(VideoRenderSectionTest, WalkGivesTheSlotOrderOnEachThread)
                  b.input(i);
              }
          },
-         INT_MAX, false, {"pre 0", "pre 1", "pre 0", "pre 2", "pre 0", "pre 3", "pre 0", "pre 4"},
+         INT_MAX, false, false, {"pre 0", "pre 1", "pre 0", "pre 2", "pre 0", "pre 3", "pre 0", "pre 4"},
          {"control 0", "input 1@0", "filter 0", "output 1", "input 2@0", "filter 0", "output 2", "input 3@0",
           "filter 0", "output 3", "input 4@0", "output 4"}},
         {"a group of range 0 reaches every following layer",
@@ -97,7 +98,7 @@ TEST(VideoRenderSectionTest, WalkGivesTheSlotOrderOnEachThread)
              b.input(1);
              b.input(40);
          },
-         INT_MAX, false, {"pre 0", "pre 1", "pre 0", "pre 40", "pre 0"},
+         INT_MAX, false, false, {"pre 0", "pre 1", "pre 0", "pre 40", "pre 0"},
          {"control 0", "input 1@0", "filter 0", "output 1", "input 40@0", "filter 0", "output 40"}},
         {"an object with group.control off is drawn without the group",
          [](SceneBuilder& b) {
@@ -105,7 +106,7 @@ TEST(VideoRenderSectionTest, WalkGivesTheSlotOrderOnEachThread)
              b.input(1)->groupControl = false;
              b.input(2);
          },
-         INT_MAX, false, {"pre 0", "pre 1", "pre 2", "pre 0"},
+         INT_MAX, false, false, {"pre 0", "pre 1", "pre 2", "pre 0"},
          {"control 0", "input 1@0", "output 1", "input 2@0", "filter 0", "output 2"}},
         {"nested groups filter innermost first",
          [](SceneBuilder& b) {
@@ -113,7 +114,7 @@ TEST(VideoRenderSectionTest, WalkGivesTheSlotOrderOnEachThread)
              b.control<FakeGroup>(1, L"グループ制御", 0, true);
              b.input(2);
          },
-         INT_MAX, false, {"pre 0", "pre 1", "pre 2", "pre 1", "pre 0"},
+         INT_MAX, false, false, {"pre 0", "pre 1", "pre 2", "pre 1", "pre 0"},
          {"control 0", "control 1", "input 2@0", "filter 1", "filter 0", "output 2"}},
         {"camera objects are drawn far to near, translucent ones last, the others after the camera pass",
          [](SceneBuilder& b) {
@@ -125,7 +126,7 @@ TEST(VideoRenderSectionTest, WalkGivesTheSlotOrderOnEachThread)
              b.add(5, {b.effect(L"テスト入力", Effect::EffectKind::Input),
                        b.effect(L"基本出力", Effect::EffectKind::Output)});
          },
-         INT_MAX, false, {"pre 0", "pre 2", "pre 1", "pre 3", "pre 0", "pre 4", "pre 5"},
+         INT_MAX, false, false, {"pre 0", "pre 2", "pre 1", "pre 3", "pre 0", "pre 4", "pre 5"},
          {"control 0", "input 2@0", "output 2 camera", "input 1@0", "output 1 camera", "input 3@0",
           "output 3 camera", "control 0", "input 4@0", "output 4", "input 5@0", "output 5"}},
         {"a partial filter under a camera sees the layers above drawn; later layers stay under the camera",
@@ -135,7 +136,7 @@ TEST(VideoRenderSectionTest, WalkGivesTheSlotOrderOnEachThread)
              b.control(2, L"部分フィルタ", 0)->effects.list[0]->sceneChange = true;
              b.input(3);
          },
-         INT_MAX, false, {"pre 0", "pre 1", "pre 0", "pre 2", "pre 3", "pre 0"},
+         INT_MAX, false, false, {"pre 0", "pre 1", "pre 0", "pre 2", "pre 3", "pre 0"},
          {"control 0", "input 1@0", "output 1 camera", "control 0", "control 2", "input 3@0", "output 3 camera",
           "control 0"}},
         {"the object composite is drawn when met and again at the end of its range",
@@ -148,7 +149,7 @@ TEST(VideoRenderSectionTest, WalkGivesTheSlotOrderOnEachThread)
                  b.input(i);
              }
          },
-         INT_MAX, false, {"pre 0", "pre 1", "pre 2", "pre 0", "pre 3"},
+         INT_MAX, false, false, {"pre 0", "pre 1", "pre 2", "pre 0", "pre 3"},
          {"input 0@0", "output 0", "input 1@0", "output 1 composite", "input 2@0", "output 2 composite",
           "input 0@0", "output 0", "input 3@0", "output 3"}},
         {"a clipping object draws aside, into its layer",
@@ -157,14 +158,22 @@ TEST(VideoRenderSectionTest, WalkGivesTheSlotOrderOnEachThread)
              b.input(1)->clipping = true;
              b.input(2);
          },
-         INT_MAX, false, {"pre 0", "pre 1", "pre 2"},
+         INT_MAX, false, false, {"pre 0", "pre 1", "pre 2"},
          {"input 0@0", "output 0", "input 1@0", "output 1 aside", "input 2@0", "output 2"}},
+        {"handles: the control's pass after its own, the chain's filters and then the output after drawing",
+         [](SceneBuilder& b) {
+             b.control<FakeGroup>(0, L"グループ制御", 0, true);
+             b.input(1, 1);
+         },
+         INT_MAX, false, true, {"pre 0", "pre 1", "pre 1", "pre 0"},
+         {"control 0", "anchor 0 placed", "input 1@0", "filter 1", "filter 0", "output 1", "anchor 1", "anchor 0",
+          "anchor 1"}},
         {"a time control on layer 2 with range 2 remaps layers 3 and 4",
-         timeControlScene, INT_MAX, false, {"pre 0", "pre 1", "pre 2", "pre 3", "pre 4", "pre 5"},
+         timeControlScene, INT_MAX, false, false, {"pre 0", "pre 1", "pre 2", "pre 3", "pre 4", "pre 5"},
          {"input 0@0", "output 0", "input 1@0", "output 1", "input 3@5", "output 3", "input 4@5", "output 4",
           "input 5@0", "output 5"}},
         {"sub-frame sections ignore time controls",
-         timeControlScene, INT_MAX, true, {"pre 0", "pre 1", "pre 3", "pre 4", "pre 5"},
+         timeControlScene, INT_MAX, true, false, {"pre 0", "pre 1", "pre 3", "pre 4", "pre 5"},
          {"input 0@0", "output 0", "input 1@0", "output 1", "input 3@0", "output 3", "input 4@0", "output 4",
           "input 5@0", "output 5"}},
         {"maximum layer 3 ends the walk; the camera's range still ends",
@@ -176,7 +185,7 @@ TEST(VideoRenderSectionTest, WalkGivesTheSlotOrderOnEachThread)
              b.input(4);
              b.input(5);
          },
-         3, false, {"pre 0", "pre 1", "pre 2", "pre 3", "pre 1"},
+         3, false, false, {"pre 0", "pre 1", "pre 2", "pre 3", "pre 1"},
          {"input 0@0", "output 0", "control 1", "input 2@0", "output 2 camera", "input 3@0", "output 3 camera",
           "control 1"}},
     };
@@ -184,7 +193,8 @@ TEST(VideoRenderSectionTest, WalkGivesTheSlotOrderOnEachThread)
         SCOPED_TRACE(c.name);
         Bench bench;
         c.scene(bench.build);
-        bench.render(c.maxLayer, nullptr, c.subFrame);
+        Anchor::AnchorList anchors;
+        bench.render(c.maxLayer, c.anchors ? &anchors : nullptr, c.subFrame);
         EXPECT_EQ(bench.log.render, c.render);
         EXPECT_EQ(bench.log.object, c.object);
         EXPECT_TRUE(bench.host.keys.empty());

@@ -114,7 +114,7 @@ public:
     void controlVideo(Render::RenderVideoTargetObject& context) override { log.add(at("control", context)); }
     void anchorPass(Render::RenderVideoTargetObject& context, std::int32_t, std::int32_t) override
     {
-        log.add(at("anchor", context));
+        log.add(at("anchor", context) + (context.placementChanged ? " placed" : ""));
     }
 
     SlotLog& log;

@@ -160,6 +160,12 @@ def answer(words):
         return flat(look_to(v[0:3], v[3:6], v[6:9]))
     if kind == "fromrotation":
         return quaternion_from(square(v))
+    if kind == "lightview":
+        # Camera eye, light offset, extent, depth.
+        eye, offset, extent, depth = v[0:3], v[3:6], v[6], v[7]
+        look = look_to([e + o for e, o in zip(eye, offset)], [-o for o in offset], [0, 1, 0])
+        projection = [[2 / extent, 0, 0, 0], [0, -2 / extent, 0, 0], [0, 0, 1 / depth, 0], [0, 0, 0.5, 1]]
+        return flat(mul(look, projection))
     if kind == "transform":
         return transform(v[0:4], square(v[4:20]))
     raise ValueError(kind)
