@@ -73,6 +73,8 @@ public:
     // Begins an edit and opens a transaction on the current scene.
     UpdateSection beginUpdateSection();
     ReadSection getReadSection();
+    // The project's scene of that id; raises "invalid scene index" when there is none.
+    std::shared_ptr<Scene> findSceneOrThrow(std::int32_t index) const;
     const std::shared_ptr<Scene>& getCurrentScene() const { return currentScene_; }
     EditLock& getLock() { return lock_; }
 

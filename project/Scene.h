@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <cstdint>
 #include <string>
 
@@ -27,6 +28,11 @@ public:
     // The settings block of scene sections, given the number to write.
     void saveSettings(System::IniFile::Save& writer, std::int32_t sceneNumber) const;
     void loadSettings(const System::IniFile::SectionRef& section);
+    // The layer's object at the frame when the layer is shown, the object takes
+    // part (a filter object: one effect enabled; else its first effect) and its
+    // media fits the request: 0 any, 5 none; video or audio their own or 3;
+    // 3 (both) every request but 4 (camera); camera only camera.
+    std::shared_ptr<Object> getVisibleObjectAt(std::int32_t layer, std::int32_t frame, std::uint8_t media) const;
 
     LayerObjectManager layers;
     Undo::UndoHistory undoHistory;

@@ -1,8 +1,13 @@
 #pragma once
 
+#include <memory>
+
 namespace Render {
 
-// Stand-in: no render worker or player exists yet; stopping them does nothing.
+class RenderAudioWorker;
+class RenderVideoWorker;
+
+// The one place that renders frames and audio blocks of scenes on request.
 class RenderService {
 public:
     RenderService();
@@ -10,8 +15,25 @@ public:
     RenderService(const RenderService&) = delete;
     RenderService& operator=(const RenderService&) = delete;
 
+    // Drops the queued playback requests of both workers; the player itself
+    // is not built yet, so nothing else plays.
     void stopPlayer();
+    // Stops every render thread; queued requests never call back afterwards.
     void stopWorkers();
+
+    RenderVideoWorker& getVideoWorker() { return *video_; }
+    RenderAudioWorker& getAudioWorker() { return *audio_; }
+
+private:
+    std::unique_ptr<RenderVideoWorker> video_;
+    std::unique_ptr<RenderAudioWorker> audio_;
+};
+
+// Gives panels and effects the service as `Render`.
+class RenderInstance {
+public:
+    RenderInstance();
+    RenderService& Render;
 };
 
 }  // namespace Render

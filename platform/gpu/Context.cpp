@@ -72,6 +72,11 @@ Context::~Context()
     clearState();
 }
 
+void Context::flush()
+{
+    glFlush();
+}
+
 void Context::clearState()
 {
     vertex_ = Stage{};

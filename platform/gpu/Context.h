@@ -77,6 +77,8 @@ public:
 
     // Forgets every binding (plug-ins and tests start from a known state).
     void clearState();
+    // Hands the queued commands to the GPU (a frame's last step).
+    void flush();
 
     const CallCounters& counters() const { return counters_; }
 

@@ -1,0 +1,41 @@
+#include "render/RenderWorkerBase.h"
+
+#include <cmath>
+#include <utility>
+
+#include "project/EditLock.h"
+#include "project/Scene.h"
+
+namespace Render {
+
+namespace {
+
+class SectionCountRaise {
+public:
+    SectionCountRaise() { ++Edit::EditLock::threadSectionCount(); }
+    ~SectionCountRaise() { --Edit::EditLock::threadSectionCount(); }
+    SectionCountRaise(const SectionCountRaise&) = delete;
+    SectionCountRaise& operator=(const SectionCountRaise&) = delete;
+};
+
+}  // namespace
+
+RenderWorkerBase::RenderWorkerBase() : activeSceneKeys_(8)
+{
+    activeSceneKeys_.max_load_factor(1.0f);
+}
+
+std::function<void()> RenderWorkerBase::inFrameSection(std::function<void()> task)
+{
+    return [task = std::move(task)] {
+        SectionCountRaise raise;
+        task();
+    };
+}
+
+std::int64_t RenderWorkerBase::samplePosition(const Edit::Scene& scene, std::int32_t frame)
+{
+    return std::llround(double(scene.audioRate) * frame * scene.videoScale / scene.videoRate);
+}
+
+}  // namespace Render

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <unordered_set>
+
+namespace Edit {
+class Scene;
+}
+
+namespace Render {
+
+// The key of every render request and the play mode of the player.
+enum class RenderTaskType : std::int32_t {
+    EditPreview = 1,
+    ScenePreview = 2,
+    EditPlayback = 3,
+    ScenePlayback = 4,
+    Single = 5,
+};
+
+// What the video and audio workers share.
+class RenderWorkerBase {
+public:
+    RenderWorkerBase();
+
+    // Keys of the scenes whose section is open on this worker; a section refuses
+    // a key that is already here. Each frame and audio task clears it first.
+    std::unordered_set<std::int32_t>& activeSceneKeys() { return activeSceneKeys_; }
+
+    // A task for an object thread: it runs inside the frame's read section, so the
+    // thread's section count is raised for its length, without a lock call (a
+    // second shared acquire under a waiting writer would deadlock).
+    static std::function<void()> inFrameSection(std::function<void()> task);
+
+    // position(f) = llround(R × f × S / V): the first sample of frame f.
+    static std::int64_t samplePosition(const Edit::Scene& scene, std::int32_t frame);
+
+private:
+    std::unordered_set<std::int32_t> activeSceneKeys_;
+};
+
+}  // namespace Render

@@ -1,0 +1,392 @@
+#include "render/RenderVideoTargetObject.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "../media/ShaderTestSupport.h"
+#include "VideoSectionFakes.h"
+#include "core/LogCapture.h"
+#include "media/RenderBuffer.h"
+
+namespace {
+
+using namespace SectionTest;
+using Platform::Math::Matrix;
+using Platform::Math::Quaternion;
+using Platform::Math::Vector4;
+using Render::RenderVideoTargetObject;
+using Render::RenderVideoTargetObjectView;
+
+// Runs the Python reference over the cases, one answer line a case.
+std::vector<std::vector<double>> reference(const std::vector<std::string>& cases)
+{
+    const std::string input = testing::TempDir() + "transform_cases.txt";
+    {
+        std::ofstream file(input);
+        for (const auto& line : cases) {
+            file << line << "\n";
+        }
+    }
+    const char* source = std::getenv("QV_SOURCE_DIR");
+    const std::string command =
+        std::string("python3 ") + (source ? source : ".") + "/tests/render/transform_reference.py < " + input;
+    std::vector<std::vector<double>> answers;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        ADD_FAILURE() << "cannot run " << command;
+        return answers;
+    }
+    char line[4096];
+    while (std::fgets(line, sizeof line, pipe) != nullptr) {
+        std::istringstream words(line);
+        answers.emplace_back();
+        for (double value; words >> value;) {
+            answers.back().push_back(value);
+        }
+    }
+    EXPECT_EQ(pclose(pipe), 0) << command;
+    return answers;
+}
+
+std::vector<double> numbers(const Matrix& m)
+{
+    std::vector<double> out;
+    for (const auto& row : m.m) {
+        out.insert(out.end(), std::begin(row), std::end(row));
+    }
+    return out;
+}
+
+std::vector<double> numbers(const Vector4& v)
+{
+    return {v.x, v.y, v.z, v.w};
+}
+
+std::vector<double> numbers(const Quaternion& q)
+{
+    return {q.x, q.y, q.z, q.w};
+}
+
+std::string text(const char* kind, const std::vector<double>& values)
+{
+    std::ostringstream out;
+    out.precision(9);
+    out << kind;
+    for (double v : values) {
+        out << " " << v;
+    }
+    return out.str();
+}
+
+RenderVideoTargetObjectView viewOf(const std::vector<float>& v)
+{
+    RenderVideoTargetObjectView view;
+    for (int i = 0; i < 3; ++i) {
+        view.position[i] = v[i];
+        view.rotation[i] = v[3 + i];
+        view.scale[i] = v[6 + i];
+        view.centre[i] = v[9 + i];
+    }
+    return view;
+}
+
+TEST(RenderContextTest, TransformsMatchTheReferenceFormulas)
+{
+    const std::vector<std::vector<float>> views = {
+        {0, 0, 0, 0, 0, 0, 1, 1, 1, 0, 0, 0},
+        {10, -20, 5, 10, 20, 30, 1.5f, 1, 2, 3, 4, 5},
+        {-300, 200, -800, -70, 35, 120, 0.25f, 3, 1, -16, 8, 0},
+        {0, 0, 400, 170, -80, -150, 1, 1, 1, 0, 0, 0},
+    };
+    const std::vector<std::vector<float>> sizes = {{1920, 1080}, {640, 480}, {320, 180}};
+    std::vector<std::string> cases;
+    std::vector<std::vector<double>> ours;
+    for (const auto& v : views) {
+        const RenderVideoTargetObjectView view = viewOf(v);
+        cases.push_back(text("quaternion", {v[3], v[4], v[5]}));
+        ours.push_back(numbers(RenderVideoTargetObject::rotationToQuaternion(v[3], v[4], v[5])));
+        std::vector<double> head(v.begin(), v.end());
+        cases.push_back(text("local", head));
+        const Matrix local = RenderVideoTargetObject::getLocalMatrix(view);
+        ours.push_back(numbers(local));
+        for (const auto& size : sizes) {
+            cases.push_back(text("screen", {v[0], v[1], size[0], size[1]}));
+            const Matrix screen = RenderVideoTargetObject::getScreenMatrix(view, size[0], size[1]);
+            ours.push_back(numbers(screen));
+            for (const Vector4& point : {Vector4{0, 0, 0, 1}, Vector4{16, -9, 3, 1}}) {
+                std::vector<double> place = head;
+                place.insert(place.end(), {size[0], size[1], point.x, point.y, point.z, point.w});
+                cases.push_back(text("place", place));
+                ours.push_back(numbers(Platform::Math::transform(point, Platform::Math::multiply(local, screen))));
+            }
+            const Matrix both = Platform::Math::multiply(local, screen);
+            cases.push_back(text("inverse", numbers(both)));
+            ours.push_back(numbers(Platform::Math::inverse(both)));
+        }
+        const Matrix rotation = Platform::Math::rotationQuaternion(
+            RenderVideoTargetObject::rotationToQuaternion(v[3], v[4], v[5]));
+        cases.push_back(text("fromrotation", numbers(rotation)));
+        Quaternion q = Platform::Math::quaternionRotationMatrix(rotation);
+        if (q.w < 0) {
+            q = {-q.x, -q.y, -q.z, -q.w};
+        }
+        ours.push_back(numbers(q));
+    }
+    const std::vector<std::vector<float>> looks = {
+        {0, 0, -1024, 0, 0, 1, 0, 1, 0}, {100, -50, 300, -0.3f, 0.2f, 1, 0, 1, 0}, {5, 6, 7, 1, 0, 0, 0, 1, 0}};
+    for (const auto& l : looks) {
+        cases.push_back(text("lookto", std::vector<double>(l.begin(), l.end())));
+        ours.push_back(numbers(Platform::Math::lookToLH({l[0], l[1], l[2], 1}, {l[3], l[4], l[5], 0},
+                                                        {l[6], l[7], l[8], 0})));
+    }
+    // Shadow-map views of lights around a camera whose eye is at (0, 0, −1024).
+    SlotLog log;
+    SceneBuilder build(log);
+    RenderVideoTargetObject context;
+    context.scene = build.scene.get();
+    context.view.camera = build.control<FakeCamera>(0, L"カメラ制御", 0);
+    const std::vector<std::vector<float>> lights = {{300, -800, -200, 2000, 4000}, {-50, -10, 900, 512, 100}};
+    for (const auto& l : lights) {
+        Render::LightView light;
+        light.offset = {l[0], l[1], l[2], 0};
+        light.extent = l[3];
+        light.depth = l[4];
+        cases.push_back(text("lightview", {0, 0, -1024, l[0], l[1], l[2], l[3], l[4]}));
+        ours.push_back(numbers(context.getCameraViewMatrix(context.view, light)));
+    }
+    const auto answers = reference(cases);
+    ASSERT_EQ(answers.size(), ours.size());
+    for (std::size_t i = 0; i < ours.size(); ++i) {
+        ASSERT_EQ(answers[i].size(), ours[i].size()) << cases[i];
+        // Single precision loses digits relative to the largest element, where terms cancel.
+        double largest = 1.0;
+        for (double v : answers[i]) {
+            largest = std::max(largest, std::fabs(v));
+        }
+        for (std::size_t k = 0; k < ours[i].size(); ++k) {
+            EXPECT_NEAR(ours[i][k], answers[i][k], 2e-6 * largest + 1e-5)
+                << cases[i] << " [" << k << "]";
+        }
+    }
+}
+
+TEST(RenderContextTest, TheScreenMatrixPutsAPixelOfThePlaneOnAPixel)
+{
+    // One unit a pixel at z = 0, whatever the object's own position.
+    RenderVideoTargetObjectView view;
+    view.position[0] = 30.0f;
+    view.position[1] = -12.0f;
+    const Matrix screen = RenderVideoTargetObject::getScreenMatrix(view, 200.0f, 100.0f);
+    const Vector4 p = Platform::Math::transform({40.0f, -2.0f, 0.0f, 1.0f}, screen);
+    EXPECT_NEAR(p.x / p.w * 100.0f, 40.0f, 1e-4f);
+    EXPECT_NEAR(-p.y / p.w * 50.0f, -2.0f, 1e-4f);
+    EXPECT_NEAR(p.z / p.w, 51.2f / 1024.0f, 1e-6f);
+}
+
+TEST(RenderContextTest, BillboardTurnsTowardsTheCameraOrWarns)
+{
+    ShaderTest::shared();
+    SlotLog log;
+    SceneBuilder build(log);
+    auto camera = build.control<FakeCamera>(0, L"カメラ制御", 0);
+    auto* cameraEffect = static_cast<FakeCamera*>(camera->effects.list[0].get());
+    RenderVideoTargetObject context;
+    context.scene = build.scene.get();
+    context.view.camera = camera;
+    LogCapture capture;
+
+    const auto rotates = [](const Quaternion& q, Vector4 v) {
+        return Platform::Math::transform(v, Platform::Math::rotationQuaternion(q));
+    };
+    // Looking along +z the object needs no turn.
+    const Quaternion straight = context.view.getBillboardQuaternion(context, 2);
+    EXPECT_NEAR(straight.w * straight.w, 1.0f, 1e-6f);
+    // Looking along +x: the object's normal (0, 0, 1) turns to face along the view.
+    cameraEffect->direction = {1.0f, 0.0f, 0.0f, 0.0f};
+    const Vector4 turned = rotates(context.view.getBillboardQuaternion(context, 2), {0.0f, 0.0f, 1.0f, 0.0f});
+    EXPECT_NEAR(turned.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(turned.z, 0.0f, 1e-5f);
+    // Type 1 drops the vertical part of the view direction.
+    cameraEffect->direction = {1.0f, 4.0f, 1.0f, 0.0f};
+    const Quaternion upright = context.view.getBillboardQuaternion(context, 1);
+    cameraEffect->direction = {1.0f, 0.0f, 1.0f, 0.0f};
+    const Quaternion level = context.view.getBillboardQuaternion(context, 2);
+    EXPECT_NEAR(std::fabs(Platform::Math::dot(upright, level)), 1.0f, 1e-6f);
+    EXPECT_TRUE(capture.texts().empty());
+
+    const Quaternion invalid = context.view.getBillboardQuaternion(context, 4);
+    EXPECT_EQ(numbers(invalid), numbers(Quaternion{}));
+    EXPECT_EQ(capture.texts(),
+              std::vector<std::string>{"WARN|Render::RenderVideoTargetObjectView::getBillboardQuaternion|invalid "
+                                       "billboard type"});
+
+    // Without a camera: the inverse of the group's rotation.
+    auto group = build.control<FakeGroup>(1, L"グループ制御", 0);
+    static_cast<FakeGroup*>(group->effects.list[0].get())->rotation =
+        RenderVideoTargetObject::rotationToQuaternion(0, 0, 90);
+    context.view.camera.reset();
+    context.view.group = group;
+    const Vector4 back = rotates(context.view.getBillboardQuaternion(context, 2), {1.0f, 0.0f, 0.0f, 0.0f});
+    EXPECT_NEAR(back.x, 0.0f, 1e-6f);
+    EXPECT_NEAR(back.y, -1.0f, 1e-6f);
+}
+
+TEST(RenderContextTest, FrameSampleRangeAgreesWithIntegerArithmetic)
+{
+    ShaderTest::shared();
+    SlotLog log;
+    SceneBuilder build(log);
+    auto& scene = *build.scene;
+    const struct {
+        std::int32_t rate, scale, audio, start;
+    } formats[] = {{30000, 1001, 48000, 1234}, {30, 1, 48000, 0}, {24, 1, 44100, 7}};
+    for (const auto& f : formats) {
+        scene.videoRate = f.rate;
+        scene.videoScale = f.scale;
+        scene.audioRate = f.audio;
+        auto object = std::make_shared<Edit::Object>(0, f.start, f.start + 100000);
+        RenderVideoTargetObject context;
+        context.scene = &scene;
+        context.object = object;
+        // Nearest sample, halves up: floor((2 R f S + V) / 2V).
+        const auto position = [&](std::int64_t frame) {
+            const std::int64_t numerator = 2LL * f.audio * frame * f.scale + f.rate;
+            return numerator / (2LL * f.rate);
+        };
+        for (std::int32_t frame = 0; frame < 20000; frame += 7) {
+            context.frame = frame;
+            const auto range = context.getFrameSampleRange();
+            ASSERT_EQ(range.rate, f.audio);
+            ASSERT_EQ(range.position, position(frame)) << frame;
+            ASSERT_EQ(range.count, position(frame + 1) - position(frame)) << frame;
+            ASSERT_EQ(range.relative, position(frame) - position(f.start)) << frame;
+        }
+    }
+}
+
+TEST(RenderContextTest, SectionTimeFollowsTheCurrentObject)
+{
+    const struct {
+        std::int32_t start, end, frame;
+        std::int32_t index, count;
+        double time;
+        std::int32_t length;
+        double progress;
+    } cases[] = {
+        {100, 199, 150, 0, 1, 50.0, 99, 50.0 / 99.0},
+        {100, 199, 199, 0, 1, 99.0, 99, 1.0},
+        {10, 10, 10, 0, 1, 0.0, 1, 0.0},
+    };
+    for (const auto& c : cases) {
+        RenderVideoTargetObject context;
+        context.object = std::make_shared<Edit::Object>(0, c.start, c.end);
+        context.frame = c.frame;
+        context.time = c.frame;
+        context.updateSectionTime();
+        EXPECT_EQ(context.sectionTime.index, c.index);
+        EXPECT_EQ(context.sectionTime.count, c.count);
+        EXPECT_DOUBLE_EQ(context.sectionTime.time, c.time);
+        EXPECT_EQ(context.sectionTime.length, c.length);
+        EXPECT_DOUBLE_EQ(context.sectionTime.progress, c.progress);
+    }
+}
+
+std::vector<std::int32_t> layersOf(const RenderVideoTargetObject& context)
+{
+    std::vector<std::int32_t> layers;
+    for (const auto& object : *context.chain) {
+        layers.push_back(object->layer);
+    }
+    return layers;
+}
+
+TEST(RenderContextTest, ChainIsTheObjectAndTheUnbrokenRunOfFilterObjectsBelow)
+{
+    ShaderTest::shared();
+    SlotLog log;
+    SceneBuilder build(log);
+    auto object = build.input(0, 1);
+    build.filterObject(2);
+    build.add(3, {build.effect(L"テストフィルタ", Effect::EffectKind::Filter)}, 50, 60);
+    build.filterObject(4);
+    build.input(5);
+    build.filterObject(6);
+
+    RenderVideoTargetObject context;
+    context.scene = build.scene.get();
+    context.object = object;
+    context.frame = 10;
+    context.time = 10.0;
+    context.updateSectionTime();
+    context.buildObjectChain(Effect::EffectMedia::Video);
+    EXPECT_EQ(layersOf(context), (std::vector<std::int32_t>{0, 2, 4}));
+
+    // Chain walks restore the object and its section time.
+    const Render::SectionTime before = context.sectionTime;
+    context.preInputVideo();
+    EXPECT_EQ(context.object, object);
+    EXPECT_EQ(context.sectionTime.time, before.time);
+    EXPECT_EQ(log.render, (Lines{"pre 0", "pre 0", "pre 2", "pre 4"}));
+
+    // A filter that returns nothing ends the run and nothing is output.
+    static_cast<FakeEffect*>(build.scene->layers.getEntry(2).objects[0]->effects.list[0].get())->dropsImage = true;
+    Media::RenderBuffer target{Media::Direct3DService::Get().pixelFormat, 1, 0};
+    context.view.target = &target;
+    log.render.clear();
+    context.runChain();
+    EXPECT_EQ(log.render, (Lines{"input 0@10", "filter 0", "filter 2"}));
+
+    context.singleObject = true;
+    context.buildObjectChain(Effect::EffectMedia::Video);
+    EXPECT_EQ(layersOf(context), std::vector<std::int32_t>{0});
+    context.singleObject = false;
+    build.scene->layers.ensureLayer(2).layer->hide = true;
+    context.frame = 55;
+    context.buildObjectChain(Effect::EffectMedia::Video);
+    EXPECT_EQ(layersOf(context), (std::vector<std::int32_t>{0, 3, 4}));
+}
+
+TEST(RenderContextTest, VisibleObjectsMatchTheRequestedMedia)
+{
+    ShaderTest::shared();
+    SlotLog log;
+    SceneBuilder build(log);
+    using namespace Effect::EffectMedia;
+    const std::uint8_t medias[] = {Video, Audio, VideoAudio, Camera};
+    // Rows: object media; columns: requests 0 to 5.
+    const bool expected[4][6] = {
+        {true, true, false, true, false, false},
+        {true, false, true, true, false, false},
+        {true, true, true, true, false, false},
+        {true, false, false, false, true, false},
+    };
+    for (int row = 0; row < 4; ++row) {
+        auto effect = build.effect(L"テスト入力", Effect::EffectKind::Input);
+        effect->media = medias[row];
+        build.add(row, {effect});
+        for (std::uint8_t request = 0; request < 6; ++request) {
+            EXPECT_EQ(build.scene->getVisibleObjectAt(row, 50, request) != nullptr, expected[row][request])
+                << "media " << int(medias[row]) << " request " << int(request);
+        }
+    }
+    // Outside the object, on a hidden layer, disabled, or a filter object with every effect off.
+    EXPECT_EQ(build.scene->getVisibleObjectAt(0, 101, 0), nullptr);
+    EXPECT_EQ(build.scene->getVisibleObjectAt(9, 50, 0), nullptr);
+    build.scene->layers.ensureLayer(0).layer->hide = true;
+    EXPECT_EQ(build.scene->getVisibleObjectAt(0, 50, 0), nullptr);
+    build.scene->layers.getEntry(1).objects[0]->effects.list[0]->disable = true;
+    EXPECT_EQ(build.scene->getVisibleObjectAt(1, 50, 0), nullptr);
+    auto filters = build.add(5, {build.effect(L"テストフィルタ", Effect::EffectKind::Filter),
+                                 build.effect(L"テストフィルタ", Effect::EffectKind::Filter)});
+    filters->effects.list[0]->disable = true;
+    EXPECT_NE(build.scene->getVisibleObjectAt(5, 50, 0), nullptr);
+    filters->effects.list[1]->disable = true;
+    EXPECT_EQ(build.scene->getVisibleObjectAt(5, 50, 0), nullptr);
+}
+
+}  // namespace
