@@ -198,6 +198,17 @@ private:
             System::Log::info(place, "invalid stream format size.");
             return;
         }
+        // An extensible record of integer PCM or float (as ffmpeg writes 24-bit and
+        // float streams) reads as its plain tag; any other sub-format stays refused.
+        static const std::uint8_t kSubFormatTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                                                        0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+        std::uint16_t tag = read16(format.data);
+        if (tag == kExtensible && std::memcmp(format.data + 26, kSubFormatTail, sizeof(kSubFormatTail)) == 0) {
+            const std::uint16_t subFormat = read16(format.data + 24);
+            if (subFormat == 1 || subFormat == 3) {
+                tag = subFormat;
+            }
+        }
         const std::uint32_t sampleSize = read32(header + 44);
         if (sampleSize == 0) {
             return;
@@ -212,7 +223,7 @@ private:
         input_.bitsPerSample = bits;
         input_.sampleRate = static_cast<std::int32_t>(sampleRate);
         input_.channelCount = channels;
-        input_.audioFormatTag = read16(format.data);
+        input_.audioFormatTag = tag;
         if (std::uint64_t(input_.audioRate) == std::uint64_t(input_.audioScale) * sampleRate) {
             input_.audioSampleCount = input_.audioLength;
         } else if (input_.audioRate != 0) {
@@ -478,7 +489,9 @@ bool AviFileInput::openVideo(System::File& file)
         }
         outputFormat = videoDecompressor.targetFormat;
     }
+    topDown = height < 0;
     height = std::abs(height);
+    outputFormat.biHeight = height;
     switch (outputFormat.biCompression) {
     case 0:
         pixelFormat = outputFormat.biBitCount == 32 ? 87 : outputFormat.biBitCount == 24 ? 88 : 0;
@@ -587,6 +600,18 @@ std::shared_ptr<Media::ImageBuffer> AviFileInput::readVideo(std::int32_t frame)
     auto image = Media::ImageBuffer::makeShared(static_cast<std::uint32_t>(pixelFormat), std::uint32_t(width),
                                                 std::uint32_t(height), 0);
     image->convertFrom(outputFormat, codec ? videoDecompressor.targetBuffer.data : shared.bytes.data);
+    if (!codec && topDown && (outputFormat.biBitCount == 24 || outputFormat.biBitCount == 32)) {
+        // A negative height stores the rows from the top (ffmpeg writes RGB so);
+        // the conversion read them as a bottom-up bitmap.
+        std::vector<std::uint8_t> row(image->pitch);
+        for (std::uint32_t y = 0; y < image->height / 2; ++y) {
+            std::uint8_t* a = image->pixels.data + std::size_t(y) * image->pitch;
+            std::uint8_t* b = image->pixels.data + std::size_t(image->height - 1 - y) * image->pitch;
+            std::memcpy(row.data(), a, image->pitch);
+            std::memcpy(a, b, image->pitch);
+            std::memcpy(b, row.data(), image->pitch);
+        }
+    }
     return image;
 }
 
@@ -607,14 +632,26 @@ std::shared_ptr<Media::AudioBlockBuffer> AviFileInput::readAudio(std::int32_t bl
     std::memset(shared.bytes.data, 0, shared.bytes.capacity);
     std::uint32_t written = 0;
     std::uint64_t offset = 0;
+    std::uint64_t skipBytes = 0;
     if (audioDecoded && block == lastBlock + 1) {
         const std::uint32_t take = std::min(audioDecompressor.decodedRemaining, needed);
         std::memcpy(shared.bytes.data, audioDecompressor.decodedData(), take);
         audioDecompressor.takeDecoded(take);
         written = take;
     } else {
-        const std::uint64_t perBlock = audioScale == 0 ? 0 : audioRate / audioScale;
-        const std::uint64_t position = perBlock * std::uint32_t(blockAlign) * std::uint32_t(block);
+        // The header's rate counts stream blocks per scale seconds. Dividing rate by
+        // scale first would drop the fraction of a compressed stream's blocks per
+        // second (8000 / 1017) and seek to the wrong time, so the position is the
+        // whole block holding the block's first sample, and what the decoder gives
+        // before that sample is skipped.
+        const std::uint64_t sample = std::uint64_t(block) * std::uint32_t(sampleRate);
+        const std::uint64_t perSecond = std::uint64_t(audioScale) * std::uint32_t(sampleRate);
+        const std::uint64_t streamBlock = perSecond == 0 ? 0 : sample * audioRate / perSecond;
+        const std::uint64_t position = streamBlock * std::uint32_t(blockAlign);
+        if (audioDecoded && audioRate != 0) {
+            const std::uint64_t blockStart = streamBlock * perSecond / audioRate;
+            skipBytes = (sample - std::min(sample, blockStart)) * audioDecompressor.targetFormat.blockAlign;
+        }
         // The last chunk that starts below the position, or the first chunk.
         const auto after = std::upper_bound(audioIndex.begin(), audioIndex.end(), position,
                                             [](std::uint64_t p, const AudioEntry& e) { return p < e.streamPosition; });
@@ -642,6 +679,9 @@ std::shared_ptr<Media::AudioBlockBuffer> AviFileInput::readAudio(std::int32_t bl
         } else {
             audioHandle.readBlock(audioDecompressor.insertSourceData(rest), rest);
             audioDecompressor.decode();
+            const auto skipped = static_cast<std::uint32_t>(std::min<std::uint64_t>(skipBytes, audioDecompressor.decodedRemaining));
+            audioDecompressor.takeDecoded(skipped);
+            skipBytes -= skipped;
             const std::uint32_t take = std::min(audioDecompressor.decodedRemaining, needed - written);
             std::memcpy(shared.bytes.data + written, audioDecompressor.decodedData(), take);
             audioDecompressor.takeDecoded(take);

@@ -63,6 +63,7 @@ public:
     std::size_t audioChunkCursor = 0;
     std::int32_t lastBlock = -256;
     bool audioDecoded = false;
+    bool topDown = false;
 
 private:
     bool openVideo(System::File& file);
