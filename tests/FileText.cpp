@@ -17,4 +17,16 @@ void writeText(const std::filesystem::path& path, const std::string& text)
     out << text;
 }
 
+std::string crlf(const std::string& text)
+{
+    std::string result;
+    for (char c : text) {
+        if (c == '\n') {
+            result += '\r';
+        }
+        result += c;
+    }
+    return result;
+}
+
 }  // namespace TestSupport

@@ -24,27 +24,8 @@ namespace {
 using Edit::LayerObjectManager;
 using Edit::Object;
 
-// Alias files end their lines in CR LF; the texts below are written with LF.
-std::string crlf(const std::string& text)
-{
-    std::string result;
-    for (char c : text) {
-        if (c == '\n') {
-            result += '\r';
-        }
-        result += c;
-    }
-    return result;
-}
-
-std::vector<std::wstring> effectNames(const Object& object)
-{
-    std::vector<std::wstring> names;
-    for (const auto& effect : object.effects.list) {
-        names.emplace_back(effect->name);
-    }
-    return names;
-}
+using Fixture::effectNames;
+using TestSupport::crlf;
 
 const char* const OneEffect = "[Object.0]\neffect.name=テスト座標\n";
 

@@ -25,18 +25,7 @@ namespace {
 using Edit::LayerObjectManager;
 using Edit::Object;
 
-// Alias files end their lines in CR LF; the texts below are written with LF.
-std::string crlf(const std::string& text)
-{
-    std::string result;
-    for (char c : text) {
-        if (c == '\n') {
-            result += '\r';
-        }
-        result += c;
-    }
-    return result;
-}
+using TestSupport::crlf;
 
 void load(System::IniFile& file, const std::string& text)
 {
@@ -62,14 +51,7 @@ std::string layout(const LayerObjectManager& layers)
     return out.str();
 }
 
-std::vector<std::wstring> effectNames(const Object& object)
-{
-    std::vector<std::wstring> names;
-    for (const auto& effect : object.effects.list) {
-        names.emplace_back(effect->name);
-    }
-    return names;
-}
+using Fixture::effectNames;
 
 const char* const OneEffect = "[Object.0]\neffect.name=テスト座標\n";
 

@@ -76,6 +76,16 @@ public:
     FakeColorSetting& panel;
 };
 
+// The effect names of an object in list order.
+inline std::vector<std::wstring> effectNames(const Edit::Object& object)
+{
+    std::vector<std::wstring> names;
+    for (const auto& effect : object.effects.list) {
+        names.emplace_back(effect->name);
+    }
+    return names;
+}
+
 class EditTest : public ::testing::Test {
 public:
     EditTest() : undo(*System::Singleton<Undo::UndoService>::getInstance()),
