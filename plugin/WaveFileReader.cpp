@@ -133,14 +133,37 @@ bool WaveFileReader::WavFileInput::open(const std::wstring& path)
         || std::uint32_t(sampleRate) > kMaxSampleRate) {
         return false;
     }
-    if (formatTag != kPcm && formatTag != kFloat) {
+    if (formatTag == kPcm || formatTag == kFloat) {
+        audioFormatTag = formatTag;
+    } else if (formatTag != kExtensible) {
+        static std::once_flag registered;
+        try {
+            std::call_once(registered, &Media::AudioDecompressor::registerDrivers);
+            decompressor = std::make_unique<Media::AudioDecompressor>();
+            decompressor->sourceFormat.allocMemory(static_cast<std::uint32_t>(format.size()));
+            std::memcpy(decompressor->sourceFormat.data, format.data(), format.size());
+            Media::WaveFormat& target = decompressor->targetFormat;
+            target.formatTag = kPcm;
+            target.channels = static_cast<std::uint16_t>(channelCount);
+            target.samplesPerSec = static_cast<std::uint32_t>(sampleRate);
+            target.bitsPerSample = 16;
+            target.blockAlign = static_cast<std::uint16_t>(channelCount * 2);
+            target.avgBytesPerSec = target.blockAlign * target.samplesPerSec;
+            if (!decompressor->open()) {
+                return false;
+            }
+        } catch (const std::exception&) {
+            return false;
+        }
+        audioFormatTag = kPcm;
+        bitsPerSample = 16;
+    } else {
         return false;
     }
-    audioFormatTag = formatTag;
     const bool usable = (audioFormatTag == kPcm && (bitsPerSample == 16 || bitsPerSample == 24))
                         || (audioFormatTag == kFloat && bitsPerSample == 32);
     // Direct reads copy whole sample frames, so the stored frame must be the output's.
-    if (!usable || blockAlign != channelCount * bitsPerSample / 8) {
+    if (!usable || (!decompressor && blockAlign != channelCount * bitsPerSample / 8)) {
         return false;
     }
     try {
@@ -169,7 +192,9 @@ std::shared_ptr<Media::AudioBlockBuffer> WaveFileReader::WavFileInput::readAudio
     buffer.bytes.allocMemory((size + 31) & ~31u);
     buffer.bytes.size = size;
     std::memset(buffer.bytes.data, 0, buffer.bytes.capacity);
-    if (block >= 0) {
+    if (decompressor) {
+        readDecoded(block, buffer.bytes.data, size);
+    } else if (block >= 0) {
         const std::uint64_t position = std::uint64_t(bytesPerSecond) * std::uint64_t(block);
         const std::uint64_t end = std::min<std::uint64_t>(dataSize, position + size);
         if (end > position) {
@@ -178,6 +203,47 @@ std::shared_ptr<Media::AudioBlockBuffer> WaveFileReader::WavFileInput::readAudio
         }
     }
     return std::make_shared<Media::AudioBlockBuffer>(buffer);
+}
+
+void WaveFileReader::WavFileInput::readDecoded(std::int32_t block, std::uint8_t* out, std::uint32_t needed)
+{
+    std::uint64_t position = 0;
+    if (block == lastBlock + 1) {
+        // Sequential blocks continue the decoder instead of seeking.
+        position = nextSourcePosition;
+        const std::uint32_t take = std::min(needed, decompressor->decodedRemaining);
+        std::memcpy(out, decompressor->decodedData(), take);
+        decompressor->takeDecoded(take);
+        out += take;
+        needed -= take;
+    } else {
+        decompressor->discardSource();
+        if (block < 0) {
+            lastBlock = block;
+            nextSourcePosition = dataSize;
+            return;
+        }
+        position = std::uint64_t(bytesPerSecond) * std::uint64_t(block);
+    }
+    lastBlock = block;
+    while (needed > 0) {
+        const std::uint64_t end = std::min<std::uint64_t>(dataSize, position + std::uint64_t(bytesPerSecond));
+        if (end <= position) {
+            break;
+        }
+        const auto count = static_cast<std::uint32_t>(end - position);
+        std::uint8_t* room = decompressor->insertSourceData(count);
+        audioHandle.seek(static_cast<std::int64_t>(dataStart + position), System::File::Origin::Begin);
+        audioHandle.readBlock(room, count);
+        position = end;
+        nextSourcePosition = end;
+        decompressor->decode();
+        const std::uint32_t take = std::min(needed, decompressor->decodedRemaining);
+        std::memcpy(out, decompressor->decodedData(), take);
+        decompressor->takeDecoded(take);
+        out += take;
+        needed -= take;
+    }
 }
 
 }  // namespace Plugin

@@ -4,12 +4,13 @@
 #include <vector>
 
 #include "core/File.h"
+#include "media/AudioDecompressor.h"
 #include "plugin/InputFile.h"
 #include "plugin/InputPlugin.h"
 
 namespace Plugin {
 
-// RIFF WAVE files: integer PCM and float read directly.
+// RIFF WAVE files: integer PCM and float read directly, other formats decoded to 16-bit PCM.
 class WaveFileReader : public InputPlugin {
 public:
     WaveFileReader();
@@ -31,8 +32,15 @@ public:
         std::uint64_t dataSize = 0;
         std::int32_t blockAlign = 0;
         std::int32_t bytesPerSecond = 0;
+        // Set only for compressed formats.
+        std::unique_ptr<Media::AudioDecompressor> decompressor;
+        // Where the next sequential decode continues in the data.
+        std::uint64_t nextSourcePosition = 0;
+        std::int32_t lastBlock = -256;
 
     private:
+        void readDecoded(std::int32_t block, std::uint8_t* out, std::uint32_t needed);
+
         // Raises on structural errors; false when the file holds no usable audio.
         bool parse(const std::wstring& path);
     };
