@@ -208,6 +208,7 @@ std::shared_ptr<Media::AudioBlockBuffer> WaveFileReader::WavFileInput::readAudio
 void WaveFileReader::WavFileInput::readDecoded(std::int32_t block, std::uint8_t* out, std::uint32_t needed)
 {
     std::uint64_t position = 0;
+    std::uint64_t skip = 0;
     if (block == lastBlock + 1) {
         // Sequential blocks continue the decoder instead of seeking.
         position = nextSourcePosition;
@@ -224,6 +225,17 @@ void WaveFileReader::WavFileInput::readDecoded(std::int32_t block, std::uint8_t*
             return;
         }
         position = std::uint64_t(bytesPerSecond) * std::uint64_t(block);
+        // A byte rate rounded in the header lands inside a compressed block, which
+        // decodes to noise: start at the block that holds the first sample and
+        // drop the samples before it.
+        const bool adpcm = formatTag == 2 || formatTag == 0x11;
+        const std::uint32_t samplesPerBlock =
+            adpcm && format.size() >= 20 && read16(format, 16) >= 2 ? read16(format, 18) : 0;
+        if (samplesPerBlock != 0) {
+            const std::uint64_t firstSample = std::uint64_t(sampleRate) * std::uint64_t(block);
+            position = firstSample / samplesPerBlock * std::uint64_t(blockAlign);
+            skip = firstSample % samplesPerBlock * std::uint64_t(channelCount) * 2;
+        }
     }
     lastBlock = block;
     while (needed > 0) {
@@ -238,6 +250,9 @@ void WaveFileReader::WavFileInput::readDecoded(std::int32_t block, std::uint8_t*
         position = end;
         nextSourcePosition = end;
         decompressor->decode();
+        const auto dropped = static_cast<std::uint32_t>(std::min<std::uint64_t>(skip, decompressor->decodedRemaining));
+        decompressor->takeDecoded(dropped);
+        skip -= dropped;
         const std::uint32_t take = std::min(needed, decompressor->decodedRemaining);
         std::memcpy(out, decompressor->decodedData(), take);
         decompressor->takeDecoded(take);
