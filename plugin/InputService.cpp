@@ -9,6 +9,7 @@
 #include "core/SettingService.h"
 #include "core/Text.h"
 #include "effect/EffectHooks.h"
+#include "plugin/AviFileReader.h"
 #include "plugin/ImageFileReader.h"
 #include "plugin/WaveFileReader.h"
 #include "plugin/WindowsImageReader.h"
@@ -47,6 +48,7 @@ InputService::InputService()
     }
     registerPlugin("Plugin::ImageFileReader", [] { return std::make_shared<ImageFileReader>(); });
     registerPlugin("Plugin::WindowsImageReader", [] { return std::make_shared<WindowsImageReader>(); });
+    registerPlugin("Plugin::AviFileReader", [] { return std::make_shared<AviFileReader>(); });
     registerPlugin("Plugin::WaveFileReader", [] { return std::make_shared<WaveFileReader>(); });
 }
 

@@ -115,18 +115,23 @@ TEST_F(InputServiceTest, RegistersTheBuiltInReadersInOrderAndMapsTheirExtensions
     const std::vector<std::string> registered = {
         "register input plugin [Uncompressed Image File Reader]",
         "register input plugin [WIC image file reader]",
+        "register input plugin [AVI/AVI2 File Reader]",
         "register input plugin [Wave File Reader]",
     };
-    auto lines = messagesFrom(log, "Plugin::InputService::registerPlugin");
-    // The AVI reader comes between the image readers and the WAV reader once it exists.
-    lines.erase(std::remove(lines.begin(), lines.end(), "register input plugin [AVI/AVI2 File Reader]"), lines.end());
-    EXPECT_EQ(lines, registered);
+    EXPECT_EQ(messagesFrom(log, "Plugin::InputService::registerPlugin"), registered);
     const auto maps = messagesFrom(log, "Plugin::InputService::updateExtTypeList");
     const auto at = [&](const char* text) { return std::find(maps.begin(), maps.end(), text) - maps.begin(); };
     EXPECT_LT(at("[Video] bmp -> [Uncompressed Image File Reader]"), at("[Video] bmp -> [WIC image file reader]"));
     EXPECT_LT(at("[Image] tga -> [Uncompressed Image File Reader]"), static_cast<long>(maps.size()));
     EXPECT_LT(at("[Image] png -> [WIC image file reader]"), static_cast<long>(maps.size()));
     EXPECT_LT(at("[Audio] wav -> [Wave File Reader]"), static_cast<long>(maps.size()));
+    EXPECT_LT(at("[Video] avi -> [AVI/AVI2 File Reader]"), static_cast<long>(maps.size()));
+    EXPECT_LT(at("[Audio] avi -> [AVI/AVI2 File Reader]"), static_cast<long>(maps.size()));
+    std::vector<std::int32_t> priorities;
+    for (const auto& reader : service.getPluginList()) {
+        priorities.push_back(reader->priority);
+    }
+    EXPECT_EQ(priorities, (std::vector<std::int32_t>{0, 1, 2, 3}));
     EXPECT_EQ(readerNames(service.getVideoMap().at(L"bmp")), L"Uncompressed Image File Reader;WIC image file reader;");
     EXPECT_EQ(service.getAudioMap().count(L"bmp"), 0u);
     EXPECT_EQ(service.getVideoMap().count(L"wav"), 0u);
@@ -134,7 +139,9 @@ TEST_F(InputServiceTest, RegistersTheBuiltInReadersInOrderAndMapsTheirExtensions
         EXPECT_EQ(reader->sectionName, "Input." + System::wideToUtf8(reader->name));
     }
     const std::wstring audio = service.getAudioFilter();
-    EXPECT_EQ(audio, L"AudioFile (*.wav)\0*.wav\0"s);
+    // The map's order is free; each extension appears once.
+    EXPECT_TRUE(audio == L"AudioFile (*.wav;*.avi)\0*.wav;*.avi\0"s || audio == L"AudioFile (*.avi;*.wav)\0*.avi;*.wav\0"s)
+        << System::wideToUtf8(audio);
 }
 
 // Errors of openFile, each with the file name as note; getInputFile gives empty for all.
