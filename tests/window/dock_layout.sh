@@ -61,8 +61,8 @@ background, border = colour("Background"), colour("WindowBorder")
 footer_height = int(style.get("Layout", "FooterHeight"))
 s = int(style.get("Layout", "WindowSeparatorSize"))
 
-# The drawing area begins at the first row of the preview's background.
-top = next(y for y in range(height) if pixel(width // 2, y) == background)
+# The drawing area begins at the first row of the explorer's background.
+top = next(y for y in range(height) if pixel(width // 10, y) == background)
 client_height = height - top
 W = width + s - 2
 H = client_height + s - footer_height
@@ -100,8 +100,10 @@ for name, (l, t, r, b) in panels.items():
     for edge, points in edges.items():
         if not near_border(points):
             failures.append("%s: no outline at its %s edge near %s" % (name, edge, points[1]))
-    if pixel(mid_x, mid_y) != background:
-        failures.append("%s: inside %s, not the background" % (name, pixel(mid_x, mid_y)))
+    # The preview shows the scene's transparent frame over the area outside the frame.
+    inside = colour("OutsideDisplay") if name == "preview" else background
+    if pixel(mid_x, mid_y) != inside:
+        failures.append("%s: inside %s, not %s" % (name, pixel(mid_x, mid_y), inside))
 for failure in failures:
     print(failure)
 sys.exit(1 if failures else 0)
