@@ -306,8 +306,8 @@ private:
         file_.seek(static_cast<std::int64_t>(position), System::File::Origin::Begin);
         file_.readBlock(header, sizeof(header));
         const std::uint32_t chunkSize = read32(header + 4);
-        const std::uint16_t code = streamCodeOf(read32(header + 8 + 12));
-        const std::uint64_t base = read64(header + 8 + 16);
+        const std::uint16_t code = streamCodeOf(read32(header + 8 + 8));
+        const std::uint64_t base = read64(header + 8 + 12);
         const bool video = (input_.flags & HasVideo) != 0 && code == videoCode_;
         const bool audio = (input_.flags & HasAudio) != 0 && code == audioCode_;
         if (!video && !audio) {
@@ -575,7 +575,9 @@ std::shared_ptr<Media::ImageBuffer> AviFileInput::readVideo(std::int32_t frame)
     Cache::WorkBuffer& shared = *Cache::videoInputBuffer;
     std::lock_guard lock(shared.mutex);
     const std::uint32_t imageSize = outputFormat.biSizeImage;
-    for (std::int32_t i = start; i <= target; ++i) {
+    // Without a codec only the frame found above is converted.
+    const std::int32_t last = codec ? target : start;
+    for (std::int32_t i = start; i <= last; ++i) {
         const VideoEntry& entry = videoIndex[i];
         if (codec) {
             if (entry.size != 0) {
