@@ -66,8 +66,9 @@ std::shared_ptr<InputPlugin> InputService::registerPlugin(const char* className,
         std::shared_ptr<InputPlugin> plugin = create();
         System::Log::infoW("Plugin::InputService::registerPlugin", L"register input plugin [%s]",
                            plugin->name.c_str());
+        plugin->initializeConfig(registrationCount_);
         plugins_.push_back(plugin);
-        plugin->initializeConfig(registrationCount_++);
+        ++registrationCount_;
         return plugin;
     } catch (const std::exception& e) {
         const std::wstring text = System::formatString(L"failed to register input plugin. [%s]\n\n%s",
