@@ -95,11 +95,13 @@ bool ImageFileReader::InputBmpImageFile::open()
 {
     BmpFileHeader fileHeader{};
     Media::BitmapInfoHeader info{};
+    std::uint64_t fileSize = 0;
     try {
         System::File file;
         file.open(System::FileName::expandedPath(path), System::File::READ);
         file.readBlock(&fileHeader, sizeof(fileHeader));
         file.readBlock(&info, sizeof(info));
+        fileSize = file.getSize();
     } catch (const std::exception&) {
         return false;
     }
@@ -110,6 +112,11 @@ bool ImageFileReader::InputBmpImageFile::open()
     const std::int64_t w = info.biWidth < 0 ? -std::int64_t(info.biWidth) : info.biWidth;
     const std::int64_t h = info.biHeight < 0 ? -std::int64_t(info.biHeight) : info.biHeight;
     if (w == 0 || h == 0 || w > kMaxSide || h > kMaxSide) {
+        return false;
+    }
+    // A header claiming more rows than the file holds would take the memory before the read fails.
+    const std::uint64_t rowBytes = (std::uint64_t(w) * info.biBitCount / 8 + 3) & ~std::uint64_t(3);
+    if (std::uint64_t(fileHeader.offBits) + rowBytes * std::uint64_t(h) > fileSize) {
         return false;
     }
     flags = HasVideo;
@@ -149,10 +156,12 @@ std::shared_ptr<Media::ImageBuffer> ImageFileReader::InputBmpImageFile::readVide
 bool ImageFileReader::InputTgaImageFile::open()
 {
     TgaHeader header{};
+    std::uint64_t fileSize = 0;
     try {
         System::File file;
         file.open(System::FileName::expandedPath(path), System::File::READ);
         file.readBlock(&header, sizeof(header));
+        fileSize = file.getSize();
     } catch (const std::exception&) {
         return false;
     }
@@ -175,7 +184,7 @@ bool ImageFileReader::InputTgaImageFile::open()
     rowBytes = std::uint32_t(header.width) * header.bitsPerPixel / 8;
     dataSize = rowBytes * header.height;
     direction = (header.descriptor & 0x20) != 0 ? 1 : -1;
-    return true;
+    return std::uint64_t(dataOffset) + dataSize <= fileSize;
 }
 
 std::shared_ptr<Media::ImageBuffer> ImageFileReader::InputTgaImageFile::readVideo(std::int32_t)

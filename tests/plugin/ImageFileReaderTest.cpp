@@ -189,7 +189,14 @@ TEST(ImageFileReaderTest, RefusesOtherFormsAndTheWicReaderTakesTheNewerBmpHeader
     std::string huge = bmp24;
     put32(huge, 18, 1u << 20);
     const std::string hugeWidth = write("huge.bmp", huge);
-    for (const std::string& path : {v5, rle, palette, gray, cut, hugeWidth, (folder() / "missing.bmp").string(),
+    // Within the side limits, but the rows are not in the file.
+    std::string claims = bmp24;
+    put32(claims, 18, 16000);
+    put32(claims, 22, 16000);
+    const std::string claimsMore = write("claims.bmp", claims);
+    const std::string cutTga = write("cut.tga", TestSupport::readText(convertTo("whole.tga", "-compress none")).substr(0, 60));
+    for (const std::string& path : {v5, rle, palette, gray, cut, hugeWidth, claimsMore, cutTga,
+                                    (folder() / "missing.bmp").string(),
                                     write("other.png", bmp24)}) {
         EXPECT_EQ(open(path), nullptr) << path;
     }
