@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "FileText.h"
@@ -189,6 +190,31 @@ TEST(WaveFileReaderTest, RefusesWhatItCannotRead)
         TestSupport::writeText(path, c.bytes);
         EXPECT_EQ(open(path.string()), nullptr);
     }
+}
+
+// Two files read at once share the one audio read buffer; each still gets its own samples.
+TEST(WaveFileReaderTest, ConcurrentReadsOfTwoFilesGiveTheirOwnSamples)
+{
+    Cache::CacheService buffers;
+    const std::string pcmPath = makeWav("both-pcm.wav", kStereoSource, "-c:a pcm_s16le");
+    const std::string adpcmPath = makeWav("both-adpcm.wav", kStereoSource, "-c:a adpcm_ms");
+    const auto pcm = open(pcmPath);
+    const auto adpcm = open(adpcmPath);
+    ASSERT_NE(pcm, nullptr);
+    ASSERT_NE(adpcm, nullptr);
+    const auto pcmReference = ffmpegSamples(pcmPath, false);
+    const auto adpcmReference = ffmpegSamples(adpcmPath, false);
+    const auto reader = [](const std::shared_ptr<Plugin::InputFile>& file, const std::vector<float>& reference) {
+        for (int round = 0; round < 10; ++round) {
+            for (std::int32_t block : {0, 1, 2}) {
+                expectBlockEquals(*file->readAudio(block), block, 44100, 2, reference, 0.0f);
+            }
+        }
+    };
+    std::thread first(reader, pcm, std::cref(pcmReference));
+    std::thread second(reader, adpcm, std::cref(adpcmReference));
+    first.join();
+    second.join();
 }
 
 }  // namespace
