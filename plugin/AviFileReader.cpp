@@ -1,6 +1,8 @@
 #include "plugin/AviFileReader.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/CacheService.h"
@@ -20,6 +22,8 @@ constexpr std::uint32_t kYuy2 = makeFourCc('Y', 'U', 'Y', '2');
 constexpr std::uint32_t kKt64 = makeFourCc('K', 'T', '6', '4');
 constexpr std::uint32_t kWv64 = makeFourCc('W', 'V', '6', '4');
 constexpr std::uint16_t kExtensible = 65534;
+constexpr std::uint64_t kMaxPixels = std::uint64_t(1) << 28;
+constexpr std::uint64_t kMaxBlockBytes = std::uint64_t(64) << 20;
 // Entries read at a time from an index, so that a count never sizes memory by itself.
 constexpr std::uint32_t kIndexBatch = 4096;
 
@@ -291,8 +295,21 @@ private:
                                      total / std::uint32_t(input_.blockAlign), 0x7FFFFFFF));
     }
 
+    // A chunk reaching past the end of the file holds only what the file holds,
+    // so that a crafted size never sizes a buffer by itself.
+    std::uint32_t heldSize(std::uint64_t offset, std::uint32_t size) const
+    {
+        return offset >= fileSize_ ? 0 : static_cast<std::uint32_t>(std::min<std::uint64_t>(size, fileSize_ - offset));
+    }
+
+    void addVideo(std::uint64_t offset, std::uint32_t size, bool delta)
+    {
+        input_.videoIndex.push_back({offset, heldSize(offset, size), static_cast<std::uint8_t>(delta ? 1 : 0)});
+    }
+
     void addAudio(std::uint64_t offset, std::uint32_t size)
     {
+        size = heldSize(offset, size);
         input_.audioIndex.push_back({audioTotal_, offset, size});
         audioTotal_ += size;
     }
@@ -327,7 +344,7 @@ private:
                 const std::uint64_t offset = base + read32(entry);
                 const std::uint32_t size = read32(entry + 4);
                 if (video) {
-                    input_.videoIndex.push_back({offset, size & 0x7FFFFFFF, static_cast<std::uint8_t>(size >> 31)});
+                    addVideo(offset, size & 0x7FFFFFFF, (size >> 31) != 0);
                 } else {
                     addAudio(offset, size & 0x7FFFFFFF);
                 }
@@ -361,7 +378,7 @@ private:
                 }
                 const std::uint64_t data = relative ? movi.start + offset + 4 : std::uint64_t(offset) + 8;
                 if ((input_.flags & HasVideo) != 0 && code == videoCode_) {
-                    input_.videoIndex.push_back({data, size, static_cast<std::uint8_t>((flags & 0x10) == 0 ? 1 : 0)});
+                    addVideo(data, size, (flags & 0x10) == 0);
                 } else if ((input_.flags & HasAudio) != 0 && code == audioCode_) {
                     addAudio(data, size);
                 }
@@ -386,7 +403,7 @@ private:
             const std::uint16_t stream = streamCodeOf(code);
             const std::uint32_t kind = code >> 16;
             if ((input_.flags & HasVideo) != 0 && stream == videoCode_ && (kind == keyFrame || kind == deltaFrame)) {
-                input_.videoIndex.push_back({position + 8, size, static_cast<std::uint8_t>(kind == deltaFrame)});
+                addVideo(position + 8, size, kind == deltaFrame);
             } else if ((input_.flags & HasAudio) != 0 && stream == audioCode_ && kind == wave) {
                 addAudio(position + 8, size);
             }
@@ -453,7 +470,9 @@ bool AviFileInput::open(const std::wstring& path)
 
 bool AviFileInput::openVideo(System::File& file)
 {
-    if (frameCount <= 0) {
+    // A picture or a block must fit the memory of one buffer; headers may say anything.
+    if (frameCount <= 0 || width <= 0 || height == 0 || height == INT32_MIN
+        || std::uint64_t(width) * std::uint64_t(std::abs(height)) > kMaxPixels) {
         return false;
     }
     const System::DataBuffer& format = videoDecompressor.sourceFormat;
@@ -513,7 +532,9 @@ bool AviFileInput::openVideo(System::File& file)
 
 bool AviFileInput::openAudio()
 {
-    if (audioSampleCount <= 0) {
+    if (audioSampleCount <= 0 || channelCount <= 0 || sampleRate <= 0
+        || std::uint64_t(channelCount) * std::uint32_t(std::max(bitsPerSample, 0)) / 8 * std::uint32_t(sampleRate)
+               > kMaxBlockBytes) {
         return false;
     }
     if (audioFormatTag != 1 && audioFormatTag != 3) {
