@@ -507,6 +507,7 @@ bool AviFileInput::openVideo(System::File& file)
             return false;
         }
         outputFormat = videoDecompressor.targetFormat;
+        usesCodec = true;
     }
     topDown = height < 0;
     height = std::abs(height);
@@ -579,7 +580,11 @@ std::shared_ptr<Media::ImageBuffer> AviFileInput::readVideo(std::int32_t frame)
         return nullptr;
     }
     const std::int32_t target = std::clamp(frame, 0, frameCount - 1);
-    const bool codec = videoDecompressor.isOpen();
+    const bool codec = usesCodec;
+    if (codec && !videoDecompressor.isOpen()) {
+        // The decoder faulted and was abandoned: no more pictures from this file.
+        return nullptr;
+    }
     std::int32_t start = target;
     if (codec) {
         while (start > 0 && videoIndex[start].delta != 0 && start != lastFrame + 1) {

@@ -64,6 +64,7 @@ public:
     std::int32_t lastBlock = -256;
     bool audioDecoded = false;
     bool topDown = false;
+    bool usesCodec = false;
 
 private:
     bool openVideo(System::File& file);

@@ -681,8 +681,15 @@ TEST_F(AviTest, FaultingDecoderGivesTheErrorAndTheNextFileReads)
     EXPECT_THAT(video, HasSubstr("[Place]\nMedia::VideoDecompressor::decode()"));
     EXPECT_THAT(audio, testing::StartsWith("codec::AudioDecoder::decode() structured exception"));
     EXPECT_THAT(audio, HasSubstr("[Place]\nMedia::AudioDecompressor::decode()"));
-    // The abandoned decoders give no more pictures or sound, and raise nothing.
-    EXPECT_EQ(TestSupport::messageOf([&] { file->readVideo(1); }), "no error");
+    // The abandoned decoders give no more pictures and only silence, and raise nothing.
+    EXPECT_EQ(TestSupport::messageOf([&] { EXPECT_EQ(file->readVideo(1), nullptr); }), "no error");
+    EXPECT_EQ(TestSupport::messageOf([&] {
+                  const auto block = file->readAudio(0);
+                  ASSERT_NE(block, nullptr);
+                  const float* left = block->getChannelData(0);
+                  EXPECT_TRUE(std::all_of(left, left + block->sampleCount, [](float v) { return v == 0.0f; }));
+              }),
+              "no error");
 
     const auto next = openAvi(path);
     ASSERT_NE(next, nullptr);
