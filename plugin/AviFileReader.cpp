@@ -22,7 +22,9 @@ constexpr std::uint32_t kYuy2 = makeFourCc('Y', 'U', 'Y', '2');
 constexpr std::uint32_t kKt64 = makeFourCc('K', 'T', '6', '4');
 constexpr std::uint32_t kWv64 = makeFourCc('W', 'V', '6', '4');
 constexpr std::uint16_t kExtensible = 65534;
-constexpr std::uint64_t kMaxPixels = std::uint64_t(1) << 28;
+// The picture bounds of the image decoders.
+constexpr std::int32_t kMaxSide = 16384;
+constexpr std::uint64_t kMaxPixels = std::uint64_t(kMaxSide) * kMaxSide;
 constexpr std::uint64_t kMaxBlockBytes = std::uint64_t(64) << 20;
 // Entries read at a time from an index, so that a count never sizes memory by itself.
 constexpr std::uint32_t kIndexBatch = 4096;
@@ -471,7 +473,7 @@ bool AviFileInput::open(const std::wstring& path)
 bool AviFileInput::openVideo(System::File& file)
 {
     // A picture or a block must fit the memory of one buffer; headers may say anything.
-    if (frameCount <= 0 || width <= 0 || height == 0 || height == INT32_MIN
+    if (frameCount <= 0 || width <= 0 || width > kMaxSide || height == 0 || height < -kMaxSide || height > kMaxSide
         || std::uint64_t(width) * std::uint64_t(std::abs(height)) > kMaxPixels) {
         return false;
     }
