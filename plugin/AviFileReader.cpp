@@ -645,6 +645,16 @@ std::shared_ptr<Media::ImageBuffer> AviFileInput::readVideo(std::int32_t frame)
     return image;
 }
 
+std::uint32_t AviFileInput::takeDecoded(std::uint8_t* into, std::uint32_t room)
+{
+    const std::uint32_t take = std::min(audioDecompressor.decodedRemaining, room);
+    if (take > 0) {
+        std::memcpy(into, audioDecompressor.decodedData(), take);
+        audioDecompressor.takeDecoded(take);
+    }
+    return take;
+}
+
 std::shared_ptr<Media::AudioBlockBuffer> AviFileInput::readAudio(std::int32_t block)
 {
     if (!audioHandle.isOpen() || Cache::audioInputBuffer == nullptr || block < 0) {
@@ -659,15 +669,14 @@ std::shared_ptr<Media::AudioBlockBuffer> AviFileInput::readAudio(std::int32_t bl
     const std::uint32_t needed = static_cast<std::uint32_t>(channelCount * bitsPerSample / 8 * sampleRate);
     shared.bytes.allocMemory(roundUp32(needed));
     shared.bytes.size = needed;
-    std::memset(shared.bytes.data, 0, shared.bytes.capacity);
+    if (shared.bytes.data != nullptr) {
+        std::memset(shared.bytes.data, 0, shared.bytes.capacity);
+    }
     std::uint32_t written = 0;
     std::uint64_t offset = 0;
     std::uint64_t skipBytes = 0;
     if (audioDecoded && block == lastBlock + 1) {
-        const std::uint32_t take = std::min(audioDecompressor.decodedRemaining, needed);
-        std::memcpy(shared.bytes.data, audioDecompressor.decodedData(), take);
-        audioDecompressor.takeDecoded(take);
-        written = take;
+        written = takeDecoded(shared.bytes.data, needed);
     } else {
         // The header's rate counts stream blocks per scale seconds. Dividing rate by
         // scale first would drop the fraction of a compressed stream's blocks per
@@ -712,10 +721,7 @@ std::shared_ptr<Media::AudioBlockBuffer> AviFileInput::readAudio(std::int32_t bl
             const auto skipped = static_cast<std::uint32_t>(std::min<std::uint64_t>(skipBytes, audioDecompressor.decodedRemaining));
             audioDecompressor.takeDecoded(skipped);
             skipBytes -= skipped;
-            const std::uint32_t take = std::min(audioDecompressor.decodedRemaining, needed - written);
-            std::memcpy(shared.bytes.data + written, audioDecompressor.decodedData(), take);
-            audioDecompressor.takeDecoded(take);
-            written += take;
+            written += takeDecoded(shared.bytes.data + written, needed - written);
         }
         offset = 0;
     }
