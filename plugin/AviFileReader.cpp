@@ -255,7 +255,10 @@ private:
         std::uint8_t header[24];
         file_.seek(static_cast<std::int64_t>(indx.start), System::File::Origin::Begin);
         file_.readBlock(header, sizeof(header));
-        const std::uint32_t count = std::min<std::uint32_t>(read32(header + 4), (indx.size - 24) / 16);
+        // The count is cut to the entries the chunk and the file hold.
+        const std::uint64_t inFile = fileSize_ > indx.start + 24 ? (fileSize_ - indx.start - 24) / 16 : 0;
+        const auto count = static_cast<std::uint32_t>(
+            std::min<std::uint64_t>({read32(header + 4), (indx.size - 24) / 16, inFile}));
         std::vector<std::uint8_t> entries(std::size_t(count) * 16);
         if (count > 0) {
             file_.readBlock(entries.data(), static_cast<std::uint32_t>(entries.size()));
