@@ -14,6 +14,9 @@ public:
     ImageLoad();
     ~ImageLoad() override;
 
+    // Reads and uploads the file on every call: no caches, no sequences yet.
+    std::unique_ptr<Media::ResourceBuffer> inputVideo(Render::RenderVideoTargetObject& context) override;
+    void preInputVideo(Render::RenderVideoTargetObject& context) override;
     std::wstring getDisplayName() override;
     InputMovieEffect* getInputMovieEffect() override;
     void updateItemVisibility() override;
