@@ -13,6 +13,8 @@ public:
     ~BasicMove() override;
 
     std::shared_ptr<EffectBase> create() override;
+    std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject& context,
+                                                       std::unique_ptr<Media::ResourceBuffer>&& image) override;
 
     EffectItemNumber x{items, L"X", 0.0, -100000.0, 100000.0, 0.01};
     EffectItemNumber y{items, L"Y", 0.0, -100000.0, 100000.0, 0.01};
