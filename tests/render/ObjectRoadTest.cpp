@@ -3,10 +3,12 @@
 // (box blurs with zero margins, placement, footprint sampling with border 0, premultiplied "over").
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -226,10 +228,44 @@ Image renderRoad(const Road& road, bool underCamera)
     return got;
 }
 
+// For the end-to-end run: the fixture picture, the reference frame as 8-bit PNG and the
+// number of outline pixels, into the folder QV_ROAD_OUTPUT names.
+void writeReference(const Expected& want)
+{
+    const char* folder = std::getenv("QV_ROAD_OUTPUT");
+    if (folder == nullptr) {
+        return;
+    }
+    const std::filesystem::path out(folder);
+    const auto picture = pictureBgra();
+    Media::ImageService::saveToFile(out / "road.png", picture.data(), kPictureWidth, kPictureHeight,
+                                    kPictureWidth * 4, Media::ImageService::PixelFormat::Pbgra32,
+                                    Media::ImageService::Container::Png, nullptr, nullptr);
+    std::vector<std::uint8_t> bgra(std::size_t(kFrameWidth) * kFrameHeight * 4);
+    auto byte = [](float c) { return static_cast<std::uint8_t>(std::lround(std::clamp(c, 0.0f, 1.0f) * 255.0f)); };
+    for (int y = 0; y < kFrameHeight; ++y) {
+        for (int x = 0; x < kFrameWidth; ++x) {
+            const Pixel p = want.frame.at(x, y);
+            std::uint8_t* b = bgra.data() + (std::size_t(y) * kFrameWidth + x) * 4;
+            b[0] = byte(p[2]);
+            b[1] = byte(p[1]);
+            b[2] = byte(p[0]);
+            b[3] = byte(p[3]);
+        }
+    }
+    Media::ImageService::saveToFile(out / "reference.png", bgra.data(), kFrameWidth, kFrameHeight, kFrameWidth * 4,
+                                    Media::ImageService::PixelFormat::Pbgra32, Media::ImageService::Container::Png,
+                                    nullptr, nullptr);
+    std::ofstream(out / "outline.txt") << std::count(want.outline.begin(), want.outline.end(), true) << "\n";
+}
+
 void expectRoad(bool underCamera)
 {
     const Road road;
     const Expected want = roadReference(road);
+    if (!underCamera) {
+        writeReference(want);
+    }
     const Image got = renderRoad(road, underCamera);
     ASSERT_EQ(got.width, kFrameWidth);
     int compared = 0;
