@@ -1,5 +1,7 @@
 #!/usr/bin/python3
-"""Reference of the box blur through scipy: blur_reference.py IN OUT WIDTH HEIGHT SIZE ASPECT MODE STRENGTH.
+"""Reference of the box blur through scipy: blur_reference.py IN OUT WIDTH HEIGHT SIZE ASPECT MODE STRENGTH [box].
+
+With "box" SIZE is the radius of one box pass per axis, vertical first (the routine boxBlur).
 
 IN and OUT hold float32 RGBA rows from the top. Prints the output width and height.
 Each pass is scipy.ndimage.uniform_filter1d over 2r + 1 taps: mode 1 'constant' (0 outside),
@@ -22,7 +24,9 @@ def box(a, radius, axis, mode):
     return uniform_filter1d(a, 2 * radius + 1, axis=axis, mode='constant' if mode == 1 else 'nearest', cval=0.0)
 
 
-def blur(a, size, aspect, mode):
+def blur(a, size, aspect, mode, single=False):
+    if single:
+        return box(box(a, size, 0, mode), size, 1, mode)
     v = h = size
     aspect = np.float32(aspect)
     if aspect > 0:
@@ -40,7 +44,7 @@ def main():
     a = np.fromfile(src, dtype=np.float32).reshape(int(height), int(width), 4).astype(np.float64)
     strength = int(strength)
     if strength <= 0:
-        out = blur(a, int(size), float(aspect), int(mode))
+        out = blur(a, int(size), float(aspect), int(mode), sys.argv[9:] == ['box'])
     else:
         base = float(np.float32(1) + np.float32(0.15) * np.float32(strength))
         e = a.copy()
