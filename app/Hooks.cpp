@@ -77,9 +77,12 @@ void runCommand(Event::EventCommandType type, std::intptr_t, Event::CommandPaylo
         }
         break;
     case Event::EventCommandType::SetClipboardImage:
-        // Sent by render callbacks that copy the previewed frame; the sender waits.
+        // Sent with a borrowed image whose sender waits, or posted with the image itself.
         if (const auto* image = payloadOf<const Media::ImageBuffer*>(payload); image && *image) {
             System::Clipboard::setImage(**image);
+        } else if (const auto* owned = payloadOf<std::shared_ptr<const Media::ImageBuffer>>(payload);
+                   owned && *owned) {
+            System::Clipboard::setImage(**owned);
         }
         break;
     case Event::EventCommandType::UpdateLayout:

@@ -50,6 +50,20 @@ private:
     RenderVideoWorker& worker_;
 };
 
+// A failing frame or object loses only itself: its error is logged as the worker
+// logs any task's, and not raised again on the interface thread, where it would
+// end the program.
+std::function<void()> loggedOnly(const char* threadName, std::function<void()> task)
+{
+    return [threadName, task = std::move(task)] {
+        try {
+            task();
+        } catch (const std::exception& e) {
+            System::Log::error("Worker::WorkerThread::processTask", "[%s] exception.\n%s", threadName, e.what());
+        }
+    };
+}
+
 class CurrentReadSection {
 public:
     CurrentReadSection(Edit::ReadSection*& slot, Edit::ReadSection& section) : slot_(slot) { slot_ = &section; }
@@ -94,12 +108,14 @@ void RenderVideoWorker::requestRenderingFrame(RenderTaskType type, std::int32_t 
     if (type == RenderTaskType::EditPreview || type == RenderTaskType::ScenePreview) {
         thread_->cancelTasks(key);
     }
-    thread_->addTask(key, [this, type, sceneIndex, frame, callback] { runFrameTask(type, sceneIndex, frame, callback); });
+    thread_->addTask(key, loggedOnly(thread_->getName(), [this, type, sceneIndex, frame, callback] {
+                         runFrameTask(type, sceneIndex, frame, callback);
+                     }));
 }
 
 void RenderVideoWorker::postObjectTask(std::function<void()> task)
 {
-    objectThread_->addTask(0, inFrameSection(std::move(task)));
+    objectThread_->addTask(0, inFrameSection(loggedOnly(objectThread_->getName(), std::move(task))));
 }
 
 void RenderVideoWorker::waitObjectIdle()

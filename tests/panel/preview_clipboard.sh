@@ -1,0 +1,81 @@
+#!/bin/sh
+# The main preview of a real run: a right click in it and its first clipboard
+# item put the cursor frame of a 320 x 240 scene on the desktop clipboard as
+# other programs read it; the log names the rendered frame and the object whose
+# input failed.
+set -u
+program=$1
+xwindow=$2
+. "$QV_SOURCE_DIR/tests/app/fixture.sh"
+
+project="$QV_TEST_TMP/bg.vnp2"
+crlf >"$project" <<'PROJECT'
+[project]
+version=2001000
+display.scene=0
+preview.scene=0
+[scene.0]
+scene=0
+name=Root
+video.width=320
+video.height=240
+video.rate=30
+video.scale=1
+video.background=3366cc
+audio.rate=44100
+cursor.frame=0
+cursor.layer=0
+[0]
+layer=0
+frame=0,99
+[0.0]
+effect.name=図形
+図形の種類=四角形
+サイズ=100
+縦横比=0.00
+ライン幅=4000
+色=ffffff
+角を丸くする=0
+[0.1]
+effect.name=標準描画
+X=0.00
+Y=0.00
+Z=0.00
+拡大率=100.000
+透明度=0.00
+合成モード=通常
+PROJECT
+
+write_store "[Window]" "x=0" "y=0" "w=1280" "h=720" "[Logger]" "FileLogLevel=1"
+start_editor preview "$project"
+wait_main
+
+# The preview's default place is the middle of the top band.
+xdotool mousemove --window "$main_window" 640 240 click 3 || fail "xdotool could not right-click"
+menu=""
+for _ in $(seq 1 100); do
+  menu=$(xdotool search --onlyvisible --class quelmo2 2>/dev/null | grep -vx "$main_window" | head -n1)
+  [ -n "$menu" ] && break
+  sleep 0.1
+done
+[ -n "$menu" ] || fail "no context menu shown"
+# The first item lies just below and right of the pointer.
+xdotool mousemove_relative 30 10 click 1 || fail "xdotool could not choose the item"
+
+got="$QV_TEST_TMP/clipboard.png"
+for _ in $(seq 1 200); do
+  xclip -selection clipboard -t image/png -o >"$got" 2>/dev/null && [ -s "$got" ] && break
+  sleep 0.1
+done
+[ -s "$got" ] || fail "no image on the clipboard"
+expected="$QV_TEST_TMP/expected.png"
+convert -size 320x240 xc:'#3366cc' "$expected" || fail "convert could not make the reference"
+difference=$(compare -metric AE "$got" "$expected" null: 2>&1)
+[ "$difference" = "0" ] || fail "clipboard image differs from the scene background in $difference pixels ($(identify "$got"))"
+
+close_main
+wait_exit
+[ "$status" -eq 0 ] || fail "run exited $status"
+grep -q "rendered video frame \[0\](0)" "$data"/Log/*.log || fail "the log lacks the rendered frame"
+grep -q "not built\." "$data"/Log/*.log || fail "the log lacks the object's failure"
+echo "the preview's frame reached the clipboard"
