@@ -2,10 +2,10 @@
 
 #include "effect/OperationTable.h"
 #include "effect/movement/MovementBase.h"
+#include "media/ResourceBuffer.h"
 #include "project/Object.h"
 #include "project/Scene.h"
 #include "render/AnchorList.h"
-#include "media/ResourceBuffer.h"
 #include "render/RenderVideoTargetObject.h"
 
 namespace Effect {
@@ -30,10 +30,6 @@ std::shared_ptr<EffectBase> BasicMove::create()
     return std::make_shared<BasicMove>();
 }
 
-}  // namespace Effect
-
-namespace Effect {
-
 std::unique_ptr<Media::ResourceBuffer> BasicMove::filterVideo(Render::RenderVideoTargetObject& context,
                                                               std::unique_ptr<Media::ResourceBuffer>&& image)
 {
@@ -43,10 +39,6 @@ std::unique_ptr<Media::ResourceBuffer> BasicMove::filterVideo(Render::RenderVide
     p[2] = static_cast<float>(p[2] + z.getValue(context));
     return std::move(image);
 }
-
-}  // namespace Effect
-
-namespace Effect {
 
 namespace {
 
