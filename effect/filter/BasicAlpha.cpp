@@ -26,10 +26,6 @@ std::shared_ptr<EffectBase> BasicAlpha::create()
     return std::make_shared<BasicAlpha>();
 }
 
-}  // namespace Effect
-
-namespace Effect {
-
 std::unique_ptr<Media::ResourceBuffer> BasicAlpha::filterVideo(Render::RenderVideoTargetObject& context,
                                                                std::unique_ptr<Media::ResourceBuffer>&& image)
 {

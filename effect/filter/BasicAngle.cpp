@@ -26,10 +26,6 @@ std::shared_ptr<EffectBase> BasicAngle::create()
     return std::make_shared<BasicAngle>();
 }
 
-}  // namespace Effect
-
-namespace Effect {
-
 std::unique_ptr<Media::ResourceBuffer> BasicAngle::filterVideo(Render::RenderVideoTargetObject& context,
                                                                std::unique_ptr<Media::ResourceBuffer>&& image)
 {

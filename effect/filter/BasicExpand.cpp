@@ -33,10 +33,10 @@ std::shared_ptr<EffectBase> BasicExpand::create()
 std::unique_ptr<Media::ResourceBuffer> BasicExpand::filterVideo(Render::RenderVideoTargetObject& context,
                                                                 std::unique_ptr<Media::ResourceBuffer>&& image)
 {
-    const std::int32_t t = roundToWhole(top.getValue(context));
-    const std::int32_t b = roundToWhole(bottom.getValue(context));
-    const std::int32_t l = roundToWhole(left.getValue(context));
-    const std::int32_t r = roundToWhole(right.getValue(context));
+    const std::int32_t t = EffectItemNumber::roundToUnit(top.getValue(context));
+    const std::int32_t b = EffectItemNumber::roundToUnit(bottom.getValue(context));
+    const std::int32_t l = EffectItemNumber::roundToUnit(left.getValue(context));
+    const std::int32_t r = EffectItemNumber::roundToUnit(right.getValue(context));
     if (t <= 0 && b <= 0 && l <= 0 && r <= 0) {
         return std::move(image);
     }

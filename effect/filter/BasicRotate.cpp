@@ -57,7 +57,7 @@ void BasicRotate::shareResource(EffectBase& prototype)
 std::unique_ptr<Media::ResourceBuffer> BasicRotate::filterVideo(Render::RenderVideoTargetObject& context,
                                                                 std::unique_ptr<Media::ResourceBuffer>&& image)
 {
-    const std::int32_t n = roundToWhole(quarterTurns.getValue(context));
+    const std::int32_t n = EffectItemNumber::roundToUnit(quarterTurns.getValue(context));
     const std::uint32_t w = image->width;
     const std::uint32_t h = image->height;
     const auto wi = static_cast<std::int32_t>(w);

@@ -26,10 +26,6 @@ std::shared_ptr<EffectBase> BasicScale::create()
     return std::make_shared<BasicScale>();
 }
 
-}  // namespace Effect
-
-namespace Effect {
-
 std::unique_ptr<Media::ResourceBuffer> BasicScale::filterVideo(Render::RenderVideoTargetObject& context,
                                                                std::unique_ptr<Media::ResourceBuffer>&& image)
 {

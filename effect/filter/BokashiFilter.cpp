@@ -203,9 +203,9 @@ std::unique_ptr<Media::ResourceBuffer> BokashiFilter::boxBlur(std::unique_ptr<Me
 std::unique_ptr<Media::ResourceBuffer> BokashiFilter::filterVideo(Render::RenderVideoTargetObject& context,
                                                                   std::unique_ptr<Media::ResourceBuffer>&& image)
 {
-    const std::int32_t strength = roundToWhole(lightStrength.getValue(context));
+    const std::int32_t strength = EffectItemNumber::roundToUnit(lightStrength.getValue(context));
     const std::int32_t mode = fixedSize.value || context.frameBuffer ? 2 : 0;
-    const std::int32_t size = roundToWhole(range.getValue(context));
+    const std::int32_t size = EffectItemNumber::roundToUnit(range.getValue(context));
     const auto ratio = static_cast<float>(aspect.getValue(context) * 0.01);
     if (strength <= 0) {
         return blur(std::move(image), size, ratio, mode);

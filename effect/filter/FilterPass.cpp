@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cmath>
 #include <cstring>
-#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -65,16 +63,6 @@ void requireFilterResource(const void* resource, const char* place)
 std::uint64_t filterShadersLoaded()
 {
     return shadersLoaded.load();
-}
-
-std::int32_t roundToWhole(double value)
-{
-    const double r = std::round(value);
-    if (!std::isfinite(r) || r < std::numeric_limits<std::int32_t>::min()
-        || r > std::numeric_limits<std::int32_t>::max()) {
-        return 0;
-    }
-    return static_cast<std::int32_t>(r);
 }
 
 std::unique_ptr<Media::ResourceBuffer> replacePass(std::unique_ptr<Media::ResourceBuffer>&& image,

@@ -25,9 +25,6 @@ void requireFilterResource(const void* resource, const char* place);
 // Shaders CommonResources loaded in this process: instances that share one load none.
 std::uint64_t filterShadersLoaded();
 
-// A number item read as a whole number: halves away from zero; out of range gives 0.
-std::int32_t roundToWhole(double value);
-
 // The replace idiom: a new width x height buffer drawn from image through shader with
 // at most 16 constant bytes in the built-in set's shared buffer; image is destroyed.
 std::unique_ptr<Media::ResourceBuffer> replacePass(std::unique_ptr<Media::ResourceBuffer>&& image,

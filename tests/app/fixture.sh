@@ -25,6 +25,17 @@ write_store() {
   printf '%s\n' "$@" | crlf >"$store"
 }
 
+# store_value SECTION KEY: a value of the user settings store, as another program reads it.
+store_value() {
+  python3 - "$store" "$1" "$2" <<'PY'
+import configparser, sys
+parser = configparser.ConfigParser(interpolation=None, strict=False)
+parser.optionxform = str
+parser.read(sys.argv[1], encoding="utf-8")
+print(parser.get(sys.argv[2], sys.argv[3]))
+PY
+}
+
 # write_project FILE: one scene; an object over three sections whose position
 # moves between its section points and that carries a filter, and a second
 # object on the next layer.

@@ -9,17 +9,6 @@ xwindow=$2
 . "$QV_SOURCE_DIR/tests/app/fixture.sh"
 style="$(dirname "$program")/style.conf"
 
-# store_value SECTION KEY: a value of the user settings store, as another program reads it.
-store_value() {
-  python3 - "$store" "$1" "$2" <<'PY'
-import configparser, sys
-parser = configparser.ConfigParser(interpolation=None, strict=False)
-parser.optionxform = str
-parser.read(sys.argv[1], encoding="utf-8")
-print(parser.get(sys.argv[2], sys.argv[3]))
-PY
-}
-
 # visible_named NAME: the ids of the shown windows with that title.
 visible_named() {
   xdotool search --onlyvisible --name "^$1\$" 2>/dev/null
@@ -32,37 +21,20 @@ wait_main
 shot="$QV_TEST_TMP/layout.ppm"
 sleep 1
 import -depth 8 -window "$main_window" "ppm:$shot" || fail "import could not take the window"
-python3 - "$shot" "$style" <<'PY' || fail "panel outlines not where the default placement puts them"
-import configparser, sys
+python3 - "$shot" "$style" "$QV_SOURCE_DIR/tests/tools" <<'PY' || fail "panel outlines not where the default placement puts them"
+import sys
 
-def read_ppm(path):
-    data = open(path, "rb").read()
-    fields, pos = [], 0
-    while len(fields) < 4:
-        while data[pos:pos + 1].isspace():
-            pos += 1
-        if data[pos:pos + 1] == b"#":
-            pos = data.index(b"\n", pos)
-            continue
-        end = pos
-        while not data[end:end + 1].isspace():
-            end += 1
-        fields.append(data[pos:end])
-        pos = end
-    return int(fields[1]), int(fields[2]), data[pos + 1:]
+sys.path.insert(0, sys.argv[3])
+from window_shot import read_ppm, read_style
 
-width, height, pixels = read_ppm(sys.argv[1])
-pixel = lambda x, y: tuple(pixels[(y * width + x) * 3:(y * width + x) * 3 + 3])
-style = configparser.ConfigParser(interpolation=None, strict=False)
-style.optionxform = str
-style.read(sys.argv[2], encoding="utf-8")
-colour = lambda key: tuple(int(style.get("Color", key)[i:i + 2], 16) for i in (0, 2, 4))
+width, height, pixel = read_ppm(sys.argv[1])
+colour, layout = read_style(sys.argv[2])
 background, border = colour("Background"), colour("WindowBorder")
-footer_height = int(style.get("Layout", "FooterHeight"))
-s = int(style.get("Layout", "WindowSeparatorSize"))
+footer_height = layout("FooterHeight")
+s = layout("WindowSeparatorSize")
 
-# The drawing area begins at the first row of the preview's background.
-top = next(y for y in range(height) if pixel(width // 2, y) == background)
+# The drawing area begins at the first row of the explorer's background.
+top = next(y for y in range(height) if pixel(width // 10, y) == background)
 client_height = height - top
 W = width + s - 2
 H = client_height + s - footer_height
@@ -100,8 +72,10 @@ for name, (l, t, r, b) in panels.items():
     for edge, points in edges.items():
         if not near_border(points):
             failures.append("%s: no outline at its %s edge near %s" % (name, edge, points[1]))
-    if pixel(mid_x, mid_y) != background:
-        failures.append("%s: inside %s, not the background" % (name, pixel(mid_x, mid_y)))
+    # The preview shows the scene's transparent frame over the area outside the frame.
+    inside = colour("OutsideDisplay") if name == "preview" else background
+    if pixel(mid_x, mid_y) != inside:
+        failures.append("%s: inside %s, not %s" % (name, pixel(mid_x, mid_y), inside))
 for failure in failures:
     print(failure)
 sys.exit(1 if failures else 0)

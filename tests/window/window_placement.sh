@@ -14,17 +14,6 @@ geometry() {
   xdotool getwindowgeometry "$1" | awk '/Position:/ {p=$2} /Geometry:/ {g=$2} END {print g, p}'
 }
 
-# store_value SECTION KEY: a value of the user settings store, as another program reads it.
-store_value() {
-  python3 - "$store" "$1" "$2" <<'PY'
-import configparser, sys
-parser = configparser.ConfigParser(interpolation=None, strict=False)
-parser.optionxform = str
-parser.read(sys.argv[1], encoding="utf-8")
-print(parser.get(sys.argv[2], sys.argv[3]))
-PY
-}
-
 # 1. The saved place, then a new size that the close writes back.
 write_store "[Window]" "x=100" "y=80" "w=900" "h=600"
 start_editor saved
@@ -54,34 +43,16 @@ placed=$(geometry "$main_window")
 shot="$QV_TEST_TMP/editor.ppm"
 sleep 1
 import -depth 8 -window "$main_window" "ppm:$shot" || fail "import could not take the window"
-python3 - "$shot" "$style" <<'PY' || fail "empty area or footer not where the window's size puts them"
-import configparser, sys
+python3 - "$shot" "$style" "$QV_SOURCE_DIR/tests/tools" <<'PY' || fail "empty area or footer not where the window's size puts them"
+import sys
 
-def read_ppm(path):
-    data = open(path, "rb").read()
-    fields, pos = [], 0
-    while len(fields) < 4:
-        while data[pos:pos + 1].isspace():
-            pos += 1
-        if data[pos:pos + 1] == b"#":
-            pos = data.index(b"\n", pos)
-            continue
-        end = pos
-        while not data[end:end + 1].isspace():
-            end += 1
-        fields.append(data[pos:end])
-        pos = end
-    width, height = int(fields[1]), int(fields[2])
-    return width, height, data[pos + 1:]
+sys.path.insert(0, sys.argv[3])
+from window_shot import read_ppm, read_style
 
-width, height, pixels = read_ppm(sys.argv[1])
-pixel = lambda x, y: tuple(pixels[(y * width + x) * 3:(y * width + x) * 3 + 3])
-style = configparser.ConfigParser(interpolation=None, strict=False)
-style.optionxform = str
-style.read(sys.argv[2], encoding="utf-8")
-colour = lambda key: tuple(int(style.get("Color", key)[i:i + 2], 16) for i in (0, 2, 4))
+width, height, pixel = read_ppm(sys.argv[1])
+colour, layout = read_style(sys.argv[2])
 background, border, footer = colour("Background"), colour("WindowBorder"), colour("Footer")
-footer_height = int(style.get("Layout", "FooterHeight"))
+footer_height = layout("FooterHeight")
 failures = []
 
 def expect_edge(name, found, expected):
