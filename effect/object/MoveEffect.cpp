@@ -26,6 +26,8 @@ MoveEffect::MoveEffect(const wchar_t* name, std::uint8_t kind, std::uint8_t medi
 
 Render::RenderVideoTargetObjectView MoveEffect::getOutputView(Render::RenderVideoTargetObject& context)
 {
+    // A derived output that places its object its own way may not have that body yet.
+    require("getOutputView");
     Render::RenderVideoTargetObjectView view = context.view;
     if (positionGroup != nullptr) {
         const std::size_t count = std::min<std::size_t>(positionGroup->members.size(), 3);
