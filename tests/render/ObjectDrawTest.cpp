@@ -2,6 +2,7 @@
 // and "over" composition, on 8 x 8 fixtures drawn 1:1.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "effect/object/ObjectComposite.h"
 #include "effect/object/VideoOutput.h"
 #include "project/Object.h"
+#include "project/Scene.h"
 #include "render/RenderVideoTargetObject.h"
 #include "render/RenderVideoTargetObjectControls.h"
 
@@ -332,6 +334,55 @@ TEST(ObjectDraw, BillboardUnderACameraChangesThePlacement)
     EXPECT_TRUE(drawUnderCamera(0, 1.0f, 0, 1).placementChanged);
     EXPECT_TRUE(drawUnderCamera(0, 1.0f, 0, 2).placementChanged);
     EXPECT_FALSE(drawUnderCamera(0, 1.0f, 0, 0).placementChanged);
+}
+
+// The transition draw replaces the target when blending is off; the buffer draw ignores the
+// view's alpha and blend.
+TEST(ObjectDraw, TransitionAndBufferDraws)
+{
+    const Image source = ShaderTest::fixture(6, kSize, kSize);
+    const Image destination = ShaderTest::fixture(12, kSize, kSize);
+    struct Row {
+        const char* name;
+        bool toBuffer;
+        bool blend;
+        std::function<Pixel(const Pixel&, const Pixel&)> want;
+    };
+    const Row rows[] = {
+        {"transition blended", false, true,
+         [](const Pixel& s, const Pixel& d) { return over(ShaderTest::scale(s, 0.5f), d); }},
+        {"transition replacing", false, false, [](const Pixel& s, const Pixel&) { return ShaderTest::scale(s, 0.5f); }},
+        {"into a buffer", true, true, [](const Pixel& s, const Pixel& d) { return over(s, d); }},
+    };
+    for (const Row& row : rows) {
+        Effect::VideoOutput output;
+        auto picture = ShaderTest::upload(source);
+        Image got;
+        if (row.toBuffer) {
+            auto target = ShaderTest::upload(destination);
+            Edit::Scene scene(3, 0);
+            scene.width = kSize;
+            scene.height = kSize;
+            Render::RenderVideoTargetObject context;
+            context.scene = &scene;
+            context.view.alpha = 0.5f;
+            context.view.blend = 3;
+            output.drawObjectToBuffer(context, *target, *picture);
+            got = ShaderTest::readBack(*target);
+        } else {
+            auto frame = ObjectTest::frame(destination);
+            Render::RenderVideoTargetObjectView view;
+            view.alpha = 0.5f;
+            output.drawTransition(view, *frame, *picture, row.blend);
+            got = ObjectTest::readBack(*frame);
+        }
+        for (int y = 0; y < kSize; ++y) {
+            for (int x = 0; x < kSize; ++x) {
+                ObjectTest::expectPixelNear(got.at(x, y), row.want(source.at(x, y), destination.at(x, y)),
+                                            std::string(row.name) + " at " + std::to_string(x) + "," + std::to_string(y));
+            }
+        }
+    }
 }
 
 // Inside an object composite the object goes into the composite's picture; alpha blends become "通常".
