@@ -326,7 +326,12 @@ void fillEffectHooks(Effect::EffectHooks& hooks)
     };
     hooks.getInputFile = [](const std::wstring& path, int stream) -> std::optional<Effect::InputFileInfo> {
         auto* input = find<Plugin::InputService>();
-        return input ? input->getInputFile(path, stream) : std::nullopt;
+        const auto file = input ? input->getInputFile(path, stream) : nullptr;
+        if (!file) {
+            return std::nullopt;
+        }
+        return Effect::InputFileInfo{(file->flags & Plugin::InputFile::HasVideo) != 0,
+                                     (file->flags & Plugin::InputFile::HasAudio) != 0, file->frameCount};
     };
     hooks.moduleTypeLabel = &Plugin::ModuleService::getTypeLabel;
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,10 @@ TEST(StartLinesTest, FirstViewEntriesAreTheStartLines)
     System::applicationExceptionOccurred = false;
     System::applicationRestartRequested = false;
     Platform::Ui::setMessageBoxSink([](const Platform::Ui::MessageBoxRequest&) { return Platform::Ui::kResultOk; });
+    // The view keeps its newest lines; room for every line of the start, however many services log.
+    const std::filesystem::path data = std::filesystem::path(std::getenv("XDG_DATA_HOME")) / "quelmo2";
+    std::filesystem::create_directories(data);
+    std::ofstream(data / "quelmo2.ini") << "[Logger]\r\nMaxViewLine=100000\r\n";
     std::vector<std::string> oldestFirst;
     App::Application application;
     application.setLoopEntry([&] {

@@ -43,7 +43,7 @@ ALLOWED = {
 }
 
 # Toolkit headers: only the layer that wraps them and the interface may see them.
-TOOLKIT = re.compile(r"^(Q[A-Za-z]+|Qt[A-Za-z]+/.*|GL/.*|GLES\d*/.*|EGL/.*|KHR/.*|SDL2?/.*|SDL[a-z_]*\.h)$")
+TOOLKIT = re.compile(r"^(Q[A-Za-z]+|Qt[A-Za-z]+/.*|GL/.*|GLES\d*/.*|EGL/.*|KHR/.*|SDL2?/.*|SDL[a-z_]*\.h|libav[a-z]*/.*|libsw[a-z]*/.*)$")
 TOOLKIT_ALLOWED = {"platform", "window", "dialog", "command", "panel"}
 
 # Object files that must not be compiled with a toolkit include folder.
@@ -130,6 +130,7 @@ PLANTED = [
     ("GL and EGL headers in render", {"render/A.cpp": "#include <GL/gl.h>\n#include <EGL/egl.h>\n"}, 2),
     ("SDL header in core", {"core/A.cpp": "#include <SDL2/SDL.h>\n#include <SDL.h>\n"}, 2),
     ("toolkit header in a host", {"script/A.cpp": "#include <QString>\n"}, 1),
+    ("codec library headers in plugin", {"plugin/A.cpp": "#include <libavcodec/avcodec.h>\n#include <libswscale/swscale.h>\n"}, 2),
     ("anything includes app", {"panel/A.cpp": '#include "app/Application.h"\n'}, 1),
     ("plugin includes script", {"plugin/A.cpp": '#include "script/S.h"\n'}, 1),
 ]

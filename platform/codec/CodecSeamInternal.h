@@ -1,0 +1,8 @@
+#pragma once
+
+namespace Platform::Codec {
+
+void countVideoPacket();
+void runBeforeDecodeHook();
+
+}  // namespace Platform::Codec

@@ -1,0 +1,245 @@
+#include "VideoDecoder.h"
+
+#include <cstdlib>
+#include <cstring>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/pixdesc.h>
+#include <libswscale/swscale.h>
+}
+
+#include "CodecSeamInternal.h"
+#include "DecoderTable.h"
+
+namespace Platform::Codec {
+
+namespace {
+
+constexpr std::uint32_t kYuy2 = 0x32595559;  // "YUY2"
+
+std::int32_t read32(const std::uint8_t* p)
+{
+    return static_cast<std::int32_t>(std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16
+                                     | std::uint32_t(p[3]) << 24);
+}
+
+// Y'CbCr and grey layouts without alpha go to "YUY2"; everything else to BGRA.
+bool isYuy2Layout(int format)
+{
+    const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(format));
+    if (descriptor == nullptr) {
+        return false;
+    }
+    const auto flags = descriptor->flags;
+    return (flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_ALPHA | AV_PIX_FMT_FLAG_PAL | AV_PIX_FMT_FLAG_BITSTREAM
+                     | AV_PIX_FMT_FLAG_HWACCEL | AV_PIX_FMT_FLAG_FLOAT | AV_PIX_FMT_FLAG_BAYER))
+           == 0;
+}
+
+bool isFullRange(const AVFrame& frame)
+{
+    switch (frame.format) {
+    case AV_PIX_FMT_YUVJ420P:
+    case AV_PIX_FMT_YUVJ422P:
+    case AV_PIX_FMT_YUVJ444P:
+    case AV_PIX_FMT_YUVJ440P:
+    case AV_PIX_FMT_YUVJ411P:
+        return true;
+    default:
+        return frame.color_range == AVCOL_RANGE_JPEG;
+    }
+}
+
+}  // namespace
+
+VideoDecoder::~VideoDecoder()
+{
+    if (!abandoned_) {
+        release();
+    }
+}
+
+void VideoDecoder::release()
+{
+    avcodec_free_context(&context_);
+    av_packet_free(&packet_);
+    av_frame_free(&frame_);
+    sws_freeContext(scaler_);
+    scaler_ = nullptr;
+}
+
+bool VideoDecoder::open(std::uint32_t fourCc, const std::uint8_t* format, std::uint32_t size)
+{
+    release();
+    if (format == nullptr || size < 40) {
+        return false;
+    }
+    width_ = read32(format + 4);
+    height_ = std::abs(read32(format + 8));
+    const int bitCount = format[14] | format[15] << 8;
+    if (width_ <= 0 || height_ <= 0) {
+        return false;
+    }
+    const std::uint32_t extraSize = size - 40;
+    for (const AVCodec* codec : videoDecodersOf(fourCc)) {
+        AVCodecContext* context = avcodec_alloc_context3(codec);
+        if (context == nullptr) {
+            continue;
+        }
+        context->thread_count = 1;
+        context->width = width_;
+        context->height = height_;
+        context->coded_width = width_;
+        context->coded_height = height_;
+        context->bits_per_coded_sample = bitCount;
+        context->codec_tag = fourCc;
+        if (extraSize > 0) {
+            context->extradata = static_cast<std::uint8_t*>(av_mallocz(extraSize + AV_INPUT_BUFFER_PADDING_SIZE));
+            if (context->extradata != nullptr) {
+                std::memcpy(context->extradata, format + 40, extraSize);
+                context->extradata_size = static_cast<int>(extraSize);
+            }
+        }
+        if (avcodec_open2(context, codec, nullptr) < 0) {
+            avcodec_free_context(&context);
+            continue;
+        }
+        context_ = context;
+        packet_ = av_packet_alloc();
+        frame_ = av_frame_alloc();
+        if (packet_ == nullptr || frame_ == nullptr) {
+            release();
+            return false;
+        }
+        return true;
+    }
+    return false;
+}
+
+int VideoDecoder::probe(const std::uint8_t* data, std::uint32_t size)
+{
+    if (context_ == nullptr || data == nullptr || size == 0) {
+        return AVERROR(EINVAL);
+    }
+    runBeforeDecodeHook();
+    av_packet_unref(packet_);
+    packet_->data = const_cast<std::uint8_t*>(data);
+    packet_->size = static_cast<int>(size);
+    packet_->flags = AV_PKT_FLAG_KEY;
+    int result = avcodec_send_packet(context_, packet_);
+    packet_->data = nullptr;
+    packet_->size = 0;
+    if (result >= 0) {
+        result = avcodec_receive_frame(context_, frame_);
+        if (result == AVERROR(EAGAIN)) {
+            // A decoder with delay gives its frame only when drained.
+            avcodec_send_packet(context_, nullptr);
+            result = avcodec_receive_frame(context_, frame_);
+        }
+    }
+    if (result >= 0) {
+        pixelFormat_ = frame_->format;
+        av_frame_unref(frame_);
+    }
+    avcodec_flush_buffers(context_);
+    return result < 0 ? result : 0;
+}
+
+bool VideoDecoder::accepts(std::uint32_t compression, std::uint16_t bitCount) const
+{
+    if (!probed()) {
+        return false;
+    }
+    if (compression == kYuy2 && bitCount == 16) {
+        return isYuy2Layout(pixelFormat_);
+    }
+    if (compression == 0 && bitCount == 32) {
+        return !isYuy2Layout(pixelFormat_);
+    }
+    return false;
+}
+
+bool VideoDecoder::begin(std::uint32_t compression, std::uint16_t bitCount, std::uint32_t stride)
+{
+    if (!accepts(compression, bitCount)) {
+        return false;
+    }
+    compression_ = compression;
+    yuy2_ = compression == kYuy2;
+    stride_ = stride;
+    return true;
+}
+
+int VideoDecoder::decode(const std::uint8_t* data, std::uint32_t size, bool notKeyFrame, std::uint8_t* target)
+{
+    if (context_ == nullptr || stride_ == 0) {
+        return AVERROR(EINVAL);
+    }
+    if (size == 0 || data == nullptr) {
+        return 0;
+    }
+    runBeforeDecodeHook();
+    countVideoPacket();
+    av_packet_unref(packet_);
+    packet_->data = const_cast<std::uint8_t*>(data);
+    packet_->size = static_cast<int>(size);
+    packet_->flags = notKeyFrame ? 0 : AV_PKT_FLAG_KEY;
+    int result = avcodec_send_packet(context_, packet_);
+    packet_->data = nullptr;
+    packet_->size = 0;
+    if (result < 0 && result != AVERROR(EAGAIN)) {
+        return result;
+    }
+    while ((result = avcodec_receive_frame(context_, frame_)) >= 0) {
+        const int converted = convert(target);
+        av_frame_unref(frame_);
+        if (converted < 0) {
+            return converted;
+        }
+    }
+    return result == AVERROR(EAGAIN) || result == AVERROR_EOF ? 0 : result;
+}
+
+int VideoDecoder::convert(std::uint8_t* target)
+{
+    const bool fullRange = isFullRange(*frame_);
+    const int range = fullRange ? 1 : 0;
+    if (scaler_ == nullptr || scalerFormat_ != frame_->format || scalerRange_ != range) {
+        sws_freeContext(scaler_);
+        // Bicubic, as the command-line tool scales by default.
+        scaler_ = sws_getContext(frame_->width, frame_->height, static_cast<AVPixelFormat>(frame_->format), width_,
+                                 height_, yuy2_ ? AV_PIX_FMT_YUYV422 : AV_PIX_FMT_BGRA, SWS_BICUBIC, nullptr, nullptr,
+                                 nullptr);
+        if (scaler_ == nullptr) {
+            return AVERROR(EINVAL);
+        }
+        // Full range becomes limited, as "YUY2" codecs deliver it; the matrix stays
+        // as it is, the object's YUV setting decides it later.
+        int* inverse = nullptr;
+        int* table = nullptr;
+        int sourceRange = 0;
+        int destinationRange = 0;
+        int brightness = 0;
+        int contrast = 0;
+        int saturation = 0;
+        if (sws_getColorspaceDetails(scaler_, &inverse, &sourceRange, &table, &destinationRange, &brightness,
+                                     &contrast, &saturation)
+            >= 0) {
+            sws_setColorspaceDetails(scaler_, inverse, range, table, yuy2_ ? 0 : 1, brightness, contrast, saturation);
+        }
+        scalerFormat_ = frame_->format;
+        scalerRange_ = range;
+    }
+    std::uint8_t* planes[4] = {target, nullptr, nullptr, nullptr};
+    int strides[4] = {static_cast<int>(stride_), 0, 0, 0};
+    if (!yuy2_) {
+        // Bottom-up rows: start at the last row and step back.
+        planes[0] = target + std::size_t(stride_) * (height_ - 1);
+        strides[0] = -static_cast<int>(stride_);
+    }
+    const int rows = sws_scale(scaler_, frame_->data, frame_->linesize, 0, frame_->height, planes, strides);
+    return rows > 0 ? 0 : AVERROR(EINVAL);
+}
+
+}  // namespace Platform::Codec

@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/codec/AudioDecoder.h"
+#include "platform/codec/VideoDecoder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Platform::Codec::AudioDecoder;
+using Platform::Codec::VideoDecoder;
+
+constexpr std::uint32_t kYuy2 = 0x32595559;
+
+fs::path folder()
+{
+    const char* home = std::getenv("HOME");
+    fs::path path = fs::path(home != nullptr ? home : "/tmp") / "codec";
+    fs::create_directories(path);
+    return path;
+}
+
+std::string bytesOf(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void run(const std::string& command)
+{
+    ASSERT_EQ(std::system((command + " >/dev/null 2>&1").c_str()), 0) << command;
+}
+
+std::string waveFormat(std::uint16_t tag, std::uint16_t channels, std::uint32_t rate, std::uint16_t align,
+                       std::uint16_t bits)
+{
+    std::string record(18, '\0');
+    const std::uint32_t bytesPerSecond = rate * align;
+    std::memcpy(&record[0], &tag, 2);
+    std::memcpy(&record[2], &channels, 2);
+    std::memcpy(&record[4], &rate, 4);
+    std::memcpy(&record[8], &bytesPerSecond, 4);
+    std::memcpy(&record[12], &align, 2);
+    std::memcpy(&record[14], &bits, 2);
+    return record;
+}
+
+std::string bitmapHeader(std::int32_t width, std::int32_t height, std::uint16_t bits, const char* code)
+{
+    std::string header(40, '\0');
+    const std::uint32_t size = 40;
+    const std::uint16_t planes = 1;
+    std::memcpy(&header[0], &size, 4);
+    std::memcpy(&header[4], &width, 4);
+    std::memcpy(&header[8], &height, 4);
+    std::memcpy(&header[12], &planes, 2);
+    std::memcpy(&header[14], &bits, 2);
+    std::memcpy(&header[16], code, 4);
+    return header;
+}
+
+const std::uint8_t* bytes(const std::string& text)
+{
+    return reinterpret_cast<const std::uint8_t*>(text.data());
+}
+
+std::uint32_t fourCc(const char* code)
+{
+    std::uint32_t value = 0;
+    std::memcpy(&value, code, 4);
+    return value;
+}
+
+TEST(CodecAudioDecoderTest, FindsDecodersByTagAndRefusesUnknownOrShortRecords)
+{
+    EXPECT_TRUE(AudioDecoder::hasDecoder(0x11));  // IMA ADPCM
+    EXPECT_TRUE(AudioDecoder::hasDecoder(0x02));  // MS ADPCM
+    EXPECT_FALSE(AudioDecoder::hasDecoder(0xBEEF));
+    AudioDecoder decoder;
+    const std::string unknown = waveFormat(0xBEEF, 2, 8000, 4, 16);
+    EXPECT_FALSE(decoder.open(bytes(unknown), std::uint32_t(unknown.size())));
+    const std::string ima = waveFormat(0x11, 2, 8000, 1024, 4);
+    EXPECT_FALSE(decoder.open(bytes(ima), 15));
+    EXPECT_FALSE(decoder.isOpen());
+}
+
+// Our own loop makes the 16-bit samples: rounded to nearest, saturated.
+TEST(CodecAudioDecoderTest, FloatSamplesAreRoundedAndSaturated)
+{
+    const std::string record = waveFormat(3, 1, 8000, 4, 32);
+    AudioDecoder decoder;
+    ASSERT_TRUE(decoder.open(bytes(record), std::uint32_t(record.size())));
+    const float in[] = {0.5f, -1.0f, 1.5f, -1.5f, 0.75f / 32768, -0.75f / 32768, 0.25f / 32768, 32767.4f / 32768};
+    const std::int16_t expected[] = {16384, -32768, 32767, -32768, 1, -1, 0, 32767};
+    std::string data(reinterpret_cast<const char*>(in), sizeof(in));
+    std::vector<std::int16_t> out;
+    std::uint32_t used = 0;
+    ASSERT_EQ(decoder.decode(bytes(data), std::uint32_t(data.size()), used, out), 0);
+    EXPECT_EQ(used, data.size());
+    EXPECT_EQ(out, std::vector<std::int16_t>(std::begin(expected), std::end(expected)));
+}
+
+// Without a parser only whole blocks are decoded; a partial block is left to the caller.
+TEST(CodecAudioDecoderTest, WholeBlocksOnlyWithoutAParser)
+{
+    const fs::path wav = folder() / "ima.wav";
+    const fs::path reference = folder() / "ima.s16";
+    run("ffmpeg -v error -y -f lavfi -i sine=frequency=500:sample_rate=8000:duration=1 -ac 2 -c:a adpcm_ima_wav "
+        + wav.string());
+    run("ffmpeg -v error -y -i " + wav.string() + " -f s16le " + reference.string());
+    const std::string file = bytesOf(wav);
+    const std::size_t fmt = file.find("fmt ");
+    const std::size_t data = file.find("data");
+    ASSERT_NE(fmt, std::string::npos);
+    ASSERT_NE(data, std::string::npos);
+    std::uint32_t fmtSize = 0;
+    std::memcpy(&fmtSize, &file[fmt + 4], 4);
+    const std::string record = file.substr(fmt + 8, fmtSize);
+    std::uint16_t align = 0;
+    std::memcpy(&align, &record[12], 2);
+    AudioDecoder decoder;
+    ASSERT_TRUE(decoder.open(bytes(record), std::uint32_t(record.size())));
+    const std::string stream = file.substr(data + 8, std::size_t(align) * 3);
+    std::vector<std::int16_t> out;
+    std::uint32_t used = 0;
+    ASSERT_EQ(decoder.decode(bytes(stream), align + align / 2, used, out), 0);
+    EXPECT_EQ(used, align);
+    const std::string ref = bytesOf(reference);
+    const std::size_t perBlock = out.size();
+    ASSERT_GT(perBlock, 0u);
+    EXPECT_EQ(std::memcmp(out.data(), ref.data(), perBlock * 2), 0);
+    ASSERT_EQ(decoder.decode(bytes(stream) + align, 2 * align, used, out), 0);
+    EXPECT_EQ(used, 2u * align);
+    ASSERT_EQ(out.size(), 3 * perBlock);
+    EXPECT_EQ(std::memcmp(out.data(), ref.data(), out.size() * 2), 0);
+}
+
+struct Picture {
+    std::string header;
+    std::string frame;
+};
+
+Picture picture(const char* name, const std::string& encode, const char* code)
+{
+    const fs::path out = folder() / name;
+    run("ffmpeg -v error -y -f lavfi -i testsrc2=size=64x48 -frames:v 1 " + encode + " " + out.string());
+    return {bitmapHeader(64, 48, 24, code), bytesOf(out)};
+}
+
+std::string reference(const char* name, const std::string& input, const char* pixelFormat)
+{
+    const fs::path out = folder() / (std::string(name) + ".raw");
+    run("ffmpeg -v error -y -i " + input + " -f rawvideo -pix_fmt " + std::string(pixelFormat) + " " + out.string());
+    return bytesOf(out);
+}
+
+// "YUY2" for Y'CbCr layouts without alpha, 32 bits for every other one, never 24;
+// 32-bit rows lie bottom-up and keep straight alpha.
+TEST(CodecVideoDecoderTest, OutputLayoutFollowsTheProbedPicture)
+{
+    struct Case {
+        const char* name;
+        const char* encode;
+        const char* code;
+        bool yuy2;
+    };
+    const Case cases[] = {
+        {"frame.mjpg", "-c:v mjpeg -f mjpeg", "MJPG", true},
+        {"frame.png", "-c:v png -pix_fmt rgb24 -f image2", "MPNG", false},
+        {"alpha.png", "-vf format=rgba,geq=r=X*4:g=Y*5:b=128:a=X*3 -c:v png -pix_fmt rgba -f image2", "MPNG", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Picture p = picture(c.name, c.encode, c.code);
+        VideoDecoder decoder;
+        ASSERT_TRUE(decoder.open(fourCc(c.code), bytes(p.header), 40));
+        EXPECT_FALSE(decoder.accepts(kYuy2, 16));  // nothing before a frame
+        ASSERT_EQ(decoder.probe(bytes(p.frame), std::uint32_t(p.frame.size())), 0);
+        EXPECT_EQ(decoder.accepts(kYuy2, 16), c.yuy2);
+        EXPECT_EQ(decoder.accepts(0, 32), !c.yuy2);
+        EXPECT_FALSE(decoder.accepts(0, 24));
+        const std::uint32_t stride = c.yuy2 ? 128 : 256;
+        ASSERT_TRUE(decoder.begin(c.yuy2 ? kYuy2 : 0, c.yuy2 ? 16 : 32, stride));
+        std::vector<std::uint8_t> target(stride * 48, 0xCD);
+        // An empty packet is not sent and leaves the target as it was.
+        ASSERT_EQ(decoder.decode(nullptr, 0, true, target.data()), 0);
+        EXPECT_EQ(target[0], 0xCD);
+        ASSERT_EQ(decoder.decode(bytes(p.frame), std::uint32_t(p.frame.size()), false, target.data()), 0);
+        const std::string ref = reference(c.name, (folder() / c.name).string(), c.yuy2 ? "yuyv422" : "bgra");
+        ASSERT_EQ(ref.size(), target.size());
+        int worst = 0;
+        for (int y = 0; y < 48; ++y) {
+            const int row = c.yuy2 ? y : 47 - y;
+            for (std::uint32_t x = 0; x < stride; ++x) {
+                const int ours = target[std::size_t(row) * stride + x];
+                const int theirs = static_cast<std::uint8_t>(ref[std::size_t(y) * stride + x]);
+                worst = std::max(worst, std::abs(ours - theirs));
+            }
+        }
+        EXPECT_LE(worst, c.yuy2 ? 2 : 0);
+    }
+}
+
+}  // namespace
