@@ -26,6 +26,9 @@
 #include "effect/EffectService.h"
 #include "effect/filter/BokashiFilter.h"
 #include "effect/object/ImageLoad.h"
+#include "effect/EffectHooks.h"
+#include "media/ImageBuffer.h"
+#include "plugin/InputService.h"
 #include "effect/object/VideoOutput.h"
 #include "media/Direct3DService.h"
 #include "media/ImageBuffer.h"
@@ -123,6 +126,13 @@ std::shared_ptr<Edit::Scene> makeScene(Edit::EditService& edit, const std::files
     scene->width = kFrameWidth;
     scene->height = kFrameHeight;
     scene->background = {0.2f, 0.4f, 0.8f, 1.0f};
+    // The image input reads through the input service, as in the editor.
+    static Plugin::InputService service;
+    service.updateExtTypeList();
+    Effect::effectHooks().readInputVideo = [](const std::wstring& path, std::int32_t frame) {
+        const auto file = service.getInputFile(path, Plugin::InputService::Video);
+        return file ? file->readVideo(frame) : nullptr;
+    };
     auto input = std::make_shared<Effect::ImageLoad>();
     input->file.path = photo.wstring();
     output = std::make_shared<Effect::VideoOutput>();

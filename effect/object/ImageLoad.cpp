@@ -1,8 +1,8 @@
 #include "effect/object/ImageLoad.h"
 
+#include "effect/EffectHooks.h"
 #include "effect/OperationTable.h"
 #include "media/ImageBuffer.h"
-#include "media/ImageService.h"
 #include "media/ResourceBuffer.h"
 
 namespace Effect {
@@ -35,7 +35,11 @@ std::unique_ptr<Media::ResourceBuffer> ImageLoad::inputVideo(Render::RenderVideo
     if (file.path.empty()) {
         return nullptr;
     }
-    const auto image = Media::ImageService::loadFromFile(std::filesystem::path(file.path));
+    const auto& read = effectHooks().readInputVideo;
+    if (!read) {
+        return nullptr;
+    }
+    const auto image = read(file.path, 0);
     return Media::ResourceBuffer::makeUnique(image.get(), Media::YuvConvertOption{});
 }
 

@@ -14,7 +14,8 @@ public:
     ImageLoad();
     ~ImageLoad() override;
 
-    // Reads and uploads the file on every call: no caches, no sequences yet.
+    // Reads the file's first frame through the input service and uploads it on every call:
+    // no caches, no sequences yet.
     std::unique_ptr<Media::ResourceBuffer> inputVideo(Render::RenderVideoTargetObject& context) override;
     void preInputVideo(Render::RenderVideoTargetObject& context) override;
     std::wstring getDisplayName() override;

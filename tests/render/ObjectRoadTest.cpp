@@ -19,10 +19,13 @@
 #include "effect/filter/BasicScale.h"
 #include "effect/filter/BokashiFilter.h"
 #include "core/Singleton.h"
+#include "effect/EffectHooks.h"
 #include "effect/EffectService.h"
 #include "effect/object/ImageLoad.h"
 #include "effect/object/VideoOutput.h"
+#include "media/ImageBuffer.h"
 #include "media/ImageService.h"
+#include "plugin/InputService.h"
 #include "project/Object.h"
 #include "project/Scene.h"
 #include "render/RenderVideoTargetObject.h"
@@ -170,6 +173,25 @@ public:
     float getTilt(const Render::RenderVideoTargetObject&) override { return 0.0f; }
 };
 
+// The image input reads through the input service, as in the editor; the frames asked for are kept.
+std::vector<std::int32_t>& useInputService()
+{
+    static Plugin::InputService input;
+    static std::vector<std::int32_t> frames;
+    static const bool ready = [] {
+        input.updateExtTypeList();
+        return true;
+    }();
+    (void)ready;
+    frames.clear();
+    Effect::effectHooks().readInputVideo = [](const std::wstring& path, std::int32_t frame) {
+        frames.push_back(frame);
+        const auto file = input.getInputFile(path, Plugin::InputService::Video);
+        return file ? file->readVideo(frame) : nullptr;
+    };
+    return frames;
+}
+
 // The frame the real chain draws; under the camera the translucent layer is laid over it
 // as the resolve pass will.
 Image renderRoad(const Road& road, bool underCamera)
@@ -182,6 +204,7 @@ Image renderRoad(const Road& road, bool underCamera)
     Media::ImageService::saveToFile(path, bgra.data(), kPictureWidth, kPictureHeight, kPictureWidth * 4,
                                     Media::ImageService::PixelFormat::Pbgra32,
                                     Media::ImageService::Container::Png, nullptr, nullptr);
+    const auto& frames = useInputService();
     auto input = std::make_shared<Effect::ImageLoad>();
     input->file.path = path.wstring();
     auto output = std::make_shared<Effect::VideoOutput>();
@@ -216,6 +239,8 @@ Image renderRoad(const Road& road, bool underCamera)
         context.view.camera = camera;
     }
     context.runChain();
+    // A still image is its file's first frame.
+    EXPECT_EQ(frames, std::vector<std::int32_t>{0});
     Image got = ObjectTest::readBack(*frame);
     if (underCamera) {
         const Image layer = ObjectTest::readBack(*frame->getTransparentBuffer());
@@ -297,6 +322,30 @@ TEST(ObjectRoad, ImageMovedTurnedScaledFadedAndBlurred)
 TEST(ObjectRoad, UnderACameraTheTranslucentLayerHoldsTheSame)
 {
     expectRoad(true);
+}
+
+// The input service opens nothing here: no picture, no fault.
+TEST(ObjectRoad, AFileTheInputServiceCannotOpenGivesNoPicture)
+{
+    ObjectTest::d3d();
+    static System::Singleton<Effect::EffectService> effects;
+    const auto& frames = useInputService();
+    const auto path = std::filesystem::path(std::getenv("HOME")) / "not-an-image.bmp";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "BM but not a bitmap";
+    }
+    Effect::ImageLoad input;
+    Render::RenderVideoTargetObject context;
+    input.file.path = path.wstring();
+    EXPECT_EQ(input.inputVideo(context), nullptr);
+    input.file.path = (std::filesystem::path(std::getenv("HOME")) / "missing.png").wstring();
+    EXPECT_EQ(input.inputVideo(context), nullptr);
+    EXPECT_EQ(frames, (std::vector<std::int32_t>{0, 0}));
+    // Without an input service nothing is read.
+    Effect::effectHooks().readInputVideo = nullptr;
+    input.file.path = path.wstring();
+    EXPECT_EQ(input.inputVideo(context), nullptr);
 }
 
 }  // namespace
