@@ -3,6 +3,7 @@
 // same pixels (nothing of the shared buffer's last contents shows); a block
 // holds one second of sound.
 
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -16,6 +17,8 @@
 namespace {
 
 constexpr std::int32_t kMostFrames = 40;
+// Pixels read in all, so that a large picture from a small file is read a few times only.
+constexpr std::uint64_t kMostPixels = std::uint64_t(1) << 24;
 constexpr std::int32_t kMostBlocks = 3;
 
 std::uint64_t hashOf(const Media::ImageBuffer& image)
@@ -41,7 +44,10 @@ void readAll(Plugin::AviFileInput& file)
 {
     if ((file.flags & Plugin::InputFile::HasVideo) != 0) {
         const bool stored = !file.videoDecompressor.isOpen();
-        for (std::int32_t i = 0; i < std::min(file.frameCount, kMostFrames); ++i) {
+        const std::uint64_t pixels = std::uint64_t(file.width) * std::uint64_t(file.height);
+        const auto frames = static_cast<std::int32_t>(
+            std::clamp<std::uint64_t>(kMostPixels / std::max<std::uint64_t>(pixels, 1), 1, kMostFrames));
+        for (std::int32_t i = 0; i < std::min(file.frameCount, frames); ++i) {
             scribble();
             const auto image = file.readVideo(i);
             if (!image || image->width != std::uint32_t(file.width) || image->height != std::uint32_t(file.height)

@@ -10,7 +10,29 @@ namespace Media {
 
 AudioDecompressor::AudioDecompressor() = default;
 
-AudioDecompressor::~AudioDecompressor() = default;
+AudioDecompressor::~AudioDecompressor()
+{
+    Platform::Codec::AudioDecoder* decoder = decoder_.release();
+    if (decoder == nullptr) {
+        return;
+    }
+    try {
+        System::guardedCall([decoder] { delete decoder; }, "codec::AudioDecoder::close",
+                            "Media::AudioDecompressor::~AudioDecompressor");
+    } catch (...) {
+        // Logged where it was built; what the fault left is not freed again.
+    }
+}
+
+void AudioDecompressor::abandonDecoder()
+{
+    // The context's state is unknown after a fault: left unfreed, never used again.
+    decoder_->abandon();
+    static_cast<void>(decoder_.release());
+    prepared_ = false;
+    decoded_.clear();
+    decodedRemaining = 0;
+}
 
 void AudioDecompressor::registerDrivers()
 {
@@ -30,7 +52,7 @@ bool AudioDecompressor::open()
                                      "codec::AudioDecoder::open", "Media::AudioDecompressor::open");
     } catch (...) {
         decoder->abandon();
-        decoder.release();
+        static_cast<void>(decoder.release());
         throw;
     }
     if (!opened) {
@@ -70,11 +92,7 @@ void AudioDecompressor::decode()
             [&] { return decoder_->decode(sourceBuffer.data, sourcePending, used, decoded_); },
             "codec::AudioDecoder::decode", "Media::AudioDecompressor::decode");
     } catch (...) {
-        // The context's state is unknown after a fault: left unfreed, never used again.
-        decoder_->abandon();
-        decoder_.release();
-        prepared_ = false;
-        decoded_.clear();
+        abandonDecoder();
         throw;
     }
     if (result < 0) {
@@ -95,8 +113,13 @@ void AudioDecompressor::discardSource()
     decodedRemaining = 0;
     decoded_.clear();
     if (prepared_) {
-        System::guardedCall([&] { return decoder_->reset(); }, "codec::AudioDecoder::reset",
-                            "Media::AudioDecompressor::discardSource");
+        try {
+            System::guardedCall([&] { return decoder_->reset(); }, "codec::AudioDecoder::reset",
+                                "Media::AudioDecompressor::discardSource");
+        } catch (...) {
+            abandonDecoder();
+            throw;
+        }
     }
 }
 

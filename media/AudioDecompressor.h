@@ -57,6 +57,8 @@ public:
     std::uint32_t sourcePending = 0;
 
 private:
+    void abandonDecoder();
+
     std::unique_ptr<Platform::Codec::AudioDecoder> decoder_;
     std::vector<std::int16_t> decoded_;
     bool prepared_ = false;

@@ -43,7 +43,7 @@ bool VideoDecompressor::open(std::uint32_t handler)
             "codec::VideoDecoder::open", "Media::VideoDecompressor::open");
     } catch (...) {
         decoder->abandon();
-        decoder.release();
+        static_cast<void>(decoder.release());
         throw;
     }
     if (opened) {
@@ -63,7 +63,7 @@ bool VideoDecompressor::probe(const std::uint8_t* data, std::uint32_t size)
                >= 0;
     } catch (...) {
         decoder_->abandon();
-        decoder_.release();
+        static_cast<void>(decoder_.release());
         throw;
     }
 }
@@ -87,7 +87,9 @@ bool VideoDecompressor::begin(std::uint32_t compression, std::uint16_t bitCount)
     targetFormat.biCompression = compression;
     const std::uint32_t row = (std::uint32_t(width) * bitCount / 8 + 3) & ~3u;
     targetFormat.biSizeImage = row * std::uint32_t(height);
-    if (!decoder_->accepts(compression, bitCount)) {
+    const bool accepted = System::guardedCall([&] { return decoder_->accepts(compression, bitCount); },
+                                              "codec::VideoDecoder::accepts", "Media::VideoDecompressor::begin");
+    if (!accepted) {
         return false;
     }
     targetBuffer.allocMemory(targetFormat.biSizeImage);
@@ -108,7 +110,7 @@ bool VideoDecompressor::decode(const std::uint8_t* data, std::uint32_t size, boo
                >= 0;
     } catch (...) {
         decoder_->abandon();
-        decoder_.release();
+        static_cast<void>(decoder_.release());
         began_ = false;
         throw;
     }
@@ -116,8 +118,17 @@ bool VideoDecompressor::decode(const std::uint8_t* data, std::uint32_t size, boo
 
 void VideoDecompressor::close()
 {
-    decoder_.reset();
     began_ = false;
+    Platform::Codec::VideoDecoder* decoder = decoder_.release();
+    if (decoder == nullptr) {
+        return;
+    }
+    try {
+        System::guardedCall([decoder] { delete decoder; }, "codec::VideoDecoder::close",
+                            "Media::VideoDecompressor::close");
+    } catch (...) {
+        // Logged where it was built; what the fault left is not freed again.
+    }
 }
 
 }  // namespace Media

@@ -22,7 +22,9 @@ constexpr std::uint32_t kYuy2 = makeFourCc('Y', 'U', 'Y', '2');
 constexpr std::uint32_t kKt64 = makeFourCc('K', 'T', '6', '4');
 constexpr std::uint32_t kWv64 = makeFourCc('W', 'V', '6', '4');
 constexpr std::uint16_t kExtensible = 65534;
-constexpr std::uint64_t kMaxPixels = std::uint64_t(1) << 28;
+// The picture bounds of the image decoders.
+constexpr std::int32_t kMaxSide = 16384;
+constexpr std::uint64_t kMaxPixels = std::uint64_t(kMaxSide) * kMaxSide;
 constexpr std::uint64_t kMaxBlockBytes = std::uint64_t(64) << 20;
 // Entries read at a time from an index, so that a count never sizes memory by itself.
 constexpr std::uint32_t kIndexBatch = 4096;
@@ -471,7 +473,7 @@ bool AviFileInput::open(const std::wstring& path)
 bool AviFileInput::openVideo(System::File& file)
 {
     // A picture or a block must fit the memory of one buffer; headers may say anything.
-    if (frameCount <= 0 || width <= 0 || height == 0 || height == INT32_MIN
+    if (frameCount <= 0 || width <= 0 || width > kMaxSide || height == 0 || height < -kMaxSide || height > kMaxSide
         || std::uint64_t(width) * std::uint64_t(std::abs(height)) > kMaxPixels) {
         return false;
     }
@@ -507,6 +509,7 @@ bool AviFileInput::openVideo(System::File& file)
             return false;
         }
         outputFormat = videoDecompressor.targetFormat;
+        usesCodec = true;
     }
     topDown = height < 0;
     height = std::abs(height);
@@ -579,7 +582,11 @@ std::shared_ptr<Media::ImageBuffer> AviFileInput::readVideo(std::int32_t frame)
         return nullptr;
     }
     const std::int32_t target = std::clamp(frame, 0, frameCount - 1);
-    const bool codec = videoDecompressor.isOpen();
+    const bool codec = usesCodec;
+    if (codec && !videoDecompressor.isOpen()) {
+        // The decoder faulted and was abandoned: no more pictures from this file.
+        return nullptr;
+    }
     std::int32_t start = target;
     if (codec) {
         while (start > 0 && videoIndex[start].delta != 0 && start != lastFrame + 1) {
@@ -638,6 +645,16 @@ std::shared_ptr<Media::ImageBuffer> AviFileInput::readVideo(std::int32_t frame)
     return image;
 }
 
+std::uint32_t AviFileInput::takeDecoded(std::uint8_t* into, std::uint32_t room)
+{
+    const std::uint32_t take = std::min(audioDecompressor.decodedRemaining, room);
+    if (take > 0) {
+        std::memcpy(into, audioDecompressor.decodedData(), take);
+        audioDecompressor.takeDecoded(take);
+    }
+    return take;
+}
+
 std::shared_ptr<Media::AudioBlockBuffer> AviFileInput::readAudio(std::int32_t block)
 {
     if (!audioHandle.isOpen() || Cache::audioInputBuffer == nullptr || block < 0) {
@@ -652,15 +669,14 @@ std::shared_ptr<Media::AudioBlockBuffer> AviFileInput::readAudio(std::int32_t bl
     const std::uint32_t needed = static_cast<std::uint32_t>(channelCount * bitsPerSample / 8 * sampleRate);
     shared.bytes.allocMemory(roundUp32(needed));
     shared.bytes.size = needed;
-    std::memset(shared.bytes.data, 0, shared.bytes.capacity);
+    if (shared.bytes.data != nullptr) {
+        std::memset(shared.bytes.data, 0, shared.bytes.capacity);
+    }
     std::uint32_t written = 0;
     std::uint64_t offset = 0;
     std::uint64_t skipBytes = 0;
     if (audioDecoded && block == lastBlock + 1) {
-        const std::uint32_t take = std::min(audioDecompressor.decodedRemaining, needed);
-        std::memcpy(shared.bytes.data, audioDecompressor.decodedData(), take);
-        audioDecompressor.takeDecoded(take);
-        written = take;
+        written = takeDecoded(shared.bytes.data, needed);
     } else {
         // The header's rate counts stream blocks per scale seconds. Dividing rate by
         // scale first would drop the fraction of a compressed stream's blocks per
@@ -705,10 +721,7 @@ std::shared_ptr<Media::AudioBlockBuffer> AviFileInput::readAudio(std::int32_t bl
             const auto skipped = static_cast<std::uint32_t>(std::min<std::uint64_t>(skipBytes, audioDecompressor.decodedRemaining));
             audioDecompressor.takeDecoded(skipped);
             skipBytes -= skipped;
-            const std::uint32_t take = std::min(audioDecompressor.decodedRemaining, needed - written);
-            std::memcpy(shared.bytes.data + written, audioDecompressor.decodedData(), take);
-            audioDecompressor.takeDecoded(take);
-            written += take;
+            written += takeDecoded(shared.bytes.data + written, needed - written);
         }
         offset = 0;
     }

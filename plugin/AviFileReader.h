@@ -64,11 +64,14 @@ public:
     std::int32_t lastBlock = -256;
     bool audioDecoded = false;
     bool topDown = false;
+    bool usesCodec = false;
 
 private:
     bool openVideo(System::File& file);
     bool openAudio();
     void fillBlack(std::uint8_t* bytes, std::uint32_t size) const;
+    // Hands out up to `room` decoded bytes; returns how many.
+    std::uint32_t takeDecoded(std::uint8_t* into, std::uint32_t room);
 };
 
 }  // namespace Plugin

@@ -37,6 +37,26 @@ bool isYuy2Layout(int format)
            == 0;
 }
 
+// The full-range "J" layouts are their plain twins with the range set apart;
+// the scaler takes them so, without its warning about them.
+AVPixelFormat plainLayout(int format)
+{
+    switch (format) {
+    case AV_PIX_FMT_YUVJ420P:
+        return AV_PIX_FMT_YUV420P;
+    case AV_PIX_FMT_YUVJ422P:
+        return AV_PIX_FMT_YUV422P;
+    case AV_PIX_FMT_YUVJ444P:
+        return AV_PIX_FMT_YUV444P;
+    case AV_PIX_FMT_YUVJ440P:
+        return AV_PIX_FMT_YUV440P;
+    case AV_PIX_FMT_YUVJ411P:
+        return AV_PIX_FMT_YUV411P;
+    default:
+        return static_cast<AVPixelFormat>(format);
+    }
+}
+
 bool isFullRange(const AVFrame& frame)
 {
     switch (frame.format) {
@@ -208,7 +228,7 @@ int VideoDecoder::convert(std::uint8_t* target)
     if (scaler_ == nullptr || scalerFormat_ != frame_->format || scalerRange_ != range) {
         sws_freeContext(scaler_);
         // Bicubic, as the command-line tool scales by default.
-        scaler_ = sws_getContext(frame_->width, frame_->height, static_cast<AVPixelFormat>(frame_->format), width_,
+        scaler_ = sws_getContext(frame_->width, frame_->height, plainLayout(frame_->format), width_,
                                  height_, yuy2_ ? AV_PIX_FMT_YUYV422 : AV_PIX_FMT_BGRA, SWS_BICUBIC, nullptr, nullptr,
                                  nullptr);
         if (scaler_ == nullptr) {

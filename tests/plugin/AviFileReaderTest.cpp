@@ -215,6 +215,8 @@ struct AviLayout {
     std::uint32_t videoFormatSize = 40;
     std::uint32_t audioFormatSize = 16;
     std::uint16_t audioTag = 1;
+    std::uint16_t audioBits = 16;
+    std::uint32_t sampleSize = 4;
     std::uint32_t headerFrames = 0;  // 0: the number of frames
     std::uint32_t superCount = 0;    // 0: the real counts
     std::uint32_t chunkIndexCount = 0;
@@ -303,8 +305,8 @@ private:
             put("strf", format.substr(0, l_.videoFormatSize));
         } else {
             put("strh", std::string("auds") + le32(0) + le32(0) + le32(0) + le32(0) + le32(4) + le32(32000) + le32(0)
-                            + le32(soundBytes / 4) + le32(0) + le32(0xFFFFFFFF) + le32(4) + std::string(8, '\0'));
-            std::string format = le16(l_.audioTag) + le16(2) + le32(8000) + le32(32000) + le16(4) + le16(16)
+                            + le32(soundBytes / 4) + le32(0) + le32(0xFFFFFFFF) + le32(l_.sampleSize) + std::string(8, '\0'));
+            std::string format = le16(l_.audioTag) + le16(2) + le32(8000) + le32(32000) + le16(4) + le16(l_.audioBits)
                                  + le16(22) + std::string(22, '\0');
             put("strf", format.substr(0, l_.audioFormatSize));
         }
@@ -502,9 +504,12 @@ struct FormatCase {
     std::uint32_t audioFormatSize;
     std::uint16_t audioTag;
     std::uint32_t flags;
+    std::uint16_t audioBits = 16;
+    std::uint32_t sampleSize = 4;
 };
 
-// A format record shorter than what the reader takes from it drops its stream.
+// A format record shorter than what the reader takes from it drops its stream,
+// as does sound the reader cannot give; the other stream still opens.
 TEST_F(AviTest, ShortFormatRecordsDropTheirStream)
 {
     const Material m = material();
@@ -514,6 +519,9 @@ TEST_F(AviTest, ShortFormatRecordsDropTheirStream)
         {"audio record of 15 bytes", 40, 15, 1, 1},
         {"18-byte record with cbSize", 40, 18, 1, 3},
         {"extensible record of 39 bytes", 40, 39, 0xFFFE, 1},
+        {"extensible record of another sub-format", 40, 40, 0xFFFE, 1},
+        {"8-bit PCM", 40, 16, 1, 1, 8},
+        {"sample size 0", 40, 16, 1, 1, 16, 0},
     };
     for (const FormatCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -523,6 +531,8 @@ TEST_F(AviTest, ShortFormatRecordsDropTheirStream)
         layout.videoFormatSize = c.videoFormatSize;
         layout.audioFormatSize = c.audioFormatSize;
         layout.audioTag = c.audioTag;
+        layout.audioBits = c.audioBits;
+        layout.sampleSize = c.sampleSize;
         const auto file = openAvi(writeFile("format.avi", AviWriter(layout).write()));
         ASSERT_NE(file, nullptr);
         EXPECT_EQ(file->flags, c.flags);
@@ -681,8 +691,15 @@ TEST_F(AviTest, FaultingDecoderGivesTheErrorAndTheNextFileReads)
     EXPECT_THAT(video, HasSubstr("[Place]\nMedia::VideoDecompressor::decode()"));
     EXPECT_THAT(audio, testing::StartsWith("codec::AudioDecoder::decode() structured exception"));
     EXPECT_THAT(audio, HasSubstr("[Place]\nMedia::AudioDecompressor::decode()"));
-    // The abandoned decoders give no more pictures or sound, and raise nothing.
-    EXPECT_EQ(TestSupport::messageOf([&] { file->readVideo(1); }), "no error");
+    // The abandoned decoders give no more pictures and only silence, and raise nothing.
+    EXPECT_EQ(TestSupport::messageOf([&] { EXPECT_EQ(file->readVideo(1), nullptr); }), "no error");
+    EXPECT_EQ(TestSupport::messageOf([&] {
+                  const auto block = file->readAudio(0);
+                  ASSERT_NE(block, nullptr);
+                  const float* left = block->getChannelData(0);
+                  EXPECT_TRUE(std::all_of(left, left + block->sampleCount, [](float v) { return v == 0.0f; }));
+              }),
+              "no error");
 
     const auto next = openAvi(path);
     ASSERT_NE(next, nullptr);
