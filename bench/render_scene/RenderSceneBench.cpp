@@ -119,7 +119,8 @@ double ffmpegRun(const std::string& input, const std::string& threads, int frame
     return status == 0 ? elapsed : -1.0;
 }
 
-std::shared_ptr<Edit::Scene> makeScene(Edit::EditService& edit, const std::filesystem::path& photo,
+std::shared_ptr<Edit::Scene> makeScene(Edit::EditService& edit, Plugin::InputService& input,
+                                       const std::filesystem::path& photo,
                                        std::shared_ptr<Effect::VideoOutput>& output)
 {
     auto scene = std::make_shared<Edit::Scene>(kSceneId, kSceneId);
@@ -127,14 +128,13 @@ std::shared_ptr<Edit::Scene> makeScene(Edit::EditService& edit, const std::files
     scene->height = kFrameHeight;
     scene->background = {0.2f, 0.4f, 0.8f, 1.0f};
     // The image input reads through the input service, as in the editor.
-    static Plugin::InputService service;
-    service.updateExtTypeList();
-    Effect::effectHooks().readInputVideo = [](const std::wstring& path, std::int32_t frame) {
-        const auto file = service.getInputFile(path, Plugin::InputService::Video);
+    input.updateExtTypeList();
+    Effect::effectHooks().readInputVideo = [&input](const std::wstring& path, std::int32_t frame) {
+        const auto file = input.getInputFile(path, Plugin::InputService::Video);
         return file ? file->readVideo(frame) : nullptr;
     };
-    auto input = std::make_shared<Effect::ImageLoad>();
-    input->file.path = photo.wstring();
+    auto image = std::make_shared<Effect::ImageLoad>();
+    image->file.path = photo.wstring();
     output = std::make_shared<Effect::VideoOutput>();
     output->x.setValueAt(100.0, 0);
     output->y.setValueAt(-50.0, 0);
@@ -144,7 +144,7 @@ std::shared_ptr<Edit::Scene> makeScene(Edit::EditService& edit, const std::files
     blur->range.setValueAt(10.0, 0);
     blur->createResource();
     auto object = std::make_shared<Edit::Object>(0, 0, kFrames);
-    object->effects.list = {input, output, blur};
+    object->effects.list = {image, output, blur};
     scene->layers.ensureLayer(0).objects.push_back(object);
     scene->layers.lastLayer = 0;
     edit.project.scenes[kSceneId] = scene;
@@ -183,6 +183,7 @@ int measure()
     System::Singleton<Undo::UndoService> undo;
     System::Singleton<Effect::EffectService> effects;
     System::Singleton<Edit::EditService> editHolder;
+    Plugin::InputService input;
     auto& edit = *System::Singleton<Edit::EditService>::getInstance();
     writePhotograph(photo);
 
@@ -202,7 +203,7 @@ int measure()
     const double ffmpegFrame = (longRun - shortRun) / (kFrames - kFfmpegShort);
 
     std::shared_ptr<Effect::VideoOutput> output;
-    makeScene(edit, photo, output);
+    makeScene(edit, input, photo, output);
     Render::RenderVideoWorker worker(Media::Direct3DService::Get(), edit, 16588800, {0.0f, 0.0f, 0.0f, 0.0f});
     std::size_t bytes = 0;
     output->rotationZ.setValueAt(30.0, 0);
@@ -228,7 +229,7 @@ int measure()
     double readBack = 0.0;
     double blurPasses = 0.0;
     {
-        const auto image = Media::ImageService::loadFromFile(photo);
+        const auto image = Effect::effectHooks().readInputVideo(photo.wstring(), 0);
         auto picture = Media::ResourceBuffer::makeUnique(image.get(), Media::YuvConvertOption{});
         auto blur = std::make_shared<Effect::BokashiFilter>();
         blur->createResource();
@@ -244,7 +245,7 @@ int measure()
         frame.createTexture2D(kFrameWidth, kFrameHeight);
         for (int i = 0; i < kParts; ++i) {
             auto t0 = Clock::now();
-            const auto image = Media::ImageService::loadFromFile(photo);
+            const auto image = Effect::effectHooks().readInputVideo(photo.wstring(), 0);
             auto picture = Media::ResourceBuffer::makeUnique(image.get(), Media::YuvConvertOption{});
             finishGpu(picture->texture);
             upload += seconds(Clock::now() - t0);

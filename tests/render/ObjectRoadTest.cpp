@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "../media/ObjectShaderSupport.h"
@@ -173,24 +174,25 @@ public:
     float getTilt(const Render::RenderVideoTargetObject&) override { return 0.0f; }
 };
 
-// The image input reads through the input service, as in the editor; the frames asked for are kept.
-std::vector<std::int32_t>& useInputService()
-{
-    static Plugin::InputService input;
-    static std::vector<std::int32_t> frames;
-    static const bool ready = [] {
+// The image input reads through the input service, as in the editor, while this lives; the
+// frames asked for are kept.
+struct InputServiceRoad {
+    Plugin::InputService input;
+    std::vector<std::int32_t> frames;
+
+    InputServiceRoad()
+    {
         input.updateExtTypeList();
-        return true;
-    }();
-    (void)ready;
-    frames.clear();
-    Effect::effectHooks().readInputVideo = [](const std::wstring& path, std::int32_t frame) {
-        frames.push_back(frame);
-        const auto file = input.getInputFile(path, Plugin::InputService::Video);
-        return file ? file->readVideo(frame) : nullptr;
-    };
-    return frames;
-}
+        Effect::effectHooks().readInputVideo = [this](const std::wstring& path, std::int32_t frame) {
+            frames.push_back(frame);
+            const auto file = input.getInputFile(path, Plugin::InputService::Video);
+            return file ? file->readVideo(frame) : nullptr;
+        };
+    }
+    ~InputServiceRoad() { Effect::effectHooks().readInputVideo = nullptr; }
+    InputServiceRoad(const InputServiceRoad&) = delete;
+    InputServiceRoad& operator=(const InputServiceRoad&) = delete;
+};
 
 // The frame the real chain draws; under the camera the translucent layer is laid over it
 // as the resolve pass will.
@@ -204,7 +206,7 @@ Image renderRoad(const Road& road, bool underCamera)
     Media::ImageService::saveToFile(path, bgra.data(), kPictureWidth, kPictureHeight, kPictureWidth * 4,
                                     Media::ImageService::PixelFormat::Pbgra32,
                                     Media::ImageService::Container::Png, nullptr, nullptr);
-    const auto& frames = useInputService();
+    InputServiceRoad service;
     auto input = std::make_shared<Effect::ImageLoad>();
     input->file.path = path.wstring();
     auto output = std::make_shared<Effect::VideoOutput>();
@@ -240,7 +242,7 @@ Image renderRoad(const Road& road, bool underCamera)
     }
     context.runChain();
     // A still image is its file's first frame.
-    EXPECT_EQ(frames, std::vector<std::int32_t>{0});
+    EXPECT_EQ(service.frames, std::vector<std::int32_t>{0});
     Image got = ObjectTest::readBack(*frame);
     if (underCamera) {
         const Image layer = ObjectTest::readBack(*frame->getTransparentBuffer());
@@ -329,7 +331,8 @@ TEST(ObjectRoad, AFileTheInputServiceCannotOpenGivesNoPicture)
 {
     ObjectTest::d3d();
     static System::Singleton<Effect::EffectService> effects;
-    const auto& frames = useInputService();
+    std::optional<InputServiceRoad> service;
+    service.emplace();
     const auto path = std::filesystem::path(std::getenv("HOME")) / "not-an-image.bmp";
     {
         std::ofstream out(path, std::ios::binary);
@@ -341,9 +344,9 @@ TEST(ObjectRoad, AFileTheInputServiceCannotOpenGivesNoPicture)
     EXPECT_EQ(input.inputVideo(context), nullptr);
     input.file.path = (std::filesystem::path(std::getenv("HOME")) / "missing.png").wstring();
     EXPECT_EQ(input.inputVideo(context), nullptr);
-    EXPECT_EQ(frames, (std::vector<std::int32_t>{0, 0}));
+    EXPECT_EQ(service->frames, (std::vector<std::int32_t>{0, 0}));
     // Without an input service nothing is read.
-    Effect::effectHooks().readInputVideo = nullptr;
+    service.reset();
     input.file.path = path.wstring();
     EXPECT_EQ(input.inputVideo(context), nullptr);
 }
