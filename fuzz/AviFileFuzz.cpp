@@ -21,11 +21,16 @@ constexpr std::int32_t kMostFrames = 40;
 constexpr std::uint64_t kMostPixels = std::uint64_t(1) << 24;
 constexpr std::int32_t kMostBlocks = 3;
 
+// The rows' pixels only: the padding up to the pitch is never written.
 std::uint64_t hashOf(const Media::ImageBuffer& image)
 {
+    const std::size_t row = std::size_t(image.width) * (image.format == 107 ? 2 : image.format == 87 || image.format == 88 ? 4 : 8);
     std::uint64_t hash = 14695981039346656037ull;
-    for (std::uint32_t i = 0; i < image.pixels.size; ++i) {
-        hash = (hash ^ image.pixels.data[i]) * 1099511628211ull;
+    for (std::uint32_t y = 0; y < image.height; ++y) {
+        const std::uint8_t* p = image.pixels.data + std::size_t(y) * image.pitch;
+        for (std::size_t i = 0; i < row; ++i) {
+            hash = (hash ^ p[i]) * 1099511628211ull;
+        }
     }
     return hash;
 }

@@ -544,6 +544,10 @@ bool AviFileInput::openAudio()
         if (audioFormatTag == kExtensible || audioDecompressor.sourceFormat.size == 0) {
             return false;
         }
+        // The decoder's buffers hold two seconds of its 16-bit output.
+        if (std::uint64_t(channelCount) * 2 * std::uint32_t(sampleRate) > kMaxBlockBytes) {
+            return false;
+        }
         Media::AudioDecompressor::registerDrivers();
         Media::WaveFormat& target = audioDecompressor.targetFormat;
         target.formatTag = 1;
