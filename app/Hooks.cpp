@@ -333,6 +333,11 @@ void fillEffectHooks(Effect::EffectHooks& hooks)
         return Effect::InputFileInfo{(file->flags & Plugin::InputFile::HasVideo) != 0,
                                      (file->flags & Plugin::InputFile::HasAudio) != 0, file->frameCount};
     };
+    hooks.readInputVideo = [](const std::wstring& path, std::int32_t frame) -> std::shared_ptr<Media::ImageBuffer> {
+        auto* input = find<Plugin::InputService>();
+        const auto file = input ? input->getInputFile(path, Plugin::InputService::Video) : nullptr;
+        return file ? file->readVideo(frame) : nullptr;
+    };
     hooks.moduleTypeLabel = &Plugin::ModuleService::getTypeLabel;
 
     hooks.createObject = [](const wchar_t* effectName, std::int32_t layer, std::int32_t frame,

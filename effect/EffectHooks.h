@@ -16,6 +16,10 @@ namespace Edit {
 class Object;
 }
 
+namespace Media {
+class ImageBuffer;
+}
+
 namespace Effect {
 
 class EffectBase;
@@ -61,6 +65,9 @@ struct EffectHooks {
     // Whether the input service's extension map of a stream kind holds a lower-case extension.
     std::function<bool(const std::wstring& extension, int stream)> hasInputExtension;
     std::function<std::optional<InputFileInfo>(const std::wstring& path, int stream)> getInputFile;
+    // A frame of the input service's video open of the file, in the reader's pixel format;
+    // empty when the file does not open as video.
+    std::function<std::shared_ptr<Media::ImageBuffer>(const std::wstring& path, std::int32_t frame)> readInputVideo;
     // The module type label table (1 "フィルタ効果" … 9 "汎用プラグイン").
     std::function<std::wstring(int type)> moduleTypeLabel;
 

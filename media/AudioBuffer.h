@@ -23,6 +23,12 @@ struct RawAudioBuffer {
     std::uint32_t channels = 0;
 };
 
+// A layer's volume and balance as gains of the two channels.
+struct Volume {
+    float left = 1.0f;
+    float right = 1.0f;
+};
+
 // Two planes of float samples. A mono buffer reads as two equal channels:
 // channel 1 is `left` unless the buffer is stereo.
 class AudioBuffer {

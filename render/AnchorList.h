@@ -25,6 +25,10 @@ struct AnchorItem {
     Platform::Math::Matrix matrix;
     Platform::Math::Vector4 start;
     Platform::Math::Vector4 current;
+    // Where the handle shows: its point through the matrix it was added with (clip space).
+    Platform::Math::Vector4 screen;
+    // Display-only line points (kinds 11 and 12).
+    std::vector<Platform::Math::Vector4> line;
 };
 
 // The handles collected while the edit preview's still frame is rendered. The
@@ -32,6 +36,15 @@ struct AnchorItem {
 class AnchorList {
 public:
     AnchorItem& add(AnchorItem item);
+    // A point handle of another effect than a filter's point (kind 9) at local through matrix;
+    // the caller stores the matrix and points the drag needs.
+    AnchorItem& addPointType9(const std::shared_ptr<Edit::Object>& object,
+                              const std::shared_ptr<Effect::EffectBase>& effect, std::int32_t index,
+                              const Platform::Math::Vector4& local, const Platform::Math::Matrix& matrix,
+                              std::uint32_t flags);
+    // A display-only line through points already in clip space (kind 11 with a colour, 12 without).
+    AnchorItem& addPolyline(const std::shared_ptr<Effect::EffectBase>& effect,
+                            std::vector<Platform::Math::Vector4> points, bool coloured);
     void clear();
     const std::vector<AnchorItem>& getItems() const { return items_; }
 

@@ -1,13 +1,15 @@
 #include "effect/filter/BasicAlpha.h"
 
 #include "effect/OperationTable.h"
+#include "media/ResourceBuffer.h"
+#include "render/RenderVideoTargetObject.h"
 
 namespace Effect {
 
 namespace {
 
 // The operations this class takes part in, and which of them have a body yet.
-constexpr OperationTable::Row kRows[] = {{"filterVideo", false}};
+constexpr OperationTable::Row kRows[] = {{"filterVideo", true}};
 constexpr OperationTable kOperations{"Effect::BasicAlpha", kRows};
 
 }  // namespace
@@ -22,6 +24,13 @@ BasicAlpha::~BasicAlpha() = default;
 std::shared_ptr<EffectBase> BasicAlpha::create()
 {
     return std::make_shared<BasicAlpha>();
+}
+
+std::unique_ptr<Media::ResourceBuffer> BasicAlpha::filterVideo(Render::RenderVideoTargetObject& context,
+                                                               std::unique_ptr<Media::ResourceBuffer>&& image)
+{
+    context.view.alpha = static_cast<float>(context.view.alpha * (1.0 - alpha.getValue(context) * 0.01));
+    return std::move(image);
 }
 
 }  // namespace Effect

@@ -12,6 +12,8 @@ public:
     ~BasicAlpha() override;
 
     std::shared_ptr<EffectBase> create() override;
+    std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject& context,
+                                                       std::unique_ptr<Media::ResourceBuffer>&& image) override;
 
     EffectItemNumber alpha{items, L"透明度", 0.0, 0.0, 100.0, 0.01};
 };

@@ -12,6 +12,8 @@ public:
     ~BasicAngle() override;
 
     std::shared_ptr<EffectBase> create() override;
+    std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject& context,
+                                                       std::unique_ptr<Media::ResourceBuffer>&& image) override;
 
     EffectItemNumber x{items, L"X", 0.0, -3600.0, 3600.0, 0.01};
     EffectItemNumber y{items, L"Y", 0.0, -3600.0, 3600.0, 0.01};

@@ -13,6 +13,8 @@ public:
     ~BasicExpand() override;
 
     std::shared_ptr<EffectBase> create() override;
+    std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject& context,
+                                                       std::unique_ptr<Media::ResourceBuffer>&& image) override;
 
     EffectItemNumber top{items, L"上", 0.0, 0.0, 4000.0, 1.0};
     EffectItemNumber bottom{items, L"下", 0.0, 0.0, 4000.0, 1.0};

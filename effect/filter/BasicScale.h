@@ -12,6 +12,8 @@ public:
     ~BasicScale() override;
 
     std::shared_ptr<EffectBase> create() override;
+    std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject& context,
+                                                       std::unique_ptr<Media::ResourceBuffer>&& image) override;
 
     EffectItemNumber scale{items, L"拡大率", 100.0, 0.0, 10000.0, 0.001};
     EffectItemNumber x{items, L"X", 100.0, 0.0, 10000.0, 0.001};

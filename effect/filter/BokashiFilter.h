@@ -3,6 +3,11 @@
 #include "effect/EffectBase.h"
 #include "effect/item/EffectItemCheck.h"
 #include "effect/item/EffectItemNumber.h"
+#include "media/ComputeShader.h"
+#include "media/PixelShader.h"
+#include "platform/gpu/Objects.h"
+
+#include <cstdint>
 
 namespace Effect {
 
@@ -12,7 +17,29 @@ public:
     BokashiFilter();
     ~BokashiFilter() override;
 
+    // Box passes per axis and edge mode, per pixel and per line, and their constants.
+    struct CommonResource {
+        struct Constant {
+            std::int32_t width;
+            std::int32_t height;
+            std::int32_t range;
+            float divide;
+        };
+        CommonResource();
+        ~CommonResource();
+        // Indexed by mode x 2 + (vertical ? 1 : 0): P1 to P6, C1 to C6.
+        Media::PixelShader pixel[6];
+        Media::ComputeShader compute[6];
+        std::shared_ptr<Platform::Gpu::Buffer> constant0;
+        Constant constantData{};
+    };
+
     std::shared_ptr<EffectBase> create() override;
+    void createResource() override;
+    void shareResource(EffectBase& prototype) override;
+    const std::shared_ptr<CommonResource>& resource() const { return common; }
+    std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject& context,
+                                                       std::unique_ptr<Media::ResourceBuffer>&& image) override;
     // Consumes image. Edge mode 0 grows the image by the blur, 1 keeps its size with
     // transparent outside, 2 repeats the edge; other values act as 0. Needs the registered prototype.
     std::unique_ptr<Media::ResourceBuffer> blur(std::unique_ptr<Media::ResourceBuffer>&& image, std::int32_t size,
@@ -25,6 +52,20 @@ public:
     EffectItemNumber aspect{items, L"縦横比", 0.0, -100.0, 100.0, 0.01};
     EffectItemNumber lightStrength{items, L"光の強さ", 0.0, 0.0, 60.0, 0.1};
     EffectItemCheck fixedSize{items, L"サイズ固定", false, true};
+
+private:
+    std::unique_ptr<Media::ResourceBuffer> boxPass(std::unique_ptr<Media::ResourceBuffer>&& image,
+                                                   Media::PixelShader& shader, std::int32_t width,
+                                                   std::int32_t height, std::int32_t radius);
+    std::unique_ptr<Media::ResourceBuffer> boxPassCompute(std::unique_ptr<Media::ResourceBuffer>&& image,
+                                                          Media::ComputeShader& shader, std::int32_t width,
+                                                          std::int32_t height, std::int32_t radius,
+                                                          std::uint32_t groupsX, std::uint32_t groupsY);
+    // One pass of a blur: the pixel or compute shader of the mode and axis.
+    std::unique_ptr<Media::ResourceBuffer> axisPass(std::unique_ptr<Media::ResourceBuffer>&& image, bool compute,
+                                                    std::int32_t mode, bool vertical, std::int32_t radius);
+
+    std::shared_ptr<CommonResource> common;
 };
 
 }  // namespace Effect

@@ -20,6 +20,10 @@ public:
 
     static const OperationTable operationTable;
 
+    Render::RenderVideoTargetObjectView getOutputView(Render::RenderVideoTargetObject& context) override;
+    void outputVideo(Render::RenderVideoTargetObject& context, Media::RenderBuffer& target,
+                     std::unique_ptr<Media::ResourceBuffer>&& image) override;
+
     EffectItemGroupLabel drawLabel{items, L"描画"};
     EffectItemNumber x{items, L"X", 0.0, -100000.0, 100000.0, 0.01};
     EffectItemNumber y{items, L"Y", 0.0, -100000.0, 100000.0, 0.01};

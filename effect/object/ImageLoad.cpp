@@ -1,6 +1,9 @@
 #include "effect/object/ImageLoad.h"
 
+#include "effect/EffectHooks.h"
 #include "effect/OperationTable.h"
+#include "media/ImageBuffer.h"
+#include "media/ResourceBuffer.h"
 
 namespace Effect {
 
@@ -8,7 +11,7 @@ namespace {
 
 // The operations this class takes part in, and which of them have a body yet.
 constexpr OperationTable::Row kRows[] = {
-    {"inputVideo", false}, {"preInputVideo", false}, {"getDisplayName", true}, {"getSourceSize", false},
+    {"inputVideo", true}, {"preInputVideo", true}, {"getDisplayName", true}, {"getSourceSize", false},
     {"getInputMovieEffect", true}, {"onEffectEvent", false}, {"acceptsFileExtension", false},
     {"updateItemVisibility", true}, {"setupEffectSetting", false}, {"updateMediaInfo", false}
 };
@@ -26,6 +29,21 @@ ImageLoad::ImageLoad() : EffectBase(L"画像ファイル", EffectKind::Input, Ef
 }
 
 ImageLoad::~ImageLoad() = default;
+
+std::unique_ptr<Media::ResourceBuffer> ImageLoad::inputVideo(Render::RenderVideoTargetObject&)
+{
+    if (file.path.empty()) {
+        return nullptr;
+    }
+    const auto& read = effectHooks().readInputVideo;
+    if (!read) {
+        return nullptr;
+    }
+    const auto image = read(file.path, 0);
+    return Media::ResourceBuffer::makeUnique(image.get(), Media::YuvConvertOption{});
+}
+
+void ImageLoad::preInputVideo(Render::RenderVideoTargetObject&) {}
 
 std::wstring ImageLoad::getDisplayName()
 {

@@ -14,6 +14,10 @@ public:
     ImageLoad();
     ~ImageLoad() override;
 
+    // Reads the file's first frame through the input service and uploads it on every call:
+    // no caches, no sequences yet.
+    std::unique_ptr<Media::ResourceBuffer> inputVideo(Render::RenderVideoTargetObject& context) override;
+    void preInputVideo(Render::RenderVideoTargetObject& context) override;
     std::wstring getDisplayName() override;
     InputMovieEffect* getInputMovieEffect() override;
     void updateItemVisibility() override;

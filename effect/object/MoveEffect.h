@@ -17,6 +17,9 @@ public:
 
     static const OperationTable operationTable;
 
+    // The context's view moved by the position items at the context's time.
+    Render::RenderVideoTargetObjectView getOutputView(Render::RenderVideoTargetObject& context) override;
+
     // Set by the constructors of the derived effects; the size and rotation items may be absent.
     EffectItemNumberGroup* positionGroup = nullptr;
     EffectItemNumber* sizeItem = nullptr;

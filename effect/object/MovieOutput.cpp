@@ -1,13 +1,14 @@
 #include "effect/object/MovieOutput.h"
 
 #include "effect/OperationTable.h"
+#include "media/AudioBuffer.h"
 
 namespace Effect {
 
 namespace {
 
 // The operations this class takes part in, and which of them have a body yet.
-constexpr OperationTable::Row kRows[] = {{"outputAudio", false}};
+constexpr OperationTable::Row kRows[] = {{"outputAudio", true}};
 constexpr OperationTable kOperations{"Effect::MovieOutput", kRows, &BasicOutput::operationTable};
 
 }  // namespace
@@ -18,6 +19,16 @@ MovieOutput::MovieOutput() : BasicOutput(L"映像再生", EffectMedia::VideoAudi
 }
 
 MovieOutput::~MovieOutput() = default;
+
+void MovieOutput::outputAudio(Render::RenderAudioTargetObject& context, Media::AudioBuffer& target,
+                              std::unique_ptr<Media::AudioBuffer>&& source)
+{
+    if (!source) {
+        return;
+    }
+    applyVolume(context, volume, balance);
+    mixAudio(context, target, *source);
+}
 
 std::shared_ptr<EffectBase> MovieOutput::create()
 {

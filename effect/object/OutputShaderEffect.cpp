@@ -1,6 +1,66 @@
 #include "effect/object/OutputShaderEffect.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "media/Direct3DService.h"
+#include "media/ResourceBuffer.h"
+#include "media/VertexList.h"
+#include "media/VertexListQuadPosUvCommon.h"
+#include "media/resource/ShaderResource.h"
+#include "platform/gpu/Context.h"
+#include "platform/gpu/ContextScope.h"
+#include "platform/math/Matrix.h"
+#include "render/RenderVideoTargetObject.h"
+
 namespace Effect {
+
+namespace Math = Platform::Math;
+
+namespace {
+
+constexpr std::size_t kBlendOver = 0;
+constexpr std::size_t kBlendReplace = 4;
+constexpr std::size_t kBlendAdd = 18;
+constexpr std::size_t kMaxShadowLights = 8;
+constexpr std::int32_t kShadowLight = 2;
+
+void storeTransposed(float out[4][4], const Math::Matrix& m)
+{
+    const Math::Matrix t = Math::transpose(m);
+    std::memcpy(out, t.m, sizeof(float) * 16);
+}
+
+// The blends that read the destination alpha only make sense against pictures.
+std::int32_t frameBlend(std::int32_t blend)
+{
+    return blend >= 20 || blend < 0 ? 0 : blend;
+}
+
+const std::shared_ptr<Platform::Gpu::ShaderResourceView>& viewOf(Media::ResourceBuffer& buffer)
+{
+    if (!buffer.shaderResourceView) {
+        buffer.createShaderResourceView();
+    }
+    return buffer.shaderResourceView;
+}
+
+const std::shared_ptr<Platform::Gpu::UnorderedAccessView>& unorderedOf(Media::ResourceBuffer& buffer)
+{
+    if (!buffer.unorderedAccessView) {
+        buffer.createUnorderedAccessView();
+    }
+    return buffer.unorderedAccessView;
+}
+
+// The frame as the pixel shaders read it; multisampled frames are resolved.
+std::unique_ptr<Media::ResourceBuffer> destinationCopy(Media::RenderBuffer& frame, const Media::Direct3DService& d3d)
+{
+    return frame.copyToResourceBuffer(frame.format == d3d.pixelFormat);
+}
+
+}  // namespace
 
 OutputShaderEffect::~OutputShaderEffect() = default;
 
@@ -12,6 +72,306 @@ const System::SelectList& OutputShaderEffect::getBlendList()
         {10, L"陰影"},    {11, L"明暗"},    {12, L"差分"},
     };
     return list;
+}
+
+Render::RenderVideoTargetObjectView OutputShaderEffect::getOutputView(Render::RenderVideoTargetObject& context)
+{
+    return context.getOutputView();
+}
+
+Media::Direct3DService& OutputShaderEffect::direct3D()
+{
+    return Media::Direct3DService::Get();
+}
+
+Resource::ShaderResources& OutputShaderEffect::shaders()
+{
+    return Resource::ShaderResources::get();
+}
+
+void OutputShaderEffect::uploadObjectConstants()
+{
+    auto& d3d = direct3D();
+    auto& set = *shaders().set;
+    d3d.context->updateSubresource(set.objectConstantBuffer, &set.objectConstantData);
+    d3d.context->vsSetConstantBuffer(0, set.objectConstantBuffer);
+    d3d.context->psSetConstantBuffer(0, set.objectConstantBuffer);
+}
+
+void OutputShaderEffect::setDrawStates(const std::shared_ptr<Platform::Gpu::SamplerState>& sampler, bool cull,
+                                       bool ownList)
+{
+    auto& d3d = direct3D();
+    auto& states = shaders();
+    d3d.bindPixelSampler0(sampler ? sampler : states.samplerStates.state(ownList ? 1 : 0));
+    d3d.bindBlendState(states.blendStates.state(kBlendOver), nullptr);
+    d3d.bindRasterizerState(states.rasterizerStates.state(cull ? 1 : 0));
+}
+
+void OutputShaderEffect::bindDepthTargets(Media::RenderBuffer& frame)
+{
+    const std::shared_ptr<Platform::Gpu::UnorderedAccessView> views[3] = {
+        unorderedOf(*frame.getDepthBuffer()), unorderedOf(*frame.getTransparentBuffer()),
+        unorderedOf(*frame.getTransparentDepthBuffer())};
+    direct3D().setRenderTargetAndUnorderedAccessViews(frame, 3, views);
+}
+
+void OutputShaderEffect::drawSource(Media::ResourceBuffer* source, Media::VertexList& list)
+{
+    auto& context = *direct3D().context;
+    if (source != nullptr) {
+        context.psSetShaderResource(0, viewOf(*source));
+    }
+    list.draw();
+    context.psSetShaderResource(0, nullptr);
+    context.psSetShaderResource(1, nullptr);
+    context.setRenderTarget(nullptr);
+}
+
+void OutputShaderEffect::drawObject(Render::RenderVideoTargetObject& context, Media::RenderBuffer& frame,
+                                    Media::ResourceBuffer& source)
+{
+    const bool underCamera = context.view.camera != nullptr;
+    const bool lit = underCamera && !frame.lights.empty();
+    const Render::RenderVideoTargetObjectView view = getOutputView(context);
+    if (!(view.alpha > 0.0f)) {
+        return;
+    }
+    Math::Matrix world = context.getWorldMatrix(view);
+    if (underCamera && view.billboard != 0) {
+        const Math::Quaternion q = context.view.getBillboardQuaternion(context, view.billboard);
+        world = Math::multiply(Math::rotationQuaternion(q), world);
+        context.placementChanged = true;
+    }
+    const Math::Matrix matrix = Math::multiply(world, context.getViewMatrix(view));
+    const std::int32_t shaderBlend = frameBlend(view.blend);
+    Media::VertexList* list = context.vertexList.get();
+    if (list == nullptr) {
+        list = Media::VertexListQuadPosUvCommon::getQuad(source.width, source.height);
+    }
+
+    auto& d3d = direct3D();
+    auto& set = *shaders().set;
+    std::unique_ptr<Media::ResourceBuffer> copy;
+    {
+        Platform::Gpu::ContextScope scope(*d3d.device);
+        auto& constant = set.objectConstantData;
+        storeTransposed(constant.projection, matrix);
+        constant.alpha = view.alpha;
+        constant.blend = shaderBlend;
+        if (lit) {
+            std::memcpy(constant.normalWorld, Math::inverse(world).m, sizeof constant.normalWorld);
+            constant.shine = view.glossiness;
+        }
+        uploadObjectConstants();
+        setDrawStates(view.sampler, view.hideBackFaces, context.vertexList != nullptr);
+        if (shaderBlend != 0) {
+            copy = destinationCopy(frame, d3d);
+            d3d.context->psSetShaderResource(1, viewOf(*copy));
+        }
+        if (lit) {
+            const std::shared_ptr<Platform::Gpu::UnorderedAccessView> views[5] = {
+                unorderedOf(*frame.getDepthBuffer()), unorderedOf(*frame.getTransparentBuffer()),
+                unorderedOf(*frame.getTransparentDepthBuffer()), unorderedOf(*frame.getNormalBuffer()),
+                unorderedOf(*frame.getNormalTransparentBuffer())};
+            d3d.setRenderTargetAndUnorderedAccessViews(frame, 5, views);
+            list->useShaderSet2();
+            d3d.context->psSetShaderResource(0, viewOf(source));
+            list->drawWithNormal();
+            d3d.context->psSetShaderResource(0, nullptr);
+            d3d.context->psSetShaderResource(1, nullptr);
+            d3d.context->setRenderTarget(nullptr);
+        } else if (underCamera) {
+            bindDepthTargets(frame);
+            list->useShaderSet1();
+            drawSource(&source, *list);
+        } else {
+            d3d.setRenderTarget(frame);
+            list->useShaderSet0();
+            drawSource(&source, *list);
+        }
+    }
+    // Only objects that cover what lies behind them throw shadows.
+    if (lit && view.blend == 0) {
+        const std::size_t count = std::min(frame.lights.size(), kMaxShadowLights);
+        if (frame.shadowBuffers.size() < count) {
+            frame.shadowBuffers.resize(count);
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            if (frame.lights[i].type == kShadowLight) {
+                drawShadow(frame.lights[i], context, *frame.getShadowBuffer(i), source, *list);
+            }
+        }
+    }
+}
+
+void OutputShaderEffect::drawShadow(const Media::RenderBuffer::Light& entry, Render::RenderVideoTargetObject& context,
+                                    Media::ResourceBuffer& shadowMap, Media::ResourceBuffer& source,
+                                    Media::VertexList& list)
+{
+    const Render::RenderVideoTargetObjectView view = getOutputView(context);
+    Render::LightView light;
+    light.offset = {entry.pos[0], entry.pos[1], entry.pos[2], 0.0f};
+    light.extent = entry.range;
+    light.depth = entry.depth;
+    const Math::Matrix matrix =
+        Math::multiply(context.getWorldMatrix(view), context.getCameraViewMatrix(view, light));
+
+    auto& d3d = direct3D();
+    auto& resources = shaders();
+    auto& set = *resources.set;
+    Platform::Gpu::ContextScope scope(*d3d.device);
+    storeTransposed(set.lightProjectionData, matrix);
+    d3d.context->updateSubresource(set.lightProjectionBuffer, set.lightProjectionData);
+    d3d.context->vsSetConstantBuffer(1, set.lightProjectionBuffer);
+    d3d.bindPixelSampler0(view.sampler ? view.sampler
+                                       : resources.samplerStates.state(context.vertexList != nullptr ? 1 : 0));
+    d3d.bindBlendState(resources.blendStates.state(kBlendReplace), nullptr);
+    d3d.bindRasterizerState(resources.rasterizerStates.state(0));
+    list.useShaderSet3();
+    d3d.context->psSetShaderResource(0, viewOf(source));
+    d3d.context->setRenderTargetsAndUnorderedAccessViews(nullptr, 0, 1, &unorderedOf(shadowMap));
+    d3d.context->setViewport(
+        {0.0f, 0.0f, static_cast<float>(shadowMap.width), static_cast<float>(shadowMap.height), 0.0f, 1.0f});
+    list.draw();
+    d3d.context->psSetShaderResource(0, nullptr);
+    d3d.context->setRenderTarget(nullptr);
+}
+
+void OutputShaderEffect::drawObjectToBuffer(Render::RenderVideoTargetObject& context, Media::ResourceBuffer& target,
+                                            Media::ResourceBuffer& source)
+{
+    const Render::RenderVideoTargetObjectView view = getOutputView(context);
+    const Math::Matrix matrix = Math::multiply(context.getWorldMatrix(view), context.getViewMatrix(view));
+    Media::VertexList* list = context.vertexList.get();
+    if (list == nullptr) {
+        list = Media::VertexListQuadPosUvCommon::getQuad(source.width, source.height);
+    }
+    auto& d3d = direct3D();
+    auto& set = *shaders().set;
+    Platform::Gpu::ContextScope scope(*d3d.device);
+    storeTransposed(set.objectConstantData.projection, matrix);
+    set.objectConstantData.alpha = 1.0f;
+    set.objectConstantData.blend = 0;
+    uploadObjectConstants();
+    setDrawStates(view.sampler, false, true);
+    d3d.setRenderTargetResource(target);
+    list->useShaderSet0();
+    drawSource(&source, *list);
+}
+
+void OutputShaderEffect::drawToResource(const Render::RenderVideoTargetObjectView& view, Media::ResourceBuffer& target,
+                                        Media::ResourceBuffer& source, Media::VertexList* list)
+{
+    const Math::Matrix matrix =
+        Math::multiply(Render::RenderVideoTargetObject::getLocalMatrix(view),
+                       Render::RenderVideoTargetObject::getScreenMatrix(view, static_cast<float>(target.width),
+                                                                        static_cast<float>(target.height)));
+    if (!(view.alpha > 0.0f)) {
+        return;
+    }
+    const bool ownList = list != nullptr;
+    if (list == nullptr) {
+        list = Media::VertexListQuadPosUvCommon::getQuad(source.width, source.height);
+    }
+    auto& d3d = direct3D();
+    auto& resources = shaders();
+    auto& set = *resources.set;
+    std::unique_ptr<Media::ResourceBuffer> copy;
+    Platform::Gpu::ContextScope scope(*d3d.device);
+    storeTransposed(set.objectConstantData.projection, matrix);
+    set.objectConstantData.alpha = view.alpha;
+    set.objectConstantData.blend = view.blend;
+    uploadObjectConstants();
+    setDrawStates(view.sampler, view.hideBackFaces, ownList);
+    const std::int32_t b = view.blend;
+    if (b == 30) {
+        d3d.bindBlendState(resources.blendStates.state(kBlendAdd), nullptr);
+    } else if (b >= 1 && b <= 29) {
+        copy = target.clone();
+        d3d.context->psSetShaderResource(1, viewOf(*copy));
+        if (b >= 20) {
+            d3d.bindBlendState(resources.blendStates.state(kBlendReplace), nullptr);
+        }
+    }
+    d3d.setRenderTargetResource(target);
+    list->useShaderSet0();
+    drawSource(&source, *list);
+}
+
+void OutputShaderEffect::drawTransition(const Render::RenderVideoTargetObjectView& view, Media::RenderBuffer& target,
+                                        Media::ResourceBuffer& source, bool blend)
+{
+    const Math::Matrix matrix =
+        Math::multiply(Render::RenderVideoTargetObject::getLocalMatrix(view),
+                       Render::RenderVideoTargetObject::getScreenMatrix(view, static_cast<float>(target.width),
+                                                                        static_cast<float>(target.height)));
+    auto* list = Media::VertexListQuadPosUvCommon::getQuad(source.width, source.height);
+    auto& d3d = direct3D();
+    auto& resources = shaders();
+    auto& set = *resources.set;
+    Platform::Gpu::ContextScope scope(*d3d.device);
+    storeTransposed(set.objectConstantData.projection, matrix);
+    set.objectConstantData.alpha = view.alpha;
+    set.objectConstantData.blend = 0;
+    uploadObjectConstants();
+    setDrawStates(view.sampler, false, false);
+    if (!blend) {
+        d3d.bindBlendState(resources.blendStates.state(kBlendReplace), nullptr);
+    }
+    d3d.setRenderTarget(target);
+    list->useShaderSet0();
+    drawSource(&source, *list);
+}
+
+std::int32_t OutputShaderEffect::pixelExactOffset(float centre, float position, std::uint32_t sourceSize,
+                                                  std::uint32_t frameSize)
+{
+    const std::int64_t difference = static_cast<std::int64_t>(sourceSize) - static_cast<std::int64_t>(frameSize);
+    return static_cast<std::int32_t>(std::lround(double(centre) - double(position) + double(difference) * 0.5));
+}
+
+void OutputShaderEffect::drawPixelExact(Render::RenderVideoTargetObject& context, Media::RenderBuffer& frame,
+                                        Media::ResourceBuffer& source)
+{
+    std::int32_t offsetX =
+        pixelExactOffset(context.view.centre[0], context.view.position[0], source.width, frame.width);
+    std::int32_t offsetY =
+        pixelExactOffset(context.view.centre[1], context.view.position[1], source.height, frame.height);
+    // A layer's offset moves the picture with it.
+    if (context.view.layerMatrix) {
+        offsetX -= context.view.layerMatrix->x;
+        offsetY -= context.view.layerMatrix->y;
+    }
+    const Render::RenderVideoTargetObjectView view = getOutputView(context);
+    if (!(view.alpha > 0.0f)) {
+        return;
+    }
+    auto& d3d = direct3D();
+    auto& resources = shaders();
+    auto& set = *resources.set;
+    const auto over = resources.blendStates.state(kBlendOver);
+    Platform::Gpu::ContextScope scope(*d3d.device);
+    std::uint8_t* bytes = set.sharedConstantData;
+    if (view.blend != 0) {
+        auto copy = destinationCopy(frame, d3d);
+        const std::int32_t blend = view.blend;
+        const std::int32_t offset[2] = {offsetX, offsetY};
+        std::memcpy(bytes, &blend, 4);
+        std::memcpy(bytes + 4, &view.alpha, 4);
+        std::memcpy(bytes + 8, offset, 8);
+        d3d.context->updateSubresource(set.sharedConstantBuffer, bytes);
+        d3d.context->psSetConstantBuffer(0, set.sharedConstantBuffer);
+        set.blendOffsetShader.draw(frame, source, *copy, over);
+    } else {
+        const std::int32_t offset[2] = {offsetX, offsetY};
+        std::memcpy(bytes, &view.alpha, 4);
+        std::memcpy(bytes + 4, offset, 8);
+        std::memset(bytes + 12, 0, 4);
+        d3d.context->updateSubresource(set.sharedConstantBuffer, bytes);
+        d3d.context->psSetConstantBuffer(0, set.sharedConstantBuffer);
+        set.alphaOffsetShader.draw(frame, source, over, nullptr);
+    }
 }
 
 }  // namespace Effect

@@ -119,6 +119,7 @@ TEST_F(HooksTest, TheProgramFillsEveryHookOfEveryFolder)
         {"filterPlugins", bool(e.filterPlugins)},
         {"hasInputExtension", bool(e.hasInputExtension)},
         {"getInputFile", bool(e.getInputFile)},
+        {"readInputVideo", bool(e.readInputVideo)},
         {"moduleTypeLabel", bool(e.moduleTypeLabel)},
         {"createObject", bool(e.createObject)},
         {"addEffect", bool(e.addEffect)},
@@ -168,6 +169,7 @@ TEST_F(HooksTest, ServicesThatDoNotExistAnswerAsIfTheyHadNothingToOffer)
     EXPECT_TRUE(effect->filterPlugins().empty());
     EXPECT_FALSE(effect->hasInputExtension(L"avi", Effect::InputStream::Video));
     EXPECT_FALSE(effect->getInputFile(L"/m/a.avi", Effect::InputStream::Video).has_value());
+    EXPECT_EQ(effect->readInputVideo(L"/m/a.bmp", 0), nullptr);
 }
 
 // The project's questions reach the real box with their buttons, default and

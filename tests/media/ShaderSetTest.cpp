@@ -99,6 +99,12 @@ TEST(ShaderSet, PixelFormulasMatchTheirReferences)
     Image source = fixture(3);
     source(0, 0) = {0, 0, 0, 0};
     // Channels outside 0..1 and above alpha for the clamping shaders.
+    // Channels above e (kept), in (0, e) (clamped to 0) and the transparent texel (ln 0 = -inf, clamped).
+    Image logSource = made(4, 4, [](int x, int y) {
+        const float v = static_cast<float>(x * 4 + y) * 0.37f + 0.05f;
+        return Pixel{quantised(v), quantised(v * 0.5f + 1.5f), quantised(6.0f - v), 1.0f};
+    });
+    logSource(0, 0) = {0, 0, 0, 0};
     const Image wide = made(4, 4, [](int x, int y) {
         const float v = -0.5f + 0.2f * static_cast<float>(x + 4 * y);
         return Pixel{v, 1.5f - v, v * 0.5f, 0.6f};
@@ -165,14 +171,11 @@ TEST(ShaderSet, PixelFormulasMatchTheirReferences)
              }
              return p;
          }},
-        {"log", &s.logShader, bytesOf(0.5f), &source,
+        {"log", &s.logShader, bytesOf(0.5f), &logSource,
          [](const Image& t, int x, int y) {
              Pixel p = t.at(x, y);
-             if (p[3] == 0) {
-                 return Pixel{0, 0, 0, 0};  // ln 0: left out below
-             }
              for (int c = 0; c < 3; ++c) {
-                 p[c] = (std::log(p[c]) - 1.0f) * 0.5f;
+                 p[c] = p[c] > 0 ? std::max((std::log(p[c]) - 1.0f) * 0.5f, 0.0f) : 0.0f;
              }
              return p;
          }},
@@ -192,10 +195,6 @@ TEST(ShaderSet, PixelFormulasMatchTheirReferences)
              return mix(t.at(x, std::clamp(y * 2 - 1, 0, 3)), t.at(x, std::clamp(y * 2, 0, 3)), 0.5f);
          }},
     };
-    // The log of a transparent texel is -inf; compare the others only.
-    Image positive = source;
-    positive(0, 0) = {0.1f, 0.1f, 0.1f, 0.1f};
-    cases[13].source = &positive;
     for (float ratio : {0.5f, 1.5f, 3.0f}) {
         struct RatioLimit {
             float ratio;

@@ -3,6 +3,7 @@
 #include "core/Text.h"
 #include "effect/AnchorEffectBase.h"
 #include "effect/EffectEvent.h"
+#include "effect/OperationTable.h"
 #include "effect/item/EffectItemCheck.h"
 #include "effect/item/EffectItemColor.h"
 #include "effect/item/EffectItemInteger.h"
@@ -644,6 +645,19 @@ bool hasSlot(const Row& row, const std::string& operation)
     return std::find(slots.begin(), slots.end(), operation) != slots.end();
 }
 
+// Whether the class's table (or a base's) states the operation with a body: its own tests cover it.
+bool providesOperation(const EffectBase& effect, const std::string& operation)
+{
+    for (const OperationTable* table = effect.declaredOperations(); table; table = table->base) {
+        for (const OperationTable::Row& r : table->rows) {
+            if (r.provided && operation == r.operation) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 TEST(BuiltinFilterTest, EachClassSetsItsRowFields)
 {
     const Catalogue golden = readCatalogue();
@@ -765,7 +779,7 @@ TEST(BuiltinFilterTest, OperationsAClassDoesNotDeclareKeepTheBaseBehaviour)
         // The declared ones raise "not built.", checked against the catalogue by the registry test.
         // The operations a class does not override keep the base behaviour.
         for (const std::string& operation : operations) {
-            if (hasSlot(row, operation) || operation == "createAnchors" ||
+            if (hasSlot(row, operation) || providesOperation(*effect, operation) || operation == "createAnchors" ||
                 (operation == "filterVideo" && std::string(row.type) == "ExpandedColorFilter")) {
                 continue;
             }

@@ -1,0 +1,290 @@
+// The benchmark scene: a 1920 x 1080 scene with an opaque background and one 1280 x 720 PNG
+// photograph under "標準描画" at X 100, Y -50, turned 30 degrees plus 0.1 degree a frame, zoom 80,
+// transparency 20, blurred by "ぼかし" at range 10; 300 frames requested as one-off renders,
+// each read back, with LP_NUM_THREADS 2 and 8. In the same run ffmpeg makes the 300 frames from
+// the same PNG (gblur of the two boxes' variance, scale, rotate, alpha 0.8, overlay onto a colour
+// source, rgba) with as many filter threads as llvmpipe has. Goals on 2 cores: at least half of
+// ffmpeg's frame rate at each thread count; on 8 cores at least ffmpeg's.
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/EventService.h"
+#include "core/SettingService.h"
+#include "core/Singleton.h"
+#include "effect/EffectService.h"
+#include "effect/filter/BokashiFilter.h"
+#include "effect/object/ImageLoad.h"
+#include "effect/EffectHooks.h"
+#include "media/ImageBuffer.h"
+#include "plugin/InputService.h"
+#include "effect/object/VideoOutput.h"
+#include "media/Direct3DService.h"
+#include "media/ImageBuffer.h"
+#include "media/ImageService.h"
+#include "media/RenderBuffer.h"
+#include "media/ResourceBuffer.h"
+#include "media/resource/ResourceService.h"
+#include "platform/gpu/ContextScope.h"
+#include "project/EditService.h"
+#include "project/Object.h"
+#include "project/Scene.h"
+#include "project/undo/UndoService.h"
+#include "render/RenderVideoWorker.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr std::uint32_t kPictureWidth = 1280;
+constexpr std::uint32_t kPictureHeight = 720;
+constexpr std::uint32_t kFrameWidth = 1920;
+constexpr std::uint32_t kFrameHeight = 1080;
+constexpr int kFrames = 300;
+// ffmpeg's own start-up is taken out by timing a short run beside the long one.
+constexpr int kFfmpegShort = 10;
+constexpr std::int32_t kSceneId = 1;
+
+double seconds(Clock::duration d)
+{
+    return std::chrono::duration<double>(d).count();
+}
+
+long peakKilobytes(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    return usage.ru_maxrss;
+}
+
+// A photograph-like picture: smooth light, fine texture and hard edges.
+void writePhotograph(const std::filesystem::path& path)
+{
+    std::vector<std::uint8_t> bgra(std::size_t(kPictureWidth) * kPictureHeight * 4);
+    unsigned noise = 12345;
+    for (std::uint32_t y = 0; y < kPictureHeight; ++y) {
+        for (std::uint32_t x = 0; x < kPictureWidth; ++x) {
+            noise = noise * 1103515245u + 12345u;
+            const int grain = static_cast<int>((noise >> 16) & 31) - 16;
+            const bool edge = ((x / 160) + (y / 120)) % 2 == 0;
+            std::uint8_t* p = bgra.data() + (std::size_t(y) * kPictureWidth + x) * 4;
+            p[0] = static_cast<std::uint8_t>(std::clamp(int(y * 200 / kPictureHeight) + grain + (edge ? 40 : 0), 0, 255));
+            p[1] = static_cast<std::uint8_t>(std::clamp(int((x + y) * 255 / (kPictureWidth + kPictureHeight)) + grain, 0, 255));
+            p[2] = static_cast<std::uint8_t>(std::clamp(int(x * 220 / kPictureWidth) + grain, 0, 255));
+            p[3] = 255;
+        }
+    }
+    Media::ImageService::saveToFile(path, bgra.data(), kPictureWidth, kPictureHeight, kPictureWidth * 4,
+                                    Media::ImageService::PixelFormat::Pbgra32, Media::ImageService::Container::Png,
+                                    nullptr, nullptr);
+}
+
+// Waits until the GPU has done what was queued.
+void finishGpu(const std::shared_ptr<Platform::Gpu::Texture>& texture)
+{
+    auto& d3d = Media::Direct3DService::Get();
+    Platform::Gpu::ContextScope scope(*d3d.device);
+    std::shared_ptr<Platform::Gpu::StagingTexture> staging;
+    d3d.device->createStagingTexture(texture->desc(), staging);
+    d3d.context->copyResource(staging, texture);
+    Platform::Gpu::MappedSubresource mapped;
+    d3d.context->map(staging, mapped);
+    d3d.context->unmap(staging);
+}
+
+// Wall time of ffmpeg making `frames` frames; negative when it fails.
+double ffmpegRun(const std::string& input, const std::string& threads, int frames)
+{
+    const std::string graph =
+        "[0:v]format=rgba,gblur=sigma=4.47,scale=1024:576,"
+        "rotate=a='(30+0.1*n)*PI/180':ow='hypot(iw,ih)':oh=ow:c=none,colorchannelmixer=aa=0.8[o];"
+        "color=c=0x3366cc:s=1920x1080:r=30,format=rgba[bg];"
+        "[bg][o]overlay=x=(W-w)/2+100:y=(H-h)/2-50:format=auto,format=rgba[out]";
+    const std::string command = "ffmpeg -nostdin -hide_banner -loglevel error -filter_threads " + threads
+                                + " -loop 1 -framerate 30 -i '" + input + "' -filter_complex \"" + graph
+                                + "\" -map '[out]' -frames:v " + std::to_string(frames) + " -f null -";
+    const auto start = Clock::now();
+    const int status = std::system(command.c_str());
+    const double elapsed = seconds(Clock::now() - start);
+    return status == 0 ? elapsed : -1.0;
+}
+
+std::shared_ptr<Edit::Scene> makeScene(Edit::EditService& edit, Plugin::InputService& input,
+                                       const std::filesystem::path& photo,
+                                       std::shared_ptr<Effect::VideoOutput>& output)
+{
+    auto scene = std::make_shared<Edit::Scene>(kSceneId, kSceneId);
+    scene->width = kFrameWidth;
+    scene->height = kFrameHeight;
+    scene->background = {0.2f, 0.4f, 0.8f, 1.0f};
+    // The image input reads through the input service, as in the editor.
+    input.updateExtTypeList();
+    Effect::effectHooks().readInputVideo = [&input](const std::wstring& path, std::int32_t frame) {
+        const auto file = input.getInputFile(path, Plugin::InputService::Video);
+        return file ? file->readVideo(frame) : nullptr;
+    };
+    auto image = std::make_shared<Effect::ImageLoad>();
+    image->file.path = photo.wstring();
+    output = std::make_shared<Effect::VideoOutput>();
+    output->x.setValueAt(100.0, 0);
+    output->y.setValueAt(-50.0, 0);
+    output->zoom.setValueAt(80.0, 0);
+    output->alpha.setValueAt(20.0, 0);
+    auto blur = std::make_shared<Effect::BokashiFilter>();
+    blur->range.setValueAt(10.0, 0);
+    blur->createResource();
+    auto object = std::make_shared<Edit::Object>(0, 0, kFrames);
+    object->effects.list = {image, output, blur};
+    scene->layers.ensureLayer(0).objects.push_back(object);
+    scene->layers.lastLayer = 0;
+    edit.project.scenes[kSceneId] = scene;
+    return scene;
+}
+
+// From the request to the frame read back in the callback.
+void renderFrame(Render::RenderVideoWorker& worker, std::int32_t frame, std::size_t& bytes)
+{
+    std::mutex mutex;
+    std::condition_variable done;
+    bool called = false;
+    worker.requestRenderingFrame(Render::RenderTaskType::Single, kSceneId, frame,
+                                 [&](std::int32_t, Media::RenderBuffer& image, Anchor::AnchorList&) {
+                                     const auto back = image.copyToImageBuffer();
+                                     std::lock_guard lock(mutex);
+                                     bytes = back->pixels.size;
+                                     called = true;
+                                     done.notify_all();
+                                 });
+    std::unique_lock lock(mutex);
+    done.wait(lock, [&] { return called; });
+}
+
+int measure()
+{
+    const char* threadsVariable = std::getenv("LP_NUM_THREADS");
+    const std::string threads = threadsVariable ? threadsVariable : "8";
+    const std::filesystem::path photo =
+        std::filesystem::temp_directory_path() / ("render_scene_" + std::to_string(::getpid()) + ".png");
+
+    System::Singleton<Setting::SettingService> settings;
+    System::Singleton<Media::Direct3DService> direct3D;
+    System::Singleton<Resource::ResourceService> resources;
+    System::Singleton<Event::EventService> events;
+    System::Singleton<Undo::UndoService> undo;
+    System::Singleton<Effect::EffectService> effects;
+    System::Singleton<Edit::EditService> editHolder;
+    Plugin::InputService input;
+    auto& edit = *System::Singleton<Edit::EditService>::getInstance();
+    writePhotograph(photo);
+
+    // ffmpeg first, alone; the best of two runs of each length.
+    double shortRun = 1e9;
+    double longRun = 1e9;
+    for (int round = 0; round < 2; ++round) {
+        shortRun = std::min(shortRun, ffmpegRun(photo.string(), threads, kFfmpegShort));
+        longRun = std::min(longRun, ffmpegRun(photo.string(), threads, kFrames));
+    }
+    const long ffmpegPeak = peakKilobytes(RUSAGE_CHILDREN);
+    if (shortRun < 0 || longRun < 0) {
+        std::fprintf(stderr, "ffmpeg failed\n");
+        std::filesystem::remove(photo);
+        return 1;
+    }
+    const double ffmpegFrame = (longRun - shortRun) / (kFrames - kFfmpegShort);
+
+    std::shared_ptr<Effect::VideoOutput> output;
+    makeScene(edit, input, photo, output);
+    Render::RenderVideoWorker worker(Media::Direct3DService::Get(), edit, 16588800, {0.0f, 0.0f, 0.0f, 0.0f});
+    std::size_t bytes = 0;
+    output->rotationZ.setValueAt(30.0, 0);
+    renderFrame(worker, 0, bytes);
+    const auto start = Clock::now();
+    for (int i = 0; i < kFrames; ++i) {
+        // Between requests the worker is idle: the item is not read while it changes.
+        output->rotationZ.setValueAt(30.0 + 0.1 * i, 0);
+        renderFrame(worker, i, bytes);
+    }
+    const double ourFrame = seconds(Clock::now() - start) / kFrames;
+    worker.stop();
+    const long ourPeak = peakKilobytes(RUSAGE_SELF);
+    if (bytes < std::size_t(kFrameWidth) * kFrameHeight * 8) {
+        std::fprintf(stderr, "short read-back (%zu bytes)\n", bytes);
+        std::filesystem::remove(photo);
+        return 1;
+    }
+
+    // Where the time goes: the least image input reads and uploads the file for every frame.
+    constexpr int kParts = 20;
+    double upload = 0.0;
+    double readBack = 0.0;
+    double blurPasses = 0.0;
+    {
+        const auto image = Effect::effectHooks().readInputVideo(photo.wstring(), 0);
+        auto picture = Media::ResourceBuffer::makeUnique(image.get(), Media::YuvConvertOption{});
+        auto blur = std::make_shared<Effect::BokashiFilter>();
+        blur->createResource();
+        finishGpu(picture->texture);
+        for (int i = 0; i < kParts; ++i) {
+            const auto t0 = Clock::now();
+            auto blurred = blur->blur(picture->clone(), 10, 0.0f, 0);
+            finishGpu(blurred->texture);
+            blurPasses += seconds(Clock::now() - t0);
+        }
+        blurPasses /= kParts;
+        Media::RenderBuffer frame(Media::Direct3DService::Get().pixelFormat, 1, 0);
+        frame.createTexture2D(kFrameWidth, kFrameHeight);
+        for (int i = 0; i < kParts; ++i) {
+            auto t0 = Clock::now();
+            const auto image = Effect::effectHooks().readInputVideo(photo.wstring(), 0);
+            auto picture = Media::ResourceBuffer::makeUnique(image.get(), Media::YuvConvertOption{});
+            finishGpu(picture->texture);
+            upload += seconds(Clock::now() - t0);
+            t0 = Clock::now();
+            frame.copyToImageBuffer();
+            readBack += seconds(Clock::now() - t0);
+        }
+        upload /= kParts;
+        readBack /= kParts;
+    }
+    std::filesystem::remove(photo);
+
+    const double ratio = ffmpegFrame / ourFrame;
+    std::printf("LP_NUM_THREADS=%s, ffmpeg -filter_threads %s, %u cores: ffmpeg %.1f frames/s, ours %.1f frames/s "
+                "= %.2f x ffmpeg (goal on 2 cores: at least 0.5; on 8 cores: at least 1.0)\n",
+                threads.c_str(), threads.c_str(), std::thread::hardware_concurrency(), 1.0 / ffmpegFrame,
+                1.0 / ourFrame, ratio);
+    std::printf("  frame %.1f ms: file read and upload %.1f ms, blur passes %.1f ms, read-back %.1f ms, the draw, "
+                "clears and the walk %.1f ms\n",
+                ourFrame * 1e3, upload * 1e3, blurPasses * 1e3, readBack * 1e3,
+                (ourFrame - upload - blurPasses - readBack) * 1e3);
+    std::printf("  peak memory: ours %.0f MB, ffmpeg %.0f MB\n", ourPeak / 1024.0, ffmpegPeak / 1024.0);
+    std::fflush(stdout);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (std::getenv("QV_BENCH_CHILD")) {
+        return measure();
+    }
+    int status = 0;
+    for (const char* threads : {"2", "8"}) {
+        // llvmpipe reads its thread count when the driver loads: one process per setting.
+        const std::string command = std::string("QV_BENCH_CHILD=1 LP_NUM_THREADS=") + threads + " '" + argv[0] + "'";
+        status |= std::system(command.c_str());
+    }
+    (void)argc;
+    return status == 0 ? 0 : 1;
+}

@@ -1,0 +1,95 @@
+#include "effect/filter/FilterPass.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "core/Exception.h"
+#include "core/Singleton.h"
+#include "media/ComputeShader.h"
+#include "media/Direct3DService.h"
+#include "media/PixelShader.h"
+#include "media/ResourceBuffer.h"
+#include "media/resource/ShaderResource.h"
+#include "platform/gpu/ContextScope.h"
+#include "shaders/BuiltinShader.h"
+
+namespace Effect {
+
+namespace {
+
+std::atomic<std::uint64_t> shadersLoaded{0};
+
+const Shaders::BuiltinShader& builtin(const char* name)
+{
+    const Shaders::BuiltinShader* shader = Shaders::findBuiltinShader(name);
+    if (!shader) {
+        // A build that lost a shader file; the registration of the filter fails.
+        throw std::runtime_error(std::string("built-in shader missing: ") + name);
+    }
+    return *shader;
+}
+
+}  // namespace
+
+void loadFilterShader(Media::PixelShader& shader, const char* name)
+{
+    const auto& b = builtin(name);
+    shader.loadFromMemory(b.blob, b.size);
+    ++shadersLoaded;
+}
+
+void loadFilterShader(Media::ComputeShader& shader, const char* name)
+{
+    const auto& b = builtin(name);
+    shader.loadFromMemory(b.blob, b.size);
+    ++shadersLoaded;
+}
+
+bool filterResourcesAvailable()
+{
+    return System::Singleton<Media::Direct3DService>::getInstance() != nullptr;
+}
+
+void requireFilterResource(const void* resource, const char* place)
+{
+    if (!resource) {
+        throw System::makeException(place, "CommonResource not created.");
+    }
+}
+
+std::uint64_t filterShadersLoaded()
+{
+    return shadersLoaded.load();
+}
+
+std::unique_ptr<Media::ResourceBuffer> replacePass(std::unique_ptr<Media::ResourceBuffer>&& image,
+                                                   Media::PixelShader& shader, const void* constants,
+                                                   std::size_t size, std::uint32_t width, std::uint32_t height)
+{
+    auto out = std::make_unique<Media::ResourceBuffer>(width, height);
+    Resource::ShaderSet& set = *Resource::ShaderResources::get().set;
+    auto& d3d = Media::Direct3DService::Get();
+    {
+        // The shared constants are safe only inside the scope.
+        Platform::Gpu::ContextScope scope(*d3d.device);
+        std::memset(set.sharedConstantData, 0, sizeof set.sharedConstantData);
+        if (constants) {
+            std::memcpy(set.sharedConstantData, constants, std::min(size, sizeof set.sharedConstantData));
+        }
+        d3d.context->updateSubresource(set.sharedConstantBuffer, set.sharedConstantData);
+        shader.draw(*out, *image, set.sharedConstantBuffer, nullptr);
+    }
+    image.reset();
+    return out;
+}
+
+const std::wregex& imageSequencePattern()
+{
+    static const std::wregex pattern(L"^(.*?)([0-9]+)(\\.[^.]+)$", std::regex::ECMAScript);
+    return pattern;
+}
+
+}  // namespace Effect

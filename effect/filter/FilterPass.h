@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <regex>
+
+namespace Media {
+class ComputeShader;
+class PixelShader;
+class ResourceBuffer;
+}  // namespace Media
+
+namespace Effect {
+
+// Loads the built-in shader compiled from shaders/<name>.ps.hlsl (or .cs.hlsl) into a
+// filter's CommonResource; raises as the device refuses.
+void loadFilterShader(Media::PixelShader& shader, const char* name);
+void loadFilterShader(Media::ComputeShader& shader, const char* name);
+// Whether the Direct3D service exists: it always does in the program; a registry
+// without one (headless tools and tests) builds no CommonResource, as the shader set does.
+bool filterResourcesAvailable();
+// Raises when a filter without its CommonResource is asked to draw.
+void requireFilterResource(const void* resource, const char* place);
+// Shaders CommonResources loaded in this process: instances that share one load none.
+std::uint64_t filterShadersLoaded();
+
+// The replace idiom: a new width x height buffer drawn from image through shader with
+// at most 16 constant bytes in the built-in set's shared buffer; image is destroyed.
+std::unique_ptr<Media::ResourceBuffer> replacePass(std::unique_ptr<Media::ResourceBuffer>&& image,
+                                                   Media::PixelShader& shader, const void* constants,
+                                                   std::size_t size, std::uint32_t width, std::uint32_t height);
+
+// Numbered image files: prefix, frame digits, extension.
+const std::wregex& imageSequencePattern();
+
+}  // namespace Effect

@@ -1,0 +1,4 @@
+// The vertical box pass of edge mode 0, one line per thread.
+#define MODE 0
+#define COMPUTE_PASS
+#include "BoxBlur.hlsli"

@@ -1,0 +1,195 @@
+#include "effect/filter/BokashiFilter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "render/RenderVideoTargetObject.h"
+#include "tests/media/ShaderTestSupport.h"
+
+namespace {
+
+using namespace ShaderTest;
+using Buffer = std::unique_ptr<Media::ResourceBuffer>;
+
+std::shared_ptr<Effect::BokashiFilter> registered()
+{
+    shared();
+    static std::shared_ptr<Effect::BokashiFilter> prototype = [] {
+        auto made = std::make_shared<Effect::BokashiFilter>();
+        made->createResource();
+        return made;
+    }();
+    auto instance = std::dynamic_pointer_cast<Effect::BokashiFilter>(prototype->create());
+    instance->shareResource(*prototype);
+    return instance;
+}
+
+// The blur of image through scipy's uniform_filter1d (blur_reference.py).
+Image reference(const Image& image, int size, float aspect, int mode, int strength, bool single = false)
+{
+    const char* source = std::getenv("QV_SOURCE_DIR");
+    if (source == nullptr) {
+        throw std::runtime_error("QV_SOURCE_DIR not set");
+    }
+    const auto dir = std::filesystem::temp_directory_path();
+    const auto in = dir / ("blur_in_" + std::to_string(::getpid()) + ".raw");
+    const auto out = dir / ("blur_out_" + std::to_string(::getpid()) + ".raw");
+    {
+        std::ofstream file(in, std::ios::binary);
+        for (const Pixel& p : image.pixels) {
+            file.write(reinterpret_cast<const char*>(p.data()), sizeof(float) * 4);
+        }
+    }
+    std::ostringstream command;
+    command << "/usr/bin/python3 " << source << "/tests/effect/filter/blur_reference.py " << in << ' ' << out << ' '
+            << image.width << ' ' << image.height << ' ' << size << ' ' << aspect << ' ' << mode << ' ' << strength
+            << (single ? " box" : "");
+    FILE* pipe = popen(command.str().c_str(), "r");
+    if (pipe == nullptr) {
+        throw std::runtime_error("python3 did not start");
+    }
+    std::string printed;
+    char line[256];
+    while (std::fgets(line, sizeof line, pipe) != nullptr) {
+        printed += line;
+    }
+    if (pclose(pipe) != 0) {
+        throw std::runtime_error("blur_reference.py failed: " + printed);
+    }
+    Image result;
+    std::istringstream(printed) >> result.width >> result.height;
+    result.pixels.resize(static_cast<std::size_t>(result.width * result.height));
+    std::ifstream file(out, std::ios::binary);
+    for (Pixel& p : result.pixels) {
+        file.read(reinterpret_cast<char*>(p.data()), sizeof(float) * 4);
+    }
+    std::filesystem::remove(in);
+    std::filesystem::remove(out);
+    return result;
+}
+
+// 100 x 50, opaque and translucent texels with a transparent block, so that every edge mode shows.
+Image picture()
+{
+    Image image = fixture(9, 100, 50);
+    for (int y = 10; y < 20; ++y) {
+        for (int x = 60; x < 75; ++x) {
+            image(x, y) = {0, 0, 0, 0};
+        }
+    }
+    return image;
+}
+
+TEST(BokashiFilter, MatchesUniformFilterPassesPerAxis)
+{
+    const Image image = picture();
+    struct Case {
+        const char* name;
+        double range;
+        double aspect;
+        double strength;
+        bool fixed;
+        bool frameBuffer;
+        int width, height;  // expected size
+        int mode;           // of the reference
+        int referenceStrength;
+        float tolerance;
+    };
+    const Case cases[] = {
+        {"範囲 5 grows 100 x 50 to 110 x 60", 5, 0, 0, false, false, 110, 60, 0, 0, 3e-3f},
+        {"範囲 1: one pass per axis", 1, 0, 0, false, false, 102, 52, 0, 0, 3e-3f},
+        {"縦横比 100: horizontal only", 8, 100, 0, false, false, 116, 50, 0, 0, 3e-3f},
+        {"縦横比 -100: vertical only", 8, -100, 0, false, false, 100, 66, 0, 0, 3e-3f},
+        {"縦横比 50, size 10: vertical 5", 10, 50, 0, false, false, 120, 60, 0, 0, 3e-3f},
+        {"サイズ固定 repeats the edge", 7, 0, 0, true, false, 100, 50, 2, 0, 3e-3f},
+        {"the frame-buffer flag keeps the size", 7, 0, 0, false, true, 100, 50, 2, 0, 3e-3f},
+        {"size 99, pixel passes", 99, 0, 0, false, false, 298, 248, 0, 0, 3e-3f},
+        {"size 100, compute passes", 100, 0, 0, false, false, 300, 250, 0, 0, 3e-3f},
+        {"size 100 fixed, compute passes", 100, 0, 0, true, false, 100, 50, 2, 0, 3e-3f},
+        {"光の強さ 0.4 is the plain blur", 6, 0, 0.4, false, false, 112, 62, 0, 0, 3e-3f},
+        {"光の強さ 0.5 blurs in the exponential domain", 6, 0, 0.5, false, false, 112, 62, 0, 1, 6e-3f},
+        {"光の強さ 0.5 fixed", 6, 0, 0.5, true, false, 100, 50, 2, 1, 6e-3f},
+    };
+    Render::RenderVideoTargetObject context;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto blur = registered();
+        blur->range.setValueAt(c.range, 0);
+        blur->aspect.setValueAt(c.aspect, 0);
+        blur->lightStrength.setValueAt(c.strength, 0);
+        blur->fixedSize.value = c.fixed;
+        context.frameBuffer = c.frameBuffer;
+        Buffer out = blur->filterVideo(context, upload(image));
+        ASSERT_EQ(out->width, static_cast<std::uint32_t>(c.width));
+        ASSERT_EQ(out->height, static_cast<std::uint32_t>(c.height));
+        const float ratio = static_cast<float>(c.aspect * 0.01);
+        const Image want = reference(image, static_cast<int>(c.range), ratio, c.mode, c.referenceStrength);
+        ASSERT_EQ(want.width, c.width);
+        expectNear(readBack(*out), want, c.name, c.tolerance);
+    }
+}
+
+TEST(BokashiFilter, EdgeModesOfTheRoutineMatchTheReference)
+{
+    const Image image = picture();
+    auto blur = registered();
+    // Mode 1 fades toward the border, any unknown mode acts as 0; boxBlur is one box per axis.
+    for (int mode : {1, 2, 7}) {
+        SCOPED_TRACE(mode);
+        Buffer out = blur->blur(upload(image), 9, 0.0f, mode);
+        expectNear(readBack(*out), reference(image, 9, 0.0f, mode == 7 ? 0 : mode, 0), "blur", 3e-3f);
+    }
+    // boxBlur: one plain box per axis; radius 200 takes the compute passes.
+    for (int radius : {4, 200}) {
+        for (int mode : {0, 1, 2}) {
+            SCOPED_TRACE(::testing::Message() << "boxBlur " << radius << " mode " << mode);
+            Buffer out = blur->boxBlur(upload(image), radius, mode);
+            expectNear(readBack(*out), reference(image, radius, 0.0f, mode, 0, true), "boxBlur", 3e-3f);
+        }
+    }
+}
+
+TEST(BokashiFilter, ZeroRangePassesTheBufferItself)
+{
+    auto blur = registered();
+    blur->range.setValueAt(0, 0);
+    blur->aspect.setValueAt(40, 0);
+    Render::RenderVideoTargetObject context;
+    Buffer input = upload(picture());
+    Media::ResourceBuffer* raw = input.get();
+    EXPECT_EQ(blur->filterVideo(context, std::move(input)).get(), raw);
+}
+
+// Outside the picture the exponential domain reads 0, below e: the way back must not go negative.
+TEST(BokashiFilter, StrongLightLeavesFiniteNonNegativeMargins)
+{
+    auto blur = registered();
+    blur->range.setValueAt(40, 0);
+    blur->lightStrength.setValueAt(60, 0);
+    Render::RenderVideoTargetObject context;
+    Buffer out = blur->filterVideo(context, upload(picture()));
+    ASSERT_EQ(out->width, 180u);
+    const Image got = readBack(*out);
+    for (const Pixel& p : got.pixels) {
+        for (float c : p) {
+            ASSERT_TRUE(std::isfinite(c));
+            ASSERT_GE(c, 0.0f);
+        }
+    }
+    // The corner holds a sliver of the picture, below e in that domain: no colour on the way back.
+    const Pixel corner = got.at(0, 0);
+    EXPECT_EQ(corner[0], 0.0f);
+    EXPECT_EQ(corner[1], 0.0f);
+    EXPECT_EQ(corner[2], 0.0f);
+}
+
+}  // namespace

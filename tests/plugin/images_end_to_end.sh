@@ -1,0 +1,137 @@
+#!/bin/sh
+# Two image objects of a real run, read by the input service: a top-down BMP and a type-2
+# TGA that carries a colour map it does not use. The preview's clipboard copy equals
+# ImageMagick's composite of the same files over the scene's background.
+set -u
+program=$1
+xwindow=$2
+. "$QV_SOURCE_DIR/tests/app/fixture.sh"
+
+pictures="$QV_TEST_TMP/pictures"
+mkdir -p "$pictures"
+# Rows, columns and alpha differ, so a flip, a shift or a lost alpha shows. Alpha is 0 or 255
+# only: the 8-bit copy of a blended edge would round, not the reading.
+convert -size 64x48 gradient:'#ff2000-#0040ff' +antialias -fill '#ffff00' -draw 'rectangle 0,0 15,11' \
+  -type TrueColor BMP3:"$pictures/bottom_up.bmp" || fail "convert could not write the BMP"
+convert -size 64x48 gradient:'#20c040-#a000e0' +antialias -fill '#ffffff' -draw 'rectangle 48,0 63,7' \
+  \( -size 64x48 xc:white -fill black -draw 'rectangle 40,30 59,43' \) -alpha off -compose CopyOpacity \
+  -composite -compress None TGA:"$pictures/plain.tga" || fail "convert could not write the TGA"
+
+# ImageMagick writes the BMP bottom-up and the TGA without a colour map: turn the rows of the
+# one, give the other an identification field and a colour map before its pixels.
+python3 - "$pictures" <<'PY' || fail "the fixtures could not be crafted"
+import struct, sys
+folder = sys.argv[1]
+
+data = bytearray(open(folder + "/bottom_up.bmp", "rb").read())
+offset = struct.unpack_from("<I", data, 10)[0]
+size, width, height, planes, bits = struct.unpack_from("<IiiHH", data, 14)
+assert size == 40 and height > 0 and bits == 24, (size, height, bits)
+stride = (width * 3 + 3) & ~3
+rows = [data[offset + y * stride:offset + (y + 1) * stride] for y in range(height)]
+data[offset:offset + stride * height] = b"".join(reversed(rows))
+struct.pack_into("<i", data, 22, -height)
+open(folder + "/top_down.bmp", "wb").write(data)
+
+data = open(folder + "/plain.tga", "rb").read()
+id_length, map_type, image_type = data[0], data[1], data[2]
+bits, descriptor = data[16], data[17]
+assert image_type == 2 and map_type == 0 and bits == 32, (image_type, map_type, bits)
+pixels = data[18 + id_length:]
+identification = b"quelmo"
+# 3 entries of 15 bits take 2 bytes each.
+colour_map = bytes([0x1f, 0x7c, 0xe0, 0x03, 0x00, 0x7c])
+header = struct.pack("<BBBHHBHHHHBB", len(identification), 1, 2, 0, 3, 15, 0, 0,
+                     struct.unpack_from("<H", data, 12)[0], struct.unpack_from("<H", data, 14)[0], bits, descriptor)
+open(folder + "/mapped.tga", "wb").write(header + identification + colour_map + pixels)
+PY
+
+bmp="$pictures/top_down.bmp"
+tga="$pictures/mapped.tga"
+# ImageMagick reads the turned BMP as the one it wrote. It takes a type-2 TGA's colour map for
+# pixels, so the composite below is of the files it wrote, whose pixels the crafted ones hold;
+# it tags a TGA's rows with their origin rather than turning them, hence -auto-orient.
+[ "$(compare -metric AE "$bmp" "$pictures/bottom_up.bmp" null: 2>&1)" = "0" ] || fail "the top-down BMP lost its picture"
+
+project="$QV_TEST_TMP/images.vnp2"
+crlf >"$project" <<PROJECT
+[project]
+version=2001000
+display.scene=0
+preview.scene=0
+[scene.0]
+scene=0
+name=Root
+video.width=320
+video.height=240
+video.rate=30
+video.scale=1
+video.background=3366cc
+audio.rate=44100
+cursor.frame=0
+cursor.layer=0
+[0]
+layer=0
+frame=0,99
+[0.0]
+effect.name=画像ファイル
+ファイル=$bmp
+[0.1]
+effect.name=標準描画
+X=-80.00
+Y=-40.00
+Z=0.00
+拡大率=100.000
+透明度=0.00
+合成モード=通常
+[1]
+layer=1
+frame=0,99
+[1.0]
+effect.name=画像ファイル
+ファイル=$tga
+[1.1]
+effect.name=標準描画
+X=60.00
+Y=50.00
+Z=0.00
+拡大率=100.000
+透明度=0.00
+合成モード=通常
+PROJECT
+
+# The objects' top left corners: the scene's middle (160, 120) plus X, Y, less half the picture.
+expected="$QV_TEST_TMP/expected.png"
+convert -size 320x240 xc:'#3366cc' "$pictures/bottom_up.bmp" -geometry +48+56 -composite \
+  \( "$pictures/plain.tga" -auto-orient \) -geometry +188+146 -composite \
+  -alpha off "$expected" || fail "convert could not make the composite"
+
+write_store "[Window]" "x=0" "y=0" "w=1280" "h=720" "[Logger]" "FileLogLevel=1"
+start_editor images "$project"
+wait_main
+
+# The preview's default place is the middle of the top band.
+xdotool mousemove --window "$main_window" 640 240 click 3 || fail "xdotool could not right-click"
+menu=""
+for _ in $(seq 1 100); do
+  menu=$(xdotool search --onlyvisible --class quelmo2 2>/dev/null | grep -vx "$main_window" | head -n1)
+  [ -n "$menu" ] && break
+  sleep 0.1
+done
+[ -n "$menu" ] || fail "no context menu shown"
+# "クリップボードにイメージをコピー", the first item, lies just below and right of the pointer.
+xdotool mousemove_relative 30 10 click 1 || fail "xdotool could not choose the item"
+
+got="$QV_TEST_TMP/clipboard.png"
+for _ in $(seq 1 200); do
+  xclip -selection clipboard -t image/png -o >"$got" 2>/dev/null && [ -s "$got" ] && break
+  sleep 0.1
+done
+[ -s "$got" ] || fail "no image on the clipboard"
+difference=$(compare -metric AE "$got" "$expected" null: 2>&1)
+[ "$difference" = "0" ] || fail "the frame differs from ImageMagick's composite in $difference pixels ($(identify "$got"))"
+
+close_main
+wait_exit
+[ "$status" -eq 0 ] || fail "run exited $status"
+echo "both images show as ImageMagick composites them"

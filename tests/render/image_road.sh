@@ -1,0 +1,106 @@
+#!/bin/sh
+# An image object through the whole road in a real run: a 64 x 48 PNG moved by "座標",
+# turned by "回転", scaled by "拡大率", faded by "透明度", blurred by "ぼかし" and drawn by
+# "標準描画" in a 320 x 240 scene. The preview's first clipboard item gives the frame as other
+# programs read it; it differs from the road test's CPU reference in no more pixels than the
+# picture's outline holds.
+set -u
+program=$1
+xwindow=$2
+render_tests=$3
+. "$QV_SOURCE_DIR/tests/app/fixture.sh"
+
+reference="$QV_TEST_TMP/reference"
+mkdir -p "$reference"
+QV_ROAD_OUTPUT="$reference" "$render_tests" --gtest_filter='ObjectRoad.ImageMovedTurnedScaledFadedAndBlurred' \
+  >"$QV_TEST_TMP/reference.log" 2>&1 || fail "the road test failed: $(tail -n 20 "$QV_TEST_TMP/reference.log")"
+for file in road.png reference.png outline.txt; do
+  [ -s "$reference/$file" ] || fail "the road test wrote no $file"
+done
+outline=$(cat "$reference/outline.txt")
+
+project="$QV_TEST_TMP/road.vnp2"
+crlf >"$project" <<PROJECT
+[project]
+version=2001000
+display.scene=0
+preview.scene=0
+[scene.0]
+scene=0
+name=Root
+video.width=320
+video.height=240
+video.rate=30
+video.scale=1
+video.background=3366cc
+audio.rate=44100
+cursor.frame=0
+cursor.layer=0
+[0]
+layer=0
+frame=0,99
+[0.0]
+effect.name=画像ファイル
+ファイル=$reference/road.png
+[0.1]
+effect.name=標準描画
+X=0.00
+Y=0.00
+Z=0.00
+拡大率=100.000
+透明度=0.00
+合成モード=通常
+[0.2]
+effect.name=座標
+X=40.00
+Y=-30.00
+Z=0.00
+[0.3]
+effect.name=回転
+X=0.00
+Y=0.00
+Z=30.00
+[0.4]
+effect.name=拡大率
+拡大率=80.000
+[0.5]
+effect.name=透明度
+透明度=20.00
+[0.6]
+effect.name=ぼかし
+範囲=3
+PROJECT
+
+write_store "[Window]" "x=0" "y=0" "w=1280" "h=720" "[Logger]" "FileLogLevel=1"
+start_editor road "$project"
+wait_main
+
+# The preview's default place is the middle of the top band.
+xdotool mousemove --window "$main_window" 640 240 click 3 || fail "xdotool could not right-click"
+menu=""
+for _ in $(seq 1 100); do
+  menu=$(xdotool search --onlyvisible --class quelmo2 2>/dev/null | grep -vx "$main_window" | head -n1)
+  [ -n "$menu" ] && break
+  sleep 0.1
+done
+[ -n "$menu" ] || fail "no context menu shown"
+# "クリップボードにイメージをコピー", the first item, lies just below and right of the pointer.
+xdotool mousemove_relative 30 10 click 1 || fail "xdotool could not choose the item"
+
+got="$QV_TEST_TMP/clipboard.png"
+for _ in $(seq 1 200); do
+  xclip -selection clipboard -t image/png -o >"$got" 2>/dev/null && [ -s "$got" ] && break
+  sleep 0.1
+done
+[ -s "$got" ] || fail "no image on the clipboard"
+difference=$(compare -metric AE -fuzz 2% "$got" "$reference/reference.png" null: 2>&1)
+case "$difference" in
+  ''|*[!0-9]*) fail "compare failed: $difference ($(identify "$got"))" ;;
+esac
+[ "$difference" -le "$outline" ] \
+  || fail "the frame differs from the reference in $difference pixels, more than the $outline of the outline"
+
+close_main
+wait_exit
+[ "$status" -eq 0 ] || fail "run exited $status"
+echo "the road's frame matches the reference outside the outline ($difference of $outline pixels differ)"
