@@ -1,14 +1,48 @@
 #pragma once
 
+#include <memory>
+#include <string>
+
+#include "render/MediaCacheKey.h"
 #include "render/PreLoadCache.h"
+
+namespace Media {
+class ImageBuffer;
+}
 
 namespace Cache {
 
-// Cache of decoded still images and video frames, limited by "ImageCacheSize" of the "Cache" section.
+// Decoded still images, movie frames and rendered scene frames, limited by
+// "ImageCacheSize" of the "Cache" section.
 class ImageCache : public System::PreLoadCache {
 public:
+    using Store = System::PreLoadStore<ImageCacheKey, Media::ImageBuffer, MediaCacheKeyHash>;
+
     ImageCache();
     ~ImageCache() override;
+
+    // Blocks until decoded; empty when the file cannot be read.
+    std::shared_ptr<Media::ImageBuffer> getImageFile(const std::wstring& path);
+    void preLoadImageFile(const std::wstring& path);
+    // Waits for a scene frame being rendered but never renders one.
+    std::shared_ptr<Media::ImageBuffer> getMovieFrame(const std::wstring& path, std::int32_t track, double time);
+    void preLoadMovieFrame(const std::wstring& path, std::int32_t track, double time);
+    // Drops every frame rendered from a scene.
+    void removeSceneEntries();
+
+    Store& getStore() { return store_; }
+
+protected:
+    void onLimitChanged(std::uint64_t limitBytes) override { store_.setLimit(limitBytes); }
+    void onStop() override { store_.stop(); }
+    void onClear() override { store_.clear(); }
+
+private:
+    Store::Loader makeFrameLoader(const std::wstring& name, std::int32_t frame);
+    // The frame index of a scene name's time, or -1 when the scene is missing.
+    static std::int32_t sceneFrame(const std::wstring& name, double time);
+
+    Store store_;
 };
 
 }  // namespace Cache

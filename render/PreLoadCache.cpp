@@ -1,5 +1,7 @@
 #include "render/PreLoadCache.h"
 
+#include <algorithm>
+
 #include "core/SettingService.h"
 #include "core/WorkerThread.h"
 
@@ -16,7 +18,10 @@ PreLoadCache::PreLoadCache(const char* sizeKey, std::int32_t defaultMegabytes, b
 
 PreLoadCache::~PreLoadCache()
 {
-    stop();
+    // Owners stop first: their stores are gone by now.
+    if (loader_) {
+        loader_->stop();
+    }
 }
 
 void PreLoadCache::stop()
@@ -24,11 +29,31 @@ void PreLoadCache::stop()
     if (loader_) {
         loader_->stop();
     }
+    onStop();
+}
+
+void PreLoadCache::setCacheSize(std::int32_t megabytes)
+{
+    limitMegabytes_ = std::max(megabytes, 0);
+    onLimitChanged(static_cast<std::uint64_t>(getLimitBytes()));
 }
 
 bool PreLoadCache::isLoaderRunning() const
 {
     return loader_ && loader_->isRunning();
+}
+
+void PreLoadCache::waitIdle()
+{
+    if (loader_ && loader_->isRunning()) {
+        loader_->waitIdle();
+    }
+}
+
+void PreLoadCache::clear()
+{
+    waitIdle();
+    onClear();
 }
 
 }  // namespace System

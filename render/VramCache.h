@@ -1,13 +1,26 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "render/LruCache.h"
+#include "render/MediaCacheKey.h"
 #include "render/PreLoadCache.h"
+
+namespace Media {
+class ImageBuffer;
+class ResourceBuffer;
+}  // namespace Media
 
 namespace Cache {
 
 class ImageCache;
 
-// GPU textures of still images, made from the image cache's decoded images;
-// limited by "VramCacheSize" and without a loader of its own.
+// GPU textures of still images and textures that effects keep between frames,
+// limited by "VramCacheSize", which is also the per-frame budget.
 class VramCache : public System::PreLoadCache {
 public:
     explicit VramCache(ImageCache& imageCache);
@@ -15,8 +28,33 @@ public:
 
     ImageCache& getImageCache() const { return imageCache_; }
 
+    std::shared_ptr<Media::ResourceBuffer> getImageResource(const std::wstring& path);
+    std::unique_ptr<Media::ResourceBuffer> getImageResourceCopy(const std::wstring& path);
+    void preLoadImageFile(const std::wstring& path);
+    std::shared_ptr<Media::ResourceBuffer> createWorkResource(std::uint64_t owner, std::uint32_t width,
+                                                              std::uint32_t height);
+    // Any size when both are 0.
+    std::shared_ptr<Media::ResourceBuffer> findWorkResource(std::uint64_t owner, std::uint32_t width,
+                                                            std::uint32_t height);
+    // Called at the start of each frame render.
+    void rollFrame();
+    bool isUsable() const;
+    std::uint64_t getCurrentFrameBytes() const { return currentBytes_.load(std::memory_order_relaxed); }
+    std::uint64_t getPreviousFrameBytes() const { return previousBytes_.load(std::memory_order_relaxed); }
+    std::size_t getCount();
+
+protected:
+    void onLimitChanged(std::uint64_t limitBytes) override;
+    void onStop() override {}
+    void onClear() override;
+
 private:
     ImageCache& imageCache_;
+    System::LruCache<MediaCacheKey, Media::ResourceBuffer, MediaCacheKeyHash> store_;
+    std::mutex mutex_;
+    std::atomic<std::uint64_t> currentBytes_{0};
+    std::atomic<std::uint64_t> previousBytes_{0};
+    std::atomic<std::uint64_t> budget_{0};
 };
 
 }  // namespace Cache

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace Media {
+class ImageBuffer;
+class AudioBlockBuffer;
+}  // namespace Media
+
+namespace Cache {
+
+// What a scene name ("*" + id) stands for in the caches.
+struct SceneMediaInfo {
+    std::int32_t rate = 0;
+    std::int32_t scale = 1;
+    std::int32_t lastFrame = 0;
+    std::int32_t audioRate = 0;
+};
+
+// The services the caches reach outside their layer; the application fills
+// them, tests put fakes in.
+struct MediaCacheHooks {
+    // The input service's file reads: the frame of a time (-1: no video), the
+    // audio rate and sample count (false: no audio), a frame, a one-second block.
+    std::function<std::int32_t(const std::wstring& name, double time)> timeToFrame;
+    std::function<bool(const std::wstring& name, std::int32_t& sampleRate, std::int64_t& sampleCount)> getAudioInfo;
+    std::function<std::shared_ptr<Media::ImageBuffer>(const std::wstring& name, std::int32_t frame)> readVideo;
+    std::function<std::shared_ptr<Media::AudioBlockBuffer>(const std::wstring& name, std::int32_t block)> readAudio;
+    // The input service's name for a track of a file.
+    std::function<std::wstring(const std::wstring& path, std::int32_t track)> makeTrackName;
+    // False when the scene of a "*" name does not exist.
+    std::function<bool(const std::wstring& name, SceneMediaInfo& info)> findScene;
+    // Renders a frame of a scene; may deliver nothing or raise.
+    std::function<std::shared_ptr<Media::ImageBuffer>(const std::wstring& name, std::int32_t frame)> renderSceneFrame;
+    // Builds a one-second block of scene audio and hands it to the callback,
+    // which may not be called at all.
+    std::function<void(const std::wstring& name, std::int32_t block,
+                       const std::function<void(std::shared_ptr<Media::AudioBlockBuffer>)>& done)>
+        createSceneAudioBlock;
+    std::function<bool()> isPlaying;
+    std::function<bool()> isOutputRunning;
+    // WM_USER with the given parameter to the main window.
+    std::function<void(std::intptr_t parameter)> postMainWindowCommand;
+};
+
+MediaCacheHooks& mediaCacheHooks();
+
+}  // namespace Cache
