@@ -1,6 +1,7 @@
 #include "app/Hooks.h"
 
 #include "core/CoreHooks.h"
+#include "core/CacheService.h"
 #include "core/EventService.h"
 #include "core/Log.h"
 #include "core/Singleton.h"
@@ -8,6 +9,7 @@
 #include "dialog/ErrorBox.h"
 #include "dialog/WarningBox.h"
 #include "effect/EffectHooks.h"
+#include "media/AudioBuffer.h"
 #include "media/ImageBuffer.h"
 #include "media/MediaHooks.h"
 #include "panel/property/EffectItemControlMaker.h"
@@ -32,6 +34,7 @@
 #include "render/AudioCache.h"
 #include "render/ImageCache.h"
 #include "render/IniFileCache.h"
+#include "render/MediaCacheHooks.h"
 #include "render/ModelCache.h"
 #include "render/RenderService.h"
 #include "render/VramCache.h"
@@ -285,10 +288,34 @@ void fillProjectWindowHooks(Edit::ProjectHooks& hooks)
 
 void fillProjectRenderHooks(Edit::ProjectHooks& hooks)
 {
-    // The caches load nothing ahead and keep no entries yet: there is nothing
-    // to wait for and nothing to remove.
-    hooks.waitPreloadIdle = [] {};
-    hooks.removeSceneCaches = [] {};
+    hooks.waitPreloadIdle = [] {
+        auto* caches = find<Cache::CacheService>();
+        if (!caches) {
+            return;
+        }
+        if (auto* image = caches->getImageCache()) {
+            image->waitIdle();
+        }
+        if (auto* audio = caches->getAudioCache()) {
+            audio->waitIdle();
+        }
+        if (auto* waveform = caches->getWaveformCache()) {
+            waveform->cancelAndWait();
+        }
+    };
+    // Rendered scene frames and audio must not outlive a change of scene.
+    hooks.removeSceneCaches = [] {
+        auto* caches = find<Cache::CacheService>();
+        if (!caches) {
+            return;
+        }
+        if (auto* image = caches->getImageCache()) {
+            image->removeSceneEntries();
+        }
+        if (auto* audio = caches->getAudioCache()) {
+            audio->removeSceneEntries();
+        }
+    };
     // Neither the player nor a file output exists yet: nothing plays, nothing is written.
     hooks.isPlaying = [] { return false; };
     hooks.isOutputRunning = [] { return false; };
@@ -373,8 +400,51 @@ void fillLayoutHooks(Window::LayoutHooks& hooks)
 
 }  // namespace
 
+void fillMediaCacheHooks(Cache::MediaCacheHooks& hooks)
+{
+    hooks.makeTrackName = [](const std::wstring& path, std::int32_t track) {
+        return Plugin::InputService::MakeMultiTrackFileName(path, track);
+    };
+    hooks.timeToFrame = [](const std::wstring& name, double time) {
+        auto* input = find<Plugin::InputService>();
+        const auto file = input ? input->getInputFile(name, Plugin::InputService::Video) : nullptr;
+        return file ? file->timeToFrame(time) : -1;
+    };
+    hooks.getAudioInfo = [](const std::wstring& name, std::int32_t& rate, std::int64_t& count) {
+        auto* input = find<Plugin::InputService>();
+        const auto file = input ? input->getInputFile(name, Plugin::InputService::Audio) : nullptr;
+        if (!file) {
+            return false;
+        }
+        rate = file->sampleRate;
+        count = file->audioSampleCount;
+        return true;
+    };
+    hooks.readVideo = [](const std::wstring& name, std::int32_t frame) -> std::shared_ptr<Media::ImageBuffer> {
+        auto* input = find<Plugin::InputService>();
+        const auto file = input ? input->getInputFile(name, Plugin::InputService::Video) : nullptr;
+        return file ? file->readVideo(frame) : nullptr;
+    };
+    hooks.readAudio = [](const std::wstring& name, std::int32_t block) -> std::shared_ptr<Media::AudioBlockBuffer> {
+        auto* input = find<Plugin::InputService>();
+        const auto file = input ? input->getInputFile(name, Plugin::InputService::Audio) : nullptr;
+        return file ? file->readAudio(block) : nullptr;
+    };
+    hooks.getAudioCache = []() -> Cache::AudioCache* {
+        auto* caches = find<Cache::CacheService>();
+        return caches ? caches->getAudioCache() : nullptr;
+    };
+    // Neither the player nor a file output exists yet: nothing plays, nothing is written.
+    hooks.isPlaying = [] { return false; };
+    hooks.isOutputRunning = [] { return false; };
+    hooks.postMainWindowCommand = [](std::intptr_t parameter) {
+        Event::postEventCommand(static_cast<Event::EventCommandType>(parameter), 0, nullptr);
+    };
+}
+
 void fillHooks()
 {
+    fillMediaCacheHooks(Cache::mediaCacheHooks());
     fillCoreHooks(System::coreHooks());
     fillMediaHooks(Media::mediaHooks());
     fillProjectHooks(Edit::projectHooks());

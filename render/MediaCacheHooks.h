@@ -12,6 +12,8 @@ class AudioBlockBuffer;
 
 namespace Cache {
 
+class AudioCache;
+
 // What a scene name ("*" + id) stands for in the caches.
 struct SceneMediaInfo {
     std::int32_t rate = 0;
@@ -40,6 +42,8 @@ struct MediaCacheHooks {
     std::function<void(const std::wstring& name, std::int32_t block,
                        const std::function<void(std::shared_ptr<Media::AudioBlockBuffer>)>& done)>
         createSceneAudioBlock;
+    // The audio cache that the waveform build reads through.
+    std::function<AudioCache*()> getAudioCache;
     std::function<bool()> isPlaying;
     std::function<bool()> isOutputRunning;
     // WM_USER with the given parameter to the main window.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -212,6 +213,13 @@ public:
         std::lock_guard lock(mutex_);
         return store_.count();
     }
+    // Threads waiting on the key's pending load.
+    int getWaiterCount(const K& key)
+    {
+        std::lock_guard lock(mutex_);
+        const auto it = pending_.find(key);
+        return it == pending_.end() ? 0 : it->second->waiters.load();
+    }
     std::size_t getPendingCount()
     {
         std::lock_guard lock(mutex_);
@@ -223,6 +231,7 @@ private:
         std::mutex mutex;
         std::condition_variable done;
         bool signalled = false;
+        std::atomic<int> waiters{0};
         std::shared_ptr<V> result;
     };
 
@@ -256,12 +265,19 @@ private:
     static std::shared_ptr<V> wait(LoadTask& task)
     {
         std::unique_lock lock(task.mutex);
+        ++task.waiters;
         task.done.wait(lock, [&] { return task.signalled; });
         return task.result;
     }
 
     // Ends the load's reservation when the task ran or was discarded unrun.
     struct Finisher {
+        Finisher(PreLoadStore* owner_, K key_, std::shared_ptr<LoadTask> task_)
+            : owner(owner_), key(std::move(key_)), task(std::move(task_))
+        {
+        }
+        Finisher(const Finisher&) = delete;
+        Finisher& operator=(const Finisher&) = delete;
         PreLoadStore* owner;
         K key;
         std::shared_ptr<LoadTask> task;
@@ -279,7 +295,7 @@ private:
 
     void post(const K& key, const std::shared_ptr<LoadTask>& task, Loader loader)
     {
-        auto finisher = std::make_shared<Finisher>(Finisher{this, key, task});
+        auto finisher = std::make_shared<Finisher>(this, key, task);
         auto run = [finisher, loader = std::move(loader)] {
             try {
                 if (loader) {

@@ -15,7 +15,10 @@
 #include "project/EditService.h"
 #include "project/ReadSection.h"
 #include "project/Scene.h"
+#include "core/CacheService.h"
+#include "core/Singleton.h"
 #include "render/ResourceCache.h"
+#include "render/VramCache.h"
 #include "render/VideoRenderSection.h"
 
 namespace Render {
@@ -151,7 +154,11 @@ void RenderVideoWorker::renderFrame(RenderTaskType type, std::int32_t sceneIndex
     CurrentReadSection current(currentReadSection_, read);
     const std::shared_ptr<Edit::Scene> scene = edit_.findSceneOrThrow(sceneIndex);
     checkSceneSettings(*scene);
-    // The VRAM cache keeps no accounting period yet; nothing to roll.
+    if (auto* caches = System::Singleton<Cache::CacheService>::getInstance()) {
+        if (auto* vram = caches->getVramCache()) {
+            vram->rollFrame();
+        }
+    }
     auto frameBuffer = std::make_unique<Media::RenderBuffer>(direct3D_.pixelFormat, direct3D_.sampleDesc.count,
                                                              direct3D_.sampleDesc.quality);
     ResourceCache cache(static_cast<std::uint64_t>(std::max(temporaryImageCacheSize, 0)));

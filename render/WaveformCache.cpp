@@ -64,10 +64,11 @@ std::shared_ptr<Media::WaveformBuffer> WaveformCache::getWaveform(const std::wst
 
 void WaveformCache::build(const std::wstring& name)
 {
-    if (mustAbandon() || !audioCache_) {
+    const auto& hooks = mediaCacheHooks();
+    AudioCache* audio = audioCache_ ? audioCache_ : (hooks.getAudioCache ? hooks.getAudioCache() : nullptr);
+    if (mustAbandon() || !audio) {
         return;
     }
-    const auto& hooks = mediaCacheHooks();
     std::int32_t sampleRate = 0;
     std::int64_t sampleCount = 0;
     if (!hooks.getAudioInfo || !hooks.getAudioInfo(name, sampleRate, sampleCount) || sampleRate <= 0) {
@@ -77,7 +78,7 @@ void WaveformCache::build(const std::wstring& name)
     const auto seconds = static_cast<std::int32_t>((std::max<std::int64_t>(sampleCount, 0) + rate - 1) / rate);
     auto waveform = std::make_shared<Media::WaveformBuffer>(seconds);
     for (std::int32_t i = 0; i < seconds; ++i) {
-        auto block = audioCache_->getBlock(name, i);
+        auto block = audio->getBlock(name, i);
         waveform->setBlock(block.get(), i);
         if (mustAbandon()) {
             return;
