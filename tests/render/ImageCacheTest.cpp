@@ -1,0 +1,88 @@
+#include "render/ImageCache.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "core/SettingService.h"
+#include "core/Singleton.h"
+#include "media/ImageBuffer.h"
+#include "render/MediaCacheHooks.h"
+
+namespace {
+
+class ImageCacheTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved = Cache::mediaCacheHooks();
+        auto& hooks = Cache::mediaCacheHooks();
+        hooks.findScene = [](const std::wstring& name, Cache::SceneMediaInfo& info) {
+            if (name != L"*1") {
+                return false;
+            }
+            info = {30, 1, 299, 48000};
+            return true;
+        };
+        hooks.timeToFrame = [](const std::wstring&, double time) { return static_cast<std::int32_t>(time * 10); };
+        hooks.readVideo = [this](const std::wstring&, std::int32_t) {
+            ++reads;
+            return Media::ImageBuffer::makeShared(87, 4, 2, 0);
+        };
+    }
+    void TearDown() override { Cache::mediaCacheHooks() = saved; }
+
+    System::Singleton<Setting::SettingService> settings;
+    Cache::MediaCacheHooks saved;
+    int reads = 0;
+};
+
+TEST_F(ImageCacheTest, SceneLookupThenPreloadRendersAndStores)
+{
+    Cache::ImageCache cache;
+    int renders = 0;
+    Cache::mediaCacheHooks().renderSceneFrame = [&](const std::wstring&, std::int32_t frame) {
+        ++renders;
+        EXPECT_EQ(frame, 60);
+        return Media::ImageBuffer::makeShared(87, 4, 2, 0);
+    };
+    EXPECT_FALSE(cache.getMovieFrame(L"*1", 0, 2.0));
+    EXPECT_EQ(cache.getStore().getPendingCount(), 0u) << "a lookup reserves nothing";
+    cache.preLoadMovieFrame(L"*1", 0, 2.0);
+    EXPECT_EQ(renders, 1);
+    EXPECT_TRUE(cache.getMovieFrame(L"*1", 0, 2.0));
+    cache.removeSceneEntries();
+    EXPECT_FALSE(cache.getMovieFrame(L"*1", 0, 2.0));
+}
+
+TEST_F(ImageCacheTest, FailingSubRenderLeavesNothingPending)
+{
+    Cache::ImageCache cache;
+    Cache::mediaCacheHooks().renderSceneFrame = [](const std::wstring&, std::int32_t) -> std::shared_ptr<Media::ImageBuffer> {
+        throw std::runtime_error("render failed");
+    };
+    EXPECT_THROW(cache.preLoadMovieFrame(L"*1", 0, 1.0), std::runtime_error);
+    EXPECT_EQ(cache.getStore().getPendingCount(), 0u);
+    Cache::mediaCacheHooks().renderSceneFrame = [](const std::wstring&, std::int32_t) {
+        return std::shared_ptr<Media::ImageBuffer>();
+    };
+    cache.preLoadMovieFrame(L"*1", 0, 1.0);
+    EXPECT_EQ(cache.getStore().getPendingCount(), 0u);
+    EXPECT_FALSE(cache.getMovieFrame(L"*1", 0, 1.0));
+}
+
+TEST_F(ImageCacheTest, StillImageAndFrameZeroShareOneEntryAndLoweringTheSizeEvicts)
+{
+    Cache::ImageCache cache;
+    const auto still = cache.getImageFile(L"a.png");
+    ASSERT_TRUE(still);
+    EXPECT_EQ(cache.getMovieFrame(L"a.png", 0, 0.0), still);
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(cache.getStore().getTotal(), std::uint64_t(still->pitch) * still->height);
+    EXPECT_GE(still->pitch, 16u);
+    cache.setCacheSize(0);
+    EXPECT_EQ(cache.getStore().getCount(), 0u);
+    cache.setCacheSize(768);
+}
+
+}  // namespace
