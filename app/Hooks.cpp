@@ -330,8 +330,19 @@ void fillEffectHooks(Effect::EffectHooks& hooks)
         if (!file) {
             return std::nullopt;
         }
-        return Effect::InputFileInfo{(file->flags & Plugin::InputFile::HasVideo) != 0,
-                                     (file->flags & Plugin::InputFile::HasAudio) != 0, file->frameCount};
+        Effect::InputFileInfo info;
+        info.video = (file->flags & Plugin::InputFile::HasVideo) != 0;
+        info.audio = (file->flags & Plugin::InputFile::HasAudio) != 0;
+        info.videoFrameCount = file->frameCount;
+        info.multiTrack = (file->flags & Plugin::InputFile::MultiTrack) != 0;
+        info.pixelFormat = file->pixelFormat;
+        info.rate = file->rate;
+        info.scale = file->scale;
+        info.videoTrackCount = file->videoTrackCount;
+        info.audioSampleCount = file->audioSampleCount;
+        info.sampleRate = file->sampleRate;
+        info.audioTrackCount = file->audioTrackCount;
+        return info;
     };
     hooks.readInputVideo = [](const std::wstring& path, std::int32_t frame) -> std::shared_ptr<Media::ImageBuffer> {
         auto* input = find<Plugin::InputService>();

@@ -42,6 +42,15 @@ struct InputFileInfo {
     bool video = false;
     bool audio = false;
     std::int32_t videoFrameCount = 0;
+    bool multiTrack = false;
+    // The reader's pixel format as a DXGI number (107 YUY2, 13 ZR48).
+    std::int32_t pixelFormat = 0;
+    std::int32_t rate = 0;
+    std::int32_t scale = 0;
+    std::int32_t videoTrackCount = 0;
+    std::int64_t audioSampleCount = 0;
+    std::int32_t sampleRate = 0;
+    std::int32_t audioTrackCount = 0;
 };
 
 // Input stream kinds.

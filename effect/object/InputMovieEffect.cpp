@@ -2,6 +2,8 @@
 
 #include "core/Singleton.h"
 #include "effect/EffectBase.h"
+#include "effect/EffectHooks.h"
+#include "effect/object/MediaCacheGeneration.h"
 #include "effect/item/EffectItemCheck.h"
 #include "effect/item/EffectItemFile.h"
 #include "effect/item/EffectItemNumber.h"
@@ -9,15 +11,38 @@
 #include "effect/EffectService.h"
 #include "effect/movement/MovementLookup.h"
 #include "effect/OperationTable.h"
+#include "effect/movement/MovementBase.h"
+#include "project/Object.h"
+#include "project/Scene.h"
+#include "render/RenderVideoTargetObject.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cwchar>
 
 namespace Effect {
 
 namespace {
 
 // The operations this class takes part in, and which of them have a body yet.
-constexpr OperationTable::Row kRows[] = {{"updateMediaInfo", false}};
+constexpr OperationTable::Row kRows[] = {{"updateMediaInfo", true}};
+
+bool isPlayRange(const EffectItemNumber& item)
+{
+    return item.movement != nullptr && std::wcscmp(item.movement->name, L"再生範囲") == 0;
+}
+
+bool isNoMove(const EffectItemNumber& item)
+{
+    return item.movement == nullptr || item.movement == MovementLookup::getNoMove();
+}
+
+double sceneSeconds(const Render::RenderVideoTargetObject& view, double frames)
+{
+    const double rate = view.scene != nullptr ? view.scene->videoRate : 30.0;
+    const double scale = view.scene != nullptr ? view.scene->videoScale : 1.0;
+    return frames * scale / rate;
+}
 
 }  // namespace
 
@@ -43,9 +68,139 @@ double InputMovieEffect::fromDisplayValue(double value)
 
 bool InputMovieEffect::updateMediaInfo()
 {
+    // The image and scene inputs read their information their own way and state it apart.
     const auto* effect = dynamic_cast<const EffectBase*>(this);
-    const OperationTable* declared = effect != nullptr ? effect->declaredOperations() : nullptr;
-    (declared != nullptr ? *declared : operationTable).raise("updateMediaInfo");
+    if (const OperationTable* declared = effect != nullptr ? effect->declaredOperations() : nullptr) {
+        declared->require("updateMediaInfo");
+    }
+    const std::int32_t generation = MediaCacheGeneration::current();
+    if (infoGeneration == generation) {
+        return (infoMedia == InputStream::Audio ? hasAudio : hasVideo) != 0;
+    }
+    infoGeneration = generation;
+    const auto& read = effectHooks().getInputFile;
+    const std::optional<InputFileInfo> file =
+        read && fileItem != nullptr ? read(fileItem->path, infoMedia) : std::nullopt;
+    if (!file) {
+        hasVideo = hasAudio = isYUY2 = isZR48 = 0;
+        return false;
+    }
+    hasVideo = file->video ? 1 : 0;
+    hasAudio = file->audio ? 1 : 0;
+    isYUY2 = file->video && file->pixelFormat == 107 ? 1 : 0;
+    isZR48 = file->video && file->pixelFormat == 13 ? 1 : 0;
+    trackCount = !file->multiTrack                 ? 0
+                 : infoMedia == InputStream::Audio ? file->audioTrackCount
+                                                   : std::max(file->videoTrackCount, file->audioTrackCount);
+    sampleRate = file->sampleRate;
+    if (infoMedia == InputStream::Audio) {
+        totalTime = file->sampleRate > 0 ? static_cast<double>(file->audioSampleCount) / file->sampleRate : 0.0;
+        frameRate = 0.0;
+    } else {
+        totalTime = file->rate > 0 ? static_cast<double>(file->videoFrameCount) * file->scale / file->rate : 0.0;
+        frameRate = file->scale > 0 ? static_cast<double>(file->rate) / file->scale : 0.0;
+    }
+    return (infoMedia == InputStream::Audio ? hasAudio : hasVideo) != 0;
+}
+
+double InputMovieEffect::getPointTime(std::int32_t n) const
+{
+    const double value = positionItem->getPointValueDouble(n);
+    if (positionItem->typeCode == EffectItemType::FrameNumber) {
+        const std::int32_t last = static_cast<std::int32_t>(positionItem->points.size()) - 1;
+        return (value - firstIndex + std::min(n, last)) / frameRate;
+    }
+    return value;
+}
+
+std::pair<double, double> InputMovieEffect::getTimeRange() const
+{
+    if (!isPlayRange(*positionItem)) {
+        return {0.0, totalTime};
+    }
+    const double start = std::clamp(getPointTime(0), 0.0, std::max(totalTime, 0.0));
+    double end = getPointTime(1);
+    if (end > 0.0 && end <= totalTime) {
+        end = std::max(end, start);
+    } else {
+        end = totalTime;
+    }
+    return {start, end};
+}
+
+bool InputMovieEffect::playsBySpeed() const
+{
+    return isNoMove(*positionItem) || isPlayRange(*positionItem);
+}
+
+bool InputMovieEffect::playsReversed() const
+{
+    return playsBySpeed() && speedItem->getPointValueDouble(0) < 0.0;
+}
+
+double InputMovieEffect::getPlayTime(const Render::RenderVideoTargetObject& view) const
+{
+    if (!playsBySpeed()) {
+        const double value = positionItem->getValue(view);
+        return positionItem->typeCode == EffectItemType::FrameNumber ? (value - firstIndex) / frameRate : value;
+    }
+    const Edit::ObjectFrameSection& layout = view.object->frame;
+    const double f = view.frame + view.timeBeyondFrame;
+    const double p0 = getPointTime(0);
+    if (isNoMove(*speedItem)) {
+        return p0 + speedItem->getPointValueDouble(0) / 100.0 * sceneSeconds(view, f - layout.start);
+    }
+    const std::int32_t k = layout.getSectionIndex(static_cast<std::int32_t>(std::floor(f)));
+    double time = p0;
+    for (std::int32_t i = 0; i < k; ++i) {
+        time += speedItem->getPointValueDouble(i) / 100.0 *
+                sceneSeconds(view, static_cast<double>(layout.getSectionSpan(i)));
+    }
+    return time + speedItem->getPointValueDouble(k) / 100.0 *
+                      sceneSeconds(view, f - static_cast<double>(layout.getSectionStart(k)));
+}
+
+double InputMovieEffect::wrapLoop(double time, std::pair<double, double> range) const
+{
+    const double length = range.second - range.first;
+    const bool reversed = playsReversed();
+    if (loopItem != nullptr && loopItem->value != 0) {
+        if (length <= 0.0) {
+            return range.first;
+        }
+        double rest = std::fmod(time - range.first, length);
+        if (reversed && rest > 0.0) {
+            rest -= length;
+        } else if (!reversed && rest < 0.0) {
+            rest += length;
+        }
+        time = range.first + rest;
+    }
+    if (reversed) {
+        // A source without frames (sound) would step back 1 / 0; one sample is its smallest step.
+        const double step = frameRate != 0.0 ? 1.0 / frameRate : (sampleRate > 0.0 ? 1.0 / sampleRate : 0.0);
+        time += length - step;
+    }
+    return time;
+}
+
+double InputMovieEffect::getVideoTime(const Render::RenderVideoTargetObject& view) const
+{
+    const auto range = getTimeRange();
+    const double time = wrapLoop(getPlayTime(view), range);
+    const bool pastEnd = view.timeBeyondFrame > 0.0 || (view.object && view.frame > view.object->frame.end);
+    const double upper = pastEnd && playsBySpeed() ? totalTime : range.second;
+    return std::clamp(time, range.first, std::max(upper, range.first));
+}
+
+double InputMovieEffect::getAudioTime(const Render::RenderVideoTargetObject& view) const
+{
+    const auto range = getTimeRange();
+    const double time = wrapLoop(getPlayTime(view), range);
+    if (time < range.first || time >= range.second) {
+        return totalTime + 1.0;
+    }
+    return time;
 }
 
 std::wstring InputMovieEffect::getFileDisplayName(EffectBase& effect, const std::wstring& path)

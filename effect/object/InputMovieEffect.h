@@ -4,6 +4,11 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+
+namespace Render {
+class RenderVideoTargetObject;
+}  // namespace Render
 
 namespace Effect {
 
@@ -32,6 +37,20 @@ public:
     // or the effect's translated name while no file is set.
     static std::wstring getFileDisplayName(EffectBase& effect, const std::wstring& path);
 
+    // Point n of the position in seconds; a frame number of a sequence counts from firstIndex.
+    double getPointTime(std::int32_t n) const;
+    // [start, end] of the source that plays: the play range under "再生範囲", else the whole source.
+    std::pair<double, double> getTimeRange() const;
+    // The source time for the frame being rendered, before looping and reverse play.
+    double getPlayTime(const Render::RenderVideoTargetObject& view) const;
+    double wrapLoop(double time, std::pair<double, double> range) const;
+    double getVideoTime(const Render::RenderVideoTargetObject& view) const;
+    // Past the range gives totalTime + 1: no sound.
+    double getAudioTime(const Render::RenderVideoTargetObject& view) const;
+    // Whether the position is integrated from the speed ("移動無し" or "再生範囲").
+    bool playsBySpeed() const;
+    bool playsReversed() const;
+
     static const OperationTable operationTable;
 
     double totalTime = 0.0;
@@ -51,6 +70,8 @@ public:
     EffectItemCheck* loopItem = nullptr;
     // The stream the information is read for: 1 picture, 2 sound.
     std::int32_t infoMedia = 0;
+    // Of a sound source; reverse play of a source without frames steps back one sample.
+    double sampleRate = 0.0;
 
 protected:
     // Called last by each input's constructor. The position starts under

@@ -1,0 +1,167 @@
+#include "RegistryFixture.h"
+
+#include "effect/object/AudioLoad.h"
+#include "effect/object/MovieLoad.h"
+#include "project/Object.h"
+#include "project/Scene.h"
+#include "render/RenderVideoTargetObject.h"
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// A movie object in a 30 fps scene with a 10 s, 30 fps source known to the input.
+class InputMovieTimeTest : public RegistryFixture {
+protected:
+    void SetUp() override
+    {
+        RegistryFixture::SetUp();
+        Effect::EffectService& service = start();
+        created = service.createEffect(L"動画ファイル");
+        movie = dynamic_cast<Effect::MovieLoad*>(created.get());
+        ASSERT_NE(movie, nullptr);
+        movie->totalTime = 10.0;
+        movie->frameRate = 30.0;
+    }
+
+    Effect::MovementBase* movement(const wchar_t* name)
+    {
+        return ServiceHolder::getInstance()->findMovement(name).movement.get();
+    }
+
+    // Points in the item's own units, under the named movement.
+    void setPoints(Effect::EffectItemNumber& item, const wchar_t* name, const std::vector<double>& values)
+    {
+        item.movement = movement(name);
+        item.points.assign(values.size(), 0);
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            item.setValueAt(values[i], static_cast<std::int32_t>(i));
+        }
+    }
+
+    // The per-object context of a frame of an object from start to end (inclusive).
+    Render::RenderVideoTargetObject at(std::int32_t start, std::int32_t end, std::int32_t frame,
+                                       std::vector<std::int32_t> sections = {})
+    {
+        object = std::make_shared<Edit::Object>(0, start, end);
+        object->frame.sectionOffsets = std::move(sections);
+        Render::RenderVideoTargetObject view;
+        view.scene = &scene;
+        view.object = object;
+        view.frame = frame;
+        view.time = frame;
+        view.sectionTime = object->frame.getSectionTime(frame, frame);
+        return view;
+    }
+
+    Edit::Scene scene{0, 0};
+    std::shared_ptr<Edit::Object> object;
+    std::shared_ptr<Effect::EffectBase> created;
+    Effect::MovieLoad* movie = nullptr;
+};
+
+TEST_F(InputMovieTimeTest, ConstantSpeedIntegratesFromThePlayPosition)
+{
+    setPoints(movie->position, L"移動無し", {2.0});
+    EXPECT_DOUBLE_EQ(movie->getVideoTime(at(100, 399, 130)), 3.0);
+    EXPECT_DOUBLE_EQ(movie->getAudioTime(at(100, 399, 130)), 3.0);
+
+    // Half speed covers half the source; the speed's one point holds for the whole object.
+    setPoints(movie->speed, L"移動無し", {50.0});
+    EXPECT_DOUBLE_EQ(movie->getVideoTime(at(100, 399, 160)), 3.0);
+
+    // Past the source's end the picture holds its last time and the sound stops.
+    setPoints(movie->speed, L"移動無し", {100.0});
+    EXPECT_DOUBLE_EQ(movie->getVideoTime(at(100, 399, 640)), 10.0);
+    EXPECT_DOUBLE_EQ(movie->getAudioTime(at(100, 399, 100 + 30 * 8)), 11.0);
+}
+
+TEST_F(InputMovieTimeTest, PlayRangeLoopsInsideItsPoints)
+{
+    setPoints(movie->position, L"再生範囲", {2.0, 4.0});
+    movie->loop.value = true;
+    EXPECT_DOUBLE_EQ(movie->getVideoTime(at(100, 399, 190)), 3.0);
+    EXPECT_DOUBLE_EQ(movie->getVideoTime(at(100, 399, 100)), 2.0);
+    EXPECT_DOUBLE_EQ(movie->getAudioTime(at(100, 399, 190)), 3.0);
+
+    // An end of 0 or past the source is the source's end.
+    setPoints(movie->position, L"再生範囲", {2.0, 0.0});
+    EXPECT_EQ(movie->getTimeRange(), std::make_pair(2.0, 10.0));
+    setPoints(movie->position, L"再生範囲", {2.0, 12.0});
+    EXPECT_EQ(movie->getTimeRange(), std::make_pair(2.0, 10.0));
+    // An end below the start is raised to it; an empty loop stays on its start.
+    setPoints(movie->position, L"再生範囲", {5.0, 3.0});
+    EXPECT_EQ(movie->getTimeRange(), std::make_pair(5.0, 5.0));
+    EXPECT_DOUBLE_EQ(movie->getVideoTime(at(100, 399, 170)), 5.0);
+}
+
+TEST_F(InputMovieTimeTest, PlayRangeWithoutLoopStopsAtItsEndInsideTheObjectOnly)
+{
+    setPoints(movie->position, L"再生範囲", {2.0, 4.0});
+    // Inside the object the range end bounds the picture.
+    EXPECT_DOUBLE_EQ(movie->getVideoTime(at(100, 399, 190)), 4.0);
+    EXPECT_DOUBLE_EQ(movie->getAudioTime(at(100, 399, 190)), 11.0);
+    // A frame past the object's last frame may run on to the source's end.
+    EXPECT_DOUBLE_EQ(movie->getVideoTime(at(100, 129, 190)), 5.0);
+    Render::RenderVideoTargetObject beyond = at(100, 189, 189);
+    beyond.timeBeyondFrame = 0.5;
+    EXPECT_NEAR(movie->getVideoTime(beyond), 2.0 + 89.5 / 30.0, 1e-12);
+}
+
+TEST_F(InputMovieTimeTest, ReversePlayStartsOneSourceFrameBeforeTheRangeEnd)
+{
+    setPoints(movie->position, L"再生範囲", {2.0, 4.0});
+    setPoints(movie->speed, L"移動無し", {-100.0});
+    EXPECT_DOUBLE_EQ(movie->getVideoTime(at(100, 399, 100)), 4.0 - 1.0 / 30.0);
+    EXPECT_DOUBLE_EQ(movie->getVideoTime(at(100, 399, 130)), 3.0 - 1.0 / 30.0);
+
+    // Looping backwards folds down into the range: 2.5 s back from the end is 1.5 s before its start.
+    movie->loop.value = true;
+    EXPECT_NEAR(movie->getVideoTime(at(100, 399, 175)), 3.5 - 1.0 / 30.0, 1e-12);
+    EXPECT_NEAR(movie->getVideoTime(at(100, 399, 160)), 4.0 - 1.0 / 30.0, 1e-12);
+    // Forward looping folds a negative remainder up.
+    setPoints(movie->speed, L"移動無し", {100.0});
+    setPoints(movie->position, L"再生範囲", {2.0, 4.0});
+    EXPECT_DOUBLE_EQ(movie->wrapLoop(1.5, movie->getTimeRange()), 3.5);
+}
+
+TEST_F(InputMovieTimeTest, SpeedsAddUpPerSection)
+{
+    setPoints(movie->position, L"移動無し", {1.0});
+    setPoints(movie->speed, L"直線移動", {100.0, 200.0, 50.0});
+    // Sections 0–29, 30–59 and 60–89 of an object from 0 to 89.
+    const std::vector<std::int32_t> sections{30, 60};
+    EXPECT_DOUBLE_EQ(movie->getPlayTime(at(0, 89, 15, sections)), 1.5);
+    EXPECT_DOUBLE_EQ(movie->getPlayTime(at(0, 89, 45, sections)), 1.0 + 1.0 + 1.0);
+    EXPECT_DOUBLE_EQ(movie->getPlayTime(at(0, 89, 75, sections)), 1.0 + 1.0 + 2.0 + 0.25);
+}
+
+TEST_F(InputMovieTimeTest, AMovingPositionIsTheSourceTimeItself)
+{
+    setPoints(movie->position, L"直線移動", {1.0, 5.0});
+    setPoints(movie->speed, L"移動無し", {50.0});
+    // The speed no longer counts; halfway along the object is halfway between the points.
+    EXPECT_DOUBLE_EQ(movie->getVideoTime(at(0, 40, 20)), 3.0);
+    // No play range applies: the whole source.
+    setPoints(movie->position, L"直線移動", {1.0, 15.0});
+    EXPECT_DOUBLE_EQ(movie->getVideoTime(at(0, 40, 40)), 10.0);
+    EXPECT_DOUBLE_EQ(movie->getAudioTime(at(0, 40, 40)), 11.0);
+}
+
+TEST_F(InputMovieTimeTest, ReverseSoundStepsBackOneSample)
+{
+    auto sound = ServiceHolder::getInstance()->createEffect(L"音声ファイル");
+    auto* audio = dynamic_cast<Effect::AudioLoad*>(sound.get());
+    ASSERT_NE(audio, nullptr);
+    audio->totalTime = 2.0;
+    audio->frameRate = 0.0;
+    audio->sampleRate = 48000.0;
+    setPoints(*audio->positionItem, L"再生範囲", {0.0, 0.0});
+    setPoints(*audio->speedItem, L"移動無し", {-100.0});
+    // Stepping back 1 / 0 s would leave no sound at all.
+    EXPECT_DOUBLE_EQ(audio->getAudioTime(at(0, 59, 0)), 2.0 - 1.0 / 48000.0);
+    EXPECT_DOUBLE_EQ(audio->getAudioTime(at(0, 59, 30)), 1.0 - 1.0 / 48000.0);
+}
+
+}  // namespace
