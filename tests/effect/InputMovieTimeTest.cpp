@@ -1,12 +1,16 @@
 #include "RegistryFixture.h"
 
+#include "core/ScopedHooks.h"
 #include "effect/object/AudioLoad.h"
+#include "effect/object/MediaCacheGeneration.h"
 #include "effect/object/MovieLoad.h"
 #include "project/Object.h"
 #include "project/Scene.h"
 #include "render/RenderVideoTargetObject.h"
 
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -162,6 +166,86 @@ TEST_F(InputMovieTimeTest, ReverseSoundStepsBackOneSample)
     // Stepping back 1 / 0 s would leave no sound at all.
     EXPECT_DOUBLE_EQ(audio->getAudioTime(at(0, 59, 0)), 2.0 - 1.0 / 48000.0);
     EXPECT_DOUBLE_EQ(audio->getAudioTime(at(0, 59, 30)), 1.0 - 1.0 / 48000.0);
+}
+
+// A reader with one picture track and two sound tracks, in YUY2.
+Effect::InputFileInfo twoTrackFile()
+{
+    Effect::InputFileInfo info;
+    info.video = true;
+    info.audio = true;
+    info.videoFrameCount = 300;
+    info.multiTrack = true;
+    info.pixelFormat = 107;
+    info.rate = 30000;
+    info.scale = 1000;
+    info.videoTrackCount = 1;
+    info.audioTrackCount = 2;
+    info.audioSampleCount = 110250;
+    info.sampleRate = 44100;
+    return info;
+}
+
+TEST_F(InputMovieTimeTest, MediaInformationIsReadOncePerCacheGeneration)
+{
+    System::ScopedHooks<Effect::EffectHooks> scope(Effect::effectHooks(), Effect::effectHooks());
+    std::vector<std::pair<std::wstring, int>> asked;
+    std::optional<Effect::InputFileInfo> answer = twoTrackFile();
+    scope->getInputFile = [&](const std::wstring& path, int stream) {
+        asked.emplace_back(path, stream);
+        return answer;
+    };
+    Effect::MediaCacheGeneration::reset();
+    movie->file.path = L"/m/clip.avi";
+    movie->infoGeneration = 0;
+    ASSERT_TRUE(movie->updateMediaInfo());
+    EXPECT_EQ(asked, (std::vector<std::pair<std::wstring, int>>{{L"/m/clip.avi", Effect::InputStream::Video}}));
+    EXPECT_DOUBLE_EQ(movie->totalTime, 10.0);
+    EXPECT_DOUBLE_EQ(movie->frameRate, 30.0);
+    EXPECT_EQ(movie->trackCount, 2);
+    EXPECT_EQ(movie->isYUY2, 1);
+    EXPECT_EQ(movie->isZR48, 0);
+    EXPECT_EQ(movie->toDisplayValue(0.0), 1.0);
+
+    // Until the caches are cleared the flags answer.
+    answer.reset();
+    EXPECT_TRUE(movie->updateMediaInfo());
+    EXPECT_EQ(asked.size(), 1u);
+    Effect::MediaCacheGeneration::advance();
+    EXPECT_FALSE(movie->updateMediaInfo());
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_EQ(movie->hasVideo + movie->hasAudio + movie->isYUY2 + movie->isZR48, 0);
+    // A failed read is not retried until the next generation either.
+    EXPECT_FALSE(movie->updateMediaInfo());
+    EXPECT_EQ(asked.size(), 2u);
+
+    // ZR48, a single-track reader.
+    answer = twoTrackFile();
+    answer->pixelFormat = 13;
+    answer->multiTrack = false;
+    movie->infoGeneration = 0;
+    ASSERT_TRUE(movie->updateMediaInfo());
+    EXPECT_EQ(movie->isYUY2, 0);
+    EXPECT_EQ(movie->isZR48, 1);
+    EXPECT_EQ(movie->trackCount, 0);
+
+    // The sound input measures the sound stream and counts its tracks only.
+    auto sound = ServiceHolder::getInstance()->createEffect(L"音声ファイル");
+    auto* audio = dynamic_cast<Effect::AudioLoad*>(sound.get());
+    ASSERT_NE(audio, nullptr);
+    audio->file.path = L"/m/clip.avi";
+    answer = twoTrackFile();
+    answer->videoTrackCount = 3;
+    ASSERT_TRUE(audio->updateMediaInfo());
+    EXPECT_EQ(asked.back().second, Effect::InputStream::Audio);
+    EXPECT_DOUBLE_EQ(audio->totalTime, 2.5);
+    EXPECT_EQ(audio->frameRate, 0.0);
+    EXPECT_EQ(audio->trackCount, 2);
+    // A file without sound is of no use to the sound input.
+    answer->audio = false;
+    audio->infoGeneration = 0;
+    EXPECT_FALSE(audio->updateMediaInfo());
+    EXPECT_EQ(audio->hasVideo, 1);
 }
 
 }  // namespace
