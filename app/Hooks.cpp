@@ -23,6 +23,7 @@
 #include "platform/ui/WaitHandles.h"
 #include "plugin/FilterPluginEffect.h"
 #include "plugin/FilterPluginService.h"
+#include "plugin/InputPlugin.h"
 #include "plugin/InputService.h"
 #include "plugin/ModuleService.h"
 #include "command/EditCommand.h"
@@ -342,6 +343,12 @@ void fillEffectHooks(Effect::EffectHooks& hooks)
         info.audioSampleCount = file->audioSampleCount;
         info.sampleRate = file->sampleRate;
         info.audioTrackCount = file->audioTrackCount;
+        info.width = file->width;
+        info.height = file->height;
+        info.channelCount = file->channelCount;
+        info.audioFormatTag = file->audioFormatTag;
+        info.bitsPerSample = file->bitsPerSample;
+        info.readerName = file->plugin ? file->plugin->name : std::wstring();
         return info;
     };
     hooks.readInputVideo = [](const std::wstring& path, std::int32_t frame) -> std::shared_ptr<Media::ImageBuffer> {

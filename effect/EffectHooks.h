@@ -51,6 +51,14 @@ struct InputFileInfo {
     std::int64_t audioSampleCount = 0;
     std::int32_t sampleRate = 0;
     std::int32_t audioTrackCount = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::int32_t channelCount = 0;
+    // 1 integer PCM, 3 float.
+    std::int32_t audioFormatTag = 0;
+    std::int32_t bitsPerSample = 0;
+    // The name of the reader that opened the file.
+    std::wstring readerName;
 };
 
 // Input stream kinds.

@@ -1,6 +1,8 @@
 #include "effect/object/InputMovieEffect.h"
 
+#include "core/FormatDouble.h"
 #include "core/Singleton.h"
+#include "core/Text.h"
 #include "effect/EffectBase.h"
 #include "effect/EffectHooks.h"
 #include "effect/object/MediaCacheGeneration.h"
@@ -12,6 +14,7 @@
 #include "effect/movement/MovementLookup.h"
 #include "effect/OperationTable.h"
 #include "effect/movement/MovementBase.h"
+#include "project/FrameRatePreset.h"
 #include "project/Object.h"
 #include "project/Scene.h"
 #include "render/RenderVideoTargetObject.h"
@@ -42,6 +45,26 @@ double sceneSeconds(const Render::RenderVideoTargetObject& view, double frames)
     const double rate = view.scene != nullptr ? view.scene->videoRate : 30.0;
     const double scale = view.scene != nullptr ? view.scene->videoScale : 1.0;
     return frames * scale / rate;
+}
+
+const wchar_t* pixelFormatName(std::int32_t format)
+{
+    switch (format) {
+    case 10:
+        return L"RGBA64bit(WV64)";
+    case 11:
+        return L"RGBA64bit(KT64)";
+    case 13:
+        return L"ZR48";
+    case 87:
+        return L"RGB32bit";
+    case 88:
+        return L"RGB24bit";
+    case 107:
+        return L"YUY2";
+    default:
+        return L"";
+    }
 }
 
 }  // namespace
@@ -201,6 +224,44 @@ double InputMovieEffect::getAudioTime(const Render::RenderVideoTargetObject& vie
         return totalTime + 1.0;
     }
     return time;
+}
+
+std::wstring InputMovieEffect::mediaInfoText(const std::wstring& path, const InputFileInfo* file)
+{
+    if (file == nullptr) {
+        return path;
+    }
+    const double length = file->video && file->rate > 0
+                              ? static_cast<double>(file->videoFrameCount) * file->scale / file->rate
+                          : file->sampleRate > 0 ? static_cast<double>(file->audioSampleCount) / file->sampleRate
+                                                 : 0.0;
+    std::wstring text = path + L"\nTotalTime: " + System::formatTime(length) + L"\n";
+    if (file->video) {
+        text += L"Video: " + std::to_wstring(file->width) + L" x " + std::to_wstring(file->height) + L" / " +
+                System::formatDouble(Edit::getFrameRatePresetValue(file->rate, file->scale)) + L"fps / " +
+                pixelFormatName(file->pixelFormat) + L"\n";
+    }
+    if (file->audio) {
+        const wchar_t* kind = file->audioFormatTag == 1 ? L"PCM" : file->audioFormatTag == 3 ? L"PCM(float)" : L"";
+        text += L"Audio: " + System::formatDouble(file->sampleRate / 1000.0) + L"khz / " +
+                std::to_wstring(file->channelCount) + L"ch / " + kind + std::to_wstring(file->bitsPerSample) +
+                L"bit\n";
+    }
+    return text + L"Plugin: " + file->readerName;
+}
+
+std::wstring InputMovieEffect::imageInfoText(const std::wstring& path, const InputFileInfo* file,
+                                             std::int32_t fileCount)
+{
+    if (file == nullptr) {
+        return path;
+    }
+    std::wstring text =
+        path + L"\nImage: " + std::to_wstring(file->width) + L" x " + std::to_wstring(file->height) + L" ";
+    if (fileCount >= 0) {
+        text += L"(" + std::to_wstring(fileCount) + L" file) ";
+    }
+    return text + L"\nPlugin: " + file->readerName;
 }
 
 std::wstring InputMovieEffect::getFileDisplayName(EffectBase& effect, const std::wstring& path)

@@ -17,6 +17,7 @@ class EffectItemCheck;
 class EffectItemFile;
 class EffectItemNumber;
 class OperationTable;
+struct InputFileInfo;
 
 // The time line of an input whose picture or sound follows its own source:
 // the items it drives and the media information read for them.
@@ -50,6 +51,12 @@ public:
     // Whether the position is integrated from the speed ("移動無し" or "再生範囲").
     bool playsBySpeed() const;
     bool playsReversed() const;
+
+    // The media tooltip: the path, its length, then what the picture and sound
+    // streams hold and the reader; the path alone when no reader opens the file.
+    static std::wstring mediaInfoText(const std::wstring& path, const InputFileInfo* file);
+    // The image tooltip; fileCount below 0 for a still image.
+    static std::wstring imageInfoText(const std::wstring& path, const InputFileInfo* file, std::int32_t fileCount);
 
     static const OperationTable operationTable;
 

@@ -248,4 +248,57 @@ TEST_F(InputMovieTimeTest, MediaInformationIsReadOncePerCacheGeneration)
     EXPECT_EQ(audio->hasVideo, 1);
 }
 
+TEST(InputMovieInfoTextTest, TooltipsListTheStreamsInTheirOrder)
+{
+    Effect::InputFileInfo movie;
+    movie.video = true;
+    movie.audio = true;
+    movie.rate = 30;
+    movie.scale = 1;
+    movie.videoFrameCount = 3750;
+    movie.width = 320;
+    movie.height = 240;
+    movie.pixelFormat = 107;
+    movie.sampleRate = 44100;
+    movie.audioSampleCount = 44100 * 125;
+    movie.channelCount = 2;
+    movie.audioFormatTag = 1;
+    movie.bitsPerSample = 16;
+    movie.readerName = L"AVI File Reader";
+    EXPECT_EQ(Effect::InputMovieEffect::mediaInfoText(L"/m/clip.avi", &movie),
+              L"/m/clip.avi\nTotalTime: 00:02:05\nVideo: 320 x 240 / 30fps / YUY2\n"
+              L"Audio: 44.1khz / 2ch / PCM16bit\nPlugin: AVI File Reader");
+
+    // A sound file is measured by its samples; an unknown format tag shows no kind.
+    Effect::InputFileInfo sound = movie;
+    sound.video = false;
+    sound.audioFormatTag = 2;
+    sound.sampleRate = 48000;
+    sound.audioSampleCount = 48000 * 3;
+    sound.channelCount = 1;
+    sound.bitsPerSample = 32;
+    EXPECT_EQ(Effect::InputMovieEffect::mediaInfoText(L"/m/a.wav", &sound),
+              L"/m/a.wav\nTotalTime: 00:00:03\nAudio: 48khz / 1ch / 32bit\nPlugin: AVI File Reader");
+    // Picture formats by name, unknown ones empty.
+    movie.audio = false;
+    movie.pixelFormat = 10;
+    EXPECT_EQ(Effect::InputMovieEffect::mediaInfoText(L"x", &movie),
+              L"x\nTotalTime: 00:02:05\nVideo: 320 x 240 / 30fps / RGBA64bit(WV64)\nPlugin: AVI File Reader");
+    movie.pixelFormat = 28;
+    EXPECT_EQ(Effect::InputMovieEffect::mediaInfoText(L"x", &movie),
+              L"x\nTotalTime: 00:02:05\nVideo: 320 x 240 / 30fps / \nPlugin: AVI File Reader");
+    EXPECT_EQ(Effect::InputMovieEffect::mediaInfoText(L"/m/broken.avi", nullptr), L"/m/broken.avi");
+
+    Effect::InputFileInfo image;
+    image.video = true;
+    image.width = 1920;
+    image.height = 1080;
+    image.readerName = L"Image Reader";
+    EXPECT_EQ(Effect::InputMovieEffect::imageInfoText(L"/m/img0001.png", &image, 120),
+              L"/m/img0001.png\nImage: 1920 x 1080 (120 file) \nPlugin: Image Reader");
+    EXPECT_EQ(Effect::InputMovieEffect::imageInfoText(L"/m/still.png", &image, -1),
+              L"/m/still.png\nImage: 1920 x 1080 \nPlugin: Image Reader");
+    EXPECT_EQ(Effect::InputMovieEffect::imageInfoText(L"/m/gone.png", nullptr, 120), L"/m/gone.png");
+}
+
 }  // namespace
