@@ -40,13 +40,6 @@ bool isNoMove(const EffectItemNumber& item)
     return item.movement == nullptr || item.movement == MovementLookup::getNoMove();
 }
 
-double sceneSeconds(const Render::RenderVideoTargetObject& view, double frames)
-{
-    const double rate = view.scene != nullptr ? view.scene->videoRate : 30.0;
-    const double scale = view.scene != nullptr ? view.scene->videoScale : 1.0;
-    return frames * scale / rate;
-}
-
 const wchar_t* pixelFormatName(std::int32_t format)
 {
     switch (format) {
@@ -167,20 +160,85 @@ double InputMovieEffect::getPlayTime(const Render::RenderVideoTargetObject& view
         const double value = positionItem->getValue(view);
         return positionItem->typeCode == EffectItemType::FrameNumber ? (value - firstIndex) / frameRate : value;
     }
-    const Edit::ObjectFrameSection& layout = view.object->frame;
-    const double f = view.frame + view.timeBeyondFrame;
+    const double rate = view.scene != nullptr ? view.scene->videoRate : 30.0;
+    const double scale = view.scene != nullptr ? view.scene->videoScale : 1.0;
+    return integrate(view.object->frame, view.frame + view.timeBeyondFrame, static_cast<std::int32_t>(rate),
+                     static_cast<std::int32_t>(scale));
+}
+
+double InputMovieEffect::integrate(const Edit::ObjectFrameSection& layout, double f, std::int32_t rate,
+                                   std::int32_t scale) const
+{
+    const auto seconds = [&](double frames) { return frames * scale / rate; };
     const double p0 = getPointTime(0);
     if (isNoMove(*speedItem)) {
-        return p0 + speedItem->getPointValueDouble(0) / 100.0 * sceneSeconds(view, f - layout.start);
+        return p0 + speedItem->getPointValueDouble(0) / 100.0 * seconds(f - layout.start);
     }
     const std::int32_t k = layout.getSectionIndex(static_cast<std::int32_t>(std::floor(f)));
     double time = p0;
     for (std::int32_t i = 0; i < k; ++i) {
-        time += speedItem->getPointValueDouble(i) / 100.0 *
-                sceneSeconds(view, static_cast<double>(layout.getSectionSpan(i)));
+        time += speedItem->getPointValueDouble(i) / 100.0 * seconds(static_cast<double>(layout.getSectionSpan(i)));
     }
-    return time + speedItem->getPointValueDouble(k) / 100.0 *
-                      sceneSeconds(view, f - static_cast<double>(layout.getSectionStart(k)));
+    return time + speedItem->getPointValueDouble(k) / 100.0 * seconds(f - static_cast<double>(layout.getSectionStart(k)));
+}
+
+std::optional<std::int32_t> InputMovieEffect::getFitLength(std::int32_t rate, std::int32_t scale) const
+{
+    const double speed = speedItem->getPointValueDouble(0) / 100.0;
+    if (!playsBySpeed() || !isNoMove(*speedItem) || (loopItem != nullptr && loopItem->value)
+        || std::fabs(speed) <= 0.0999999) {
+        return std::nullopt;
+    }
+    const auto [start, end] = getTimeRange();
+    const double frames = std::trunc(std::fabs((end - start) / speed) * rate / scale + 1e-9);
+    return static_cast<std::int32_t>(std::max(1.0, frames));
+}
+
+std::optional<InputMovieEffect::RangeChange> InputMovieEffect::planRangeChange(
+    std::int32_t kind, const Edit::ObjectFrameSection& before, const Edit::ObjectFrameSection& after,
+    std::int32_t rate, std::int32_t scale, bool fixedMovieTimeRange)
+{
+    const bool range = isPlayRange(*positionItem);
+    const double first = speedItem->getPointValueDouble(0);
+    bool turns = false;
+    for (std::size_t i = 1; i < speedItem->points.size(); ++i) {
+        turns = turns || ((speedItem->points[i] < 0) != (first < 0.0));
+    }
+    if (!playsBySpeed() || turns || (loopItem != nullptr && loopItem->value) || (!range && first < 0.0)
+        || ((kind == 4 || kind == 5) && range && fixedMovieTimeRange) || !updateMediaInfo()) {
+        return std::nullopt;
+    }
+    auto [a, b] = getTimeRange();
+    if (!range) {
+        a = getPointTime(0);
+    }
+    const bool startMoved = after.start != before.start;
+    const bool endMoved = after.end != before.end;
+    if (first >= 0.0) {
+        const double newStart = startMoved ? integrate(before, after.start, rate, scale) : a;
+        const double newEnd = endMoved ? integrate(before, after.end + 1.0, rate, scale) : b;
+        a = newStart;
+        b = newEnd;
+    } else {
+        if (endMoved) {
+            a = b + integrate(before, after.end + 1.0, rate, scale) - a;
+        }
+        if (startMoved) {
+            b = integrate(before, after.start, rate, scale) + b - a;
+        }
+    }
+    RangeChange change;
+    if (kind == 4 || kind == 5) {
+        const std::int32_t section = kind == 4 ? 0 : after.getSectionCount() - 1;
+        const double s = std::fabs(speedItem->getPointValueDouble(section) / 100.0);
+        const double over = kind == 4 ? -a : b - totalTime;
+        if (s > 0.0999999 && over > 0.0) {
+            change.trimFrames = static_cast<std::int32_t>(std::round(over / s * rate / scale));
+        }
+    }
+    change.start = std::clamp(a, 0.0, totalTime);
+    change.end = std::clamp(b, change.start, std::max(totalTime, change.start));
+    return change;
 }
 
 double InputMovieEffect::wrapLoop(double time, std::pair<double, double> range) const

@@ -3,8 +3,13 @@
 #include "effect/item/EffectItemTimeRangeConverter.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
+
+namespace Edit {
+struct ObjectFrameSection;
+}  // namespace Edit
 
 namespace Render {
 class RenderVideoTargetObject;
@@ -57,6 +62,26 @@ public:
     static std::wstring mediaInfoText(const std::wstring& path, const InputFileInfo* file);
     // The image tooltip; fileCount below 0 for a still image.
     static std::wstring imageInfoText(const std::wstring& path, const InputFileInfo* file, std::int32_t fileCount);
+
+    // What a resize or split of the object does to the play position: the new
+    // point 0 (a) and, under "再生範囲", point 1 (b), and how many frames the moved
+    // section loses where it would run past the source.
+    struct RangeChange {
+        double start = 0.0;
+        double end = 0.0;
+        std::int32_t trimFrames = 0;
+    };
+    // kind 3 split, 4 left edge, 5 right edge; before is the layout the position
+    // was set for. Nothing when the position cannot follow (see the conditions).
+    std::optional<RangeChange> planRangeChange(std::int32_t kind, const Edit::ObjectFrameSection& before,
+                                               const Edit::ObjectFrameSection& after, std::int32_t rate,
+                                               std::int32_t scale, bool fixedMovieTimeRange);
+    // The object length in scene frames that plays the whole range once; nothing
+    // while the speed moves, the loop is on or the speed is under 10 %.
+    std::optional<std::int32_t> getFitLength(std::int32_t rate, std::int32_t scale) const;
+    // The source time at a frame, integrating the speed over a layout of the object.
+    double integrate(const Edit::ObjectFrameSection& layout, double frame, std::int32_t rate,
+                     std::int32_t scale) const;
 
     static const OperationTable operationTable;
 

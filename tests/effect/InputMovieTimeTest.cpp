@@ -248,6 +248,113 @@ TEST_F(InputMovieTimeTest, MediaInformationIsReadOncePerCacheGeneration)
     EXPECT_EQ(audio->hasVideo, 1);
 }
 
+Edit::ObjectFrameSection layout(std::int32_t start, std::int32_t end)
+{
+    Edit::ObjectFrameSection frames;
+    frames.start = start;
+    frames.end = end;
+    return frames;
+}
+
+TEST_F(InputMovieTimeTest, EdgesMoveThePlayPositionWithThem)
+{
+    Effect::MediaCacheGeneration::reset();
+    movie->infoGeneration = Effect::MediaCacheGeneration::current();
+    movie->hasVideo = 1;
+    const auto plan = [&](std::int32_t kind, Edit::ObjectFrameSection before, Edit::ObjectFrameSection after,
+                          bool fixed = false) { return movie->planRangeChange(kind, before, after, 30, 1, fixed); };
+
+    // The left edge 15 frames right: point 0 moves on by half a second.
+    setPoints(movie->position, L"移動無し", {2.0});
+    auto change = plan(4, layout(100, 399), layout(115, 399));
+    ASSERT_TRUE(change);
+    EXPECT_DOUBLE_EQ(change->start, 2.5);
+    EXPECT_EQ(change->trimFrames, 0);
+    // Past the file's start: the object loses the frames before source time 0.
+    setPoints(movie->position, L"移動無し", {0.5});
+    change = plan(4, layout(100, 399), layout(70, 399));
+    ASSERT_TRUE(change);
+    EXPECT_DOUBLE_EQ(change->start, 0.0);
+    EXPECT_EQ(change->trimFrames, 15);
+    // Past the file's end on the right: 4 s too long at full speed.
+    setPoints(movie->position, L"移動無し", {2.0});
+    change = plan(5, layout(100, 399), layout(100, 459));
+    ASSERT_TRUE(change);
+    EXPECT_EQ(change->trimFrames, 120);
+    // Under 10 % nothing is trimmed, though 2 s run past the end here.
+    setPoints(movie->speed, L"移動無し", {5.0});
+    change = plan(5, layout(100, 399), layout(100, 6099));
+    ASSERT_TRUE(change);
+    EXPECT_EQ(change->trimFrames, 0);
+    setPoints(movie->speed, L"移動無し", {100.0});
+
+    // A split under "再生範囲": the right part starts where the left part ends.
+    setPoints(movie->position, L"再生範囲", {2.0, 0.0});
+    change = plan(3, layout(100, 399), layout(200, 399));
+    ASSERT_TRUE(change);
+    EXPECT_NEAR(change->start, 2.0 + 100.0 / 30.0, 1e-12);
+    EXPECT_DOUBLE_EQ(change->end, 10.0);
+    change = plan(3, layout(100, 399), layout(100, 199));
+    ASSERT_TRUE(change);
+    EXPECT_DOUBLE_EQ(change->start, 2.0);
+    EXPECT_NEAR(change->end, 2.0 + 100.0 / 30.0, 1e-12);
+    // Dragging keeps a fixed play range when the edit setting says so; splits still follow.
+    EXPECT_FALSE(plan(4, layout(100, 399), layout(115, 399), true));
+    EXPECT_FALSE(plan(5, layout(100, 399), layout(100, 300), true));
+    EXPECT_TRUE(plan(3, layout(100, 399), layout(200, 399), true));
+
+    // Reverse play keeps its range's far end.
+    setPoints(movie->position, L"再生範囲", {2.0, 4.0});
+    setPoints(movie->speed, L"移動無し", {-100.0});
+    change = plan(5, layout(100, 159), layout(100, 129));
+    ASSERT_TRUE(change);
+    EXPECT_DOUBLE_EQ(change->start, 3.0);
+    EXPECT_DOUBLE_EQ(change->end, 4.0);
+    change = plan(4, layout(100, 159), layout(130, 159));
+    ASSERT_TRUE(change);
+    EXPECT_DOUBLE_EQ(change->start, 2.0);
+    EXPECT_DOUBLE_EQ(change->end, 3.0);
+
+    // Cases where the position cannot follow.
+    setPoints(movie->position, L"移動無し", {2.0});
+    EXPECT_FALSE(plan(4, layout(100, 399), layout(115, 399)));
+    setPoints(movie->speed, L"直線移動", {100.0, -100.0});
+    setPoints(movie->position, L"再生範囲", {2.0, 4.0});
+    EXPECT_FALSE(plan(4, layout(100, 399), layout(115, 399)));
+    setPoints(movie->speed, L"移動無し", {100.0});
+    movie->loop.value = true;
+    EXPECT_FALSE(plan(4, layout(100, 399), layout(115, 399)));
+    movie->loop.value = false;
+    setPoints(movie->position, L"直線移動", {2.0, 4.0});
+    EXPECT_FALSE(plan(4, layout(100, 399), layout(115, 399)));
+    setPoints(movie->position, L"再生範囲", {2.0, 4.0});
+    movie->hasVideo = 0;
+    EXPECT_FALSE(plan(4, layout(100, 399), layout(115, 399)));
+}
+
+TEST_F(InputMovieTimeTest, ChosenFilesFitTheObjectToTheirLength)
+{
+    setPoints(movie->position, L"再生範囲", {0.0, 0.0});
+    EXPECT_EQ(movie->getFitLength(30, 1), 300);
+    EXPECT_EQ(movie->getFitLength(30000, 1001), 299);
+    setPoints(movie->speed, L"移動無し", {50.0});
+    EXPECT_EQ(movie->getFitLength(30, 1), 600);
+    setPoints(movie->speed, L"移動無し", {-100.0});
+    EXPECT_EQ(movie->getFitLength(30, 1), 300);
+    setPoints(movie->speed, L"移動無し", {5.0});
+    EXPECT_EQ(movie->getFitLength(30, 1), std::nullopt);
+    setPoints(movie->speed, L"移動無し", {100.0});
+    movie->loop.value = true;
+    EXPECT_EQ(movie->getFitLength(30, 1), std::nullopt);
+    movie->loop.value = false;
+    setPoints(movie->speed, L"直線移動", {100.0, 200.0});
+    EXPECT_EQ(movie->getFitLength(30, 1), std::nullopt);
+    // A source shorter than a frame still gets one.
+    setPoints(movie->speed, L"移動無し", {100.0});
+    movie->totalTime = 0.01;
+    EXPECT_EQ(movie->getFitLength(30, 1), 1);
+}
+
 TEST(InputMovieInfoTextTest, TooltipsListTheStreamsInTheirOrder)
 {
     Effect::InputFileInfo movie;
