@@ -16,6 +16,7 @@
 #include "effect/movement/MovementBase.h"
 #include "project/FrameRatePreset.h"
 #include "project/Object.h"
+#include "project/ProjectHooks.h"
 #include "project/Scene.h"
 #include "render/RenderVideoTargetObject.h"
 
@@ -282,6 +283,21 @@ double InputMovieEffect::getAudioTime(const Render::RenderVideoTargetObject& vie
         return totalTime + 1.0;
     }
     return time;
+}
+
+bool InputMovieEffect::onFileChanged()
+{
+    infoGeneration = 0;
+    if (fileItem == nullptr || fileItem->path.empty()) {
+        return false;
+    }
+    if (!updateMediaInfo()) {
+        fileItem->path.clear();
+        infoGeneration = 0;
+        Edit::postStatusMessage(L"このファイルには対応していません");
+        return false;
+    }
+    return true;
 }
 
 std::wstring InputMovieEffect::mediaInfoText(const std::wstring& path, const InputFileInfo* file)

@@ -83,6 +83,10 @@ public:
     double integrate(const Edit::ObjectFrameSection& layout, double frame, std::int32_t rate,
                      std::int32_t scale) const;
 
+    // After the file item changed: false for an empty path; a file that no
+    // reader takes is cleared from the item and the footer says so.
+    bool onFileChanged();
+
     static const OperationTable operationTable;
 
     double totalTime = 0.0;

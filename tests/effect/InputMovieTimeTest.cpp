@@ -4,6 +4,7 @@
 #include "effect/object/AudioLoad.h"
 #include "effect/object/MediaCacheGeneration.h"
 #include "effect/object/MovieLoad.h"
+#include "project/ProjectHooks.h"
 #include "project/Object.h"
 #include "project/Scene.h"
 #include "render/RenderVideoTargetObject.h"
@@ -246,6 +247,37 @@ TEST_F(InputMovieTimeTest, MediaInformationIsReadOncePerCacheGeneration)
     audio->infoGeneration = 0;
     EXPECT_FALSE(audio->updateMediaInfo());
     EXPECT_EQ(audio->hasVideo, 1);
+}
+
+TEST_F(InputMovieTimeTest, AFileNoReaderTakesIsClearedWithAFooterNote)
+{
+    System::ScopedHooks<Effect::EffectHooks> effects(Effect::effectHooks(), Effect::effectHooks());
+    System::ScopedHooks<Edit::ProjectHooks> project(Edit::projectHooks());
+    std::vector<std::wstring> footer;
+    project->postStatusMessage = [&](const std::wstring& text) { footer.push_back(text); };
+    std::vector<std::wstring> asked;
+    std::optional<Effect::InputFileInfo> answer;
+    effects->getInputFile = [&](const std::wstring& path, int) {
+        asked.push_back(path);
+        return answer;
+    };
+
+    movie->file.path = L"";
+    EXPECT_FALSE(movie->onFileChanged());
+    EXPECT_TRUE(asked.empty());
+
+    movie->file.path = L"/m/notes.txt";
+    EXPECT_FALSE(movie->onFileChanged());
+    EXPECT_EQ(asked, std::vector<std::wstring>{L"/m/notes.txt"});
+    EXPECT_EQ(movie->file.path, L"");
+    EXPECT_EQ(footer, std::vector<std::wstring>{L"このファイルには対応していません"});
+
+    // A readable file stays, even right after a failed one (the information is read again).
+    answer = twoTrackFile();
+    movie->file.path = L"/m/clip.avi";
+    EXPECT_TRUE(movie->onFileChanged());
+    EXPECT_EQ(movie->file.path, L"/m/clip.avi");
+    EXPECT_EQ(footer.size(), 1u);
 }
 
 Edit::ObjectFrameSection layout(std::int32_t start, std::int32_t end)
