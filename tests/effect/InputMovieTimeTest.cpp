@@ -2,6 +2,7 @@
 
 #include "core/ScopedHooks.h"
 #include "effect/object/AudioLoad.h"
+#include "effect/object/ImageLoad.h"
 #include "effect/object/MediaCacheGeneration.h"
 #include "effect/object/MovieLoad.h"
 #include "project/ProjectHooks.h"
@@ -9,6 +10,8 @@
 #include "project/Scene.h"
 #include "render/RenderVideoTargetObject.h"
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -278,6 +281,37 @@ TEST_F(InputMovieTimeTest, AFileNoReaderTakesIsClearedWithAFooterNote)
     EXPECT_TRUE(movie->onFileChanged());
     EXPECT_EQ(movie->file.path, L"/m/clip.avi");
     EXPECT_EQ(footer.size(), 1u);
+}
+
+TEST_F(InputMovieTimeTest, ASequenceLastsOneSceneFramePerNumber)
+{
+    const auto folder = root / "frames";
+    std::filesystem::create_directories(folder);
+    for (const char* file : {"img0003.png", "img0005.png", "img0006.png", "img0007.png", "img0009.png", "img0010.png",
+                             "b01.png", "b02.png"}) {
+        std::ofstream(folder / file) << "x";
+    }
+    auto created = ServiceHolder::getInstance()->createEffect(L"画像ファイル");
+    auto* image = dynamic_cast<Effect::ImageLoad*>(created.get());
+    ASSERT_NE(image, nullptr);
+    image->file.path = System::utf8ToWide((folder / "img0005.png").string());
+    // A still image has no time line.
+    EXPECT_FALSE(image->readSequence(30, 1));
+    image->sequence.value = true;
+    ASSERT_TRUE(image->readSequence(30, 1));
+    EXPECT_EQ(image->firstIndex, 5);
+    EXPECT_EQ(image->lastIndex, 10);
+    EXPECT_DOUBLE_EQ(image->frameRate, 30.0);
+    EXPECT_DOUBLE_EQ(image->totalTime, 6.0 / 30.0);
+    setPoints(image->index, L"再生範囲", {0.0, 0.0});
+    EXPECT_EQ(image->getFitLength(30, 1), 6);
+
+    // Another first file (as undo may put back) is scanned again.
+    image->file.path = System::utf8ToWide((folder / "b01.png").string());
+    ASSERT_TRUE(image->readSequence(25, 1));
+    EXPECT_EQ(image->firstIndex, 1);
+    EXPECT_EQ(image->lastIndex, 2);
+    EXPECT_DOUBLE_EQ(image->totalTime, 2.0 / 25.0);
 }
 
 Edit::ObjectFrameSection layout(std::int32_t start, std::int32_t end)
