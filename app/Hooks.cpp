@@ -25,6 +25,7 @@
 #include "platform/ui/WaitHandles.h"
 #include "plugin/FilterPluginEffect.h"
 #include "plugin/FilterPluginService.h"
+#include "plugin/InputPlugin.h"
 #include "plugin/InputService.h"
 #include "plugin/ModuleService.h"
 #include "command/EditCommand.h"
@@ -357,8 +358,25 @@ void fillEffectHooks(Effect::EffectHooks& hooks)
         if (!file) {
             return std::nullopt;
         }
-        return Effect::InputFileInfo{(file->flags & Plugin::InputFile::HasVideo) != 0,
-                                     (file->flags & Plugin::InputFile::HasAudio) != 0, file->frameCount};
+        Effect::InputFileInfo info;
+        info.video = (file->flags & Plugin::InputFile::HasVideo) != 0;
+        info.audio = (file->flags & Plugin::InputFile::HasAudio) != 0;
+        info.videoFrameCount = file->frameCount;
+        info.multiTrack = (file->flags & Plugin::InputFile::MultiTrack) != 0;
+        info.pixelFormat = file->pixelFormat;
+        info.rate = file->rate;
+        info.scale = file->scale;
+        info.videoTrackCount = file->videoTrackCount;
+        info.audioSampleCount = file->audioSampleCount;
+        info.sampleRate = file->sampleRate;
+        info.audioTrackCount = file->audioTrackCount;
+        info.width = file->width;
+        info.height = file->height;
+        info.channelCount = file->channelCount;
+        info.audioFormatTag = file->audioFormatTag;
+        info.bitsPerSample = file->bitsPerSample;
+        info.readerName = file->plugin ? file->plugin->name : std::wstring();
+        return info;
     };
     hooks.readInputVideo = [](const std::wstring& path, std::int32_t frame) -> std::shared_ptr<Media::ImageBuffer> {
         auto* input = find<Plugin::InputService>();

@@ -42,6 +42,23 @@ struct InputFileInfo {
     bool video = false;
     bool audio = false;
     std::int32_t videoFrameCount = 0;
+    bool multiTrack = false;
+    // The reader's pixel format as a DXGI number (107 YUY2, 13 ZR48).
+    std::int32_t pixelFormat = 0;
+    std::int32_t rate = 0;
+    std::int32_t scale = 0;
+    std::int32_t videoTrackCount = 0;
+    std::int64_t audioSampleCount = 0;
+    std::int32_t sampleRate = 0;
+    std::int32_t audioTrackCount = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::int32_t channelCount = 0;
+    // 1 integer PCM, 3 float.
+    std::int32_t audioFormatTag = 0;
+    std::int32_t bitsPerSample = 0;
+    // The name of the reader that opened the file.
+    std::wstring readerName;
 };
 
 // Input stream kinds.

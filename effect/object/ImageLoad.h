@@ -4,6 +4,7 @@
 #include "effect/item/EffectItemCheck.h"
 #include "effect/item/EffectItemFile.h"
 #include "effect/item/EffectItemNumber.h"
+#include "effect/object/ImageSequence.h"
 #include "effect/object/InputMovieEffect.h"
 
 namespace Effect {
@@ -22,6 +23,12 @@ public:
     InputMovieEffect* getInputMovieEffect() override;
     void updateItemVisibility() override;
     std::shared_ptr<EffectBase> create() override;
+    // A sequence plays one file per frame of the current scene.
+    bool updateMediaInfo() override;
+    // The sequence's information for a scene rate; false while the sequence is off or has no numbered file.
+    bool readSequence(std::int32_t rate, std::int32_t scale);
+
+    ImageSequence imageSequence;
 
     // The input service's image extensions come with the input service.
     EffectItemFile file{items, L"ファイル", L"", L""};

@@ -3,7 +3,17 @@
 #include "effect/item/EffectItemTimeRangeConverter.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
+
+namespace Edit {
+struct ObjectFrameSection;
+}  // namespace Edit
+
+namespace Render {
+class RenderVideoTargetObject;
+}  // namespace Render
 
 namespace Effect {
 
@@ -12,6 +22,7 @@ class EffectItemCheck;
 class EffectItemFile;
 class EffectItemNumber;
 class OperationTable;
+struct InputFileInfo;
 
 // The time line of an input whose picture or sound follows its own source:
 // the items it drives and the media information read for them.
@@ -32,6 +43,50 @@ public:
     // or the effect's translated name while no file is set.
     static std::wstring getFileDisplayName(EffectBase& effect, const std::wstring& path);
 
+    // Point n of the position in seconds; a frame number of a sequence counts from firstIndex.
+    double getPointTime(std::int32_t n) const;
+    // [start, end] of the source that plays: the play range under "再生範囲", else the whole source.
+    std::pair<double, double> getTimeRange() const;
+    // The source time for the frame being rendered, before looping and reverse play.
+    double getPlayTime(const Render::RenderVideoTargetObject& view) const;
+    double wrapLoop(double time, std::pair<double, double> range) const;
+    double getVideoTime(const Render::RenderVideoTargetObject& view) const;
+    // Past the range gives totalTime + 1: no sound.
+    double getAudioTime(const Render::RenderVideoTargetObject& view) const;
+    // Whether the position is integrated from the speed ("移動無し" or "再生範囲").
+    bool playsBySpeed() const;
+    bool playsReversed() const;
+
+    // The media tooltip: the path, its length, then what the picture and sound
+    // streams hold and the reader; the path alone when no reader opens the file.
+    static std::wstring mediaInfoText(const std::wstring& path, const InputFileInfo* file);
+    // The image tooltip; fileCount below 0 for a still image.
+    static std::wstring imageInfoText(const std::wstring& path, const InputFileInfo* file, std::int32_t fileCount);
+
+    // What a resize or split of the object does to the play position: the new
+    // point 0 (a) and, under "再生範囲", point 1 (b), and how many frames the moved
+    // section loses where it would run past the source.
+    struct RangeChange {
+        double start = 0.0;
+        double end = 0.0;
+        std::int32_t trimFrames = 0;
+    };
+    // kind 3 split, 4 left edge, 5 right edge; before is the layout the position
+    // was set for. Nothing when the position cannot follow (see the conditions).
+    std::optional<RangeChange> planRangeChange(std::int32_t kind, const Edit::ObjectFrameSection& before,
+                                               const Edit::ObjectFrameSection& after, std::int32_t rate,
+                                               std::int32_t scale, bool fixedMovieTimeRange);
+    // The object length in scene frames that plays the whole range once; nothing
+    // while the speed moves, the loop is on or the speed is under 10 %.
+    std::optional<std::int32_t> getFitLength(std::int32_t rate, std::int32_t scale) const;
+    // The source time at a frame, integrating the speed over a layout of the object.
+    double integrate(const Edit::ObjectFrameSection& layout, double frame, std::int32_t rate,
+                     std::int32_t scale) const;
+
+    // After the file item changed: false for an empty path; a file that no
+    // reader takes is cleared from the item and the footer says so.
+    bool onFileChanged();
+
     static const OperationTable operationTable;
 
     double totalTime = 0.0;
@@ -51,6 +106,8 @@ public:
     EffectItemCheck* loopItem = nullptr;
     // The stream the information is read for: 1 picture, 2 sound.
     std::int32_t infoMedia = 0;
+    // Of a sound source; reverse play of a source without frames steps back one sample.
+    double sampleRate = 0.0;
 
 protected:
     // Called last by each input's constructor. The position starts under

@@ -50,24 +50,8 @@ write_store "[Window]" "x=0" "y=0" "w=1280" "h=720" "[Logger]" "FileLogLevel=1"
 start_editor preview "$project"
 wait_main
 
-# The preview's default place is the middle of the top band.
-xdotool mousemove --window "$main_window" 640 240 click 3 || fail "xdotool could not right-click"
-menu=""
-for _ in $(seq 1 100); do
-  menu=$(xdotool search --onlyvisible --class quelmo2 2>/dev/null | grep -vx "$main_window" | head -n1)
-  [ -n "$menu" ] && break
-  sleep 0.1
-done
-[ -n "$menu" ] || fail "no context menu shown"
-# The first item lies just below and right of the pointer.
-xdotool mousemove_relative 30 10 click 1 || fail "xdotool could not choose the item"
-
 got="$QV_TEST_TMP/clipboard.png"
-for _ in $(seq 1 200); do
-  xclip -selection clipboard -t image/png -o >"$got" 2>/dev/null && [ -s "$got" ] && break
-  sleep 0.1
-done
-[ -s "$got" ] || fail "no image on the clipboard"
+copy_preview_frame "$got"
 expected="$QV_TEST_TMP/expected.png"
 convert -size 320x240 xc:'#3366cc' "$expected" || fail "convert could not make the reference"
 difference=$(compare -metric AE "$got" "$expected" null: 2>&1)

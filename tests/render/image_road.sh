@@ -75,24 +75,8 @@ write_store "[Window]" "x=0" "y=0" "w=1280" "h=720" "[Logger]" "FileLogLevel=1"
 start_editor road "$project"
 wait_main
 
-# The preview's default place is the middle of the top band.
-xdotool mousemove --window "$main_window" 640 240 click 3 || fail "xdotool could not right-click"
-menu=""
-for _ in $(seq 1 100); do
-  menu=$(xdotool search --onlyvisible --class quelmo2 2>/dev/null | grep -vx "$main_window" | head -n1)
-  [ -n "$menu" ] && break
-  sleep 0.1
-done
-[ -n "$menu" ] || fail "no context menu shown"
-# "クリップボードにイメージをコピー", the first item, lies just below and right of the pointer.
-xdotool mousemove_relative 30 10 click 1 || fail "xdotool could not choose the item"
-
 got="$QV_TEST_TMP/clipboard.png"
-for _ in $(seq 1 200); do
-  xclip -selection clipboard -t image/png -o >"$got" 2>/dev/null && [ -s "$got" ] && break
-  sleep 0.1
-done
-[ -s "$got" ] || fail "no image on the clipboard"
+copy_preview_frame "$got"
 difference=$(compare -metric AE -fuzz 2% "$got" "$reference/reference.png" null: 2>&1)
 case "$difference" in
   ''|*[!0-9]*) fail "compare failed: $difference ($(identify "$got"))" ;;
