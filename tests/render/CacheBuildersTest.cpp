@@ -82,7 +82,7 @@ TEST_F(CacheBuildersTest, WaveformLoaderStopsAndCacheStaysUsable)
     EXPECT_EQ(waveforms.getLimitBytes(), 64LL * 1024 * 1024);
 }
 
-TEST_F(CacheBuildersTest, IniFileCacheSharesTablesAndNeverGivesNull)
+TEST_F(CacheBuildersTest, IniFileCacheSharesTablesAndGivesEmptyForAFileThatDoesNotLoad)
 {
     Cache::IniFileCache cache;
     const std::string dir = std::getenv("QV_TEST_TMP");
@@ -95,9 +95,10 @@ TEST_F(CacheBuildersTest, IniFileCacheSharesTablesAndNeverGivesNull)
     EXPECT_EQ(first, second);
     EXPECT_TRUE(first->hasSection("preset"));
 
-    auto missing = cache.getIniFile(L"/no/such/folder/preset.ini");
-    ASSERT_NE(missing, nullptr);
-    EXPECT_FALSE(missing->hasSection("preset"));
+    EXPECT_EQ(cache.getIniFile(L"/no/such/folder/preset.ini"), nullptr);
+    // A given name keys the entry instead of the path.
+    EXPECT_NE(cache.getIniFile(wide, L"other"), first);
+    EXPECT_EQ(cache.getIniFile(L"/elsewhere.ini", L"other"), cache.getIniFile(wide, L"other"));
 }
 
 }  // namespace
