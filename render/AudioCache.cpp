@@ -37,8 +37,11 @@ public:
     // False when the block holding the position cannot be obtained.
     bool valid()
     {
-        while (block_ && position_ >= block_->sampleCount) {
-            position_ -= block_->sampleCount;
+        if (position_ < end_) {
+            return true;
+        }
+        while (block_ && position_ >= end_) {
+            position_ -= end_;
             ++blockIndex_;
             load();
         }
@@ -55,6 +58,7 @@ private:
         if (block_ && block_->sampleCount <= 0) {
             block_.reset();
         }
+        end_ = block_ ? block_->sampleCount : 0;
         if (block_) {
             left_ = block_->getChannelData(0);
             right_ = block_->getChannelData(1);
@@ -65,6 +69,7 @@ private:
     std::shared_ptr<Media::AudioBlockBuffer> block_;
     std::int64_t blockIndex_;
     std::int64_t position_;
+    std::int64_t end_ = 0;
     const float* left_ = nullptr;
     const float* right_ = nullptr;
 };
@@ -106,10 +111,10 @@ void AudioCache::resample(Media::AudioBuffer& output, std::int32_t count, const 
                           std::int64_t targetRate, std::int64_t sourceRate, const BlockSource& blocks)
 {
     output.resize(count, 2);
-    output.clear();
     const std::int64_t g = start.effectiveRate;
     const std::int64_t t = targetRate;
     if (g <= 0 || t <= 0 || sourceRate <= 0 || count <= 0) {
+        output.clear();
         return;
     }
     float* outLeft = output.getChannelData(0);
@@ -178,6 +183,7 @@ void AudioCache::resample(Media::AudioBuffer& output, std::int32_t count, const 
     if (start.reverse) {
         reverseFirst(output, i);
     }
+    output.clearFrom(static_cast<std::uint32_t>(i));
 }
 
 AudioCache::AudioCache()

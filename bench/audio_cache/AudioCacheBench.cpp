@@ -5,8 +5,6 @@
 #include <memory>
 #include <vector>
 
-#include "core/SettingService.h"
-#include "core/Singleton.h"
 #include "media/AudioBuffer.h"
 #include "render/AudioCache.h"
 #include "render/MediaCacheHooks.h"
@@ -47,7 +45,6 @@ struct Fixture {
         }
         resident = makeBlock(1);
     }
-    System::Singleton<Setting::SettingService> settings;
     std::unique_ptr<Cache::AudioCache> cache;
     std::shared_ptr<Media::AudioBlockBuffer> resident;
 };
