@@ -63,3 +63,54 @@ TEST(WaveformBufferTest, EmptySlicesNullBlocksAndIndexesPastTheEnd)
 }
 
 }  // namespace
+
+#include "core/SettingService.h"
+#include "core/Singleton.h"
+#include "render/AudioCache.h"
+#include "render/MediaCacheHooks.h"
+#include "render/WaveformCache.h"
+
+namespace {
+
+class WaveformCacheTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved = Cache::mediaCacheHooks();
+        auto& hooks = Cache::mediaCacheHooks();
+        hooks.getAudioInfo = [](const std::wstring&, std::int32_t& rate, std::int64_t& count) {
+            rate = 1000;
+            count = 2500;
+            return true;
+        };
+        hooks.readAudio = [](const std::wstring&, std::int32_t) { return constantBlock(0.5f, 1000, 1); };
+        hooks.isPlaying = [this] { return playing; };
+        hooks.postMainWindowCommand = [this](std::intptr_t parameter) { posted.push_back(parameter); };
+    }
+    void TearDown() override { Cache::mediaCacheHooks() = saved; }
+
+    System::Singleton<Setting::SettingService> settings;
+    Cache::MediaCacheHooks saved;
+    bool playing = false;
+    std::vector<std::intptr_t> posted;
+};
+
+TEST_F(WaveformCacheTest, BuildWhilePlayingStoresNothingOtherwiseStoresAndPostsFour)
+{
+    Cache::AudioCache audio;
+    Cache::WaveformCache waveforms(&audio);
+    playing = true;
+    waveforms.build(L"a.wav");
+    EXPECT_EQ(waveforms.getStore().getCount(), 0u);
+    EXPECT_TRUE(posted.empty());
+    playing = false;
+    waveforms.build(L"a.wav");
+    const auto waveform = waveforms.getStore().find({L"a.wav", 0});
+    ASSERT_TRUE(waveform);
+    EXPECT_EQ(waveform->data.size, 768u);
+    EXPECT_EQ(waveforms.getStore().getTotal(), 768u);
+    EXPECT_EQ(waveform->data.data[1], 192);
+    EXPECT_EQ(posted, std::vector<std::intptr_t>{4});
+}
+
+}  // namespace
