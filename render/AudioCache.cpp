@@ -186,13 +186,7 @@ void AudioCache::resample(Media::AudioBuffer& output, std::int32_t count, const 
     output.clearFrom(static_cast<std::uint32_t>(i));
 }
 
-AudioCache::AudioCache()
-    : PreLoadCache("AudioCacheSize", 64, true),
-      store_([this](std::function<void()> task) { getLoader()->addTask(0, std::move(task)); })
-{
-    onLimitChanged(static_cast<std::uint64_t>(getLimitBytes()));
-    getLoader()->slots.setMax(kQueueLimit);
-}
+AudioCache::AudioCache() : StoredPreLoadCache("AudioCacheSize", 64, kQueueLimit) {}
 
 AudioCache::~AudioCache()
 {

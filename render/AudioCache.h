@@ -32,10 +32,11 @@ struct AudioReadStart {
 // The effective rate and the start of a read; sourceRate must not be 0.
 AudioReadStart computeAudioReadStart(std::int32_t sourceRate, AudioPosition position, double offset, double speed);
 
+using AudioStore = System::PreLoadStore<AudioCacheKey, Media::AudioBlockBuffer, MediaCacheKeyHash>;
+
 // One-second blocks of decoded audio, limited by "AudioCacheSize" of the "Cache" section.
-class AudioCache : public System::PreLoadCache {
+class AudioCache : public System::StoredPreLoadCache<AudioStore> {
 public:
-    using Store = System::PreLoadStore<AudioCacheKey, Media::AudioBlockBuffer, MediaCacheKeyHash>;
     // Block source of `resample`: the block or empty.
     using BlockSource = std::function<std::shared_ptr<Media::AudioBlockBuffer>(std::int64_t block)>;
 
@@ -56,18 +57,10 @@ public:
     static void resample(Media::AudioBuffer& output, std::int32_t count, const AudioReadStart& start,
                          std::int64_t targetRate, std::int64_t sourceRate, const BlockSource& blocks);
 
-    Store& getStore() { return store_; }
-
-protected:
-    void onLimitChanged(std::uint64_t limitBytes) override { store_.setLimit(limitBytes); }
-    void onStop() override { store_.stop(); }
-    void onClear() override { store_.clear(); }
-
 private:
     Store::Loader makeBlockLoader(const std::wstring& name, std::int32_t block);
     std::int32_t sourceRate(const std::wstring& name);
 
-    Store store_;
 };
 
 }  // namespace Cache

@@ -31,13 +31,7 @@ std::int32_t fileFrame(const std::wstring& name, double time)
 
 }  // namespace
 
-ImageCache::ImageCache()
-    : PreLoadCache("ImageCacheSize", 768, true),
-      store_([this](std::function<void()> task) { getLoader()->addTask(0, std::move(task)); })
-{
-    onLimitChanged(static_cast<std::uint64_t>(getLimitBytes()));
-    getLoader()->slots.setMax(kQueueLimit);
-}
+ImageCache::ImageCache() : StoredPreLoadCache("ImageCacheSize", 768, kQueueLimit) {}
 
 ImageCache::~ImageCache()
 {

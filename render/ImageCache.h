@@ -12,12 +12,12 @@ class ImageBuffer;
 
 namespace Cache {
 
+using ImageStore = System::PreLoadStore<ImageCacheKey, Media::ImageBuffer, MediaCacheKeyHash>;
+
 // Decoded still images, movie frames and rendered scene frames, limited by
 // "ImageCacheSize" of the "Cache" section.
-class ImageCache : public System::PreLoadCache {
+class ImageCache : public System::StoredPreLoadCache<ImageStore> {
 public:
-    using Store = System::PreLoadStore<ImageCacheKey, Media::ImageBuffer, MediaCacheKeyHash>;
-
     ImageCache();
     ~ImageCache() override;
 
@@ -30,19 +30,11 @@ public:
     // Drops every frame rendered from a scene.
     void removeSceneEntries();
 
-    Store& getStore() { return store_; }
-
-protected:
-    void onLimitChanged(std::uint64_t limitBytes) override { store_.setLimit(limitBytes); }
-    void onStop() override { store_.stop(); }
-    void onClear() override { store_.clear(); }
-
 private:
     Store::Loader makeFrameLoader(const std::wstring& name, std::int32_t frame);
     // The frame index of a scene name's time, or -1 when the scene is missing.
     static std::int32_t sceneFrame(const std::wstring& name, double time);
 
-    Store store_;
 };
 
 }  // namespace Cache

@@ -322,4 +322,35 @@ private:
     LruCache<K, V, Hash> store_;
 };
 
+// A loading cache over one store whose loads run on the cache's own loader
+// thread, at most `queueLimit` queued; `onQueued` runs as each load is queued.
+template <class StoreType>
+class StoredPreLoadCache : public PreLoadCache {
+public:
+    using Store = StoreType;
+
+    Store& getStore() { return store_; }
+
+protected:
+    StoredPreLoadCache(const char* sizeKey, std::int32_t defaultMegabytes, int queueLimit,
+                       std::function<void()> onQueued = {})
+        : PreLoadCache(sizeKey, defaultMegabytes, true),
+          store_([this, onQueued = std::move(onQueued)](std::function<void()> task) {
+              if (onQueued) {
+                  onQueued();
+              }
+              getLoader()->addTask(0, std::move(task));
+          })
+    {
+        store_.setLimit(static_cast<std::uint64_t>(getLimitBytes()));
+        getLoader()->slots.setMax(queueLimit);
+    }
+
+    void onLimitChanged(std::uint64_t limitBytes) override { store_.setLimit(limitBytes); }
+    void onStop() override { store_.stop(); }
+    void onClear() override { store_.clear(); }
+
+    Store store_;
+};
+
 }  // namespace System

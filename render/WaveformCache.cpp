@@ -17,15 +17,8 @@ constexpr std::intptr_t kWaveformReady = 4;
 }  // namespace
 
 WaveformCache::WaveformCache(AudioCache* audioCache)
-    : PreLoadCache("WaveformCacheSize", 64, true),
-      audioCache_(audioCache),
-      store_([this](std::function<void()> task) {
-          ++queued_;
-          getLoader()->addTask(0, std::move(task));
-      })
+    : StoredPreLoadCache("WaveformCacheSize", 64, kQueueLimit, [this] { ++queued_; }), audioCache_(audioCache)
 {
-    onLimitChanged(static_cast<std::uint64_t>(getLimitBytes()));
-    getLoader()->slots.setMax(kQueueLimit);
 }
 
 WaveformCache::~WaveformCache()

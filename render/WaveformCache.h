@@ -15,11 +15,11 @@ namespace Cache {
 
 class AudioCache;
 
-// Waveform summaries for the timeline, limited by "WaveformCacheSize" of the "Cache" section.
-class WaveformCache : public System::PreLoadCache {
-public:
-    using Store = System::PreLoadStore<WaveformCacheKey, Media::WaveformBuffer, MediaCacheKeyHash>;
+using WaveformStore = System::PreLoadStore<WaveformCacheKey, Media::WaveformBuffer, MediaCacheKeyHash>;
 
+// Waveform summaries for the timeline, limited by "WaveformCacheSize" of the "Cache" section.
+class WaveformCache : public System::StoredPreLoadCache<WaveformStore> {
+public:
     explicit WaveformCache(AudioCache* audioCache = nullptr);
     ~WaveformCache() override;
 
@@ -36,13 +36,6 @@ public:
     void build(const std::wstring& name);
     void clear() override;
 
-    Store& getStore() { return store_; }
-
-protected:
-    void onLimitChanged(std::uint64_t limitBytes) override { store_.setLimit(limitBytes); }
-    void onStop() override { store_.stop(); }
-    void onClear() override { store_.clear(); }
-
 private:
     bool mustAbandon() const;
 
@@ -50,7 +43,6 @@ private:
     std::atomic<bool> closing_{false};
     std::atomic<bool> cancel_{false};
     std::atomic<int> queued_{0};
-    Store store_;
 };
 
 }  // namespace Cache
