@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "window/WindowClient.h"
 
@@ -56,6 +57,18 @@ void swapRect(WindowClient& a, WindowClient& b)
 void scaleTowards(float& value, float anchor, float k)
 {
     value = anchor + (value - anchor) * k;
+}
+
+// The part of `length` that an extent `a` takes beside `b`; none while `b` is
+// empty, when `a` keeps the whole length.
+std::optional<float> sharePart(float a, float b, float length)
+{
+    a = std::max(a, 0.0f);
+    b = std::max(b, 0.0f);
+    if (b <= 0) {
+        return std::nullopt;
+    }
+    return length * a / (a + b);
 }
 
 }  // namespace
@@ -187,42 +200,30 @@ void DockState::areaLayout()
         const float regionWidth = region.right - region.left;
         const float regionHeight = region.bottom - region.top;
         switch (area) {
-        case AreaLeft: {
-            const float a = std::max(bounds.width(), 0.0f);
-            const float b = std::max(rest.width(), 0.0f);
-            if (b > 0) {
-                target.right = region.left + regionWidth * a / (a + b);
+        case AreaLeft:
+            if (const auto part = sharePart(bounds.width(), rest.width(), regionWidth)) {
+                target.right = region.left + *part;
             }
             region.left = target.right;
             break;
-        }
-        case AreaRight: {
-            const float a = std::max(bounds.width(), 0.0f);
-            const float b = std::max(rest.width(), 0.0f);
-            if (b > 0) {
-                target.left = region.right - regionWidth * a / (a + b);
+        case AreaRight:
+            if (const auto part = sharePart(bounds.width(), rest.width(), regionWidth)) {
+                target.left = region.right - *part;
             }
             region.right = target.left;
             break;
-        }
-        case AreaTop: {
-            const float a = std::max(bounds.height(), 0.0f);
-            const float b = std::max(rest.height(), 0.0f);
-            if (b > 0) {
-                target.bottom = region.top + regionHeight * a / (a + b);
+        case AreaTop:
+            if (const auto part = sharePart(bounds.height(), rest.height(), regionHeight)) {
+                target.bottom = region.top + *part;
             }
             region.top = target.bottom;
             break;
-        }
-        case AreaBottom: {
-            const float a = std::max(bounds.height(), 0.0f);
-            const float b = std::max(rest.height(), 0.0f);
-            if (b > 0) {
-                target.top = region.bottom - regionHeight * a / (a + b);
+        case AreaBottom:
+            if (const auto part = sharePart(bounds.height(), rest.height(), regionHeight)) {
+                target.top = region.bottom - *part;
             }
             region.bottom = target.top;
             break;
-        }
         default:
             break;
         }
