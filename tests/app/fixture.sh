@@ -229,3 +229,25 @@ copy_preview_frame() {
   done
   [ -s "$1" ] || fail "no image on the clipboard"
 }
+
+# small_scene_header: the project and scene sections of a 320 x 240 root scene
+# on a 3366cc background with the cursor at frame 0; object sections follow it.
+small_scene_header() {
+  cat <<'PROJECT'
+[project]
+version=2001000
+display.scene=0
+preview.scene=0
+[scene.0]
+scene=0
+name=Root
+video.width=320
+video.height=240
+video.rate=30
+video.scale=1
+video.background=3366cc
+audio.rate=44100
+cursor.frame=0
+cursor.layer=0
+PROJECT
+}

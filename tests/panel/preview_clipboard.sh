@@ -9,22 +9,9 @@ xwindow=$2
 . "$QV_SOURCE_DIR/tests/app/fixture.sh"
 
 project="$QV_TEST_TMP/bg.vnp2"
-crlf >"$project" <<'PROJECT'
-[project]
-version=2001000
-display.scene=0
-preview.scene=0
-[scene.0]
-scene=0
-name=Root
-video.width=320
-video.height=240
-video.rate=30
-video.scale=1
-video.background=3366cc
-audio.rate=44100
-cursor.frame=0
-cursor.layer=0
+{
+  small_scene_header
+  cat <<'PROJECT'
 [0]
 layer=0
 frame=0,99
@@ -45,6 +32,7 @@ Z=0.00
 透明度=0.00
 合成モード=通常
 PROJECT
+} | crlf >"$project"
 
 write_store "[Window]" "x=0" "y=0" "w=1280" "h=720" "[Logger]" "FileLogLevel=1"
 start_editor preview "$project"

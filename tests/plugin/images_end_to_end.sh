@@ -54,22 +54,9 @@ tga="$pictures/mapped.tga"
 [ "$(compare -metric AE "$bmp" "$pictures/bottom_up.bmp" null: 2>&1)" = "0" ] || fail "the top-down BMP lost its picture"
 
 project="$QV_TEST_TMP/images.vnp2"
-crlf >"$project" <<PROJECT
-[project]
-version=2001000
-display.scene=0
-preview.scene=0
-[scene.0]
-scene=0
-name=Root
-video.width=320
-video.height=240
-video.rate=30
-video.scale=1
-video.background=3366cc
-audio.rate=44100
-cursor.frame=0
-cursor.layer=0
+{
+  small_scene_header
+  cat <<PROJECT
 [0]
 layer=0
 frame=0,99
@@ -99,6 +86,7 @@ Z=0.00
 透明度=0.00
 合成モード=通常
 PROJECT
+} | crlf >"$project"
 
 # The objects' top left corners: the scene's middle (160, 120) plus X, Y, less half the picture.
 expected="$QV_TEST_TMP/expected.png"

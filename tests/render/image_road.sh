@@ -20,22 +20,9 @@ done
 outline=$(cat "$reference/outline.txt")
 
 project="$QV_TEST_TMP/road.vnp2"
-crlf >"$project" <<PROJECT
-[project]
-version=2001000
-display.scene=0
-preview.scene=0
-[scene.0]
-scene=0
-name=Root
-video.width=320
-video.height=240
-video.rate=30
-video.scale=1
-video.background=3366cc
-audio.rate=44100
-cursor.frame=0
-cursor.layer=0
+{
+  small_scene_header
+  cat <<PROJECT
 [0]
 layer=0
 frame=0,99
@@ -70,6 +57,7 @@ effect.name=透明度
 effect.name=ぼかし
 範囲=3
 PROJECT
+} | crlf >"$project"
 
 write_store "[Window]" "x=0" "y=0" "w=1280" "h=720" "[Logger]" "FileLogLevel=1"
 start_editor road "$project"
