@@ -37,12 +37,15 @@
 #include "render/IniFileCache.h"
 #include "render/MediaCacheHooks.h"
 #include "render/ModelCache.h"
+#include "render/MoviePlayer.h"
+#include "render/RenderHooks.h"
 #include "render/RenderService.h"
 #include "render/VramCache.h"
 #include "render/WaveformCache.h"
 #include "window/Clipboard.h"
 #include "window/LayoutHooks.h"
 #include "window/ModalWindowScope.h"
+#include "window/MouseCursor.h"
 #include "window/ToolTips.h"
 #include "window/WindowFooter.h"
 #include "window/WindowHooks.h"
@@ -102,6 +105,12 @@ void runCommand(Event::EventCommandType type, std::intptr_t, Event::CommandPaylo
     default:
         break;
     }
+}
+
+bool isPlaying()
+{
+    auto* render = find<Render::RenderService>();
+    return render && render->getPlayer().isPlaying();
 }
 
 Platform::Ui::Window* mainWindow()
@@ -189,9 +198,9 @@ void fillMediaHooks(Media::MediaHooks& hooks)
 void fillProjectHooks(Edit::ProjectHooks& hooks)
 {
     hooks.postStatusMessage = [](const std::wstring& text) { Dialog::postStatusMessage(L"%s", text.c_str()); };
-    hooks.stopPlayer = [](std::int32_t) {
+    hooks.stopPlayer = [](std::int32_t flag) {
         if (auto* render = find<Render::RenderService>()) {
-            render->stopPlayer();
+            render->getPlayer().stop(flag != 0);
         }
     };
     hooks.forgetSectionState = [] {
@@ -287,6 +296,38 @@ void fillProjectWindowHooks(Edit::ProjectHooks& hooks)
     hooks.postQuit = &Platform::Ui::quitEventLoop;
 }
 
+void fillRenderHooks(Render::RenderHooks& hooks)
+{
+    hooks.addWaitHandle = [](Sync::WaitHandle handle, std::function<void()> callback) {
+        if (auto* windows = find<Window::WindowService>()) {
+            windows->addWaitHandle(handle, std::move(callback));
+        }
+    };
+    hooks.removeWaitHandle = [](Sync::WaitHandle handle) {
+        if (auto* windows = find<Window::WindowService>()) {
+            windows->removeWaitHandle(handle);
+        }
+    };
+    hooks.setFooterStatus = [](const std::wstring& text, const std::optional<std::wstring>& extra, double progress) {
+        if (auto* windows = find<Window::WindowService>()) {
+            windows->getFooter().setStatus(text, extra, progress);
+        }
+    };
+    hooks.setPlayCursor = [](bool playing) {
+        auto* cursor = find<Window::MouseCursor>();
+        if (!cursor) {
+            return;
+        }
+        const auto shape = playing ? Window::CursorShape::AppStarting : Window::CursorShape::Arrow;
+        if (cursor->getCursor() != shape) {
+            cursor->setCursor(shape);
+            cursor->updateWindowCursor();
+        }
+    };
+    // The scene preview is a stand-in that shows no frame yet: there is nothing to move.
+    hooks.setScenePreviewFrame = [](std::int32_t, std::int32_t) {};
+}
+
 void fillProjectRenderHooks(Edit::ProjectHooks& hooks)
 {
     hooks.waitPreloadIdle = [] {
@@ -317,8 +358,8 @@ void fillProjectRenderHooks(Edit::ProjectHooks& hooks)
             audio->removeSceneEntries();
         }
     };
-    // Neither the player nor a file output exists yet: nothing plays, nothing is written.
-    hooks.isPlaying = [] { return false; };
+    hooks.isPlaying = &isPlaying;
+    // No file output exists yet: nothing is written.
     hooks.isOutputRunning = [] { return false; };
 }
 
@@ -452,8 +493,8 @@ void fillMediaCacheHooks(Cache::MediaCacheHooks& hooks)
         auto* caches = find<Cache::CacheService>();
         return caches ? caches->getAudioCache() : nullptr;
     };
-    // Neither the player nor a file output exists yet: nothing plays, nothing is written.
-    hooks.isPlaying = [] { return false; };
+    hooks.isPlaying = &isPlaying;
+    // No file output exists yet: nothing is written.
     hooks.isOutputRunning = [] { return false; };
     hooks.postMainWindowCommand = [](std::intptr_t parameter) {
         Event::postEventCommand(static_cast<Event::EventCommandType>(parameter), 0, nullptr);
@@ -469,6 +510,7 @@ void fillHooks()
     fillProjectDialogHooks(Edit::projectHooks());
     fillProjectWindowHooks(Edit::projectHooks());
     fillProjectRenderHooks(Edit::projectHooks());
+    fillRenderHooks(Render::renderHooks());
     fillEffectHooks(Effect::effectHooks());
     fillWindowHooks(Window::windowHooks());
     fillLayoutHooks(Window::layoutHooks());

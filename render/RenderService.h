@@ -4,6 +4,7 @@
 
 namespace Render {
 
+class MoviePlayer;
 class RenderAudioWorker;
 class RenderVideoWorker;
 
@@ -15,18 +16,19 @@ public:
     RenderService(const RenderService&) = delete;
     RenderService& operator=(const RenderService&) = delete;
 
-    // Drops the queued playback requests of both workers; the player itself
-    // is not built yet, so nothing else plays.
+    // What every edit calls first: the player stops where it is.
     void stopPlayer();
     // Stops every render thread; queued requests never call back afterwards.
     void stopWorkers();
 
     RenderVideoWorker& getVideoWorker() { return *video_; }
     RenderAudioWorker& getAudioWorker() { return *audio_; }
+    MoviePlayer& getPlayer() { return *player_; }
 
 private:
     std::unique_ptr<RenderVideoWorker> video_;
     std::unique_ptr<RenderAudioWorker> audio_;
+    std::unique_ptr<MoviePlayer> player_;
 };
 
 // Gives panels and effects the service as `Render`.

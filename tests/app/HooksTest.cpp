@@ -23,6 +23,7 @@
 #include "panel/property/EffectItemCheckControl.h"
 #include "panel/property/SettingComponent.h"
 #include "project/ProjectHooks.h"
+#include "render/RenderHooks.h"
 #include "window/WindowHooks.h"
 #include "QtApplication.h"
 
@@ -51,6 +52,7 @@ protected:
     System::ScopedHooks<Edit::ProjectHooks> project{Edit::projectHooks()};
     System::ScopedHooks<Effect::EffectHooks> effect{Effect::effectHooks()};
     System::ScopedHooks<Window::WindowHooks> window{Window::windowHooks()};
+    System::ScopedHooks<Render::RenderHooks> render{Render::renderHooks()};
 };
 
 TEST_F(HooksTest, TheProgramFillsEveryHookOfEveryFolder)
@@ -133,6 +135,14 @@ TEST_F(HooksTest, TheProgramFillsEveryHookOfEveryFolder)
         {"showExceptionText", bool(w.showExceptionText)},
         {"showError", bool(w.showError)},
     });
+    const Render::RenderHooks& r = *render;
+    expectAllFilled<Render::RenderHooks>({
+        {"addWaitHandle", bool(r.addWaitHandle)},
+        {"removeWaitHandle", bool(r.removeWaitHandle)},
+        {"setFooterStatus", bool(r.setFooterStatus)},
+        {"setPlayCursor", bool(r.setPlayCursor)},
+        {"setScenePreviewFrame", bool(r.setScenePreviewFrame)},
+    });
 }
 
 // A menu or key command's exception reaches the real error box under the
@@ -165,6 +175,10 @@ TEST_F(HooksTest, ServicesThatDoNotExistAnswerAsIfTheyHadNothingToOffer)
     EXPECT_FALSE(core->postCommand(Event::EventCommandType::WaveformReady, 0, nullptr));
     EXPECT_FALSE(core->sendCommand(Event::EventCommandType::SetClipboardImage, 0, nullptr));
     EXPECT_FALSE(project->showsObject());
+    EXPECT_FALSE(project->isPlaying());
+    project->stopPlayer(1);
+    render->addWaitHandle({-1, true}, [] {});
+    render->setPlayCursor(true);
     EXPECT_FALSE(effect->checkTrust(L"a.anm2", L"", 1));
     EXPECT_TRUE(effect->filterPlugins().empty());
     EXPECT_FALSE(effect->hasInputExtension(L"avi", Effect::InputStream::Video));

@@ -25,6 +25,7 @@
 #include "project/EditService.h"
 #include "project/Scene.h"
 #include "project/undo/UndoService.h"
+#include "media/XAudio2Service.h"
 #include "render/RenderService.h"
 #include "render/RenderVideoWorker.h"
 #include "window/MouseCursor.h"
@@ -145,6 +146,7 @@ protected:
     System::Singleton<Event::EventService> events;
     System::Singleton<Undo::UndoService> undo;
     System::Singleton<Edit::EditService> edit;
+    System::Singleton<Media::XAudio2Service> audio;
     System::Singleton<Render::RenderService> render;
     System::Singleton<Window::MouseCursor> cursor;
     System::Singleton<Window::WindowService> windows;
