@@ -45,7 +45,7 @@ effect.name=映像再生
 PROJECT
 } | crlf >"$project"
 
-write_store "[Window]" "x=0" "y=0" "w=1280" "h=720"
+write_store "[Window]" "x=0" "y=0" "w=1280" "h=720" "[Logger]" "FileLogLevel=1"
 export SDL_AUDIODRIVER=disk
 rm -f "$SDL_DISKAUDIOFILE"
 start_editor playback "$project"
@@ -56,6 +56,7 @@ close_main
 wait_exit
 [ "$status" -eq 0 ] || fail "run exited $status"
 [ -s "$SDL_DISKAUDIOFILE" ] || fail "no sound written to $SDL_DISKAUDIOFILE"
+grep -q "start audio player" "$data"/Log/*.log || fail "Space did not start the playback"
 
 raw="-t raw -r 48000 -e floating-point -b 32 -c 2"
 # shellcheck disable=SC2086
@@ -66,7 +67,7 @@ if awk -v p="$peak" 'BEGIN { exit !(p < 0.01) }'; then
 fi
 # The tone alone: leading and trailing silence cut.
 # shellcheck disable=SC2086
-stats=$(sox $raw "$SDL_DISKAUDIOFILE" -n silence 1 0.01 1% reverse silence 1 0.01 1% reverse stat 2>&1)
+stats=$(sox $raw "$SDL_DISKAUDIOFILE" -n remix 1 silence 1 0.01 1% reverse silence 1 0.01 1% reverse stat 2>&1)
 length=$(echo "$stats" | awk '/Length \(seconds\)/ {print $3}')
 frequency=$(echo "$stats" | awk '/Rough   frequency/ {print $3}')
 awk -v l="$length" 'BEGIN { exit !(l >= 2.9 && l <= 3.1) }' || fail "tone of $length s, not 3.0 ± 0.1 s"
