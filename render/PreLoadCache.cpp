@@ -50,6 +50,16 @@ void PreLoadCache::waitIdle()
     }
 }
 
+void PreLoadCache::postLoad(std::function<void()> task)
+{
+    loader_->addTask(0, std::move(task));
+}
+
+void PreLoadCache::setLoaderQueueLimit(int limit)
+{
+    loader_->slots.setMax(limit);
+}
+
 void PreLoadCache::clear()
 {
     waitIdle();
