@@ -12,6 +12,7 @@
 #include "media/AudioBuffer.h"
 #include "media/ImageBuffer.h"
 #include "media/MediaHooks.h"
+#include "panel/preview/ScenePreviewComponent.h"
 #include "panel/property/EffectItemControlMaker.h"
 #include "panel/property/SettingComponent.h"
 #include "panel/tool/EffectColorSettingComponent.h"
@@ -457,6 +458,24 @@ void fillMediaCacheHooks(Cache::MediaCacheHooks& hooks)
     hooks.isOutputRunning = [] { return false; };
     hooks.postMainWindowCommand = [](std::intptr_t parameter) {
         Event::postEventCommand(static_cast<Event::EventCommandType>(parameter), 0, nullptr);
+    };
+    // Render workers ask while they hold the project's read lock.
+    hooks.findScene = [](const std::wstring& name, Cache::SceneMediaInfo& info) {
+        auto* edit = find<Edit::EditService>();
+        return edit && Cache::findSceneMediaInfo(edit->project, name, info);
+    };
+    hooks.clearInputFiles = [] {
+        if (auto* input = find<Plugin::InputService>()) {
+            input->clearInputFileCache();
+        }
+    };
+    hooks.scenePreviewScene = []() -> std::optional<std::int32_t> {
+        auto* preview = find<Component::ScenePreviewComponent>();
+        auto* edit = find<Edit::EditService>();
+        if (!preview || preview->isHidden() || !edit) {
+            return std::nullopt;
+        }
+        return edit->project.previewSceneId;
     };
 }
 

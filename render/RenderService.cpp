@@ -1,11 +1,15 @@
 #include "render/RenderService.h"
 
+#include "core/CacheService.h"
 #include "core/ColorF.h"
 #include "core/IniFile.h"
 #include "core/SettingService.h"
 #include "core/Singleton.h"
 #include "media/Direct3DService.h"
 #include "project/EditService.h"
+#include "render/AudioCache.h"
+#include "render/ImageCache.h"
+#include "render/MediaCacheHooks.h"
 #include "render/RenderAudioWorker.h"
 #include "render/RenderVideoWorker.h"
 
@@ -17,6 +21,21 @@ std::array<float, 4> clippingObjectMask(const Setting::SettingService& settings)
 {
     const Media::ColorF c = settings.color.getValue("ClippingObjectMask").toRGBA();
     return {c.r, c.g, c.b, c.a};
+}
+
+bool editsAnotherScene(RenderTaskType type, std::int32_t sceneIndex)
+{
+    if (type != RenderTaskType::EditPreview) {
+        return false;
+    }
+    const auto& hooks = Cache::mediaCacheHooks();
+    const auto shown = hooks.scenePreviewScene ? hooks.scenePreviewScene() : std::nullopt;
+    return shown && *shown != sceneIndex;
+}
+
+Cache::CacheService* caches()
+{
+    return System::Singleton<Cache::CacheService>::getInstance();
 }
 
 }  // namespace
@@ -50,6 +69,26 @@ void RenderService::stopWorkers()
 {
     audio_->stop();
     video_->stop();
+}
+
+void RenderService::dropSceneImagesBefore(RenderTaskType type, std::int32_t sceneIndex)
+{
+    if (!editsAnotherScene(type, sceneIndex)) {
+        return;
+    }
+    if (auto* holder = caches(); holder && holder->getImageCache()) {
+        holder->getImageCache()->removeSceneEntries();
+    }
+}
+
+void RenderService::dropSceneAudioBefore(RenderTaskType type, std::int32_t sceneIndex)
+{
+    if (!editsAnotherScene(type, sceneIndex)) {
+        return;
+    }
+    if (auto* holder = caches(); holder && holder->getAudioCache()) {
+        holder->getAudioCache()->removeSceneEntries();
+    }
 }
 
 RenderInstance::RenderInstance() : Render(*System::Singleton<RenderService>::getInstance()) {}

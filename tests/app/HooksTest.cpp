@@ -23,6 +23,7 @@
 #include "panel/property/EffectItemCheckControl.h"
 #include "panel/property/SettingComponent.h"
 #include "project/ProjectHooks.h"
+#include "render/MediaCacheHooks.h"
 #include "window/WindowHooks.h"
 #include "QtApplication.h"
 
@@ -240,6 +241,21 @@ TEST_F(HooksTest, ItemsGetRowsOnlyWhileThePropertyPanelExists)
         EXPECT_EQ(&row->item, &effect.check);
     }
     EXPECT_EQ(effect.check.createControl(block, effect), nullptr);
+}
+
+// The caches' own reach into the project, the input service and the scene
+// preview; without those services they find nothing and clear nothing.
+TEST_F(HooksTest, TheCachesReachTheProjectTheOpenFilesAndTheScenePreview)
+{
+    System::ScopedHooks<Cache::MediaCacheHooks> caches{Cache::mediaCacheHooks()};
+    App::fillHooks();
+    ASSERT_TRUE(caches->findScene);
+    ASSERT_TRUE(caches->clearInputFiles);
+    ASSERT_TRUE(caches->scenePreviewScene);
+    Cache::SceneMediaInfo info;
+    EXPECT_FALSE(caches->findScene(L"*0", info));
+    EXPECT_NO_THROW(caches->clearInputFiles());
+    EXPECT_EQ(caches->scenePreviewScene(), std::nullopt);
 }
 
 TEST_F(HooksTest, TheCacheHolderBuildsEveryRenderCacheThroughTheProgramsHooks)
