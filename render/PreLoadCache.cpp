@@ -4,6 +4,7 @@
 
 #include "core/SettingService.h"
 #include "core/WorkerThread.h"
+#include "effect/object/MediaCacheGeneration.h"
 
 namespace System {
 
@@ -64,6 +65,7 @@ void PreLoadCache::clear()
 {
     waitIdle();
     onClear();
+    Effect::MediaCacheGeneration::advance();
 }
 
 }  // namespace System

@@ -39,7 +39,8 @@ public:
     bool isLoaderRunning() const;
     // Returns when no load runs or waits.
     void waitIdle();
-    // Waits for the loader, then drops every stored value.
+    // Waits for the loader, then drops every stored value; inputs then read
+    // their media information again.
     virtual void clear();
 
 protected:

@@ -36,7 +36,9 @@ protected:
         core->makeVramCache = [](Cache::ImageCache& image) { return std::make_shared<Cache::VramCache>(image); };
         core->makeIniFileCache = [] { return std::make_shared<Cache::IniFileCache>(); };
         holder = std::make_unique<System::Singleton<Cache::CacheService>>();
-        hooks->readVideo = [](const std::wstring&, std::int32_t) { return Media::ImageBuffer::makeShared(87, 4, 2, 0); };
+        hooks->readVideo = [](const std::wstring&, std::int32_t) {
+            return Media::ImageBuffer::makeShared(87, 4, 2, 0);
+        };
         Effect::MediaCacheGeneration::reset();
     }
     ~MediaCacheClearTest() override
@@ -77,23 +79,25 @@ protected:
 };
 
 // The caches are empty before the open files go, all inside the transaction,
-// and only then do inputs learn that their information is stale.
+// and the generation moves on once more after the open files went.
 TEST_F(MediaCacheClearTest, EmptiesEveryCacheThenTheOpenFilesInsideOneTransactionThenAdvancesTheGeneration)
 {
     fill();
     ASSERT_FALSE(allEmpty());
     auto before = Effect::MediaCacheGeneration::current();
+    auto atInputClear = before;
     int inputClears = 0;
     hooks->clearInputFiles = [&] {
         ++inputClears;
         EXPECT_TRUE(allEmpty()) << "the caches go first";
         EXPECT_GT(Edit::EditLock::threadSectionCount(), 0) << "inside the edit transaction";
-        EXPECT_EQ(Effect::MediaCacheGeneration::current(), before) << "advanced only afterwards";
+        atInputClear = Effect::MediaCacheGeneration::current();
     };
     Cache::clearMediaCaches();
     EXPECT_EQ(inputClears, 1);
     EXPECT_TRUE(allEmpty());
     EXPECT_NE(Effect::MediaCacheGeneration::current(), before);
+    EXPECT_NE(Effect::MediaCacheGeneration::current(), atInputClear) << "advanced again after the open files went";
     EXPECT_EQ(Edit::EditLock::threadSectionCount(), 0) << "the transaction closed";
 
     // Every clear advances again, and the caches fill again afterwards.
@@ -102,6 +106,20 @@ TEST_F(MediaCacheClearTest, EmptiesEveryCacheThenTheOpenFilesInsideOneTransactio
     Cache::clearMediaCaches();
     EXPECT_NE(Effect::MediaCacheGeneration::current(), before);
     EXPECT_EQ(inputClears, 2);
+}
+
+TEST_F(MediaCacheClearTest, EachMediaCacheClearedAloneAdvancesTheGeneration)
+{
+    auto& c = caches();
+    const std::pair<const char*, System::PreLoadCache*> cases[] = {
+        {"image", c.getImageCache()},       {"audio", c.getAudioCache()}, {"model", c.getModelCache()},
+        {"waveform", c.getWaveformCache()}, {"VRAM", c.getVramCache()},
+    };
+    for (const auto& [label, cache] : cases) {
+        const auto before = Effect::MediaCacheGeneration::current();
+        cache->clear();
+        EXPECT_NE(Effect::MediaCacheGeneration::current(), before) << label;
+    }
 }
 
 TEST_F(MediaCacheClearTest, PendingLoadsSurviveAndTheirProducerStillDelivers)
