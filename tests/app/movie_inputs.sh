@@ -91,4 +91,6 @@ check() {
 check movie "$media/at3.png"
 check sequence "$media/img0007.png"
 # QV_KEEP=FOLDER keeps the copies and their references for a look.
-[ -n "${QV_KEEP:-}" ] && cp "$QV_TEST_TMP"/*.png "$media/at3.png" "$media/img0007.png" "$QV_KEEP"/
+if [ -n "${QV_KEEP:-}" ]; then
+  cp "$QV_TEST_TMP"/*.png "$media/at3.png" "$media/img0007.png" "$QV_KEEP"/
+fi
