@@ -523,3 +523,63 @@ TEST_F(InputCacheFetchTest, UndoPuttingBackAnotherFirstFileScansTheSequenceAgain
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(InputCacheFetchTest, TheMediaFileItemChoosesThroughThePickerAndQueuesItsFrames)
+{
+    effectHooks->inputFilter = [](const std::wstring& category) {
+        return category == L"ImageFile" ? std::wstring(L"ImageFile (*.png)\0*.png\0", 24)
+                                        : std::wstring(L"VideoFile (*.avi)\0*.avi\0", 24);
+    };
+    std::vector<Effect::EffectItem*> owner;
+    Effect::EffectItemMediaFile item(owner, L"画像");
+    EXPECT_EQ(item.filter, std::wstring(L"ImageFile (*.png)\0*.png\0VideoFile (*.avi)\0*.avi\0", 48));
+    std::wstring offered;
+    effectHooks->selectOpenFile = [&](std::wstring& path, const std::wstring& filter) {
+        offered = filter;
+        path = L"/m/loop.avi";
+        return true;
+    };
+    ASSERT_TRUE(item.chooseFile());
+    EXPECT_EQ(offered, item.filter);
+    EXPECT_EQ(item.path, L"/m/loop.avi");
+    effectHooks->selectOpenFile = [](std::wstring&, const std::wstring&) { return false; };
+    EXPECT_FALSE(item.chooseFile());
+    EXPECT_EQ(item.path, L"/m/loop.avi");
+
+    // A looped movie of 2.5 s on an object at 7 s after its start shows the frame at 2 s.
+    files[L"/m/loop.avi"] = FakeFile{true, 75};
+    auto object = std::make_shared<Edit::Object>(0, 100, 500);
+    auto view = videoAt(object, 100 + 7 * 30);
+    item.requestPreload(view, true);
+    waitLoaders();
+    EXPECT_EQ(item.frameCount, 75);
+    ASSERT_EQ(frameReads.size(), 1u);
+    EXPECT_EQ(frameReads.back(), std::make_pair(std::wstring(L"/m/loop.avi"), 60));
+    // Without the loop the time runs past the movie's end (the reader's last frame then shows).
+    item.requestPreload(view, false);
+    waitLoaders();
+    EXPECT_EQ(frameReads.back(), std::make_pair(std::wstring(L"/m/loop.avi"), 210));
+
+    // A still image is queued for the VRAM cache through the image cache; a named buffer queues nothing.
+    files[L"/m/still.png"] = FakeFile{true, 1};
+    item.setFilePath(L"/m/still.png");
+    item.requestPreload(view, true);
+    waitLoaders();
+    EXPECT_EQ(frameReads.back(), std::make_pair(std::wstring(L"/m/still.png"), 0));
+    item.fromString("*buffer");
+    const auto reads = frameReads.size();
+    item.requestPreload(view, true);
+    waitLoaders();
+    EXPECT_EQ(item.frameCount, 1);
+    EXPECT_EQ(frameReads.size(), reads);
+    // Nor does the root scene.
+    item.setFilePath(L"");
+    item.sceneId = 0;
+    item.requestPreload(view, true);
+    EXPECT_EQ(frameReads.size(), reads);
+    EXPECT_EQ(item.getImage(view, true), nullptr);
+}
+
+}  // namespace
