@@ -10,6 +10,12 @@
 #include "media/ImageBuffer.h"
 #include "media/ResourceBuffer.h"
 #include "media/WaveformBuffer.h"
+#include "media/YUVformat.h"
+#include "core/Singleton.h"
+#include "project/EditService.h"
+#include "project/ProjectHooks.h"
+#include "project/UpdateSection.h"
+#include "project/undo/UndoService.h"
 #include "render/ImageCache.h"
 #include "render/RenderAudioTargetObject.h"
 #include "render/RenderVideoTargetObject.h"
@@ -210,6 +216,38 @@ std::vector<PopupMenuEntry> MovieLoad::yuvMenuEntries(const std::vector<std::wst
         range.children.push_back(std::move(entry));
     }
     return {std::move(space), std::move(range)};
+}
+
+void MovieLoad::showYuvMenu(const std::shared_ptr<EffectBase>& self)
+{
+    const auto& show = effectHooks().showPopupMenu;
+    if (!show) {
+        return;
+    }
+    std::vector<std::wstring> spaces;
+    for (const auto& entry : Media::YUVformat::yuvToRgbTable()) {
+        spaces.push_back(entry.name);
+    }
+    std::weak_ptr<EffectBase> weak = self;
+    show(yuvMenuEntries(spaces, [weak](std::int32_t space, std::int32_t range) {
+        const auto effect = weak.lock();
+        auto* movie = dynamic_cast<MovieLoad*>(effect.get());
+        auto* edit = System::Singleton<Edit::EditService>::getInstance();
+        if (movie == nullptr || edit == nullptr) {
+            return;
+        }
+        if (const auto& stop = Edit::projectHooks().stopPlayer) {
+            stop(0);
+        }
+        Edit::UpdateSection section = edit->beginUpdateSection();
+        section.itemValuesChanged = true;
+        section.beginUndoGroup();
+        if (auto* undo = System::Singleton<Undo::UndoService>::getInstance()) {
+            undo->pushEffectUpdate(effect);
+        }
+        movie->yuv.colorSpace = space;
+        movie->yuv.colorRange = range;
+    }));
 }
 
 std::shared_ptr<EffectBase> MovieLoad::create()

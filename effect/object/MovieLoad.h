@@ -45,6 +45,10 @@ public:
     // (disabled for ZR48); choose gets (colour space, range) of the chosen entry.
     std::vector<PopupMenuEntry> yuvMenuEntries(const std::vector<std::wstring>& colorSpaces,
                                                std::function<void(std::int32_t, std::int32_t)> choose) const;
+    // The "YUVの設定" button's click: the popup over the YUV colour-space list; a
+    // choice stops playback and stores the value in an edit transaction with an
+    // effect undo record. self is this effect's shared owner.
+    void showYuvMenu(const std::shared_ptr<EffectBase>& self);
 
     EffectItemTimeRangeNumber position{items, L"再生位置", 0.0, 0.0, 100000.0, 0.001};
     EffectItemNumber speed{items, L"再生速度", 100.0, -2000.0, 2000.0, 0.01, EffectItemType::SpeedNumber};

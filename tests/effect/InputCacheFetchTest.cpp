@@ -583,3 +583,80 @@ TEST_F(InputCacheFetchTest, TheMediaFileItemChoosesThroughThePickerAndQueuesItsF
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(InputCacheFetchTest, TheYuvMenuOffersTheColourSpacesAndTheRangeButForZr48)
+{
+    auto [object, movie] = place<Effect::MovieLoad>(L"動画ファイル", 0, 99);
+    ASSERT_NE(movie, nullptr);
+    movie->yuv.colorSpace = 2;
+    movie->yuv.colorRange = 1;
+    std::vector<std::pair<std::int32_t, std::int32_t>> chosen;
+    auto entries = movie->yuvMenuEntries({L"BT.601", L"BT.709"}, [&](std::int32_t space, std::int32_t range) {
+        chosen.emplace_back(space, range);
+    });
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].caption, L"YUV色空間");
+    ASSERT_EQ(entries[0].children.size(), 3u);
+    EXPECT_EQ(entries[0].children[0].caption, L"自動");
+    EXPECT_EQ(entries[0].children[2].caption, L"BT.709");
+    EXPECT_TRUE(entries[0].children[2].checked);
+    EXPECT_FALSE(entries[0].children[0].checked);
+    EXPECT_TRUE(entries[0].children[1].radio);
+    EXPECT_EQ(entries[1].caption, L"YUVレンジ");
+    ASSERT_EQ(entries[1].children.size(), 2u);
+    EXPECT_EQ(entries[1].children[0].caption, L"Limited");
+    EXPECT_TRUE(entries[1].children[1].checked);
+    EXPECT_TRUE(entries[1].enabled);
+    entries[0].children[1].command();
+    entries[1].children[0].command();
+    EXPECT_EQ(chosen, (std::vector<std::pair<std::int32_t, std::int32_t>>{{1, 1}, {2, 0}}));
+
+    movie->isZR48 = 1;
+    entries = movie->yuvMenuEntries({L"BT.601"}, [](std::int32_t, std::int32_t) {});
+    EXPECT_FALSE(entries[1].enabled);
+    EXPECT_FALSE(entries[1].children[0].enabled);
+
+    // The menu goes to the window layer through the effect hooks.
+    std::vector<Effect::PopupMenuEntry> shown;
+    effectHooks->showPopupMenu = [&](const std::vector<Effect::PopupMenuEntry>& list) { shown = list; };
+    movie->showYuvMenu(object->effects.list.front());
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].caption, L"YUV色空間");
+}
+
+TEST_F(InputCacheFetchTest, ASplitUnderThePlayRangeGivesTheRightPartTheRangeWhereTheLeftEnded)
+{
+    files[L"/m/f.avi"] = FakeFile{};
+    Edit::EditLock lock;
+    auto source = std::make_shared<Edit::Object>(0, 0, 299);
+    auto [right, movie] = place<Effect::MovieLoad>(L"動画ファイル", 100, 299);
+    ASSERT_NE(movie, nullptr);
+    movie->file.path = L"/m/f.avi";
+    setPoints(movie->position, L"再生範囲", {0.0, 10.0});
+    const auto send = [&](const std::shared_ptr<Edit::Object>& piece) {
+        Edit::UpdateSection section(scene, lock);
+        Effect::EffectEvent event;
+        event.kind = 3;
+        event.scope = &section;
+        event.object = piece.get();
+        event.effect = piece->effects.list.front();
+        event.argument.pointer = source.get();
+        return event.effect->onEffectEvent(event);
+    };
+    EXPECT_TRUE(send(right));
+    EXPECT_NEAR(movie->getPointTime(0), 100.0 / 30.0, 1e-3);
+    EXPECT_NEAR(movie->getPointTime(1), 10.0, 1e-3);
+
+    auto [left, first] = place<Effect::MovieLoad>(L"動画ファイル", 400, 499);
+    left->frame.start = 0;
+    left->frame.end = 99;
+    first->file.path = L"/m/f.avi";
+    setPoints(first->position, L"再生範囲", {0.0, 10.0});
+    EXPECT_TRUE(send(left));
+    EXPECT_NEAR(first->getPointTime(0), 0.0, 1e-3);
+    EXPECT_NEAR(first->getPointTime(1), 100.0 / 30.0, 1e-3);
+}
+
+}  // namespace
