@@ -660,3 +660,43 @@ TEST_F(InputCacheFetchTest, ASplitUnderThePlayRangeGivesTheRightPartTheRangeWher
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(InputCacheFetchTest, TheSequenceTooltipCountsItsFilesThroughTheWindowHook)
+{
+    const auto folder = root / "hd";
+    std::filesystem::create_directories(folder);
+    for (int i = 1; i <= 120; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "img%04d.png", i);
+        std::ofstream(folder / name) << "x";
+    }
+    const std::wstring first = System::utf8ToWide((folder / "img0001.png").string());
+    effectHooks->getInputFile = [](const std::wstring&, int) -> std::optional<Effect::InputFileInfo> {
+        Effect::InputFileInfo info;
+        info.video = true;
+        info.width = 1920;
+        info.height = 1080;
+        info.readerName = L"Image reader";
+        return info;
+    };
+    std::vector<std::wstring> tips;
+    effectHooks->showToolTip = [&](const std::wstring& text) { tips.push_back(text); };
+    auto [object, image] = place<Effect::ImageLoad>(L"画像ファイル", 0, 99);
+    ASSERT_NE(image, nullptr);
+    Effect::EffectEvent event;
+    event.kind = 100;
+    event.object = object.get();
+    EXPECT_TRUE(image->onEffectEvent(event));
+    EXPECT_TRUE(tips.empty()) << "no file, no tooltip";
+    image->file.path = first;
+    EXPECT_TRUE(image->onEffectEvent(event));
+    image->sequence.value = true;
+    EXPECT_TRUE(image->onEffectEvent(event));
+    ASSERT_EQ(tips.size(), 2u);
+    EXPECT_EQ(tips[0], first + L"\nImage: 1920 x 1080 \nPlugin: Image reader");
+    EXPECT_EQ(tips[1], first + L"\nImage: 1920 x 1080 (120 file) \nPlugin: Image reader");
+}
+
+}  // namespace
