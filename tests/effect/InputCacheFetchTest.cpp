@@ -700,3 +700,41 @@ TEST_F(InputCacheFetchTest, TheSequenceTooltipCountsItsFilesThroughTheWindowHook
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(InputCacheFetchTest, TheSoundInputTakesOnlyFilesWithSoundAndPlacesItsWaveform)
+{
+    files[L"/m/silent.avi"] = FakeFile{};
+    FakeFile sound;
+    sound.video = false;
+    sound.audioTracks = 1;
+    sound.samples = 48000 * 4;
+    files[L"/m/s.wav"] = sound;
+    Edit::EditLock lock;
+    auto [object, audio] = place<Effect::AudioLoad>(L"音声ファイル", 0, 9);
+    ASSERT_NE(audio, nullptr);
+    const auto choose = [&](const std::wstring& path) {
+        audio->file.path = path;
+        Edit::UpdateSection section(scene, lock);
+        Effect::EffectEvent event;
+        event.kind = 1;
+        event.scope = &section;
+        event.object = object.get();
+        event.effect = object->effects.list.front();
+        event.argument.pointer = &audio->file;
+        return audio->onEffectEvent(event);
+    };
+    EXPECT_FALSE(choose(L"/m/silent.avi"));
+    EXPECT_EQ(audio->file.path, L"");
+    EXPECT_EQ(footer, std::vector<std::wstring>{L"このファイルには対応していません"});
+    EXPECT_TRUE(choose(L"/m/s.wav"));
+    EXPECT_EQ(object->frame.end, 119);
+    auto view = videoAt(object, 45);
+    EXPECT_DOUBLE_EQ(audio->getWaveformPosition(view), 1.5 * 128);
+    // Past the sound's end nothing is read.
+    auto context = audioAt(object, 130);
+    EXPECT_EQ(audio->inputAudio(context), nullptr);
+}
+
+}  // namespace
