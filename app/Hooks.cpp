@@ -44,6 +44,7 @@
 #include "window/Clipboard.h"
 #include "window/LayoutHooks.h"
 #include "window/ModalWindowScope.h"
+#include "window/PopupMenu.h"
 #include "window/ToolTips.h"
 #include "window/WindowFooter.h"
 #include "window/WindowHooks.h"
@@ -323,6 +324,29 @@ void fillProjectRenderHooks(Edit::ProjectHooks& hooks)
     hooks.isOutputRunning = [] { return false; };
 }
 
+// The effects' popup entries as window menu items; submenus hold their children.
+void addPopupEntries(Window::BaseMenu& menu, const std::vector<Effect::PopupMenuEntry>& entries)
+{
+    for (const auto& entry : entries) {
+        if (!entry.children.empty()) {
+            Window::BaseMenu sub(menu, entry.caption);
+            addPopupEntries(sub, entry.children);
+            if (!entry.enabled) {
+                Platform::Ui::setPositionEnabled(menu.menu, menu.getSubMenuPosition(sub), false);
+            }
+            continue;
+        }
+        Window::MenuItem item = menu.insertItem(entry.caption, entry.command);
+        if (entry.radio) {
+            item.setRadioCheck();
+        }
+        Platform::Ui::setItemChecked(item.menu, item.commandId, entry.checked);
+        if (!entry.enabled) {
+            Platform::Ui::setItemEnabled(item.menu, item.commandId, false);
+        }
+    }
+}
+
 void fillEffectHooks(Effect::EffectHooks& hooks)
 {
     hooks.showError = [](const std::wstring& text) { Dialog::showError(L"%s", text.c_str()); };
@@ -385,6 +409,26 @@ void fillEffectHooks(Effect::EffectHooks& hooks)
         return file ? file->readVideo(frame) : nullptr;
     };
     hooks.moduleTypeLabel = &Plugin::ModuleService::getTypeLabel;
+    hooks.inputFilter = [](const std::wstring& category) {
+        auto* input = find<Plugin::InputService>();
+        if (!input) {
+            return std::wstring();
+        }
+        return category == L"VideoFile"   ? input->getVideoFilter()
+               : category == L"AudioFile" ? input->getAudioFilter()
+                                          : input->getImageFilter();
+    };
+    hooks.showToolTip = [](const std::wstring& text) { Window::ToolTips::showAtCursor(text, -1); };
+    hooks.showPopupMenu = [](const std::vector<Effect::PopupMenuEntry>& entries) {
+        Window::PopupMenu menu;
+        addPopupEntries(menu, entries);
+        menu.show();
+    };
+    hooks.postStatusMessage = [](const std::wstring& text) { Dialog::postStatusMessage(L"%s", text.c_str()); };
+    hooks.selectOpenFile = [](std::wstring& path, const std::wstring& filter) {
+        const Window::ModalWindowScope modal;
+        return Platform::Ui::selectOpenFile(path, filter, mainWindow());
+    };
 
     hooks.createObject = [](const wchar_t* effectName, std::int32_t layer, std::int32_t frame,
                             std::function<void(Edit::Object&)> callback) {

@@ -121,6 +121,11 @@ TEST_F(HooksTest, TheProgramFillsEveryHookOfEveryFolder)
         {"hasInputExtension", bool(e.hasInputExtension)},
         {"getInputFile", bool(e.getInputFile)},
         {"readInputVideo", bool(e.readInputVideo)},
+        {"inputFilter", bool(e.inputFilter)},
+        {"showToolTip", bool(e.showToolTip)},
+        {"showPopupMenu", bool(e.showPopupMenu)},
+        {"postStatusMessage", bool(e.postStatusMessage)},
+        {"selectOpenFile", bool(e.selectOpenFile)},
         {"moduleTypeLabel", bool(e.moduleTypeLabel)},
         {"createObject", bool(e.createObject)},
         {"addEffect", bool(e.addEffect)},
@@ -171,6 +176,7 @@ TEST_F(HooksTest, ServicesThatDoNotExistAnswerAsIfTheyHadNothingToOffer)
     EXPECT_FALSE(effect->hasInputExtension(L"avi", Effect::InputStream::Video));
     EXPECT_FALSE(effect->getInputFile(L"/m/a.avi", Effect::InputStream::Video).has_value());
     EXPECT_EQ(effect->readInputVideo(L"/m/a.bmp", 0), nullptr);
+    EXPECT_EQ(effect->inputFilter(L"VideoFile"), L"");
 }
 
 // The project's questions reach the real box with their buttons, default and
