@@ -1,0 +1,9 @@
+#include "script/LuaFunctions.h"
+
+namespace Script {
+
+void registerCoreFunctions(FunctionTable& global, FunctionTable& object)
+{
+}
+
+}  // namespace Script
