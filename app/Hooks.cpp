@@ -28,6 +28,10 @@
 #include "plugin/InputPlugin.h"
 #include "plugin/InputService.h"
 #include "plugin/ModuleService.h"
+#include "media/ResourceBuffer.h"
+#include "script/EffectScriptRun.h"
+#include "script/ScriptPlugin.h"
+#include "script/ScriptService.h"
 #include "command/EditCommand.h"
 #include "project/EditService.h"
 #include "project/Object.h"
@@ -393,6 +397,12 @@ void fillEffectHooks(Effect::EffectHooks& hooks)
     hooks.setEffect = &Edit::EditCommand::setEffect;
     hooks.loadObjectAlias = &Edit::EditCommand::loadObjectAlias;
     hooks.loadEffectAlias = &Edit::EditCommand::loadEffectAlias;
+
+    hooks.defaultScriptEngine = []() -> std::shared_ptr<Plugin::ScriptPlugin> {
+        auto* scripts = find<Plugin::ScriptService>();
+        return scripts ? scripts->findScriptPlugin() : nullptr;
+    };
+    hooks.runEffectScript = &Plugin::runEffectScript;
 
     hooks.makeItemControl = [](Effect::ItemControlKind kind, Component::EffectSetting& block,
                                Effect::EffectBase& effect,

@@ -126,6 +126,8 @@ TEST_F(HooksTest, TheProgramFillsEveryHookOfEveryFolder)
         {"setEffect", bool(e.setEffect)},
         {"loadObjectAlias", bool(e.loadObjectAlias)},
         {"loadEffectAlias", bool(e.loadEffectAlias)},
+        {"defaultScriptEngine", bool(e.defaultScriptEngine)},
+        {"runEffectScript", bool(e.runEffectScript)},
         {"makeItemControl", bool(e.makeItemControl)},
     });
     const Window::WindowHooks& w = *window;
