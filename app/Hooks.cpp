@@ -44,6 +44,7 @@
 #include "render/RenderService.h"
 #include "render/VramCache.h"
 #include "render/WaveformCache.h"
+#include "script/ScriptHooks.h"
 #include "window/Clipboard.h"
 #include "window/LayoutHooks.h"
 #include "window/ModalWindowScope.h"
@@ -470,6 +471,17 @@ void fillMediaCacheHooks(Cache::MediaCacheHooks& hooks)
     };
 }
 
+void fillScriptHooks(Script::ScriptHooks& hooks)
+{
+    // The filter object and the scene-change control do not draw pieces yet,
+    // and no file output exists: scripts' pieces of them are not drawn, nothing is saved.
+    hooks.drawFilterObject = [](Effect::EffectBase&, Render::RenderVideoTargetObject&, Media::RenderBuffer&,
+                                std::unique_ptr<Media::ResourceBuffer>&&) {};
+    hooks.drawSceneChange = [](Effect::EffectBase&, Render::RenderVideoTargetObject&, Media::RenderBuffer&,
+                               std::unique_ptr<Media::ResourceBuffer>&&) {};
+    hooks.isOutputRunning = [] { return false; };
+}
+
 void fillHooks()
 {
     fillMediaCacheHooks(Cache::mediaCacheHooks());
@@ -482,6 +494,7 @@ void fillHooks()
     fillEffectHooks(Effect::effectHooks());
     fillWindowHooks(Window::windowHooks());
     fillLayoutHooks(Window::layoutHooks());
+    fillScriptHooks(Script::scriptHooks());
 }
 
 }  // namespace App

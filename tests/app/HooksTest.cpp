@@ -23,6 +23,7 @@
 #include "panel/property/EffectItemCheckControl.h"
 #include "panel/property/SettingComponent.h"
 #include "project/ProjectHooks.h"
+#include "script/ScriptHooks.h"
 #include "window/WindowHooks.h"
 #include "QtApplication.h"
 
@@ -51,6 +52,7 @@ protected:
     System::ScopedHooks<Edit::ProjectHooks> project{Edit::projectHooks()};
     System::ScopedHooks<Effect::EffectHooks> effect{Effect::effectHooks()};
     System::ScopedHooks<Window::WindowHooks> window{Window::windowHooks()};
+    System::ScopedHooks<Script::ScriptHooks> script{Script::scriptHooks()};
 };
 
 TEST_F(HooksTest, TheProgramFillsEveryHookOfEveryFolder)
@@ -135,6 +137,12 @@ TEST_F(HooksTest, TheProgramFillsEveryHookOfEveryFolder)
         {"showExceptionText", bool(w.showExceptionText)},
         {"showError", bool(w.showError)},
     });
+    const Script::ScriptHooks& s = *script;
+    expectAllFilled<Script::ScriptHooks>({
+        {"drawFilterObject", bool(s.drawFilterObject)},
+        {"drawSceneChange", bool(s.drawSceneChange)},
+        {"isOutputRunning", bool(s.isOutputRunning)},
+    });
 }
 
 // A menu or key command's exception reaches the real error box under the
@@ -172,6 +180,7 @@ TEST_F(HooksTest, ServicesThatDoNotExistAnswerAsIfTheyHadNothingToOffer)
     EXPECT_FALSE(effect->hasInputExtension(L"avi", Effect::InputStream::Video));
     EXPECT_FALSE(effect->getInputFile(L"/m/a.avi", Effect::InputStream::Video).has_value());
     EXPECT_EQ(effect->readInputVideo(L"/m/a.bmp", 0), nullptr);
+    EXPECT_FALSE(script->isOutputRunning());
 }
 
 // The project's questions reach the real box with their buttons, default and
