@@ -135,30 +135,6 @@ int effectOnRest()
     return 0;
 }
 
-// Draws one piece the way the object draws itself.
-void drawPiece(Render::RenderVideoTargetObject& piece, std::unique_ptr<Media::ResourceBuffer>& image)
-{
-    Media::RenderBuffer* frame = piece.view.target;
-    if (frame == nullptr || !piece.object || piece.object->effects.list.empty()) {
-        return;
-    }
-    Effect::EffectBase& first = *piece.object->effects.list.front();
-    const ScriptHooks& hooks = scriptHooks();
-    if (first.kind == Effect::EffectKind::Control && dynamic_cast<Effect::FilterObject*>(&first) != nullptr) {
-        if (hooks.drawFilterObject) {
-            hooks.drawFilterObject(first, piece, *frame, std::move(image));
-        }
-        return;
-    }
-    if (first.kind == Effect::EffectKind::Control && dynamic_cast<Effect::SceneChangeScript*>(&first) != nullptr) {
-        if (hooks.drawSceneChange) {
-            hooks.drawSceneChange(first, piece, *frame, std::move(image));
-        }
-        return;
-    }
-    piece.outputVideo(*frame, std::move(image));
-}
-
 std::int32_t wrapProduct(std::int32_t a, std::int32_t b)
 {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b));
@@ -349,6 +325,29 @@ int multiObject(Lua::lua_State* state)
     setDrawn();
     loadObjectVariables();
     return 0;
+}
+
+void drawPiece(Render::RenderVideoTargetObject& piece, std::unique_ptr<Media::ResourceBuffer>& image)
+{
+    Media::RenderBuffer* frame = piece.view.target;
+    if (frame == nullptr || !piece.object || piece.object->effects.list.empty()) {
+        return;
+    }
+    Effect::EffectBase& first = *piece.object->effects.list.front();
+    const ScriptHooks& hooks = scriptHooks();
+    if (first.kind == Effect::EffectKind::Control && dynamic_cast<Effect::FilterObject*>(&first) != nullptr) {
+        if (hooks.drawFilterObject) {
+            hooks.drawFilterObject(first, piece, *frame, std::move(image));
+        }
+        return;
+    }
+    if (first.kind == Effect::EffectKind::Control && dynamic_cast<Effect::SceneChangeScript*>(&first) != nullptr) {
+        if (hooks.drawSceneChange) {
+            hooks.drawSceneChange(first, piece, *frame, std::move(image));
+        }
+        return;
+    }
+    piece.outputVideo(*frame, std::move(image));
 }
 
 }  // namespace Script::ObjFunctions
