@@ -1,13 +1,10 @@
 #include "script/ScriptRandom.h"
 
+#include "core/SeededRandom.h"
+
 namespace Plugin::ScriptRandom {
 
 namespace {
-
-constexpr std::uint64_t c1 = 0x137bd137bd137bd1ULL;
-constexpr std::uint64_t c2 = 0x37bd137bd137bd13ULL;
-constexpr std::uint64_t c3 = 0x7bd137bd137bd137ULL;
-constexpr std::uint64_t c4 = 0xbd137bd137bd137bULL;
 
 std::int32_t wrap(std::uint32_t value)
 {
@@ -40,19 +37,7 @@ std::int32_t applySeed(std::int32_t seed, std::int64_t scriptSeed)
 
 std::uint64_t generate(std::int32_t seed, std::int32_t frame)
 {
-    const std::uint64_t s = static_cast<std::uint64_t>(static_cast<std::int64_t>(seed));
-    const std::uint64_t f = static_cast<std::uint64_t>(static_cast<std::int64_t>(frame));
-    std::uint64_t x = s * 135829u + f * 97553u;
-    x = (x ^ (x << 17) ^ c1) + s;
-    x = (x ^ (x >> 19) ^ c2) + f;
-    x = (x ^ (x << 41) ^ c3) + s;
-    x = (x ^ (x >> 47) ^ c4) + f;
-    std::uint64_t y = x * 97555u - (x / 135829u) * 135829u;
-    y = y ^ (y << 17) ^ c1;
-    y = y ^ (y >> 19) ^ c2;
-    y = y ^ (y << 41) ^ c3;
-    y = y ^ (y >> 47) ^ c4;
-    return y;
+    return System::Math::seededRandom(seed, frame);
 }
 
 std::int64_t toRange(std::int64_t a, std::int64_t b, std::uint64_t value)

@@ -19,7 +19,7 @@ std::int32_t baseSeed(const Source& source);
 // layer); any other is added to it.
 std::int32_t applySeed(std::int32_t seed, std::int64_t scriptSeed);
 
-// The 64-bit value for a seed and a frame: the same steps as the noise filters'.
+// The 64-bit value for a seed and a frame.
 std::uint64_t generate(std::int32_t seed, std::int32_t frame);
 // An integer between a and b, both included, in either order.
 std::int64_t toRange(std::int64_t a, std::int64_t b, std::uint64_t value);
