@@ -29,6 +29,10 @@
 #include "plugin/InputPlugin.h"
 #include "plugin/InputService.h"
 #include "plugin/ModuleService.h"
+#include "media/ResourceBuffer.h"
+#include "script/EffectScriptRun.h"
+#include "script/ScriptPlugin.h"
+#include "script/ScriptService.h"
 #include "command/EditCommand.h"
 #include "project/EditService.h"
 #include "project/Object.h"
@@ -41,6 +45,7 @@
 #include "render/RenderService.h"
 #include "render/VramCache.h"
 #include "render/WaveformCache.h"
+#include "script/ScriptHooks.h"
 #include "window/Clipboard.h"
 #include "window/LayoutHooks.h"
 #include "window/ModalWindowScope.h"
@@ -439,6 +444,12 @@ void fillEffectHooks(Effect::EffectHooks& hooks)
     hooks.loadObjectAlias = &Edit::EditCommand::loadObjectAlias;
     hooks.loadEffectAlias = &Edit::EditCommand::loadEffectAlias;
 
+    hooks.defaultScriptEngine = []() -> std::shared_ptr<Plugin::ScriptPlugin> {
+        auto* scripts = find<Plugin::ScriptService>();
+        return scripts ? scripts->findScriptPlugin() : nullptr;
+    };
+    hooks.runEffectScript = &Plugin::runEffectScript;
+
     hooks.makeItemControl = [](Effect::ItemControlKind kind, Component::EffectSetting& block,
                                Effect::EffectBase& effect,
                                Effect::EffectItem& item) -> std::shared_ptr<Component::EffectItemBaseControl> {
@@ -523,6 +534,17 @@ void fillMediaCacheHooks(Cache::MediaCacheHooks& hooks)
     };
 }
 
+void fillScriptHooks(Script::ScriptHooks& hooks)
+{
+    // The filter object and the scene-change control do not draw pieces yet,
+    // and no file output exists: scripts' pieces of them are not drawn, nothing is saved.
+    hooks.drawFilterObject = [](Effect::EffectBase&, Render::RenderVideoTargetObject&, Media::RenderBuffer&,
+                                std::unique_ptr<Media::ResourceBuffer>&&) {};
+    hooks.drawSceneChange = [](Effect::EffectBase&, Render::RenderVideoTargetObject&, Media::RenderBuffer&,
+                               std::unique_ptr<Media::ResourceBuffer>&&) {};
+    hooks.isOutputRunning = [] { return false; };
+}
+
 void fillHooks()
 {
     fillMediaCacheHooks(Cache::mediaCacheHooks());
@@ -535,6 +557,7 @@ void fillHooks()
     fillEffectHooks(Effect::effectHooks());
     fillWindowHooks(Window::windowHooks());
     fillLayoutHooks(Window::layoutHooks());
+    fillScriptHooks(Script::scriptHooks());
 }
 
 }  // namespace App

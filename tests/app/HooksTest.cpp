@@ -24,6 +24,7 @@
 #include "panel/property/SettingComponent.h"
 #include "project/ProjectHooks.h"
 #include "render/MediaCacheHooks.h"
+#include "script/ScriptHooks.h"
 #include "window/WindowHooks.h"
 #include "QtApplication.h"
 
@@ -52,6 +53,7 @@ protected:
     System::ScopedHooks<Edit::ProjectHooks> project{Edit::projectHooks()};
     System::ScopedHooks<Effect::EffectHooks> effect{Effect::effectHooks()};
     System::ScopedHooks<Window::WindowHooks> window{Window::windowHooks()};
+    System::ScopedHooks<Script::ScriptHooks> script{Script::scriptHooks()};
 };
 
 TEST_F(HooksTest, TheProgramFillsEveryHookOfEveryFolder)
@@ -132,12 +134,20 @@ TEST_F(HooksTest, TheProgramFillsEveryHookOfEveryFolder)
         {"setEffect", bool(e.setEffect)},
         {"loadObjectAlias", bool(e.loadObjectAlias)},
         {"loadEffectAlias", bool(e.loadEffectAlias)},
+        {"defaultScriptEngine", bool(e.defaultScriptEngine)},
+        {"runEffectScript", bool(e.runEffectScript)},
         {"makeItemControl", bool(e.makeItemControl)},
     });
     const Window::WindowHooks& w = *window;
     expectAllFilled<Window::WindowHooks>({
         {"showExceptionText", bool(w.showExceptionText)},
         {"showError", bool(w.showError)},
+    });
+    const Script::ScriptHooks& s = *script;
+    expectAllFilled<Script::ScriptHooks>({
+        {"drawFilterObject", bool(s.drawFilterObject)},
+        {"drawSceneChange", bool(s.drawSceneChange)},
+        {"isOutputRunning", bool(s.isOutputRunning)},
     });
 }
 
@@ -177,6 +187,7 @@ TEST_F(HooksTest, ServicesThatDoNotExistAnswerAsIfTheyHadNothingToOffer)
     EXPECT_FALSE(effect->getInputFile(L"/m/a.avi", Effect::InputStream::Video).has_value());
     EXPECT_EQ(effect->readInputVideo(L"/m/a.bmp", 0), nullptr);
     EXPECT_EQ(effect->inputFilter(L"VideoFile"), L"");
+    EXPECT_FALSE(script->isOutputRunning());
 }
 
 // The project's questions reach the real box with their buttons, default and
