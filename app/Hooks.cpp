@@ -12,6 +12,7 @@
 #include "media/AudioBuffer.h"
 #include "media/ImageBuffer.h"
 #include "media/MediaHooks.h"
+#include "panel/preview/ScenePreviewComponent.h"
 #include "panel/property/EffectItemControlMaker.h"
 #include "panel/property/SettingComponent.h"
 #include "panel/tool/EffectColorSettingComponent.h"
@@ -28,6 +29,10 @@
 #include "plugin/InputPlugin.h"
 #include "plugin/InputService.h"
 #include "plugin/ModuleService.h"
+#include "media/ResourceBuffer.h"
+#include "script/EffectScriptRun.h"
+#include "script/ScriptPlugin.h"
+#include "script/ScriptService.h"
 #include "command/EditCommand.h"
 #include "project/EditService.h"
 #include "project/Object.h"
@@ -42,10 +47,12 @@
 #include "render/RenderService.h"
 #include "render/VramCache.h"
 #include "render/WaveformCache.h"
+#include "script/ScriptHooks.h"
 #include "window/Clipboard.h"
 #include "window/LayoutHooks.h"
 #include "window/ModalWindowScope.h"
 #include "window/MouseCursor.h"
+#include "window/PopupMenu.h"
 #include "window/ToolTips.h"
 #include "window/WindowFooter.h"
 #include "window/WindowHooks.h"
@@ -363,6 +370,29 @@ void fillProjectRenderHooks(Edit::ProjectHooks& hooks)
     hooks.isOutputRunning = [] { return false; };
 }
 
+// The effects' popup entries as window menu items; submenus hold their children.
+void addPopupEntries(Window::BaseMenu& menu, const std::vector<Effect::PopupMenuEntry>& entries)
+{
+    for (const auto& entry : entries) {
+        if (!entry.children.empty()) {
+            Window::BaseMenu sub(menu, entry.caption);
+            addPopupEntries(sub, entry.children);
+            if (!entry.enabled) {
+                Platform::Ui::setPositionEnabled(menu.menu, menu.getSubMenuPosition(sub), false);
+            }
+            continue;
+        }
+        Window::MenuItem item = menu.insertItem(entry.caption, entry.command);
+        if (entry.radio) {
+            item.setRadioCheck();
+        }
+        Platform::Ui::setItemChecked(item.menu, item.commandId, entry.checked);
+        if (!entry.enabled) {
+            Platform::Ui::setItemEnabled(item.menu, item.commandId, false);
+        }
+    }
+}
+
 void fillEffectHooks(Effect::EffectHooks& hooks)
 {
     hooks.showError = [](const std::wstring& text) { Dialog::showError(L"%s", text.c_str()); };
@@ -425,6 +455,26 @@ void fillEffectHooks(Effect::EffectHooks& hooks)
         return file ? file->readVideo(frame) : nullptr;
     };
     hooks.moduleTypeLabel = &Plugin::ModuleService::getTypeLabel;
+    hooks.inputFilter = [](const std::wstring& category) {
+        auto* input = find<Plugin::InputService>();
+        if (!input) {
+            return std::wstring();
+        }
+        return category == L"VideoFile"   ? input->getVideoFilter()
+               : category == L"AudioFile" ? input->getAudioFilter()
+                                          : input->getImageFilter();
+    };
+    hooks.showToolTip = [](const std::wstring& text) { Window::ToolTips::showAtCursor(text, -1); };
+    hooks.showPopupMenu = [](const std::vector<Effect::PopupMenuEntry>& entries) {
+        Window::PopupMenu menu;
+        addPopupEntries(menu, entries);
+        menu.show();
+    };
+    hooks.postStatusMessage = [](const std::wstring& text) { Dialog::postStatusMessage(L"%s", text.c_str()); };
+    hooks.selectOpenFile = [](std::wstring& path, const std::wstring& filter) {
+        const Window::ModalWindowScope modal;
+        return Platform::Ui::selectOpenFile(path, filter, mainWindow());
+    };
 
     hooks.createObject = [](const wchar_t* effectName, std::int32_t layer, std::int32_t frame,
                             std::function<void(Edit::Object&)> callback) {
@@ -434,6 +484,12 @@ void fillEffectHooks(Effect::EffectHooks& hooks)
     hooks.setEffect = &Edit::EditCommand::setEffect;
     hooks.loadObjectAlias = &Edit::EditCommand::loadObjectAlias;
     hooks.loadEffectAlias = &Edit::EditCommand::loadEffectAlias;
+
+    hooks.defaultScriptEngine = []() -> std::shared_ptr<Plugin::ScriptPlugin> {
+        auto* scripts = find<Plugin::ScriptService>();
+        return scripts ? scripts->findScriptPlugin() : nullptr;
+    };
+    hooks.runEffectScript = &Plugin::runEffectScript;
 
     hooks.makeItemControl = [](Effect::ItemControlKind kind, Component::EffectSetting& block,
                                Effect::EffectBase& effect,
@@ -499,6 +555,35 @@ void fillMediaCacheHooks(Cache::MediaCacheHooks& hooks)
     hooks.postMainWindowCommand = [](std::intptr_t parameter) {
         Event::postEventCommand(static_cast<Event::EventCommandType>(parameter), 0, nullptr);
     };
+    // Render workers ask while they hold the project's read lock.
+    hooks.findScene = [](const std::wstring& name, Cache::SceneMediaInfo& info) {
+        auto* edit = find<Edit::EditService>();
+        return edit && Cache::findSceneMediaInfo(edit->project, name, info);
+    };
+    hooks.clearInputFiles = [] {
+        if (auto* input = find<Plugin::InputService>()) {
+            input->clearInputFileCache();
+        }
+    };
+    hooks.scenePreviewScene = []() -> std::optional<std::int32_t> {
+        auto* preview = find<Component::ScenePreviewComponent>();
+        auto* edit = find<Edit::EditService>();
+        if (!preview || preview->isHidden() || !edit) {
+            return std::nullopt;
+        }
+        return edit->project.previewSceneId;
+    };
+}
+
+void fillScriptHooks(Script::ScriptHooks& hooks)
+{
+    // The filter object and the scene-change control do not draw pieces yet,
+    // and no file output exists: scripts' pieces of them are not drawn, nothing is saved.
+    hooks.drawFilterObject = [](Effect::EffectBase&, Render::RenderVideoTargetObject&, Media::RenderBuffer&,
+                                std::unique_ptr<Media::ResourceBuffer>&&) {};
+    hooks.drawSceneChange = [](Effect::EffectBase&, Render::RenderVideoTargetObject&, Media::RenderBuffer&,
+                               std::unique_ptr<Media::ResourceBuffer>&&) {};
+    hooks.isOutputRunning = [] { return false; };
 }
 
 void fillHooks()
@@ -514,6 +599,7 @@ void fillHooks()
     fillEffectHooks(Effect::effectHooks());
     fillWindowHooks(Window::windowHooks());
     fillLayoutHooks(Window::layoutHooks());
+    fillScriptHooks(Script::scriptHooks());
 }
 
 }  // namespace App

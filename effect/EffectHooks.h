@@ -18,6 +18,13 @@ class Object;
 
 namespace Media {
 class ImageBuffer;
+class ResourceBuffer;
+}
+namespace Plugin {
+class ScriptPlugin;
+}
+namespace Render {
+class RenderVideoTargetObject;
 }
 
 namespace Effect {
@@ -61,6 +68,18 @@ struct InputFileInfo {
     std::wstring readerName;
 };
 
+// One entry of a popup menu that an effect builds: a caption (translated by the
+// window layer) and what choosing it does; entries with children are submenus.
+struct PopupMenuEntry {
+    std::wstring caption;
+    std::function<void()> command;
+    bool checked = false;
+    // One of a choice of one: drawn with a bullet.
+    bool radio = false;
+    bool enabled = true;
+    std::vector<PopupMenuEntry> children;
+};
+
 // Input stream kinds.
 namespace InputStream {
 constexpr int Video = 1;
@@ -85,6 +104,16 @@ struct EffectHooks {
     // A frame of the input service's video open of the file, in the reader's pixel format;
     // empty when the file does not open as video.
     std::function<std::shared_ptr<Media::ImageBuffer>(const std::wstring& path, std::int32_t frame)> readInputVideo;
+    // The input service's file-dialog filter of a category: "VideoFile", "AudioFile" or "ImageFile".
+    std::function<std::wstring(const std::wstring& category)> inputFilter;
+    // The tooltip below the cursor, hidden at the next mouse move.
+    std::function<void(const std::wstring& text)> showToolTip;
+    // A popup menu at the cursor; the chosen entry's command runs after it closed.
+    std::function<void(const std::vector<PopupMenuEntry>& entries)> showPopupMenu;
+    // The main window's footer text.
+    std::function<void(const std::wstring& text)> postStatusMessage;
+    // The file-open dialog over the main window; false when cancelled.
+    std::function<bool(std::wstring& path, const std::wstring& filter)> selectOpenFile;
     // The module type label table (1 "フィルタ効果" … 9 "汎用プラグイン").
     std::function<std::wstring(int type)> moduleTypeLabel;
 
@@ -101,6 +130,14 @@ struct EffectHooks {
     std::function<void(const std::shared_ptr<Edit::Object>& object, const std::wstring& path, EffectBase* reference,
                        bool flag)>
         loadEffectAlias;
+
+    // Script runs: the default engine, and one effect run of the UTF-8 text by the engine
+    // of the effect's script resource over the image; raises when the run fails.
+    std::function<std::shared_ptr<Plugin::ScriptPlugin>()> defaultScriptEngine;
+    std::function<std::unique_ptr<Media::ResourceBuffer>(EffectBase& effect, Render::RenderVideoTargetObject& context,
+                                                         std::unique_ptr<Media::ResourceBuffer> image,
+                                                         const std::string& text)>
+        runEffectScript;
 
     // The property row that an item asks for; none while the property panel does not exist.
     std::function<std::shared_ptr<Component::EffectItemBaseControl>(

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "core/WorkerThread.h"
 #include "media/AudioBuffer.h"
@@ -25,7 +26,8 @@ std::wstring trackName(const std::wstring& path, std::int32_t track)
     return hooks.makeTrackName ? hooks.makeTrackName(path, track) : path;
 }
 
-// Walks the source samples across block ends, one sample at a time.
+// Walks the source samples across block ends; the loops read whole runs of
+// the current block through plain pointers and skip past what they used.
 class BlockCursor {
 public:
     BlockCursor(const AudioCache::BlockSource& blocks, std::int64_t block, std::int64_t sample)
@@ -47,9 +49,11 @@ public:
         }
         return block_ != nullptr;
     }
-    float left() const { return left_[position_]; }
-    float right() const { return right_[position_]; }
-    void advance() { ++position_; }
+    // The samples from the position to the block's end; only after `valid`.
+    const float* leftRun() const { return left_ + position_; }
+    const float* rightRun() const { return right_ + position_; }
+    std::int64_t runLength() const { return end_ - position_; }
+    void skip(std::int64_t samples) { position_ += samples; }
 
 private:
     void load()
@@ -74,12 +78,117 @@ private:
     const float* right_ = nullptr;
 };
 
-void reverseFirst(Media::AudioBuffer& output, std::int32_t written)
+// Each loop below writes output i at out[i * step] from the samples at the
+// cursor and returns the number written; it stops where a block cannot be
+// obtained. A step of -1 writes reversed play without a pass of its own.
+std::int32_t copyRuns(BlockCursor& cursor, float* outLeft, float* outRight, std::ptrdiff_t step, std::int32_t count)
 {
-    for (int channel = 0; channel < 2; ++channel) {
-        float* data = output.getChannelData(channel);
-        std::reverse(data, data + written);
+    std::int32_t i = 0;
+    while (i < count && cursor.valid()) {
+        const auto n = static_cast<std::int32_t>(std::min<std::int64_t>(cursor.runLength(), count - i));
+        if (step > 0) {
+            std::copy_n(cursor.leftRun(), n, outLeft + i);
+            std::copy_n(cursor.rightRun(), n, outRight + i);
+        } else {
+            std::reverse_copy(cursor.leftRun(), cursor.leftRun() + n, outLeft - i - (n - 1));
+            std::reverse_copy(cursor.rightRun(), cursor.rightRun() + n, outRight - i - (n - 1));
+        }
+        cursor.skip(n);
+        i += n;
     }
+    return i;
+}
+
+// Linear interpolation between the sample at the position and the next one.
+std::int32_t interpolateRuns(BlockCursor& cursor, float* outLeft, float* outRight, std::ptrdiff_t step,
+                             std::int32_t count, std::int64_t g, std::int64_t t, std::int64_t remainder)
+{
+    std::int32_t i = 0;
+    if (count <= 0 || !cursor.valid()) {
+        return 0;
+    }
+    std::int64_t p = t - remainder;
+    std::ptrdiff_t at = 0;
+    const float scale = 1.0f / static_cast<float>(t);
+    float previousLeft = *cursor.leftRun();
+    float previousRight = *cursor.rightRun();
+    cursor.skip(1);
+    while (i < count && cursor.valid()) {
+        const float* left = cursor.leftRun();
+        const float* right = cursor.rightRun();
+        const std::int64_t n = cursor.runLength();
+        std::int64_t k = 0;
+        float nextLeft = left[0];
+        float nextRight = right[0];
+        while (i < count) {
+            const float weight = static_cast<float>(p) * scale;
+            outLeft[at] = (previousLeft - nextLeft) * weight + nextLeft;
+            outRight[at] = (previousRight - nextRight) * weight + nextRight;
+            at += step;
+            ++i;
+            p -= g;
+            if (p <= 0) {
+                p += t;
+                previousLeft = nextLeft;
+                previousRight = nextRight;
+                if (++k == n) {
+                    break;
+                }
+                nextLeft = left[k];
+                nextRight = right[k];
+            }
+        }
+        cursor.skip(k);
+    }
+    return i;
+}
+
+// Box averaging: each output covers g units, each source sample gives t.
+std::int32_t averageRuns(BlockCursor& cursor, float* outLeft, float* outRight, std::ptrdiff_t step,
+                         std::int32_t count, std::int64_t g, std::int64_t t, std::int64_t remainder)
+{
+    std::int32_t i = 0;
+    std::int64_t available = t - remainder;
+    const float scale = 1.0f / static_cast<float>(g);
+    float sumLeft = 0.0f;
+    float sumRight = 0.0f;
+    std::int64_t need = g;
+    std::ptrdiff_t at = 0;
+    // An output whose samples run out before it is whole is not written.
+    while (i < count && cursor.valid()) {
+        const float* left = cursor.leftRun();
+        const float* right = cursor.rightRun();
+        const std::int64_t n = cursor.runLength();
+        std::int64_t k = 0;
+        while (true) {
+            const std::int64_t take = std::min(available, need);
+            const float weight = static_cast<float>(take);
+            sumLeft += left[k] * weight;
+            sumRight += right[k] * weight;
+            need -= take;
+            available -= take;
+            if (available == 0) {
+                available = t;
+                ++k;
+            }
+            if (need == 0) {
+                outLeft[at] = sumLeft * scale;
+                outRight[at] = sumRight * scale;
+                at += step;
+                sumLeft = 0.0f;
+                sumRight = 0.0f;
+                need = g;
+                if (++i == count) {
+                    break;
+                }
+            }
+            if (k == n) {
+                break;
+            }
+        }
+        cursor.skip(k);
+    }
+    return i;
 }
 
 }  // namespace
@@ -117,71 +226,25 @@ void AudioCache::resample(Media::AudioBuffer& output, std::int32_t count, const 
         output.clear();
         return;
     }
-    float* outLeft = output.getChannelData(0);
-    float* outRight = output.getChannelData(1);
+    // Reversed play fills from the end; a short read then moves to the front.
+    const std::ptrdiff_t step = start.reverse ? -1 : 1;
+    const std::ptrdiff_t first = start.reverse ? count - 1 : 0;
+    float* outLeft = output.getChannelData(0) + first;
+    float* outRight = output.getChannelData(1) + first;
     BlockCursor cursor(blocks, start.block, start.sampleInBlock);
     std::int32_t i = 0;
     if (g == t) {
-        for (; i < count && cursor.valid(); ++i) {
-            outLeft[i] = cursor.left();
-            outRight[i] = cursor.right();
-            cursor.advance();
-        }
+        i = copyRuns(cursor, outLeft, outRight, step, count);
     } else if (g < t) {
-        std::int64_t p = t - start.remainder;
-        const float scale = 1.0f / static_cast<float>(t);
-        if (cursor.valid()) {
-            float previousLeft = cursor.left();
-            float previousRight = cursor.right();
-            cursor.advance();
-            for (; i < count && cursor.valid(); ++i) {
-                const float nextLeft = cursor.left();
-                const float nextRight = cursor.right();
-                const float weight = static_cast<float>(p) * scale;
-                outLeft[i] = (previousLeft - nextLeft) * weight + nextLeft;
-                outRight[i] = (previousRight - nextRight) * weight + nextRight;
-                p -= g;
-                if (p <= 0) {
-                    p += t;
-                    previousLeft = nextLeft;
-                    previousRight = nextRight;
-                    cursor.advance();
-                }
-            }
-        }
+        i = interpolateRuns(cursor, outLeft, outRight, step, count, g, t, start.remainder);
     } else {
-        std::int64_t available = t - start.remainder;
-        const float scale = 1.0f / static_cast<float>(g);
-        bool missing = false;
-        for (; i < count; ++i) {
-            float sumLeft = 0.0f;
-            float sumRight = 0.0f;
-            std::int64_t need = g;
-            while (need > 0) {
-                if (!cursor.valid()) {
-                    missing = true;
-                    break;
-                }
-                const std::int64_t take = std::min(available, need);
-                const float weight = static_cast<float>(take);
-                sumLeft += cursor.left() * weight;
-                sumRight += cursor.right() * weight;
-                need -= take;
-                available -= take;
-                if (available == 0) {
-                    available = t;
-                    cursor.advance();
-                }
-            }
-            if (missing) {
-                break;
-            }
-            outLeft[i] = sumLeft * scale;
-            outRight[i] = sumRight * scale;
-        }
+        i = averageRuns(cursor, outLeft, outRight, step, count, g, t, start.remainder);
     }
-    if (start.reverse) {
-        reverseFirst(output, i);
+    if (start.reverse && i < count) {
+        for (int channel = 0; channel < 2; ++channel) {
+            float* data = output.getChannelData(channel);
+            std::memmove(data, data + (count - i), static_cast<std::size_t>(i) * sizeof(float));
+        }
     }
     output.clearFrom(static_cast<std::uint32_t>(i));
 }
@@ -218,10 +281,15 @@ std::int32_t AudioCache::sourceRate(const std::wstring& name)
 
 std::shared_ptr<Media::AudioBlockBuffer> AudioCache::getBlock(const std::wstring& name, std::int32_t block)
 {
+    const AudioCacheKey key{name, block};
     if (isSceneName(name)) {
-        return store_.lookup({name, block});
+        return store_.lookup(key);
     }
-    return store_.get({name, block}, makeBlockLoader(name, block));
+    // Most reads hit: build the loader only for a miss.
+    if (auto data = store_.find(key)) {
+        return data;
+    }
+    return store_.get(key, makeBlockLoader(name, block));
 }
 
 std::unique_ptr<Media::AudioBuffer> AudioCache::getAudio(const std::wstring& path, std::int32_t track,

@@ -3,7 +3,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+
+namespace Edit {
+class Project;
+}
 
 namespace Media {
 class ImageBuffer;
@@ -48,8 +53,16 @@ struct MediaCacheHooks {
     std::function<bool()> isOutputRunning;
     // WM_USER with the given parameter to the main window.
     std::function<void(std::intptr_t parameter)> postMainWindowCommand;
+    // Empties the input service's open-file cache.
+    std::function<void()> clearInputFiles;
+    // The scene the scene preview shows; none while that panel is hidden.
+    std::function<std::optional<std::int32_t>()> scenePreviewScene;
 };
 
 MediaCacheHooks& mediaCacheHooks();
+
+// What the project's scene of a "*" name stands for; false when the name
+// names no scene of the project.
+bool findSceneMediaInfo(const Edit::Project& project, const std::wstring& name, SceneMediaInfo& info);
 
 }  // namespace Cache

@@ -37,6 +37,31 @@ std::uint64_t hashName(const std::wstring& name)
     return hash;
 }
 
+std::optional<std::int32_t> sceneIdOfName(const std::wstring& name)
+{
+    if (!isSceneName(name)) {
+        return std::nullopt;
+    }
+    std::size_t end = name.size();
+    if (end > 1 && name[end - 1] == L'*') {
+        --end;
+    }
+    if (end == 1 || end - 1 > 10) {
+        return std::nullopt;
+    }
+    std::int64_t id = 0;
+    for (std::size_t i = 1; i < end; ++i) {
+        if (name[i] < L'0' || name[i] > L'9') {
+            return std::nullopt;
+        }
+        id = id * 10 + (name[i] - L'0');
+    }
+    if (id > INT32_MAX) {
+        return std::nullopt;
+    }
+    return static_cast<std::int32_t>(id);
+}
+
 std::size_t MediaCacheKeyHash::operator()(const MediaCacheKey& key) const
 {
     const auto wide = static_cast<std::uint64_t>(static_cast<std::int64_t>(key.index));

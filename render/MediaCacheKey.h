@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace Cache {
@@ -34,5 +35,9 @@ using WaveformCacheKey = MediaCacheKey;
 
 // Names that start with "*" come from scenes, not files.
 inline bool isSceneName(const std::wstring& name) { return !name.empty() && name[0] == L'*'; }
+
+// The scene id of "*" + decimal id, with the "*" that a running file output
+// adds; none for any other name.
+std::optional<std::int32_t> sceneIdOfName(const std::wstring& name);
 
 }  // namespace Cache

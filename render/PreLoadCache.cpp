@@ -4,6 +4,7 @@
 
 #include "core/SettingService.h"
 #include "core/WorkerThread.h"
+#include "effect/object/MediaCacheGeneration.h"
 
 namespace System {
 
@@ -50,10 +51,21 @@ void PreLoadCache::waitIdle()
     }
 }
 
+void PreLoadCache::postLoad(std::function<void()> task)
+{
+    loader_->addTask(0, std::move(task));
+}
+
+void PreLoadCache::setLoaderQueueLimit(int limit)
+{
+    loader_->slots.setMax(limit);
+}
+
 void PreLoadCache::clear()
 {
     waitIdle();
     onClear();
+    Effect::MediaCacheGeneration::advance();
 }
 
 }  // namespace System

@@ -39,11 +39,15 @@ public:
     bool isLoaderRunning() const;
     // Returns when no load runs or waits.
     void waitIdle();
-    // Waits for the loader, then drops every stored value.
+    // Waits for the loader, then drops every stored value; inputs then read
+    // their media information again.
     virtual void clear();
 
 protected:
     Worker::WorkerThread* getLoader() const { return loader_.get(); }
+    // Blocks while the loader's queue is full.
+    void postLoad(std::function<void()> task);
+    void setLoaderQueueLimit(int limit);
     virtual void onLimitChanged(std::uint64_t) {}
     virtual void onStop() {}
     virtual void onClear() {}
@@ -339,11 +343,11 @@ protected:
               if (onQueued) {
                   onQueued();
               }
-              getLoader()->addTask(0, std::move(task));
+              postLoad(std::move(task));
           })
     {
         store_.setLimit(static_cast<std::uint64_t>(getLimitBytes()));
-        getLoader()->slots.setMax(queueLimit);
+        setLoaderQueueLimit(queueLimit);
     }
 
     void onLimitChanged(std::uint64_t limitBytes) override { store_.setLimit(limitBytes); }

@@ -10,6 +10,7 @@
 #include "project/EditService.h"
 #include "project/ReadSection.h"
 #include "project/Scene.h"
+#include "render/RenderService.h"
 #include "render/VideoRenderSection.h"
 
 namespace Render {
@@ -45,7 +46,10 @@ void RenderAudioWorker::requestRenderingAudio(RenderTaskType type, std::int32_t 
     if (type == RenderTaskType::EditPreview) {
         thread_->cancelTasks(key);
     }
-    thread_->addTask(key, [this, sceneIndex, frame, callback] { runAudioTask(sceneIndex, frame, callback); });
+    thread_->addTask(key, [this, type, sceneIndex, frame, callback] {
+        RenderService::dropSceneAudioBefore(type, sceneIndex);
+        runAudioTask(sceneIndex, frame, callback);
+    });
 }
 
 void RenderAudioWorker::postObjectTask(std::function<void()> task)
@@ -65,8 +69,6 @@ void RenderAudioWorker::cancelRequests(RenderTaskType type)
 
 void RenderAudioWorker::runAudioTask(std::int32_t sceneIndex, std::int32_t frame, const AudioCallback& callback)
 {
-    // Scene blocks of the audio cache are not dropped for the edit preview yet:
-    // the media caches keep no scene audio.
     Media::AudioBuffer block;
     {
         Edit::ReadSection read = edit_.getReadSection();

@@ -1,5 +1,6 @@
 #include "render/RenderService.h"
 
+#include "core/CacheService.h"
 #include "core/ColorF.h"
 #include "core/Exception.h"
 #include "core/IniFile.h"
@@ -8,6 +9,9 @@
 #include "media/Direct3DService.h"
 #include "media/XAudio2Service.h"
 #include "project/EditService.h"
+#include "render/AudioCache.h"
+#include "render/ImageCache.h"
+#include "render/MediaCacheHooks.h"
 #include "render/MoviePlayer.h"
 #include "render/RenderAudioWorker.h"
 #include "render/RenderVideoWorker.h"
@@ -20,6 +24,21 @@ std::array<float, 4> clippingObjectMask(const Setting::SettingService& settings)
 {
     const Media::ColorF c = settings.color.getValue("ClippingObjectMask").toRGBA();
     return {c.r, c.g, c.b, c.a};
+}
+
+bool editsAnotherScene(RenderTaskType type, std::int32_t sceneIndex)
+{
+    if (type != RenderTaskType::EditPreview) {
+        return false;
+    }
+    const auto& hooks = Cache::mediaCacheHooks();
+    const auto shown = hooks.scenePreviewScene ? hooks.scenePreviewScene() : std::nullopt;
+    return shown && *shown != sceneIndex;
+}
+
+Cache::CacheService* caches()
+{
+    return System::Singleton<Cache::CacheService>::getInstance();
 }
 
 }  // namespace
@@ -57,6 +76,26 @@ void RenderService::stopWorkers()
 {
     audio_->stop();
     video_->stop();
+}
+
+void RenderService::dropSceneImagesBefore(RenderTaskType type, std::int32_t sceneIndex)
+{
+    if (!editsAnotherScene(type, sceneIndex)) {
+        return;
+    }
+    if (auto* holder = caches(); holder && holder->getImageCache()) {
+        holder->getImageCache()->removeSceneEntries();
+    }
+}
+
+void RenderService::dropSceneAudioBefore(RenderTaskType type, std::int32_t sceneIndex)
+{
+    if (!editsAnotherScene(type, sceneIndex)) {
+        return;
+    }
+    if (auto* holder = caches(); holder && holder->getAudioCache()) {
+        holder->getAudioCache()->removeSceneEntries();
+    }
 }
 
 RenderInstance::RenderInstance() : Render(*System::Singleton<RenderService>::getInstance()) {}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 namespace Render {
@@ -7,6 +8,7 @@ namespace Render {
 class MoviePlayer;
 class RenderAudioWorker;
 class RenderVideoWorker;
+enum class RenderTaskType : std::int32_t;
 
 // The one place that renders frames and audio blocks of scenes on request.
 class RenderService {
@@ -20,6 +22,12 @@ public:
     void stopPlayer();
     // Stops every render thread; queued requests never call back afterwards.
     void stopWorkers();
+
+    // Before an edit-preview frame or audio block of a scene other than the one
+    // the shown scene preview plays: drops the rendered scene frames or scene
+    // audio of the caches, so that scene objects render with the current edit.
+    static void dropSceneImagesBefore(RenderTaskType type, std::int32_t sceneIndex);
+    static void dropSceneAudioBefore(RenderTaskType type, std::int32_t sceneIndex);
 
     RenderVideoWorker& getVideoWorker() { return *video_; }
     RenderAudioWorker& getAudioWorker() { return *audio_; }

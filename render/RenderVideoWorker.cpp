@@ -18,6 +18,7 @@
 #include "core/CacheService.h"
 #include "core/Singleton.h"
 #include "render/ResourceCache.h"
+#include "render/RenderService.h"
 #include "render/VramCache.h"
 #include "render/VideoRenderSection.h"
 
@@ -137,8 +138,7 @@ void RenderVideoWorker::runFrameTask(RenderTaskType type, std::int32_t sceneInde
     if (isPlayback(type) && frame < playbackFrame.load(std::memory_order_relaxed)) {
         return;
     }
-    // Scene images of the image cache are not dropped for the edit preview yet:
-    // the media caches keep no scene images.
+    RenderService::dropSceneImagesBefore(type, sceneIndex);
     System::PerformanceCounter counter;
     counter.start();
     renderFrame(type, sceneIndex, frame, callback);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/WorkerThread.h"
+#include "effect/object/MediaCacheGeneration.h"
 #include "media/AudioBuffer.h"
 #include "media/WaveformBuffer.h"
 #include "render/AudioCache.h"
@@ -94,6 +95,7 @@ void WaveformCache::clear()
 {
     cancelAndWait();
     onClear();
+    Effect::MediaCacheGeneration::advance();
 }
 
 }  // namespace Cache

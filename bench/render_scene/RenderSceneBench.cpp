@@ -20,7 +20,13 @@
 #include <thread>
 #include <vector>
 
+#include "core/CacheService.h"
+#include "core/CoreHooks.h"
 #include "core/EventService.h"
+#include "core/WorkerThread.h"
+#include "render/ImageCache.h"
+#include "render/MediaCacheHooks.h"
+#include "render/VramCache.h"
 #include "core/SettingService.h"
 #include "core/Singleton.h"
 #include "effect/EffectService.h"
@@ -127,12 +133,13 @@ std::shared_ptr<Edit::Scene> makeScene(Edit::EditService& edit, Plugin::InputSer
     scene->width = kFrameWidth;
     scene->height = kFrameHeight;
     scene->background = {0.2f, 0.4f, 0.8f, 1.0f};
-    // The image input reads through the input service, as in the editor.
+    // The image input reads through the media caches and the input service, as in the editor.
     input.updateExtTypeList();
     Effect::effectHooks().readInputVideo = [&input](const std::wstring& path, std::int32_t frame) {
         const auto file = input.getInputFile(path, Plugin::InputService::Video);
         return file ? file->readVideo(frame) : nullptr;
     };
+    Cache::mediaCacheHooks().readVideo = Effect::effectHooks().readInputVideo;
     auto image = std::make_shared<Effect::ImageLoad>();
     image->file.path = photo.wstring();
     output = std::make_shared<Effect::VideoOutput>();
@@ -183,6 +190,11 @@ int measure()
     System::Singleton<Undo::UndoService> undo;
     System::Singleton<Effect::EffectService> effects;
     System::Singleton<Edit::EditService> editHolder;
+    System::coreHooks().makeImageCache = [] { return std::make_shared<Cache::ImageCache>(); };
+    System::coreHooks().makeVramCache = [](Cache::ImageCache& image) {
+        return std::make_shared<Cache::VramCache>(image);
+    };
+    System::Singleton<Cache::CacheService> caches;
     Plugin::InputService input;
     auto& edit = *System::Singleton<Edit::EditService>::getInstance();
     writePhotograph(photo);
@@ -223,7 +235,8 @@ int measure()
         return 1;
     }
 
-    // Where the time goes: the least image input reads and uploads the file for every frame.
+    // Where the time goes: reading and uploading the file, which the image input now does once
+    // (its texture stays in the VRAM cache), the blur passes and the read-back.
     constexpr int kParts = 20;
     double upload = 0.0;
     double readBack = 0.0;

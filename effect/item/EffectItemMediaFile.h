@@ -2,24 +2,64 @@
 
 #include "effect/item/EffectItem.h"
 
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace Media {
+class ResourceBuffer;
+}
+namespace Render {
+class RenderVideoTargetObject;
+}
+
 namespace Effect {
 
-// Least form of the image-source item (code 22): its text is kept as read, so
-// files round-trip; choosing and fetching the source come with the media caches.
+// The image source of the frame line, border and image composite filters
+// (code 22): a still image or a movie file, a named buffer of the render
+// request ("*" + name) or a scene of the project. The filters fetch the image
+// of the current frame through the media caches.
 class EffectItemMediaFile : public EffectItem {
 public:
     EffectItemMediaFile(std::vector<EffectItem*>& owner, const std::wstring& name);
 
     void assign(const EffectItem& other) override;
+    // Scene and path; the frame count is not compared.
     bool equals(const EffectItem& other) const override;
     std::unique_ptr<EffectItem> clone() const override;
+    // The path, else the chosen scene's name, else empty; UTF-8.
     std::string toString() const override;
+    // A scene's name chooses the scene; a text with a "." or a leading "*" the
+    // path (expanded); anything else changes nothing.
     void fromString(const std::string& text) override;
+    const std::wstring* getFilePath() const override;
+    // Also an empty path: the source is cleared.
+    void setFilePath(const std::wstring& path) override;
+    // The scene of that id when the project has it, else none.
+    void setScene(std::int32_t id);
+    // The row's file picker (the input service's image then movie filter); false when cancelled.
+    bool chooseFile();
 
-    std::string text;
+    // The image for the context's time, taken modulo the source's length when
+    // the loop flag is set; empty when nothing is chosen or nothing was found.
+    std::shared_ptr<Media::ResourceBuffer> getImage(const Render::RenderVideoTargetObject& context, bool loop);
+    // Queues the same image in the caches (pre-input pass).
+    void requestPreload(const Render::RenderVideoTargetObject& context, bool loop);
+
+    // The file picker's filter.
+    std::wstring filter;
+    std::wstring path;
+    std::int32_t sceneId = -1;
+    // 0 while unknown: 1 for a named buffer, the video frame count of a file,
+    // the last frame index of a scene.
+    std::int32_t frameCount = 0;
 
 private:
     explicit EffectItemMediaFile(const EffectItemMediaFile& source);
+    void refreshFrameCount();
+    // The time in seconds of the source to show.
+    double sourceTime(const Render::RenderVideoTargetObject& context, bool loop) const;
+    std::wstring sceneName() const;
 };
 
 }  // namespace Effect

@@ -15,8 +15,16 @@ public:
     AudioLoad();
     ~AudioLoad() override;
 
+    // The frame's samples through the audio cache, at the mapped time and speed.
+    std::unique_ptr<Media::AudioBuffer> inputAudio(Render::RenderAudioTargetObject& context) override;
+    void preInputAudio(Render::RenderAudioTargetObject& context) override;
     std::wstring getDisplayName() override;
     InputMovieEffect* getInputMovieEffect() override;
+    std::shared_ptr<Media::WaveformBuffer> getWaveform(Render::RenderVideoTargetObject& context) override;
+    double getWaveformPosition(Render::RenderVideoTargetObject& context) override;
+    bool onEffectEvent(EffectEvent& event) override;
+    bool acceptsFileExtension(EffectEvent& event, const std::vector<std::wstring>& paths) override;
+    void updateItemVisibility() override;
     std::shared_ptr<EffectBase> create() override;
 
     EffectItemNumber position{items, L"再生位置", 0.0, 0.0, 100000.0, 0.001};

@@ -1,13 +1,20 @@
+#include "core/WorkerThread.h"
 #include "effect/object/ImageLoad.h"
 
+#include "core/FileName.h"
+#include "core/Singleton.h"
+#include "effect/EffectEvent.h"
 #include "effect/EffectHooks.h"
 #include "effect/OperationTable.h"
-#include "core/Singleton.h"
 #include "effect/object/MediaCacheGeneration.h"
-#include "project/EditService.h"
-#include "project/Scene.h"
+#include "effect/object/MediaInputFetch.h"
 #include "media/ImageBuffer.h"
 #include "media/ResourceBuffer.h"
+#include "project/EditService.h"
+#include "project/Scene.h"
+#include "render/ImageCache.h"
+#include "render/RenderVideoTargetObject.h"
+#include "render/VramCache.h"
 
 namespace Effect {
 
@@ -15,17 +22,27 @@ namespace {
 
 // The operations this class takes part in, and which of them have a body yet.
 constexpr OperationTable::Row kRows[] = {
-    {"inputVideo", true}, {"preInputVideo", true}, {"getDisplayName", true}, {"getSourceSize", false},
-    {"getInputMovieEffect", true}, {"onEffectEvent", false}, {"acceptsFileExtension", false},
+    {"inputVideo", true}, {"preInputVideo", true}, {"getDisplayName", true}, {"getSourceSize", true},
+    {"getInputMovieEffect", true}, {"onEffectEvent", true}, {"acceptsFileExtension", true},
     {"updateItemVisibility", true}, {"setupEffectSetting", false}, {"updateMediaInfo", true}
 };
 constexpr OperationTable kOperations{"Effect::ImageLoad", kRows, &InputMovieEffect::operationTable};
+
+const wchar_t* const kUnsupported = L"このファイルには対応していません";
+
+void postUnsupported()
+{
+    if (const auto& post = effectHooks().postStatusMessage) {
+        post(kUnsupported);
+    }
+}
 
 }  // namespace
 
 ImageLoad::ImageLoad() : EffectBase(L"画像ファイル", EffectKind::Input, EffectMedia::Video)
 {
     declareOperations(kOperations);
+    file.filter = InputMovieEffect::inputFilter(L"ImageFile");
     // The file is not the base's: the image reads it itself, as a still or a sequence.
     file.notifyChange = true;
     sequence.notifyChange = true;
@@ -34,24 +51,64 @@ ImageLoad::ImageLoad() : EffectBase(L"画像ファイル", EffectKind::Input, Ef
 
 ImageLoad::~ImageLoad() = default;
 
-std::unique_ptr<Media::ResourceBuffer> ImageLoad::inputVideo(Render::RenderVideoTargetObject&)
+std::wstring ImageLoad::sequenceFileAt(const Render::RenderVideoTargetObject& context)
+{
+    const double time = getVideoTime(context);
+    const std::int32_t number = imageSequence.numberAt(time, frameRate);
+    return imageSequence.fileAt(number, file.path);
+}
+
+std::unique_ptr<Media::ResourceBuffer> ImageLoad::inputVideo(Render::RenderVideoTargetObject& context)
 {
     if (file.path.empty()) {
         return nullptr;
     }
-    const auto& read = effectHooks().readInputVideo;
-    if (!read) {
-        return nullptr;
+    if (sequence.value) {
+        auto* cache = MediaInputFetch::imageCache();
+        if (cache == nullptr || !updateMediaInfo()) {
+            return nullptr;
+        }
+        // The image is fetched (it may wait for the loader) before any upload starts.
+        const auto image = cache->getImageFile(sequenceFileAt(context));
+        return image ? std::make_unique<Media::ResourceBuffer>(*image, Media::YuvConvertOption{}) : nullptr;
     }
-    const auto image = read(file.path, 0);
-    return Media::ResourceBuffer::makeUnique(image.get(), Media::YuvConvertOption{});
+    auto* vram = MediaInputFetch::vramCache();
+    return vram != nullptr ? vram->getImageResourceCopy(file.path) : nullptr;
 }
 
-void ImageLoad::preInputVideo(Render::RenderVideoTargetObject&) {}
+void ImageLoad::preInputVideo(Render::RenderVideoTargetObject& context)
+{
+    if (file.path.empty()) {
+        return;
+    }
+    if (sequence.value) {
+        auto* cache = MediaInputFetch::imageCache();
+        if (cache != nullptr && updateMediaInfo()) {
+            cache->preLoadImageFile(sequenceFileAt(context));
+        }
+        return;
+    }
+    if (auto* vram = MediaInputFetch::vramCache()) {
+        vram->preLoadImageFile(file.path);
+    }
+}
 
 std::wstring ImageLoad::getDisplayName()
 {
     return InputMovieEffect::getFileDisplayName(*this, file.path);
+}
+
+std::uint32_t ImageLoad::getSourceSize()
+{
+    auto* cache = MediaInputFetch::imageCache();
+    if (sequence.value || file.path.empty() || cache == nullptr) {
+        return 0;
+    }
+    const auto image = cache->getImageFile(file.path);
+    if (!image) {
+        return 0;
+    }
+    return (static_cast<std::uint32_t>(image->height) << 16) | static_cast<std::uint32_t>(image->width & 0xFFFF);
 }
 
 InputMovieEffect* ImageLoad::getInputMovieEffect()
@@ -69,6 +126,14 @@ void ImageLoad::updateItemVisibility()
 
 bool ImageLoad::updateMediaInfo()
 {
+    // First-file check: undo or redo may have put back another file under the same scan.
+    if (changed) {
+        changed = false;
+        if (imageSequence.scanned && !imageSequence.startsWith(file.path)) {
+            imageSequence.discard();
+            infoGeneration = 0;
+        }
+    }
     if (infoGeneration == MediaCacheGeneration::current()) {
         return hasVideo != 0;
     }
@@ -96,6 +161,81 @@ bool ImageLoad::readSequence(std::int32_t rate, std::int32_t scale)
     frameRate = static_cast<double>(rate) / scale;
     totalTime = static_cast<double>(lastIndex - firstIndex + 1) * scale / rate;
     return true;
+}
+
+bool ImageLoad::refreshAndFit(EffectEvent& event)
+{
+    infoGeneration = 0;
+    return updateMediaInfo() && fitObjectLength(event);
+}
+
+bool ImageLoad::onEffectEvent(EffectEvent& event)
+{
+    switch (event.kind) {
+    case 1: {
+        const auto* item = static_cast<const EffectItem*>(event.argument.pointer);
+        if (item == &sequence) {
+            MediaInputFetch::markRowsChanged(event);
+            return sequence.value && refreshAndFit(event);
+        }
+        if (item == &speed) {
+            return sequence.value && fitObjectLengthToSpeed(event);
+        }
+        if (item != &file) {
+            return false;
+        }
+        imageSequence.discard();
+        infoGeneration = 0;
+        if (file.path.empty()) {
+            return false;
+        }
+        const auto& read = effectHooks().getInputFile;
+        if (!read || !read(file.path, InputStream::Video)) {
+            file.path.clear();
+            postUnsupported();
+            return false;
+        }
+        return !sequence.value || refreshAndFit(event);
+    }
+    case 2:
+        if (event.argument.pointer == nullptr) {
+            return false;
+        }
+        imageSequence.discard();
+        file.path = System::FileName::expandedPath(*static_cast<const std::wstring*>(event.argument.pointer));
+        infoGeneration = 0;
+        return !sequence.value || refreshAndFit(event);
+    case 3:
+    case 4:
+    case 5:
+        return sequence.value && onObjectRangeChanged(event);
+    case 100:
+        showImageInfo();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void ImageLoad::showImageInfo()
+{
+    if (file.path.empty()) {
+        return;
+    }
+    const auto& read = effectHooks().getInputFile;
+    const std::optional<InputFileInfo> info = read ? read(file.path, InputStream::Video) : std::nullopt;
+    std::int32_t count = -1;
+    if (sequence.value && updateMediaInfo()) {
+        count = static_cast<std::int32_t>(imageSequence.digits.size());
+    }
+    if (const auto& show = effectHooks().showToolTip) {
+        show(imageInfoText(file.path, info ? &*info : nullptr, count));
+    }
+}
+
+bool ImageLoad::acceptsFileExtension(EffectEvent&, const std::vector<std::wstring>& paths)
+{
+    return !paths.empty() && InputMovieEffect::acceptsCategory(L"ImageFile", paths.front());
 }
 
 std::shared_ptr<EffectBase> ImageLoad::create()

@@ -15,18 +15,31 @@ public:
     ImageLoad();
     ~ImageLoad() override;
 
-    // Reads the file's first frame through the input service and uploads it on every call:
-    // no caches, no sequences yet.
+    // A still image: a copy of its texture in the VRAM cache. A sequence: the
+    // file of the mapped time through the image cache, uploaded anew.
     std::unique_ptr<Media::ResourceBuffer> inputVideo(Render::RenderVideoTargetObject& context) override;
     void preInputVideo(Render::RenderVideoTargetObject& context) override;
     std::wstring getDisplayName() override;
+    // The still image's (height << 16) | width; 0 for sequences.
+    std::uint32_t getSourceSize() override;
     InputMovieEffect* getInputMovieEffect() override;
     void updateItemVisibility() override;
+    bool onEffectEvent(EffectEvent& event) override;
+    bool acceptsFileExtension(EffectEvent& event, const std::vector<std::wstring>& paths) override;
     std::shared_ptr<EffectBase> create() override;
+    // The sequence's file shown at the context's time.
+    std::wstring sequenceFileAt(const Render::RenderVideoTargetObject& context);
+    // Kind 100: "%s\nImage: %d x %d " (+ "(%d file) ") "\nPlugin: " and the reader.
+    void showImageInfo();
     // A sequence plays one file per frame of the current scene.
     bool updateMediaInfo() override;
     // The sequence's information for a scene rate; false while the sequence is off or has no numbered file.
     bool readSequence(std::int32_t rate, std::int32_t scale);
+
+private:
+    bool refreshAndFit(EffectEvent& event);
+
+public:
 
     ImageSequence imageSequence;
 

@@ -18,7 +18,17 @@
 #include "project/Object.h"
 #include "project/ProjectHooks.h"
 #include "project/Scene.h"
+#include "project/EditService.h"
+#include "project/LayerObjectManager.h"
+#include "project/UpdateSection.h"
+#include "project/undo/UndoService.h"
+#include "core/FileName.h"
+#include "effect/EffectEvent.h"
+#include "render/RenderAudioTargetObject.h"
 #include "render/RenderVideoTargetObject.h"
+
+#include <mutex>
+#include <set>
 
 #include <algorithm>
 #include <cmath>
@@ -58,6 +68,80 @@ const wchar_t* pixelFormatName(std::int32_t format)
         return L"YUY2";
     default:
         return L"";
+    }
+}
+
+// The object's shared owner in its scene, for undo records; empty when it is not filed.
+std::shared_ptr<Edit::Object> sharedObject(const EffectEvent& event)
+{
+    if (event.object == nullptr || event.scope == nullptr || !event.scope->scene) {
+        return {};
+    }
+    auto* entry = event.scope->scene->layers.findEntry(event.object->layer);
+    if (entry == nullptr) {
+        return {};
+    }
+    for (const auto& object : entry->objects) {
+        if (object.get() == event.object) {
+            return object;
+        }
+    }
+    return {};
+}
+
+Undo::UndoService* undoService()
+{
+    return System::Singleton<Undo::UndoService>::getInstance();
+}
+
+void pushEffectRecord(const EffectEvent& event)
+{
+    if (event.scope != nullptr) {
+        event.scope->beginUndoGroup();
+    }
+    if (auto* undo = undoService(); undo != nullptr && event.effect) {
+        undo->pushEffectUpdate(event.effect);
+    }
+}
+
+void pushObjectRecord(const EffectEvent& event)
+{
+    if (event.scope != nullptr) {
+        event.scope->beginUndoGroup();
+    }
+    if (auto object = sharedObject(event)) {
+        if (auto* undo = undoService()) {
+            undo->pushObjectSection(object);
+        }
+    }
+}
+
+// The scene the event's object lives in, or the current one.
+std::pair<std::int32_t, std::int32_t> sceneRate(const EffectEvent& event)
+{
+    std::shared_ptr<Edit::Scene> scene = event.scope != nullptr ? event.scope->scene : nullptr;
+    if (!scene) {
+        if (auto* edit = System::Singleton<Edit::EditService>::getInstance()) {
+            scene = edit->getCurrentScene();
+        }
+    }
+    if (!scene || scene->videoRate <= 0 || scene->videoScale <= 0) {
+        return {30, 1};
+    }
+    return {scene->videoRate, scene->videoScale};
+}
+
+Edit::LayerObjectManager* layersOf(const EffectEvent& event)
+{
+    return event.scope != nullptr && event.scope->scene ? &event.scope->scene->layers : nullptr;
+}
+
+void markChanged(const EffectEvent& event)
+{
+    if (event.scope != nullptr) {
+        event.scope->itemValuesChanged = true;
+        event.scope->timePanelChanged = true;
+        event.scope->objectChanged = true;
     }
 }
 
@@ -294,10 +378,202 @@ bool InputMovieEffect::onFileChanged()
     if (!updateMediaInfo()) {
         fileItem->path.clear();
         infoGeneration = 0;
-        Edit::postStatusMessage(L"このファイルには対応していません");
+        if (const auto& post = effectHooks().postStatusMessage) {
+            post(L"このファイルには対応していません");
+        }
         return false;
     }
     return true;
+}
+
+double InputMovieEffect::getSpeedFactor(const Render::RenderVideoTargetObject& view) const
+{
+    const std::int32_t section = view.sectionTime.index;
+    double factor = speedItem->getPointValueDouble(section) / 100.0;
+    if (!playsBySpeed()) {
+        const std::int32_t last = static_cast<std::int32_t>(positionItem->points.size()) - 1;
+        if (section + 1 <= last && positionItem->getPointValueDouble(section + 1) < positionItem->getPointValueDouble(section)) {
+            factor = -factor;
+        }
+    }
+    return factor;
+}
+
+double InputMovieEffect::getSpeedOffset(const Render::RenderVideoTargetObject& view) const
+{
+    const double rate = view.scene != nullptr && view.scene->videoRate > 0 ? view.scene->videoRate : 30.0;
+    const double scale = view.scene != nullptr && view.scene->videoScale > 0 ? view.scene->videoScale : 1.0;
+    const double start = view.object ? view.object->frame.start : 0.0;
+    const double speed = std::fabs(speedItem->getPointValueDouble(view.sectionTime.index) / 100.0);
+    return speed * (view.frame - start) * scale / rate;
+}
+
+Render::RenderVideoTargetObject InputMovieEffect::videoViewOf(const Render::RenderAudioTargetObject& context)
+{
+    Render::RenderVideoTargetObject view;
+    view.scene = context.scene;
+    view.layer = context.layer;
+    view.frame = context.frame;
+    view.time = context.time;
+    view.object = context.object;
+    view.sectionTime = context.sectionTime;
+    return view;
+}
+
+void InputMovieEffect::setPointTime(std::int32_t n, double seconds)
+{
+    if (n < 0 || static_cast<std::size_t>(n) >= positionItem->points.size()) {
+        return;
+    }
+    if (positionItem->typeCode == EffectItemType::FrameNumber) {
+        positionItem->setValueAt(std::trunc(seconds * frameRate + firstIndex + 1e-9) - n, n);
+    } else {
+        positionItem->setValueAt(seconds, n);
+    }
+}
+
+bool InputMovieEffect::onObjectRangeChanged(EffectEvent& event)
+{
+    if (event.object == nullptr) {
+        return false;
+    }
+    Edit::ObjectFrameSection before = event.object->frame;
+    const Edit::ObjectFrameSection& after = event.object->frame;
+    if (event.kind == 3) {
+        const auto* source = static_cast<const Edit::Object*>(event.argument.pointer);
+        if (source == nullptr) {
+            return false;
+        }
+        before = source->frame;
+    } else if (event.kind == 4) {
+        const std::int32_t old = event.argument.integer;
+        const std::int32_t shift = after.start - old;
+        before.start = old;
+        for (auto& offset : before.sectionOffsets) {
+            offset += shift;
+        }
+    } else if (event.kind == 5) {
+        before.end = event.argument.integer;
+    } else {
+        return false;
+    }
+    const auto [rate, scale] = sceneRate(event);
+    auto* edit = System::Singleton<Edit::EditService>::getInstance();
+    const bool fixedRange = edit != nullptr && edit->settings.fixedMovieTimeRange != 0;
+    const auto change = planRangeChange(event.kind, before, after, rate, scale, fixedRange);
+    if (!change) {
+        return false;
+    }
+    if (event.kind != 2 && event.kind != 3) {
+        pushEffectRecord(event);
+    }
+    markChanged(event);
+    setPointTime(0, change->start);
+    if (isPlayRange(*positionItem)) {
+        setPointTime(1, change->end);
+    }
+    if (change->trimFrames > 0 && (event.kind == 4 || event.kind == 5)) {
+        if (auto* layers = layersOf(event)) {
+            const std::int32_t section = event.kind == 4 ? 0 : event.object->frame.getSectionCount() - 1;
+            const std::int64_t span = event.object->frame.getSectionSpan(section);
+            const auto length = static_cast<std::int32_t>(std::max<std::int64_t>(1, span - change->trimFrames));
+            const bool fixedStart = edit != nullptr && edit->settings.correctMediaLengthFixedStart != 0;
+            layers->setSectionLength(*event.object, section, length, event.kind == 4 && !fixedStart);
+            event.scope->objectsChanged = true;
+        }
+    }
+    return true;
+}
+
+bool InputMovieEffect::fitObjectLength(EffectEvent& event)
+{
+    if (event.object != nullptr && !event.object->frame.sectionOffsets.empty()) {
+        return false;
+    }
+    if (!updateMediaInfo()) {
+        return false;
+    }
+    if (event.kind != 2 && event.kind != 3) {
+        pushEffectRecord(event);
+    }
+    markChanged(event);
+    setPointTime(0, 0.0);
+    if (isPlayRange(*positionItem)) {
+        setPointTime(1, totalTime);
+    }
+    const auto [rate, scale] = sceneRate(event);
+    const auto length = getFitLength(rate, scale);
+    if (!length || event.object == nullptr) {
+        return true;
+    }
+    if (auto* layers = layersOf(event)) {
+        if (event.kind == 1) {
+            pushObjectRecord(event);
+        }
+        layers->setObjectLength(*event.object, *length, false);
+        event.scope->objectsChanged = true;
+    }
+    return true;
+}
+
+bool InputMovieEffect::fitObjectLengthToSpeed(EffectEvent& event)
+{
+    if (event.object == nullptr || !event.object->frame.sectionOffsets.empty() || !updateMediaInfo()) {
+        return false;
+    }
+    const auto [rate, scale] = sceneRate(event);
+    const auto length = getFitLength(rate, scale);
+    auto* layers = layersOf(event);
+    if (!length || layers == nullptr) {
+        return false;
+    }
+    pushObjectRecord(event);
+    layers->setObjectLength(*event.object, *length, false);
+    event.scope->objectsChanged = true;
+    markChanged(event);
+    return true;
+}
+
+bool InputMovieEffect::adoptDroppedFile(EffectEvent& event)
+{
+    if (fileItem == nullptr || event.argument.pointer == nullptr) {
+        return false;
+    }
+    fileItem->path = System::FileName::expandedPath(*static_cast<const std::wstring*>(event.argument.pointer));
+    infoGeneration = 0;
+    return fitObjectLength(event);
+}
+
+void InputMovieEffect::showMediaInfo()
+{
+    if (fileItem == nullptr || fileItem->path.empty()) {
+        return;
+    }
+    const auto& read = effectHooks().getInputFile;
+    const std::optional<InputFileInfo> file = read ? read(fileItem->path, infoMedia) : std::nullopt;
+    if (const auto& show = effectHooks().showToolTip) {
+        show(mediaInfoText(fileItem->path, file ? &*file : nullptr));
+    }
+}
+
+const wchar_t* InputMovieEffect::inputFilter(const wchar_t* category)
+{
+    // Filters are kept once per distinct text: a file item's pointer stays valid after the readers change.
+    static std::mutex mutex;
+    static std::set<std::wstring> kept;
+    const auto& read = effectHooks().inputFilter;
+    std::wstring text = read ? read(category) : std::wstring();
+    if (text.empty()) {
+        return L"";
+    }
+    std::lock_guard lock(mutex);
+    return kept.insert(std::move(text)).first->c_str();
+}
+
+bool InputMovieEffect::acceptsCategory(const wchar_t* category, const std::wstring& path)
+{
+    const wchar_t* filter = inputFilter(category);
+    return filter[0] != 0 && System::FileName::findFilterIndex(filter, path) != 0;
 }
 
 std::wstring InputMovieEffect::mediaInfoText(const std::wstring& path, const InputFileInfo* file)

@@ -12,6 +12,7 @@ struct ObjectFrameSection;
 }  // namespace Edit
 
 namespace Render {
+class RenderAudioTargetObject;
 class RenderVideoTargetObject;
 }  // namespace Render
 
@@ -22,6 +23,7 @@ class EffectItemCheck;
 class EffectItemFile;
 class EffectItemNumber;
 class OperationTable;
+struct EffectEvent;
 struct InputFileInfo;
 
 // The time line of an input whose picture or sound follows its own source:
@@ -86,6 +88,35 @@ public:
     // After the file item changed: false for an empty path; a file that no
     // reader takes is cleared from the item and the footer says so.
     bool onFileChanged();
+
+    // The speed the sound is read at (negative: backwards) and how far the
+    // source moved since the object's start at that speed, for the audio cache.
+    double getSpeedFactor(const Render::RenderVideoTargetObject& view) const;
+    double getSpeedOffset(const Render::RenderVideoTargetObject& view) const;
+    // The per-object picture context of an audio frame: what the time mapping reads.
+    static Render::RenderVideoTargetObject videoViewOf(const Render::RenderAudioTargetObject& context);
+
+    // Event pieces of the inputs' onEffectEvent.
+    // Kinds 3 to 5: the play position follows a split or a moved edge, with an
+    // effect undo record (not for a split); a moved edge past the source shortens the object.
+    bool onObjectRangeChanged(EffectEvent& event);
+    // After a file was chosen: the range becomes the whole source and a
+    // single-section object takes the length that plays it once.
+    bool fitObjectLength(EffectEvent& event);
+    // After the speed changed: the length that plays the current range once.
+    bool fitObjectLengthToSpeed(EffectEvent& event);
+    // Kind 2: the dropped path, expanded, becomes the file.
+    bool adoptDroppedFile(EffectEvent& event);
+    // Kind 100: the media tooltip of the file row.
+    void showMediaInfo();
+    // Writes point n of the position in seconds (a frame number for sequences).
+    void setPointTime(std::int32_t n, double seconds);
+
+    // The input service's filter of a category, kept for the program's life
+    // (file items hold a pointer to it); empty before the input service.
+    static const wchar_t* inputFilter(const wchar_t* category);
+    // Whether a path's extension is in a category's filter.
+    static bool acceptsCategory(const wchar_t* category, const std::wstring& path);
 
     static const OperationTable operationTable;
 

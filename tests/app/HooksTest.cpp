@@ -23,7 +23,9 @@
 #include "panel/property/EffectItemCheckControl.h"
 #include "panel/property/SettingComponent.h"
 #include "project/ProjectHooks.h"
+#include "render/MediaCacheHooks.h"
 #include "render/RenderHooks.h"
+#include "script/ScriptHooks.h"
 #include "window/WindowHooks.h"
 #include "QtApplication.h"
 
@@ -53,6 +55,7 @@ protected:
     System::ScopedHooks<Effect::EffectHooks> effect{Effect::effectHooks()};
     System::ScopedHooks<Window::WindowHooks> window{Window::windowHooks()};
     System::ScopedHooks<Render::RenderHooks> render{Render::renderHooks()};
+    System::ScopedHooks<Script::ScriptHooks> script{Script::scriptHooks()};
 };
 
 TEST_F(HooksTest, TheProgramFillsEveryHookOfEveryFolder)
@@ -122,12 +125,19 @@ TEST_F(HooksTest, TheProgramFillsEveryHookOfEveryFolder)
         {"hasInputExtension", bool(e.hasInputExtension)},
         {"getInputFile", bool(e.getInputFile)},
         {"readInputVideo", bool(e.readInputVideo)},
+        {"inputFilter", bool(e.inputFilter)},
+        {"showToolTip", bool(e.showToolTip)},
+        {"showPopupMenu", bool(e.showPopupMenu)},
+        {"postStatusMessage", bool(e.postStatusMessage)},
+        {"selectOpenFile", bool(e.selectOpenFile)},
         {"moduleTypeLabel", bool(e.moduleTypeLabel)},
         {"createObject", bool(e.createObject)},
         {"addEffect", bool(e.addEffect)},
         {"setEffect", bool(e.setEffect)},
         {"loadObjectAlias", bool(e.loadObjectAlias)},
         {"loadEffectAlias", bool(e.loadEffectAlias)},
+        {"defaultScriptEngine", bool(e.defaultScriptEngine)},
+        {"runEffectScript", bool(e.runEffectScript)},
         {"makeItemControl", bool(e.makeItemControl)},
     });
     const Window::WindowHooks& w = *window;
@@ -142,6 +152,12 @@ TEST_F(HooksTest, TheProgramFillsEveryHookOfEveryFolder)
         {"setFooterStatus", bool(r.setFooterStatus)},
         {"setPlayCursor", bool(r.setPlayCursor)},
         {"setScenePreviewFrame", bool(r.setScenePreviewFrame)},
+    });
+    const Script::ScriptHooks& s = *script;
+    expectAllFilled<Script::ScriptHooks>({
+        {"drawFilterObject", bool(s.drawFilterObject)},
+        {"drawSceneChange", bool(s.drawSceneChange)},
+        {"isOutputRunning", bool(s.isOutputRunning)},
     });
 }
 
@@ -184,6 +200,8 @@ TEST_F(HooksTest, ServicesThatDoNotExistAnswerAsIfTheyHadNothingToOffer)
     EXPECT_FALSE(effect->hasInputExtension(L"avi", Effect::InputStream::Video));
     EXPECT_FALSE(effect->getInputFile(L"/m/a.avi", Effect::InputStream::Video).has_value());
     EXPECT_EQ(effect->readInputVideo(L"/m/a.bmp", 0), nullptr);
+    EXPECT_EQ(effect->inputFilter(L"VideoFile"), L"");
+    EXPECT_FALSE(script->isOutputRunning());
 }
 
 // The project's questions reach the real box with their buttons, default and
@@ -254,6 +272,21 @@ TEST_F(HooksTest, ItemsGetRowsOnlyWhileThePropertyPanelExists)
         EXPECT_EQ(&row->item, &effect.check);
     }
     EXPECT_EQ(effect.check.createControl(block, effect), nullptr);
+}
+
+// The caches' own reach into the project, the input service and the scene
+// preview; without those services they find nothing and clear nothing.
+TEST_F(HooksTest, TheCachesReachTheProjectTheOpenFilesAndTheScenePreview)
+{
+    System::ScopedHooks<Cache::MediaCacheHooks> caches{Cache::mediaCacheHooks()};
+    App::fillHooks();
+    ASSERT_TRUE(caches->findScene);
+    ASSERT_TRUE(caches->clearInputFiles);
+    ASSERT_TRUE(caches->scenePreviewScene);
+    Cache::SceneMediaInfo info;
+    EXPECT_FALSE(caches->findScene(L"*0", info));
+    EXPECT_NO_THROW(caches->clearInputFiles());
+    EXPECT_EQ(caches->scenePreviewScene(), std::nullopt);
 }
 
 TEST_F(HooksTest, TheCacheHolderBuildsEveryRenderCacheThroughTheProgramsHooks)

@@ -255,9 +255,8 @@ TEST_F(InputMovieTimeTest, MediaInformationIsReadOncePerCacheGeneration)
 TEST_F(InputMovieTimeTest, AFileNoReaderTakesIsClearedWithAFooterNote)
 {
     System::ScopedHooks<Effect::EffectHooks> effects(Effect::effectHooks(), Effect::effectHooks());
-    System::ScopedHooks<Edit::ProjectHooks> project(Edit::projectHooks());
     std::vector<std::wstring> footer;
-    project->postStatusMessage = [&](const std::wstring& text) { footer.push_back(text); };
+    effects->postStatusMessage = [&](const std::wstring& text) { footer.push_back(text); };
     std::vector<std::wstring> asked;
     std::optional<Effect::InputFileInfo> answer;
     effects->getInputFile = [&](const std::wstring& path, int) {

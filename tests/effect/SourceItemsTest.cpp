@@ -10,27 +10,45 @@
 
 namespace {
 
-TEST(SourceItemsTest, MediaFileTextRoundTripsUnchanged)
+TEST(SourceItemsTest, MediaFileTextChoosesAPathOrANamedBufferAndKeepsItOtherwise)
 {
     std::vector<Effect::EffectItem*> owner;
     Effect::EffectItemMediaFile item(owner, L"画像");
     ASSERT_EQ(owner.size(), 1u);
     EXPECT_EQ(item.typeCode, Effect::EffectItemType::MediaFile);
     EXPECT_EQ(item.toString(), "");
-    for (const std::string text : {"%AppData%/a b.png", "*buffer", "シーン1", ""}) {
+    for (const std::string text : {"/m/a b.png", "*buffer"}) {
         item.fromString(text);
         EXPECT_EQ(item.toString(), text);
+        EXPECT_EQ(item.sceneId, -1);
     }
+    // No scene of that name and neither a "." nor a leading "*": the source stays.
+    item.fromString("シーン1");
+    EXPECT_EQ(item.toString(), "*buffer");
+    item.fromString("");
+    EXPECT_EQ(item.toString(), "*buffer");
+
     item.fromString("C:\\old\\path.avi");
+    item.frameCount = 300;
     const std::unique_ptr<Effect::EffectItem> copy = item.clone();
     EXPECT_TRUE(copy->equals(item));
     EXPECT_EQ(copy->toString(), "C:\\old\\path.avi");
+    EXPECT_EQ(static_cast<Effect::EffectItemMediaFile&>(*copy).frameCount, 300);
     EXPECT_EQ(owner.size(), 1u);
 
     Effect::EffectItemMediaFile other(owner, L"パターン画像");
     EXPECT_FALSE(other.equals(item));
     other.assign(item);
     EXPECT_EQ(other.toString(), "C:\\old\\path.avi");
+    // The frame count is a cache, not part of the value.
+    other.frameCount = 0;
+    EXPECT_TRUE(other.equals(item));
+
+    // An empty path clears the source; a scene the project does not have chooses none.
+    other.setFilePath(L"");
+    EXPECT_EQ(other.toString(), "");
+    other.setScene(3);
+    EXPECT_EQ(other.sceneId, -1);
 }
 
 TEST(SourceItemsTest, TimeRangeAndLayerObjectAreNumberTracksOfTheirCodes)

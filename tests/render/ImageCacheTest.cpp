@@ -85,4 +85,26 @@ TEST_F(ImageCacheTest, StillImageAndFrameZeroShareOneEntryAndLoweringTheSizeEvic
     cache.setCacheSize(768);
 }
 
+// Frames of 1 MiB: lowering the size to 2 MB keeps the two most recently used.
+TEST_F(ImageCacheTest, LoweringTheSizeEvictsTheLeastRecentlyUsedAtOnce)
+{
+    Cache::mediaCacheHooks().readVideo = [](const std::wstring&, std::int32_t) {
+        return Media::ImageBuffer::makeShared(87, 512, 512, 0);
+    };
+    Cache::ImageCache cache;
+    const auto a = cache.getImageFile(L"a.png");
+    ASSERT_TRUE(a);
+    ASSERT_EQ(std::uint64_t(a->pitch) * a->height, 1u << 20);
+    cache.getImageFile(L"b.png");
+    cache.getImageFile(L"c.png");
+    // a becomes the most recently used; b is now the least.
+    EXPECT_EQ(cache.getImageFile(L"a.png"), a);
+    cache.setCacheSize(2);
+    EXPECT_EQ(cache.getStore().getCount(), 2u);
+    EXPECT_EQ(cache.getStore().getTotal(), 2u << 20);
+    EXPECT_TRUE(cache.getStore().find({L"a.png", 0}));
+    EXPECT_TRUE(cache.getStore().find({L"c.png", 0}));
+    EXPECT_FALSE(cache.getStore().find({L"b.png", 0}));
+}
+
 }  // namespace

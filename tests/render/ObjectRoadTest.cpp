@@ -19,7 +19,13 @@
 #include "effect/filter/BasicMove.h"
 #include "effect/filter/BasicScale.h"
 #include "effect/filter/BokashiFilter.h"
+#include "core/CacheService.h"
+#include "core/CoreHooks.h"
 #include "core/Singleton.h"
+#include "core/WorkerThread.h"
+#include "render/ImageCache.h"
+#include "render/MediaCacheHooks.h"
+#include "render/VramCache.h"
 #include "effect/EffectHooks.h"
 #include "effect/EffectService.h"
 #include "effect/object/ImageLoad.h"
@@ -174,22 +180,34 @@ public:
     float getTilt(const Render::RenderVideoTargetObject&) override { return 0.0f; }
 };
 
-// The image input reads through the input service, as in the editor, while this lives; the
-// frames asked for are kept.
+// The image input reads through the media caches and the input service, as in the
+// editor, while this lives; the frames the caches' loader asks for are kept.
 struct InputServiceRoad {
     Plugin::InputService input;
     std::vector<std::int32_t> frames;
+    std::optional<System::Singleton<Cache::CacheService>> caches;
 
     InputServiceRoad()
     {
         input.updateExtTypeList();
-        Effect::effectHooks().readInputVideo = [this](const std::wstring& path, std::int32_t frame) {
+        auto& hooks = Cache::mediaCacheHooks();
+        hooks.readVideo = [this](const std::wstring& path, std::int32_t frame) {
             frames.push_back(frame);
             const auto file = input.getInputFile(path, Plugin::InputService::Video);
             return file ? file->readVideo(frame) : nullptr;
         };
+        auto& make = System::coreHooks();
+        make.makeImageCache = [] { return std::make_shared<Cache::ImageCache>(); };
+        make.makeVramCache = [](Cache::ImageCache& image) { return std::make_shared<Cache::VramCache>(image); };
+        caches.emplace();
     }
-    ~InputServiceRoad() { Effect::effectHooks().readInputVideo = nullptr; }
+    ~InputServiceRoad()
+    {
+        caches.reset();
+        Cache::mediaCacheHooks().readVideo = nullptr;
+        System::coreHooks().makeImageCache = nullptr;
+        System::coreHooks().makeVramCache = nullptr;
+    }
     InputServiceRoad(const InputServiceRoad&) = delete;
     InputServiceRoad& operator=(const InputServiceRoad&) = delete;
 };

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+
+#include "script/LuaCurrent.h"
+#include "script/ScriptPluginInstance.h"
+
+namespace Plugin {
+
+class LuaBase;
+
+// A script run in a Lua state. It holds the script lock and its state from
+// construction to destruction and is the current instance meanwhile.
+class LuaInstance final : public ScriptPluginInstance {
+public:
+    // An effect run; the script control effect gets a fresh restricted state.
+    LuaInstance(LuaBase& engine, Effect::EffectBase& effect, Render::RenderVideoTargetObject& context);
+    // A movement run.
+    LuaInstance(LuaBase& engine, const Effect::ScriptMovement& movement, const Effect::EffectItemNumber& item,
+                const Render::SectionTime& time, Render::RenderVideoTargetObject& context);
+    ~LuaInstance() override;
+
+    void executeEffect(const std::string& text) override;
+    double executeMovement(const std::string& text) override;
+    void loadObjectVariables() override;
+    void storeObjectVariables() override;
+    void setScriptVariables() override;
+    double getFieldNumber(const char* name) override;
+    void setFieldNumber(const char* name, double value) override;
+    void setFieldBoolean(const char* name, bool value) override;
+
+    // Logs a failed load or run with the lines around the error, under the script's name.
+    void reportScriptError(const char* message, const std::string& loadedText) const;
+
+    LuaBase& getEngine() const { return engine; }
+    Lua::lua_State* getState() const { return state; }
+    // The performance counter just before the script body started.
+    std::int64_t getStartCounter() const { return startCounter; }
+
+    // Pushes the global obj table for the field operations and pops it at its end.
+    class VariableAccessSection {
+    public:
+        explicit VariableAccessSection(LuaInstance& instance);
+        ~VariableAccessSection();
+        VariableAccessSection(const VariableAccessSection&) = delete;
+        VariableAccessSection& operator=(const VariableAccessSection&) = delete;
+
+    private:
+        LuaInstance& instance;
+    };
+
+private:
+    void enter();
+    void setPackagePath();
+    // Loads and runs text with the given results; raises with the Lua message.
+    void run(const std::string& text, int results, const char* place);
+
+    LuaBase& engine;
+    Lua::lua_State* state = nullptr;
+    Script::CurrentRun saved;
+    bool locked = false;
+    std::int64_t startCounter = 0;
+    bool ownState = false;
+};
+
+}  // namespace Plugin
