@@ -244,6 +244,43 @@ TEST_F(AudioRenderSectionTest, ASceneThatPlaysItselfIsRefusedWithAWarningAndStay
     }
 }
 
+TEST_F(AudioRenderSectionTest, AFailingObjectLosesItsOwnSoundAndAFailingWalkItsBlock)
+{
+    LogCapture log;
+    SceneBuilder build(scene());
+    auto failing = build.tone(0, 0, 100, AudioTest::kConstant);
+    auto playing = build.tone(1, 0, 100, AudioTest::kConstant);
+
+    // On the object thread: only that object is lost, the block still arrives.
+    failing.input->raiseInInput = true;
+    const Media::AudioBuffer block = renderBlock(0);
+    EXPECT_FLOAT_EQ(block.getChannelData(0)[9], AudioTest::kConstantLevel);
+
+    // On the layer walk: no block, the error logged, the scene's key released.
+    failing.input->raiseInInput = false;
+    failing.input->raiseInPreInput = true;
+    RenderTest::Gate called;
+    audio.requestRenderingAudio(RenderTaskType::Single, scene().id, 1,
+                                [&](std::int32_t, Media::AudioBuffer&) { called.open(); });
+    audio.getThread().waitIdle();
+    EXPECT_FALSE(called.isOpen());
+    failing.input->raiseInPreInput = false;
+    const Media::AudioBuffer next = renderBlock(2);
+    EXPECT_FLOAT_EQ(next.getChannelData(0)[9], 2 * AudioTest::kConstantLevel);
+
+    std::vector<std::string> errors;
+    for (const auto& line : log.snapshot()) {
+        if (line.message.find("tone refused") != std::string::npos) {
+            errors.push_back(line.text("|"));
+        }
+    }
+    const std::vector<std::string> expected = {
+        "ERROR|Worker::WorkerThread::processTask|[RenderObjectWorkerAudio] exception.\ntone refused to play",
+        "ERROR|Worker::WorkerThread::processTask|[RenderAudioWorker] exception.\ntone refused to prepare",
+    };
+    EXPECT_EQ(errors, expected);
+}
+
 // One-second blocks of a 60-frame scene at 30000/1001: every sample where the
 // tone puts it, silence past the scene's end.
 TEST_F(AudioRenderSectionTest, SceneBlocksJoinTheFramesAtAbsolutePositions)

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <numbers>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -75,12 +76,20 @@ public:
         seen.underTimeControl = context.timeControl != nullptr;
         seen.grouped = context.group != nullptr;
         seen.sectionCount = Edit::EditLock::threadSectionCount();
-        std::lock_guard lock(mutex_);
-        seen_.push_back(seen);
+        {
+            std::lock_guard lock(mutex_);
+            seen_.push_back(seen);
+        }
+        if (raiseInPreInput) {
+            throw std::runtime_error("tone refused to prepare");
+        }
     }
     std::unique_ptr<Media::AudioBuffer> inputAudio(Render::RenderAudioTargetObject& context) override
     {
         journal.add("tone " + std::to_string(context.object->layer));
+        if (raiseInInput) {
+            throw std::runtime_error("tone refused to play");
+        }
         auto block = std::make_unique<Media::AudioBuffer>();
         block->resize(context.sampleCount, 2);
         const std::int64_t first =
@@ -107,6 +116,8 @@ public:
 
     RenderTest::Journal& journal;
     const bool constant;
+    bool raiseInPreInput = false;
+    bool raiseInInput = false;
 
 private:
     mutable std::mutex mutex_;
