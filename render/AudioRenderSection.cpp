@@ -13,6 +13,7 @@
 #include "project/Scene.h"
 #include "render/RenderAudioTargetObject.h"
 #include "render/RenderAudioWorker.h"
+#include "render/VideoRenderSection.h"
 
 namespace Render {
 
@@ -231,6 +232,7 @@ AudioRenderSection::AudioRenderSection(RenderAudioWorker& worker, std::unordered
                                        Edit::Scene& scene, std::int32_t frame, Media::AudioBuffer& block)
     : walk_(std::make_unique<Walk>(worker, keys, scene))
 {
+    checkSceneSettings(scene);
     walk_->run(frame, block);
     if (walk_->inserted) {
         keys.erase(scene.id);

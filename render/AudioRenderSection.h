@@ -20,7 +20,8 @@ class RenderAudioWorker;
 // the block and every object's chain to the worker's object thread. The caller
 // waits for that thread before it reads the block or releases it. The keys are
 // those of the sections open on the calling thread; a scene already among them
-// is refused and its block stays silent.
+// is refused and its block stays silent. A scene whose rates are below 1
+// raises "invalid scene settings." before anything is posted.
 class AudioRenderSection {
 public:
     AudioRenderSection(RenderAudioWorker& worker, std::unordered_set<std::int32_t>& keys, Edit::Scene& scene,

@@ -12,6 +12,7 @@
 
 #include "AudioSectionFakes.h"
 #include "RenderWorkerFixture.h"
+#include "core/LogCapture.h"
 #include "VideoSectionFakes.h"
 #include "core/WorkerThread.h"
 #include "media/AudioBuffer.h"
@@ -169,6 +170,27 @@ TEST_F(RenderingBufferTest, BuffersRenderOnTheirOwnThreadWithTheirOwnKeys)
     EXPECT_EQ(buffer->block.sampleCount, 1600);
     EXPECT_EQ(audio.activeSceneKeys().count(scene().id), 1u);
     audio.activeSceneKeys().clear();
+}
+
+TEST_F(RenderingBufferTest, ABufferOfAnInvalidSceneEndsEmptyWithTheErrorLogged)
+{
+    LogCapture log;
+    auto broken = edit().project.getOrCreateScene(6);
+    broken->videoRate = 0;
+    Edit::ReadSection read = edit().getReadSection();
+    auto buffer = audio.requestRenderingBuffer(*broken, 0);
+    ASSERT_TRUE(buffer->wait());
+    EXPECT_EQ(buffer->block.sampleCount, 0);
+    audio.getBufferThread().waitIdle();
+    std::vector<std::string> errors;
+    for (const auto& line : log.snapshot()) {
+        if (line.source == "Worker::WorkerThread::processTask") {
+            errors.push_back(line.text("|"));
+        }
+    }
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("[RenderAudioBufferWorker] exception."), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("invalid scene settings."), std::string::npos) << errors[0];
 }
 
 TEST_F(RenderingBufferTest, AWaitReturnsWhenTheWorkerDroppedTheTask)
