@@ -92,67 +92,82 @@ public:
 // The deadlock the old release-and-retake dodged: a frame waits for a buffer
 // while an edit waits for the write lock and an audio task (which needs the
 // lock shared) is queued. The buffer renders on its own thread without the
-// lock, so the frame, then the edit, then the audio task complete.
+// lock, so the frame, then the edit, then the audio task complete. The frame
+// asks while its layers are walked and waits there or in its chain.
 TEST_F(RenderingBufferTest, AFrameWaitingForABufferCompletesWhileAnEditWaits)
 {
-    HolderCheck holders;
     AudioTest::SceneBuilder sound(scene());
     auto tone = sound.tone(1, 0, 100);
     // Heard only: its picture has no body.
     tone.input->media = Effect::EffectMedia::Audio;
-
-    Gate frameWaiting, writerStarted, editDone, audioDone, frameDone;
-    std::shared_ptr<Render::RenderAudioWorker::RenderingBuffer> buffer;
-    std::int32_t sectionCountInFrame = -1;
     SectionTest::SceneBuilder pictures(slots);
     pictures.scene = edit().getCurrentScene();
     auto object = pictures.input(0);
     auto& asker = static_cast<SectionTest::FakeEffect&>(*object->effects.list.front());
-    asker.onPreInput = [&](Render::RenderVideoTargetObject& context) {
-        sectionCountInFrame = Edit::EditLock::threadSectionCount();
-        frameWaiting.open();
-        ASSERT_TRUE(writerStarted.wait());
-        // Let the writer reach the lock; the order only makes the old deadlock likely.
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        audio.requestRenderingAudio(RenderTaskType::Single, scene().id, 3,
-                                    [&](std::int32_t, Media::AudioBuffer&) { audioDone.open(); });
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        buffer = audio.requestRenderingBuffer(*context.scene, 2);
-        EXPECT_TRUE(buffer->wait());
-    };
-    video.requestRenderingFrame(RenderTaskType::Single, scene().id, 0,
-                                [&](std::int32_t, Media::RenderBuffer&, Anchor::AnchorList&) { frameDone.open(); });
-    ASSERT_TRUE(frameWaiting.wait());
-    std::thread editor([&] {
-        writerStarted.open();
-        edit().getLock().lock();
-        editDone.open();
-        edit().getLock().unlock();
-    });
 
-    const bool frame = frameDone.wait();
-    const bool edited = editDone.wait();
-    const bool played = audioDone.wait();
-    editor.join();
-    ASSERT_TRUE(frame) << "the frame never completed";
-    EXPECT_TRUE(edited);
-    EXPECT_TRUE(played);
-    video.getThread().waitIdle();
-    audio.getThread().waitIdle();
+    for (const bool waitInChain : {false, true}) {
+        SCOPED_TRACE(waitInChain ? "waits on the object thread" : "waits on the render thread");
+        HolderCheck holders;
+        Gate frameWaiting, writerStarted, editDone, audioDone, frameDone;
+        std::shared_ptr<Render::RenderAudioWorker::RenderingBuffer> buffer;
+        std::int32_t sectionCountAtWait = -1;
+        auto waitForBuffer = [&] {
+            sectionCountAtWait = Edit::EditLock::threadSectionCount();
+            EXPECT_TRUE(buffer->wait());
+        };
+        asker.onPreInput = [&](Render::RenderVideoTargetObject& context) {
+            frameWaiting.open();
+            ASSERT_TRUE(writerStarted.wait());
+            // Let the writer reach the lock; the order only makes the old deadlock likely.
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            audio.requestRenderingAudio(RenderTaskType::Single, scene().id, 3,
+                                        [&](std::int32_t, Media::AudioBuffer&) { audioDone.open(); });
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            buffer = audio.requestRenderingBuffer(*context.scene, 2);
+            if (!waitInChain) {
+                waitForBuffer();
+            }
+        };
+        asker.makeImage = [&] {
+            if (waitInChain) {
+                waitForBuffer();
+            }
+            return std::make_unique<Media::ResourceBuffer>(0, 0);
+        };
+        video.requestRenderingFrame(RenderTaskType::Single, scene().id, 0,
+                                    [&](std::int32_t, Media::RenderBuffer&, Anchor::AnchorList&) { frameDone.open(); });
+        ASSERT_TRUE(frameWaiting.wait());
+        std::thread editor([&] {
+            writerStarted.open();
+            edit().getLock().lock();
+            editDone.open();
+            edit().getLock().unlock();
+        });
 
-    EXPECT_EQ(sectionCountInFrame, 1);
-    ASSERT_TRUE(buffer);
-    ASSERT_EQ(buffer->block.sampleCount, 1600);
-    for (std::int32_t i = 0; i < 1600; i += 123) {
-        EXPECT_NEAR(buffer->block.getChannelData(0)[i], AudioTest::toneAt(3200 + i), 1e-6);
+        const bool frame = frameDone.wait();
+        const bool edited = editDone.wait();
+        const bool played = audioDone.wait();
+        editor.join();
+        ASSERT_TRUE(frame) << "the frame never completed";
+        EXPECT_TRUE(edited);
+        EXPECT_TRUE(played);
+        video.getThread().waitIdle();
+        audio.getThread().waitIdle();
+
+        EXPECT_EQ(sectionCountAtWait, 1);
+        ASSERT_TRUE(buffer);
+        ASSERT_EQ(buffer->block.sampleCount, 1600);
+        for (std::int32_t i = 0; i < 1600; i += 123) {
+            EXPECT_NEAR(buffer->block.getChannelData(0)[i], AudioTest::toneAt(3200 + i), 1e-6);
+        }
+        // The buffer task ran inside the frame's section without a lock call of its own.
+        EXPECT_EQ(tone.input->last().sectionCount, 1);
+        EXPECT_TRUE(holders.snapshotFaults().empty()) << holders.snapshotFaults().front();
+        EXPECT_EQ(holders.acquisitions, holders.releases);
+        EXPECT_EQ(holders.held(), 0);
+        // Frame, edit and audio task: one acquisition each.
+        EXPECT_EQ(holders.acquisitions, 3);
     }
-    // The buffer task ran inside the frame's section without a lock call of its own.
-    EXPECT_EQ(tone.input->last().sectionCount, 1);
-    EXPECT_TRUE(holders.snapshotFaults().empty()) << holders.snapshotFaults().front();
-    EXPECT_EQ(holders.acquisitions, holders.releases);
-    EXPECT_EQ(holders.held(), 0);
-    // Frame, edit and audio task: one acquisition each.
-    EXPECT_EQ(holders.acquisitions, 3);
 }
 
 TEST_F(RenderingBufferTest, BuffersRenderOnTheirOwnThreadWithTheirOwnKeys)
