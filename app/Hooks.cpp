@@ -42,7 +42,10 @@
 #include "render/IniFileCache.h"
 #include "render/MediaCacheHooks.h"
 #include "render/ModelCache.h"
+#include "render/RenderAudioWorker.h"
 #include "render/RenderService.h"
+#include "render/RenderVideoWorker.h"
+#include "render/SceneSubRender.h"
 #include "render/VramCache.h"
 #include "render/WaveformCache.h"
 #include "script/ScriptHooks.h"
@@ -503,6 +506,28 @@ void fillMediaCacheHooks(Cache::MediaCacheHooks& hooks)
         auto* input = find<Plugin::InputService>();
         const auto file = input ? input->getInputFile(name, Plugin::InputService::Audio) : nullptr;
         return file ? file->readAudio(block) : nullptr;
+    };
+    // Both run inside a render task's read section, as the caches' preloads do.
+    hooks.renderSceneFrame = [](const std::wstring& name, std::int32_t frame) -> std::shared_ptr<Media::ImageBuffer> {
+        auto* render = find<Render::RenderService>();
+        auto* edit = find<Edit::EditService>();
+        const auto id = Render::sceneIdOfMediaName(name);
+        const auto scene = edit && id ? edit->project.findScene(*id) : nullptr;
+        if (!render || !scene) {
+            return nullptr;
+        }
+        return Render::renderSceneFrameAndWait(render->getVideoWorker(), *scene, frame);
+    };
+    hooks.createSceneAudioBlock = [](const std::wstring& name, std::int32_t block,
+                                     const std::function<void(std::shared_ptr<Media::AudioBlockBuffer>)>& done) {
+        auto* render = find<Render::RenderService>();
+        auto* edit = find<Edit::EditService>();
+        const auto id = Render::sceneIdOfMediaName(name);
+        const auto scene = edit && id ? edit->project.findScene(*id) : nullptr;
+        if (!render || !scene) {
+            return;
+        }
+        Render::createSceneAudioBlockAndWait(render->getAudioWorker(), *scene, block, done);
     };
     hooks.getAudioCache = []() -> Cache::AudioCache* {
         auto* caches = find<Cache::CacheService>();
