@@ -276,6 +276,14 @@ void MouseCursor::beginCapture(std::int32_t x, std::int32_t y, CursorShape shape
     }
 }
 
+void MouseCursor::holdPressed()
+{
+    if (pressed_ != nullptr) {
+        pressed_->dragging = 1;
+        moved_ = 1;
+    }
+}
+
 void MouseCursor::beginPickColor(WindowMouse* target)
 {
     if (pickColor_ != nullptr && pickColor_ != target) {

@@ -43,6 +43,9 @@ public:
 
     // The pressed target starts a drag at (x, y) of its own rectangle.
     void beginCapture(std::int32_t x, std::int32_t y, CursorShape shape);
+    // The pressed target shows as pressed until the capture ends and its release is
+    // consumed; no drag starts. Buttons click on the press this way.
+    void holdPressed();
     // Takes the focus away unless the focus target is except; true when it did.
     bool killFocus(WindowMouse* except);
     void takeFocus(WindowMouse* target);
