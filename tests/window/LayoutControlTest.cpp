@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "WidgetFixture.h"
+#include "ServiceWidgetFixture.h"
 #include "media/RenderTargetWindow.h"
 
 #include <QPainter>
 
 namespace {
 
-using WidgetTest::WidgetFixture;
+using ServiceWidgetTest::ServiceWidgetFixture;
 using Window::WindowRect;
 
 std::string show(const WindowRect& r)
@@ -47,7 +47,7 @@ private:
     std::string name_;
 };
 
-using LayoutControlTest = WidgetFixture;
+using LayoutControlTest = ServiceWidgetFixture;
 
 TEST_F(LayoutControlTest, FractionsPlaceTheRectangleInsideTheBox)
 {
@@ -97,7 +97,7 @@ TEST_F(LayoutControlTest, NeverTakesInputButItsControlsDo)
     EXPECT_EQ(log, (std::vector<std::string>{"below:click", "below:wheel", "inner:click", "inner:wheel"}));
 }
 
-using RectControlTest = WidgetFixture;
+using RectControlTest = ServiceWidgetFixture;
 
 TEST_F(RectControlTest, WithoutBrushOrCallbackDrawsNothing)
 {

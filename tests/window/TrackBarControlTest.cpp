@@ -5,16 +5,16 @@
 #include <cmath>
 #include <vector>
 
-#include "WidgetFixture.h"
+#include "ServiceWidgetFixture.h"
 
 #include <QPainter>
 #include <QPainterPath>
 
 namespace {
 
-using WidgetTest::WidgetFixture;
+using ServiceWidgetTest::ServiceWidgetFixture;
 
-class TrackBarControlTest : public WidgetFixture {
+class TrackBarControlTest : public ServiceWidgetFixture {
 public:
     // A bar at (10, 10) whose owner applies every value it is asked for.
     std::unique_ptr<Control::TrackBarControl> make(std::int32_t width, std::int32_t height, std::int32_t range)

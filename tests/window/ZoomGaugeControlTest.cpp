@@ -4,16 +4,16 @@
 
 #include <vector>
 
-#include "WidgetFixture.h"
+#include "ServiceWidgetFixture.h"
 #include "window/ToolTips.h"
 
 #include <QPainter>
 
 namespace {
 
-using WidgetTest::WidgetFixture;
+using ServiceWidgetTest::ServiceWidgetFixture;
 
-class ZoomGaugeControlTest : public WidgetFixture {
+class ZoomGaugeControlTest : public ServiceWidgetFixture {
 public:
     // The gauge at (10, 10); every zoom it asks for is noted and applied as the timeline does.
     std::unique_ptr<Control::ZoomGaugeControl> make(std::int32_t width, std::int32_t zoom)

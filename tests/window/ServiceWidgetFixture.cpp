@@ -1,4 +1,4 @@
-#include "WidgetFixture.h"
+#include "ServiceWidgetFixture.h"
 
 #include <algorithm>
 #include <fstream>
@@ -20,24 +20,26 @@
 #include <QWheelEvent>
 #include <QWidget>
 
-namespace WidgetTest {
+namespace ServiceWidgetTest {
 
-WidgetFixture::Installed::Installed()
+ServiceWidgetFixture::Installed::Installed()
     : folder(TestSupport::makeInstallFolder({"system.conf", "style.conf", "effect.conf"}))
 {
+    // The shipped colours only: no user style left by an earlier test of the process.
+    std::filesystem::remove(folder / "data" / "style.conf");
 }
 
-WidgetFixture::Installed::~Installed()
+ServiceWidgetFixture::Installed::~Installed()
 {
     System::FileName::resetVariableList();
 }
 
-void WidgetFixture::SetUpTestSuite()
+void ServiceWidgetFixture::SetUpTestSuite()
 {
     TestSupport::ensureQtApplication();
 }
 
-void WidgetFixture::SetUp()
+void ServiceWidgetFixture::SetUp()
 {
     installed_ = std::make_unique<Installed>();
     settings_ = std::make_unique<System::Singleton<Setting::SettingService>>();
@@ -79,7 +81,7 @@ void WidgetFixture::SetUp()
     }
 }
 
-void WidgetFixture::TearDown()
+void ServiceWidgetFixture::TearDown()
 {
     Window::ToolTips::reset();
     list_.reset();
@@ -91,13 +93,13 @@ void WidgetFixture::TearDown()
     installed_.reset();
 }
 
-int WidgetFixture::menuTop() const
+int ServiceWidgetFixture::menuTop() const
 {
-    const Platform::Ui::Window* window = const_cast<WidgetFixture*>(this)->service().getMainWindow();
+    const Platform::Ui::Window* window = const_cast<ServiceWidgetFixture*>(this)->service().getMainWindow();
     return window->widget()->height() - window->clientHeight();
 }
 
-void WidgetFixture::mouse(int type, int button, int x, int y)
+void ServiceWidgetFixture::mouse(int type, int button, int x, int y)
 {
     QWidget* widget = service().getMainWindow()->widget();
     const auto eventType = static_cast<QEvent::Type>(type);
@@ -108,28 +110,28 @@ void WidgetFixture::mouse(int type, int button, int x, int y)
     QApplication::sendEvent(widget, &event);
 }
 
-void WidgetFixture::move(int x, int y)
+void ServiceWidgetFixture::move(int x, int y)
 {
     mouse(QEvent::MouseMove, Qt::NoButton, x, y);
 }
 
-void WidgetFixture::press(int x, int y)
+void ServiceWidgetFixture::press(int x, int y)
 {
     mouse(QEvent::MouseButtonPress, Qt::LeftButton, x, y);
 }
 
-void WidgetFixture::release(int x, int y)
+void ServiceWidgetFixture::release(int x, int y)
 {
     mouse(QEvent::MouseButtonRelease, Qt::LeftButton, x, y);
 }
 
-void WidgetFixture::click(int x, int y)
+void ServiceWidgetFixture::click(int x, int y)
 {
     press(x, y);
     release(x, y);
 }
 
-void WidgetFixture::wheel(int x, int y, int delta)
+void ServiceWidgetFixture::wheel(int x, int y, int delta)
 {
     QWidget* widget = service().getMainWindow()->widget();
     const QPointF local(x, y + menuTop());
@@ -138,14 +140,14 @@ void WidgetFixture::wheel(int x, int y, int delta)
     QApplication::sendEvent(widget, &event);
 }
 
-void WidgetFixture::hover()
+void ServiceWidgetFixture::hover()
 {
     Platform::Ui::Message message;
     message.type = Platform::Ui::MessageType::MouseHover;
     service().getMainWindow()->sendMessage(message);
 }
 
-QImage WidgetFixture::grab()
+QImage ServiceWidgetFixture::grab()
 {
     const std::unique_ptr<Platform::Draw::Bitmap> picture = service().getWindowTarget()->grabWidget();
     QImage image(picture->getWidth(), picture->getHeight(), QImage::Format_ARGB32_Premultiplied);
@@ -157,7 +159,7 @@ QImage WidgetFixture::grab()
     return image.convertToFormat(QImage::Format_ARGB32);
 }
 
-QImage WidgetFixture::paintAndGrab(Window::WindowControl& control)
+QImage ServiceWidgetFixture::paintAndGrab(Window::WindowControl& control)
 {
     {
         const Media::RenderTarget::DrawScope draw(service());
@@ -169,14 +171,14 @@ QImage WidgetFixture::paintAndGrab(Window::WindowControl& control)
     return grab();
 }
 
-QColor WidgetFixture::style(const std::string& key) const
+QColor ServiceWidgetFixture::style(const std::string& key) const
 {
     const auto found = colours_.find(key);
     EXPECT_NE(found, colours_.end()) << key;
     return found != colours_.end() ? found->second : QColor();
 }
 
-QColor WidgetFixture::over(const std::string& key, const std::string& below) const
+QColor ServiceWidgetFixture::over(const std::string& key, const std::string& below) const
 {
     const QColor top = style(key);
     const QColor bottom = style(below);
@@ -185,7 +187,7 @@ QColor WidgetFixture::over(const std::string& key, const std::string& below) con
     return QColor(mix(top.red(), bottom.red()), mix(top.green(), bottom.green()), mix(top.blue(), bottom.blue()));
 }
 
-int WidgetFixture::mismatches(const QImage& actual, const QImage& expected, const QRect& area, const QRect& mask)
+int ServiceWidgetFixture::mismatches(const QImage& actual, const QImage& expected, const QRect& area, const QRect& mask)
 {
     constexpr int kTolerance = 3;
     int count = 0;
@@ -227,7 +229,7 @@ int WidgetFixture::mismatches(const QImage& actual, const QImage& expected, cons
     return count;
 }
 
-QRect WidgetFixture::boxOf(const QImage& picture, const QRect& area, const QColor& colour, int tolerance)
+QRect ServiceWidgetFixture::boxOf(const QImage& picture, const QRect& area, const QColor& colour, int tolerance)
 {
     QRect box;
     for (int y = area.top(); y <= area.bottom(); ++y) {
@@ -242,4 +244,4 @@ QRect WidgetFixture::boxOf(const QImage& picture, const QRect& area, const QColo
     return box;
 }
 
-}  // namespace WidgetTest
+}  // namespace ServiceWidgetTest
