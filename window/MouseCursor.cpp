@@ -458,6 +458,13 @@ void MouseCursor::switchPressed(WindowMouse* target)
     pressed_ = target;
 }
 
+void MouseCursor::passCapture(WindowMouse* target)
+{
+    if (pressed_ != nullptr) {
+        switchPressed(target);
+    }
+}
+
 bool MouseCursor::leftPress(Platform::Ui::Window& window, std::int32_t x, std::int32_t y)
 {
     WindowMouse* target = hitTest(&window, x, y);
