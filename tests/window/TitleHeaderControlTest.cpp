@@ -110,7 +110,8 @@ TEST_F(TitleHeaderControlTest, MenuButtonOffersDetachAndGroupAndTheHooksEntries)
     const auto popup = readPopup([&] { click(button.x + 10, button.y + 10); });
     ASSERT_TRUE(popup.opened);
     EXPECT_TRUE(hooked);
-    EXPECT_EQ(popup.captions, (std::vector<std::wstring>{L"ウィンドウを分離", L"ウィンドウのグループ化", L"ログを消去"}));
+    EXPECT_EQ(popup.captions,
+              (std::vector<std::wstring>{L"ウィンドウを分離", L"ウィンドウのグループ化", L"ログを消去"}));
 
     // Grouping from the menu runs the panel's own command.
     readPopup([&] { click(button.x + 10, button.y + 10); }, L"ウィンドウのグループ化");

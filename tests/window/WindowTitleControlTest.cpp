@@ -164,7 +164,8 @@ TEST_F(WindowTitleControlTest, DockedIconOpensThePanelMenuAtThePointer)
     const Window::WindowRect icon = title.iconButton.fullRect;
     const auto popup = readPopup([&] { click(icon.x + 5, icon.y + 5); });
     ASSERT_TRUE(popup.opened);
-    EXPECT_EQ(popup.captions, (std::vector<std::wstring>{L"ウィンドウを分離", L"ウィンドウのグループ化"}));
+    EXPECT_EQ(popup.captions,
+              (std::vector<std::wstring>{L"ウィンドウを分離", L"ウィンドウのグループ化"}));
     EXPECT_EQ(clicks, 0);
 }
 
