@@ -162,10 +162,12 @@ TEST_F(WindowTitleControlTest, DockedIconOpensThePanelMenuAtThePointer)
     makePanel(false, 2);
     WindowTitleControl& title = strip();
     const Window::WindowRect icon = title.iconButton.fullRect;
+    QCursor::setPos(QPoint(300, 200));
     const auto popup = readPopup([&] { click(icon.x + 5, icon.y + 5); });
     ASSERT_TRUE(popup.opened);
     EXPECT_EQ(popup.captions,
               (std::vector<std::wstring>{L"ウィンドウを分離", L"ウィンドウのグループ化"}));
+    EXPECT_EQ(popup.position, QPoint(300, 200));
     EXPECT_EQ(clicks, 0);
 }
 
