@@ -328,6 +328,42 @@ TEST_F(ButtonControlTest, ClickFiresOnThePressEvenWhenThePointerLeavesBeforeTheR
     EXPECT_EQ(replaced, 1);
 }
 
+// The face follows the real input: lit under the pointer, pressed until the release even
+// outside, back to rest once the pointer has gone.
+TEST_F(ButtonControlTest, FaceFollowsThePointerAndThePress)
+{
+    IconButtonControl button(list.get(), 10, 10, 20, 20);
+    button.framed = true;
+    const auto body = [&] {
+        const auto shown = grab();
+        return shown->getPixel(13, 13) & 0xffffffu;
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> input;
+        std::uint32_t expected;
+    };
+    const std::vector<Step> steps = {
+        {"at rest", [] {}, Rgb::buttonBody},
+        {"pointer over it", [&] { move(15, 15); }, Rgb::buttonBodyHover},
+        {"pressed", [&] { press(15, 15); }, Rgb::buttonBodyPress},
+        {"pressed, pointer outside", [&] { move(100, 100); }, Rgb::buttonBodyPress},
+        {"released outside, pointer moving on",
+         [&] {
+             release(100, 100);
+             move(101, 100);
+         },
+         Rgb::buttonBody},
+    };
+    paintAll();
+    for (const Step& step : steps) {
+        step.input();
+        // The button repaints itself; nothing else draws.
+        QApplication::processEvents();
+        EXPECT_EQ(body(), step.expected) << step.name;
+    }
+}
+
 TEST_F(ButtonControlTest, CheckButtonFlipsAndTheCallbackSeesTheNewState)
 {
     CheckButtonControl button(list.get(), 10, 10, 20, 20);
