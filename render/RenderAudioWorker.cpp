@@ -180,7 +180,6 @@ void RenderAudioWorker::createSceneAudioBlock(Edit::Scene& scene, std::int32_t b
         ++frame;
     }
     postObjectTask([cacheBlock, callback] { callback(cacheBlock); });
->>>>>>> audio
 }
 
 void RenderAudioWorker::postObjectTask(std::function<void()> task)
