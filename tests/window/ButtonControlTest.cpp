@@ -1,13 +1,20 @@
+#include "window/widget/BitmapButtonControl.h"
 #include "window/widget/ButtonControl.h"
+#include "window/widget/CheckBitmapButtonControl.h"
 #include "window/widget/CheckButtonControl.h"
+#include "window/widget/CheckTextButtonControl.h"
 #include "window/widget/IconButtonControl.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "WidgetFixture.h"
+#include "media/resource/TextLayout.h"
+#include "platform/image/BitmapPixels.h"
 #include "platform/ui/ToolTip.h"
 
 namespace {
@@ -21,6 +28,15 @@ using WidgetTest::mismatches;
 namespace Rgb = WidgetTest::Rgb;
 
 using BrushMember = StyleBrushSet::Solid StyleBrushSet::*;
+
+// A picture of one colour.
+std::unique_ptr<Platform::Draw::Bitmap> solidBitmap(std::uint32_t rgb, int size = 8)
+{
+    const std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size * size), 0xff000000u | rgb);
+    return Platform::Image::createBitmap(pixels.data(), static_cast<std::uint32_t>(size),
+                                         static_cast<std::uint32_t>(size), static_cast<std::uint32_t>(size * 4),
+                                         Platform::Image::PixelLayout::PremultipliedBgra);
+}
 
 // A square in the middle half of the box.
 const std::vector<Platform::Draw::RectF> kSquare = {{0.25f, 0.25f, 0.75f, 0.75f}};
@@ -149,6 +165,132 @@ TEST_F(ButtonControlTest, CheckButtonBackground)
         setState(button, c.state);
         EXPECT_EQ(name(button.getBackground()), c.expected) << c.name;
     }
+}
+
+TEST_F(ButtonControlTest, BitmapButtonBackground)
+{
+    Control::BitmapButtonControl button(list.get(), 10, 10, 20, 20);
+    EXPECT_FALSE(button.framed);
+    EXPECT_EQ(name(button.backgroundBrush), "Background");
+    struct Case {
+        const char* name;
+        bool framed, background;
+        State state;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"at rest", false, true, {true, false, false}, "Background"},
+        {"hovered", false, true, {true, false, true}, "ButtonBodyHover"},
+        {"pressed", false, true, {true, true, false}, "ButtonBodyPress"},
+        {"framed at rest", true, true, {true, false, false}, "ButtonBody"},
+        {"framed and disabled", true, true, {false, false, false}, "ButtonBodyDisable"},
+        {"no background even when hovered", false, false, {true, false, true}, "none"},
+        {"no background framed", true, false, {true, false, false}, "none"},
+    };
+    for (const Case& c : cases) {
+        button.framed = c.framed;
+        button.backgroundBrush = c.background ? &host.brushes.background : nullptr;
+        setState(button, c.state);
+        EXPECT_EQ(name(button.getBackground()), c.expected) << c.name;
+    }
+}
+
+TEST_F(ButtonControlTest, PicturesOnScreen)
+{
+    const auto red = solidBitmap(0xc00000);
+    const auto blue = solidBitmap(0x0000c0);
+    Control::BitmapButtonControl plain(list.get(), 10, 10, 20, 20);
+    plain.bitmap = red.get();
+    Control::BitmapButtonControl framed(list.get(), 40, 10, 20, 20);
+    framed.bitmap = blue.get();
+    framed.framed = true;
+    Control::CheckBitmapButtonControl on(list.get(), 70, 10, 20, 20, false);
+    on.onBitmap = red.get();
+    on.offBitmap = blue.get();
+    on.checkState = true;
+    Control::CheckBitmapButtonControl off(list.get(), 100, 10, 20, 20, true);
+    off.onBitmap = red.get();
+    off.offBitmap = blue.get();
+    // Only one picture set: the other state shows the body alone.
+    Control::CheckBitmapButtonControl missing(list.get(), 130, 10, 20, 20, false);
+    missing.onBitmap = red.get();
+    paintAll();
+    Expected expected(WidgetFixture::kWidth, WidgetFixture::kHeight, Rgb::background);
+    expected.rect(10, 10, 30, 30, 0xc00000);
+    expected.rect(40, 10, 60, 30, 0x0000c0).frame(40, 10, 60, 30, 2, Rgb::border);
+    expected.rect(70, 10, 90, 30, 0xc00000);
+    expected.rect(100, 10, 120, 30, 0x0000c0).frame(100, 10, 120, 30, 2, Rgb::border);
+    expected.rect(130, 10, 150, 30, Rgb::grouping);
+    EXPECT_EQ(mismatches(*grab(), expected, 0, 0, 200, 40), std::vector<std::string>{});
+}
+
+TEST_F(ButtonControlTest, CheckTextLabelIsCentredButNeverNearerThanTwoPixels)
+{
+    Control::CheckTextButtonControl button(list.get(), 10, 10, 200, 30);
+    EXPECT_TRUE(button.framed);
+    button.text = L"表示";
+    Resource::TextLayout layout([&](std::shared_ptr<Platform::Text::QtTextLayout>* made) {
+        *made = Resource::TextLayout::create((*button.Font)[0], button.text.c_str(), 0);
+    });
+    const Resource::TextLayout::Size size = layout.getSize();
+    const auto tw = static_cast<int>(std::ceil(size.width));
+    const auto th = static_cast<int>(std::ceil(size.height));
+    EXPECT_EQ(button.getTextOffset().x, (200 - tw) / 2);
+    EXPECT_EQ(button.getTextOffset().y, (30 - th) / 2);
+    // Wider and higher than the button.
+    button.text = L"とても長いラベルの文字列がボタンの幅を越える";
+    button.layoutWidth = 40;
+    button.layoutHeight = 8;
+    list->updateRect();
+    EXPECT_EQ(button.getTextOffset().x, 2);
+    EXPECT_EQ(button.getTextOffset().y, 2);
+}
+
+TEST_F(ButtonControlTest, CheckTextLabelOnScreen)
+{
+    Control::CheckTextButtonControl button(list.get(), 10, 10, 40, 24);
+    button.framed = false;
+    button.text = L"とても長いラベルの文字列";
+    // Columns with ink: pixels that go from the body colour at least 3/4 of the way to the colour.
+    const auto textColumns = [&](std::uint32_t colour) {
+        const auto shown = grab();
+        const auto toward = [](std::uint32_t pixel, std::uint32_t base, std::uint32_t ink) {
+            for (int shift = 0; shift < 24; shift += 8) {
+                const int p = static_cast<int>((pixel >> shift) & 0xff);
+                const int b = static_cast<int>((base >> shift) & 0xff);
+                const int i = static_cast<int>((ink >> shift) & 0xff);
+                if (b == i ? p != b : 4 * (p - b) * (i > b ? 1 : -1) < 3 * (i - b) * (i > b ? 1 : -1)) {
+                    return false;
+                }
+            }
+            return true;
+        };
+        std::vector<int> columns;
+        for (int x = 0; x < 80; ++x) {
+            for (int y = 0; y < 40; ++y) {
+                if (toward(shown->getPixel(x, y) & 0xffffffu, Rgb::grouping, colour)) {
+                    columns.push_back(x);
+                    break;
+                }
+            }
+        }
+        return columns;
+    };
+    // Off: greyed; it starts at x = 2 and is cut at the button's right edge.
+    paintAll();
+    std::vector<int> grey = textColumns(Rgb::textDisable);
+    ASSERT_FALSE(grey.empty());
+    EXPECT_GE(grey.front(), 10 + 2);
+    EXPECT_LE(grey.front(), 10 + 5);
+    EXPECT_EQ(grey.back(), 10 + 39);
+    EXPECT_TRUE(textColumns(Rgb::text).empty());
+    // On: drawn in the text colour.
+    button.checkState = true;
+    paintAll();
+    const std::vector<int> bright = textColumns(Rgb::text);
+    ASSERT_FALSE(bright.empty());
+    EXPECT_GE(bright.front(), 10 + 2);
+    EXPECT_EQ(bright.back(), 10 + 39);
 }
 
 // The click comes with the press, and the press stays the button's until the release.

@@ -189,7 +189,8 @@ public:
         facts.dragHeight = 4;
         Platform::Ui::setDesktopFactsOverride(facts);
         // The loop's timers, as the program wires them in app/.
-        hooks->addLoopHandle = [](Sync::WaitHandle handle, std::function<void()> callback) {
+        hooks->addLoopHandle = [this](Sync::WaitHandle handle, std::function<void()> callback) {
+            loopHandles.push_back(handle.fd);
             Platform::Ui::addWaitHandle(handle.fd, handle.resetByWait, std::move(callback));
             return true;
         };
@@ -267,6 +268,8 @@ public:
     }
 
     System::ScopedHooks<System::CoreHooks> hooks{System::coreHooks()};
+    // Every descriptor the loop was given to watch, in order.
+    std::vector<int> loopHandles;
     struct Installed {
         Installed() { writeTestStyle(TestSupport::makeInstallFolder({"system.conf", "style.conf", "effect.conf"})); }
         ~Installed() { System::FileName::resetVariableList(); }
