@@ -76,6 +76,15 @@ TEST_F(TextClearButtonControlTest, SquarePaintsInTheBodyColours)
     Control::TextClearButtonControl field(&list(), 20, 20, 200, 24);
     field.clearAction = [] {};
     field.backgroundBrush = &service().brushes.grouping;
+    // Not shown: the field alone.
+    field.clearShown = false;
+    {
+        const QImage shot = paintAndGrab(field);
+        QImage expected(shot.size(), QImage::Format_ARGB32);
+        expected.fill(QColor::fromRgba(kUnderlay));
+        QPainter(&expected).fillRect(QRect(20, 20, 200, 24), style("Grouping"));
+        EXPECT_EQ(mismatches(shot, expected, QRect(150, 0, 90, 60)), 0);
+    }
     for (const bool over : {false, true}) {
         field.clearShown = true;
         field.overClear = over;

@@ -8,6 +8,8 @@
 #include "ServiceWidgetFixture.h"
 #include "media/RenderTargetWindow.h"
 
+#include <QPainter>
+
 namespace {
 
 using ServiceWidgetTest::ServiceWidgetFixture;
@@ -59,6 +61,22 @@ TEST_F(TextIconButtonControlTest, PictureSquareLightsWhenHoveredOrPressed)
         button.iconControl.hovered = s.iconHovered;
         button.dragging = s.pressed;
         const QImage shot = paintAndGrab(button);
+        QImage expected(shot.size(), QImage::Format_ARGB32);
+        expected.fill(QColor::fromRgba(kUnderlay));
+        {
+            QPainter painter(&expected);
+            painter.fillRect(QRect(20, 20, 150, 24), style(s.pressed ? "ButtonBodyPress" : "ButtonBody"));
+            painter.fillRect(QRect(20 + 126, 20, 24, 24), style(s.square));
+            painter.setPen(Qt::NoPen);
+            for (const QRect& edge : {QRect(20, 20, 150, 2), QRect(20, 42, 150, 2), QRect(20, 20, 2, 24),
+                                      QRect(168, 20, 2, 24)}) {
+                painter.fillRect(edge, style("Border"));
+            }
+        }
+        // The picture, inset by 3 in its square, and the centred text are left out.
+        const QRect picture(20 + 126 + 3, 23, 18, 18);
+        const QRect text(22, 22, 124, 20);
+        EXPECT_EQ(mismatches(shot, expected, QRect(0, 0, 200, 60), picture.united(text)), 0) << s.name;
         // The ring between the square's edge and the inset picture, away from the frame.
         EXPECT_EQ(QColor(shot.pixel(20 + 150 - 24 + 1, 20 + 12)), style(s.square)) << s.name;
         // The text part keeps the button's own body.
