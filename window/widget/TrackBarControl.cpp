@@ -4,11 +4,11 @@
 #include <array>
 #include <cmath>
 
+#include "core/Singleton.h"
 #include "media/RenderTargetWindow.h"
 #include "media/resource/ResourceService.h"
 #include "media/resource/TextLayout.h"
 #include "platform/draw/Surface.h"
-#include "core/Singleton.h"
 #include "window/MouseCursor.h"
 #include "window/widget/ButtonControl.h"
 
