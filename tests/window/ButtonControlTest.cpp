@@ -14,7 +14,6 @@
 
 #include "WidgetFixture.h"
 #include "media/resource/TextLayout.h"
-#include "platform/image/BitmapPixels.h"
 #include "platform/ui/ToolTip.h"
 
 namespace {
@@ -25,18 +24,10 @@ using Control::IconButtonControl;
 using Resource::StyleBrushSet;
 using WidgetTest::Expected;
 using WidgetTest::mismatches;
+using WidgetTest::solidBitmap;
 namespace Rgb = WidgetTest::Rgb;
 
 using BrushMember = StyleBrushSet::Solid StyleBrushSet::*;
-
-// A picture of one colour.
-std::unique_ptr<Platform::Draw::Bitmap> solidBitmap(std::uint32_t rgb, int size = 8)
-{
-    const std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size * size), 0xff000000u | rgb);
-    return Platform::Image::createBitmap(pixels.data(), static_cast<std::uint32_t>(size),
-                                         static_cast<std::uint32_t>(size), static_cast<std::uint32_t>(size * 4),
-                                         Platform::Image::PixelLayout::PremultipliedBgra);
-}
 
 // A square in the middle half of the box.
 const std::vector<Platform::Draw::RectF> kSquare = {{0.25f, 0.25f, 0.75f, 0.75f}};

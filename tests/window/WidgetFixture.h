@@ -28,6 +28,7 @@
 #include "platform/draw/Bitmap.h"
 #include "platform/draw/Brush.h"
 #include "platform/draw/WindowTarget.h"
+#include "platform/image/BitmapPixels.h"
 #include "platform/ui/GuiApplication.h"
 #include "platform/ui/WaitHandles.h"
 #include "platform/ui/Window.h"
@@ -82,6 +83,15 @@ inline void writeTestStyle(const std::filesystem::path& install)
          << "ButtonBodyHover=" << hex(Rgb::buttonBodyHover) << "\r\n"
          << "ButtonBodyPress=" << hex(Rgb::buttonBodyPress) << "\r\n"
          << "ButtonBodyDisable=" << hex(Rgb::buttonBodyDisable) << "\r\n";
+}
+
+// A picture of one colour.
+inline std::unique_ptr<Platform::Draw::Bitmap> solidBitmap(std::uint32_t rgb, int size = 8)
+{
+    const std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size * size), 0xff000000u | rgb);
+    return Platform::Image::createBitmap(pixels.data(), static_cast<std::uint32_t>(size),
+                                         static_cast<std::uint32_t>(size), static_cast<std::uint32_t>(size * 4),
+                                         Platform::Image::PixelLayout::PremultipliedBgra);
 }
 
 // Notes what the dispatcher left to the window.

@@ -14,6 +14,12 @@ BitmapButtonControl::BitmapButtonControl(Window::WindowControlRenderTarget* pare
 {
 }
 
+BitmapButtonControl::BitmapButtonControl(Window::WindowControl* parent, std::int32_t x, std::int32_t y,
+                                         std::int32_t width, std::int32_t height)
+    : ButtonControl(parent, x, y, width, height), backgroundBrush(&brushes->background)
+{
+}
+
 ButtonControl::Brush* BitmapButtonControl::getBackground()
 {
     if (backgroundBrush == nullptr) {

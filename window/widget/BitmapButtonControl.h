@@ -12,6 +12,8 @@ public:
                         std::int32_t height);
     BitmapButtonControl(Window::WindowControlRenderTarget* parent, std::int32_t x, std::int32_t y,
                         std::int32_t width, std::int32_t height);
+    BitmapButtonControl(Window::WindowControl* parent, std::int32_t x, std::int32_t y,
+                        std::int32_t width, std::int32_t height);
 
     void procPaint() override;
 

@@ -18,6 +18,12 @@ ButtonControl::ButtonControl(Window::WindowControlRenderTarget* parent, std::int
 {
 }
 
+ButtonControl::ButtonControl(Window::WindowControl* parent, std::int32_t x, std::int32_t y,
+                             std::int32_t width, std::int32_t height)
+    : WindowControlRenderTarget(parent, x, y, width, height)
+{
+}
+
 ButtonControl::~ButtonControl() = default;
 
 ButtonControl::Brush& ButtonControl::getBodyBrush(const Window::WindowMouse& state, Resource::StyleBrushSet& brushes)

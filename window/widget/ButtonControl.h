@@ -19,6 +19,8 @@ public:
                   std::int32_t height);
     ButtonControl(Window::WindowControlRenderTarget* parent, std::int32_t x, std::int32_t y, std::int32_t width,
                   std::int32_t height);
+    ButtonControl(Window::WindowControl* parent, std::int32_t x, std::int32_t y, std::int32_t width,
+                  std::int32_t height);
     ~ButtonControl() override;
 
     // The click fires here; the release only ends the press (onCaptureEnd).

@@ -17,6 +17,14 @@ CheckBitmapButtonControl::CheckBitmapButtonControl(Window::WindowControlRenderTa
     this->framed = framed;
 }
 
+CheckBitmapButtonControl::CheckBitmapButtonControl(Window::WindowControl* parent, std::int32_t x,
+                                                   std::int32_t y, std::int32_t width, std::int32_t height,
+                                                   bool framed)
+    : CheckButtonControl(parent, x, y, width, height)
+{
+    this->framed = framed;
+}
+
 void CheckBitmapButtonControl::drawContent()
 {
     const Platform::Draw::Bitmap* bitmap = checkState ? onBitmap : offBitmap;

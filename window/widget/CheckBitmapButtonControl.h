@@ -12,6 +12,8 @@ public:
                              std::int32_t height, bool framed);
     CheckBitmapButtonControl(Window::WindowControlRenderTarget* parent, std::int32_t x, std::int32_t y,
                              std::int32_t width, std::int32_t height, bool framed);
+    CheckBitmapButtonControl(Window::WindowControl* parent, std::int32_t x, std::int32_t y,
+                             std::int32_t width, std::int32_t height, bool framed);
 
     // The picture of the state, stretched over the button; a picture not set is skipped.
     void drawContent() override;

@@ -18,6 +18,12 @@ CheckButtonControl::CheckButtonControl(Window::WindowControlRenderTarget* parent
 {
 }
 
+CheckButtonControl::CheckButtonControl(Window::WindowControl* parent, std::int32_t x, std::int32_t y,
+                                       std::int32_t width, std::int32_t height)
+    : ButtonControl(parent, x, y, width, height), backgroundBrush(&brushes->grouping)
+{
+}
+
 void CheckButtonControl::setCheckCallback(std::function<void(CheckButtonControl&)> callback)
 {
     checkCallback = std::move(callback);

@@ -15,6 +15,8 @@ public:
                        std::int32_t height);
     CheckButtonControl(Window::WindowControlRenderTarget* parent, std::int32_t x, std::int32_t y,
                        std::int32_t width, std::int32_t height);
+    CheckButtonControl(Window::WindowControl* parent, std::int32_t x, std::int32_t y,
+                       std::int32_t width, std::int32_t height);
 
     // A click then flips the state and calls the callback, which reads the new state from the
     // button. Setting checkState directly calls nothing.

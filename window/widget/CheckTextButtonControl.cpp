@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "media/resource/TextLayout.h"
-#include "platform/draw/Surface.h"
 
 namespace Control {
 
@@ -43,12 +42,8 @@ void CheckTextButtonControl::drawContent()
     Resource::TextLayout layout = makeLayout(*Font, text);
     const Offset offset = offsetOf(layout, fullRect);
     Brush& brush = checkState ? brushes->text : brushes->textDisable;
-    const Platform::Draw::RectF clip{static_cast<float>(areaLeft), static_cast<float>(areaTop),
-                                     static_cast<float>(areaLeft + areaWidth), static_cast<float>(areaTop + areaHeight)};
-    target->drawTextLayout(*layout.createResource(),
-                           Platform::Draw::PointF{static_cast<float>(originX + offset.x),
-                                                  static_cast<float>(originY + offset.y)},
-                           *brush.createResource(), &clip);
+    drawTextLayout(*layout.createResource(), static_cast<float>(offset.x), static_cast<float>(offset.y),
+                   brush.createResource());
 }
 
 }  // namespace Control

@@ -36,6 +36,13 @@ RepeatClickButtonControl::RepeatClickButtonControl(Window::WindowControlRenderTa
     framed = true;
 }
 
+RepeatClickButtonControl::RepeatClickButtonControl(Window::WindowControl* parent, std::int32_t x,
+                                                   std::int32_t y, std::int32_t width, std::int32_t height)
+    : IconButtonControl(parent, x, y, width, height)
+{
+    framed = true;
+}
+
 RepeatClickButtonControl::~RepeatClickButtonControl()
 {
     try {

@@ -17,6 +17,8 @@ public:
     // Framed, for the player bar.
     RepeatClickButtonControl(Window::WindowControlRenderTarget* parent, std::int32_t x, std::int32_t y,
                              std::int32_t width, std::int32_t height);
+    RepeatClickButtonControl(Window::WindowControl* parent, std::int32_t x, std::int32_t y,
+                             std::int32_t width, std::int32_t height);
     // A button destroyed while held stops repeating.
     ~RepeatClickButtonControl() override;
 
