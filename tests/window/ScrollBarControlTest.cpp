@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ServiceWidgetFixture.h"
+#include "core/Timer.h"
 #include "window/widget/LayoutControl.h"
 #include "window/widget/RepeatClickButtonControl.h"
 
@@ -214,6 +215,23 @@ TEST_F(ScrollBarControlTest, PageClicksWheelArrowsAndThumbAskTheOwner)
     release(18, 30 + 400);
     EXPECT_FALSE(made.thumb.dragging);
     EXPECT_EQ(asked, (std::vector<std::int32_t>{49, 90}));
+}
+
+TEST_F(ScrollBarControlTest, HeldArrowScrollsAtEveryRepeatUntilTheRelease)
+{
+    auto& made = make(16, 200);
+    range(0, 99, 50, 59);
+    press(18, 205);
+    EXPECT_EQ(asked, std::vector<std::int32_t>{51});
+    // The repeat timer's ticks, in order: the first after the delay, then one per interval.
+    const std::uintptr_t timer = made.secondArrow->repeatTimer.getId();
+    ASSERT_NE(timer, 0u);
+    System::Timer::dispatch(timer);
+    System::Timer::dispatch(made.secondArrow->repeatTimer.getId());
+    EXPECT_EQ(asked, (std::vector<std::int32_t>{51, 52, 53}));
+    release(18, 205);
+    System::Timer::dispatch(timer);
+    EXPECT_EQ(asked, (std::vector<std::int32_t>{51, 52, 53}));
 }
 
 TEST_F(ScrollBarControlTest, ThumbOfAnEmptyTrackDoesNotMove)
