@@ -30,9 +30,19 @@ std::string show(const WindowRect& r)
 
 class ScrollBarControlTest : public ServiceWidgetFixture {
 public:
+    void TearDown() override
+    {
+        // The widgets leave the list before the fixture takes it down.
+        bar.reset();
+        box.reset();
+        ServiceWidgetFixture::TearDown();
+    }
+
     // A bar stretched along a box at (10, 10) of the given size; vertical when the box is taller.
     Control::ScrollBarControl& make(std::int32_t width, std::int32_t height)
     {
+        // A child before its parent.
+        bar.reset();
         box = std::make_unique<Control::LayoutControl>(&list(), 10, 10, width, height);
         bar = width < height ? std::make_unique<Control::ScrollBarControl>(box.get(), 0, 0, width, 0)
                              : std::make_unique<Control::ScrollBarControl>(box.get(), 0, 0, 0, height);
@@ -237,6 +247,7 @@ TEST_F(ScrollBarControlTest, HeldArrowScrollsAtEveryRepeatUntilTheRelease)
 TEST_F(ScrollBarControlTest, ThumbOfAnEmptyTrackDoesNotMove)
 {
     // A bar squeezed to no height has no track to drag along.
+    bar.reset();
     box = std::make_unique<Control::LayoutControl>(&list(), 10, 10, 16, 10 - kHeight);
     bar = std::make_unique<Control::ScrollBarControl>(box.get(), 0, 0, 16, 0);
     bar->changeCallback = [this](Control::ScrollBarControl&, std::int32_t first) { asked.push_back(first); };
