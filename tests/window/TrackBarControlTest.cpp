@@ -120,6 +120,15 @@ TEST_F(TrackBarControlTest, ClicksPickTheValueUnderThePointer)
     }
 }
 
+TEST_F(TrackBarControlTest, WithoutAnOwnerCallbackAClickDoesNothing)
+{
+    Control::TrackBarControl bar(&list(), 10, 10, 207, 24);
+    bar.setRange(99);
+    bar.setValue(10);
+    click(10 + 104, 20);
+    EXPECT_EQ(bar.getValue(), 10);
+}
+
 TEST_F(TrackBarControlTest, DragsMoveByTheRangeOverTheSpan)
 {
     const auto bar = make(207, 24, 99);
