@@ -10,6 +10,8 @@
 #include "platform/draw/Bitmap.h"
 #include "platform/draw/Brush.h"
 #include "platform/draw/WindowTarget.h"
+#include "platform/ui/GuiApplication.h"
+#include "platform/ui/WaitHandles.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowMessage.h"
 #include "window/ToolTips.h"
@@ -41,6 +43,16 @@ void ServiceWidgetFixture::SetUpTestSuite()
 
 void ServiceWidgetFixture::SetUp()
 {
+    Platform::Ui::DesktopFacts facts;
+    facts.doubleClickTime = 500;
+    facts.dragWidth = 4;
+    facts.dragHeight = 4;
+    Platform::Ui::setDesktopFactsOverride(facts);
+    hooks_->addLoopHandle = [](Sync::WaitHandle handle, std::function<void()> callback) {
+        Platform::Ui::addWaitHandle(handle.fd, handle.resetByWait, std::move(callback));
+        return true;
+    };
+    hooks_->removeLoopHandle = [](Sync::WaitHandle handle) { Platform::Ui::removeWaitHandle(handle.fd); };
     installed_ = std::make_unique<Installed>();
     settings_ = std::make_unique<System::Singleton<Setting::SettingService>>();
     cursor_ = std::make_unique<System::Singleton<Window::MouseCursor>>();
@@ -91,6 +103,7 @@ void ServiceWidgetFixture::TearDown()
     cursor_.reset();
     settings_.reset();
     installed_.reset();
+    Platform::Ui::setDesktopFactsOverride(std::nullopt);
 }
 
 int ServiceWidgetFixture::menuTop() const

@@ -12,7 +12,9 @@
 #include <memory>
 #include <string>
 
+#include "core/CoreHooks.h"
 #include "core/EventService.h"
+#include "core/ScopedHooks.h"
 #include "core/SettingService.h"
 #include "core/Singleton.h"
 #include "media/resource/ResourceService.h"
@@ -77,6 +79,8 @@ private:
     void mouse(int type, int button, int x, int y);
     int menuTop() const;
 
+    // The loop's timers, as the program wires them.
+    System::ScopedHooks<System::CoreHooks> hooks_{System::coreHooks()};
     struct Installed {
         Installed();
         ~Installed();

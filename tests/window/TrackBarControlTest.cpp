@@ -120,6 +120,15 @@ TEST_F(TrackBarControlTest, ClicksPickTheValueUnderThePointer)
     }
 }
 
+TEST_F(TrackBarControlTest, WithoutAnOwnerCallbackAClickDoesNothing)
+{
+    Control::TrackBarControl bar(&list(), 10, 10, 207, 24);
+    bar.setRange(99);
+    bar.setValue(10);
+    click(10 + 104, 20);
+    EXPECT_EQ(bar.getValue(), 10);
+}
+
 TEST_F(TrackBarControlTest, DragsMoveByTheRangeOverTheSpan)
 {
     const auto bar = make(207, 24, 99);
@@ -201,6 +210,25 @@ TEST_F(TrackBarControlTest, PaintsTrackRangesAndThumbInTheStyleColours)
         // The thumb's middle shows the state's body colour itself.
         EXPECT_EQ(QColor(shot.pixel(10 + 103, 10 + 4)), style(s.body)) << s.name;
     }
+}
+
+TEST_F(TrackBarControlTest, CollapsedRangesAreNotDrawn)
+{
+    const auto bar = make(207, 24, 99);
+    bar->setMarkedRange(150, 160);
+    bar->setSelectRange(120, 130);
+    const QImage shot = paintAndGrab(*bar);
+    // Only the background, the track and the thumb: no band, marker or selection.
+    QImage expected(shot.size(), QImage::Format_ARGB32);
+    expected.fill(QColor::fromRgba(kUnderlay));
+    {
+        QPainter painter(&expected);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillRect(QRect(10, 10, 207, 24), style("Background"));
+        painter.fillRect(QRectF(10 + 3.6, 10 + 10.2, 207 - 7.2, 3.6), style("ButtonBodyDisable"));
+        painter.fillRect(QRectF(10, 10 + 2, 7.2, 20), style("ButtonBody"));
+    }
+    EXPECT_EQ(mismatches(shot, expected, QRect(0, 0, 240, 50)), 0);
 }
 
 TEST_F(TrackBarControlTest, LabelEndsAtTheBottomRightCorner)

@@ -107,6 +107,16 @@ TEST_F(ZoomGaugeControlTest, PressAndDragAskForTheZoomUnderThePointer)
     EXPECT_EQ(asked, (std::vector<std::int32_t>{34, 26, 20, 14, 20}));
 }
 
+TEST_F(ZoomGaugeControlTest, WithoutAnOwnerCallbackAClickDoesNothing)
+{
+    Control::ZoomGaugeControl gauge(&list(), 10, 10, 130, 20);
+    gauge.zoom = 10000;
+    click(12, 20);
+    tick += 10000;
+    wheel(40, 20, 120);
+    EXPECT_EQ(gauge.zoom, 10000);
+}
+
 TEST_F(ZoomGaugeControlTest, WheelStepsThroughTheTable)
 {
     struct Case {

@@ -1,24 +1,13 @@
 #include "window/widget/TextClearButtonControl.h"
 
 #include <cmath>
-#include <vector>
 
 #include "media/RenderTargetWindow.h"
 #include "media/resource/TextLayout.h"
 #include "window/MouseCursor.h"
+#include "window/widget/WidgetIcon.h"
 
 namespace Control {
-
-namespace {
-
-// A cross, as the close buttons show it.
-const std::vector<Media::IconLine> kCloseLines = {
-    {0.3f, 0.3f, 0.7f, 0.7f, 0.1f},
-    {0.7f, 0.3f, 0.3f, 0.7f, 0.1f},
-};
-const Media::Icon kCloseIcon{nullptr, nullptr, &kCloseLines};
-
-}  // namespace
 
 TextClearButtonControl::TextClearButtonControl(Window::WindowControlList* list, std::int32_t x, std::int32_t y,
                                                std::int32_t width, std::int32_t height)
@@ -116,7 +105,7 @@ void TextClearButtonControl::procPaint()
         fillRectangle(static_cast<float>(left), 2.0f, static_cast<float>(w), static_cast<float>(h - 2),
                       body.createResource());
         const auto size = static_cast<float>(h - 4);
-        drawIcon(&kCloseIcon, static_cast<float>(left), 2.0f, size, size, brushes->text.createResource());
+        drawIcon(&getCloseIcon(), static_cast<float>(left), 2.0f, size, size, brushes->text.createResource());
         drawRectangle(left, 2, w, h - 2, brushes->border.createResource(), 1, nullptr);
     }
 }

@@ -4,12 +4,13 @@
 #include <array>
 #include <cmath>
 
+#include "core/Singleton.h"
 #include "media/RenderTargetWindow.h"
 #include "media/resource/ResourceService.h"
 #include "media/resource/TextLayout.h"
 #include "platform/draw/Surface.h"
-#include "core/Singleton.h"
 #include "window/MouseCursor.h"
+#include "window/widget/ButtonControl.h"
 
 namespace Control {
 
@@ -18,18 +19,6 @@ namespace {
 std::int32_t nearest(float value)
 {
     return static_cast<std::int32_t>(std::lround(value));
-}
-
-// Until the button base is in: the body colour of a target's state.
-Resource::StyleBrushSet::Solid& bodyBrush(const Window::WindowMouse& state, Resource::StyleBrushSet& brushes)
-{
-    if (!state.enabled) {
-        return brushes.buttonBodyDisable;
-    }
-    if (state.dragging) {
-        return brushes.buttonBodyPress;
-    }
-    return state.hovered ? brushes.buttonBodyHover : brushes.buttonBody;
 }
 
 }  // namespace
@@ -212,7 +201,7 @@ void TrackBarControl::procPaint()
                       brushes->frameRangeSelect.createResource());
     }
     fillRectangle(cursorX, margin - 1.0f, cursorX + 2.0f * thumbHalf, h - margin + 1.0f,
-                  bodyBrush(thumb, *brushes).createResource());
+                  ButtonControl::getBodyBrush(thumb, *brushes).createResource());
     auto* resources = System::Singleton<Resource::ResourceService>::getInstance();
     if (!label.empty() && resources != nullptr) {
         Resource::TextFormat& small = resources->fonts[1];
