@@ -43,8 +43,11 @@
 #include "render/MediaCacheHooks.h"
 #include "render/ModelCache.h"
 #include "render/MoviePlayer.h"
+#include "render/RenderAudioWorker.h"
 #include "render/RenderHooks.h"
 #include "render/RenderService.h"
+#include "render/RenderVideoWorker.h"
+#include "render/SceneSubRender.h"
 #include "render/VramCache.h"
 #include "render/WaveformCache.h"
 #include "script/ScriptHooks.h"
@@ -331,8 +334,11 @@ void fillRenderHooks(Render::RenderHooks& hooks)
             cursor->updateWindowCursor();
         }
     };
-    // The scene preview is a stand-in that shows no frame yet: there is nothing to move.
-    hooks.setScenePreviewFrame = [](std::int32_t, std::int32_t) {};
+    hooks.setScenePreviewFrame = [](std::int32_t frame, std::int32_t flag) {
+        if (auto* preview = find<Component::ScenePreviewComponent>()) {
+            preview->setFrame(frame, flag);
+        }
+    };
 }
 
 void fillProjectRenderHooks(Edit::ProjectHooks& hooks)
@@ -544,6 +550,28 @@ void fillMediaCacheHooks(Cache::MediaCacheHooks& hooks)
         auto* input = find<Plugin::InputService>();
         const auto file = input ? input->getInputFile(name, Plugin::InputService::Audio) : nullptr;
         return file ? file->readAudio(block) : nullptr;
+    };
+    // Both run inside a render task's read section, as the caches' preloads do.
+    hooks.renderSceneFrame = [](const std::wstring& name, std::int32_t frame) -> std::shared_ptr<Media::ImageBuffer> {
+        auto* render = find<Render::RenderService>();
+        auto* edit = find<Edit::EditService>();
+        const auto id = Render::sceneIdOfMediaName(name);
+        const auto scene = edit && id ? edit->project.findScene(*id) : nullptr;
+        if (!render || !scene) {
+            return nullptr;
+        }
+        return Render::renderSceneFrameAndWait(render->getVideoWorker(), *scene, frame);
+    };
+    hooks.createSceneAudioBlock = [](const std::wstring& name, std::int32_t block,
+                                     const std::function<void(std::shared_ptr<Media::AudioBlockBuffer>)>& done) {
+        auto* render = find<Render::RenderService>();
+        auto* edit = find<Edit::EditService>();
+        const auto id = Render::sceneIdOfMediaName(name);
+        const auto scene = edit && id ? edit->project.findScene(*id) : nullptr;
+        if (!render || !scene) {
+            return;
+        }
+        Render::createSceneAudioBlockAndWait(render->getAudioWorker(), *scene, block, done);
     };
     hooks.getAudioCache = []() -> Cache::AudioCache* {
         auto* caches = find<Cache::CacheService>();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +24,7 @@
 #include "media/AudioBuffer.h"
 #include "media/XAudio2Service.h"
 #include "media/MediaHooks.h"
+#include "panel/preview/ScenePreviewComponent.h"
 #include "project/EditService.h"
 #include "project/ProjectHooks.h"
 #include "project/Scene.h"
@@ -114,7 +116,7 @@ protected:
                 firstFooter = footer.getStatus();
                 firstProgress = footer.getProgress();
             }
-            EXPECT_EQ(mode, 3);
+            modes.push_back(mode);
         });
         service.playStateListeners.subscribe(this, [this](int, bool playing) { stopped = !playing; });
         service.cursorFrameListeners.subscribe(this, [this](int frame) { cursorMoves.push_back(frame); });
@@ -137,7 +139,7 @@ protected:
             }
             // A pause from outside the tick, as a key would.
             if (stopAfter >= 0 && !frames.empty() && frames.back() >= stopAfter) {
-                player->stop(false);
+                player->stop(stopReturn);
             }
             QCoreApplication::sendPostedEvents();
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -188,10 +190,12 @@ protected:
     Render::MoviePlayer* raw = nullptr;
     std::unique_ptr<Render::MoviePlayer> player;
     std::vector<int> frames;
+    std::vector<int> modes;
     std::vector<int> cursorMoves;
     std::wstring firstFooter;
     double firstProgress = -1.0;
     int stopAfter = -1;
+    bool stopReturn = false;
     bool stopped = false;
 };
 
@@ -206,6 +210,7 @@ TEST_F(PlayerOffscreenTest, NinetyFramesPlayThreeSecondsOfToneAndReturn)
         EXPECT_LT(frames[i - 1], frames[i]) << "frames go back at " << i;
     }
     EXPECT_GT(frames.size(), 45u) << "most frames are shown";
+    EXPECT_TRUE(std::all_of(modes.begin(), modes.end(), [](int mode) { return mode == 3; }));
     EXPECT_EQ(cursorMoves, std::vector<int>{0}) << "the cursor goes back to where play began";
     EXPECT_EQ(scene().view.cursorFrame, 0);
     EXPECT_EQ(cursor.getInstance()->getCursor(), Window::CursorShape::Arrow);
@@ -234,6 +239,34 @@ TEST_F(PlayerOffscreenTest, BufferedPlaybackShowsItsBufferingUntilTheSoundStarts
     EXPECT_EQ(frames.front(), 0);
     EXPECT_EQ(windows.getInstance()->getFooter().getStatus(), L"") << "cleared at the stop";
     EXPECT_EQ(scene().view.cursorFrame, frames.back()) << "a pause stays at the last shown frame";
+}
+
+}  // namespace
+
+namespace {
+
+// Scene-preview playback ends on the scene preview through the program's hook:
+// back to its "preview.frame", or the frame reached on a pause.
+TEST_F(PlayerOffscreenTest, AStopOfTheScenePreviewMovesTheScenePreview)
+{
+    System::Singleton<Component::ScenePreviewComponent> preview;
+    edit.getInstance()->project.previewSceneId = scene().id;
+    scene().view.previewFrame = 4;
+    for (const bool returnToStart : {true, false}) {
+        stopped = false;
+        frames.clear();
+        stopAfter = 8;
+        stopReturn = returnToStart;
+        player->play(4, false);
+        ASSERT_TRUE(runUntilStopped());
+        ASSERT_FALSE(modes.empty());
+        EXPECT_EQ(modes.back(), 4);
+        const Component::ScenePreviewComponent& panel = *preview.getInstance();
+        EXPECT_EQ(panel.lastFlag, 0);
+        EXPECT_EQ(panel.lastFrame, returnToStart ? 4 : scene().view.playFrame);
+        EXPECT_GE(scene().view.playFrame, 8);
+    }
+    EXPECT_EQ(preview.getInstance()->setFrameCount, 2);
 }
 
 }  // namespace
