@@ -21,6 +21,8 @@
 #include <thread>
 #include <vector>
 
+#include "core/CacheService.h"
+#include "core/CoreHooks.h"
 #include "core/EventService.h"
 #include "core/SettingService.h"
 #include "core/Singleton.h"
@@ -39,10 +41,13 @@
 #include "project/Object.h"
 #include "project/Scene.h"
 #include "project/undo/UndoService.h"
+#include "render/ImageCache.h"
+#include "render/MediaCacheHooks.h"
 #include "render/MoviePlayer.h"
 #include "render/RenderAudioWorker.h"
 #include "render/RenderHooks.h"
 #include "render/RenderVideoWorker.h"
+#include "render/VramCache.h"
 
 namespace {
 
@@ -89,10 +94,12 @@ void fillScene(Edit::Scene& scene, Plugin::InputService& input, const std::files
     scene.audioRate = 48000;
     scene.background = {0.2f, 0.4f, 0.8f, 1.0f};
     input.updateExtTypeList();
+    // The image input reads through the media caches and the input service, as in the editor.
     Effect::effectHooks().readInputVideo = [&input](const std::wstring& path, std::int32_t frame) {
         const auto file = input.getInputFile(path, Plugin::InputService::Video);
         return file ? file->readVideo(frame) : nullptr;
     };
+    Cache::mediaCacheHooks().readVideo = Effect::effectHooks().readInputVideo;
     auto image = std::make_shared<Effect::ImageLoad>();
     image->file.path = photo.wstring();
     auto output = std::make_shared<Effect::VideoOutput>();
@@ -151,6 +158,11 @@ int measure()
     System::Singleton<Undo::UndoService> undo;
     System::Singleton<Effect::EffectService> effects;
     System::Singleton<Edit::EditService> editHolder;
+    System::coreHooks().makeImageCache = [] { return std::make_shared<Cache::ImageCache>(); };
+    System::coreHooks().makeVramCache = [](Cache::ImageCache& image) {
+        return std::make_shared<Cache::VramCache>(image);
+    };
+    System::Singleton<Cache::CacheService> caches;
     Plugin::InputService input;
     auto& edit = *editHolder.getInstance();
     writePhotograph(photo);
