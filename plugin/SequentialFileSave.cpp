@@ -4,9 +4,77 @@
 #include <filesystem>
 
 #include "core/FileName.h"
+#include "core/SettingService.h"
+#include "core/TranslateService.h"
+#include "media/ImageBuffer.h"
 #include "platform/os/PosixFile.h"
+#include "plugin/PluginHooks.h"
+#include "plugin/PngFileSave.h"
+
+using namespace std::string_literals;
 
 namespace Plugin {
+
+namespace {
+
+std::wstring translated(const wchar_t* text)
+{
+    return Translate::TranslateService::translateMessage(text);
+}
+
+}  // namespace
+
+SequentialFileSave::SequentialFileSave()
+    : OutputPlugin(L"連番ファイル出力", L"Imaeg File (*.png;*.jpg)\0*.png;*.jpg\0\0"s, L"", WritesVideo | HasSetting)
+{
+}
+
+SequentialFileSave::~SequentialFileSave() = default;
+
+std::shared_ptr<OutputFile> SequentialFileSave::createOutputFile(OutputJobSetup setup)
+{
+    auto& hooks = pluginHooks();
+    if (!hooks.selectSaveFile) {
+        return nullptr;
+    }
+    const std::int32_t frameCount = getOutputRange(setup.scene).frameCount;
+    std::wstring path;
+    for (;;) {
+        if (!hooks.selectSaveFile(path, name, fileFilter)) {
+            return nullptr;
+        }
+        const auto names = makeNames(path, frameCount);
+        if (!names) {
+            if (hooks.confirm) {
+                hooks.confirm(translated(L"対応していないファイル拡張子です"), L"Quelmo Vantor2");
+            }
+            continue;
+        }
+        if (findFirstExisting(*names, frameCount) >= 0
+            && !(hooks.confirm && hooks.confirm(translated(L"同名のファイルが存在しています\n上書きしますか？"),
+                                                L"Quelmo Vantor2"))) {
+            continue;
+        }
+        setup.path = path;
+        return std::make_shared<SequentialFileSaveFile>(*this, setup, *names);
+    }
+}
+
+void SequentialFileSave::showSetting() {}
+
+std::wstring SequentialFileSave::getSettingText()
+{
+    return translated(L"PNG透明色") + translated(transparent == 1 ? L"あり" : L"なし") + L" / " + translated(L"JPEG品質")
+           + L":" + std::to_wstring(quality);
+}
+
+void SequentialFileSave::loadConfig(const std::string& sectionName)
+{
+    storage_.reset();
+    configName_ = sectionName;
+    config_.name = configName_.c_str();
+    storage_ = std::make_unique<System::Config::SectionStorage>(config_, Setting::getUserSettingStore());
+}
 
 std::wstring SequentialFileSave::Names::pathOf(std::int32_t index) const
 {
@@ -56,6 +124,42 @@ std::int32_t SequentialFileSave::findFirstExisting(const Names& names, std::int3
         }
     }
     return -1;
+}
+
+}  // namespace Plugin
+
+namespace Plugin {
+
+SequentialFileSaveFile::SequentialFileSaveFile(SequentialFileSave& plugin, const OutputJobSetup& setup,
+                                               const SequentialFileSave::Names& names_)
+    : OutputFile(plugin, setup), names(names_), writer_(plugin)
+{
+}
+
+bool SequentialFileSaveFile::save()
+{
+    for (std::int32_t i = 0; i < frameCount; ++i) {
+        if (isAborted()) {
+            break;
+        }
+        progress.done.store(static_cast<std::uint32_t>(i), std::memory_order_relaxed);
+        progress.total.store(static_cast<std::uint32_t>(frameCount), std::memory_order_relaxed);
+        const std::wstring file = names.pathOf(i);
+        if (names.kind == 1) {
+            const auto image = getVideoFrame(startFrame + i, writer_.transparent == 1 ? 87 : 88, false);
+            if (!image) {
+                return false;
+            }
+            PngFileSave::writeImage(*image, file);
+        } else {
+            const auto image = getVideoFrame(startFrame + i, 88, false);
+            if (!image) {
+                return false;
+            }
+            image->saveToJpegFile(Platform::Os::toFileSystemPath(file), static_cast<std::uint32_t>(writer_.quality));
+        }
+    }
+    return true;
 }
 
 }  // namespace Plugin
