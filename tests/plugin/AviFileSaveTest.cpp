@@ -20,15 +20,14 @@
 #include "core/CacheService.h"
 #include "media/AudioBuffer.h"
 #include "media/ImageBuffer.h"
+#include "OutputFakes.h"
+#include "core/Text.h"
 #include "plugin/AviFileReader.h"
-#include "plugin/AviFileSaveWriter.h"
+#include "plugin/AviFileSave.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Plugin::AviFileSaveFormat;
-using Plugin::AviFileSaveSource;
-using Plugin::AviFileSaveWriter;
 using testing::HasSubstr;
 
 fs::path workFolder()
@@ -149,88 +148,80 @@ std::string expectedFrame(const Media::ImageBuffer& image)
     return out;
 }
 
-std::shared_ptr<Media::RawAudioBuffer> makeBlock(std::uint32_t formatTag, std::uint32_t samples, int frame)
-{
-    auto block = std::make_shared<Media::RawAudioBuffer>();
-    block->formatTag = formatTag;
-    block->bitsPerSample = formatTag == 3 ? 32 : 16;
-    block->channels = 2;
-    block->blockAlign = block->bitsPerSample / 4;
-    block->sampleCount = samples;
-    block->data.allocMemory((samples * block->blockAlign + 31) / 32 * 32);
-    for (std::uint32_t i = 0; i < samples * 2; ++i) {
-        const double value = ((i * 37 + frame * 1000) % 2000) / 2000.0 - 0.5;
-        if (formatTag == 3) {
-            block->data.as<float>()[i] = static_cast<float>(value);
-        } else {
-            block->data.as<std::int16_t>()[i] = static_cast<std::int16_t>(value * 30000);
-        }
-    }
-    block->data.size = samples * block->blockAlign;
-    return block;
-}
-
 std::string blockBytes(const Media::RawAudioBuffer& block)
 {
     return std::string(reinterpret_cast<const char*>(block.data.data), block.sampleCount * block.blockAlign);
 }
 
-// Writes frames made by makeImage and makeBlock; frames listed in `missing` cannot be rendered.
-struct FakeRange {
-    explicit FakeRange(const AviFileSaveFormat& format_) : format(format_) {}
-
-    AviFileSaveFormat format;
-    std::uint32_t samplesPerFrame = 1601;
-    std::vector<std::int32_t> missing;
-    std::int32_t abortAt = -1;
-    std::vector<std::int32_t> progress;
-    std::string video;
-    std::string audio;
-
-    void write(const fs::path& path, std::uint64_t riffLimit = AviFileSaveWriter::kRiffLimit)
+// The fake job's source, keeping what it handed out: pictures made by makeImage as
+// ffmpeg would decode them, and the sound blocks' bytes.
+class RecordingSource : public OutputFakes::FakeOutputSource {
+public:
+    explicit RecordingSource(const Plugin::OutputSceneSettings& scene) : FakeOutputSource(scene)
     {
-        AviFileSaveWriter writer(format, riffLimit);
-        writer.open(path.wstring());
-        AviFileSaveSource source;
-        source.start = 0;
-        source.count = format.frameCount;
-        source.video = [this](std::int32_t frame) -> std::shared_ptr<Media::ImageBuffer> {
-            for (const std::int32_t m : missing) {
-                if (m == frame) {
-                    return nullptr;
-                }
-            }
-            auto image = makeImage(format.pixelFormat, format.width, format.height, frame);
+        makeFrame = [this](std::int32_t frame, std::int32_t width, std::int32_t height, std::uint32_t format) {
+            auto image = makeImage(format, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), frame);
             video += expectedFrame(*image);
+            if (frame == abortAt && onAbort) {
+                onAbort();
+            }
             return image;
         };
-        source.audio = [this](std::int32_t frame) {
-            auto block = makeBlock(format.formatTag, samplesPerFrame, frame);
-            audio += blockBytes(*block);
-            return block;
-        };
-        source.aborted = [this] { return static_cast<std::int32_t>(progress.size()) == abortAt; };
-        source.progress = [this](std::int32_t done, std::int32_t total) {
-            EXPECT_EQ(total, format.frameCount);
-            progress.push_back(done);
-        };
-        writer.writeRange(source);
     }
+
+    std::shared_ptr<Media::RawAudioBuffer> renderAudio(std::int32_t sceneIndex, std::int32_t frame,
+                                                       std::uint32_t formatTag) override
+    {
+        auto block = FakeOutputSource::renderAudio(sceneIndex, frame, formatTag);
+        if (block) {
+            audio += blockBytes(*block);
+        }
+        return block;
+    }
+
+    std::string video;
+    std::string audio;
+    std::int32_t abortAt = -1;
+    std::function<void()> onAbort;
 };
 
-AviFileSaveFormat makeFormat(const std::string& videoType, const std::string& audioType, bool sound, int frames)
+// An AVI output of a fake scene through the writer's own job.
+struct FakeRange {
+    FakeRange(const char* videoType, const char* audioType, bool sound, std::int32_t frames,
+              std::int32_t width = 30, std::int32_t height = 16)
+        : scene(OutputFakes::makeScene(frames, width, height, 30000, 1001, 48000)),
+          source(std::make_shared<RecordingSource>(scene))
+    {
+        scene.audioOutput = sound;
+        writer.videoType = System::utf8ToWide(videoType);
+        writer.audioType = System::utf8ToWide(audioType);
+    }
+
+    void write(const fs::path& path, std::uint64_t riffLimit = 0)
+    {
+        struct LimitScope {
+            explicit LimitScope(std::uint64_t bytes) { Plugin::AviFileSaveFile::setRiffLimitForTesting(bytes); }
+            ~LimitScope() { Plugin::AviFileSaveFile::setRiffLimitForTesting(0); }
+        } limit(riffLimit);
+        Plugin::OutputJobSetup setup;
+        setup.path = path.wstring();
+        setup.scene = scene;
+        setup.source = source;
+        job = std::make_shared<Plugin::AviFileSaveFile>(writer, setup);
+        source->onAbort = [this] { job->setAbort(); };
+        job->save();
+    }
+
+    Plugin::AviFileSave writer;
+    Plugin::OutputSceneSettings scene;
+    std::shared_ptr<RecordingSource> source;
+    std::shared_ptr<Plugin::AviFileSaveFile> job;
+};
+
+// Sample frames of the scene's sound for a number of video frames.
+std::size_t samplesOf(std::int32_t frames)
 {
-    AviFileSaveFormat format;
-    format.width = 30;
-    format.height = 16;
-    format.rate = 30000;
-    format.scale = 1001;
-    format.pixelFormat = AviFileSaveWriter::pixelFormatOf(videoType);
-    format.sound = sound;
-    AviFileSaveWriter::audioFormatOf(audioType, format.formatTag, format.bitsPerSample);
-    format.audioRate = 48000;
-    format.frameCount = frames;
-    return format;
+    return static_cast<std::size_t>((std::int64_t(48000) * frames * 1001 * 2 + 30000) / 60000);
 }
 
 class AviSaveTest : public testing::Test {
@@ -275,10 +266,11 @@ TEST_P(AviFormatTable, ToolsAndOurReaderSeeWhatWasWritten)
 {
     const FormatCase& c = GetParam();
     constexpr int kFrames = 5;
-    FakeRange range(makeFormat(c.videoType, c.audioType, c.sound, kFrames));
+    FakeRange range(c.videoType, c.audioType, c.sound, kFrames);
     const fs::path path = workFolder() / "out.avi";
     range.write(path);
-    EXPECT_EQ(range.progress, (std::vector<std::int32_t>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(range.job->progress.done.load(), 4u);
+    EXPECT_EQ(range.job->progress.total.load(), 5u);
 
     const auto streams = probe(path);
     ASSERT_EQ(streams.size(), c.sound ? 2u : 1u);
@@ -296,10 +288,10 @@ TEST_P(AviFormatTable, ToolsAndOurReaderSeeWhatWasWritten)
         EXPECT_EQ(audio["sample_rate"], "48000");
         EXPECT_EQ(audio["channels"], "2");
         EXPECT_EQ(chunksOf(TestSupport::readText(path)), (std::pair<int, int>{kFrames, kFrames}));
-        EXPECT_EQ(decoded(path, "0:a", floating ? "f32le" : "s16le"), range.audio);
+        EXPECT_EQ(decoded(path, "0:a", floating ? "f32le" : "s16le"), range.source->audio);
     }
     if (*c.decodeAs != '\0') {
-        EXPECT_EQ(decoded(path, "0:v", "rawvideo", c.decodeAs), range.video);
+        EXPECT_EQ(decoded(path, "0:v", "rawvideo", c.decodeAs), range.source->video);
     }
 
     Plugin::AviFileReader reader;
@@ -315,8 +307,8 @@ TEST_P(AviFormatTable, ToolsAndOurReaderSeeWhatWasWritten)
         // Our reader gives 24-bit files as BGRX: compare the colour bytes only.
         ours += frame;
     }
-    EXPECT_EQ(ours, range.video);
-    EXPECT_EQ(file->audioSampleCount, c.sound ? kFrames * 1601 : 0);
+    EXPECT_EQ(ours, range.source->video);
+    EXPECT_EQ(file->audioSampleCount, c.sound ? std::int64_t(samplesOf(kFrames)) : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, AviFormatTable, testing::ValuesIn(kFormats),
@@ -326,7 +318,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, AviFormatTable, testing::ValuesIn(kFormats),
 // float sound with block align 8, and totals filled in.
 TEST_F(AviSaveTest, HeaderFields)
 {
-    FakeRange range(makeFormat("RGB24bit", "PCM(float)32bit", true, 3));
+    FakeRange range("RGB24bit", "PCM(float)32bit", true, 3);
     const fs::path path = workFolder() / "head.avi";
     range.write(path);
     const std::string bytes = TestSupport::readText(path);
@@ -342,7 +334,7 @@ TEST_F(AviSaveTest, HeaderFields)
     EXPECT_EQ(read32(bytes, auds + 4), 3u);
     EXPECT_EQ(read32(bytes, auds + 20), 8u);
     EXPECT_EQ(read32(bytes, auds + 24), 8u * 48000);
-    EXPECT_EQ(read32(bytes, auds + 32), 3u * 1601);
+    EXPECT_EQ(read32(bytes, auds + 32), samplesOf(3));
     const std::size_t first = bytes.find("movi") + 4;
     EXPECT_EQ(first % 2048, 0u);
     EXPECT_EQ(bytes.substr(first, 4), "00db");
@@ -352,15 +344,20 @@ TEST_F(AviSaveTest, HeaderFields)
     EXPECT_EQ(countOf(bytes, "idx1"), 1u);
 }
 
+// A selection ending before its start writes no frame and, with no sound to write, one stream.
 TEST_F(AviSaveTest, ZeroFramesListsTheStreams)
 {
-    FakeRange range(makeFormat("RGB24bit", "PCM16bit", true, 0));
+    FakeRange range("RGB24bit", "PCM16bit", true, 10);
+    range.scene.selectionStart = 7;
+    range.scene.selectionEnd = 3;
     const fs::path path = workFolder() / "empty.avi";
     range.write(path);
+    EXPECT_EQ(range.job->frameCount, 0);
+    EXPECT_TRUE(range.source->videoCalls.empty());
     const auto streams = probe(path);
-    ASSERT_EQ(streams.size(), 2u);
+    ASSERT_EQ(streams.size(), 1u);
     EXPECT_EQ(streams[0].at("codec_type"), "video");
-    EXPECT_EQ(streams[1].at("codec_type"), "audio");
+    EXPECT_EQ(streams[0].at("width"), "30");
     const std::string bytes = TestSupport::readText(path);
     const std::size_t movi = bytes.find("movi");
     EXPECT_EQ(read32(bytes, movi - 4), 4u);
@@ -371,8 +368,7 @@ TEST_F(AviSaveTest, ZeroFramesListsTheStreams)
 // Each case lowers the RIFF limit so that small frames need several "AVIX" parts.
 TEST_F(AviSaveTest, SmallFramesOverSeveralParts)
 {
-    FakeRange range(makeFormat("RGB24bit", "PCM16bit", true, 120));
-    range.format.width = 32;
+    FakeRange range("RGB24bit", "PCM16bit", true, 120, 32);
     const fs::path path = workFolder() / "parts.avi";
     range.write(path, 64 * 1024);
     const std::string bytes = TestSupport::readText(path);
@@ -392,50 +388,50 @@ TEST_F(AviSaveTest, SmallFramesOverSeveralParts)
     const auto streams = probe(path);
     ASSERT_EQ(streams.size(), 2u);
     EXPECT_EQ(streams[0].at("nb_read_packets"), "120");
-    EXPECT_EQ(decoded(path, "0:v", "rawvideo", "bgr24"), range.video);
-    EXPECT_EQ(decoded(path, "0:a", "s16le"), range.audio);
+    EXPECT_EQ(decoded(path, "0:v", "rawvideo", "bgr24"), range.source->video);
+    EXPECT_EQ(decoded(path, "0:a", "s16le"), range.source->audio);
 
     Plugin::AviFileReader reader;
     const auto file = reader.createInputFile(path.wstring(), 0);
     ASSERT_NE(file, nullptr);
     ASSERT_EQ(file->frameCount, 120);
-    EXPECT_EQ(file->audioSampleCount, 120 * 1601);
+    EXPECT_EQ(file->audioSampleCount, std::int64_t(samplesOf(120)));
     std::string ours;
     for (int i = 0; i < 120; ++i) {
         ours += expectedFrame(*file->readVideo(i));
     }
-    EXPECT_EQ(ours, range.video);
+    EXPECT_EQ(ours, range.source->video);
 }
 
 // Every frame crosses the limit: the 100th part raises and the file holds 100 whole parts.
 TEST_F(AviSaveTest, HundredthPartEndsAConsistentFile)
 {
-    FakeRange range(makeFormat("RGB24bit", "PCM16bit", true, 150));
+    FakeRange range("RGB24bit", "PCM16bit", true, 150);
     const fs::path path = workFolder() / "hundred.avi";
     EXPECT_THAT(TestSupport::messageOf([&] { range.write(path, 1); }), HasSubstr("exceeded super index entry max."));
     ASSERT_TRUE(fs::exists(path));
     const std::string bytes = TestSupport::readText(path);
     EXPECT_EQ(countOf(bytes, "AVIX"), 99u);
-    EXPECT_EQ(range.progress.size(), 100u);
+    EXPECT_EQ(range.job->progress.done.load(), 99u);
 
     const auto streams = probe(path);
     ASSERT_EQ(streams.size(), 2u);
     EXPECT_EQ(streams[0].at("nb_read_packets"), "100");
-    EXPECT_EQ(decoded(path, "0:v", "rawvideo", "bgr24"), range.video);
-    EXPECT_EQ(decoded(path, "0:a", "s16le"), range.audio);
+    EXPECT_EQ(decoded(path, "0:v", "rawvideo", "bgr24"), range.source->video);
+    EXPECT_EQ(decoded(path, "0:a", "s16le"), range.source->audio);
     Plugin::AviFileReader reader;
     const auto file = reader.createInputFile(path.wstring(), 0);
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(file->frameCount, 100);
-    EXPECT_EQ(file->audioSampleCount, 100 * 1601);
-    EXPECT_EQ(expectedFrame(*file->readVideo(99)), range.video.substr(99 * 30 * 16 * 3));
+    EXPECT_EQ(file->audioSampleCount, std::int64_t(samplesOf(100)));
+    EXPECT_EQ(expectedFrame(*file->readVideo(99)), range.source->video.substr(99 * 30 * 16 * 3));
 }
 
 // A frame that cannot be rendered ends the file there with the earlier frames and their sound.
 TEST_F(AviSaveTest, RenderFailureKeepsEarlierFramesAndSound)
 {
-    FakeRange range(makeFormat("RGB24bit", "PCM16bit", true, 10));
-    range.missing = {4};
+    FakeRange range("RGB24bit", "PCM16bit", true, 10);
+    range.source->failingFrames = {4};
     const fs::path path = workFolder() / "failed.avi";
     const std::string message = TestSupport::messageOf([&] { range.write(path); });
     EXPECT_THAT(message, HasSubstr("failed to render frame."));
@@ -444,14 +440,14 @@ TEST_F(AviSaveTest, RenderFailureKeepsEarlierFramesAndSound)
     ASSERT_EQ(streams.size(), 2u);
     EXPECT_EQ(streams[0].at("nb_read_packets"), "4");
     EXPECT_EQ(chunksOf(TestSupport::readText(path)), (std::pair<int, int>{4, 4}));
-    EXPECT_EQ(decoded(path, "0:a", "s16le"), range.audio);
-    EXPECT_EQ(decoded(path, "0:v", "rawvideo", "bgr24"), range.video);
+    EXPECT_EQ(decoded(path, "0:a", "s16le"), range.source->audio);
+    EXPECT_EQ(decoded(path, "0:v", "rawvideo", "bgr24"), range.source->video);
 }
 
 TEST_F(AviSaveTest, AbortFinishesTheFramesSoFar)
 {
-    FakeRange range(makeFormat("YUY2", "PCM16bit", false, 10));
-    range.abortAt = 3;
+    FakeRange range("YUY2", "PCM16bit", false, 10);
+    range.source->abortAt = 2;
     const fs::path path = workFolder() / "aborted.avi";
     range.write(path);
     const auto streams = probe(path);
@@ -470,9 +466,7 @@ TEST_F(AviSaveTest, FailedWriteKeepsTheOlderFile)
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{64 * 1024, 64 * 1024};
         setrlimit(RLIMIT_FSIZE, &limit);
-        FakeRange range(makeFormat("RGB24bit", "PCM16bit", true, 40));
-        range.format.width = 64;
-        range.format.height = 64;
+        FakeRange range("RGB24bit", "PCM16bit", true, 40, 64, 64);
         const std::string message = TestSupport::messageOf([&] { range.write(path); });
         return message.find("System::File::write") != std::string::npos ? 0 : 1;
     });
@@ -495,24 +489,11 @@ TEST_F(AviSaveTest, RealLimitAfterFrame340)
     if (available < 3ull * 1024 * 1024 * 1024) {
         GTEST_SKIP() << "needs 3 GB free in " << folder << ", has " << available / (1024 * 1024) << " MB";
     }
-    AviFileSaveFormat format = makeFormat("RGB24bit", "PCM16bit", false, 341);
-    format.width = 1920;
-    format.height = 1080;
-    format.rate = 30;
-    format.scale = 1;
     const fs::path path = folder / "large.avi";
-    {
-        AviFileSaveWriter writer(format);
-        writer.open(path.wstring());
-        const auto image = makeImage(88, 1920, 1080, 0);
-        AviFileSaveSource source;
-        source.count = 341;
-        source.video = [&](std::int32_t) { return image; };
-        source.audio = [](std::int32_t) { return std::shared_ptr<Media::RawAudioBuffer>(); };
-        source.aborted = [] { return false; };
-        source.progress = [](std::int32_t, std::int32_t) {};
-        writer.writeRange(source);
-    }
+    FakeRange range("RGB24bit", "PCM16bit", false, 341, 1920, 1080);
+    const auto image = makeImage(88, 1920, 1080, 0);
+    range.source->makeFrame = [&](std::int32_t, std::int32_t, std::int32_t, std::uint32_t) { return image; };
+    range.write(path);
     constexpr std::uint64_t kFrameBytes = 6220808;
     constexpr std::uint64_t kRiffEnd = 4096 + 340 * kFrameBytes;
     {
@@ -543,7 +524,7 @@ TEST_F(AviSaveTest, RealLimitAfterFrame340)
     EXPECT_EQ(file->frameCount, 341);
     const auto last = file->readVideo(340);
     ASSERT_NE(last, nullptr);
-    EXPECT_EQ(last->pixels.data[1919 * 4 + 2], makeImage(88, 1920, 1080, 0)->pixels.data[1919 * 4 + 2]);
+    EXPECT_EQ(expectedFrame(*last), expectedFrame(*image));
     fs::remove(path);
 }
 
