@@ -158,7 +158,10 @@ TEST(OutputServiceTest, CompleteOutputAnnouncesAndRestores)
     LogCapture log;
     Plugin::OutputService service(false);
     auto writer = addWriter(service);
-    writer->body = [](OutputFakes::FakeOutputFile& job) {
+    std::promise<void> release;
+    auto released = release.get_future().share();
+    writer->body = [released](OutputFakes::FakeOutputFile& job) {
+        released.wait();
         for (std::int32_t i = 0; i < job.frameCount; ++i) {
             job.progress.done.store(static_cast<std::uint32_t>(i + 1));
             if (!job.getVideoFrame(job.startFrame + i, 87, false)) {
@@ -167,7 +170,11 @@ TEST(OutputServiceTest, CompleteOutputAnnouncesAndRestores)
         }
         return true;
     };
-    harness.runToEnd(service);
+    service.outputFile(0);
+    ASSERT_FALSE(harness.footer.empty());
+    EXPECT_EQ(harness.footer.front(), L"ファイル出力中|0.00% (0/30)|0.000000");
+    release.set_value();
+    service.getWorker().waitIdle();
     EXPECT_TRUE(service.isRunning());
     EXPECT_EQ(harness.ends.load(), 1);
     EXPECT_EQ(harness.dialogs, 1);
@@ -176,8 +183,6 @@ TEST(OutputServiceTest, CompleteOutputAnnouncesAndRestores)
     EXPECT_EQ(harness.lastOutputPath, L"/out/movie.fak");
     EXPECT_EQ(harness.states, std::vector<bool>{true});
     ASSERT_TRUE(harness.timerCallback);
-    ASSERT_FALSE(harness.footer.empty());
-    EXPECT_EQ(harness.footer.front(), L"ファイル出力中|0.00% (0/30)|0.000000");
 
     // A timer tick shows what the worker has done.
     harness.timerCallback();
