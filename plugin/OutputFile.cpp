@@ -133,13 +133,16 @@ Media::RawAudioBuffer& OutputFile::readAudioSamples(std::int64_t first, std::int
         for (; filled < count && i <= lastFrame; ++i) {
             const auto block = getAudioBlock(static_cast<std::int32_t>(i), buffer.formatTag);
             const std::int64_t offset = filled + first - getAudioSampleOfFrame(i);
-            // A block before the first sample (offset < 0) cannot happen with i from first; skip it anyway.
+            // After a block that delivered nothing the offset turns negative: the
+            // read ends there rather than copying from before the block.
             if (block && offset >= 0 && offset < block->sampleCount && block->blockAlign == buffer.blockAlign) {
                 const std::int64_t n = std::min<std::int64_t>(count - filled, block->sampleCount - offset);
                 std::memcpy(buffer.data.data + filled * buffer.blockAlign,
                             block->data.data + offset * buffer.blockAlign,
                             static_cast<std::size_t>(n) * buffer.blockAlign);
                 filled += n;
+            } else if (offset < 0) {
+                break;
             }
         }
     }

@@ -289,6 +289,11 @@ void OutputService::outputFileEnd()
     }
 }
 
+void OutputService::setTimerClearForTesting(std::function<void()> clear)
+{
+    clearTimer_ = clear ? std::move(clear) : std::function<void()>([this] { timer_.clear(); });
+}
+
 void OutputService::setOutputState(bool running)
 {
     if (running == running_) {

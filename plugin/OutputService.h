@@ -88,8 +88,8 @@ public:
     OutputReadAhead& getReadAhead() { return *readAhead_; }
     Worker::WorkerThread& getWorker() { return *worker_; }
 
-    // Tests make the timer's cancellation fail through this.
-    void setTimerClearForTesting(std::function<void()> clear) { clearTimer_ = std::move(clear); }
+    // Tests make the timer's cancellation fail through this; empty puts the real one back.
+    void setTimerClearForTesting(std::function<void()> clear);
 
 private:
     void setOutputState(bool running);
