@@ -10,6 +10,8 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,9 +23,13 @@
 #include "media/AudioBuffer.h"
 #include "media/ImageBuffer.h"
 #include "OutputFakes.h"
+#include "core/ScopedHooks.h"
+#include "core/WorkerThread.h"
 #include "core/Text.h"
 #include "plugin/AviFileReader.h"
 #include "plugin/AviFileSave.h"
+#include "plugin/OutputService.h"
+#include "plugin/PluginHooks.h"
 
 namespace {
 
@@ -526,6 +532,71 @@ TEST_F(AviSaveTest, RealLimitAfterFrame340)
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(expectedFrame(*last), expectedFrame(*image));
     fs::remove(path);
+}
+
+}  // namespace
+
+namespace {
+
+// The real service with the real writer 0: a whole output, and one whose render fails part way.
+TEST_F(AviSaveTest, ThroughTheOutputService)
+{
+    struct Case {
+        const char* name;
+        std::set<std::int32_t> failing;
+        int frames;
+        bool failed;
+    };
+    const Case cases[] = {{"whole", {}, 90, false}, {"fails at 45", {45}, 45, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto scene = OutputFakes::makeScene(90, 320, 240, 30000, 1001, 48000);
+        auto source = std::make_shared<RecordingSource>(scene);
+        source->failingFrames = c.failing;
+        const fs::path path = workFolder() / "service.avi";
+        std::vector<std::string> exceptions;
+        int balloons = 0;
+        System::ScopedHooks hooks(Plugin::pluginHooks());
+        hooks->getOutputScene = [&]() -> std::optional<Plugin::OutputSceneSettings> { return scene; };
+        hooks->selectSaveFile = [&](std::wstring& chosen, const std::wstring& title, const std::wstring&) {
+            EXPECT_EQ(title, L"AVIファイル出力");
+            chosen = path.wstring();
+            return true;
+        };
+        hooks->renderFrame = [&](std::int32_t sceneIndex, std::int32_t frame, std::int32_t width,
+                                 std::int32_t height, std::uint32_t format, bool straightAlpha) {
+            return source->renderFrame(sceneIndex, frame, width, height, format, straightAlpha);
+        };
+        hooks->renderAudio = [&](std::int32_t sceneIndex, std::int32_t frame, std::uint32_t formatTag) {
+            return source->renderAudio(sceneIndex, frame, formatTag);
+        };
+        hooks->postException = [&](const std::string& text) { exceptions.push_back(text); };
+        hooks->notifyFileOutputComplete = [&] { ++balloons; };
+        {
+            Plugin::OutputService service(true);
+            service.outputFile(0);
+            service.getWorker().waitIdle();
+            service.outputFileEnd();
+        }
+        EXPECT_EQ(balloons, c.failed ? 0 : 1);
+        ASSERT_EQ(exceptions.size(), c.failed ? 1u : 0u);
+        if (c.failed) {
+            EXPECT_THAT(exceptions[0], HasSubstr("failed to render frame."));
+            EXPECT_THAT(exceptions[0], HasSubstr("frame = 45"));
+        }
+        const std::string bytes = TestSupport::readText(path);
+        EXPECT_EQ(read32(bytes, bytes.find("avih") + 8), 33366u);
+        EXPECT_EQ(chunksOf(bytes), (std::pair<int, int>{c.frames, c.frames}));
+        const auto streams = probe(path);
+        ASSERT_EQ(streams.size(), 2u);
+        EXPECT_EQ(streams[0].at("nb_read_packets"), std::to_string(c.frames));
+        EXPECT_EQ(streams[0].at("width"), "320");
+        EXPECT_EQ(streams[0].at("r_frame_rate"), "30000/1001");
+        const std::string sound = decoded(path, "0:a", "s16le");
+        EXPECT_EQ(sound.size(), samplesOf(c.frames) * 4);
+        EXPECT_EQ(sound, source->audio);
+        fs::remove(path);
+    }
 }
 
 }  // namespace
