@@ -34,8 +34,9 @@ std::string capture(const std::string& command)
         return out;
     }
     char buffer[256];
-    while (std::fgets(buffer, sizeof(buffer), pipe) != nullptr) {
-        out += buffer;
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0) {
+        out.append(buffer, n);
     }
     pclose(pipe);
     return out;
@@ -114,6 +115,19 @@ TEST_F(ImageSaveTest, PngOfTheCursorFrameWithOrWithoutAlpha)
         EXPECT_FALSE(job.notify);
         EXPECT_TRUE(job.save());
         EXPECT_EQ(identify(path).substr(0, identify(path).find(' ')), transparent == 1 ? "srgba" : "srgb");
+        // Pixel (10, 0) as straight RGBA: alpha 215 kept, colours un-premultiplied.
+        const std::string pixel = capture("convert " + path.string() + " -crop 1x1+10+0 -depth 8 rgba:-");
+        ASSERT_EQ(pixel.size(), 4u);
+        const auto byte = [&](int i) { return static_cast<int>(static_cast<unsigned char>(pixel[i])); };
+        if (transparent == 1) {
+            EXPECT_EQ(byte(3), 215);
+            EXPECT_NEAR(byte(0), 71 * 255 / 215, 1);
+            EXPECT_NEAR(byte(2), 107 * 255 / 215, 1);
+        } else {
+            EXPECT_EQ(byte(3), 255);
+            EXPECT_EQ(byte(0), 85);
+            EXPECT_EQ(byte(2), 127);
+        }
     }
     EXPECT_EQ(source->videoCalls, (std::multiset<std::int32_t>{6, 6}));
 }
