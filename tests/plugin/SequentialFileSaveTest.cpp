@@ -24,7 +24,8 @@ struct NameCase {
 const NameCase kNames[] = {
     {"TenFramesTwoDigits", L"/w/clip.png", 10, 1, {L"/w/clip00.png", L"/w/clip09.png"}},
     {"NineFramesOneDigit", L"/w/clip.png", 9, 1, {L"/w/clip0.png", L"/w/clip8.png"}},
-    {"HundredTwenty", L"/w/clip.jpg", 120, 2, {L"/w/clip000.jpg", L"/w/clip119.jpg"}},
+    {"HundredTwenty", L"/w/clip.png", 120, 1, {L"/w/clip000.png", L"/w/clip119.png"}},
+    {"ThousandFourDigits", L"/w/clip.jpg", 1000, 2, {L"/w/clip0000.jpg", L"/w/clip0999.jpg"}},
     {"ExtensionKeepsCase", L"/w/shot.PNG", 5, 1, {L"/w/shot0.PNG", L"/w/shot4.PNG"}},
     {"LastDotOnly", L"/w/a.b.Jpg", 1, 2, {L"/w/a.b0.Jpg", L"/w/a.b0.Jpg"}},
     // An empty or reversed range still gets one digit.
