@@ -78,9 +78,6 @@ public:
     // picture and sound stay together, and then raises "failed to render frame.".
     void writeRange(const AviFileSaveSource& source);
 
-    std::int32_t getFramesWritten() const { return framesWritten; }
-    std::int64_t getSamplesWritten() const { return samplesWritten; }
-
 private:
     struct IndexEntry {
         std::uint64_t position = 0;
