@@ -1,5 +1,6 @@
 #include "script/LuaInstance.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cerrno>
@@ -31,6 +32,41 @@
 #include "script/ScriptLock.h"
 
 namespace Plugin {
+
+std::string formatFixed6(double value)
+{
+    // Most values are small: scaled to millionths they round as printf rounds the
+    // exact binary value, unless they lie next to a tie, which the exact path takes.
+    // printf alone was most of a run's own time.
+    const double magnitude = std::fabs(value);
+    if (magnitude < 1e6) {
+        const double scaled = magnitude * 1e6;
+        const double whole = std::floor(scaled);
+        const double fraction = scaled - whole;
+        if (std::fabs(fraction - 0.5) > 1e-3) {
+            std::uint64_t rest = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+            char buffer[32];
+            char* const end = buffer + sizeof buffer;
+            char* p = end;
+            for (int i = 0; i < 6; ++i) {
+                *--p = static_cast<char>('0' + rest % 10);
+                rest /= 10;
+            }
+            *--p = '.';
+            do {
+                *--p = static_cast<char>('0' + rest % 10);
+                rest /= 10;
+            } while (rest != 0);
+            if (std::signbit(value)) {
+                *--p = '-';
+            }
+            return std::string(p, end);
+        }
+    }
+    char buffer[400];
+    std::snprintf(buffer, sizeof buffer, "%f", value);
+    return buffer;
+}
 
 namespace {
 
@@ -88,9 +124,7 @@ void appendStringValue(std::string& out, const std::string& text)
 
 std::string formatNumber(double value)
 {
-    char buffer[512];
-    std::snprintf(buffer, sizeof buffer, "%f", value);
-    return buffer;
+    return formatFixed6(value);
 }
 
 std::string formatColor(const Effect::EffectItemColor& color)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "script/LuaCurrent.h"
 #include "script/ScriptPluginInstance.h"
@@ -8,6 +9,9 @@
 namespace Plugin {
 
 class LuaBase;
+
+// printf's "%f" of the value: how numbers enter the variable prelude.
+std::string formatFixed6(double value);
 
 // A script run in a Lua state. It holds the script lock and its state from
 // construction to destruction and is the current instance meanwhile.
