@@ -68,9 +68,6 @@ std::string formatFixed6(double value)
     return buffer;
 }
 
-namespace {
-
-// Lua text between double quotes: backslashes doubled, line breaks as \n, quotes escaped.
 void appendEscaped(std::string& out, const std::string& text)
 {
     out += '"';
@@ -121,6 +118,8 @@ void appendStringValue(std::string& out, const std::string& text)
     }
     out += '"';
 }
+
+namespace {
 
 std::string formatNumber(double value)
 {

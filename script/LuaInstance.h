@@ -10,8 +10,16 @@ namespace Plugin {
 
 class LuaBase;
 
-// printf's "%f" of the value: how numbers enter the variable prelude.
+// How values enter the variable prelude.
+// printf's "%f" of the value.
 std::string formatFixed6(double value);
+// The UTF-8 text as a Lua string literal: backslashes doubled, line breaks
+// (CR LF, CR, LF) as \n, double quotes escaped.
+void appendEscaped(std::string& out, const std::string& text);
+// A stored string value, whose backslash sequences are Lua's escapes and stay,
+// as a literal that nothing in it can end: quotes, line breaks and a lone
+// backslash are escaped.
+void appendStringValue(std::string& out, const std::string& text);
 
 // A script run in a Lua state. It holds the script lock and its state from
 // construction to destruction and is the current instance meanwhile.
