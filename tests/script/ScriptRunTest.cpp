@@ -20,6 +20,7 @@
 #include "effect/EffectHooks.h"
 #include "script/EffectScriptRun.h"
 #include "script/LuaCurrent.h"
+#include "script/LuaFunctions.h"
 #include "script/LuaInstance.h"
 #include "script/ScriptPluginInstance.h"
 
@@ -205,6 +206,56 @@ TEST(ScriptRun, PooledStatesNestFourDeepAndKeepTheirGlobals)
     EXPECT_FALSE(h.lock.heldByThisThread());
 }
 
+namespace {
+
+int finishedInner = 0;
+const char* const kNestingScript =
+    "local ok, m = pcall(nest)\n"
+    "if not ok then assert(m:find('lua recursive call limit exceeded.', 1, true)) limited = true end\n"
+    "obj.oy = obj.oy + 1";
+
+void publishNest(Plugin::ScriptPluginInstance& instance);
+
+// A filter of the tests: runs the same script again, one level deeper.
+int nest(Lua::lua_State*)
+{
+    auto& outer = Script::currentInstance();
+    auto inner = outer.getEngine().createEffectInstance(*outer.effect, *outer.renderContext);
+    publishNest(*inner);
+    inner->executeEffect(kNestingScript);
+    ++finishedInner;
+    return 0;
+}
+
+void publishNest(Plugin::ScriptPluginInstance& instance)
+{
+    auto& run = static_cast<Plugin::LuaInstance&>(instance);
+    const Plugin::LuaModule& lua = run.getEngine();
+    lua.lua_pushcclosure(run.getState(), &Script::published<nest>, 0);
+    lua.lua_setfield(run.getState(), LUA_GLOBALSINDEX, "nest");
+}
+
+}  // namespace
+
+TEST(ScriptRun, AFifthNestedRunFailsAndTheFourOuterRunsFinish)
+{
+    ScriptHarness h;
+    finishedInner = 0;
+    {
+        auto outer = h.engine->createEffectInstance(*h.effect, h.context);
+        publishNest(*outer);
+        outer->executeEffect(kNestingScript);
+    }
+    EXPECT_EQ(finishedInner, 3);
+    EXPECT_EQ(h.engine->getDepth(), 0);
+    EXPECT_EQ(h.engine->getPoolSize(), 4u);
+    EXPECT_FALSE(h.lock.heldByThisThread());
+    // Only the innermost state met the limit; the outermost state keeps running scripts.
+    EXPECT_FALSE(h.runEffect("assert(limited == nil)").failed);
+    const auto lines = h.scriptLines();
+    EXPECT_TRUE(lines.empty());
+}
+
 TEST(ScriptRun, ScriptControlRunsInAFreshRestrictedState)
 {
     ScriptHarness h;
@@ -235,14 +286,17 @@ TEST(ScriptRun, ScriptControlRunsInAFreshRestrictedState)
         {"loadfile", "local f, m = loadfile('" + binary + "') assert(f == nil and m == 'binary chunks are not allowed')"},
         {"dofile", "local ok, m = pcall(dofile, '" + binary + "') assert(not ok and m:find('binary chunks are not allowed'))"},
     };
+    // A global of the pooled state never reaches the restricted one.
+    ASSERT_FALSE(h.runEffect("kept = 5").failed);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto r = h.runEffect(edit, c.text);
         EXPECT_FALSE(r.failed) << r.error;
     }
     std::remove(binary.c_str());
-    // Its state is its own: the pool stays untouched.
-    EXPECT_EQ(h.engine->getPoolSize(), 0u);
+    // Its state is its own: the pool keeps the one state of the global's run.
+    EXPECT_EQ(h.engine->getPoolSize(), 1u);
+    EXPECT_FALSE(h.runEffect("assert(kept == 5)").failed);
 }
 
 TEST(ScriptRun, ScriptControlFiltersThroughTheHookAndWarnsOnFailure)
