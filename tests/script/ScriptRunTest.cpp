@@ -282,7 +282,9 @@ TEST(ScriptRun, ScriptControlRunsInAFreshRestrictedState)
                  "assert(f == nil and m == 'binary chunks are not allowed')\n"
                  "local n = 0 local g = load(function() n = n + 1 if n == 1 then return 'return ' elseif n == 2 "
                  "then return '7' end end)\n"
-                 "assert(g() == 7)"},
+                 "assert(g() == 7)\n"
+                 "local h, n = load(string.dump(function() end))\n"
+                 "assert(h == nil and n == 'binary chunks are not allowed' and load('return 8')() == 8)"},
         {"loadfile", "local f, m = loadfile('" + binary + "') assert(f == nil and m == 'binary chunks are not allowed')"},
         {"dofile", "local ok, m = pcall(dofile, '" + binary + "') assert(not ok and m:find('binary chunks are not allowed'))"},
     };
