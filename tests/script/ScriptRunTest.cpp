@@ -369,3 +369,19 @@ TEST(ScriptLock, ReleasesEveryLevelAndTakesThemBack)
     EXPECT_FALSE(lock.heldByThisThread());
     EXPECT_THROW(lock.unlock(), std::logic_error);
 }
+
+TEST(ScriptRun, NumberItemsAreFoundByTrackNumberOrLocalName)
+{
+    ScriptHarness h;
+    auto& items = h.effect->scriptItems;
+    std::vector<Effect::EffectItem*>& owner = h.effect->items;
+    items["track0"] = std::make_unique<Effect::EffectItemNumber>(owner, L"X", 1.0, -10.0, 10.0, 0.01);
+    items["@local speed"] = std::make_unique<Effect::EffectItemNumber>(owner, L"speed", 2.0, -10.0, 10.0, 0.01);
+    items["@local name"] = std::make_unique<Effect::EffectItemString>(owner, L"name", L"n");
+    auto instance = h.engine->createEffectInstance(*h.effect, h.context);
+    EXPECT_EQ(instance->findNumberItem("0"), items["track0"].get());
+    EXPECT_EQ(instance->findNumberItem("speed"), items["@local speed"].get());
+    EXPECT_EQ(instance->findNumberItem("name"), nullptr);
+    EXPECT_EQ(instance->findNumberItem("1"), nullptr);
+    EXPECT_EQ(instance->findNumberItem("track0"), nullptr);
+}
