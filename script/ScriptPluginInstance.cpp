@@ -17,7 +17,6 @@
 #include "project/Object.h"
 #include "project/Scene.h"
 #include "render/RenderVideoTargetObject.h"
-#include "script/ScriptDrawHooks.h"
 
 namespace Plugin {
 
@@ -236,21 +235,13 @@ void ScriptPluginInstance::outputToResource(const Render::RenderVideoTargetObjec
         renderContext != nullptr && renderContext->object && !renderContext->object->effects.list.empty()
             ? renderContext->object->effects.list.front().get()
             : nullptr;
+    // The filter object's and the scene change's own drawing parts come with those effects.
     if (first != nullptr && first->kind == Effect::EffectKind::Control) {
-        const ScriptDrawHooks& hooks = scriptDrawHooks();
         if (dynamic_cast<Effect::FilterObject*>(first) != nullptr) {
-            if (!hooks.filterObject) {
-                Effect::notBuilt("Effect::FilterObject::drawToResource");
-            }
-            hooks.filterObject(*first, view, target, source, list);
-            return;
+            Effect::notBuilt("Effect::FilterObject::drawToResource");
         }
         if (dynamic_cast<Effect::SceneChangeScript*>(first) != nullptr) {
-            if (!hooks.sceneChange) {
-                Effect::notBuilt("Effect::SceneChangeScript::drawToResource");
-            }
-            hooks.sceneChange(*first, view, target, source, list);
-            return;
+            Effect::notBuilt("Effect::SceneChangeScript::drawToResource");
         }
     }
     Render::RenderVideoTargetObject& context = getRenderVideoTarget();

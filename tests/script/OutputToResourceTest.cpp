@@ -7,32 +7,24 @@
 #include "media/Direct3DService.h"
 #include "media/MediaTestSupport.h"
 #include "media/ResourceBuffer.h"
-#include "script/ScriptDrawHooks.h"
 #include "script/ScriptPluginInstance.h"
 
-TEST(OutputToResource, GoesToTheDrawingPartOfTheObject)
+TEST(OutputToResource, ChoosesTheDrawingPartOfTheObject)
 {
     MediaTest::Settings settings;
     System::Singleton<Media::Direct3DService> direct3d;
     Media::ResourceBuffer target(8, 8);
     Media::ResourceBuffer source(4, 4);
     Render::RenderVideoTargetObjectView view;
-    std::vector<std::string> drawn;
-    Plugin::ScriptDrawHooks saved = Plugin::scriptDrawHooks();
-    Plugin::scriptDrawHooks().filterObject = [&](Effect::EffectBase& owner, const Render::RenderVideoTargetObjectView&,
-                                                 Media::ResourceBuffer& to, Media::ResourceBuffer& from,
-                                                 Media::VertexList*) {
-        drawn.push_back("filter object " + std::to_string(&to == &target && &from == &source) +
-                        std::to_string(owner.kind));
-    };
 
     const struct {
         const char* name;
         std::shared_ptr<Effect::EffectBase> first;
         const char* expected;
     } cases[] = {
-        {"filter object", std::make_shared<Effect::FilterObject>(), "filter object 14"},
-        {"scene change without its part", std::make_shared<Effect::SceneChangeScript>(L"scn"),
+        {"filter object", std::make_shared<Effect::FilterObject>(),
+         "not built.\n\n[Place]\nEffect::FilterObject::drawToResource()"},
+        {"scene change", std::make_shared<Effect::SceneChangeScript>(L"scn"),
          "not built.\n\n[Place]\nEffect::SceneChangeScript::drawToResource()"},
         {"no output effect", nullptr, "WARN|Plugin::ScriptPluginInstance::outputToResource|not output shader effect"},
     };
@@ -42,7 +34,6 @@ TEST(OutputToResource, GoesToTheDrawingPartOfTheObject)
         if (c.first) {
             h.object->effects.list.insert(h.object->effects.list.begin(), c.first);
         }
-        drawn.clear();
         std::string error;
         {
             auto instance = h.engine->createEffectInstance(*h.effect, h.context);
@@ -52,8 +43,7 @@ TEST(OutputToResource, GoesToTheDrawingPartOfTheObject)
                 error = e.what();
             }
         }
-        const std::string got = !drawn.empty() ? drawn.front() : !error.empty() ? error : h.log.texts().empty() ? "" : h.log.texts().back();
+        const std::string got = !error.empty() ? error : h.log.texts().empty() ? "" : h.log.texts().back();
         EXPECT_EQ(got, c.expected);
     }
-    Plugin::scriptDrawHooks() = saved;
 }
