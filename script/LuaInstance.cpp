@@ -225,7 +225,7 @@ LuaInstance::VariableAccessSection::VariableAccessSection(LuaInstance& instance)
     }
 }
 
-LuaInstance::VariableAccessSection::~VariableAccessSection()
+void LuaInstance::VariableAccessSection::end()
 {
     instance.engine.pop(instance.state);
 }
@@ -254,12 +254,14 @@ void LuaInstance::loadObjectVariables()
 {
     VariableAccessSection section(*this);
     ScriptPluginInstance::loadObjectVariables();
+    section.end();
 }
 
 void LuaInstance::storeObjectVariables()
 {
     VariableAccessSection section(*this);
     ScriptPluginInstance::storeObjectVariables();
+    section.end();
 }
 
 void LuaInstance::setScriptVariables()
@@ -270,6 +272,7 @@ void LuaInstance::setScriptVariables()
     Effect::EffectBase& runner = getEffect();
     auto* script = dynamic_cast<Effect::ScriptEffect*>(&runner);
     if (script == nullptr) {
+        section.end();
         return;
     }
     for (const auto& [key, item] : script->scriptItems) {
@@ -386,6 +389,7 @@ void LuaInstance::setScriptVariables()
             prelude += ';';
         }
     }
+    section.end();
 }
 
 void LuaInstance::setPackagePath()
@@ -431,17 +435,55 @@ void LuaInstance::run(const std::string& text, int results, const char* place)
     }
 }
 
+void LuaInstance::publishVariables()
+{
+    setPackagePath();
+    setScriptVariables();
+    loadObjectVariables();
+}
+
+void LuaInstance::storeVariables()
+{
+    storeObjectVariables();
+}
+
+int LuaInstance::runProtected(Lua::lua_State* state)
+{
+    auto* call = static_cast<ProtectedCall*>(Script::lua().lua_touserdata(state, 1));
+    try {
+        (call->self->*call->body)();
+    } catch (const std::exception& e) {
+        call->failed = true;
+        std::snprintf(call->error, sizeof call->error, "%s", e.what());
+    }
+    return 0;
+}
+
+void LuaInstance::protect(void (LuaInstance::*body)())
+{
+    ProtectedCall call{this, body, false, {}};
+    engine.lua_pushcclosure(state, &LuaInstance::runProtected, 0);
+    engine.lua_pushlightuserdata(state, &call);
+    if (engine.lua_pcall(state, 1, 0, 0) != 0) {
+        const char* message = engine.toString(state, -1);
+        const std::string error = message != nullptr ? message : "";
+        engine.pop(state);
+        throw std::runtime_error(error);
+    }
+    if (call.failed) {
+        throw std::runtime_error(call.error);
+    }
+}
+
 void LuaInstance::executeEffect(const std::string& text)
 {
     engine.lua_settop(state, 0);
     Script::textSetting() = Script::TextSetting{};
-    setPackagePath();
-    setScriptVariables();
-    loadObjectVariables();
+    protect(&LuaInstance::publishVariables);
     const std::string& prelude = Script::variablePrelude();
     const std::string loaded = prelude.empty() ? text : prelude + text;
     run(loaded, 0, "Plugin::LuaInstance::executeEffect");
-    storeObjectVariables();
+    protect(&LuaInstance::storeVariables);
     Render::RenderVideoTargetObject& context = getRenderVideoTarget();
     if (!context.frameBuffer && drawn && image) {
         context.callOutputAnchors(static_cast<std::int32_t>(image->width), static_cast<std::int32_t>(image->height));
@@ -452,7 +494,7 @@ void LuaInstance::executeEffect(const std::string& text)
 double LuaInstance::executeMovement(const std::string& text)
 {
     engine.lua_settop(state, 0);
-    setPackagePath();
+    protect(&LuaInstance::setPackagePath);
     run(text, 1, "Plugin::LuaInstance::executeMovement");
     return engine.lua_tonumber(state, 1);
 }

@@ -385,3 +385,32 @@ TEST(ScriptRun, NumberItemsAreFoundByTrackNumberOrLocalName)
     EXPECT_EQ(instance->findNumberItem("1"), nullptr);
     EXPECT_EQ(instance->findNumberItem("track0"), nullptr);
 }
+
+TEST(ScriptRun, MetamethodsOnObjOrPackageThatRaiseFailTheRunNotTheProgram)
+{
+    for (const bool jit : {true, false}) {
+        SCOPED_TRACE(jit ? "LuaJIT" : "Lua");
+        const struct {
+            const char* name;
+            const char* trap;
+            const char* error;
+        } cases[] = {
+            {"stores", "obj = setmetatable({}, {__newindex = function() error('no store') end})", "no store"},
+            {"reads", "obj = setmetatable({}, {__index = function() error('no read') end})", "no read"},
+            {"package", "setmetatable(package, {__newindex = function() error('no path') end}) package.path = nil",
+             "no path"},
+            {"obj replaced", "obj = 5", "obj table not defined"},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            ScriptHarness h(jit);
+            // The trap is set by one run and springs in the field operations of a later one.
+            const auto set = h.runEffect(c.trap);
+            const auto sprung = set.failed ? set : h.runEffect("obj.ox = 1");
+            ASSERT_TRUE(sprung.failed);
+            EXPECT_NE(sprung.error.find(c.error), std::string::npos) << "[" << sprung.error << "]";
+            EXPECT_EQ(h.engine->getDepth(), 0);
+            EXPECT_FALSE(h.lock.heldByThisThread());
+        }
+    }
+}
