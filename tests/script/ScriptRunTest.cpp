@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <fstream>
 #include <thread>
 
@@ -258,10 +259,9 @@ TEST(ScriptRun, AFifthNestedRunFailsAndTheFourOuterRunsFinish)
 
 TEST(ScriptRun, ScriptControlRunsInAFreshRestrictedState)
 {
-    ScriptHarness h;
-    Effect::ScriptEdit edit;
-    edit.getScriptResource()->engine = h.engine;
-    const std::string binary = "/tmp/qv-binary-chunk-" + std::to_string(getpid()) + ".luac";
+    const char* tmp = std::getenv("QV_TEST_TMP");
+    const std::string binary = (tmp != nullptr ? std::string(tmp) : std::filesystem::temp_directory_path().string()) +
+                               "/binary-chunk-" + std::to_string(getpid()) + ".luac";
     {
         std::ofstream file(binary, std::ios::binary);
         file << "#!/usr/bin/lua\n\x1bLJ";
@@ -269,36 +269,49 @@ TEST(ScriptRun, ScriptControlRunsInAFreshRestrictedState)
     const struct {
         const char* name;
         std::string text;
+        bool jitOnly;
     } cases[] = {
         {"libraries", "assert(io == nil and os == nil and package == nil and debug == nil and jit == nil)\n"
-                      "assert(string.len('ab') == 2 and table.concat({1, 2}) == '12' and math.floor(1.5) == 1)"},
-        {"fresh", "assert(kept == nil) kept = 1"},
-        {"fresh again", "assert(kept == nil)"},
+                      "assert(string.len('ab') == 2 and table.concat({1, 2}) == '12' and math.floor(1.5) == 1)", false},
+        {"fresh", "assert(kept == nil) kept = 1", false},
+        {"fresh again", "assert(kept == nil)", false},
         {"loadstring", "local f, m = loadstring(string.dump(function() end))\n"
                        "assert(f == nil and m == 'binary chunks are not allowed')\n"
-                       "assert(loadstring('return 6')() == 6)"},
+                       "assert(loadstring('return 6')() == 6)", false},
         {"load", "local s = string.dump(function() end) local done = false\n"
                  "local f, m = load(function() if done then return nil end done = true return s end)\n"
                  "assert(f == nil and m == 'binary chunks are not allowed')\n"
                  "local n = 0 local g = load(function() n = n + 1 if n == 1 then return 'return ' elseif n == 2 "
                  "then return '7' end end)\n"
-                 "assert(g() == 7)\n"
-                 "local h, n = load(string.dump(function() end))\n"
-                 "assert(h == nil and n == 'binary chunks are not allowed' and load('return 8')() == 8)"},
-        {"loadfile", "local f, m = loadfile('" + binary + "') assert(f == nil and m == 'binary chunks are not allowed')"},
-        {"dofile", "local ok, m = pcall(dofile, '" + binary + "') assert(not ok and m:find('binary chunks are not allowed'))"},
+                 "assert(g() == 7)", false},
+        // LuaJIT's load also takes the text.
+        {"load of text", "local h, n = load(string.dump(function() end))\n"
+                         "assert(h == nil and n == 'binary chunks are not allowed' and load('return 8')() == 8)", true},
+        {"loadfile", "local f, m = loadfile('" + binary + "') assert(f == nil and m == 'binary chunks are not allowed')",
+         false},
+        {"dofile", "local ok, m = pcall(dofile, '" + binary + "') assert(not ok and m:find('binary chunks are not allowed'))",
+         false},
     };
-    // A global of the pooled state never reaches the restricted one.
-    ASSERT_FALSE(h.runEffect("kept = 5").failed);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const auto r = h.runEffect(edit, c.text);
-        EXPECT_FALSE(r.failed) << r.error;
+    for (const bool jit : {true, false}) {
+        SCOPED_TRACE(jit ? "LuaJIT" : "Lua");
+        ScriptHarness h(jit);
+        Effect::ScriptEdit edit;
+        edit.getScriptResource()->engine = h.engine;
+        // A global of the pooled state never reaches the restricted one.
+        ASSERT_FALSE(h.runEffect("kept = 5").failed);
+        for (const auto& c : cases) {
+            if (c.jitOnly && !jit) {
+                continue;
+            }
+            SCOPED_TRACE(c.name);
+            const auto r = h.runEffect(edit, c.text);
+            EXPECT_FALSE(r.failed) << r.error;
+        }
+        // Its state is its own: the pool keeps the one state of the global's run.
+        EXPECT_EQ(h.engine->getPoolSize(), 1u);
+        EXPECT_FALSE(h.runEffect("assert(kept == 5)").failed);
     }
     std::remove(binary.c_str());
-    // Its state is its own: the pool keeps the one state of the global's run.
-    EXPECT_EQ(h.engine->getPoolSize(), 1u);
-    EXPECT_FALSE(h.runEffect("assert(kept == 5)").failed);
 }
 
 TEST(ScriptRun, ScriptControlFiltersThroughTheHookAndWarnsOnFailure)
