@@ -1,7 +1,5 @@
 #include "script/LuaBase.h"
 
-#include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <mutex>
 
@@ -75,7 +73,8 @@ int textLoad(Lua::lua_State* state)
 {
     const LuaModule& lua = Script::lua();
     if (lua.lua_type(state, 1) != LUA_TFUNCTION) {
-        return forward(state, LUA_MULTRET);
+        // LuaJIT's load also takes the text itself.
+        return textLoadstring(state);
     }
     lua.lua_settop(state, 2);
     lua.lua_createtable(state, 0, 0);

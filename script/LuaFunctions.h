@@ -10,7 +10,9 @@
 //    are gone. Lua's own raising calls (luaL_check*, luaL_error, lua_call) leave
 //    the body without unwinding it under Lua 5.1: make them only while the body
 //    holds nothing with a destructor, or use Script::checkNumber and its kin,
-//    which throw instead. A body calls back into Lua with lua_pcall.
+//    which throw instead. A body calls back into Lua with lua_pcall. No
+//    destructor calls Lua: under LuaJIT a Lua error unwinds through the body,
+//    and a pop on the way would take its message.
 // 2. Publish it under its name with one line in registerCoreFunctions
 //    (script/CoreFunctions.cpp) or a registration function of its own group
 //    called from publishedFunctions():

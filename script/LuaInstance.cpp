@@ -1,5 +1,6 @@
 #include "script/LuaInstance.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cerrno>
@@ -32,9 +33,41 @@
 
 namespace Plugin {
 
-namespace {
+std::string formatFixed6(double value)
+{
+    // Most values are small: scaled to millionths they round as printf rounds the
+    // exact binary value, unless they lie next to a tie, which the exact path takes.
+    // printf alone was most of a run's own time.
+    const double magnitude = std::fabs(value);
+    if (magnitude < 1e6) {
+        const double scaled = magnitude * 1e6;
+        const double whole = std::floor(scaled);
+        const double fraction = scaled - whole;
+        if (std::fabs(fraction - 0.5) > 1e-3) {
+            std::uint64_t rest = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+            char buffer[32];
+            char* const end = buffer + sizeof buffer;
+            char* p = end;
+            for (int i = 0; i < 6; ++i) {
+                *--p = static_cast<char>('0' + rest % 10);
+                rest /= 10;
+            }
+            *--p = '.';
+            do {
+                *--p = static_cast<char>('0' + rest % 10);
+                rest /= 10;
+            } while (rest != 0);
+            if (std::signbit(value)) {
+                *--p = '-';
+            }
+            return std::string(p, end);
+        }
+    }
+    char buffer[400];
+    std::snprintf(buffer, sizeof buffer, "%f", value);
+    return buffer;
+}
 
-// Lua text between double quotes: backslashes doubled, line breaks as \n, quotes escaped.
 void appendEscaped(std::string& out, const std::string& text)
 {
     out += '"';
@@ -86,11 +119,11 @@ void appendStringValue(std::string& out, const std::string& text)
     out += '"';
 }
 
+namespace {
+
 std::string formatNumber(double value)
 {
-    char buffer[512];
-    std::snprintf(buffer, sizeof buffer, "%f", value);
-    return buffer;
+    return formatFixed6(value);
 }
 
 std::string formatColor(const Effect::EffectItemColor& color)
@@ -192,7 +225,7 @@ LuaInstance::VariableAccessSection::VariableAccessSection(LuaInstance& instance)
     }
 }
 
-LuaInstance::VariableAccessSection::~VariableAccessSection()
+void LuaInstance::VariableAccessSection::end()
 {
     instance.engine.pop(instance.state);
 }
@@ -221,12 +254,14 @@ void LuaInstance::loadObjectVariables()
 {
     VariableAccessSection section(*this);
     ScriptPluginInstance::loadObjectVariables();
+    section.end();
 }
 
 void LuaInstance::storeObjectVariables()
 {
     VariableAccessSection section(*this);
     ScriptPluginInstance::storeObjectVariables();
+    section.end();
 }
 
 void LuaInstance::setScriptVariables()
@@ -237,6 +272,7 @@ void LuaInstance::setScriptVariables()
     Effect::EffectBase& runner = getEffect();
     auto* script = dynamic_cast<Effect::ScriptEffect*>(&runner);
     if (script == nullptr) {
+        section.end();
         return;
     }
     for (const auto& [key, item] : script->scriptItems) {
@@ -353,6 +389,7 @@ void LuaInstance::setScriptVariables()
             prelude += ';';
         }
     }
+    section.end();
 }
 
 void LuaInstance::setPackagePath()
@@ -398,17 +435,55 @@ void LuaInstance::run(const std::string& text, int results, const char* place)
     }
 }
 
+void LuaInstance::publishVariables()
+{
+    setPackagePath();
+    setScriptVariables();
+    loadObjectVariables();
+}
+
+void LuaInstance::storeVariables()
+{
+    storeObjectVariables();
+}
+
+int LuaInstance::runProtected(Lua::lua_State* state)
+{
+    auto* call = static_cast<ProtectedCall*>(Script::lua().lua_touserdata(state, 1));
+    try {
+        (call->self->*call->body)();
+    } catch (const std::exception& e) {
+        call->failed = true;
+        std::snprintf(call->error, sizeof call->error, "%s", e.what());
+    }
+    return 0;
+}
+
+void LuaInstance::protect(void (LuaInstance::*body)())
+{
+    ProtectedCall call{this, body, false, {}};
+    engine.lua_pushcclosure(state, &LuaInstance::runProtected, 0);
+    engine.lua_pushlightuserdata(state, &call);
+    if (engine.lua_pcall(state, 1, 0, 0) != 0) {
+        const char* message = engine.toString(state, -1);
+        const std::string error = message != nullptr ? message : "";
+        engine.pop(state);
+        throw std::runtime_error(error);
+    }
+    if (call.failed) {
+        throw std::runtime_error(call.error);
+    }
+}
+
 void LuaInstance::executeEffect(const std::string& text)
 {
     engine.lua_settop(state, 0);
     Script::textSetting() = Script::TextSetting{};
-    setPackagePath();
-    setScriptVariables();
-    loadObjectVariables();
+    protect(&LuaInstance::publishVariables);
     const std::string& prelude = Script::variablePrelude();
     const std::string loaded = prelude.empty() ? text : prelude + text;
     run(loaded, 0, "Plugin::LuaInstance::executeEffect");
-    storeObjectVariables();
+    protect(&LuaInstance::storeVariables);
     Render::RenderVideoTargetObject& context = getRenderVideoTarget();
     if (!context.frameBuffer && drawn && image) {
         context.callOutputAnchors(static_cast<std::int32_t>(image->width), static_cast<std::int32_t>(image->height));
@@ -419,7 +494,7 @@ void LuaInstance::executeEffect(const std::string& text)
 double LuaInstance::executeMovement(const std::string& text)
 {
     engine.lua_settop(state, 0);
-    setPackagePath();
+    protect(&LuaInstance::setPackagePath);
     run(text, 1, "Plugin::LuaInstance::executeMovement");
     return engine.lua_tonumber(state, 1);
 }

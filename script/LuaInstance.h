@@ -1,13 +1,26 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "script/LuaCurrent.h"
+#include "script/LuaFunctions.h"
 #include "script/ScriptPluginInstance.h"
 
 namespace Plugin {
 
 class LuaBase;
+
+// How values enter the variable prelude.
+// printf's "%f" of the value.
+std::string formatFixed6(double value);
+// The UTF-8 text as a Lua string literal: backslashes doubled, line breaks
+// (CR LF, CR, LF) as \n, double quotes escaped.
+void appendEscaped(std::string& out, const std::string& text);
+// A stored string value, whose backslash sequences are Lua's escapes and stay,
+// as a literal that nothing in it can end: quotes, line breaks and a lone
+// backslash are escaped.
+void appendStringValue(std::string& out, const std::string& text);
 
 // A script run in a Lua state. It holds the script lock and its state from
 // construction to destruction and is the current instance meanwhile.
@@ -37,11 +50,13 @@ public:
     // The performance counter just before the script body started.
     std::int64_t getStartCounter() const { return startCounter; }
 
-    // Pushes the global obj table for the field operations and pops it at its end.
+    // Pushes the global obj table for the field operations; end pops it. Nothing
+    // pops it while unwinding: a Lua error passing through would lose its message
+    // to a pop, and the stack is cleared when the call or the next run starts.
     class VariableAccessSection {
     public:
         explicit VariableAccessSection(LuaInstance& instance);
-        ~VariableAccessSection();
+        void end();
         VariableAccessSection(const VariableAccessSection&) = delete;
         VariableAccessSection& operator=(const VariableAccessSection&) = delete;
 
@@ -50,6 +65,21 @@ public:
     };
 
 private:
+    // The field operations outside the script's own call run under lua_pcall: a
+    // metamethod a script put on obj or package that raises would otherwise leave
+    // Lua with no protected call to return to, which ends the process. A
+    // standard exception of the body reaches the caller with its text.
+    struct ProtectedCall {
+        LuaInstance* self;
+        void (LuaInstance::*body)();
+        bool failed;
+        char error[Script::kErrorTextSize];
+    };
+    static int runProtected(Lua::lua_State* state);
+    void protect(void (LuaInstance::*body)());
+    void publishVariables();
+    void storeVariables();
+
     void enter();
     void setPackagePath();
     // Loads and runs text with the given results; raises with the Lua message.

@@ -3,6 +3,11 @@
 #include <algorithm>
 
 #include "core/Exception.h"
+#include "core/Log.h"
+#include "effect/NotBuilt.h"
+#include "effect/object/FilterObject.h"
+#include "effect/object/OutputShaderEffect.h"
+#include "effect/script/SceneChangeScript.h"
 #include "core/Text.h"
 #include "effect/EffectBase.h"
 #include "effect/item/EffectItemNumber.h"
@@ -220,6 +225,36 @@ std::filesystem::path ScriptPluginInstance::resolvePath(const std::string& path)
         return wide;
     }
     return std::filesystem::path(getScriptFolder() + L"/" + wide);
+}
+
+void ScriptPluginInstance::outputToResource(const Render::RenderVideoTargetObjectView& view,
+                                            Media::ResourceBuffer& target, Media::ResourceBuffer& source,
+                                            Media::VertexList* list)
+{
+    Effect::EffectBase* first =
+        renderContext != nullptr && renderContext->object && !renderContext->object->effects.list.empty()
+            ? renderContext->object->effects.list.front().get()
+            : nullptr;
+    // The filter object's and the scene change's own drawing parts come with those effects.
+    if (first != nullptr && first->kind == Effect::EffectKind::Control) {
+        if (dynamic_cast<Effect::FilterObject*>(first) != nullptr) {
+            Effect::notBuilt("Effect::FilterObject::drawToResource");
+        }
+        if (dynamic_cast<Effect::SceneChangeScript*>(first) != nullptr) {
+            Effect::notBuilt("Effect::SceneChangeScript::drawToResource");
+        }
+    }
+    Render::RenderVideoTargetObject& context = getRenderVideoTarget();
+    const Edit::Object* object =
+        context.chain && !context.chain->empty() ? context.chain->front().get() : context.object.get();
+    // The output effect is an object's second.
+    Effect::EffectBase* output =
+        object != nullptr && object->effects.list.size() > 1 ? object->effects.list[1].get() : nullptr;
+    if (auto* drawing = dynamic_cast<Effect::OutputShaderEffect*>(output)) {
+        drawing->drawToResource(view, target, source, list);
+        return;
+    }
+    System::Log::warn("Plugin::ScriptPluginInstance::outputToResource", "not output shader effect");
 }
 
 const std::wstring& ScriptPluginInstance::getScriptName() const

@@ -14,9 +14,11 @@ struct ScriptResource;
 namespace Media {
 class ImageBuffer;
 class ResourceBuffer;
+class VertexList;
 }  // namespace Media
 namespace Render {
 class RenderVideoTargetObject;
+struct RenderVideoTargetObjectView;
 struct SectionTime;
 }  // namespace Render
 
@@ -60,6 +62,11 @@ public:
     Effect::EffectItemNumber* findNumberItem(const std::string& name);
     // A relative path joins the script folder.
     std::filesystem::path resolvePath(const std::string& path) const;
+    // Draws the source into the target with the view through the effect that draws
+    // this object: a filter object's or scene change's own part, else the output
+    // effect of the first object of the chain.
+    void outputToResource(const Render::RenderVideoTargetObjectView& view, Media::ResourceBuffer& target,
+                          Media::ResourceBuffer& source, Media::VertexList* list);
 
     // The script's name, under which its log lines are written, and its folder.
     const std::wstring& getScriptName() const;

@@ -84,6 +84,12 @@ public:
     void setTitle(const std::wstring& title);
     const std::wstring& getTitle() const { return title_; }
 
+    // The balloon of a finished file output: the program's icon in the
+    // notification area for five seconds, replacing an earlier one.
+    static void notifyFileOutputComplete();
+    // Removes the icon if it is shown.
+    static void removeNotifyIcon();
+
     // While disabled, clicks, keys, drops, context menus and menu commands reach
     // no window unless the filter takes them, and the top menus are greyed.
     void setInputEnabled(bool enabled, MessageFilter filter = nullptr);

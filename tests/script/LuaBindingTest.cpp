@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "core/LogCapture.h"
@@ -186,7 +187,9 @@ TEST(LuaBinding, AFakeLibraryInTheCurrentFolderIsNeverLoaded)
 {
     // A library by the soname in the current folder: libm lacks the Lua interface,
     // so loading it would fail.
-    const auto folder = std::filesystem::temp_directory_path() / ("qv-fake-lua-" + std::to_string(getpid()));
+    const char* tmp = std::getenv("QV_TEST_TMP");
+    const auto folder = (tmp != nullptr ? std::filesystem::path(tmp) : std::filesystem::temp_directory_path()) /
+                        ("fake-lua-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     void* libm = Platform::Os::openLibrary("libm.so.6");
     const std::string libmPath = Platform::Os::moduleFileNameOf(Platform::Os::librarySymbol(libm, "cos"));

@@ -17,6 +17,16 @@ ScriptHarness::ScriptHarness(bool luaJit)
         engine->name = L"Lua5.1.4";
         engine->libraryFile = L"liblua5.1.so.0";
     }
+    setUp();
+}
+
+ScriptHarness::ScriptHarness(std::shared_ptr<Plugin::LuaBase> engine) : engine(std::move(engine))
+{
+    setUp();
+}
+
+void ScriptHarness::setUp()
+{
     scene.width = 320;
     scene.height = 240;
     object = std::make_shared<Edit::Object>(0, 0, 99);

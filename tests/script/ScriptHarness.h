@@ -34,6 +34,8 @@ public:
     };
 
     explicit ScriptHarness(bool luaJit = true);
+    // Runs with the given engine (one of a script service, whose lock it uses).
+    explicit ScriptHarness(std::shared_ptr<Plugin::LuaBase> engine);
 
     // An effect run of the text over the context; the context's placement shows the write-back.
     Result runEffect(const std::string& text);
@@ -44,6 +46,7 @@ public:
     std::vector<std::string> scriptLines() const;
 
     Plugin::ScriptLock lock;
+    void setUp();
     std::shared_ptr<Plugin::LuaBase> engine;
     Edit::Scene scene{0, 0};
     std::shared_ptr<Edit::Object> object;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <fstream>
 #include <thread>
 
@@ -20,6 +21,7 @@
 #include "effect/EffectHooks.h"
 #include "script/EffectScriptRun.h"
 #include "script/LuaCurrent.h"
+#include "script/LuaFunctions.h"
 #include "script/LuaInstance.h"
 #include "script/ScriptPluginInstance.h"
 
@@ -205,12 +207,61 @@ TEST(ScriptRun, PooledStatesNestFourDeepAndKeepTheirGlobals)
     EXPECT_FALSE(h.lock.heldByThisThread());
 }
 
-TEST(ScriptRun, ScriptControlRunsInAFreshRestrictedState)
+namespace {
+
+int finishedInner = 0;
+const char* const kNestingScript =
+    "local ok, m = pcall(nest)\n"
+    "if not ok then assert(m:find('lua recursive call limit exceeded.', 1, true)) limited = true end\n"
+    "obj.oy = obj.oy + 1";
+
+void publishNest(Plugin::ScriptPluginInstance& instance);
+
+// A filter of the tests: runs the same script again, one level deeper.
+int nest(Lua::lua_State*)
+{
+    auto& outer = Script::currentInstance();
+    auto inner = outer.getEngine().createEffectInstance(*outer.effect, *outer.renderContext);
+    publishNest(*inner);
+    inner->executeEffect(kNestingScript);
+    ++finishedInner;
+    return 0;
+}
+
+void publishNest(Plugin::ScriptPluginInstance& instance)
+{
+    auto& run = static_cast<Plugin::LuaInstance&>(instance);
+    const Plugin::LuaModule& lua = run.getEngine();
+    lua.lua_pushcclosure(run.getState(), &Script::published<nest>, 0);
+    lua.lua_setfield(run.getState(), LUA_GLOBALSINDEX, "nest");
+}
+
+}  // namespace
+
+TEST(ScriptRun, AFifthNestedRunFailsAndTheFourOuterRunsFinish)
 {
     ScriptHarness h;
-    Effect::ScriptEdit edit;
-    edit.getScriptResource()->engine = h.engine;
-    const std::string binary = "/tmp/qv-binary-chunk-" + std::to_string(getpid()) + ".luac";
+    finishedInner = 0;
+    {
+        auto outer = h.engine->createEffectInstance(*h.effect, h.context);
+        publishNest(*outer);
+        outer->executeEffect(kNestingScript);
+    }
+    EXPECT_EQ(finishedInner, 3);
+    EXPECT_EQ(h.engine->getDepth(), 0);
+    EXPECT_EQ(h.engine->getPoolSize(), 4u);
+    EXPECT_FALSE(h.lock.heldByThisThread());
+    // Only the innermost state met the limit; the outermost state keeps running scripts.
+    EXPECT_FALSE(h.runEffect("assert(limited == nil)").failed);
+    const auto lines = h.scriptLines();
+    EXPECT_TRUE(lines.empty());
+}
+
+TEST(ScriptRun, ScriptControlRunsInAFreshRestrictedState)
+{
+    const char* tmp = std::getenv("QV_TEST_TMP");
+    const std::string binary = (tmp != nullptr ? std::string(tmp) : std::filesystem::temp_directory_path().string()) +
+                               "/binary-chunk-" + std::to_string(getpid()) + ".luac";
     {
         std::ofstream file(binary, std::ios::binary);
         file << "#!/usr/bin/lua\n\x1bLJ";
@@ -218,31 +269,49 @@ TEST(ScriptRun, ScriptControlRunsInAFreshRestrictedState)
     const struct {
         const char* name;
         std::string text;
+        bool jitOnly;
     } cases[] = {
         {"libraries", "assert(io == nil and os == nil and package == nil and debug == nil and jit == nil)\n"
-                      "assert(string.len('ab') == 2 and table.concat({1, 2}) == '12' and math.floor(1.5) == 1)"},
-        {"fresh", "assert(kept == nil) kept = 1"},
-        {"fresh again", "assert(kept == nil)"},
+                      "assert(string.len('ab') == 2 and table.concat({1, 2}) == '12' and math.floor(1.5) == 1)", false},
+        {"fresh", "assert(kept == nil) kept = 1", false},
+        {"fresh again", "assert(kept == nil)", false},
         {"loadstring", "local f, m = loadstring(string.dump(function() end))\n"
                        "assert(f == nil and m == 'binary chunks are not allowed')\n"
-                       "assert(loadstring('return 6')() == 6)"},
+                       "assert(loadstring('return 6')() == 6)", false},
         {"load", "local s = string.dump(function() end) local done = false\n"
                  "local f, m = load(function() if done then return nil end done = true return s end)\n"
                  "assert(f == nil and m == 'binary chunks are not allowed')\n"
                  "local n = 0 local g = load(function() n = n + 1 if n == 1 then return 'return ' elseif n == 2 "
                  "then return '7' end end)\n"
-                 "assert(g() == 7)"},
-        {"loadfile", "local f, m = loadfile('" + binary + "') assert(f == nil and m == 'binary chunks are not allowed')"},
-        {"dofile", "local ok, m = pcall(dofile, '" + binary + "') assert(not ok and m:find('binary chunks are not allowed'))"},
+                 "assert(g() == 7)", false},
+        // LuaJIT's load also takes the text.
+        {"load of text", "local h, n = load(string.dump(function() end))\n"
+                         "assert(h == nil and n == 'binary chunks are not allowed' and load('return 8')() == 8)", true},
+        {"loadfile", "local f, m = loadfile('" + binary + "') assert(f == nil and m == 'binary chunks are not allowed')",
+         false},
+        {"dofile", "local ok, m = pcall(dofile, '" + binary + "') assert(not ok and m:find('binary chunks are not allowed'))",
+         false},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const auto r = h.runEffect(edit, c.text);
-        EXPECT_FALSE(r.failed) << r.error;
+    for (const bool jit : {true, false}) {
+        SCOPED_TRACE(jit ? "LuaJIT" : "Lua");
+        ScriptHarness h(jit);
+        Effect::ScriptEdit edit;
+        edit.getScriptResource()->engine = h.engine;
+        // A global of the pooled state never reaches the restricted one.
+        ASSERT_FALSE(h.runEffect("kept = 5").failed);
+        for (const auto& c : cases) {
+            if (c.jitOnly && !jit) {
+                continue;
+            }
+            SCOPED_TRACE(c.name);
+            const auto r = h.runEffect(edit, c.text);
+            EXPECT_FALSE(r.failed) << r.error;
+        }
+        // Its state is its own: the pool keeps the one state of the global's run.
+        EXPECT_EQ(h.engine->getPoolSize(), 1u);
+        EXPECT_FALSE(h.runEffect("assert(kept == 5)").failed);
     }
     std::remove(binary.c_str());
-    // Its state is its own: the pool stays untouched.
-    EXPECT_EQ(h.engine->getPoolSize(), 0u);
 }
 
 TEST(ScriptRun, ScriptControlFiltersThroughTheHookAndWarnsOnFailure)
@@ -312,4 +381,49 @@ TEST(ScriptLock, ReleasesEveryLevelAndTakesThemBack)
     lock.unlock();
     EXPECT_FALSE(lock.heldByThisThread());
     EXPECT_THROW(lock.unlock(), std::logic_error);
+}
+
+TEST(ScriptRun, NumberItemsAreFoundByTrackNumberOrLocalName)
+{
+    ScriptHarness h;
+    auto& items = h.effect->scriptItems;
+    std::vector<Effect::EffectItem*>& owner = h.effect->items;
+    items["track0"] = std::make_unique<Effect::EffectItemNumber>(owner, L"X", 1.0, -10.0, 10.0, 0.01);
+    items["@local speed"] = std::make_unique<Effect::EffectItemNumber>(owner, L"speed", 2.0, -10.0, 10.0, 0.01);
+    items["@local name"] = std::make_unique<Effect::EffectItemString>(owner, L"name", L"n");
+    auto instance = h.engine->createEffectInstance(*h.effect, h.context);
+    EXPECT_EQ(instance->findNumberItem("0"), items["track0"].get());
+    EXPECT_EQ(instance->findNumberItem("speed"), items["@local speed"].get());
+    EXPECT_EQ(instance->findNumberItem("name"), nullptr);
+    EXPECT_EQ(instance->findNumberItem("1"), nullptr);
+    EXPECT_EQ(instance->findNumberItem("track0"), nullptr);
+}
+
+TEST(ScriptRun, MetamethodsOnObjOrPackageThatRaiseFailTheRunNotTheProgram)
+{
+    for (const bool jit : {true, false}) {
+        SCOPED_TRACE(jit ? "LuaJIT" : "Lua");
+        const struct {
+            const char* name;
+            const char* trap;
+            const char* error;
+        } cases[] = {
+            {"stores", "obj = setmetatable({}, {__newindex = function() error('no store') end})", "no store"},
+            {"reads", "obj = setmetatable({}, {__index = function() error('no read') end})", "no read"},
+            {"package", "setmetatable(package, {__newindex = function() error('no path') end}) package.path = nil",
+             "no path"},
+            {"obj replaced", "obj = 5", "obj table not defined"},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            ScriptHarness h(jit);
+            // The trap is set by one run and springs in the field operations of a later one.
+            const auto set = h.runEffect(c.trap);
+            const auto sprung = set.failed ? set : h.runEffect("obj.ox = 1");
+            ASSERT_TRUE(sprung.failed);
+            EXPECT_NE(sprung.error.find(c.error), std::string::npos) << "[" << sprung.error << "]";
+            EXPECT_EQ(h.engine->getDepth(), 0);
+            EXPECT_FALSE(h.lock.heldByThisThread());
+        }
+    }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/LogCapture.h"
+#include "script/LuaBase.h"
 #include "script/ScriptService.h"
 
 TEST(ScriptService, RegistersBothEnginesWithoutLoadingAndFindsThemByTag)
@@ -48,4 +49,15 @@ TEST(ScriptService, ExecuteCalcEvaluatesBareExpressions)
     }
     EXPECT_EQ(service.executeCalc(L"1+1"), 2.0);
     EXPECT_EQ(log.count("INFO|Plugin::LuaModule::loadModule|load script module [libluajit-5.1.so.2]"), 1);
+}
+
+TEST(ScriptService, ASecondEngineOfATagIsDroppedAndLogged)
+{
+    LogCapture log;
+    Plugin::ScriptService service;
+    const auto first = service.findScriptPlugin("lua");
+    service.registerPlugin([](Plugin::ScriptLock& lock) { return std::make_shared<Plugin::LuaScript>(lock); },
+                           "Plugin::LuaScript", "lua", L"Lua5.1.4", L"liblua5.1.so.0");
+    EXPECT_EQ(service.findScriptPlugin("lua"), first);
+    EXPECT_EQ(log.count("INFO|Plugin::ScriptService::registerPlugin|register script plugin [Lua5.1.4]"), 2);
 }

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/SyncWaitHandle.h"
+#include "media/AudioBuffer.h"
+#include "plugin/OutputFile.h"
+
+namespace Media {
+class ImageBuffer;
+}
+
+namespace Plugin {
+
+// The services the plug-in host reaches above its layer; the application fills
+// them, tests put fakes in.
+struct PluginHooks {
+    // The current scene as an output reads it; none without a project.
+    std::function<std::optional<OutputSceneSettings>()> getOutputScene;
+    // Stores the path as the current scene's last output path.
+    std::function<void(const std::wstring& path)> setLastOutputPath;
+    // One frame of a scene rendered by the render service (key 5), at the
+    // output size in the format; blocks until delivered, empty when nothing came.
+    std::function<std::shared_ptr<Media::ImageBuffer>(std::int32_t sceneIndex, std::int32_t frame,
+                                                      std::int32_t width, std::int32_t height,
+                                                      std::uint32_t format, bool straightAlpha)>
+        renderFrame;
+    std::function<std::shared_ptr<Media::RawAudioBuffer>(std::int32_t sceneIndex, std::int32_t frame,
+                                                         std::uint32_t formatTag)>
+        renderAudio;
+    // Waits until the render workers are idle.
+    std::function<void()> waitRenderIdle;
+    // The save picker: title, NUL-separated filter, start path; false on Cancel.
+    std::function<bool(std::wstring& path, const std::wstring& title, const std::wstring& filter)> selectSaveFile;
+    // Locks user input while an output runs; the filter sees close, Escape and
+    // right-button messages as the abort hook. Off: unlock.
+    std::function<void(bool running, std::function<void(int message)> abortHook)> setOutputState;
+    // The footer's status, extra text and progress (0 to 1).
+    std::function<void(const std::wstring& text, const std::optional<std::wstring>& extra, double progress)>
+        setFooterStatus;
+    // The progress timer's registration with the message loop.
+    std::function<void(Sync::WaitHandle handle, std::function<void()> callback)> addWaitHandle;
+    std::function<void(Sync::WaitHandle handle)> removeWaitHandle;
+    // OK / Cancel warning box; true on OK.
+    std::function<bool(const std::wstring& text, const std::wstring& caption)> confirm;
+    std::function<void(const std::wstring& text)> showError;
+    // The exception text shown later on the interface thread.
+    std::function<void(const std::string& text)> postException;
+    // Command 12 to the main window.
+    std::function<void()> postOutputFileEnd;
+    // The balloon of a finished output.
+    std::function<void()> notifyFileOutputComplete;
+    // The edit setting "OutputCompleteSoundFile"; empty plays nothing.
+    std::function<std::wstring()> getOutputCompleteSoundFile;
+    // Raises when the file cannot be played.
+    std::function<void(const std::wstring& path)> playSoundFile;
+};
+
+PluginHooks& pluginHooks();
+
+}  // namespace Plugin
