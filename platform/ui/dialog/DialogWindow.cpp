@@ -173,7 +173,9 @@ void DialogWindow::frameSize(QWidget* dialog, int clientWidth, int clientHeight,
 
 int DialogWindow::textHeight(const DialogFontSpec& font, const std::wstring& text)
 {
-    return QFontMetrics(fontOf(font)).size(Qt::TextSingleLine, QString::fromStdWString(text)).height();
+    // A line's height whatever the characters, as the text extent gives it.
+    static_cast<void>(text);
+    return QFontMetrics(fontOf(font)).height();
 }
 
 int DialogWindow::textWidth(const DialogFontSpec& font, const std::wstring& text)
