@@ -361,3 +361,32 @@ TEST_F(KeyCodeTest, RightClickClearsTheKey)
 }
 
 }  // namespace
+
+#include "dialog/InputNameComboBoxDialog.h"
+
+namespace {
+
+// A layout name that would leave its folder is refused; the dialog stays until a plain name is typed.
+TEST_F(DialogItemTest, NameDialogKeepsNamesInsideTheirFolder)
+{
+    Dialog::InputNameComboBoxDialog dialog(L"レイアウト名", L"", {L"標準"});
+    std::vector<std::wstring> refusals;
+    Platform::Ui::setDialogDriver([&](QDialog& window) {
+        QWidget* combo = Platform::Ui::dialogInputs(window).at(0);
+        for (const wchar_t* typed : {L"../outside", L"sub/name", L"..", L"C:name", L""}) {
+            Platform::Ui::setControlText(combo, typed);
+            Platform::Ui::sendDialogKey(window, Qt::Key_Return, Qt::NoModifier);
+            if (window.isVisible()) {
+                refusals.push_back(typed);
+            }
+        }
+        Platform::Ui::setControlText(combo, L"作業 2");
+        Platform::Ui::sendDialogKey(window, Qt::Key_Return, Qt::NoModifier);
+    });
+    EXPECT_TRUE(dialog.show());
+    EXPECT_EQ(refusals.size(), 5u);
+    EXPECT_EQ(dialog.getText(), L"作業 2");
+    EXPECT_FALSE(dialog.okButton);
+}
+
+}  // namespace
