@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QWidget>
 
@@ -312,6 +313,65 @@ TEST_F(DialogTemplateTest, OwnerDisabledOnlyWhileDialogRuns)
     dialog.create(0, &owner);
     EXPECT_EQ(enabled, std::vector<bool>{false});
     EXPECT_TRUE(owner.isEnabled());
+}
+
+}  // namespace
+
+namespace {
+
+// An exception raised while the dialog runs ends it and comes out of create; the windows take input again.
+TEST_F(DialogTemplateTest, ExceptionInDialogEndsItAndPropagates)
+{
+    for (const bool fromHook : {false, true}) {
+        Dialog::DialogTemplate dialog;
+        auto* item = dialog.addInteger(nullptr, 1, 0, 10);
+        const int id = dialog.addCommand(L"壊す", [] { throw std::runtime_error("not found effect."); });
+        item->messageHook = [fromHook](QWidget*, const Platform::Ui::DialogMessage& message) {
+            if (fromHook && message.message == Platform::Ui::kWmKeyDown) {
+                throw std::runtime_error("not found effect.");
+            }
+            return false;
+        };
+        Platform::Ui::setDialogDriver([&](QDialog& window) {
+            if (fromHook) {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_1, Qt::NoModifier, QStringLiteral("1"));
+                QApplication::sendEvent(item->hwnd, &press);
+            } else {
+                Platform::Ui::pressDialogCommand(window, id);
+            }
+            // Nothing after the failure reaches the items.
+            Platform::Ui::pressDialogCommand(window, 6);
+        });
+        EXPECT_THROW(dialog.create(0, &owner), std::runtime_error);
+        EXPECT_EQ(item->value, 1);
+        EXPECT_EQ(item->hwnd, nullptr);
+        EXPECT_TRUE(owner.isEnabled());
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// With Enter not accepting, the keyboard still reaches OK: Return presses the focused button.
+TEST_F(DialogTemplateTest, ReturnPressesFocusedButton)
+{
+    settings().enableEnterSubmit = 0;
+    Dialog::DialogTemplate dialog;
+    auto* first = dialog.addInteger(L"幅", 1, 0, 10);
+    dialog.addInteger(L"高さ", 2, 0, 10);
+    bool openAfterReturnInField = false;
+    Platform::Ui::setDialogDriver([&](QDialog& window) {
+        Platform::Ui::setControlText(first->hwnd, L"8");
+        first->hwnd->setFocus();
+        Platform::Ui::sendDialogKey(window, Qt::Key_Return, Qt::NoModifier);
+        openAfterReturnInField = window.isVisible();
+        Platform::Ui::findDialogControl(window, 6)->setFocus();
+        Platform::Ui::sendDialogKey(window, Qt::Key_Return, Qt::NoModifier);
+    });
+    EXPECT_TRUE(dialog.create(0, &owner));
+    EXPECT_TRUE(openAfterReturnInField);
+    EXPECT_EQ(first->value, 8);
 }
 
 }  // namespace

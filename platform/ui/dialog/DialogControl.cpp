@@ -50,8 +50,8 @@ void sendCommand(QWidget* control, int id)
 }
 
 // Return and Escape belong to the dialog whichever control has the focus
-// (a subclass in front of the control sees them first); edits also report
-// their focus changes.
+// (a subclass in front of the control sees them first), except that Return
+// presses a focused push button; edits also report their focus changes.
 class ControlNotifier : public QObject {
 public:
     ControlNotifier(QWidget* control, bool focusChanges) : QObject(control), control_(control), focus_(focusChanges) {}
@@ -61,7 +61,14 @@ public:
         if (event->type() == QEvent::KeyPress) {
             switch (static_cast<QKeyEvent*>(event)->key()) {
             case Qt::Key_Return:
-            case Qt::Key_Enter: sendCommand(control_, 1); return true;
+            case Qt::Key_Enter:
+                // A push button with the focus is the one Return presses.
+                if (auto* button = qobject_cast<QPushButton*>(control_)) {
+                    button->click();
+                } else {
+                    sendCommand(control_, 1);
+                }
+                return true;
             case Qt::Key_Escape: sendCommand(control_, 2); return true;
             default: return false;
             }
@@ -511,7 +518,7 @@ struct ControlMessageFilter::Impl : QObject {
         }
         // The callback may remove this filter; keep what it needs on the stack.
         const Callback call = callback;
-        return call(message);
+        return DialogWindow::runGuarded(widget, [&] { return call(message); });
     }
 };
 
