@@ -390,3 +390,91 @@ TEST_F(DialogItemTest, NameDialogKeepsNamesInsideTheirFolder)
 }
 
 }  // namespace
+
+namespace {
+
+// Not required, an emptied width stores 0; the next showing leaves that edit
+// empty so its cue text shows, while the height keeps its number.
+TEST_F(DialogItemTest, OptionalImageSizeShowsCueForZero)
+{
+    DialogTemplate first;
+    auto* size = first.addImageSize(L"サイズ", 640, 480);
+    size->required = false;
+    size->widthCue = L"自動";
+    Platform::Ui::setDialogDriver([&](QDialog& window) {
+        Platform::Ui::setControlText(size->widthEdit, L"");
+        Platform::Ui::pressDialogCommand(window, 6);
+    });
+    ASSERT_TRUE(first.create(0, &owner));
+    ASSERT_EQ(size->widthValue, 0);
+
+    DialogTemplate second;
+    auto* again = second.addImageSize(L"サイズ", size->widthValue, size->heightValue);
+    again->required = false;
+    again->widthCue = L"自動";
+    QString widthText;
+    QString widthCue;
+    QString heightText;
+    bool read = true;
+    Platform::Ui::setDialogDriver([&](QDialog& window) {
+        auto* edit = static_cast<QLineEdit*>(again->widthEdit);
+        widthText = edit->text();
+        widthCue = edit->placeholderText();
+        heightText = static_cast<QLineEdit*>(again->heightEdit)->text();
+        std::int32_t w = 0;
+        std::int32_t h = 0;
+        read = again->readInput(w, h);
+        Platform::Ui::pressDialogCommand(window, 2);
+    });
+    second.create(0, &owner);
+    EXPECT_EQ(widthText, QString());
+    EXPECT_EQ(widthCue, QStringLiteral("自動"));
+    EXPECT_EQ(heightText, QStringLiteral("480"));
+    // The live reader wants both numbers.
+    EXPECT_FALSE(read);
+}
+
+// The live reader takes leading numbers without a range check.
+TEST_F(DialogItemTest, ImageSizeLiveReaderIgnoresRange)
+{
+    DialogTemplate dialog;
+    auto* size = dialog.addImageSize(L"サイズ", 640, 480);
+    std::int32_t w = 0;
+    std::int32_t h = 0;
+    bool read = false;
+    Platform::Ui::setDialogDriver([&](QDialog& window) {
+        Platform::Ui::setControlText(size->widthEdit, L"8");
+        Platform::Ui::setControlText(size->heightEdit, L"99999");
+        read = size->readInput(w, h);
+        Platform::Ui::pressDialogCommand(window, 2);
+    });
+    dialog.create(0, &owner);
+    EXPECT_TRUE(read);
+    EXPECT_EQ(w, 8);
+    EXPECT_EQ(h, 99999);
+}
+
+// A static with an icon grows by the icon and its gap; the text starts after the icon.
+TEST_F(DialogItemTest, StaticWithIconMeasuresAndPlacesIcon)
+{
+    DialogTemplate dialog;
+    auto* plain = dialog.addStaticFullWidth(L"確認してください");
+    auto* withIcon = dialog.addStaticFullWidth(L"確認してください");
+    withIcon->icon = Platform::Ui::MessageBoxIcon::Warning;
+    withIcon->iconScale = 2.0f;
+    QRect plainRect;
+    QRect textRect;
+    Platform::Ui::setDialogDriver([&](QDialog& window) {
+        plainRect = plain->hwnd->geometry();
+        textRect = withIcon->hwnd->geometry();
+        Platform::Ui::pressDialogCommand(window, 2);
+    });
+    dialog.create(0, &owner);
+    EXPECT_EQ(withIcon->iconSize, 2 * plain->height);
+    EXPECT_EQ(withIcon->width, plain->width + withIcon->iconSize + 6);
+    EXPECT_EQ(withIcon->height, withIcon->iconSize);
+    EXPECT_EQ(textRect.left(), plainRect.left() + withIcon->iconSize + 6);
+    EXPECT_EQ(textRect.height(), withIcon->iconSize);
+}
+
+}  // namespace
