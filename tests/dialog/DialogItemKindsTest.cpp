@@ -331,6 +331,14 @@ TEST_F(KeyCodeTest, KeysBecomeCodeAndName)
     EXPECT_EQ(enter.code, 13);
     EXPECT_TRUE(enter.dialogOpen);
 
+    const Result tab = press(0, {{Qt::Key_Tab, Qt::NoModifier}});
+    EXPECT_EQ(tab.code, 9);
+    EXPECT_EQ(tab.shown, L"Tab");
+
+    const Result alt = press(0, {{Qt::Key_F, Qt::AltModifier}});
+    EXPECT_EQ(alt.code, 0x1000 | 'F');
+    EXPECT_EQ(alt.shown, L"Alt+F");
+
     // Escape only ends the capture: the dialog stays and the key is kept.
     const Result escape = press('B', {{Qt::Key_Escape, Qt::NoModifier}});
     EXPECT_EQ(escape.code, 'B');
