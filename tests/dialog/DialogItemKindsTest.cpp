@@ -42,6 +42,12 @@ struct KindCase {
     std::wstring expected;
 };
 
+// Cases print by name, not as raw bytes.
+void PrintTo(const KindCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 template <class Item>
 std::function<std::wstring(Dialog::DialogItem*)> read(std::function<std::wstring(Item&)> reader)
 {

@@ -111,6 +111,12 @@ struct LayoutCase {
     bool enterAccepts;
 };
 
+// Cases print by name, not as raw bytes.
+void PrintTo(const LayoutCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class DialogLayoutTest : public DialogTemplateTest, public testing::WithParamInterface<LayoutCase> {};
 
 TEST_P(DialogLayoutTest, ClientRectanglesButtonsPlacementAndEnter)
