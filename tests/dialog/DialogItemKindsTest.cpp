@@ -91,7 +91,9 @@ auto real(double min, double max)
 }
 auto color()
 {
-    return [](DialogTemplate& d) { return d.add<Dialog::DialogItemColor>(L"色", Media::ColorF{0.0f, 0.0f, 1.0f, 1.0f}); };
+    return [](DialogTemplate& d) {
+        return d.add<Dialog::DialogItemColor>(L"色", Media::ColorF{0.0f, 0.0f, 1.0f, 1.0f});
+    };
 }
 auto size(bool required)
 {
@@ -138,7 +140,8 @@ const KindCase kCases[] = {
     {"IntegerDigitsThenLetters", integer(0, 100), L"12abc", true, kInteger, L"12"},
     {"IntegerEmpty", integer(0, 100), L"", false, kInteger, L"値が不正です (0 - 100)"},
     {"IntegerLetters", integer(0, 100), L"abc", false, kInteger, L"値が不正です (0 - 100)"},
-    {"IntegerBeyond32Bits", integer(-3600, 3600), L"99999999999", false, kInteger, L"値が不正です (-3600 - 3600)"},
+    {"IntegerBeyond32Bits", integer(-3600, 3600), L"99999999999", false, kInteger,
+     L"値が不正です (-3600 - 3600)"},
     {"IntegerNegative", integer(-3600, 3600), L"-3600", true, kInteger, L"-3600"},
     {"NumberTrimmedPrefix", real(0.0, 10.0), L" 2.5x ", true, kNumber, L"2.5"},
     {"NumberOverflow", real(0.0, 10.0), L"1e400", false, kNumber, L"値が不正です (0 - 10)"},
