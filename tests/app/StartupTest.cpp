@@ -231,7 +231,9 @@ TEST_F(StartupTest, WorkerTaskFailureLeavesTheLoopIntoTheExceptionPath)
 TEST_F(StartupTest, PostedStatusMessageShowsItsTextUnformatted)
 {
     application.setLoopEntry([] {
-        Dialog::postStatusMessage(L"%s", L"100%d 読めません");
+        // Posted from a worker thread, as workers report their failures.
+        std::thread worker([] { EXPECT_TRUE(Dialog::postError(L"%s", L"100%d 読めません")); });
+        worker.join();
         Platform::Ui::postTask([] { Platform::Ui::postTask([] { Platform::Ui::quitEventLoop(); }); });
     });
     EXPECT_EQ(application.run(), 0);
