@@ -12,6 +12,7 @@
 #include "dialog/ErrorBox.h"
 #include "dialog/FilePicker.h"
 #include "dialog/MessageBoxFrame.h"
+#include "dialog/SceneDialog.h"
 #include "dialog/WarningBox.h"
 #include "effect/EffectHooks.h"
 #include "media/AudioBuffer.h"
@@ -218,7 +219,12 @@ void fillCoreHooks(System::CoreHooks& hooks)
 
 void fillMediaHooks(Media::MediaHooks& hooks)
 {
-    hooks.showWarningBox = &Dialog::showWarningBox;
+    // Only start-up's missing rasterizer-ordered views come here. The software
+    // and most desktop GL drivers lack them, so a modal box would stop every
+    // start; the warning goes to the log, where the renderer's report is.
+    hooks.showWarningBox = [](const std::wstring& text, const std::wstring& caption) {
+        System::Log::warnW("Media::Direct3DService::Direct3DService", L"%s: %s", caption.c_str(), text.c_str());
+    };
 }
 
 void fillProjectHooks(Edit::ProjectHooks& hooks)
@@ -287,11 +293,18 @@ void fillProjectDialogHooks(Edit::ProjectHooks& hooks)
         const Window::ModalWindowScope modal;
         return Platform::Ui::inputString(title, initial, mainWindow());
     };
-    // The scene settings dialog is not built yet: it answers Cancel, so no
-    // command that needs its values goes ahead without them.
     hooks.showSceneDialog = [](Edit::SceneDialogValues& values) {
-        System::Log::warnW("App::showSceneDialog", L"scene dialog not available: %s", values.title.c_str());
-        return false;
+        Dialog::SceneDialog dialog;
+        dialog.title = values.title.c_str();
+        Media::ColorF background{values.background[0], values.background[1], values.background[2],
+                                 values.background[3]};
+        if (!dialog.show(values.name ? &*values.name : nullptr, values.width, values.height, values.videoRate,
+                         values.videoScale, values.audioRate, background, values.outputWidth, values.outputHeight,
+                         values.outputAudio, false)) {
+            return false;
+        }
+        values.background = {background.r, background.g, background.b, background.a};
+        return true;
     };
 }
 
