@@ -11,6 +11,7 @@
 #include "core/Text.h"
 #include "dialog/ErrorBox.h"
 #include "dialog/FilePicker.h"
+#include "dialog/InputNameComboBoxDialog.h"
 #include "dialog/MessageBoxFrame.h"
 #include "dialog/SceneDialog.h"
 #include "dialog/WarningBox.h"
@@ -505,6 +506,15 @@ void fillWindowHooks(Window::WindowHooks& hooks)
 void fillLayoutHooks(Window::LayoutHooks& hooks)
 {
     hooks.showError = [](const std::wstring& text) { Dialog::showError(L"%s", text.c_str()); };
+    hooks.askLayoutName = [](std::wstring& name, const std::vector<std::wstring>& names) {
+        Dialog::InputNameComboBoxDialog dialog(L"レイアウト名", name, names);
+        dialog.title = L"レイアウトを作成";
+        if (!dialog.show()) {
+            return false;
+        }
+        name = dialog.getText();
+        return true;
+    };
 }
 
 }  // namespace

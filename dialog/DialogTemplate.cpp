@@ -69,12 +69,28 @@ bool DialogTemplate::createOver(std::int32_t width_, QWidget* owner)
         owner, caption, [this](QWidget* window, const Platform::Ui::DialogMessage& message) {
             return dialogProc(window, message);
         });
-    const int result = dialog.run();
+    int result = 0;
+    try {
+        result = dialog.run();
+    } catch (...) {
+        owner_ = nullptr;
+        forgetControls();
+        throw;
+    }
     owner_ = nullptr;
+    forgetControls();
     if (result == -1) {
         throw System::makeException("Dialog::DialogTemplate::create", "DialogBoxIndirectParam() failed.");
     }
     return result != 0;
+}
+
+void DialogTemplate::forgetControls()
+{
+    // The controls went with the dialog; an item must not reach them afterwards.
+    for (const auto& item : items) {
+        item->hwnd = nullptr;
+    }
 }
 
 bool DialogTemplate::submitAll()

@@ -109,6 +109,7 @@ public:
 
 private:
     bool submitAll();
+    void forgetControls();
 
     QWidget* owner_ = nullptr;
 };

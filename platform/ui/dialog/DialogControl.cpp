@@ -41,21 +41,49 @@ void notify(QWidget* control, int code)
     DialogWindow::sendMessage(control, message);
 }
 
-// Focus changes of edits are notifications to the dialog as well.
-class FocusNotifier : public QObject {
-public:
-    explicit FocusNotifier(QObject* parent) : QObject(parent) {}
+void sendCommand(QWidget* control, int id)
+{
+    DialogMessage message;
+    message.message = kWmCommand;
+    message.id = id;
+    DialogWindow::sendMessage(control, message);
+}
 
-    bool eventFilter(QObject* watched, QEvent* event) override
+// Return and Escape belong to the dialog whichever control has the focus
+// (a subclass in front of the control sees them first), except that Return
+// presses a focused push button; edits also report their focus changes.
+class ControlNotifier : public QObject {
+public:
+    ControlNotifier(QWidget* control, bool focusChanges) : QObject(control), control_(control), focus_(focusChanges) {}
+
+    bool eventFilter(QObject*, QEvent* event) override
     {
-        auto* control = static_cast<QWidget*>(watched);
-        if (event->type() == QEvent::FocusIn) {
-            notify(control, kEnSetFocus);
-        } else if (event->type() == QEvent::FocusOut) {
-            notify(control, kEnKillFocus);
+        if (event->type() == QEvent::KeyPress) {
+            switch (static_cast<QKeyEvent*>(event)->key()) {
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                // A push button with the focus is the one Return presses.
+                if (auto* button = qobject_cast<QPushButton*>(control_)) {
+                    button->click();
+                } else {
+                    sendCommand(control_, 1);
+                }
+                return true;
+            case Qt::Key_Escape: sendCommand(control_, 2); return true;
+            default: return false;
+            }
+        }
+        if (focus_ && event->type() == QEvent::FocusIn) {
+            notify(control_, kEnSetFocus);
+        } else if (focus_ && event->type() == QEvent::FocusOut) {
+            notify(control_, kEnKillFocus);
         }
         return false;
     }
+
+private:
+    QWidget* control_;
+    bool focus_;
 };
 
 // Opening the list is announced before it shows, so the owner can refill it.
@@ -195,7 +223,6 @@ QWidget* createDialogControl(QWidget* parent, const std::wstring& className, std
     QWidget* control = nullptr;
     if (className == L"Edit") {
         control = createEdit(parent, style, qtext);
-        control->installEventFilter(new FocusNotifier(control));
     } else if (className == L"ComboBox") {
         control = createComboBox(parent, style, qtext);
     } else if (className == L"Button") {
@@ -206,6 +233,11 @@ QWidget* createDialogControl(QWidget* parent, const std::wstring& className, std
         return nullptr;
     }
     control->setProperty(kIdProperty, id);
+    auto* notifier = new ControlNotifier(control, className == L"Edit");
+    control->installEventFilter(notifier);
+    if (auto* combo = qobject_cast<QComboBox*>(control); combo && combo->lineEdit()) {
+        combo->lineEdit()->installEventFilter(notifier);
+    }
     if (qobject_cast<QLabel*>(control) || (qobject_cast<QFrame*>(control) && !qobject_cast<QAbstractScrollArea*>(control))) {
         control->setFocusPolicy(Qt::NoFocus);
     } else if ((style & kWsTabStop) != 0) {
@@ -486,7 +518,7 @@ struct ControlMessageFilter::Impl : QObject {
         }
         // The callback may remove this filter; keep what it needs on the stack.
         const Callback call = callback;
-        return call(message);
+        return DialogWindow::runGuarded(widget, [&] { return call(message); });
     }
 };
 

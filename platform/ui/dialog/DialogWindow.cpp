@@ -14,6 +14,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <exception>
+
 namespace Platform::Ui {
 
 namespace {
@@ -50,8 +52,32 @@ public:
         DialogMessage message;
         message.message = kWmCommand;
         message.id = id;
-        return dialog_.procedure_(this, message);
+        return dispatch(message);
     }
+
+    // An exception must not cross the toolkit's event handling: the first one
+    // ends the dialog and is raised again where it was run.
+    bool dispatch(const DialogMessage& message)
+    {
+        const Procedure procedure = dialog_.procedure_;
+        return guard([&] { return procedure(this, message); });
+    }
+
+    bool guard(const std::function<bool()>& call)
+    {
+        if (failure_) {
+            return true;
+        }
+        try {
+            return call();
+        } catch (...) {
+            failure_ = std::current_exception();
+            done(0);
+            return true;
+        }
+    }
+
+    std::exception_ptr failure() const { return failure_; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override
@@ -93,6 +119,7 @@ protected:
 private:
     DialogWindow& dialog_;
     bool driven_ = false;
+    std::exception_ptr failure_;
 };
 
 DialogWindow::DialogWindow(QWidget* owner, const std::wstring& title, Procedure procedure)
@@ -116,11 +143,15 @@ int DialogWindow::run()
     widget_->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     DialogMessage init;
     init.message = kWmInitDialog;
-    procedure_(widget_, init);
-    const int code = widget_->exec();
+    widget_->dispatch(init);
+    const int code = widget_->failure() ? 0 : widget_->exec();
+    const std::exception_ptr failure = widget_->failure();
     // The controls go with the dialog: their destroy messages arrive while the items still exist.
     delete widget_;
     widget_ = nullptr;
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
     return code;
 }
 
@@ -138,11 +169,13 @@ DialogWindow* DialogWindow::fromWidget(QWidget* widget)
 bool DialogWindow::sendMessage(QWidget* widget, const DialogMessage& message)
 {
     auto* dialog = widget ? dynamic_cast<Widget*>(widget->window()) : nullptr;
-    if (!dialog) {
-        return false;
-    }
-    const Procedure procedure = dialog->dialog().procedure_;
-    return procedure(dialog, message);
+    return dialog != nullptr && dialog->dispatch(message);
+}
+
+bool DialogWindow::runGuarded(QWidget* widget, const std::function<bool()>& call)
+{
+    auto* dialog = widget ? dynamic_cast<Widget*>(widget->window()) : nullptr;
+    return dialog ? dialog->guard(call) : call();
 }
 
 void DialogWindow::end(QWidget* dialog, int code)
@@ -173,7 +206,9 @@ void DialogWindow::frameSize(QWidget* dialog, int clientWidth, int clientHeight,
 
 int DialogWindow::textHeight(const DialogFontSpec& font, const std::wstring& text)
 {
-    return QFontMetrics(fontOf(font)).size(Qt::TextSingleLine, QString::fromStdWString(text)).height();
+    // A line's height whatever the characters, as the text extent gives it.
+    static_cast<void>(text);
+    return QFontMetrics(fontOf(font)).height();
 }
 
 int DialogWindow::textWidth(const DialogFontSpec& font, const std::wstring& text)

@@ -35,6 +35,9 @@ public:
     static DialogWindow* fromWidget(QWidget* widget);
     // Passes a message to the procedure of the dialog that holds the widget; false when none handled it.
     static bool sendMessage(QWidget* widget, const DialogMessage& message);
+    // Runs a handler of a widget's message. An exception it raises inside a
+    // dialog ends that dialog and comes out of `run` instead.
+    static bool runGuarded(QWidget* widget, const std::function<bool()>& call);
 
     // Ends the running dialog with a code.
     static void end(QWidget* dialog, int code);
