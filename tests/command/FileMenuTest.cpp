@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -182,6 +183,45 @@ TEST_F(FileMenuTest, ADeletedRecentFileIsReportedAndKeepsItsEntry)
     EXPECT_TRUE(windows().runCommand(list.firstId));
     EXPECT_EQ(asked, std::vector<std::wstring>{L"指定のファイルが存在しません"});
     EXPECT_EQ(edit.projectHistory.getFileList(), std::vector<std::wstring>{gone});
+}
+
+// Open asks with the project filter; a backup opens unnamed, so the next save asks for a name.
+TEST_F(FileMenuTest, OpenAndBackupEntries)
+{
+    const fs::path folder = fs::temp_directory_path() / ("qv-file-menu-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const std::wstring saved = (folder / "a.vnp2").wstring();
+    edit.project.path = saved;
+    ASSERT_TRUE(edit.saveProject(saved, false));
+    edit.resetProject();
+    edit.project.path.clear();
+
+    QStringList filters;
+    TestSupport::answerNextModal([&](QWidget* widget) {
+        auto* dialog = qobject_cast<QFileDialog*>(widget);
+        ASSERT_NE(dialog, nullptr);
+        filters = dialog->nameFilters();
+        dialog->selectFile(QString::fromStdWString(saved));
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    Menu::FileMenu::openProject();
+    EXPECT_EQ(filters, (QStringList{"ProjectFile (*.vnp2)", "AllFile (*.*)"}));
+    EXPECT_EQ(edit.project.path, saved);
+
+    Menu::FileMenu menu;
+    menu.createMenu();
+    edit.backupHistory.files = {saved};
+    ASSERT_EQ(windows().itemLists.size(), 2u);
+    EXPECT_TRUE(windows().runCommand(windows().itemLists[1]->firstId));
+    EXPECT_EQ(edit.project.path, folder.wstring() + L"/");
+    int pickers = 0;
+    TestSupport::answerNextModal([&](QWidget* dialog) {
+        ++pickers;
+        static_cast<QDialog*>(dialog)->reject();
+    });
+    EXPECT_FALSE(edit.saveCurrentProject());
+    EXPECT_EQ(pickers, 1);
+    fs::remove_all(folder);
 }
 
 // Save and exit on an unnamed, changed project: the picker is cancelled, the
