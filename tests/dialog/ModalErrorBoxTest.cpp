@@ -9,6 +9,7 @@
 #include "MenuFixture.h"
 #include "ModalAnswer.h"
 #include "QtApplication.h"
+#include "dialog/FilePicker.h"
 #include "dialog/WarningBox.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Window.h"
@@ -16,6 +17,7 @@
 
 // After the program's headers: the toolkit's keyword macros would rename their members.
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
@@ -147,6 +149,46 @@ TEST_F(BoxFrameTest, CommandFailuresReachTheExceptionBox)
     }
     EXPECT_EQ(countLog(System::Log::ERROR, "Dialog::showException: show exception dialog.\nnot found effect."), 1);
     EXPECT_EQ(countLog(System::Log::ERROR, "Dialog::showException: show exception dialog.\npopup failure."), 1);
+}
+
+// The file pickers run inside the modal scope; the folder picker is only
+// window-modal to the main window, so the other windows stay enabled.
+TEST_F(BoxFrameTest, FilePickersDisableTheWindowsTheFolderPickerDoesNot)
+{
+    struct Case {
+        const char* name;
+        std::function<bool(std::wstring&)> pick;
+        bool mainEnabled;
+        Qt::WindowModality modality;
+    };
+    const Case cases[] = {
+        {"open", [](std::wstring& p) { return Dialog::selectOpenFile(p, L"All (*.*)\0*.*\0"); }, false,
+         Qt::ApplicationModal},
+        {"save", [](std::wstring& p) { return Dialog::selectSaveFile(p, L"All (*.*)\0*.*\0", nullptr, false, 0); },
+         false, Qt::ApplicationModal},
+        {"folder", [](std::wstring& p) { return Dialog::selectFolder(p); }, true, Qt::WindowModal},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool enabled = !c.mainEnabled;
+        QWidget* parent = nullptr;
+        Qt::WindowModality modality = Qt::NonModal;
+        TestSupport::answerNextModal([&](QWidget* dialog) {
+            enabled = windows().getMainWindow()->isEnabled();
+            parent = dialog->parentWidget();
+            modality = dialog->windowModality();
+            static_cast<QDialog*>(dialog)->reject();
+        });
+        std::wstring path = L"/tmp/";
+        EXPECT_FALSE(c.pick(path));
+        EXPECT_EQ(path, L"/tmp/");
+        EXPECT_EQ(enabled, c.mainEnabled);
+        EXPECT_EQ(parent, windows().getMainWindow()->widget());
+        if (c.modality == Qt::WindowModal) {
+            EXPECT_EQ(modality, Qt::WindowModal);
+        }
+        EXPECT_TRUE(windows().getMainWindow()->isEnabled());
+    }
 }
 
 // The real box: Cancel is the default button of a confirmation asked with
