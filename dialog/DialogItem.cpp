@@ -51,7 +51,7 @@ QWidget* DialogItem::createControl(QWidget* parent, const wchar_t* className, st
     QWidget* control = Platform::Ui::createDialogControl(parent, className, style, translateDialogText(text), id, x, y,
                                                          w, h, dialogFont());
     if (control == nullptr) {
-        throw System::makeException("Dialog::DialogItem::createControl", "CreateWindowExW() failed.");
+        throw System::makeException("Dialog::DialogItem::createControl", "Platform::Ui::createDialogControl() failed.");
     }
     return control;
 }

@@ -101,7 +101,8 @@ void DialogItemConfirmButton::create(QWidget* parent, int x, int y, int w, int h
     hwnd = createControl(parent, L"Button", Platform::Ui::kBsVCenter, okText, 6, x, y, w - 2 * cancelWidth, h);
     Platform::Ui::setControlFont(hwnd, dialogFont(true));
     QWidget* cancel =
-        createControl(parent, L"Button", Platform::Ui::kBsVCenter, cancelText, 2, x + w - cancelWidth, y, cancelWidth, h);
+        createControl(parent, L"Button", Platform::Ui::kBsVCenter, cancelText, 2, x + w - cancelWidth, y, cancelWidth,
+                      h);
     Platform::Ui::setControlFont(cancel, dialogFont(true));
 }
 

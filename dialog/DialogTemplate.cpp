@@ -80,7 +80,7 @@ bool DialogTemplate::createOver(std::int32_t width_, QWidget* owner)
     owner_ = nullptr;
     forgetControls();
     if (result == -1) {
-        throw System::makeException("Dialog::DialogTemplate::create", "DialogBoxIndirectParam() failed.");
+        throw System::makeException("Dialog::DialogTemplate::create", "Platform::Ui::DialogWindow::run() failed.");
     }
     return result != 0;
 }

@@ -12,7 +12,7 @@ Subclass::~Subclass()
 void Subclass::registerProc(QWidget* window, Proc procedure)
 {
     if (window == nullptr) {
-        throw System::makeException("Window::Subclass::registerProc", "SetWindowSubclass() failed.");
+        throw System::makeException("Window::Subclass::registerProc", "Platform::Ui::ControlMessageFilter() failed.");
     }
     removeProc();
     filter_ = std::make_unique<Platform::Ui::ControlMessageFilter>(

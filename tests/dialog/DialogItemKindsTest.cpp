@@ -42,6 +42,12 @@ struct KindCase {
     std::wstring expected;
 };
 
+// Cases print by name, not as raw bytes.
+void PrintTo(const KindCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 template <class Item>
 std::function<std::wstring(Dialog::DialogItem*)> read(std::function<std::wstring(Item&)> reader)
 {
@@ -85,7 +91,9 @@ auto real(double min, double max)
 }
 auto color()
 {
-    return [](DialogTemplate& d) { return d.add<Dialog::DialogItemColor>(L"色", Media::ColorF{0.0f, 0.0f, 1.0f, 1.0f}); };
+    return [](DialogTemplate& d) {
+        return d.add<Dialog::DialogItemColor>(L"色", Media::ColorF{0.0f, 0.0f, 1.0f, 1.0f});
+    };
 }
 auto size(bool required)
 {
@@ -132,7 +140,8 @@ const KindCase kCases[] = {
     {"IntegerDigitsThenLetters", integer(0, 100), L"12abc", true, kInteger, L"12"},
     {"IntegerEmpty", integer(0, 100), L"", false, kInteger, L"値が不正です (0 - 100)"},
     {"IntegerLetters", integer(0, 100), L"abc", false, kInteger, L"値が不正です (0 - 100)"},
-    {"IntegerBeyond32Bits", integer(-3600, 3600), L"99999999999", false, kInteger, L"値が不正です (-3600 - 3600)"},
+    {"IntegerBeyond32Bits", integer(-3600, 3600), L"99999999999", false, kInteger,
+     L"値が不正です (-3600 - 3600)"},
     {"IntegerNegative", integer(-3600, 3600), L"-3600", true, kInteger, L"-3600"},
     {"NumberTrimmedPrefix", real(0.0, 10.0), L" 2.5x ", true, kNumber, L"2.5"},
     {"NumberOverflow", real(0.0, 10.0), L"1e400", false, kNumber, L"値が不正です (0 - 10)"},
@@ -331,6 +340,14 @@ TEST_F(KeyCodeTest, KeysBecomeCodeAndName)
     EXPECT_EQ(enter.code, 13);
     EXPECT_TRUE(enter.dialogOpen);
 
+    const Result tab = press(0, {{Qt::Key_Tab, Qt::NoModifier}});
+    EXPECT_EQ(tab.code, 9);
+    EXPECT_EQ(tab.shown, L"Tab");
+
+    const Result alt = press(0, {{Qt::Key_F, Qt::AltModifier}});
+    EXPECT_EQ(alt.code, 0x1000 | 'F');
+    EXPECT_EQ(alt.shown, L"Alt+F");
+
     // Escape only ends the capture: the dialog stays and the key is kept.
     const Result escape = press('B', {{Qt::Key_Escape, Qt::NoModifier}});
     EXPECT_EQ(escape.code, 'B');
@@ -387,6 +404,94 @@ TEST_F(DialogItemTest, NameDialogKeepsNamesInsideTheirFolder)
     EXPECT_EQ(refusals.size(), 5u);
     EXPECT_EQ(dialog.getText(), L"作業 2");
     EXPECT_FALSE(dialog.okButton);
+}
+
+}  // namespace
+
+namespace {
+
+// Not required, an emptied width stores 0; the next showing leaves that edit
+// empty so its cue text shows, while the height keeps its number.
+TEST_F(DialogItemTest, OptionalImageSizeShowsCueForZero)
+{
+    DialogTemplate first;
+    auto* size = first.addImageSize(L"サイズ", 640, 480);
+    size->required = false;
+    size->widthCue = L"自動";
+    Platform::Ui::setDialogDriver([&](QDialog& window) {
+        Platform::Ui::setControlText(size->widthEdit, L"");
+        Platform::Ui::pressDialogCommand(window, 6);
+    });
+    ASSERT_TRUE(first.create(0, &owner));
+    ASSERT_EQ(size->widthValue, 0);
+
+    DialogTemplate second;
+    auto* again = second.addImageSize(L"サイズ", size->widthValue, size->heightValue);
+    again->required = false;
+    again->widthCue = L"自動";
+    QString widthText;
+    QString widthCue;
+    QString heightText;
+    bool read = true;
+    Platform::Ui::setDialogDriver([&](QDialog& window) {
+        auto* edit = static_cast<QLineEdit*>(again->widthEdit);
+        widthText = edit->text();
+        widthCue = edit->placeholderText();
+        heightText = static_cast<QLineEdit*>(again->heightEdit)->text();
+        std::int32_t w = 0;
+        std::int32_t h = 0;
+        read = again->readInput(w, h);
+        Platform::Ui::pressDialogCommand(window, 2);
+    });
+    second.create(0, &owner);
+    EXPECT_EQ(widthText, QString());
+    EXPECT_EQ(widthCue, QStringLiteral("自動"));
+    EXPECT_EQ(heightText, QStringLiteral("480"));
+    // The live reader wants both numbers.
+    EXPECT_FALSE(read);
+}
+
+// The live reader takes leading numbers without a range check.
+TEST_F(DialogItemTest, ImageSizeLiveReaderIgnoresRange)
+{
+    DialogTemplate dialog;
+    auto* size = dialog.addImageSize(L"サイズ", 640, 480);
+    std::int32_t w = 0;
+    std::int32_t h = 0;
+    bool read = false;
+    Platform::Ui::setDialogDriver([&](QDialog& window) {
+        Platform::Ui::setControlText(size->widthEdit, L"8");
+        Platform::Ui::setControlText(size->heightEdit, L"99999");
+        read = size->readInput(w, h);
+        Platform::Ui::pressDialogCommand(window, 2);
+    });
+    dialog.create(0, &owner);
+    EXPECT_TRUE(read);
+    EXPECT_EQ(w, 8);
+    EXPECT_EQ(h, 99999);
+}
+
+// A static with an icon grows by the icon and its gap; the text starts after the icon.
+TEST_F(DialogItemTest, StaticWithIconMeasuresAndPlacesIcon)
+{
+    DialogTemplate dialog;
+    auto* plain = dialog.addStaticFullWidth(L"確認してください");
+    auto* withIcon = dialog.addStaticFullWidth(L"確認してください");
+    withIcon->icon = Platform::Ui::MessageBoxIcon::Warning;
+    withIcon->iconScale = 2.0f;
+    QRect plainRect;
+    QRect textRect;
+    Platform::Ui::setDialogDriver([&](QDialog& window) {
+        plainRect = plain->hwnd->geometry();
+        textRect = withIcon->hwnd->geometry();
+        Platform::Ui::pressDialogCommand(window, 2);
+    });
+    dialog.create(0, &owner);
+    EXPECT_EQ(withIcon->iconSize, 2 * plain->height);
+    EXPECT_EQ(withIcon->width, plain->width + withIcon->iconSize + 6);
+    EXPECT_EQ(withIcon->height, withIcon->iconSize);
+    EXPECT_EQ(textRect.left(), plainRect.left() + withIcon->iconSize + 6);
+    EXPECT_EQ(textRect.height(), withIcon->iconSize);
 }
 
 }  // namespace

@@ -73,7 +73,8 @@ protected:
                 if (widget && widget->inherits("QLabel") && Platform::Ui::controlId(widget) == 0) {
                     shown.labels.push_back(widget->geometry());
                 }
-                if (auto* button = qobject_cast<QPushButton*>(child); button && Platform::Ui::controlId(button) >= 10000) {
+                auto* button = qobject_cast<QPushButton*>(child);
+                if (button && Platform::Ui::controlId(button) >= 10000) {
                     shown.commandButtons.push_back(button->geometry());
                 }
             }
@@ -110,6 +111,12 @@ struct LayoutCase {
     bool centred;
     bool enterAccepts;
 };
+
+// Cases print by name, not as raw bytes.
+void PrintTo(const LayoutCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class DialogLayoutTest : public DialogTemplateTest, public testing::WithParamInterface<LayoutCase> {};
 

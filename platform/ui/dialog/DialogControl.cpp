@@ -238,7 +238,9 @@ QWidget* createDialogControl(QWidget* parent, const std::wstring& className, std
     if (auto* combo = qobject_cast<QComboBox*>(control); combo && combo->lineEdit()) {
         combo->lineEdit()->installEventFilter(notifier);
     }
-    if (qobject_cast<QLabel*>(control) || (qobject_cast<QFrame*>(control) && !qobject_cast<QAbstractScrollArea*>(control))) {
+    // Statics, lines and swatches take no focus; text views are frames too.
+    const bool isStatic = qobject_cast<QFrame*>(control) && !qobject_cast<QAbstractScrollArea*>(control);
+    if (isStatic) {
         control->setFocusPolicy(Qt::NoFocus);
     } else if ((style & kWsTabStop) != 0) {
         control->setFocusPolicy(Qt::StrongFocus);
