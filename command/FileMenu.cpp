@@ -46,6 +46,20 @@ void openHistoryEntry(bool backups, int index)
     edit->loadProject(path, true, true, backups);
 }
 
+void saveProject()
+{
+    if (auto* edit = editService()) {
+        edit->saveCurrentProject();
+    }
+}
+
+void saveProjectAs()
+{
+    if (auto* edit = editService()) {
+        edit->saveProjectAs();
+    }
+}
+
 // A sub-menu of the plug-ins' entries, only when there is at least one; its
 // entries become shortcut commands named "ファイル:" and the entry.
 void appendPluginMenu(Window::WindowMenu& top, const wchar_t* caption,
@@ -159,16 +173,8 @@ void FileMenu::createMenu()
         .addItemList(
             kHistoryIds, [](int index) { openHistoryEntry(true, index); }, [] { return historyCaptions(true); });
     top->insertSeparator();
-    top->insertItem(L"プロジェクトを保存", [] {
-           if (auto* edit = editService()) {
-               edit->saveCurrentProject();
-           }
-       }).registerShortcut(0x4053);
-    top->insertItem(L"プロジェクトを別名で保存", [] {
-           if (auto* edit = editService()) {
-               edit->saveProjectAs();
-           }
-       }).registerShortcut(0x6053);
+    top->insertItem(L"プロジェクトを保存", &saveProject).registerShortcut(0x4053);
+    top->insertItem(L"プロジェクトを別名で保存", &saveProjectAs).registerShortcut(0x6053);
     top->insertSeparator();
     // "ファイル出力": one entry per output writer.
     if (auto* plugins = System::Singleton<Plugin::CommonPluginService>::getInstance()) {
