@@ -201,8 +201,7 @@ TEST_F(FileMenuTest, OpenAndBackupEntries)
         auto* dialog = qobject_cast<QFileDialog*>(widget);
         ASSERT_NE(dialog, nullptr);
         filters = dialog->nameFilters();
-        dialog->selectFile(QString::fromStdWString(saved));
-        static_cast<QDialog*>(dialog)->accept();
+        TestSupport::typeFileAndAccept(dialog, saved);
     });
     Menu::FileMenu::openProject();
     EXPECT_EQ(filters, (QStringList{"ProjectFile (*.vnp2)", "AllFile (*.*)"}));

@@ -1,6 +1,8 @@
 #include "ModalAnswer.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
 #include <QKeyEvent>
 #include <QTimer>
 #include <QWidget>
@@ -30,6 +32,16 @@ void pressKey(QWidget* dialog, int key)
     QApplication::sendEvent(target, &press);
     QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
     QApplication::sendEvent(target, &release);
+}
+
+void typeFileAndAccept(QWidget* dialog, const std::wstring& path)
+{
+    auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+    if (name == nullptr) {
+        return;
+    }
+    name->setText(QString::fromStdWString(path));
+    static_cast<QDialog*>(dialog)->accept();
 }
 
 }  // namespace TestSupport
