@@ -7,7 +7,7 @@ CameraScript::CameraScript(const std::wstring& name) : CameraScript(std::make_sh
 }
 
 CameraScript::CameraScript(std::shared_ptr<ScriptResource> shared)
-    : ScriptEffect(std::move(shared), EffectKind::Filter, EffectMedia::Camera, L"カメラ効果")
+    : ScriptEffectDropFile(std::move(shared), EffectKind::Filter, EffectMedia::Camera, L"カメラ効果")
 {
 }
 

@@ -7,7 +7,7 @@ SceneChangeScript::SceneChangeScript(const std::wstring& name) : SceneChangeScri
 }
 
 SceneChangeScript::SceneChangeScript(std::shared_ptr<ScriptResource> shared)
-    : ScriptEffect(std::move(shared), EffectKind::Control, EffectMedia::Video, L"シーンチェンジ")
+    : ScriptEffectDropFile(std::move(shared), EffectKind::Control, EffectMedia::Video, L"シーンチェンジ")
 {
     filterMedia = EffectMedia::None;
     filterObject = true;

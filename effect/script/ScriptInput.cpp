@@ -7,7 +7,7 @@ ScriptInput::ScriptInput(const std::wstring& name) : ScriptInput(std::make_share
 }
 
 ScriptInput::ScriptInput(std::shared_ptr<ScriptResource> shared)
-    : ScriptEffect(std::move(shared), EffectKind::Input, EffectMedia::Video, L"カスタムオブジェクト")
+    : ScriptEffectDropFile(std::move(shared), EffectKind::Input, EffectMedia::Video, L"カスタムオブジェクト")
 {
 }
 
