@@ -173,7 +173,8 @@ std::int32_t readHex(const std::string& field)
             throw std::out_of_range("stoi argument out of range");
         }
     }
-    if (count == 0) {
+    // A colour is its digits alone: "Fill" is a label, not 0xF followed by text.
+    if (count == 0 || i != field.size()) {
         throw std::invalid_argument("invalid stoi argument");
     }
     value = negative ? -value : value;

@@ -1,0 +1,287 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "core/LogCapture.h"
+#include "core/ScopedHooks.h"
+#include "core/Singleton.h"
+#include "core/Text.h"
+#include "effect/EffectEvent.h"
+#include "effect/EffectHooks.h"
+#include "effect/item/EffectItemCheck.h"
+#include "effect/item/EffectItemCheckSection.h"
+#include "effect/item/EffectItemColor.h"
+#include "effect/item/EffectItemData.h"
+#include "effect/item/EffectItemFigureSelect.h"
+#include "effect/item/EffectItemFile.h"
+#include "effect/item/EffectItemFolder.h"
+#include "effect/item/EffectItemNumber.h"
+#include "effect/item/EffectItemNumberGroup.h"
+#include "effect/item/EffectItemSelect.h"
+#include "effect/item/EffectItemString.h"
+#include "effect/item/EffectItemText.h"
+#include "effect/script/ScriptFilter.h"
+#include "effect/script/ScriptInput.h"
+
+namespace {
+
+using Effect::EffectItem;
+
+std::string number(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+// One row per item: class, type code, key, label, then what the item holds.
+std::string row(const std::string& key, const EffectItem& item)
+{
+    using namespace Effect;
+    std::string text = System::typeDisplayName(typeid(item).name()) + " " + std::to_string(item.typeCode) + " " + key
+                     + " [" + System::wideToUtf8(item.name) + "] ";
+    if (const auto* n = dynamic_cast<const EffectItemNumber*>(&item)) {
+        const double scale = n->scale;
+        text += number(n->defaultValue / scale) + "," + number(n->minValue / scale) + "," + number(n->maxValue / scale)
+              + " step " + number(1.0 / scale) + " slider " + number(n->sliderRate) + " text "
+              + System::wideToUtf8(n->unitText);
+    } else if (const auto* c = dynamic_cast<const EffectItemCheck*>(&item)) {
+        text += c->value ? "on" : "off";
+        text += c->hasRow ? " row" : "";
+    } else if (const auto* s = dynamic_cast<const EffectItemCheckSection*>(&item)) {
+        text += !s->values.empty() && s->values[0] ? "on" : "off";
+    } else if (const auto* k = dynamic_cast<const EffectItemColor*>(&item)) {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "%02x%02x%02x", k->red, k->green, k->blue);
+        text += k->unset ? std::string("unset") : std::string(hex);
+    } else if (const auto* f = dynamic_cast<const EffectItemFile*>(&item)) {
+        text += "'" + System::wideToUtf8(f->path) + "'";
+    } else if (const auto* d = dynamic_cast<const EffectItemFolder*>(&item)) {
+        text += "'" + System::wideToUtf8(d->path) + "'";
+    } else if (const auto* g = dynamic_cast<const EffectItemFigureSelect*>(&item)) {
+        text += std::to_string(g->index) + " " + System::wideToUtf8(g->getName());
+    } else if (const auto* l = dynamic_cast<const EffectItemSelect*>(&item)) {
+        if (item.typeCode == EffectItemType::Select) {
+            text += std::to_string(l->value) + " {";
+            for (const auto& [value, name] : l->list->getNames()) {
+                text += System::wideToUtf8(name) + "=" + std::to_string(value) + ";";
+            }
+            text += "}";
+        }
+    } else if (const auto* t = dynamic_cast<const EffectItemText*>(&item)) {
+        text += "'" + System::wideToUtf8(t->text) + "'";
+    } else if (const auto* v = dynamic_cast<const EffectItemString*>(&item)) {
+        text += "'" + System::wideToUtf8(v->value) + "'";
+    } else if (const auto* b = dynamic_cast<const EffectItemData*>(&item)) {
+        text += std::to_string(b->bytes.size());
+    } else if (const auto* m = dynamic_cast<const EffectItemNumberGroup*>(&item)) {
+        for (const EffectItemNumber* member : m->members) {
+            text += System::wideToUtf8(member->name) + ";";
+        }
+    }
+    if (item.hidden) {
+        text += " hidden";
+    }
+    if (item.noValue) {
+        text += " novalue";
+    }
+    return text;
+}
+
+// Rows in item-list order; each must be the template entry of the same place.
+std::vector<std::string> rows(const Effect::ScriptEffect& effect)
+{
+    std::vector<std::string> result;
+    const auto& templates = effect.getScriptResource()->templates;
+    for (std::size_t i = 0; i < effect.items.size(); ++i) {
+        std::string key = "?";
+        for (const auto& [name, item] : effect.scriptItems) {
+            if (item.get() == effect.items[i]) {
+                key = name;
+            }
+        }
+        result.push_back(row(key, *effect.items[i]));
+    }
+    if (templates.size() != effect.items.size()) {
+        result.push_back("templates " + std::to_string(templates.size()));
+    }
+    return result;
+}
+
+class ScriptParamsTest : public testing::Test {
+protected:
+    ScriptParamsTest()
+    {
+        hooks->findScriptEngine = [this](const char* tag) -> std::shared_ptr<Plugin::ScriptPlugin> {
+            const std::string name = tag != nullptr ? tag : "(default)";
+            enginesAsked.push_back(name);
+            if (name != "lua" && name != "luaJIT" && name != "(default)") {
+                throw std::runtime_error("not found script plugin.");
+            }
+            return nullptr;
+        };
+        hooks->showError = [this](const std::wstring& text) { errors.push_back(System::wideToUtf8(text)); };
+    }
+
+    std::shared_ptr<Effect::ScriptFilter> parse(const std::string& text, std::wstring* label = nullptr,
+                                                const char* tag = nullptr)
+    {
+        auto effect = std::make_shared<Effect::ScriptFilter>(L"Blur@fx");
+        effect->createResource();
+        effect->loadScript({L"Blur@fx", text}, L"/scripts", label, tag);
+        return effect;
+    }
+
+    System::ScopedHooks<Effect::EffectHooks> hooks{Effect::effectHooks()};
+    std::vector<std::string> enginesAsked;
+    std::vector<std::string> errors;
+    LogCapture log;
+};
+
+TEST_F(ScriptParamsTest, EachDirectiveMakesItsItem)
+{
+    struct Case {
+        const char* text;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {"--track0:Size,0,100,50",
+         {"Effect::EffectItemNumber 1 track0 [Size] 50,0,100 step 0.1 slider 1 text "}},
+        {"--track@gain:Size,0,100,50",
+         {"Effect::EffectItemNumber 1 @local gain [Size] 50,0,100 step 0.1 slider 1 text "}},
+        {"--track1:Speed, -10 , 10,1.5,0.01,px per s,0.5",
+         {"Effect::EffectItemNumber 1 track1 [Speed] 1.5,-10,10 step 0.01 slider 0.5 text px per s"}},
+        // A tab ends its field and empties every later one.
+        {"--track0:Size\t,0,100,50", {"Effect::EffectItemNumber 1 track0 [Size] 0,0,0 step 0.1 slider 1 text "}},
+        {"--color:ff0000", {"Effect::EffectItemColor 10 @local color [色] ff0000"}},
+        {"--color@fill:Fill,nil", {"Effect::EffectItemColor 16 @local fill [Fill] unset"}},
+        {"--color@c:Line,0x00ff80", {"Effect::EffectItemColor 10 @local c [Line] 00ff80"}},
+        {"--check@on:On,true", {"Effect::EffectItemCheck 5 @local on [On] on row"}},
+        {"--check@off:Off,false", {"Effect::EffectItemCheck 5 @local off [Off] off row"}},
+        {"--check@n:Count,1", {"Effect::EffectItemCheckInteger 103 @local n [Count] on row"}},
+        {"--check0:Show,1", {"Effect::EffectItemCheck 5 check0 [Show] on row"}},
+        {"--check0:Show", {"Effect::EffectItemCheck 5 check0 [Show] off row"}},
+        {"--checksection@part:Part,true", {"Effect::EffectItemCheckSection 24 @local part [Part] on"}},
+        {"--file@f:", {"Effect::EffectItemFile 9 @local f [ファイル] ''"}},
+        {"--file@f:Image", {"Effect::EffectItemFile 9 @local f [Image] ''"}},
+        {"--folder@d:Dir", {"Effect::EffectItemFolder 23 @local d [Dir] ''"}},
+        {"--figure@g:Shape,円", {"Effect::EffectItemFigureSelect 19 @local g [Shape] 1 円"}},
+        {"--figure@g:Shape,my.svg", {"Effect::EffectItemFigureSelect 19 @local g [Shape] -1 my.svg"}},
+        // Values end at ";", so commas stay inside.
+        {"--value@pts:Points,{1,2,3}", {"Effect::EffectItemString 102 @local pts [Points] '1,2,3'"}},
+        {"--value@s:Name,\"a,b\";rest", {"Effect::EffectItemString 8 @local s [Name] 'a,b'"}},
+        {"--value@e:Expr,math.pi", {"Effect::EffectItemString 100 @local e [Expr] 'math.pi'"}},
+        {"--text@t:Text,one\\ntwo", {"Effect::EffectItemText 7 @local t [Text] 'one\ntwo'"}},
+        {"--string@s:Str,a\\nb", {"Effect::EffectItemString 101 @local s [Str] 'a\nb'"}},
+        // 5 is no entry: the smallest number is the default.
+        {"--select@m:Mode=5,A=0,B=1", {"Effect::EffectItemSelect 11 @local m [Mode] 0 {A=0;B=1;}"}},
+        {"--select@m:Mode=2,A=3,B=2,C=3,bad,D=4", {"Effect::EffectItemSelect 11 @local m [Mode] 2 {B=2;A=3;}"}},
+        {"--dialog:Size,local s=10;Show/chk,c=1;Col/col,k=\"00ff00\";Fig/fig,f=\"円\";",
+         {"Effect::EffectItemString 100 s [Size] '10'", "Effect::EffectItemCheckInteger 103 @c [Show] on row",
+          "Effect::EffectItemColor 10 @k [Col] 00ff00", "Effect::EffectItemFigureSelect 19 @f [Fig] 1 円"}},
+        {"--param:a=1;b=\"x\";", {"Effect::EffectItemString 100 a [a] '1'", "Effect::EffectItemString 8 b [b] 'x'"}},
+        {"--data:16\n--data@buf:8\n--data@none:0",
+         {"Effect::EffectItemData 21 data.data [data.data] 16", "Effect::EffectItemData 21 data.buf [data.buf] 8"}},
+        {"--group:Look,false\n--separator:Line\n--separator:Line",
+         {"Effect::EffectItemGroupLabel 203 group.0Look [Look]  hidden novalue",
+          "Effect::EffectItemSeparator 204 separator.1Line [Line]  novalue",
+          "Effect::EffectItemSeparator 204 separator.2Line [Line]  novalue"}},
+        {"--track@x:X,0,10,1\n--track@y:Y,0,10,2\n--trackgroup@x,y:XY",
+         {"Effect::EffectItemNumber 1 @local x [X] 1,0,10 step 0.1 slider 1 text ",
+          "Effect::EffectItemNumber 1 @local y [Y] 2,0,10 step 0.1 slider 1 text ",
+          "Effect::EffectItemNumberGroup 201 x,y [XY] X;Y;"}},
+        // Only x exists: no group and no warning.
+        {"--track@x:X,0,10,1\n--trackgroup@x,y:XY",
+         {"Effect::EffectItemNumber 1 @local x [X] 1,0,10 step 0.1 slider 1 text "}},
+        // Block comments hide directives; indented ones are comments; one after code is read.
+        {"--[[\n--track0:Hidden,0,1,0\n]]\n --track1:Indent,0,1,0\n\t--track1:Tab,0,1,0\nx=1\r\n--track2:Late,0,1,0",
+         {"Effect::EffectItemNumber 1 track2 [Late] 0,0,1 step 0.1 slider 1 text "}},
+        {"--[[ one line ]]\r--track0:After,0,1,0",
+         {"Effect::EffectItemNumber 1 track0 [After] 0,0,1 step 0.1 slider 1 text "}},
+        // A key already made makes no second item.
+        {"--track0:A,0,1,0\n--track0:B,0,1,0", {"Effect::EffectItemNumber 1 track0 [A] 0,0,1 step 0.1 slider 1 text "}},
+    };
+    for (const Case& c : cases) {
+        const auto effect = parse(c.text);
+        EXPECT_EQ(rows(*effect), c.rows) << c.text;
+        EXPECT_EQ(effect->scriptItems.size(), effect->items.size()) << c.text;
+    }
+    EXPECT_FALSE(log.contains("WARN"));
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(ScriptParamsTest, TheOtherDirectivesSetTheScriptsProperties)
+{
+    std::wstring label = L"Sub";
+    auto effect = parse("--label:My Label\n--information:About it\n--filter\n--script:lua\n", &label, nullptr);
+    EXPECT_EQ(label, L"My Label");
+    EXPECT_EQ(effect->getScriptResource()->information, L"About it");
+    EXPECT_TRUE(effect->filterObject);
+    EXPECT_EQ(enginesAsked, std::vector<std::string>{"lua"});
+    EXPECT_FALSE(effect->getScriptResource()->lua);
+
+    // No label target: the user's label stands. The caller's tag picks the engine.
+    enginesAsked.clear();
+    effect = parse("--label:Ignored\n", nullptr, "lua");
+    EXPECT_TRUE(effect->getScriptResource()->lua);
+    EXPECT_EQ(enginesAsked, std::vector<std::string>{"lua"});
+
+    // "--filter" only marks filters.
+    auto input = std::make_shared<Effect::ScriptInput>(L"obj");
+    input->loadScript({L"obj", "--filter\n"}, L"", nullptr, nullptr);
+    EXPECT_FALSE(input->filterObject);
+}
+
+TEST_F(ScriptParamsTest, ABadLineStopsTheScanAndKeepsEarlierItems)
+{
+    struct Case {
+        const char* text;
+        std::size_t kept;
+        std::vector<std::string> engines;
+        std::size_t shown;
+    };
+    const Case cases[] = {
+        {"--track0:A,0,1,0\n--color:Fill,\n--track1:B,0,1,0", 1, {"(default)"}, 0},
+        {"--check@a:A,true\n--check0:Show,true\n--track1:B,0,1,0", 1, {"(default)"}, 0},
+        {"--track0:A,x,1,0\n--track1:B,0,1,0", 0, {"(default)"}, 0},
+        {"--track0:A,0,1,0\n--data:2000\n--track1:B,0,1,0", 1, {"(default)"}, 0},
+        {"--track0:A,0,1,0\n--select@s:S=99999999999,A=1", 1, {"(default)"}, 0},
+        // The engine step still runs after a bad "--script".
+        {"--track0:A,0,1,0\n--script:nope\n--track1:B,0,1,0", 1, {"nope", "(default)"}, 0},
+        {"--track@a:A,0,1,0\n--track@b:B,0,1,0\n--track@c:C,0,1,0\n--track@d:D,0,1,0\n--trackgroup@a,b,c,d:G\n", 4,
+         {"(default)"}, 0},
+        // The version message comes after a whole scan only.
+        {"--require:9999999\n--track0:A,0,1,0", 1, {"(default)"}, 1},
+        {"--require:2001000\n", 0, {"(default)"}, 0},
+        {"--require:abc\n--require:9999999\n", 0, {"(default)"}, 0},
+    };
+    for (const Case& c : cases) {
+        log.lines.clear();
+        enginesAsked.clear();
+        errors.clear();
+        const auto effect = parse(c.text);
+        EXPECT_EQ(effect->items.size(), c.kept) << c.text;
+        EXPECT_EQ(enginesAsked, c.engines) << c.text;
+        EXPECT_EQ(errors.size(), c.shown) << c.text;
+        const auto warnings = log.texts();
+        long stops = 0;
+        for (const std::string& line : warnings) {
+            stops += line.rfind("WARN|Effect::ScriptEffect::makeScriptParams|script params load faild [Blur@fx]\n", 0) == 0;
+        }
+        EXPECT_EQ(stops, c.shown == 0 && std::string(c.text).find("2001000") == std::string::npos ? 1 : 0) << c.text;
+    }
+    errors.clear();
+    parse("--information:Info\n--require:9999999\n");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "スクリプトはこの本体バージョンをサポートしていません\n\n[Script]\nBlur@fx\nInfo");
+
+    // An unknown tag of the caller reaches the caller.
+    auto effect = std::make_shared<Effect::ScriptFilter>(L"x");
+    EXPECT_THROW(effect->loadScript({L"x", "-- none\n"}, L"", nullptr, "nope"), std::runtime_error);
+}
+
+}  // namespace
