@@ -284,4 +284,158 @@ TEST_F(ScriptParamsTest, ABadLineStopsTheScanAndKeepsEarlierItems)
     EXPECT_THROW(effect->loadScript({L"x", "-- none\n"}, L"", nullptr, "nope"), std::runtime_error);
 }
 
+TEST_F(ScriptParamsTest, CopiesCloneTheTemplateAndShareTheResource)
+{
+    const std::string header =
+        "--track0:Size,0,100,50,1,px,0.5\n--track@x:X,0,10,1\n--track@y:Y,0,10,2\n--trackgroup@x,y:XY\n"
+        "--check0:Show,1\n--check@n:N,1\n--checksection@p:P,true\n--color@c:C,ff8000\n--color@u:U,nil\n"
+        "--file@f:F\n--folder@d:D\n--figure@g:G,円\n--figure@h:H,my.svg\n--value@v:V,{1,2}\n--text@t:T,a\\nb\n"
+        "--string@s:S,str\n--param:e=1+2;\n--select@m:M=1,A=0,B=1\n--data@b:4\n--group:G,false\n--separator:L\n";
+    const auto prototype = parse(header);
+    ASSERT_FALSE(log.contains("WARN"));
+    auto first = std::static_pointer_cast<Effect::ScriptFilter>(prototype->create());
+    first->shareResource(*prototype);
+    auto second = std::static_pointer_cast<Effect::ScriptFilter>(prototype->create());
+    second->shareResource(*prototype);
+
+    EXPECT_EQ(rows(*first), rows(*prototype));
+    EXPECT_EQ(first->getScriptResource(), prototype->getScriptResource());
+    EXPECT_EQ(first->getScriptResource(), second->getScriptResource());
+
+    // Own items: a value written in one copy stays there.
+    EffectItem::to<Effect::EffectItemCheck>(*first->scriptItems.at("check0")).value = false;
+    EXPECT_NE(rows(*first), rows(*second));
+    EXPECT_EQ(rows(*second), rows(*prototype));
+    for (const auto& [key, item] : first->scriptItems) {
+        EXPECT_NE(item.get(), prototype->scriptItems.at(key).get()) << key;
+    }
+    // A nil colour starts unset; the group links the copy's tracks.
+    EXPECT_TRUE(EffectItem::to<Effect::EffectItemColor>(*first->scriptItems.at("@local u")).unset);
+    const auto& group = EffectItem::to<Effect::EffectItemNumberGroup>(*first->scriptItems.at("x,y"));
+    ASSERT_EQ(group.members.size(), 2u);
+    EXPECT_EQ(group.members[0], first->scriptItems.at("@local x").get());
+    EXPECT_EQ(group.members[1], first->scriptItems.at("@local y").get());
+    // Selects share the one list.
+    EXPECT_EQ(EffectItem::to<Effect::EffectItemSelect>(*first->scriptItems.at("@local m")).list,
+              EffectItem::to<Effect::EffectItemSelect>(*prototype->scriptItems.at("@local m")).list);
+
+    // A reload changes the text of every holder, not their items.
+    first->reloadScript({L"Blur@fx", "-- new\n--track2:Z,0,1,0"});
+    EXPECT_EQ(second->getScriptResource()->text, "-- new\n--track2:Z,0,1,0");
+    EXPECT_EQ(second->scriptItems.count("track2"), 0u);
+}
+
+TEST_F(ScriptParamsTest, ACopyRefusesTemplatesItCannotClone)
+{
+    struct Case {
+        std::uint8_t code;
+        const char* message;
+    };
+    const Case cases[] = {
+        {Effect::EffectItemType::Button, "not implement."},
+        {Effect::EffectItemType::Number, "invalid effect item type."},
+    };
+    for (const Case& c : cases) {
+        const auto prototype = parse("--value@v:V,1\n");
+        prototype->scriptItems.at("@local v")->typeCode = c.code;
+        auto copy = prototype->create();
+        try {
+            copy->shareResource(*prototype);
+            ADD_FAILURE() << c.message;
+        } catch (const std::exception& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST_F(ScriptParamsTest, ValueListsReadAndWriteTheirTableItems)
+{
+    const auto effect = parse("--value@pts:P,{10,20,30,40}\n--value@bad:B,{1,2,x,4}\n--value@none:N,{}\n"
+                              "--value@code:C,10\n--param:direct={5, 6};\n");
+    struct Case {
+        const char* name;
+        std::vector<float> values;
+    };
+    const Case cases[] = {
+        {"pts", {10, 20, 30, 40}}, {"bad", {1, 2}}, {"none", {}}, {"code", {}}, {"direct", {5, 6}}, {"missing", {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(effect->readValueList(c.name), c.values) << c.name;
+    }
+    effect->writeValueList("pts", {10.5f, 20, 30, 40});
+    EXPECT_EQ(EffectItem::to<Effect::EffectItemString>(*effect->scriptItems.at("@local pts")).value,
+              L"10.50,20.00,30.00,40.00");
+    EXPECT_EQ(effect->readValueList("pts"), (std::vector<float>{10.5f, 20, 30, 40}));
+    // Expressions are left alone.
+    effect->writeValueList("code", {1});
+    EXPECT_EQ(EffectItem::to<Effect::EffectItemString>(*effect->scriptItems.at("@local code")).value, L"10");
+}
+
+TEST_F(ScriptParamsTest, TrackItemsAndGroupMembersAreFoundByName)
+{
+    const auto effect = parse("--track0:A,0,1,0\n--track@x:X,0,1,0\n--track@y:Y,0,1,0\n--check0:C,0\n"
+                              "--value@w:W,1\n--track@z:Z,0,1,0\n");
+    EXPECT_EQ(effect->findTrackItem(0), effect->scriptItems.at("track0").get());
+    EXPECT_EQ(effect->findTrackItem(1), nullptr);
+    struct Case {
+        const char* list;
+        std::vector<std::string> keys;
+    };
+    const Case cases[] = {
+        {"x,y", {"@local x", "@local y"}},
+        {" x , y ,z", {"@local x", "@local y", "@local z"}},
+        {"x,w,z", {}},
+        {"x", {}},
+        {"x,y,,z", {"@local x", "@local y"}},
+        {"x,y\tz", {"@local x", "@local y"}},
+        {"x,q,y", {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<EffectItem*> expected;
+        for (const std::string& key : c.keys) {
+            expected.push_back(effect->scriptItems.at(key).get());
+        }
+        const auto found = effect->findTrackGroupMembers(c.list);
+        EXPECT_EQ(std::vector<EffectItem*>(found.begin(), found.end()), expected) << c.list;
+    }
+}
+
+TEST_F(ScriptParamsTest, ADroppedFileFillsTheFirstFileItem)
+{
+    std::vector<std::string> tips;
+    hooks->showToolTip = [&tips](const std::wstring& text) { tips.push_back(System::wideToUtf8(text)); };
+    const auto effect = parse("--folder@d:D\n--file@a:A\n--file@b:B\n");
+    Effect::EffectEvent event;
+    std::wstring path = L"/media/clip.png";
+    event.kind = 2;
+    event.argument.pointer = &path;
+    EXPECT_TRUE(effect->acceptsFileExtension(event, {path}));
+    EXPECT_TRUE(effect->onEffectEvent(event));
+    EXPECT_EQ(EffectItem::to<Effect::EffectItemFile>(*effect->scriptItems.at("@local a")).path, path);
+    EXPECT_EQ(EffectItem::to<Effect::EffectItemFile>(*effect->scriptItems.at("@local b")).path, L"");
+
+    // Resting on a file or folder row shows its path; other rows show nothing.
+    auto& folder = EffectItem::to<Effect::EffectItemFolder>(*effect->scriptItems.at("@local d"));
+    folder.path = L"/media/folder";
+    for (EffectItem* item : {effect->scriptItems.at("@local a").get(), static_cast<EffectItem*>(&folder)}) {
+        Effect::EffectEvent hover;
+        hover.kind = 100;
+        hover.argument.pointer = item;
+        EXPECT_TRUE(effect->onEffectEvent(hover));
+    }
+    EXPECT_EQ(tips, (std::vector<std::string>{"/media/clip.png", "/media/folder"}));
+    Effect::EffectEvent other;
+    other.kind = 1;
+    EXPECT_FALSE(effect->onEffectEvent(other));
+
+    const auto none = parse("--track0:A,0,1,0\n");
+    EXPECT_FALSE(none->acceptsFileExtension(event, {path}));
+    EXPECT_FALSE(none->onEffectEvent(event));
+    Effect::EffectEvent hover;
+    hover.kind = 100;
+    hover.argument.pointer = none->scriptItems.at("track0").get();
+    EXPECT_FALSE(none->onEffectEvent(hover));
+    EXPECT_EQ(tips.size(), 2u);
+}
+
 }  // namespace
