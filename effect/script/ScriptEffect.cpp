@@ -1,5 +1,6 @@
 #include "effect/script/ScriptEffect.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <stdexcept>
@@ -24,19 +25,30 @@
 #include "effect/item/EffectItemString.h"
 #include "effect/item/EffectItemText.h"
 #include "project/Object.h"
+#include "render/AnchorItemParam.h"
 #include "render/RenderVideoTargetObject.h"
 
 namespace Effect {
+
+namespace {
+
+constexpr OperationTable::Row kRows[] = {{"anchorEvent", true}};
+
+}  // namespace
+
+const OperationTable ScriptEffect::operationTable{"Effect::ScriptEffect", kRows};
 
 ScriptEffect::ScriptEffect(std::shared_ptr<ScriptResource> resource, std::uint8_t kind, std::uint8_t media,
                            const wchar_t* category)
     : EffectBase(resource->name.c_str(), kind, media, category), resource(std::move(resource))
 {
+    declareOperations(operationTable);
 }
 
 ScriptEffect::ScriptEffect(const wchar_t* name, std::uint8_t kind, std::uint8_t media, const wchar_t* category)
     : EffectBase(name, kind, media, category), resource(std::make_shared<ScriptResource>(name))
 {
+    declareOperations(operationTable);
 }
 
 ScriptEffect::~ScriptEffect()
@@ -58,6 +70,58 @@ void ScriptEffect::loadScript(ScriptEntry&& entry, const std::wstring& folder, s
 void ScriptEffect::reloadScript(ScriptEntry&& entry)
 {
     resource->text = std::move(entry.second);
+}
+
+bool ScriptEffect::anchorEvent(Anchor::AnchorItemParam& record, std::int32_t)
+{
+    using Anchor::AnchorItemParam;
+    if (record.event != 1) {
+        return false;
+    }
+    if (!record.shared) {
+        return true;
+    }
+    const Platform::Math::Vector4 offset =
+        AnchorItemParam::screenDeltaToWorld(record.point, record.view, record.mouseX, record.mouseY);
+    const double delta[3] = {offset.x - record.offset.x, offset.y - record.offset.y, offset.z - record.offset.z};
+    record.offset = offset;
+    const std::size_t axes = (record.flags & AnchorItemParam::threeAxis) != 0 ? 3
+                           : (record.flags & AnchorItemParam::twoAxis) != 0  ? 2
+                                                                             : 0;
+    if (axes == 0) {
+        return true;
+    }
+    const std::string& name = record.shared->name;
+    std::vector<EffectItemNumber*> tracks;
+    if (name == "track") {
+        for (std::size_t i = 0; i < axes; ++i) {
+            tracks.push_back(findTrackItem(static_cast<std::int32_t>(i)));
+        }
+    } else if (name.find(',') != std::string::npos) {
+        tracks = findTrackGroupMembers(name);
+    } else {
+        std::vector<float>& values = record.shared->values;
+        const std::size_t first = axes * static_cast<std::size_t>(std::max(record.index, 0));
+        if (record.index < 0 || values.size() < first + axes) {
+            return true;
+        }
+        for (std::size_t i = 0; i < axes; ++i) {
+            values[first + i] += static_cast<float>(delta[i]);
+        }
+        writeValueList(name, values);
+        return true;
+    }
+    // A script without every track the handle moves keeps its values.
+    const auto object = record.object.lock();
+    if (!object || tracks.size() < axes
+        || std::find(tracks.begin(), tracks.begin() + static_cast<std::ptrdiff_t>(axes), nullptr)
+               != tracks.begin() + static_cast<std::ptrdiff_t>(axes)) {
+        return true;
+    }
+    for (std::size_t i = 0; i < axes; ++i) {
+        tracks[i]->addValueAtSection(*object, record.index, delta[i]);
+    }
+    return true;
 }
 
 void ScriptEffect::createResource()

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "effect/EffectBase.h"
+#include "effect/OperationTable.h"
 #include "effect/script/ScriptFileParser.h"
 
 namespace Plugin {
@@ -57,6 +58,8 @@ public:
     // Reads the header directives of the resource's text into items, once per script type.
     void makeScriptParams(std::wstring* labelTarget, const char* engineTag);
 
+    // A drag of a handle that obj.setanchor made writes the points back where they came from.
+    bool anchorEvent(Anchor::AnchorItemParam& record, std::int32_t flags) override;
     void createResource() override;
     // Links to the prototype's resource and clones its item template.
     void shareResource(EffectBase& prototype) override;
@@ -75,6 +78,8 @@ public:
     // The numbers of a table value item, read up to the first piece that is no number.
     std::vector<float> readValueList(const std::string& name) const;
     void writeValueList(const std::string& name, const std::vector<float>& values);
+
+    static const OperationTable operationTable;
 
     // The items a script's header makes, by their script name, published to every run.
     // Each is also in the item list.

@@ -270,7 +270,8 @@ TEST_F(ScriptParamsTest, ABadLineStopsTheScanAndKeepsEarlierItems)
         const auto warnings = log.texts();
         long stops = 0;
         for (const std::string& line : warnings) {
-            stops += line.rfind("WARN|Effect::ScriptEffect::makeScriptParams|script params load faild [Blur@fx]\n", 0) == 0;
+            const char* stop = "WARN|Effect::ScriptEffect::makeScriptParams|script params load faild [Blur@fx]\n";
+            stops += line.rfind(stop, 0) == 0;
         }
         EXPECT_EQ(stops, c.shown == 0 && std::string(c.text).find("2001000") == std::string::npos ? 1 : 0) << c.text;
     }
