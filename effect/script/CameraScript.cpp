@@ -2,6 +2,14 @@
 
 namespace Effect {
 
+namespace {
+
+// The bodies come with the object effects.
+constexpr OperationTable::Row kRows[] = {{"preInputVideo", false}};
+constexpr OperationTable kOperations{"Effect::CameraScript", kRows, &ScriptEffect::operationTable};
+
+}  // namespace
+
 CameraScript::CameraScript(const std::wstring& name) : CameraScript(std::make_shared<ScriptResource>(name))
 {
 }
@@ -9,6 +17,7 @@ CameraScript::CameraScript(const std::wstring& name) : CameraScript(std::make_sh
 CameraScript::CameraScript(std::shared_ptr<ScriptResource> shared)
     : ScriptEffectDropFile(std::move(shared), EffectKind::Filter, EffectMedia::Camera, L"カメラ効果")
 {
+    declareOperations(kOperations);
 }
 
 CameraScript::~CameraScript() = default;

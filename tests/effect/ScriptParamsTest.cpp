@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <typeinfo>
@@ -25,7 +26,11 @@
 #include "effect/item/EffectItemString.h"
 #include "effect/item/EffectItemText.h"
 #include "effect/script/ScriptFilter.h"
+#include "effect/script/CameraScript.h"
+#include "effect/script/SceneChangeScript.h"
 #include "effect/script/ScriptInput.h"
+#include "media/ResourceBuffer.h"
+#include "render/RenderVideoTargetObject.h"
 
 namespace {
 
@@ -437,6 +442,32 @@ TEST_F(ScriptParamsTest, ADroppedFileFillsTheFirstFileItem)
     hover.argument.pointer = none->scriptItems.at("track0").get();
     EXPECT_FALSE(none->onEffectEvent(hover));
     EXPECT_EQ(tips.size(), 2u);
+}
+
+TEST_F(ScriptParamsTest, TheOtherKindsStillLackTheirBodies)
+{
+    Render::RenderVideoTargetObject context;
+    struct Case {
+        std::function<void()> call;
+        const char* place;
+    };
+    Effect::ScriptInput input(L"obj");
+    Effect::CameraScript camera(L"cam");
+    Effect::SceneChangeScript scene(L"scn");
+    const Case cases[] = {
+        {[&] { input.inputVideo(context); }, "Effect::ScriptInput::inputVideo"},
+        {[&] { camera.preInputVideo(context); }, "Effect::CameraScript::preInputVideo"},
+        {[&] { scene.preInputVideo(context); }, "Effect::SceneChangeScript::preInputVideo"},
+        {[&] { scene.controlVideo(context); }, "Effect::SceneChangeScript::controlVideo"},
+    };
+    for (const Case& c : cases) {
+        try {
+            c.call();
+            ADD_FAILURE() << c.place;
+        } catch (const std::exception& e) {
+            EXPECT_EQ(std::string(e.what()), std::string("not built.\n\n[Place]\n") + c.place + "()");
+        }
+    }
 }
 
 }  // namespace
