@@ -1,5 +1,9 @@
+#include <cctype>
+#include <cstdint>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
+#include <string>
 
 #include "core/Exception.h"
 #include "core/FileName.h"
@@ -210,7 +214,6 @@ public:
     bool engineSet = false;
 
 private:
-    // The name of the "@" or fixed form and the reader at the fields after ":".
     // The name of the "@" form (local) or of the fixed form; fields then reads what follows ":".
     std::string name(const std::string& text, std::size_t wordLength, bool& local);
     void add(const std::string& key, std::unique_ptr<EffectItem> item);
