@@ -1,6 +1,6 @@
 #pragma once
 
-#include "effect/script/ScriptEffect.h"
+#include "effect/script/ScriptEffectDropFile.h"
 
 namespace Effect {
 

@@ -105,14 +105,4 @@ private:
     friend class ScriptParamsParser;
 };
 
-// The script kinds made from files: a dropped file goes into the first file item.
-class ScriptEffectDropFile : public ScriptEffect {
-public:
-    bool onEffectEvent(EffectEvent& event) override;
-    bool acceptsFileExtension(EffectEvent& event, const std::vector<std::wstring>& paths) override;
-
-protected:
-    using ScriptEffect::ScriptEffect;
-};
-
 }  // namespace Effect

@@ -1,8 +1,9 @@
+#include "effect/script/ScriptEffectDropFile.h"
+
 #include "effect/EffectEvent.h"
 #include "effect/EffectHooks.h"
 #include "effect/item/EffectItemFile.h"
 #include "effect/item/EffectItemFolder.h"
-#include "effect/script/ScriptEffect.h"
 
 namespace Effect {
 
