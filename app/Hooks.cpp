@@ -528,6 +528,13 @@ void fillEffectHooks(Effect::EffectHooks& hooks)
         auto* scripts = find<Plugin::ScriptService>();
         return scripts ? scripts->findScriptPlugin() : nullptr;
     };
+    hooks.findScriptEngine = [](const char* tag) -> std::shared_ptr<Plugin::ScriptPlugin> {
+        auto* scripts = find<Plugin::ScriptService>();
+        if (scripts == nullptr) {
+            throw System::makeException("Plugin::ScriptService::findScriptPlugin", "not found script plugin.");
+        }
+        return scripts->findScriptPlugin(tag);
+    };
     hooks.runEffectScript = &Plugin::runEffectScript;
 
     hooks.makeItemControl = [](Effect::ItemControlKind kind, Component::EffectSetting& block,

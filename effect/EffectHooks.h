@@ -134,6 +134,8 @@ struct EffectHooks {
     // Script runs: the default engine, and one effect run of the UTF-8 text by the engine
     // of the effect's script resource over the image; raises when the run fails.
     std::function<std::shared_ptr<Plugin::ScriptPlugin>()> defaultScriptEngine;
+    // The engine of a tag (null: the default); raises when none is registered under it.
+    std::function<std::shared_ptr<Plugin::ScriptPlugin>(const char* tag)> findScriptEngine;
     std::function<std::unique_ptr<Media::ResourceBuffer>(EffectBase& effect, Render::RenderVideoTargetObject& context,
                                                          std::unique_ptr<Media::ResourceBuffer> image,
                                                          const std::string& text)>

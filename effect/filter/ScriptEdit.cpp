@@ -12,7 +12,7 @@ namespace {
 
 // The operations this class takes part in, and which of them have a body yet.
 constexpr OperationTable::Row kRows[] = {{"filterVideo", true}};
-constexpr OperationTable kOperations{"Effect::ScriptEdit", kRows};
+constexpr OperationTable kOperations{"Effect::ScriptEdit", kRows, &ScriptEffect::operationTable};
 
 }  // namespace
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "effect/script/ScriptEffect.h"
+#include "effect/script/ScriptEffectDropFile.h"
 
 namespace Effect {
 
 // The filter of the camera scripts (cam2, cam).
-class CameraScript final : public ScriptEffect {
+class CameraScript final : public ScriptEffectDropFile {
 public:
     explicit CameraScript(const std::wstring& name);
     explicit CameraScript(std::shared_ptr<ScriptResource> shared);

@@ -2,13 +2,22 @@
 
 namespace Effect {
 
+namespace {
+
+// The bodies come with the object effects.
+constexpr OperationTable::Row kRows[] = {{"preInputVideo", false}, {"getOutputView", false}, {"controlVideo", false}};
+constexpr OperationTable kOperations{"Effect::SceneChangeScript", kRows, &ScriptEffect::operationTable};
+
+}  // namespace
+
 SceneChangeScript::SceneChangeScript(const std::wstring& name) : SceneChangeScript(std::make_shared<ScriptResource>(name))
 {
 }
 
 SceneChangeScript::SceneChangeScript(std::shared_ptr<ScriptResource> shared)
-    : ScriptEffect(std::move(shared), EffectKind::Control, EffectMedia::Video, L"シーンチェンジ")
+    : ScriptEffectDropFile(std::move(shared), EffectKind::Control, EffectMedia::Video, L"シーンチェンジ")
 {
+    declareOperations(kOperations);
     filterMedia = EffectMedia::None;
     filterObject = true;
     sceneChange = true;

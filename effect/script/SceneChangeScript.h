@@ -1,11 +1,11 @@
 #pragma once
 
-#include "effect/script/ScriptEffect.h"
+#include "effect/script/ScriptEffectDropFile.h"
 
 namespace Effect {
 
 // The control of the scene-change scripts (scn2, scn).
-class SceneChangeScript final : public ScriptEffect {
+class SceneChangeScript final : public ScriptEffectDropFile {
 public:
     explicit SceneChangeScript(const std::wstring& name);
     explicit SceneChangeScript(std::shared_ptr<ScriptResource> shared);

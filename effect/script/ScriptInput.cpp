@@ -2,13 +2,22 @@
 
 namespace Effect {
 
+namespace {
+
+// The bodies come with the object effects.
+constexpr OperationTable::Row kRows[] = {{"inputVideo", false}};
+constexpr OperationTable kOperations{"Effect::ScriptInput", kRows, &ScriptEffect::operationTable};
+
+}  // namespace
+
 ScriptInput::ScriptInput(const std::wstring& name) : ScriptInput(std::make_shared<ScriptResource>(name))
 {
 }
 
 ScriptInput::ScriptInput(std::shared_ptr<ScriptResource> shared)
-    : ScriptEffect(std::move(shared), EffectKind::Input, EffectMedia::Video, L"カスタムオブジェクト")
+    : ScriptEffectDropFile(std::move(shared), EffectKind::Input, EffectMedia::Video, L"カスタムオブジェクト")
 {
+    declareOperations(kOperations);
 }
 
 ScriptInput::~ScriptInput() = default;

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "effect/script/ScriptEffect.h"
+#include "effect/script/ScriptEffectDropFile.h"
 
 namespace Effect {
 
 // The input of the custom-object scripts (obj2, obj).
-class ScriptInput final : public ScriptEffect {
+class ScriptInput final : public ScriptEffectDropFile {
 public:
     explicit ScriptInput(const std::wstring& name);
     explicit ScriptInput(std::shared_ptr<ScriptResource> shared);

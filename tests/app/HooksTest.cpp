@@ -137,6 +137,7 @@ TEST_F(HooksTest, TheProgramFillsEveryHookOfEveryFolder)
         {"loadObjectAlias", bool(e.loadObjectAlias)},
         {"loadEffectAlias", bool(e.loadEffectAlias)},
         {"defaultScriptEngine", bool(e.defaultScriptEngine)},
+        {"findScriptEngine", bool(e.findScriptEngine)},
         {"runEffectScript", bool(e.runEffectScript)},
         {"makeItemControl", bool(e.makeItemControl)},
     });

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -178,6 +179,38 @@ TEST_F(EffectScriptsTest, AStoredSectionKeepsItsLabelAtTheNextStart)
     EXPECT_TRUE(service.findEffect(L"s").hadStoredSection());
     EXPECT_EQ(service.findEffect(L"s").label, L"Mine");
     EXPECT_EQ(service.findEffect(L"t").label, L"Sub2");
+}
+
+TEST_F(EffectScriptsTest, PackFilesOlderFilesAndHeaderLabelsRegisterAsTheirScriptsSay)
+{
+    std::vector<std::string> engines;
+    Effect::effectHooks().findScriptEngine = [&engines](const char* tag) -> std::shared_ptr<Plugin::ScriptPlugin> {
+        engines.push_back(tag != nullptr ? tag : "(default)");
+        return nullptr;
+    };
+    writeText(dataPath("Script/@fx.anm2"), "lead text\r\n@Blur\r\n--track0:Move,0,100,20\r\n@ \r\nlost\r\n");
+    // "古い" in CP932, behind a CP932 "--label".
+    writeText(dataPath("Script/old.anm"), "--track0:\x8c\xc3\x82\xa2,0,1,0\r\n");
+    writeText(dataPath("Script/Sub/labelled.anm2"), "--label:Mine\r\n");
+    Effect::EffectService& service = start();
+
+    EXPECT_EQ(service.createEffect(L"Blur"), nullptr);
+    EXPECT_EQ(std::wstring(service.findEffect(L"Blur@fx").prototype->category), L"アニメーション効果");
+    const Effect::ScriptResource& blur = script(service, L"Blur@fx");
+    EXPECT_EQ(blur.text, "--track0:Move,0,100,20\r\n");
+    EXPECT_FALSE(blur.lua);
+    ASSERT_EQ(blur.templates.size(), 1u);
+    EXPECT_EQ(blur.templates[0]->first, "track0");
+
+    const Effect::ScriptResource& old = script(service, L"old");
+    EXPECT_EQ(old.text, "--track0:古い,0,1,0\r\n");
+    EXPECT_TRUE(old.lua);
+    ASSERT_EQ(old.templates.size(), 1u);
+    EXPECT_EQ(old.templates[0]->second->name, L"古い");
+
+    EXPECT_EQ(service.findEffect(L"labelled").label, L"Mine");
+    EXPECT_EQ(service.findEffect(L"s").label, L"Sub");
+    EXPECT_NE(std::find(engines.begin(), engines.end(), "lua"), engines.end());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -117,6 +118,64 @@ TEST_F(ScriptFileTest, AMissingFileGivesNothingAndAWarning)
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings[0].rfind("Effect::ScriptFileParser::loadScriptFile: script file load faild.\n", 0), 0u);
     EXPECT_NE(warnings[0].find("failed to open file."), std::string::npos);
+}
+
+// Exit status and standard output of a command.
+std::pair<int, std::string> run(const std::string& command)
+{
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return {-1, output};
+    }
+    char buffer[4096];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+        output.append(buffer, got);
+    }
+    return {pclose(pipe), output};
+}
+
+TEST_F(ScriptFileTest, OlderTextMatchesIconv)
+{
+    const char* const texts[] = {
+        // Kana and kanji, half-width kana, a circled digit, the wave dash and an IBM extension.
+        "-- \x82\xDA\x82\xA9\x82\xB5 \x95\x5C\x8E\xA6\r\n",
+        "-- \xB1\xB2\xB3 \x87\x40 \x81\x60 \xFB\xFC\r\n",
+        "obj.ox = 1 -- \x81\x5C\x81\x61\x81\x7C\n",
+        "plain ASCII\r",
+    };
+    int index = 0;
+    for (const char* text : texts) {
+        const std::string name = "older" + std::to_string(index++) + ".anm";
+        const std::wstring path = write(name, text);
+        const auto entries = ScriptFileParser::loadScriptFile(path, true, false);
+        ASSERT_EQ(entries.size(), 1u) << text;
+        const auto [status, converted] = run("iconv -f CP932 -t UTF-8 '" + (folder / name).string() + "'");
+        ASSERT_EQ(status, 0) << text;
+        EXPECT_EQ(entries[0].second, converted) << text;
+    }
+}
+
+TEST_F(ScriptFileTest, EverySplitScriptIsLuaOfItsOwn)
+{
+    // Each script compiles alone; the whole file, with its start lines, does not.
+    const std::string text = "-- lead\r\n@First\r\n--track0:A,0,1,0\r\nobj.ox = obj.track0\r\n"
+                             "@Second\nlocal t = {1,2}\nobj.oy = t[2]\n"
+                             "@Third\rif obj.time > 1 then obj.alpha = 0.5 end\r"
+                             "@Empty\r\n@Last\r\nreturn";
+    const std::wstring path = write("@lua.anm2", text);
+    const auto entries = ScriptFileParser::loadScriptFile(path, false, false);
+    ASSERT_EQ(entries.size(), 5u);
+    int index = 0;
+    for (const auto& [name, body] : entries) {
+        const std::filesystem::path chunk = folder / ("chunk" + std::to_string(index++) + ".lua");
+        std::ofstream(chunk, std::ios::binary) << body;
+        const auto [status, listing] = run("luajit -bl '" + chunk.string() + "' 2>&1");
+        EXPECT_EQ(status, 0) << System::wideToUtf8(name) << ": " << listing;
+    }
+    const auto [status, listing] = run("luajit -bl '" + (folder / "@lua.anm2").string() + "' 2>&1");
+    EXPECT_NE(status, 0) << listing;
 }
 
 }  // namespace

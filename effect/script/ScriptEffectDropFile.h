@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "effect/script/ScriptEffect.h"
+
+namespace Effect {
+
+// The script kinds made from files: a dropped file goes into the first file item.
+class ScriptEffectDropFile : public ScriptEffect {
+public:
+    bool onEffectEvent(EffectEvent& event) override;
+    bool acceptsFileExtension(EffectEvent& event, const std::vector<std::wstring>& paths) override;
+
+protected:
+    using ScriptEffect::ScriptEffect;
+};
+
+}  // namespace Effect

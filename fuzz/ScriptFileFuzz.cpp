@@ -1,0 +1,44 @@
+// Script files: split into scripts, then each script's header read into items.
+// Properties: nothing raises; every script has a name and a text that stands in
+// the file; every item has one key, one template entry and one place in the
+// list; a copy clones the same number of items.
+
+#include <cstdint>
+#include <string>
+
+#include "FuzzSupport.h"
+#include "effect/script/ScriptFileParser.h"
+#include "effect/script/ScriptFilter.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    Fuzz::listenToLog();
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    std::vector<Effect::ScriptEntry> entries;
+    Effect::ScriptFileParser::splitScripts(text, L"@pack", entries);
+    for (Effect::ScriptEntry& entry : entries) {
+        if (entry.first.size() <= 5 || entry.first.compare(entry.first.size() - 5, 5, L"@pack") != 0) {
+            Fuzz::fail("a script's name ends with the pack name");
+        }
+        if (text.find(entry.second) == std::string::npos) {
+            Fuzz::fail("a script's text stands in the file", entry.second);
+        }
+    }
+    // The whole input as one header, as a file of no "@" gives it.
+    entries.emplace_back(L"whole", text);
+    for (Effect::ScriptEntry& entry : entries) {
+        const std::wstring name = entry.first;
+        Effect::ScriptFilter prototype(name);
+        prototype.loadScript(std::move(entry), L"/scripts", nullptr, nullptr);
+        const std::size_t count = prototype.items.size();
+        if (prototype.scriptItems.size() != count || prototype.getScriptResource()->templates.size() != count) {
+            Fuzz::fail("every item has one key and one template entry");
+        }
+        const auto copy = prototype.create();
+        copy->shareResource(prototype);
+        if (copy->items.size() != count) {
+            Fuzz::fail("a copy clones every item", std::to_string(copy->items.size()), std::to_string(count));
+        }
+    }
+    return 0;
+}
