@@ -6,6 +6,7 @@
 #include "core/Log.h"
 #include "core/Singleton.h"
 #include "core/Text.h"
+#include "dialog/ConfirmTrustModule.h"
 #include "dialog/ErrorBox.h"
 #include "dialog/WarningBox.h"
 #include "effect/EffectHooks.h"
@@ -29,6 +30,7 @@
 #include "plugin/InputPlugin.h"
 #include "plugin/InputService.h"
 #include "plugin/ModuleService.h"
+#include "plugin/PluginHooks.h"
 #include "media/ResourceBuffer.h"
 #include "script/EffectScriptRun.h"
 #include "script/ScriptPlugin.h"
@@ -570,6 +572,11 @@ void fillScriptHooks(Script::ScriptHooks& hooks)
     hooks.isOutputRunning = [] { return false; };
 }
 
+void fillPluginHooks(Plugin::PluginHooks& hooks)
+{
+    hooks.confirmTrustModule = &Dialog::ConfirmTrustModule::confirmNewFile;
+}
+
 void fillHooks()
 {
     fillMediaCacheHooks(Cache::mediaCacheHooks());
@@ -583,6 +590,7 @@ void fillHooks()
     fillWindowHooks(Window::windowHooks());
     fillLayoutHooks(Window::layoutHooks());
     fillScriptHooks(Script::scriptHooks());
+    fillPluginHooks(Plugin::pluginHooks());
 }
 
 }  // namespace App

@@ -14,6 +14,8 @@
 #include "core/EventService.h"
 #include "core/ScopedHooks.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/dialog/ConfirmDialog.h"
+#include "plugin/PluginHooks.h"
 #include "core/SettingService.h"
 #include "core/Singleton.h"
 #include "effect/EffectBase.h"
@@ -54,7 +56,28 @@ protected:
     System::ScopedHooks<Effect::EffectHooks> effect{Effect::effectHooks()};
     System::ScopedHooks<Window::WindowHooks> window{Window::windowHooks()};
     System::ScopedHooks<Script::ScriptHooks> script{Script::scriptHooks()};
+    System::ScopedHooks<Plugin::PluginHooks> plugin{Plugin::pluginHooks()};
 };
+
+// A new plug-in or script file reaches the trust question with its key; the answer comes back.
+TEST_F(HooksTest, NewModuleFilesReachTheTrustQuestion)
+{
+    App::fillHooks();
+    ASSERT_TRUE(bool(plugin->confirmTrustModule));
+    for (const bool answer : {true, false}) {
+        std::vector<Platform::Ui::ConfirmRequest> asked;
+        Platform::Ui::setConfirmDialogSink([&](const Platform::Ui::ConfirmRequest& request) {
+            asked.push_back(request);
+            return answer;
+        });
+        EXPECT_EQ(plugin->confirmTrustModule(L"pack\\calc.mod2"), answer);
+        Platform::Ui::setConfirmDialogSink({});
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].title, L"スクリプト・プラグインの追加");
+        ASSERT_GE(asked[0].items.size(), 3u);
+        EXPECT_EQ(asked[0].items[2].text, L"pack\\calc.mod2");
+    }
+}
 
 TEST_F(HooksTest, TheProgramFillsEveryHookOfEveryFolder)
 {
