@@ -100,7 +100,8 @@ bool ModuleService::checkTrust(const std::wstring& fileName, const std::wstring&
     }
     if (const auto found = trustMap.find(key); found != trustMap.end()) {
         found->second.seen = true;
-        if (found->second.trust != 0) {
+        // The list's meaning: 1 trusts, any other value is a question still open.
+        if (found->second.trust == 1) {
             return true;
         }
     }
