@@ -113,13 +113,26 @@ bool ModuleService::checkTrust(const std::wstring& fileName, const std::wstring&
     return true;
 }
 
-void ModuleService::InitializePlugin(void*, const std::wstring&)
+bool ModuleService::checkPluginTrust(const std::wstring& foundPath, const std::wstring& folderName)
 {
-    // Script modules take none of the common entries yet; the general plug-ins
-    // bring the version check, logger and configuration hand-over.
+    const std::size_t separator = foundPath.find_last_of(L"/\\");
+    const std::wstring fileName = separator == std::wstring::npos ? foundPath : foundPath.substr(separator + 1);
+    return checkTrust(fileName, folderName, kPluginFile, false);
 }
 
-void ModuleService::UninitializePlugin(void*) {}
+void ModuleService::InitializePlugin(void* library, const std::wstring& path)
+{
+    if (const auto& start = pluginHooks().initializePlugin) {
+        start(library, path);
+    }
+}
+
+void ModuleService::UninitializePlugin(void* library)
+{
+    if (const auto& end = pluginHooks().uninitializePlugin) {
+        end(library);
+    }
+}
 
 std::wstring ModuleService::getTypeLabel(int type)
 {

@@ -37,6 +37,10 @@ public:
     // folderName: the sub-folder below the plug-in or script folder, or empty.
     bool checkTrust(const std::wstring& fileName, const std::wstring& folderName, int fileType, bool install);
 
+    // The trust check of a plug-in file found by a scan: the path is cut after its
+    // last separator; folderName is the sub-folder it was found in, or empty.
+    bool checkPluginTrust(const std::wstring& foundPath, const std::wstring& folderName);
+
     // The common start and end of a plug-in library, called around its use.
     static void InitializePlugin(void* library, const std::wstring& path);
     static void UninitializePlugin(void* library);

@@ -1,5 +1,8 @@
 #include "script/ScriptModule.h"
 
+#include <exception>
+#include <utility>
+
 #include "core/Exception.h"
 #include "core/GuardedCall.h"
 #include "core/Log.h"
@@ -52,6 +55,7 @@ ScriptModule::ScriptModule(const std::wstring& path)
     }
     try {
         ModuleService::InitializePlugin(library, path);
+        started = true;
         void* proc = Platform::Os::librarySymbol(library, "GetScriptModuleTable");
         if (proc == nullptr) {
             throw System::makeLastErrorException("GetProcAddress", kPlace);
@@ -107,9 +111,20 @@ void ScriptModule::release()
     }
     void* held = library;
     library = nullptr;
-    ModuleService::UninitializePlugin(held);
+    // The library is unloaded even when its end fails; the failure is raised after.
+    std::exception_ptr failure;
+    try {
+        if (std::exchange(started, false)) {
+            ModuleService::UninitializePlugin(held);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
     if (!Platform::Os::closeLibrary(held)) {
         throw System::makeLastErrorException("FreeLibrary", "Plugin::ScriptModule::~ScriptModule");
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
     }
 }
 

@@ -31,6 +31,8 @@ private:
     void release();
 
     void* library = nullptr;
+    // The plug-in start ran, so its end is owed.
+    bool started = false;
 };
 
 }  // namespace Plugin

@@ -323,10 +323,9 @@ void ScriptModuleService::scanFolder(const std::wstring& folder, const std::wstr
 {
     const auto files = System::File::findFiles(folder + L"/*.mod2", folder);
     for (const System::File::Entry* file : System::File::sortByName(files)) {
-        const std::wstring fileName = file->path.substr(folder.size() + 1);
         bool trusted = false;
         try {
-            trusted = trust != nullptr && trust->checkTrust(fileName, subFolder, ModuleService::kPluginFile, false);
+            trusted = trust != nullptr && trust->checkPluginTrust(file->path, subFolder);
         } catch (const std::exception& e) {
             System::Log::error("Plugin::ScriptModuleService::ScriptModuleService", "%s", e.what());
         }

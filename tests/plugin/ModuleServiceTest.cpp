@@ -260,3 +260,33 @@ TEST(TrustFileTest, SectionsInFileOrderWithTheirFirstTrust)
 }
 
 }  // namespace
+
+namespace {
+
+// Scans hand over found paths: the key is the file name after the last separator, under its sub-folder.
+TEST_F(ModuleServiceTest, FoundPathsAreCutToTheirFileName)
+{
+    struct Case {
+        const wchar_t* path;
+        const wchar_t* folder;
+        const wchar_t* key;
+    };
+    const Case cases[] = {
+        {L"/data/Plugin/a.vnf2", L"", L"a.vnf2"},
+        {L"/data/Plugin/pack/a.vnf2", L"pack", L"pack\\a.vnf2"},
+        {L"C:\\data\\Plugin\\b.vni2", L"", L"b.vni2"},
+        {L"bare.vnx2", L"", L"bare.vnx2"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::wstring> asked;
+        Plugin::pluginHooks().confirmTrustModule = [&](const std::wstring& key) {
+            asked.push_back(key);
+            return true;
+        };
+        Plugin::ModuleService service;
+        EXPECT_TRUE(service.checkPluginTrust(c.path, c.folder));
+        EXPECT_EQ(asked, std::vector<std::wstring>{c.key});
+    }
+}
+
+}  // namespace

@@ -11,6 +11,7 @@
 #include "FileText.h"
 #include "ScriptHarness.h"
 #include "core/FileName.h"
+#include "core/LogCapture.h"
 #include "core/ScopedHooks.h"
 #include "core/Singleton.h"
 #include "core/Text.h"
@@ -131,6 +132,45 @@ TEST_F(ScriptModuleServiceTest, TheScanLoadsTrustedModulesOfTheFolderAndItsSubFo
 
     modules.reset();
     EXPECT_FALSE(mapped(script / "calc.mod2")) << "the service unloads its modules";
+}
+
+// The plug-in start runs before the table is read and its end before unloading; a
+// failing start skips the module, and a failing end is logged, never raised.
+TEST_F(ScriptModuleServiceTest, PluginStartAndEndFrameEveryLoadedModule)
+{
+    place("calc", "calc.mod2");
+    place("quiet", "quiet.mod2");
+    place("calc", "pack/calc.mod2");
+    std::vector<std::string> calls;
+    Plugin::pluginHooks().initializePlugin = [&](void* library, const std::wstring& path) {
+        ASSERT_NE(library, nullptr);
+        const std::string name = fs::path(path).lexically_relative(script).string();
+        calls.push_back("start " + name);
+        if (name == "quiet.mod2") {
+            throw std::runtime_error("start refused");
+        }
+    };
+    Plugin::pluginHooks().uninitializePlugin = [&](void* library) {
+        calls.push_back("end");
+        throw std::runtime_error("end failed");
+    };
+    LogCapture log;
+    Plugin::ScriptModuleService& service = start();
+    EXPECT_NE(service.findModule(L"calc"), nullptr);
+    EXPECT_EQ(service.findModule(L"quiet"), nullptr);
+    const std::vector<std::string> expectedCalls = {"start calc.mod2", "start quiet.mod2", "start pack/calc.mod2", "end"};
+    EXPECT_EQ(calls, expectedCalls);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_NE(errors[0].find(L"start refused"), std::wstring::npos);
+    EXPECT_EQ(errors[1], L"Failed to register script module. [calc]\n\nDuplicate effects with the same key exist.");
+    EXPECT_FALSE(mapped(script / "quiet.mod2"));
+    EXPECT_FALSE(mapped(script / "pack" / "calc.mod2")) << "a failing end still unloads";
+    EXPECT_TRUE(log.contains("ERROR|Plugin::ScriptModule::~ScriptModule|end failed"));
+
+    EXPECT_NO_THROW(modules.reset());
+    EXPECT_EQ(calls.back(), "end");
+    EXPECT_EQ(calls.size(), 5u);
+    EXPECT_FALSE(mapped(script / "calc.mod2"));
 }
 
 // The shipped test module through obj.module on both engines.
