@@ -8,6 +8,7 @@
 #include "core/Text.h"
 #include "dialog/ConfirmTrustModule.h"
 #include "dialog/ErrorBox.h"
+#include "dialog/InputNameComboBoxDialog.h"
 #include "dialog/WarningBox.h"
 #include "effect/EffectHooks.h"
 #include "media/AudioBuffer.h"
@@ -44,7 +45,9 @@
 #include "render/IniFileCache.h"
 #include "render/MediaCacheHooks.h"
 #include "render/ModelCache.h"
+#include "render/MoviePlayer.h"
 #include "render/RenderAudioWorker.h"
+#include "render/RenderHooks.h"
 #include "render/RenderService.h"
 #include "render/RenderVideoWorker.h"
 #include "render/SceneSubRender.h"
@@ -54,6 +57,7 @@
 #include "window/Clipboard.h"
 #include "window/LayoutHooks.h"
 #include "window/ModalWindowScope.h"
+#include "window/MouseCursor.h"
 #include "window/PopupMenu.h"
 #include "window/ToolTips.h"
 #include "window/WindowFooter.h"
@@ -114,6 +118,12 @@ void runCommand(Event::EventCommandType type, std::intptr_t, Event::CommandPaylo
     default:
         break;
     }
+}
+
+bool isPlaying()
+{
+    auto* render = find<Render::RenderService>();
+    return render && render->getPlayer().isPlaying();
 }
 
 Platform::Ui::Window* mainWindow()
@@ -201,9 +211,9 @@ void fillMediaHooks(Media::MediaHooks& hooks)
 void fillProjectHooks(Edit::ProjectHooks& hooks)
 {
     hooks.postStatusMessage = [](const std::wstring& text) { Dialog::postStatusMessage(L"%s", text.c_str()); };
-    hooks.stopPlayer = [](std::int32_t) {
+    hooks.stopPlayer = [](std::int32_t flag) {
         if (auto* render = find<Render::RenderService>()) {
-            render->stopPlayer();
+            render->getPlayer().stop(flag != 0);
         }
     };
     hooks.forgetSectionState = [] {
@@ -299,6 +309,41 @@ void fillProjectWindowHooks(Edit::ProjectHooks& hooks)
     hooks.postQuit = &Platform::Ui::quitEventLoop;
 }
 
+void fillRenderHooks(Render::RenderHooks& hooks)
+{
+    hooks.addWaitHandle = [](Sync::WaitHandle handle, std::function<void()> callback) {
+        if (auto* windows = find<Window::WindowService>()) {
+            windows->addWaitHandle(handle, std::move(callback));
+        }
+    };
+    hooks.removeWaitHandle = [](Sync::WaitHandle handle) {
+        if (auto* windows = find<Window::WindowService>()) {
+            windows->removeWaitHandle(handle);
+        }
+    };
+    hooks.setFooterStatus = [](const std::wstring& text, const std::optional<std::wstring>& extra, double progress) {
+        if (auto* windows = find<Window::WindowService>()) {
+            windows->getFooter().setStatus(text, extra, progress);
+        }
+    };
+    hooks.setPlayCursor = [](bool playing) {
+        auto* cursor = find<Window::MouseCursor>();
+        if (!cursor) {
+            return;
+        }
+        const auto shape = playing ? Window::CursorShape::AppStarting : Window::CursorShape::Arrow;
+        if (cursor->getCursor() != shape) {
+            cursor->setCursor(shape);
+            cursor->updateWindowCursor();
+        }
+    };
+    hooks.setScenePreviewFrame = [](std::int32_t frame, std::int32_t flag) {
+        if (auto* preview = find<Component::ScenePreviewComponent>()) {
+            preview->setFrame(frame, flag);
+        }
+    };
+}
+
 void fillProjectRenderHooks(Edit::ProjectHooks& hooks)
 {
     hooks.waitPreloadIdle = [] {
@@ -329,8 +374,8 @@ void fillProjectRenderHooks(Edit::ProjectHooks& hooks)
             audio->removeSceneEntries();
         }
     };
-    // Neither the player nor a file output exists yet: nothing plays, nothing is written.
-    hooks.isPlaying = [] { return false; };
+    hooks.isPlaying = &isPlaying;
+    // No file output exists yet: nothing is written.
     hooks.isOutputRunning = [] { return false; };
 }
 
@@ -475,6 +520,15 @@ void fillWindowHooks(Window::WindowHooks& hooks)
 void fillLayoutHooks(Window::LayoutHooks& hooks)
 {
     hooks.showError = [](const std::wstring& text) { Dialog::showError(L"%s", text.c_str()); };
+    hooks.askLayoutName = [](std::wstring& name, const std::vector<std::wstring>& names) {
+        Dialog::InputNameComboBoxDialog dialog(L"レイアウト名", name, names);
+        dialog.title = L"レイアウトを作成";
+        if (!dialog.show()) {
+            return false;
+        }
+        name = dialog.getText();
+        return true;
+    };
 }
 
 }  // namespace
@@ -535,8 +589,8 @@ void fillMediaCacheHooks(Cache::MediaCacheHooks& hooks)
         auto* caches = find<Cache::CacheService>();
         return caches ? caches->getAudioCache() : nullptr;
     };
-    // Neither the player nor a file output exists yet: nothing plays, nothing is written.
-    hooks.isPlaying = [] { return false; };
+    hooks.isPlaying = &isPlaying;
+    // No file output exists yet: nothing is written.
     hooks.isOutputRunning = [] { return false; };
     hooks.postMainWindowCommand = [](std::intptr_t parameter) {
         Event::postEventCommand(static_cast<Event::EventCommandType>(parameter), 0, nullptr);
@@ -586,6 +640,7 @@ void fillHooks()
     fillProjectDialogHooks(Edit::projectHooks());
     fillProjectWindowHooks(Edit::projectHooks());
     fillProjectRenderHooks(Edit::projectHooks());
+    fillRenderHooks(Render::renderHooks());
     fillEffectHooks(Effect::effectHooks());
     fillWindowHooks(Window::windowHooks());
     fillLayoutHooks(Window::layoutHooks());

@@ -2,18 +2,17 @@
 
 #include <string>
 
-#include "platform/ui/dialog/ConfirmDialog.h"
+#include "dialog/DialogTemplate.h"
 
 namespace Dialog {
 
-// The confirmations around plug-in and script files.
-class ConfirmTrustModule {
+// The confirmations around plug-in and script files: a warning, the file, and a
+// confirm pair instead of OK; true only when the confirm button ended it.
+class ConfirmTrustModule : public DialogTemplate {
 public:
     // The question for a file met for the first time in the plug-in or script
-    // folders, named by its trust key; true when the user trusts it.
+    // folders, named by its trust key.
     static bool confirmNewFile(const std::wstring& key);
-    // That question as it is shown, texts translated.
-    static Platform::Ui::ConfirmRequest newFileRequest(const std::wstring& key);
 };
 
 }  // namespace Dialog

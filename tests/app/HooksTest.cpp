@@ -14,7 +14,9 @@
 #include "core/EventService.h"
 #include "core/ScopedHooks.h"
 #include "platform/ui/MessageBox.h"
-#include "platform/ui/dialog/ConfirmDialog.h"
+#include "platform/ui/dialog/DialogWindow.h"
+#include <QDialog>
+#include <QLabel>
 #include "plugin/PluginHooks.h"
 #include "core/SettingService.h"
 #include "core/Singleton.h"
@@ -26,6 +28,7 @@
 #include "panel/property/SettingComponent.h"
 #include "project/ProjectHooks.h"
 #include "render/MediaCacheHooks.h"
+#include "render/RenderHooks.h"
 #include "script/ScriptHooks.h"
 #include "window/WindowHooks.h"
 #include "QtApplication.h"
@@ -55,6 +58,7 @@ protected:
     System::ScopedHooks<Edit::ProjectHooks> project{Edit::projectHooks()};
     System::ScopedHooks<Effect::EffectHooks> effect{Effect::effectHooks()};
     System::ScopedHooks<Window::WindowHooks> window{Window::windowHooks()};
+    System::ScopedHooks<Render::RenderHooks> render{Render::renderHooks()};
     System::ScopedHooks<Script::ScriptHooks> script{Script::scriptHooks()};
     System::ScopedHooks<Plugin::PluginHooks> plugin{Plugin::pluginHooks()};
 };
@@ -64,18 +68,22 @@ TEST_F(HooksTest, NewModuleFilesReachTheTrustQuestion)
 {
     App::fillHooks();
     ASSERT_TRUE(bool(plugin->confirmTrustModule));
-    for (const bool answer : {true, false}) {
-        std::vector<Platform::Ui::ConfirmRequest> asked;
-        Platform::Ui::setConfirmDialogSink([&](const Platform::Ui::ConfirmRequest& request) {
-            asked.push_back(request);
-            return answer;
+    for (const int button : {6, 2}) {
+        std::vector<std::wstring> labels;
+        Platform::Ui::setDialogDriver([&](QDialog& window) {
+            labels.push_back(window.windowTitle().toStdWString());
+            for (QObject* child : window.children()) {
+                if (auto* label = qobject_cast<QLabel*>(child); label && !label->text().trimmed().isEmpty()) {
+                    labels.push_back(label->text().toStdWString());
+                }
+            }
+            Platform::Ui::pressDialogCommand(window, button);
         });
-        EXPECT_EQ(plugin->confirmTrustModule(L"pack\\calc.mod2"), answer);
-        Platform::Ui::setConfirmDialogSink({});
-        ASSERT_EQ(asked.size(), 1u);
-        EXPECT_EQ(asked[0].title, L"スクリプト・プラグインの追加");
-        ASSERT_GE(asked[0].items.size(), 3u);
-        EXPECT_EQ(asked[0].items[2].text, L"pack\\calc.mod2");
+        EXPECT_EQ(plugin->confirmTrustModule(L"pack\\calc.mod2"), button == 6);
+        Platform::Ui::setDialogDriver({});
+        ASSERT_GE(labels.size(), 3u);
+        EXPECT_EQ(labels[0], L"スクリプト・プラグインの追加");
+        EXPECT_EQ(labels[2], L"pack\\calc.mod2");
     }
 }
 
@@ -166,6 +174,14 @@ TEST_F(HooksTest, TheProgramFillsEveryHookOfEveryFolder)
         {"showExceptionText", bool(w.showExceptionText)},
         {"showError", bool(w.showError)},
     });
+    const Render::RenderHooks& r = *render;
+    expectAllFilled<Render::RenderHooks>({
+        {"addWaitHandle", bool(r.addWaitHandle)},
+        {"removeWaitHandle", bool(r.removeWaitHandle)},
+        {"setFooterStatus", bool(r.setFooterStatus)},
+        {"setPlayCursor", bool(r.setPlayCursor)},
+        {"setScenePreviewFrame", bool(r.setScenePreviewFrame)},
+    });
     const Script::ScriptHooks& s = *script;
     expectAllFilled<Script::ScriptHooks>({
         {"drawFilterObject", bool(s.drawFilterObject)},
@@ -204,6 +220,10 @@ TEST_F(HooksTest, ServicesThatDoNotExistAnswerAsIfTheyHadNothingToOffer)
     EXPECT_FALSE(core->postCommand(Event::EventCommandType::WaveformReady, 0, nullptr));
     EXPECT_FALSE(core->sendCommand(Event::EventCommandType::SetClipboardImage, 0, nullptr));
     EXPECT_FALSE(project->showsObject());
+    EXPECT_FALSE(project->isPlaying());
+    project->stopPlayer(1);
+    render->addWaitHandle({-1, true}, [] {});
+    render->setPlayCursor(true);
     EXPECT_FALSE(effect->checkTrust(L"a.anm2", L"", 1));
     EXPECT_TRUE(effect->filterPlugins().empty());
     EXPECT_FALSE(effect->hasInputExtension(L"avi", Effect::InputStream::Video));

@@ -37,14 +37,17 @@ answer_gone() {
   fail "the question for $1 stayed open"
 }
 
-# accept_question KEY: the confirm button (which has the focus; Return does not confirm) is pressed.
+# accept_question KEY: Return does not confirm; the confirm button is clicked.
 accept_question() {
   find_question "$1"
   xdotool windowfocus --sync "$question" key Return || fail "xdotool could not press Return"
   sleep 1
   xdotool search --onlyvisible --name '^スクリプト・プラグインの追加$' 2>/dev/null | grep -qx "$question" ||
     fail "Return answered the question for $1"
-  xdotool windowfocus --sync "$question" key space || fail "xdotool could not confirm $1"
+  # The confirm button is the wide left one of the bottom row.
+  eval "$(xdotool getwindowgeometry --shell "$question")"
+  xdotool mousemove --window "$question" $((WIDTH * 35 / 100)) $((HEIGHT - 24)) click 1 ||
+    fail "xdotool could not confirm $1"
   answer_gone "$1"
 }
 
