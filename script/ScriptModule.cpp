@@ -16,7 +16,19 @@ namespace {
 
 constexpr const char* kPlace = "Plugin::ScriptModule::ScriptModule";
 
-std::wstring fromUtf16(const char16_t* text)
+std::wstring stemOf(const std::wstring& path)
+{
+    const std::size_t slash = path.find_last_of(L"/\\");
+    std::wstring name = slash == std::wstring::npos ? path : path.substr(slash + 1);
+    if (const std::size_t dot = name.rfind(L'.'); dot != std::wstring::npos) {
+        name.resize(dot);
+    }
+    return name;
+}
+
+}  // namespace
+
+std::wstring ScriptModule::toWide(const char16_t* text)
 {
     std::wstring out;
     if (text == nullptr) {
@@ -33,18 +45,6 @@ std::wstring fromUtf16(const char16_t* text)
     }
     return out;
 }
-
-std::wstring stemOf(const std::wstring& path)
-{
-    const std::size_t slash = path.find_last_of(L"/\\");
-    std::wstring name = slash == std::wstring::npos ? path : path.substr(slash + 1);
-    if (const std::size_t dot = name.rfind(L'.'); dot != std::wstring::npos) {
-        name.resize(dot);
-    }
-    return name;
-}
-
-}  // namespace
 
 ScriptModule::ScriptModule(const std::wstring& path)
 {
@@ -94,7 +94,7 @@ void ScriptModule::readTable(const SCRIPT_MODULE_TABLE* table, const std::wstrin
                 throw System::makeException(kPlace, "script module table is null.");
             }
             name = stemOf(path);
-            information = fromUtf16(table->information);
+            information = toWide(table->information);
             functions.clear();
             for (const SCRIPT_MODULE_FUNCTION* entry = table->functions; entry != nullptr && entry->name != nullptr;
                  ++entry) {

@@ -21,6 +21,9 @@ public:
     ScriptModule(const ScriptModule&) = delete;
     ScriptModule& operator=(const ScriptModule&) = delete;
 
+    // A module's UTF-16 text; null gives an empty text.
+    static std::wstring toWide(const char16_t* text);
+
     std::wstring name;
     std::wstring information;
     // The name texts stay in the module's memory.

@@ -295,12 +295,34 @@ void raiseModuleError(const char* text)
 }
 
 SCRIPT_MODULE_CALL callTable = {
-    argCount,          argInt,           argDouble,          argText,           argData,
-    argFieldInt,       argFieldDouble,   argFieldText,       argLength,         argElementInt,
-    argElementDouble,  argElementText,   returnInt,          returnDouble,      returnText,
-    returnData,        returnFieldsInt,  returnFieldsDouble, returnFieldsText,  returnElementsInt,
-    returnElementsDouble, returnElementsText, raiseModuleError, argBool,        returnBool,
-    argFieldBool,      returnElementsBool, returnFieldsBool,
+    .arg_count = argCount,
+    .arg_int = argInt,
+    .arg_double = argDouble,
+    .arg_text = argText,
+    .arg_data = argData,
+    .arg_field_int = argFieldInt,
+    .arg_field_double = argFieldDouble,
+    .arg_field_text = argFieldText,
+    .arg_length = argLength,
+    .arg_element_int = argElementInt,
+    .arg_element_double = argElementDouble,
+    .arg_element_text = argElementText,
+    .return_int = returnInt,
+    .return_double = returnDouble,
+    .return_text = returnText,
+    .return_data = returnData,
+    .return_fields_int = returnFieldsInt,
+    .return_fields_double = returnFieldsDouble,
+    .return_fields_text = returnFieldsText,
+    .return_elements_int = returnElementsInt,
+    .return_elements_double = returnElementsDouble,
+    .return_elements_text = returnElementsText,
+    .raise_error = raiseModuleError,
+    .arg_bool = argBool,
+    .return_bool = returnBool,
+    .arg_field_bool = argFieldBool,
+    .return_elements_bool = returnElementsBool,
+    .return_fields_bool = returnFieldsBool,
 };
 
 }  // namespace
@@ -401,7 +423,7 @@ int ScriptModuleService::moduleFunction(Lua::lua_State* state)
     lua.lua_createtable(state, 0, static_cast<int>(module->functions.size()));
     // The entries live as long as the service, which outlives every script run.
     for (SCRIPT_MODULE_FUNCTION& entry : module->functions) {
-        const std::string key = System::wideToUtf8(std::wstring(entry.name, entry.name + std::char_traits<char16_t>::length(entry.name)));
+        const std::string key = System::wideToUtf8(ScriptModule::toWide(entry.name));
         lua.lua_pushlightuserdata(state, &entry);
         lua.lua_pushcclosure(state, &ScriptModuleService::callModuleFunction, 1);
         lua.lua_setfield(state, -2, key.c_str());

@@ -391,4 +391,20 @@ TEST_F(ScriptModuleServiceTest, HandedOverTablesAreNamedAfterThePlugin)
     EXPECT_TRUE(service.getModuleInfoList().empty());
 }
 
+// Texts of the tables are UTF-16: names beyond ASCII and pairs of surrogates convert whole.
+TEST_F(ScriptModuleServiceTest, TableTextsAreUtf16)
+{
+    static SCRIPT_MODULE_FUNCTION functions[] = {{u"計算", probeReturns}, {nullptr, nullptr}};
+    static SCRIPT_MODULE_TABLE table = {u"情報\U0001F600", functions};
+    Plugin::ScriptModuleService& service = start();
+    service.registerPlugin(&table, L"/plugins/wide.vnx2");
+    const std::vector<Plugin::ModuleInfoEntry> rows = service.getModuleInfoList();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].information, L"情報\U0001F600");
+    ScriptHarness harness;
+    const ScriptHarness::Result result = harness.runEffect("print(type(obj.module('wide')['計算']))");
+    EXPECT_EQ(result.error, "");
+    EXPECT_EQ(harness.scriptLines(), std::vector<std::string>{"function"});
+}
+
 }  // namespace
