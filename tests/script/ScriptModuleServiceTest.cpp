@@ -299,10 +299,19 @@ void probeReturns(SCRIPT_MODULE_CALL* call)
     call->return_fields_int(keys, ints, 0);
 }
 
+// More results than a Lua stack holds.
+void probeFlood(SCRIPT_MODULE_CALL* call)
+{
+    for (int i = 0; i < 100000; ++i) {
+        call->return_int(i);
+    }
+}
+
 SCRIPT_MODULE_FUNCTION probeFunctions[] = {
     {u"arguments", probeArguments},
     {u"returns", probeReturns},
     {u"none", nullptr},
+    {u"flood", probeFlood},
     {nullptr, nullptr},
 };
 SCRIPT_MODULE_TABLE probeTable = {u"", probeFunctions};
@@ -366,6 +375,10 @@ TEST_F(ScriptModuleServiceTest, TheCallTableReadsArgumentsAndPushesResults)
 
         const ScriptHarness::Result none = harness.runEffect("obj.module('probe').none()");
         EXPECT_NE(none.error.find("undefine function"), std::string::npos) << none.error;
+
+        // The call fails instead of writing past the stack.
+        const ScriptHarness::Result flood = harness.runEffect("obj.module('probe').flood()");
+        EXPECT_NE(flood.error.find("stack overflow"), std::string::npos) << flood.error;
     }
     // Outside a call the table answers nothing and pushes nothing.
     SCRIPT_MODULE_CALL* call = Plugin::ScriptModuleService::getCallTable();
@@ -383,7 +396,7 @@ TEST_F(ScriptModuleServiceTest, HandedOverTablesAreNamedAfterThePlugin)
     service.registerPlugin(nullptr, L"/plugins/empty.vnx2");
     const auto module = service.findModule(L"tools");
     ASSERT_NE(module, nullptr);
-    EXPECT_EQ(module->functions.size(), 3u);
+    EXPECT_EQ(module->functions.size(), 4u);
     EXPECT_EQ(service.findModule(L"empty"), nullptr);
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_EQ(errors[0], L"Failed to register script module. [tools]\n\nDuplicate effects with the same key exist.");
