@@ -95,6 +95,7 @@ TEST_F(ScriptModuleServiceTest, TheScanLoadsTrustedModulesOfTheFolderAndItsSubFo
     place("calc", "pack/deep/deeper.mod2");
     place("calc", ".hidden/hidden.mod2");
     place("tableless", "tableless.mod2");
+    place("faulty", "faulty.mod2");
     place("calc", "refused.mod2");
     refused.insert(L"refused.mod2");
     TestSupport::writeText(script / "text.mod2", "not a library");
@@ -102,24 +103,30 @@ TEST_F(ScriptModuleServiceTest, TheScanLoadsTrustedModulesOfTheFolderAndItsSubFo
 
     Plugin::ScriptModuleService& service = start();
 
-    const std::vector<std::wstring> expectedAsked = {L"calc.mod2", L"refused.mod2", L"tableless.mod2", L"text.mod2",
+    const std::vector<std::wstring> expectedAsked = {L"calc.mod2", L"faulty.mod2", L"refused.mod2", L"tableless.mod2",
+                                                     L"text.mod2",
                                                      L"pack\\calc.mod2", L"pack\\quiet.mod2"};
     EXPECT_EQ(asked, expectedAsked);
     EXPECT_NE(service.findModule(L"calc"), nullptr);
     EXPECT_NE(service.findModule(L"quiet"), nullptr);
-    for (const wchar_t* absent : {L"deeper", L"hidden", L"tableless", L"refused", L"text"}) {
+    for (const wchar_t* absent : {L"deeper", L"hidden", L"faulty", L"tableless", L"refused", L"text"}) {
         EXPECT_EQ(service.findModule(absent), nullptr) << System::wideToUtf8(absent);
     }
-    ASSERT_EQ(errors.size(), 3u);
-    EXPECT_EQ(errors[0].rfind(L"Failed to register script module.\n\n", 0), 0u);
-    EXPECT_NE(errors[0].find(L"GetProcAddress"), std::wstring::npos);
-    EXPECT_EQ(errors[1].rfind(L"Failed to register script module.\n\n", 0), 0u);
-    EXPECT_NE(errors[1].find(L"LoadLibrary"), std::wstring::npos);
-    EXPECT_EQ(errors[2], L"Failed to register script module. [calc]\n\nDuplicate effects with the same key exist.");
+    ASSERT_EQ(errors.size(), 4u);
+    for (const std::wstring& error : {errors[0], errors[1], errors[2]}) {
+        EXPECT_EQ(error.rfind(L"Failed to register script module.\n\n", 0), 0u);
+    }
+    // The fault reading the table is caught by the guard, which names the plug-in.
+    EXPECT_NE(errors[0].find(L"initializeScriptModule"), std::wstring::npos) << System::wideToUtf8(errors[0]);
+    EXPECT_NE(errors[0].find(L"faulty.mod2"), std::wstring::npos);
+    EXPECT_NE(errors[1].find(L"GetProcAddress"), std::wstring::npos);
+    EXPECT_NE(errors[2].find(L"LoadLibrary"), std::wstring::npos);
+    EXPECT_EQ(errors[3], L"Failed to register script module. [calc]\n\nDuplicate effects with the same key exist.");
     // The first calc stays loaded; the duplicate and the failures are unloaded again.
     EXPECT_TRUE(mapped(script / "calc.mod2"));
     EXPECT_FALSE(mapped(script / "pack" / "calc.mod2"));
     EXPECT_FALSE(mapped(script / "tableless.mod2"));
+    EXPECT_FALSE(mapped(script / "faulty.mod2"));
     EXPECT_FALSE(mapped(script / "refused.mod2"));
 
     const std::vector<Plugin::ModuleInfoEntry> rows = service.getModuleInfoList();

@@ -36,7 +36,10 @@ static SCRIPT_MODULE_FUNCTION functions[] = {
     {0, 0},
 };
 
-#ifdef CALC_NO_INFORMATION
+#if defined(CALC_FAULT)
+/* A function list at an address nothing maps: reading it faults. */
+static SCRIPT_MODULE_TABLE table = {u"壊れた表", (SCRIPT_MODULE_FUNCTION*)16};
+#elif defined(CALC_NO_INFORMATION)
 static SCRIPT_MODULE_TABLE table = {u"", functions};
 #else
 static SCRIPT_MODULE_TABLE table = {u"計算モジュール", functions};
