@@ -9,6 +9,7 @@
 #include "core/Log.h"
 #include "core/Singleton.h"
 #include "core/Text.h"
+#include "dialog/ConfirmTrustModule.h"
 #include "dialog/ErrorBox.h"
 #include "dialog/FilePicker.h"
 #include "dialog/InputNameComboBoxDialog.h"
@@ -36,6 +37,7 @@
 #include "plugin/InputPlugin.h"
 #include "plugin/InputService.h"
 #include "plugin/ModuleService.h"
+#include "plugin/PluginHooks.h"
 #include "media/ResourceBuffer.h"
 #include "script/EffectScriptRun.h"
 #include "script/ScriptPlugin.h"
@@ -663,6 +665,11 @@ void fillScriptHooks(Script::ScriptHooks& hooks)
     hooks.isOutputRunning = [] { return false; };
 }
 
+void fillPluginHooks(Plugin::PluginHooks& hooks)
+{
+    hooks.confirmTrustModule = &Dialog::ConfirmTrustModule::confirmNewFile;
+}
+
 void fillHooks()
 {
     fillMediaCacheHooks(Cache::mediaCacheHooks());
@@ -677,6 +684,7 @@ void fillHooks()
     fillWindowHooks(Window::windowHooks());
     fillLayoutHooks(Window::layoutHooks());
     fillScriptHooks(Script::scriptHooks());
+    fillPluginHooks(Plugin::pluginHooks());
 }
 
 }  // namespace App

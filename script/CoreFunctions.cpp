@@ -1,6 +1,7 @@
 #include "script/LuaFunctions.h"
 
 #include "script/ScriptGlobalFunctions.h"
+#include "script/ScriptModuleService.h"
 #include "script/ScriptObjFunctions.h"
 #include "script/ScriptPrint.h"
 
@@ -29,6 +30,7 @@ void registerCoreFunctions(FunctionTable& global, FunctionTable& object)
     object.add("getinfo", &published<ObjFunctions::getInfo>);
     object.add("data", &published<ObjFunctions::data>);
     object.add("multiobject", &published<ObjFunctions::multiObject>);
+    object.add("module", &published<Plugin::ScriptModuleService::moduleFunction>);
 }
 
 }  // namespace Script

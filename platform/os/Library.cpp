@@ -34,6 +34,20 @@ LibraryHandle openLibrary(const std::string& soname)
     return handle;
 }
 
+LibraryHandle openLibraryFile(const std::string& path)
+{
+    if (path.empty() || path.front() != '/') {
+        setLastError(kModuleNotFound, "not a full path: " + path);
+        return nullptr;
+    }
+    dlerror();
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+        setLoaderError(kModuleNotFound, path + ": cannot open");
+    }
+    return handle;
+}
+
 void* librarySymbol(LibraryHandle library, const char* name)
 {
     dlerror();

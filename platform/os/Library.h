@@ -12,6 +12,9 @@ using LibraryHandle = void*;
 // current folder is never searched. A name holding "/" is refused. Null on
 // failure, with last error 126 and the loader's text.
 LibraryHandle openLibrary(const std::string& soname);
+// Opens a plug-in file by its full path, so that no search path picks another
+// file. A relative path is refused. Null on failure, as openLibrary.
+LibraryHandle openLibraryFile(const std::string& path);
 // Null when the library lacks the name, with last error 127 and the loader's text.
 void* librarySymbol(LibraryHandle library, const char* name);
 // False on failure, with the last error set.

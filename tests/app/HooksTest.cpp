@@ -14,6 +14,10 @@
 #include "core/EventService.h"
 #include "core/ScopedHooks.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/dialog/DialogWindow.h"
+#include <QDialog>
+#include <QLabel>
+#include "plugin/PluginHooks.h"
 #include "core/SettingService.h"
 #include "core/Singleton.h"
 #include "effect/EffectBase.h"
@@ -56,7 +60,32 @@ protected:
     System::ScopedHooks<Window::WindowHooks> window{Window::windowHooks()};
     System::ScopedHooks<Render::RenderHooks> render{Render::renderHooks()};
     System::ScopedHooks<Script::ScriptHooks> script{Script::scriptHooks()};
+    System::ScopedHooks<Plugin::PluginHooks> plugin{Plugin::pluginHooks()};
 };
+
+// A new plug-in or script file reaches the trust question with its key; the answer comes back.
+TEST_F(HooksTest, NewModuleFilesReachTheTrustQuestion)
+{
+    App::fillHooks();
+    ASSERT_TRUE(bool(plugin->confirmTrustModule));
+    for (const int button : {6, 2}) {
+        std::vector<std::wstring> labels;
+        Platform::Ui::setDialogDriver([&](QDialog& window) {
+            labels.push_back(window.windowTitle().toStdWString());
+            for (QObject* child : window.children()) {
+                if (auto* label = qobject_cast<QLabel*>(child); label && !label->text().trimmed().isEmpty()) {
+                    labels.push_back(label->text().toStdWString());
+                }
+            }
+            Platform::Ui::pressDialogCommand(window, button);
+        });
+        EXPECT_EQ(plugin->confirmTrustModule(L"pack\\calc.mod2"), button == 6);
+        Platform::Ui::setDialogDriver({});
+        ASSERT_GE(labels.size(), 3u);
+        EXPECT_EQ(labels[0], L"スクリプト・プラグインの追加");
+        EXPECT_EQ(labels[2], L"pack\\calc.mod2");
+    }
+}
 
 TEST_F(HooksTest, TheProgramFillsEveryHookOfEveryFolder)
 {
