@@ -187,8 +187,8 @@ void EditControl::updateTextLayout()
                                                                     65536.0f));
     const Platform::Text::TextMetrics metrics = textLayout.get()->getMetrics();
     hitTestCapacity = static_cast<std::int32_t>(metrics.maxBidiReorderingDepth * metrics.lineCount);
-    layoutWidth = static_cast<std::int32_t>(std::ceil(metrics.width));
-    layoutHeight = static_cast<std::int32_t>(std::ceil(metrics.height));
+    textWidth = static_cast<std::int32_t>(std::ceil(metrics.width));
+    textHeight = static_cast<std::int32_t>(std::ceil(metrics.height));
 }
 
 void EditControl::caretBox(float& left, float& top, float& height)
@@ -208,14 +208,14 @@ void EditControl::clampScroll(std::int32_t& x, std::int32_t& y)
     const std::int32_t vMargin = getVerticalMargin();
     const std::int32_t viewW = getViewWidth();
     const std::int32_t viewH = getViewHeight();
-    if (centerHorizontally && viewW > layoutWidth + hMargin / 2) {
-        x = (layoutWidth - viewW) / 2;
+    if (centerHorizontally && viewW > textWidth + hMargin / 2) {
+        x = (textWidth - viewW) / 2;
     }
-    if (centerVertically && viewH > layoutHeight + vMargin / 2) {
-        y = (layoutHeight - viewH) / 2;
+    if (centerVertically && viewH > textHeight + vMargin / 2) {
+        y = (textHeight - viewH) / 2;
     }
-    x = std::min(x, std::max(0, layoutWidth + hMargin / 2 - viewW));
-    y = std::min(y, std::max(0, layoutHeight + vMargin / 2 - viewH));
+    x = std::min(x, std::max(0, textWidth + hMargin / 2 - viewW));
+    y = std::min(y, std::max(0, textHeight + vMargin / 2 - viewH));
 }
 
 void EditControl::updateScroll()

@@ -137,8 +137,10 @@ public:
     std::int32_t caret = 0;
     std::int32_t anchor = 0;
     std::int32_t length = 0;
-    std::int32_t layoutWidth = 0;
-    std::int32_t layoutHeight = 0;
+    // The laid-out text's width and height, rounded up (the control's own layout fields are
+    // its placement).
+    std::int32_t textWidth = 0;
+    std::int32_t textHeight = 0;
     std::int32_t hitTestCapacity = 0;
     bool centerHorizontally = false;
     bool centerVertically = false;

@@ -39,7 +39,7 @@ void EditScrollBarControl::update()
         return;
     }
     const std::int32_t viewHeight = edit->getViewHeight();
-    const std::int32_t total = viewHeight > 0 ? edit->getVerticalMargin() + edit->layoutHeight : 0;
+    const std::int32_t total = viewHeight > 0 ? edit->getVerticalMargin() + edit->textHeight : 0;
     minimum = std::min(0, total);
     maximum = std::max(0, total);
     setPosition(first, last);
