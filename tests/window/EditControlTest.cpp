@@ -12,6 +12,8 @@
 #include "window/widget/EditScrollBarControl.h"
 #include "window/widget/LayoutControl.h"
 
+#include <sys/timerfd.h>
+
 #include <QFont>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -441,6 +443,42 @@ TEST_F(EditFocusGroupTest, ADestroyedMemberEndsTheGroup)
     EXPECT_TRUE(group->empty());
     edit->setFocus(true);
     EXPECT_FALSE(edit->moveGroupFocus(1));
+}
+
+// The caret blinks on the loop's timer while the box has the focus; typing shows it again.
+TEST_F(EditControlTest, CaretBlinksWhileFocusedAndStopsWithTheFocus)
+{
+    click(50, 30);
+    ASSERT_TRUE(edit->focused);
+    const std::uintptr_t timer = edit->caretTimer.getId();
+    ASSERT_NE(timer, 0u);
+    itimerspec spec{};
+    ASSERT_EQ(timerfd_gettime(loopHandles.back(), &spec), 0);
+    EXPECT_EQ(spec.it_interval.tv_sec * 1000 + spec.it_interval.tv_nsec / 1000000, 500) << "the desktop's blink time";
+    EXPECT_TRUE(edit->caretShown);
+    System::Timer::dispatch(timer);
+    EXPECT_FALSE(edit->caretShown);
+    System::Timer::dispatch(edit->caretTimer.getId());
+    EXPECT_TRUE(edit->caretShown);
+    System::Timer::dispatch(edit->caretTimer.getId());
+    key(typed("a"));
+    EXPECT_TRUE(edit->caretShown) << "an edit shows the caret";
+    click(kWidth - 5, kHeight - 5);
+    EXPECT_EQ(edit->caretTimer.getId(), 0u);
+}
+
+// The I-beam while the pointer is over the focused box; hidden while typing.
+TEST_F(EditControlTest, PointerShapeFollowsTheBox)
+{
+    click(50, 30);
+    move(60, 30);
+    EXPECT_EQ(cursor().getAppliedCursor(), Window::CursorShape::IBeam);
+    key(typed("a"));
+    EXPECT_EQ(cursor().getAppliedCursor(), Window::CursorShape::Hidden);
+    key(kLeft);
+    EXPECT_EQ(cursor().getAppliedCursor(), Window::CursorShape::Hidden);
+    move(61, 30);
+    EXPECT_EQ(cursor().getAppliedCursor(), Window::CursorShape::IBeam);
 }
 
 TEST_F(EditControlTest, TheBlinkRepaintsOnlyTheCaretColumn)

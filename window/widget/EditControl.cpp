@@ -633,8 +633,15 @@ void EditControl::afterCaretMove(bool shift)
     updateScroll();
     updateImePosition();
     procPaint();
+    hidePointer();
+}
+
+void EditControl::hidePointer()
+{
+    // Keys are no mouse messages, after which the dispatcher would apply the shape itself.
     if (mouseCursor != nullptr) {
         mouseCursor->setCursor(Window::CursorShape::Hidden);
+        mouseCursor->updateWindowCursor();
     }
 }
 
@@ -647,9 +654,7 @@ void EditControl::afterEdit()
     updateScroll();
     updateImePosition();
     procPaint();
-    if (mouseCursor != nullptr) {
-        mouseCursor->setCursor(Window::CursorShape::Hidden);
-    }
+    hidePointer();
     if (changeCallback) {
         // A copy: the callback may replace itself.
         const auto callback = changeCallback;
@@ -670,9 +675,7 @@ bool EditControl::onChar(char32_t character)
             selectEnd = length;
             updateScroll();
             procPaint();
-            if (mouseCursor != nullptr) {
-                mouseCursor->setCursor(Window::CursorShape::Hidden);
-            }
+            hidePointer();
             return true;
         case 8:
             if (hasSelection()) {

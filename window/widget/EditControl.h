@@ -183,6 +183,8 @@ private:
     std::int32_t lineEnd(std::int32_t position) const;
     void afterCaretMove(bool shift);
     void afterEdit();
+    // Hidden while typing, until the pointer moves.
+    void hidePointer();
     void restartCaretTimer();
     void setAcceptFlags();
     bool filterAccepts(const std::wstring& candidate);
