@@ -146,7 +146,11 @@ void translateKey(const QKeyEvent& event, TranslationState& state, std::vector<M
     if (!press) {
         return;
     }
-    const QString text = event.text();
+    QString text = event.text();
+    // Shift+Tab types a tab on the designed-for desktop; here its key has no text.
+    if (event.key() == Qt::Key_Backtab && text.isEmpty()) {
+        text = QStringLiteral("\t");
+    }
     for (const char32_t c : text.toUcs4()) {
         // The delete key's character is no character on the designed-for desktop.
         if (c == 0x7F) {

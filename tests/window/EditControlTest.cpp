@@ -55,7 +55,7 @@ const Key kCtrlX{Qt::Key_X, Qt::ControlModifier, "\x18"};
 const Key kCtrlInsert{Qt::Key_Insert, Qt::ControlModifier};
 const Key kShiftInsert{Qt::Key_Insert, Qt::ShiftModifier};
 const Key kTab{Qt::Key_Tab, Qt::NoModifier, "\t"};
-const Key kShiftTab{Qt::Key_Backtab, Qt::ShiftModifier, "\t"};
+const Key kShiftTab{Qt::Key_Backtab, Qt::ShiftModifier};
 const Key kEscape{Qt::Key_Escape, Qt::NoModifier, "\x1b"};
 
 const wchar_t kSingleLine[] = L"[^\r\n]";

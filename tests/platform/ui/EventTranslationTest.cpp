@@ -171,6 +171,8 @@ TEST_F(EventTranslationTest, EventsBecomeTheirMessages)
          {"KeyDown 46"}},
         {"return's character", [] { return key(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r"); },
          {"KeyDown 13", "Char 13"}},
+        {"Shift+Tab types a tab", [] { return key(QEvent::KeyPress, Qt::Key_Backtab, Qt::ShiftModifier); },
+         {"KeyDown 9", "Char 9"}},
         {"key up", [] { return key(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, "a"); }, {"KeyUp 65"}},
         {"a repeat's release keeps the key down",
          [] { return key(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, "a", true); }, {}},
