@@ -435,6 +435,20 @@ TEST_F(EditFocusGroupTest, TabWithNoOtherMemberIsNotHandled)
     EXPECT_EQ(edit->getText(), L"");
 }
 
+TEST_F(EditFocusGroupTest, JoiningAnotherGroupLeavesTheFirst)
+{
+    const auto first = edit->focusGroup;
+    auto other = std::make_shared<Control::EditFocusGroup::Group>();
+    third->joinGroup(other);
+    EXPECT_EQ(*first, (Control::EditFocusGroup::Group{edit.get(), second.get()}));
+    EXPECT_EQ(*other, (Control::EditFocusGroup::Group{third.get()}));
+    third.reset();
+    EXPECT_EQ(first->size(), 2u) << "the first group never held the gone member";
+    second->setFocus(true);
+    key(kTab);
+    EXPECT_TRUE(edit->focused);
+}
+
 TEST_F(EditFocusGroupTest, ADestroyedMemberEndsTheGroup)
 {
     const auto group = edit->focusGroup;

@@ -1,4 +1,4 @@
-#include "window/widget/EditControl.h"
+#include "window/widget/EditFocusGroup.h"
 
 #include <algorithm>
 
@@ -15,6 +15,10 @@ EditFocusGroup::~EditFocusGroup()
 
 void EditFocusGroup::joinGroup(std::shared_ptr<Group> group)
 {
+    if (focusGroup) {
+        // The group left behind must not keep a member that may soon be gone.
+        focusGroup->erase(std::remove(focusGroup->begin(), focusGroup->end(), this), focusGroup->end());
+    }
     focusGroup = std::move(group);
     if (focusGroup) {
         focusGroup->push_back(this);
