@@ -68,6 +68,11 @@ TEST_F(InputMethodClientTest, CursorRectangleFontAndPositions)
     window.setInputMethodEnabled(true);
     window.setInputMethodClient(&client);
     EXPECT_EQ(query(Qt::ImCursorRectangle).toRectF(), QRectF(30, 12, 1, 15));
+    // The way an input method asks: a query event to the focus object.
+    QInputMethodQueryEvent asked(Qt::ImCursorRectangle | Qt::ImEnabled);
+    QApplication::sendEvent(window.widget(), &asked);
+    EXPECT_EQ(asked.value(Qt::ImCursorRectangle).toRectF(), QRectF(30, 12, 1, 15));
+    EXPECT_TRUE(asked.value(Qt::ImEnabled).toBool());
 
     const QFont font = query(Qt::ImFont).value<QFont>();
     EXPECT_EQ(font.family(), QStringLiteral("DejaVu Sans"));
