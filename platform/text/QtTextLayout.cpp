@@ -366,7 +366,9 @@ std::vector<HitTestMetrics> QtTextLayout::hitTestTextRange(std::uint32_t positio
 
 void drawTextLayout(QPainter& painter, const QtTextLayout& layout, const QPointF& origin)
 {
-    layout.impl().layout->draw(&painter, origin);
+    // Lines outside the clip are left unshaped: a long text shows only a few of them.
+    const QRectF clip = painter.hasClipping() ? painter.clipBoundingRect() : QRectF();
+    layout.impl().layout->draw(&painter, origin, {}, clip);
 }
 
 }  // namespace Platform::Text

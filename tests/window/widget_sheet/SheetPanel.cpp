@@ -5,6 +5,7 @@
 #include "project/FrameZoom.h"
 #include "window/WindowService.h"
 #include "window/widget/CheckButtonControl.h"
+#include "window/widget/EditControl.h"
 #include "window/widget/LayoutControl.h"
 #include "window/widget/RectControl.h"
 #include "window/widget/ScrollBarControl.h"
@@ -99,12 +100,17 @@ SheetPanel::SheetPanel(const std::string& logPath)
     rect_->paintCallback = [](Control::RectControl& area) {
         area.fillRectangle(10.0f, 10.0f, 50.0f, 50.0f, area.brushes->text.createResource());
     };
+
+    edit_ = std::make_unique<Control::EditControl>(&list_, 120, 230, 200, 60);
+    edit_->contextMenuEnabled = true;
+    edit_->changeCallback = [this](Control::EditControl& edit) { note("edit", edit.length); };
     list_.updateRect();
 }
 
 SheetPanel::~SheetPanel()
 {
     // Children before their parents, all before the list.
+    edit_.reset();
     rect_.reset();
     clearField_.reset();
     iconButton_.reset();
@@ -158,6 +164,7 @@ std::vector<std::string> SheetPanel::clickPoints()
         // The track 130 pixels down the bar, below the thumb of 0..9.
         point("scroll-below-thumb", scroll_->fullRect, 8, 150),
         point("gauge-at-2", gauge_->fullRect, 2, 10),
+        point("edit", edit_->fullRect, 20, 20),
     };
 }
 

@@ -11,6 +11,7 @@
 
 namespace Control {
 class CheckButtonControl;
+class EditControl;
 class LayoutControl;
 class RectControl;
 class ScrollBarControl;
@@ -55,6 +56,7 @@ private:
     std::unique_ptr<Control::TextIconButtonControl> iconButton_;
     std::unique_ptr<Control::TextClearButtonControl> clearField_;
     std::unique_ptr<Control::RectControl> rect_;
+    std::unique_ptr<Control::EditControl> edit_;
 };
 
 }  // namespace WidgetSheet
