@@ -1,5 +1,6 @@
 #include "app/Hooks.h"
 
+#include "core/Exception.h"
 #include "core/CoreHooks.h"
 #include "core/CacheService.h"
 #include "core/EventService.h"
@@ -468,6 +469,13 @@ void fillWindowHooks(Window::WindowHooks& hooks)
 {
     hooks.showExceptionText = [](const std::string& text) { Dialog::showErrorBox(text, Dialog::kExceptionCaption); };
     hooks.showError = [](const std::wstring& text) { Dialog::showError(L"%s", text.c_str()); };
+    hooks.executeCalc = [](const std::wstring& text) {
+        auto* scripts = find<Plugin::ScriptService>();
+        if (scripts == nullptr) {
+            throw System::makeException("Plugin::ScriptService::executeCalc", "no default script plugin.");
+        }
+        return scripts->executeCalc(text);
+    };
 }
 
 void fillLayoutHooks(Window::LayoutHooks& hooks)

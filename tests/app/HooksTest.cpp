@@ -142,6 +142,7 @@ TEST_F(HooksTest, TheProgramFillsEveryHookOfEveryFolder)
     expectAllFilled<Window::WindowHooks>({
         {"showExceptionText", bool(w.showExceptionText)},
         {"showError", bool(w.showError)},
+        {"executeCalc", bool(w.executeCalc)},
     });
     const Script::ScriptHooks& s = *script;
     expectAllFilled<Script::ScriptHooks>({

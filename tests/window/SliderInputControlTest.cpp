@@ -1,0 +1,323 @@
+#include "window/widget/SliderInputControl.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "ServiceWidgetFixture.h"
+#include "core/ScopedHooks.h"
+#include "window/WindowHooks.h"
+
+#include <Qt>
+
+namespace {
+
+using ServiceWidgetTest::ServiceWidgetFixture;
+
+TEST(SliderValueText, StepsShowWithTheirDecimals)
+{
+    struct Case {
+        std::int32_t value, decimals;
+        const wchar_t* text;
+    };
+    const std::vector<Case> cases = {
+        {5, 2, L"0.05"},     {-1234, 2, L"-12.34"}, {7, 0, L"7"},   {-7, 0, L"-7"},
+        {0, 2, L"0.00"},     {100, 2, L"1.00"},     {-5, 3, L"-0.005"},
+        {std::numeric_limits<std::int32_t>::min(), 2, L"-21474836.48"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Control::formatSteps(c.value, c.decimals), c.text) << c.value;
+    }
+}
+
+TEST(SliderDragSteps, CoarseAndFineFollowTheOneTwoFiveSequence)
+{
+    struct Case {
+        std::int32_t perUnit;
+        float speed;
+        std::int32_t coarse, fine;
+    };
+    const std::vector<Case> cases = {
+        {1000, 1000.0f, 1000, 50},  {1000, 999.0f, 500, 50}, {1000, 400.0f, 250, 25}, {1000, 200.0f, 125, 10},
+        {1000, 100.0f, 50, 10},     {1000, 30.0f, 25, 2},    {1000, 20.0f, 10, 2},    {1000, 9.0f, 5, 1},
+        {1000, 4.0f, 2, 1},         {1000, 1.5f, 1, 1},      {1000, 0.05f, 1, 1},     {1, 0.05f, 1, 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Control::coarseStepFor(c.perUnit, c.speed), c.coarse) << c.speed;
+        EXPECT_EQ(Control::fineStepFor(c.perUnit, c.speed), c.fine) << c.speed;
+    }
+}
+
+TEST(SliderSteps, ComputedWideClampedToTheRangeAfterTheOffset)
+{
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    struct Case {
+        const char* name;
+        double v;
+        std::int32_t perUnit, offset, minimum, maximum, steps;
+    };
+    const std::vector<Case> cases = {
+        {"rounds halves away from zero", 12.345, 100, 0, 0, 10000, 1235},
+        {"negative halves", -0.5, 1, 0, -10, 10, -1},
+        {"offset added", 5.0, 1, 3, 0, 100, 8},
+        {"clamped to the maximum", 1e300, 100, 0, -100, 100, 100},
+        {"the offset past the 32-bit end does not wrap", 1e300, 1, 100, kMin, kMax, kMax},
+        {"nor below it", -1e300, 1, -100, kMin, kMax, kMin},
+        {"offset brings it back inside", 1e300, 1, -10, kMin, kMax, kMax - 10},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Control::stepsOf(c.v, c.perUnit, c.offset, c.minimum, c.maximum), c.steps) << c.name;
+    }
+}
+
+class SliderInputControlTest : public ServiceWidgetFixture {
+public:
+    void SetUp() override
+    {
+        ServiceWidgetFixture::SetUp();
+        Control::sliderSettings() = Control::SliderSettings();
+        slider = std::make_unique<Control::SliderInputControl>(&list(), 10, 10, 24);
+        slider->setRange(0.0, 0.0, 100.0, 0.01);
+        slider->changeCallback = [this](Control::SliderInputControl& s) { changes.push_back(s.value); };
+        slider->beginCallback = [this](Control::SliderInputControl&) { ++begins; };
+        slider->endCallback = [this](Control::SliderInputControl&) { ++ends; };
+        slider->editModeCallback = [this](Control::SliderInputControl&, bool on) { editModes.push_back(on); };
+        list().updateRect();
+    }
+    void TearDown() override
+    {
+        slider.reset();
+        ServiceWidgetFixture::TearDown();
+    }
+    // The surface's middle row, x pixels from its left.
+    int surfaceX(int x) const { return slider->surface->fullRect.x + x; }
+    int surfaceY() const { return slider->surface->fullRect.y + 12; }
+
+    System::ScopedHooks<Window::WindowHooks> hooks{Window::windowHooks()};
+    std::unique_ptr<Control::SliderInputControl> slider;
+    std::vector<std::int32_t> changes;
+    std::vector<bool> editModes;
+    int begins = 0;
+    int ends = 0;
+};
+
+TEST_F(SliderInputControlTest, RangeAndProgrammaticValue)
+{
+    EXPECT_EQ(slider->stepsPerUnit, 100);
+    EXPECT_EQ(slider->decimals, 2);
+    EXPECT_EQ(slider->maximum, 10000);
+    slider->setValue(12.346);
+    EXPECT_EQ(slider->value, 1235);
+    EXPECT_EQ(slider->valueText, L"12.35");
+    EXPECT_DOUBLE_EQ(slider->getValue(), 12.35);
+    slider->setValue(1000.0);
+    EXPECT_EQ(slider->value, 10000);
+    // The programmatic setter calls nobody.
+    EXPECT_TRUE(changes.empty());
+    EXPECT_EQ(begins, 0);
+
+    slider->zeroText = L"なし";
+    slider->setValue(0.0);
+    EXPECT_EQ(slider->valueText, L"");
+}
+
+TEST_F(SliderInputControlTest, TypedTextWithoutAScriptEngine)
+{
+    slider->expressionInput = true;
+    slider->setRange(5.0, -100.0, 100.0, 0.01);
+    struct Case {
+        const wchar_t* text;
+        double before;
+        std::int32_t after;
+    };
+    const std::vector<Case> cases = {
+        {L"1+2", 50.0, 100},     // the plain parse reads the 1
+        {L"-", 50.0, 5000},      // nothing to read: unchanged
+        {L"", 50.0, 500},        // the default again
+        {L"abc", 50.0, 5000},
+        {L"  -12.345x", 0.0, -1235},
+        {L"0/0", 50.0, 0},
+        {L"1e999", 50.0, 5000},  // out of range: unchanged
+        {L"1000", 0.0, 10000},
+    };
+    for (const Case& c : cases) {
+        slider->setValue(c.before);
+        slider->applyText(c.text, 0);
+        EXPECT_EQ(slider->value, c.after) << "text \"" << std::string(c.text, c.text + std::wcslen(c.text)) << "\"";
+    }
+    EXPECT_EQ(begins, 1);
+}
+
+TEST_F(SliderInputControlTest, ExpressionResultsAndTheirFailures)
+{
+    slider->expressionInput = true;
+    slider->setRange(0.0, -100.0, 100.0, 0.01);
+    std::vector<std::wstring> asked;
+    double answer = 0.0;
+    bool fail = false;
+    hooks->executeCalc = [&](const std::wstring& text) {
+        asked.push_back(text);
+        if (fail) {
+            throw std::runtime_error("no number");
+        }
+        return answer;
+    };
+    struct Case {
+        const wchar_t* text;
+        double answer;
+        bool fail;
+        std::int32_t after;
+    };
+    const std::vector<Case> cases = {
+        {L"1+2", 3.0, false, 300},
+        {L"2*3", 6.0, false, 600},
+        {L"0/0", std::nan(""), false, 0},                                  // not a number: read as plain 0
+        {L"1/0", std::numeric_limits<double>::infinity(), false, 100},     // plain 1
+        {L"7%(", 0.0, true, 700},                                          // the engine failed: plain 7
+        {L"1e300*1e300", 1e300, false, 10000},
+    };
+    for (const Case& c : cases) {
+        slider->setValue(0.5);
+        answer = c.answer;
+        fail = c.fail;
+        slider->applyText(c.text, 0);
+        EXPECT_EQ(slider->value, c.after);
+        ASSERT_FALSE(asked.empty());
+        EXPECT_EQ(asked.back(), c.text);
+    }
+    // Without an operator the engine is not asked; with expressions off never.
+    asked.clear();
+    slider->applyText(L"42", 0);
+    slider->expressionInput = false;
+    slider->applyText(L"1+2", 0);
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(slider->value, 100);
+}
+
+TEST_F(SliderInputControlTest, DragAcrossTheScreenSpansTheRange)
+{
+    System::Singleton<Setting::SettingService>::getInstance()->system.screenWidth = 1000;
+    slider->updateDragScale();
+    // 10000 steps over 1000 pixels.
+    EXPECT_FLOAT_EQ(slider->dragSpeed, 10.0f);
+    EXPECT_EQ(slider->coarseStep, 10);
+    EXPECT_EQ(slider->fineStep, 1);
+
+    press(surfaceX(100), surfaceY());
+    move(surfaceX(100) + 3, surfaceY());
+    EXPECT_EQ(slider->value, 30);
+    move(surfaceX(100) + 1000, surfaceY());
+    EXPECT_EQ(slider->value, 10000);
+    move(surfaceX(100) - 50, surfaceY());
+    EXPECT_EQ(slider->value, 0);
+    release(surfaceX(100) - 50, surfaceY());
+    EXPECT_EQ(changes, (std::vector<std::int32_t>{30, 10000, 0}));
+    EXPECT_EQ(begins, 1);
+    EXPECT_EQ(ends, 1);
+    // A drag opens no text box.
+    EXPECT_TRUE(editModes.empty());
+
+    // Mode 0: one unit per pixel, so the coarse step is one unit.
+    Control::sliderSettings().moveMode = 0;
+    slider->updateDragScale();
+    EXPECT_FLOAT_EQ(slider->dragSpeed, 100.0f);
+    EXPECT_EQ(slider->coarseStep, 100);
+    // Other modes: over the slider's own width; the ratio scales.
+    Control::sliderSettings().moveMode = 2;
+    Control::sliderSettings().moveRatio = 50;
+    slider->updateDragScale();
+    EXPECT_FLOAT_EQ(slider->dragSpeed,
+                    static_cast<float>(10000.0 / slider->clippedRect.width * 0.5));
+}
+
+TEST_F(SliderInputControlTest, ShiftDragsByTheFineStepAndAltJumps)
+{
+    System::Singleton<Setting::SettingService>::getInstance()->system.screenWidth = 100;
+    slider->updateDragScale();
+    EXPECT_EQ(slider->coarseStep, 100);
+    EXPECT_EQ(slider->fineStep, 10);
+    slider->setValue(50.0);
+
+    modifiers = Qt::ShiftModifier;
+    press(surfaceX(50), surfaceY());
+    // Past the double-click time, so a restarted drag needs no threshold.
+    tick += 1000;
+    move(surfaceX(50) + 7, surfaceY());
+    EXPECT_EQ(slider->value, 5070);
+    // Shift let go: the coarse drag goes on from where the pointer is.
+    modifiers = 0;
+    move(surfaceX(50) + 8, surfaceY());
+    EXPECT_EQ(slider->value, 5070);
+    move(surfaceX(50) + 9, surfaceY());
+    EXPECT_EQ(slider->value, 5170);
+    release(surfaceX(50) + 9, surfaceY());
+
+    // Alt at the press: the value under the pointer at once, then it follows.
+    modifiers = Qt::AltModifier;
+    const int width = slider->surface->fullRect.width;
+    press(surfaceX(width / 4), surfaceY());
+    EXPECT_EQ(slider->value, static_cast<std::int32_t>(std::llround(width / 4 * 10000.0 / width)));
+    move(surfaceX(width), surfaceY());
+    EXPECT_EQ(slider->value, 10000);
+    release(surfaceX(width), surfaceY());
+    modifiers = 0;
+    // An Alt press is no click: the text box stays shut.
+    EXPECT_TRUE(editModes.empty());
+}
+
+TEST_F(SliderInputControlTest, WheelNeedsCtrlAndAClickOpensTheTextBox)
+{
+    slider->setValue(10.0);
+    wheel(surfaceX(20), surfaceY(), 120);
+    EXPECT_EQ(slider->value, 1000);
+    modifiers = Qt::ControlModifier;
+    wheel(surfaceX(20), surfaceY(), 120);
+    EXPECT_EQ(slider->value, 900);
+    tick += 1000;
+    wheel(surfaceX(20), surfaceY(), -120);
+    EXPECT_EQ(slider->value, 1000);
+    modifiers = Qt::ControlModifier | Qt::ShiftModifier;
+    tick += 1000;
+    wheel(surfaceX(20), surfaceY(), -120);
+    EXPECT_EQ(slider->value, 1001);
+    modifiers = 0;
+    EXPECT_EQ(begins, 3);
+    EXPECT_EQ(ends, 3);
+
+    click(surfaceX(20), surfaceY());
+    EXPECT_EQ(editModes, std::vector<bool>{true});
+    EXPECT_TRUE(slider->editOpen);
+    EXPECT_FALSE(slider->surface->visible);
+}
+
+TEST_F(SliderInputControlTest, StepButtonsShowWhenThereIsRoom)
+{
+    const int half = 12;
+    EXPECT_TRUE(slider->decrementButton->visible);
+    EXPECT_EQ(slider->surface->fullRect.x, slider->fullRect.x + half);
+    EXPECT_EQ(slider->surface->fullRect.width, slider->fullRect.width - 2 * half);
+    slider->setValue(10.0);
+    // The button step: 0.001 of a unit, at least one step.
+    click(slider->incrementButton->fullRect.x + 3, surfaceY());
+    EXPECT_EQ(slider->value, 1001);
+    click(slider->decrementButton->fullRect.x + 3, surfaceY());
+    click(slider->decrementButton->fullRect.x + 3, surfaceY());
+    EXPECT_EQ(slider->value, 999);
+
+    Control::SliderInputControl narrow(&list(), 10, 50, 24);
+    narrow.layoutWidth = narrow.editWidth + 2 * half - 1;
+    list().updateRect();
+    ASSERT_EQ(narrow.fullRect.width, narrow.editWidth + 2 * half - 1);
+    EXPECT_FALSE(narrow.decrementButton->visible);
+    EXPECT_EQ(narrow.surface->fullRect.width, narrow.fullRect.width);
+    narrow.alwaysShowStepButtons = true;
+    list().updateRect();
+    EXPECT_TRUE(narrow.decrementButton->visible);
+}
+
+}  // namespace
