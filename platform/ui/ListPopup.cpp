@@ -86,6 +86,12 @@ protected:
         bar->setValue(delta < 0 ? bar->value() + 2 : std::max(0, bar->value() - 2));
         event->accept();
     }
+    // Not the view's own: that makes the first row current when none is.
+    void focusInEvent(QFocusEvent* event) override
+    {
+        QWidget::focusInEvent(event);
+        viewport()->update();
+    }
     void hideEvent(QHideEvent* event) override
     {
         QListWidget::hideEvent(event);
@@ -157,7 +163,7 @@ int ListPopup::currentRow() const
 void ListPopup::setCurrentRow(int row)
 {
     if (row < 0 || row >= list_->count()) {
-        list_->setCurrentRow(-1);
+        list_->setCurrentItem(nullptr);
         list_->clearSelection();
         return;
     }
@@ -189,14 +195,13 @@ std::wstring ListPopup::text(int row) const
 
 void ListPopup::setGeometry(const ScreenRect& rect)
 {
-    // The outer rectangle, frame included.
-    list_->move(rect.x, rect.y);
-    list_->resize(rect.width, rect.height);
+    // A popup has no decoration: its geometry is its outer rectangle.
+    list_->setGeometry(rect.x, rect.y, rect.width, rect.height);
 }
 
 ScreenRect ListPopup::rect() const
 {
-    const QRect g = list_->frameGeometry();
+    const QRect g = list_->geometry();
     return {g.x(), g.y(), g.width(), g.height()};
 }
 
@@ -211,6 +216,11 @@ void ListPopup::show()
 void ListPopup::hide()
 {
     list_->hide();
+}
+
+QListWidget* ListPopup::listWidget() const
+{
+    return list_;
 }
 
 bool ListPopup::isVisible() const

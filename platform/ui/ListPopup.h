@@ -7,6 +7,8 @@
 #include "platform/os/ErrorCode.h"
 #include "platform/ui/Screen.h"
 
+class QListWidget;
+
 namespace Platform::Ui {
 
 class ListPopupWidget;
@@ -44,6 +46,8 @@ public:
     void show();
     void hide();
     bool isVisible() const;
+    // The toolkit's list, for tests that send it input.
+    QListWidget* listWidget() const;
 
     // Escape and the arrow keys come here first (virtual-key codes); the list then handles
     // the key itself.
