@@ -2,12 +2,17 @@
 
 #include "media/RenderTargetWindow.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/ListPopup.h"
 #include "project/FrameZoom.h"
+
+#include <iostream>
+#include "window/ListBox.h"
 #include "window/WindowService.h"
 #include "window/widget/CheckButtonControl.h"
 #include "window/widget/LayoutControl.h"
 #include "window/widget/RectControl.h"
 #include "window/widget/ScrollBarControl.h"
+#include "window/widget/SliderInputControl.h"
 #include "window/widget/TextButtonControl.h"
 #include "window/widget/TextButtonWheelControl.h"
 #include "window/widget/TextClearButtonControl.h"
@@ -99,12 +104,42 @@ SheetPanel::SheetPanel(const std::string& logPath)
     rect_->paintCallback = [](Control::RectControl& area) {
         area.fillRectangle(10.0f, 10.0f, 50.0f, 50.0f, area.brushes->text.createResource());
     };
+    slider_ = std::make_unique<Control::SliderInputControl>(&list_, 340, 140, 24);
+    slider_->layoutWidth = 200;
+    slider_->expressionInput = true;
+    slider_->setRange(0.0, -1000.0, 1000.0, 1.0);
+    slider_->changeCallback = [this](Control::SliderInputControl& s) { note("slider", s.value); };
+
+    // A drop-down of four choices; each one chosen is noted, and its points are printed
+    // once the list shows.
+    choice_ = std::make_unique<Control::TextButtonControl>(&list_, 340, 100, 120, 24, 1);
+    choice_->text = L"選択";
+    choice_->clickCallback = [this](Control::ButtonControl& button) {
+        Window::ListBox::initialize();
+        for (int i = 0; i < 4; ++i) {
+            Window::ListBox::addItem(L"項目 " + std::to_wstring(i), [this, i] { note("choice", i); }, i == 0);
+        }
+        Window::ListBox::show(window, button.fullRect.x, button.fullRect.y, button.fullRect.width,
+                              button.fullRect.height, this);
+        const Platform::Ui::ListPopup* popup = Window::ListBox::getWindow();
+        if (popup != nullptr && popup->isVisible()) {
+            const Platform::Ui::ScreenRect r = popup->rect();
+            const int row = popup->itemHeight();
+            for (int i = 0; i < 4; ++i) {
+                std::cout << "choice-" << i << ' ' << r.x + 20 << ' ' << r.y + 2 + i * row + row / 2 << '\n';
+            }
+            std::cout.flush();
+        }
+    };
     list_.updateRect();
 }
 
 SheetPanel::~SheetPanel()
 {
+    Window::ListBox::hide();
     // Children before their parents, all before the list.
+    choice_.reset();
+    slider_.reset();
     rect_.reset();
     clearField_.reset();
     iconButton_.reset();
@@ -158,6 +193,8 @@ std::vector<std::string> SheetPanel::clickPoints()
         // The track 130 pixels down the bar, below the thumb of 0..9.
         point("scroll-below-thumb", scroll_->fullRect, 8, 150),
         point("gauge-at-2", gauge_->fullRect, 2, 10),
+        point("choice", choice_->fullRect, 60, 12),
+        point("slider", slider_->fullRect, 100, 12),
     };
 }
 

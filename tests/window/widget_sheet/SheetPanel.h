@@ -14,6 +14,7 @@ class CheckButtonControl;
 class LayoutControl;
 class RectControl;
 class ScrollBarControl;
+class SliderInputControl;
 class TextButtonControl;
 class TextButtonWheelControl;
 class TextClearButtonControl;
@@ -55,6 +56,8 @@ private:
     std::unique_ptr<Control::TextIconButtonControl> iconButton_;
     std::unique_ptr<Control::TextClearButtonControl> clearField_;
     std::unique_ptr<Control::RectControl> rect_;
+    std::unique_ptr<Control::SliderInputControl> slider_;
+    std::unique_ptr<Control::TextButtonControl> choice_;
 };
 
 }  // namespace WidgetSheet
