@@ -93,6 +93,20 @@ void translateKey(const QKeyEvent& event, TranslationState& state, std::vector<M
     const bool press = event.type() == QEvent::KeyPress;
     const int key = virtualKeyOf(event.key(), (event.modifiers() & Qt::KeypadModifier) != 0);
     if (key == 0) {
+        // A key the virtual-key table lacks (an accented letter of the layout, or one a
+        // typing tool mapped for the moment) still types its characters.
+        if (event.type() == QEvent::KeyPress && (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier)) == 0) {
+            for (const char32_t c : event.text().toUcs4()) {
+                if (c < 0x20 || c == 0x7F) {
+                    continue;
+                }
+                Message character;
+                character.type = MessageType::Char;
+                character.character = c;
+                character.timestamp = event.timestamp();
+                out.push_back(character);
+            }
+        }
         return;
     }
     // A modifier's own event may or may not count itself; the key says it.

@@ -4,7 +4,11 @@
 #include <QCloseEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
+#include <QFont>
 #include <QInputMethod>
+#include <QInputMethodEvent>
+#include <QRectF>
+#include <QVariant>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
@@ -13,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
 #include "platform/ui/Cursors.h"
 #include "platform/ui/DropTarget.h"
@@ -80,10 +85,77 @@ public:
     }
 
     std::function<void()> onClose;
+    InputMethodClient* inputClient = nullptr;
+
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override
+    {
+        if (inputClient == nullptr || !testAttribute(Qt::WA_InputMethodEnabled)) {
+            return QWidget::inputMethodQuery(query);
+        }
+        const InputMethodClient::Answer answer = inputClient->inputMethodQuery();
+        const double ratio = owner_.devicePixelRatio() > 0.0 ? owner_.devicePixelRatio() : 1.0;
+        switch (query) {
+        case Qt::ImEnabled:
+            return answer.enabled;
+        case Qt::ImCursorRectangle: {
+            // Client pixels lie below the menu bar and are device pixels.
+            const double top = owner_.clientTop();
+            return QRectF(answer.cursorX / ratio, (answer.cursorY + top) / ratio, 1.0 / ratio,
+                          answer.cursorHeight / ratio);
+        }
+        case Qt::ImFont: {
+            QFont font(QString::fromStdWString(answer.fontFamily));
+            font.setPixelSize(std::max(1, static_cast<int>(std::ceil(answer.fontSize))));
+            return font;
+        }
+        case Qt::ImSurroundingText:
+            return QString::fromStdWString(answer.surroundingText);
+        case Qt::ImCursorPosition:
+            return utf16Offset(answer.surroundingText, answer.cursorPosition);
+        case Qt::ImAnchorPosition:
+            return utf16Offset(answer.surroundingText, answer.anchorPosition);
+        case Qt::ImHints:
+            return static_cast<int>(Qt::ImhMultiLine);
+        default:
+            return QWidget::inputMethodQuery(query);
+        }
+    }
 
 protected:
+    // Qt counts UTF-16 units; the program counts characters.
+    static int utf16Offset(const std::wstring& text, int position)
+    {
+        const int end = std::clamp(position, 0, static_cast<int>(text.size()));
+        int units = 0;
+        for (int i = 0; i < end; ++i) {
+            units += text[static_cast<std::size_t>(i)] > 0xFFFF ? 2 : 1;
+        }
+        return units;
+    }
+
+    // The composition goes to the client for drawing; its commit string goes on as a message.
+    void showPreedit(const QInputMethodEvent& method)
+    {
+        if (inputClient == nullptr) {
+            return;
+        }
+        const QString preedit = method.preeditString();
+        int cursor = static_cast<int>(preedit.size());
+        for (const QInputMethodEvent::Attribute& attribute : method.attributes()) {
+            if (attribute.type == QInputMethodEvent::Cursor) {
+                cursor = attribute.start;
+            }
+        }
+        // The preedit's cursor counts UTF-16 units; the client counts characters.
+        const int characters = static_cast<int>(preedit.left(cursor).toUcs4().size());
+        inputClient->inputMethodPreedit(preedit.toStdWString(), characters);
+    }
+
     bool event(QEvent* event) override
     {
+        if (event->type() == QEvent::InputMethod) {
+            showPreedit(static_cast<const QInputMethodEvent&>(*event));
+        }
         switch (event->type()) {
         case QEvent::MouseMove:
         case QEvent::MouseButtonPress:
@@ -294,6 +366,11 @@ int menuBarHeight(const QMenuBar* bar)
 }
 
 }  // namespace
+
+int Window::clientTop() const
+{
+    return static_cast<int>(menuBarHeight(impl_->menuBar) * devicePixelRatio());
+}
 
 int Window::clientWidth() const
 {
@@ -562,6 +639,37 @@ void Window::setInputMethodEnabled(bool enabled)
 bool Window::isInputMethodEnabled() const
 {
     return impl_->widget->testAttribute(Qt::WA_InputMethodEnabled);
+}
+
+void Window::setInputMethodClient(InputMethodClient* client)
+{
+    InputMethodClient* previous = impl_->widget->inputClient;
+    if (previous == client) {
+        return;
+    }
+    impl_->widget->inputClient = client;
+    impl_->translation.composing = false;
+    if (previous != nullptr) {
+        previous->inputMethodPreedit(std::wstring(), 0);
+    }
+    if (QGuiApplication::instance() != nullptr && impl_->widget->hasFocus()) {
+        // A composition under way belongs to the old client; the new one starts afresh.
+        QGuiApplication::inputMethod()->reset();
+    }
+    updateInputMethod();
+}
+
+InputMethodClient* Window::inputMethodClient() const
+{
+    return impl_->widget->inputClient;
+}
+
+void Window::updateInputMethod()
+{
+    if (QGuiApplication::instance() != nullptr && impl_->widget->hasFocus() &&
+        impl_->widget->testAttribute(Qt::WA_InputMethodEnabled)) {
+        QGuiApplication::inputMethod()->update(Qt::ImQueryAll);
+    }
 }
 
 void Window::trackMouseHover(bool armed)

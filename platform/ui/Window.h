@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/InputMethodClient.h"
 #include "platform/ui/WindowMessage.h"
 
 class QEvent;
@@ -101,6 +102,12 @@ public:
     // The input method reaches the window only while a target wants text.
     void setInputMethodEnabled(bool enabled);
     bool isInputMethodEnabled() const;
+    // The target the input method's queries and compositions reach; null: none. Leaving the
+    // client drops the composition it was shown.
+    void setInputMethodClient(InputMethodClient* client);
+    InputMethodClient* inputMethodClient() const;
+    // Tells the input method that the client's caret, font or text moved.
+    void updateInputMethod();
     // Arms the hover message: it comes once the pointer rested 400 ms; moves restart the wait.
     void trackMouseHover(bool armed);
     bool isHoverTracked() const;
@@ -124,6 +131,8 @@ private:
     void hoverElapsed();
     void sendPlacement(bool moved, bool sized);
     void forgetPixelRatio();
+    // Device pixels of the menu bar above the drawing area.
+    int clientTop() const;
 
     struct Impl;
     std::unique_ptr<Impl> impl_;

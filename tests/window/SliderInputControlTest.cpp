@@ -12,7 +12,9 @@
 #include "core/ScopedHooks.h"
 #include "window/WindowHooks.h"
 
-#include <Qt>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
 
 namespace {
 
@@ -86,7 +88,6 @@ public:
         slider->changeCallback = [this](Control::SliderInputControl& s) { changes.push_back(s.value); };
         slider->beginCallback = [this](Control::SliderInputControl&) { ++begins; };
         slider->endCallback = [this](Control::SliderInputControl&) { ++ends; };
-        slider->editModeCallback = [this](Control::SliderInputControl&, bool on) { editModes.push_back(on); };
         list().updateRect();
     }
     void TearDown() override
@@ -101,7 +102,15 @@ public:
     System::ScopedHooks<Window::WindowHooks> hooks{Window::windowHooks()};
     std::unique_ptr<Control::SliderInputControl> slider;
     std::vector<std::int32_t> changes;
-    std::vector<bool> editModes;
+    // Types into the main window as the desktop does: a press and a release with the text.
+    void type(int qtKey, const char* text)
+    {
+        QWidget* widget = service().getMainWindow()->widget();
+        QKeyEvent down(QEvent::KeyPress, qtKey, Qt::NoModifier, QString::fromUtf8(text));
+        QApplication::sendEvent(widget, &down);
+        QKeyEvent up(QEvent::KeyRelease, qtKey, Qt::NoModifier, QString::fromUtf8(text));
+        QApplication::sendEvent(widget, &up);
+    }
     int begins = 0;
     int ends = 0;
 };
@@ -220,7 +229,7 @@ TEST_F(SliderInputControlTest, DragAcrossTheScreenSpansTheRange)
     EXPECT_EQ(begins, 1);
     EXPECT_EQ(ends, 1);
     // A drag opens no text box.
-    EXPECT_TRUE(editModes.empty());
+    EXPECT_FALSE(slider->edit->visible);
 
     // Mode 0: one unit per pixel, so the coarse step is one unit.
     Control::sliderSettings().moveMode = 0;
@@ -267,7 +276,7 @@ TEST_F(SliderInputControlTest, ShiftDragsByTheFineStepAndAltJumps)
     release(surfaceX(width), surfaceY());
     modifiers = 0;
     // An Alt press is no click: the text box stays shut.
-    EXPECT_TRUE(editModes.empty());
+    EXPECT_FALSE(slider->edit->visible);
 }
 
 TEST_F(SliderInputControlTest, WheelNeedsCtrlAndAClickOpensTheTextBox)
@@ -289,10 +298,79 @@ TEST_F(SliderInputControlTest, WheelNeedsCtrlAndAClickOpensTheTextBox)
     EXPECT_EQ(begins, 3);
     EXPECT_EQ(ends, 3);
 
+    tick += 1000;
     click(surfaceX(20), surfaceY());
-    EXPECT_EQ(editModes, std::vector<bool>{true});
-    EXPECT_TRUE(slider->editOpen);
+    EXPECT_TRUE(slider->edit->visible);
     EXPECT_FALSE(slider->surface->visible);
+    EXPECT_EQ(&*slider->edit, cursor().getFocus());
+    EXPECT_EQ(slider->edit->getText(), L"10.01");
+    EXPECT_EQ(slider->edit->selectBegin, 0);
+    EXPECT_EQ(slider->edit->selectEnd, 5);
+    EXPECT_EQ(slider->edit->caret, 5);
+    // Numbers are typed without the input method.
+    EXPECT_FALSE(service().getMainWindow()->isInputMethodEnabled());
+}
+
+TEST_F(SliderInputControlTest, TypedTextAppliesLiveAndEnterOrEscapeKeepsIt)
+{
+    slider->expressionInput = true;
+    slider->edit->filter = L"[0-9+-.*/%^()]";
+    hooks->executeCalc = [](const std::wstring& text) {
+        if (text == L"2*3") {
+            return 6.0;
+        }
+        throw std::runtime_error("not an expression");
+    };
+    struct Case {
+        int closeKey;
+        const char* closeText;
+    };
+    for (const Case& c : std::vector<Case>{{Qt::Key_Return, "\r"}, {Qt::Key_Escape, "\x1b"}}) {
+        slider->setValue(50.0);
+        changes.clear();
+        begins = ends = 0;
+        tick += 1000;
+        click(surfaceX(20), surfaceY());
+        ASSERT_TRUE(slider->edit->visible);
+        type(Qt::Key_2, "2");
+        type(Qt::Key_Asterisk, "*");
+        type(Qt::Key_3, "3");
+        EXPECT_EQ(slider->edit->getText(), L"2*3");
+        // Live: 2, then "2*" read as 2, then 6.
+        EXPECT_EQ(changes, (std::vector<std::int32_t>{200, 600}));
+        type(c.closeKey, c.closeText);
+        EXPECT_FALSE(slider->edit->visible);
+        EXPECT_TRUE(slider->surface->visible);
+        EXPECT_EQ(cursor().getFocus(), nullptr);
+        EXPECT_EQ(slider->value, 600);
+        EXPECT_EQ(slider->valueText, L"6.00");
+        // The press and the typing are two gestures.
+        EXPECT_EQ(begins, 2);
+        EXPECT_EQ(ends, 2);
+    }
+}
+
+TEST_F(SliderInputControlTest, TabMovesBetweenGroupedSliders)
+{
+    Control::SliderInputControl second(&list(), 10, 50, 24);
+    second.setRange(0.0, 0.0, 10.0, 1.0);
+    list().updateRect();
+    auto group = std::make_shared<Control::EditFocusGroup::Group>();
+    slider->edit->joinGroup(group);
+    second.edit->joinGroup(group);
+    click(surfaceX(20), surfaceY());
+    ASSERT_TRUE(slider->edit->visible);
+    type(Qt::Key_Tab, "\t");
+    EXPECT_FALSE(slider->edit->visible);
+    EXPECT_TRUE(second.edit->visible);
+    EXPECT_EQ(cursor().getFocus(), &*second.edit);
+    EXPECT_EQ(second.edit->getText(), L"0");
+    second.visible = 0;
+    type(Qt::Key_Tab, "\t");
+    EXPECT_TRUE(slider->edit->visible);
+    // The only other member is hidden: Tab stays.
+    type(Qt::Key_Tab, "\t");
+    EXPECT_TRUE(slider->edit->visible);
 }
 
 TEST_F(SliderInputControlTest, StepButtonsShowWhenThereIsRoom)

@@ -13,6 +13,7 @@
 #include "media/RenderTargetWindow.h"
 #include "media/resource/TextLayout.h"
 #include "platform/ui/VirtualKey.h"
+#include "platform/ui/Window.h"
 #include "window/MouseCursor.h"
 #include "window/WindowHooks.h"
 
@@ -381,6 +382,7 @@ SliderInputControl::SliderInputControl(Window::WindowControl* parent, std::int32
 // The parts go before their list.
 SliderInputControl::~SliderInputControl()
 {
+    edit.reset();
     surface.reset();
     incrementButton.reset();
     decrementButton.reset();
@@ -391,6 +393,7 @@ void SliderInputControl::initialize()
     decrementButton = std::make_unique<RepeatClickButtonControl>(&parts, 0, 0, 0, 0, &kMinusIcon);
     incrementButton = std::make_unique<RepeatClickButtonControl>(&parts, 0, 0, 0, 0, &kPlusIcon);
     surface = std::make_unique<SliderButton>(*this);
+    edit = std::make_unique<SliderEdit>(*this);
     for (RepeatClickButtonControl* button : {decrementButton.get(), incrementButton.get()}) {
         const std::int32_t sign = button == incrementButton.get() ? 1 : -1;
         button->pressCallback = [this](RepeatClickButtonControl&) { beginGesture(); };
@@ -442,9 +445,7 @@ void SliderInputControl::changeValue(std::int64_t steps)
     }
     value = next;
     updateText();
-    if (textCallback) {
-        textCallback(*this);
-    }
+    copyToEdit();
     procPaint();
     if (changeCallback) {
         changeCallback(*this);
@@ -520,9 +521,7 @@ void SliderInputControl::setValue(double v)
     }
     value = steps;
     updateText();
-    if (textCallback) {
-        textCallback(*this);
-    }
+    copyToEdit();
 }
 
 void SliderInputControl::updateText()
@@ -579,15 +578,100 @@ std::int32_t SliderInputControl::thumbPosition() const
     return static_cast<std::int32_t>(nearest(std::clamp(fraction, 0.0, 1.0) * width));
 }
 
+void SliderInputControl::copyToEdit()
+{
+    if (edit) {
+        edit->setText(valueText);
+    }
+}
+
 void SliderInputControl::setEditMode(bool on)
 {
     endGesture();
-    editOpen = on;
     surface->visible = on ? 0 : 1;
-    if (editModeCallback) {
-        editModeCallback(*this, on);
+    edit->visible = on ? 1 : 0;
+    if (on) {
+        edit->setText(valueText);
+        edit->setSelection(0, static_cast<std::int32_t>(edit->getText().size()));
+        edit->setFocus(true);
+        // Numbers are typed without the input method.
+        if (edit->window != nullptr) {
+            edit->window->setInputMethodEnabled(false);
+        }
+    } else {
+        if (edit->focused && mouseCursor != nullptr) {
+            mouseCursor->killFocus(nullptr);
+        }
+        if (mouseCursor != nullptr) {
+            mouseCursor->setCursor(Window::CursorShape::Arrow);
+        }
     }
+    edit->procPaint();
     surface->procPaint();
+}
+
+SliderInputControl::SliderEdit::SliderEdit(SliderInputControl& owner)
+    : EditControl(&owner.parts, 0, 0, 0, 0), owner(owner)
+{
+    visible = 0;
+    centerHorizontally = true;
+    centerVertically = true;
+    acceptWheel = 1;
+    static const wchar_t kNumberFilter[] = L"[0-9+-.]";
+    filter = kNumberFilter;
+    changeCallback = [this](EditControl& box) { this->owner.applyText(box.getText(), 0); };
+    keyHook = [this](std::int32_t key) {
+        if (key != 13 && key != 27) {
+            return false;
+        }
+        if (mouseCursor != nullptr) {
+            mouseCursor->killFocus(nullptr);
+        } else {
+            onKillFocus(nullptr);
+        }
+        return true;
+    };
+}
+
+void SliderInputControl::SliderEdit::onMouseWheel(std::int32_t, std::int32_t, std::int32_t delta)
+{
+    owner.applyText(getText(), owner.wheelAmount(delta));
+    setText(owner.valueText);
+}
+
+void SliderInputControl::SliderEdit::onKillFocus(Window::WindowMouse* cause)
+{
+    EditControl::onKillFocus(cause);
+    if (visible) {
+        owner.setEditMode(false);
+    }
+}
+
+bool SliderInputControl::SliderEdit::procFocusIme(Window::InputMethodState& state)
+{
+    if (state.associated && state.window != nullptr) {
+        state.window->setInputMethodEnabled(false);
+    }
+    state = Window::InputMethodState{};
+    return true;
+}
+
+void SliderInputControl::SliderEdit::setFocus(bool on)
+{
+    if (on) {
+        if (!visible) {
+            owner.setEditMode(true);
+        } else {
+            EditControl::setFocus(true);
+        }
+    } else {
+        onKillFocus(nullptr);
+    }
+}
+
+bool SliderInputControl::SliderEdit::canTakeFocus()
+{
+    return owner.visible && owner.enabled;
 }
 
 void SliderInputControl::procMove()
@@ -607,6 +691,8 @@ void SliderInputControl::procMove()
         incrementButton->layoutHeight = 0;
         surface->layoutX = half;
         surface->layoutWidth = -half;
+        edit->layoutX = half;
+        edit->layoutWidth = -half;
     } else {
         for (RepeatClickButtonControl* button : {decrementButton.get(), incrementButton.get()}) {
             button->layoutX = button->layoutY = -1;
@@ -614,9 +700,13 @@ void SliderInputControl::procMove()
         }
         surface->layoutX = 0;
         surface->layoutWidth = 0;
+        edit->layoutX = 0;
+        edit->layoutWidth = 0;
     }
     surface->layoutY = 0;
     surface->layoutHeight = 0;
+    edit->layoutY = 0;
+    edit->layoutHeight = 0;
     parts.updateRect();
     updateDragScale();
 }

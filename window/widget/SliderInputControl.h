@@ -7,6 +7,7 @@
 
 #include "media/resource/ResourceService.h"
 #include "window/widget/ButtonControl.h"
+#include "window/widget/EditControl.h"
 #include "window/widget/RepeatClickButtonControl.h"
 
 namespace Control {
@@ -57,6 +58,20 @@ public:
         bool moved = false;
     };
 
+    // The typed entry: opened by a click or Tab, closed by Enter, Escape or any focus loss.
+    class SliderEdit : public EditControl {
+    public:
+        explicit SliderEdit(SliderInputControl& owner);
+        void onMouseWheel(std::int32_t x, std::int32_t y, std::int32_t delta) override;
+        void onKillFocus(Window::WindowMouse* cause) override;
+        // Numbers are typed without the input method.
+        bool procFocusIme(Window::InputMethodState& state) override;
+        void setFocus(bool on) override;
+        bool canTakeFocus() override;
+
+        SliderInputControl& owner;
+    };
+
     SliderInputControl(Window::WindowControlList* list, std::int32_t x, std::int32_t y, std::int32_t height);
     SliderInputControl(Window::WindowControl* parent, std::int32_t x, std::int32_t y, std::int32_t height);
     ~SliderInputControl() override;
@@ -78,7 +93,7 @@ public:
     void changeValue(std::int64_t steps);
     void beginGesture();
     void endGesture();
-    // Opens or closes the typed entry; the text box's owner supplies it.
+    // Opens the typed entry with the whole value text selected, or closes it.
     void setEditMode(bool on);
     // The thumb's x in the surface.
     std::int32_t thumbPosition() const;
@@ -114,20 +129,18 @@ public:
     std::function<void(SliderInputControl&)> changeCallback;
     std::function<void(SliderInputControl&)> beginCallback;
     std::function<void(SliderInputControl&)> endCallback;
-    // The typed entry: open it with the value text selected, close it. Empty: no entry.
-    std::function<void(SliderInputControl&, bool)> editModeCallback;
-    // The value text changed outside the typed entry: the entry shows it.
-    std::function<void(SliderInputControl&)> textCallback;
-    bool editOpen = false;
 
     Window::WindowControlList parts;
     std::unique_ptr<RepeatClickButtonControl> decrementButton;
     std::unique_ptr<RepeatClickButtonControl> incrementButton;
     std::unique_ptr<SliderButton> surface;
+    std::unique_ptr<SliderEdit> edit;
 
 private:
     void initialize();
     void stepBy(std::int32_t amount);
+    // The value text into the entry.
+    void copyToEdit();
 };
 
 // The value text of a count of steps with that many decimals: 5 → "0.05", -1234 → "-12.34".

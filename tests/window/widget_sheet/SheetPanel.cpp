@@ -1,14 +1,15 @@
 #include "SheetPanel.h"
 
-#include "media/RenderTargetWindow.h"
-#include "platform/ui/Window.h"
-#include "platform/ui/ListPopup.h"
-#include "project/FrameZoom.h"
-
 #include <iostream>
+
+#include "media/RenderTargetWindow.h"
+#include "platform/ui/ListPopup.h"
+#include "platform/ui/Window.h"
+#include "project/FrameZoom.h"
 #include "window/ListBox.h"
 #include "window/WindowService.h"
 #include "window/widget/CheckButtonControl.h"
+#include "window/widget/EditControl.h"
 #include "window/widget/LayoutControl.h"
 #include "window/widget/RectControl.h"
 #include "window/widget/ScrollBarControl.h"
@@ -131,6 +132,10 @@ SheetPanel::SheetPanel(const std::string& logPath)
             std::cout.flush();
         }
     };
+
+    edit_ = std::make_unique<Control::EditControl>(&list_, 120, 230, 200, 60);
+    edit_->contextMenuEnabled = true;
+    edit_->changeCallback = [this](Control::EditControl& edit) { note("edit", edit.length); };
     list_.updateRect();
 }
 
@@ -138,6 +143,7 @@ SheetPanel::~SheetPanel()
 {
     Window::ListBox::hide();
     // Children before their parents, all before the list.
+    edit_.reset();
     choice_.reset();
     slider_.reset();
     rect_.reset();
@@ -195,6 +201,7 @@ std::vector<std::string> SheetPanel::clickPoints()
         point("gauge-at-2", gauge_->fullRect, 2, 10),
         point("choice", choice_->fullRect, 60, 12),
         point("slider", slider_->fullRect, 100, 12),
+        point("edit", edit_->fullRect, 20, 20),
     };
 }
 

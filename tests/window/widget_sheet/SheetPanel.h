@@ -11,6 +11,7 @@
 
 namespace Control {
 class CheckButtonControl;
+class EditControl;
 class LayoutControl;
 class RectControl;
 class ScrollBarControl;
@@ -58,6 +59,7 @@ private:
     std::unique_ptr<Control::RectControl> rect_;
     std::unique_ptr<Control::SliderInputControl> slider_;
     std::unique_ptr<Control::TextButtonControl> choice_;
+    std::unique_ptr<Control::EditControl> edit_;
 };
 
 }  // namespace WidgetSheet
