@@ -56,6 +56,19 @@ protected:
             setCurrentItem(under);
         }
     }
+    // While the popup is open the toolkit gives it every press, also those outside it; a
+    // scroll area drops presses on itself, so the closing is done here.
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            if (!frameGeometry().contains(mouse->globalPosition().toPoint())) {
+                close();
+                return true;
+            }
+        }
+        return QListWidget::event(event);
+    }
     void mousePressEvent(QMouseEvent* event) override
     {
         if (event->button() != Qt::LeftButton) {

@@ -170,6 +170,20 @@ TEST_F(ListBoxTest, MoveSelectionStopsAtTheEndsAndRunsTheEntry)
     EXPECT_EQ(ran.size(), 4u);
 }
 
+TEST_F(ListBoxTest, APressOutsideClosesItAndRunsNothing)
+{
+    open(3, 0);
+    // While a popup is open the toolkit hands it every press, also one outside it.
+    const Platform::Ui::ScreenRect r = Window::ListBox::getWindow()->rect();
+    const QPointF outside(r.x + r.width + 30, r.y + 5);
+    QMouseEvent press(QEvent::MouseButtonPress, widget().mapFromGlobal(outside), outside, Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&widget(), &press);
+    EXPECT_FALSE(Window::ListBox::isShown());
+    EXPECT_FALSE(Window::ListBox::getWindow()->isVisible());
+    EXPECT_TRUE(ran.empty());
+}
+
 TEST_F(ListBoxTest, ClosedByTheToolkitItForgetsItsEntries)
 {
     open(3, 0);

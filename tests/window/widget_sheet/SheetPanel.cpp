@@ -108,6 +108,9 @@ SheetPanel::SheetPanel(const std::string& logPath)
     slider_ = std::make_unique<Control::SliderInputControl>(&list_, 340, 140, 24);
     slider_->layoutWidth = 200;
     slider_->expressionInput = true;
+    // The number rows' filter: operators may be typed.
+    static const wchar_t kExpressionFilter[] = L"[0-9+-.*/%^()]";
+    slider_->edit->filter = kExpressionFilter;
     slider_->setRange(0.0, -1000.0, 1000.0, 1.0);
     slider_->changeCallback = [this](Control::SliderInputControl& s) { note("slider", s.value); };
 

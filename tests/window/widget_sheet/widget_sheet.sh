@@ -81,7 +81,7 @@ xdotool mousemove $(point choice-3)
 sleep 0.3
 xdotool click 1
 sleep 0.8
-# Opened again, a click on the check button only closes it.
+# Opened again, a click on the check button only closes it; the next one reaches the button.
 xdotool mousemove $(point choice)
 sleep 0.3
 xdotool click 1
@@ -89,14 +89,23 @@ sleep 0.8
 xdotool mousemove $(point check)
 sleep 0.3
 xdotool click 1
-sleep 1
+sleep 0.8
+xdotool click 1
+sleep 0.8
 
-# Typing into the slider needs its text box, which this tree does not have yet.
-echo "SKIP: the slider's typed entry (\"2*3\" and Return giving 6) waits for the edit box"
+# The slider: a click opens its text box with everything selected; "2*3" typed replaces it
+# and LuaJIT's 6 is applied, live, then Return closes the box.
+xdotool mousemove $(point slider)
+sleep 0.3
+xdotool click 1
+sleep 0.5
+xdotool type --delay 80 "2*3"
+xdotool key Return
+sleep 0.8
 
 kill "$sheet_pid" 2>/dev/null
 wait "$sheet_pid" 2>/dev/null
 
-expected=$(printf 'check 1\ncheck 0\nscroll 9\nzoom 34\nchoice 1\nchoice 2\nchoice 3')
+expected=$(printf 'check 1\ncheck 0\nscroll 9\nzoom 34\nchoice 1\nchoice 2\nchoice 3\ncheck 1\nslider 2\nslider 6')
 [ "$(cat "$log")" = "$expected" ] || fail "the callbacks differ from: $(echo "$expected" | tr '\n' ';')"
 echo "PASS"
