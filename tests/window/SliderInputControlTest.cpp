@@ -399,3 +399,40 @@ TEST_F(SliderInputControlTest, StepButtonsShowWhenThereIsRoom)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SliderInputControlTest, PaintsTheThumbAtTheValueAndOutlinesItWhenHovered)
+{
+    slider->hideStepButtons = true;
+    slider->showThumb = true;
+    slider->showCursor = true;
+    slider->setRange(0.0, 0.0, 100.0, 1.0);
+    slider->setValue(20.0);
+    list().updateRect();
+    const Window::WindowRect s = slider->surface->fullRect;
+    const int x = static_cast<int>(std::lround(0.2 * s.width)) - 2;
+    const int middle = s.y + s.height / 2;
+
+    QImage shot = paintAndGrab(*slider);
+    // Left of the value text, whose soft edges mix colours of their own.
+    EXPECT_EQ(boxOf(shot, QRect(s.x, s.y, s.width * 2 / 5, s.height), style("SliderThumbBody"), 8),
+              QRect(s.x + x, s.y, 4, s.height));
+    EXPECT_EQ(QColor(shot.pixel(s.x + 2, middle)), style("ButtonBody"));
+
+    slider->surface->hovered = 1;
+    shot = paintAndGrab(*slider);
+    EXPECT_EQ(QColor(shot.pixel(s.x + 2, middle)), style("ButtonBodyHover"));
+    EXPECT_EQ(QColor(shot.pixel(s.x + x + 1, middle)), style("SliderThumbBody"));
+    // The outline's straight edges on the pixels beside the thumb.
+    EXPECT_EQ(QColor(shot.pixel(s.x + x - 1, middle)), style("SliderThumbBorder"));
+    EXPECT_EQ(QColor(shot.pixel(s.x + x + 4, middle)), style("SliderThumbBorder"));
+    slider->surface->hovered = 0;
+
+    slider->surface->enabled = 0;
+    shot = paintAndGrab(*slider);
+    EXPECT_EQ(boxOf(shot, QRect(s.x, s.y, s.width, s.height), style("Grouping"), 0),
+              QRect(s.x, s.y, s.width, s.height));
+}
+
+}  // namespace
