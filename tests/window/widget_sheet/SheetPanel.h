@@ -10,9 +10,11 @@
 #include "window/WindowControl.h"
 
 namespace Control {
+class ButtonInputControl;
 class CheckButtonControl;
 class EditControl;
 class LayoutControl;
+class ListItemControl;
 class RectControl;
 class ScrollBarControl;
 class SliderInputControl;
@@ -60,6 +62,12 @@ private:
     std::unique_ptr<Control::SliderInputControl> slider_;
     std::unique_ptr<Control::TextButtonControl> choice_;
     std::unique_ptr<Control::EditControl> edit_;
+    std::unique_ptr<Control::LayoutControl> inputBox_;
+    std::unique_ptr<Control::ButtonInputControl> input_;
+    // The list of items has a list of its own, over a corner of the panel.
+    Window::WindowRect itemsArea_;
+    Window::WindowControlList itemsList_;
+    std::unique_ptr<Control::ListItemControl> items_;
 };
 
 }  // namespace WidgetSheet

@@ -103,9 +103,18 @@ xdotool type --delay 80 "2*3"
 xdotool key Return
 sleep 0.8
 
+# The colour input: six digits typed into its box are applied, Escape keeps them.
+xdotool mousemove $(point input)
+sleep 0.3
+xdotool click 1
+sleep 0.5
+xdotool type --delay 80 "a1b2c3"
+xdotool key Escape
+sleep 0.8
+
 kill "$sheet_pid" 2>/dev/null
 wait "$sheet_pid" 2>/dev/null
 
-expected=$(printf 'check 1\ncheck 0\nscroll 9\nzoom 34\nchoice 1\nchoice 2\nchoice 3\ncheck 1\nslider 2\nslider 6')
+expected=$(printf 'check 1\ncheck 0\nscroll 9\nzoom 34\nchoice 1\nchoice 2\nchoice 3\ncheck 1\nslider 2\nslider 6\ninput 10597059')
 [ "$(cat "$log")" = "$expected" ] || fail "the callbacks differ from: $(echo "$expected" | tr '\n' ';')"
 echo "PASS"
