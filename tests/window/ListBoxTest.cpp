@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QWheelEvent>
 
 namespace {
 
@@ -182,6 +183,29 @@ TEST_F(ListBoxTest, APressOutsideClosesItAndRunsNothing)
     EXPECT_FALSE(Window::ListBox::isShown());
     EXPECT_FALSE(Window::ListBox::getWindow()->isVisible());
     EXPECT_TRUE(ran.empty());
+}
+
+TEST_F(ListBoxTest, TheWheelScrollsTwoRowsAndChoosesNothing)
+{
+    // Far more rows than show.
+    open(60, 0);
+    Platform::Ui::ListPopup& popup = *Window::ListBox::getWindow();
+    const auto turn = [this](int delta) {
+        const QPointF at(10, 10);
+        QWheelEvent event(at, widget().viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(widget().viewport(), &event);
+    };
+    turn(-120);
+    EXPECT_EQ(popup.topIndex(), 2);
+    turn(-120);
+    EXPECT_EQ(popup.topIndex(), 4);
+    turn(120);
+    turn(120);
+    turn(120);
+    EXPECT_EQ(popup.topIndex(), 0);
+    EXPECT_TRUE(ran.empty());
+    EXPECT_TRUE(Window::ListBox::isShown());
 }
 
 TEST_F(ListBoxTest, ClosedByTheToolkitItForgetsItsEntries)

@@ -436,3 +436,79 @@ TEST_F(SliderInputControlTest, PaintsTheThumbAtTheValueAndOutlinesItWhenHovered)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SliderInputControlTest, ArrowKeysStepWhileDraggingAndTheDragGoesOnFromThere)
+{
+    System::Singleton<Setting::SettingService>::getInstance()->system.screenWidth = 1000;
+    slider->updateDragScale();
+    slider->setValue(10.0);
+    press(surfaceX(100), surfaceY());
+    tick += 1000;
+    type(Qt::Key_Right, "");
+    EXPECT_EQ(slider->value, 1001);
+    type(Qt::Key_Left, "");
+    type(Qt::Key_Left, "");
+    EXPECT_EQ(slider->value, 999);
+    // The drag's start moved with the keys: 5 pixels of 10 steps on from 999.
+    move(surfaceX(100) + 5, surfaceY());
+    EXPECT_EQ(slider->value, 1049);
+    release(surfaceX(100) + 5, surfaceY());
+    EXPECT_EQ(changes, (std::vector<std::int32_t>{1001, 1000, 999, 1049}));
+}
+
+TEST_F(SliderInputControlTest, NearTheThumbThePointerMovesTheThumb)
+{
+    slider->showThumb = true;
+    slider->hideStepButtons = true;
+    list().updateRect();
+    slider->setValue(25.0);
+    const int thumb = slider->thumbPosition();
+    ASSERT_EQ(thumb, static_cast<int>(std::lround(0.25 * slider->surface->fullRect.width)));
+    move(surfaceX(thumb + 10), surfaceY());
+    EXPECT_FALSE(slider->surface->nearThumb);
+    EXPECT_EQ(cursor().getCursor(), Window::CursorShape::SplitWE);
+    move(surfaceX(thumb + 5), surfaceY());
+    EXPECT_TRUE(slider->surface->nearThumb);
+    EXPECT_EQ(cursor().getCursor(), Window::CursorShape::Hand);
+    press(surfaceX(thumb + 5), surfaceY());
+    EXPECT_TRUE(slider->surface->thumbDrag);
+    tick += 1000;
+    const int width = slider->surface->fullRect.width;
+    move(surfaceX(width / 2), surfaceY());
+    EXPECT_EQ(slider->value, static_cast<std::int32_t>(std::llround(width / 2 * 10000.0 / width)));
+    release(surfaceX(width / 2), surfaceY());
+    EXPECT_FALSE(slider->edit->visible);
+}
+
+TEST_F(SliderInputControlTest, MappedValuesPassTheMapsBothWays)
+{
+    // Shown as decibels, stored as tenths of them: the maps scale by ten.
+    slider->setMapping([](double v, bool) { return v * 10.0; }, [](double v, bool) { return v / 10.0; }, 1.0);
+    slider->setRange(1.0, -2.0, 3.0, 0.5);
+    EXPECT_EQ(slider->stepsPerUnit, 1);
+    EXPECT_EQ(slider->minimum, -20);
+    EXPECT_EQ(slider->maximum, 30);
+    EXPECT_EQ(slider->value, 10);
+    EXPECT_DOUBLE_EQ(slider->getValue(), 1.0);
+    slider->setValue(2.5);
+    EXPECT_EQ(slider->value, 25);
+    EXPECT_EQ(slider->valueText, L"25");
+}
+
+TEST_F(SliderInputControlTest, TheWheelOverTheOpenTextBoxStepsItsText)
+{
+    slider->setValue(10.0);
+    tick += 1000;
+    click(surfaceX(20), surfaceY());
+    ASSERT_TRUE(slider->edit->visible);
+    type(Qt::Key_5, "5");
+    EXPECT_EQ(slider->value, 500);
+    tick += 1000;
+    wheel(surfaceX(20), surfaceY(), -120);
+    EXPECT_EQ(slider->value, 600);
+    EXPECT_EQ(slider->edit->getText(), L"6.00");
+}
+
+}  // namespace
