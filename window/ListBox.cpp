@@ -4,6 +4,7 @@
 
 #include "core/Exception.h"
 #include "core/Singleton.h"
+#include "media/resource/ResourceService.h"
 #include "platform/ui/ListPopup.h"
 #include "platform/ui/Window.h"
 #include "window/WindowService.h"
@@ -63,6 +64,10 @@ void* ListBox::initialize(void* owner)
         };
         // A press outside or the focus gone.
         s.window->onClosed = [] { hide(); };
+        if (const auto* resources = System::Singleton<Resource::ResourceService>::getInstance()) {
+            const Resource::DialogFont& font = resources->gdiFonts.normalFont;
+            s.window->setFont(font.family, font.pixelHeight, font.weight);
+        }
         s.shown = true;
     }
     hide();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QApplication>
+#include <QFont>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -139,6 +140,16 @@ ListPopup::~ListPopup()
     if (QCoreApplication::instance() != nullptr) {
         delete list_;
     }
+}
+
+void ListPopup::setFont(const std::wstring& family, int pixelHeight, int weight)
+{
+    QFont font(QString::fromStdWString(family));
+    if (pixelHeight > 0) {
+        font.setPixelSize(pixelHeight);
+    }
+    font.setWeight(static_cast<QFont::Weight>(std::clamp(weight, 1, 1000)));
+    list_->setFont(font);
 }
 
 int ListPopup::addString(const std::wstring& text)

@@ -25,6 +25,8 @@ public:
     ListPopup(const ListPopup&) = delete;
     ListPopup& operator=(const ListPopup&) = delete;
 
+    // The rows' font: a family, a character height in pixels and a weight (400 normal).
+    void setFont(const std::wstring& family, int pixelHeight, int weight);
     // Appends a row; returns its index.
     int addString(const std::wstring& text);
     void clear();

@@ -113,6 +113,11 @@ TEST_F(ListBoxTest, PlacedOnTheScreensWithTheCurrentEntrySelected)
     EXPECT_EQ(popup.rect().height, height);
     EXPECT_EQ(popup.rect().width, 150);
     EXPECT_TRUE(ran.empty());
+    // The rows use the interface font of the style.
+    const Resource::DialogFont& font =
+        System::Singleton<Resource::ResourceService>::getInstance()->gdiFonts.normalFont;
+    EXPECT_EQ(widget().font().family().toStdWString(), font.family);
+    EXPECT_EQ(widget().font().pixelSize(), font.pixelHeight);
 
     // A second opening while one is open is ignored.
     Window::ListBox::show(nullptr, 300, 300, 80, 20, nullptr);

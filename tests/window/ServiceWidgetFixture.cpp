@@ -149,8 +149,8 @@ void ServiceWidgetFixture::wheel(int x, int y, int delta)
 {
     QWidget* widget = service().getMainWindow()->widget();
     const QPointF local(x, y + menuTop());
-    QWheelEvent event(local, widget->mapToGlobal(local), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::KeyboardModifiers(modifiers),
-                      Qt::NoScrollPhase, false);
+    QWheelEvent event(local, widget->mapToGlobal(local), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::KeyboardModifiers(modifiers), Qt::NoScrollPhase, false);
     QApplication::sendEvent(widget, &event);
 }
 
