@@ -166,3 +166,17 @@ TEST_F(ListItemControlTest, RightButtonPansAndTheWheelStepsTheBar)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ListItemControlTest, FillsTheViewBelowTheLastItem)
+{
+    add(0, 20);
+    add(1, 20);
+    items->refresh();
+    const QImage shot = paintAndGrab(*items);
+    // The items of this test paint nothing: only the part below them is filled.
+    EXPECT_EQ(boxOf(shot, QRect(0, 0, 200, 60), style("Background"), 0), QRect(0, 40, 200, 10));
+}
+
+}  // namespace
