@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "core/Exception.h"
 #include "core/CoreHooks.h"
 #include "core/CacheService.h"
 #include "core/EventService.h"
@@ -554,6 +555,13 @@ void fillWindowHooks(Window::WindowHooks& hooks)
 {
     hooks.showExceptionBox = &Dialog::showExceptionBox;
     hooks.showError = [](const std::wstring& text) { Dialog::showError(L"%s", text.c_str()); };
+    hooks.executeCalc = [](const std::wstring& text) {
+        auto* scripts = find<Plugin::ScriptService>();
+        if (scripts == nullptr) {
+            throw System::makeException("Plugin::ScriptService::executeCalc", "no default script plugin.");
+        }
+        return scripts->executeCalc(text);
+    };
 }
 
 void fillLayoutHooks(Window::LayoutHooks& hooks)

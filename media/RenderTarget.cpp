@@ -145,6 +145,16 @@ void RenderTarget::drawRectangle(std::int32_t left, std::int32_t top, std::int32
                           *brush, toFloat(strokeWidth), style);
 }
 
+void RenderTarget::drawRoundedRectangle(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
+                                        float radius, const Platform::Draw::Brush* brush, std::int32_t strokeWidth)
+{
+    const float ox = toFloat(originX);
+    const float oy = toFloat(originY);
+    target->drawRoundedRectangle(RectF{toFloat(left) + 0.5f + ox, toFloat(top) + 0.5f + oy,
+                                       toFloat(right) - 0.5f + ox, toFloat(bottom) - 0.5f + oy},
+                                 radius, *brush, toFloat(strokeWidth));
+}
+
 void RenderTarget::drawLine(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
                             const Platform::Draw::Brush* brush, std::int32_t strokeWidth,
                             const Platform::Draw::StrokeStyle* style)

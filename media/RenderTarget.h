@@ -84,6 +84,9 @@ public:
     void drawRectangle(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
                        const Platform::Draw::Brush* brush, std::int32_t strokeWidth,
                        const Platform::Draw::StrokeStyle* style);
+    // Edges on the pixel centres inside (left, top)-(right, bottom), as drawRectangle.
+    void drawRoundedRectangle(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
+                              float radius, const Platform::Draw::Brush* brush, std::int32_t strokeWidth);
     void drawLine(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, const Platform::Draw::Brush* brush,
                   std::int32_t strokeWidth, const Platform::Draw::StrokeStyle* style);
     void fillCircle(std::int32_t x, std::int32_t y, std::int32_t diameter, const Platform::Draw::Brush* brush);

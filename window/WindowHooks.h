@@ -14,6 +14,9 @@ struct WindowHooks {
     std::function<void(const std::exception& error)> showExceptionBox;
     // The error box of the dialogs, logged there.
     std::function<void(const std::wstring& text)> showError;
+    // The default script engine's arithmetic on a typed text; raises when there is no engine
+    // or the text gives no number.
+    std::function<double(const std::wstring& text)> executeCalc;
 };
 
 WindowHooks& windowHooks();

@@ -110,6 +110,16 @@ void Surface::drawRectangle(const RectF& rect, const Brush& brush, float strokeW
     strokeOutline(*impl_->painter, path, brush, strokeWidth, style);
 }
 
+void Surface::drawRoundedRectangle(const RectF& rect, float radius, const Brush& brush, float strokeWidth)
+{
+    if (!isDrawing() || strokeWidth <= 0.0f) {
+        return;
+    }
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top), radius, radius);
+    strokeOutline(*impl_->painter, path, brush, strokeWidth, nullptr);
+}
+
 void Surface::drawLine(const PointF& p0, const PointF& p1, const Brush& brush, float strokeWidth,
                        const StrokeStyle* style)
 {

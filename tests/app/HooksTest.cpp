@@ -174,6 +174,7 @@ TEST_F(HooksTest, TheProgramFillsEveryHookOfEveryFolder)
     expectAllFilled<Window::WindowHooks>({
         {"showExceptionBox", bool(w.showExceptionBox)},
         {"showError", bool(w.showError)},
+        {"executeCalc", bool(w.executeCalc)},
     });
     const Render::RenderHooks& r = *render;
     expectAllFilled<Render::RenderHooks>({

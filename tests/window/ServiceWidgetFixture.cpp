@@ -119,7 +119,8 @@ void ServiceWidgetFixture::mouse(int type, int button, int x, int y)
     const auto pressed = static_cast<Qt::MouseButton>(button);
     const QPointF local(x, y + menuTop());
     const Qt::MouseButtons held = eventType == QEvent::MouseButtonPress ? Qt::MouseButtons(pressed) : Qt::NoButton;
-    QMouseEvent event(eventType, local, widget->mapToGlobal(local), pressed, held, Qt::NoModifier);
+    QMouseEvent event(eventType, local, widget->mapToGlobal(local), pressed, held,
+                      Qt::KeyboardModifiers(modifiers));
     QApplication::sendEvent(widget, &event);
 }
 
@@ -148,8 +149,8 @@ void ServiceWidgetFixture::wheel(int x, int y, int delta)
 {
     QWidget* widget = service().getMainWindow()->widget();
     const QPointF local(x, y + menuTop());
-    QWheelEvent event(local, widget->mapToGlobal(local), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
+    QWheelEvent event(local, widget->mapToGlobal(local), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::KeyboardModifiers(modifiers), Qt::NoScrollPhase, false);
     QApplication::sendEvent(widget, &event);
 }
 

@@ -68,6 +68,9 @@ public:
     // The box of the pixels inside the area whose colour is near the given one; null when none.
     static QRect boxOf(const QImage& picture, const QRect& area, const QColor& colour, int tolerance = 40);
 
+    // Qt::KeyboardModifiers the input above carries.
+    int modifiers = 0;
+
     // The dispatcher's clock in milliseconds (double clicks, wheel latching).
     std::uint64_t tick = 100000;
 

@@ -85,3 +85,47 @@ TEST(Surface, DrawingOutsideADrawChangesNothing)
 }
 
 }  // namespace
+
+namespace {
+
+// A rounded outline on pixel centres: the straight parts of a 1-pixel stroke fill whole
+// pixels and leave their neighbours alone, a 2-pixel stroke covers half of each neighbour,
+// and the corners are cut round.
+TEST(Surface, RoundedRectangleEdgesLieOnPixelCentres)
+{
+    Platform::Draw::WindowTarget target;
+    target.resize(20, 16);
+    const SolidColorBrush black(Color{0, 0, 0, 1});
+    const SolidColorBrush red(Color{1, 0, 0, 1});
+    const auto redOf = [&target](int x, int y) { return static_cast<int>((target.getPixel(x, y) >> 16) & 0xff); };
+
+    target.beginDraw();
+    target.fillRectangle(RectF{0, 0, 20, 16}, black);
+    target.drawRoundedRectangle(RectF{2.5f, 2.5f, 17.5f, 12.5f}, 3.0f, red, 1.0f);
+    ASSERT_EQ(target.endDraw(), 0);
+    struct Probe {
+        int x, y, red;
+    };
+    const std::vector<Probe> thin = {
+        {10, 2, 255}, {10, 12, 255}, {2, 7, 255}, {17, 7, 255},  // on the edges
+        {10, 1, 0},   {10, 3, 0},    {1, 7, 0},   {3, 7, 0},     // beside them
+        {10, 7, 0},                                               // inside
+    };
+    for (const Probe& p : thin) {
+        EXPECT_EQ(redOf(p.x, p.y), p.red) << p.x << "," << p.y;
+    }
+    // The corner pixel lies off the arc.
+    EXPECT_LT(redOf(2, 2), 128);
+
+    target.beginDraw();
+    target.fillRectangle(RectF{0, 0, 20, 16}, black);
+    target.drawRoundedRectangle(RectF{2.5f, 2.5f, 17.5f, 12.5f}, 3.0f, red, 2.0f);
+    ASSERT_EQ(target.endDraw(), 0);
+    EXPECT_EQ(redOf(10, 2), 255);
+    EXPECT_NEAR(redOf(10, 1), 128, 3);
+    EXPECT_NEAR(redOf(10, 3), 128, 3);
+    EXPECT_EQ(redOf(10, 0), 0);
+    EXPECT_EQ(redOf(10, 7), 0);
+}
+
+}  // namespace

@@ -10,11 +10,14 @@
 #include "window/WindowControl.h"
 
 namespace Control {
+class ButtonInputControl;
 class CheckButtonControl;
 class EditControl;
 class LayoutControl;
+class ListItemControl;
 class RectControl;
 class ScrollBarControl;
+class SliderInputControl;
 class TextButtonControl;
 class TextButtonWheelControl;
 class TextClearButtonControl;
@@ -56,7 +59,15 @@ private:
     std::unique_ptr<Control::TextIconButtonControl> iconButton_;
     std::unique_ptr<Control::TextClearButtonControl> clearField_;
     std::unique_ptr<Control::RectControl> rect_;
+    std::unique_ptr<Control::SliderInputControl> slider_;
+    std::unique_ptr<Control::TextButtonControl> choice_;
     std::unique_ptr<Control::EditControl> edit_;
+    std::unique_ptr<Control::LayoutControl> inputBox_;
+    std::unique_ptr<Control::ButtonInputControl> input_;
+    // The list of items has a list of its own, over a corner of the panel.
+    Window::WindowRect itemsArea_;
+    Window::WindowControlList itemsList_;
+    std::unique_ptr<Control::ListItemControl> items_;
 };
 
 }  // namespace WidgetSheet

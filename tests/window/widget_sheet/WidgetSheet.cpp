@@ -15,7 +15,9 @@
 #include "platform/os/Locale.h"
 #include "platform/ui/GuiApplication.h"
 #include "platform/ui/WaitHandles.h"
+#include "script/ScriptService.h"
 #include "window/MouseCursor.h"
+#include "window/WindowHooks.h"
 #include "window/WindowService.h"
 
 int main(int argc, char** argv)
@@ -41,7 +43,12 @@ int main(int argc, char** argv)
     hooks.postCommand = &Window::WindowService::postCommand;
     hooks.sendCommand = &Window::WindowService::sendCommand;
 
+    Window::windowHooks().executeCalc = [](const std::wstring& text) {
+        return System::Singleton<Plugin::ScriptService>::getInstance()->executeCalc(text);
+    };
+
     System::Singleton<Setting::SettingService> settings;
+    System::Singleton<Plugin::ScriptService> scripts;
     System::Singleton<Window::MouseCursor> cursor;
     System::Singleton<Event::EventService> events;
     System::Singleton<Resource::ResourceService> resources;

@@ -35,6 +35,15 @@ point() {
   awk -v name="$1" '$1 == name { print $2, $3 }' "$points"
 }
 
+# waitpoint NAME: waits until the sheet printed the point NAME.
+waitpoint() {
+  for _ in $(seq 1 100); do
+    [ -n "$(point "$1")" ] && return 0
+    sleep 0.1
+  done
+  fail "the sheet printed no point $1"
+}
+
 # The check button twice, apart by more than a double click: on, then off.
 xdotool mousemove $(point check) || fail "xdotool could not move the pointer"
 sleep 0.3
@@ -53,9 +62,59 @@ sleep 0.3
 xdotool click 1
 sleep 1
 
+# The drop-down: two entries with Ctrl held apply and keep it open, so a plain click on a
+# third still reaches it, applies and closes it.
+xdotool mousemove $(point choice)
+sleep 0.3
+xdotool click 1
+waitpoint choice-3
+sleep 0.5
+xdotool mousemove $(point choice-1)
+sleep 0.3
+xdotool keydown ctrl click 1 keyup ctrl
+sleep 0.5
+xdotool mousemove $(point choice-2)
+sleep 0.3
+xdotool keydown ctrl click 1 keyup ctrl
+sleep 0.5
+xdotool mousemove $(point choice-3)
+sleep 0.3
+xdotool click 1
+sleep 0.8
+# Opened again, a click on the check button only closes it; the next one reaches the button.
+xdotool mousemove $(point choice)
+sleep 0.3
+xdotool click 1
+sleep 0.8
+xdotool mousemove $(point check)
+sleep 0.3
+xdotool click 1
+sleep 0.8
+xdotool click 1
+sleep 0.8
+
+# The slider: a click opens its text box with everything selected; "2*3" typed replaces it
+# and LuaJIT's 6 is applied, live, then Return closes the box.
+xdotool mousemove $(point slider)
+sleep 0.3
+xdotool click 1
+sleep 0.5
+xdotool type --delay 80 "2*3"
+xdotool key Return
+sleep 0.8
+
+# The colour input: six digits typed into its box are applied, Escape keeps them.
+xdotool mousemove $(point input)
+sleep 0.3
+xdotool click 1
+sleep 0.5
+xdotool type --delay 80 "a1b2c3"
+xdotool key Escape
+sleep 0.8
+
 kill "$sheet_pid" 2>/dev/null
 wait "$sheet_pid" 2>/dev/null
 
-expected=$(printf 'check 1\ncheck 0\nscroll 9\nzoom 34')
+expected=$(printf 'check 1\ncheck 0\nscroll 9\nzoom 34\nchoice 1\nchoice 2\nchoice 3\ncheck 1\nslider 2\nslider 6\ninput 10597059')
 [ "$(cat "$log")" = "$expected" ] || fail "the callbacks differ from: $(echo "$expected" | tr '\n' ';')"
 echo "PASS"
