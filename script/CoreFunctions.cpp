@@ -1,7 +1,9 @@
 #include "script/LuaFunctions.h"
 
+#include "script/ScriptBufferFunctions.h"
 #include "script/ScriptGlobalFunctions.h"
 #include "script/ScriptObjFunctions.h"
+#include "script/ScriptPixelFunctions.h"
 #include "script/ScriptPrint.h"
 
 namespace Script {
@@ -29,6 +31,14 @@ void registerCoreFunctions(FunctionTable& global, FunctionTable& object)
     object.add("getinfo", &published<ObjFunctions::getInfo>);
     object.add("data", &published<ObjFunctions::data>);
     object.add("multiobject", &published<ObjFunctions::multiObject>);
+    object.add("pixeloption", &published<PixelFunctions::pixelOption>);
+    object.add("getpixel", &published<PixelFunctions::getPixel>);
+    object.add("putpixel", &published<PixelFunctions::putPixel>);
+    object.add("copypixel", &published<PixelFunctions::copyPixel>);
+    object.add("copybuffer", &published<BufferFunctions::copyBuffer>);
+    object.add("clearbuffer", &published<BufferFunctions::clearBuffer>);
+    object.add("getpixeldata", &published<BufferFunctions::getPixelData>);
+    object.add("putpixeldata", &published<BufferFunctions::putPixelData>);
 }
 
 }  // namespace Script
