@@ -3,6 +3,7 @@
 #include "script/ScriptBufferFunctions.h"
 #include "script/ScriptGlobalFunctions.h"
 #include "script/ScriptObjFunctions.h"
+#include "script/ScriptOptionFunctions.h"
 #include "script/ScriptPixelFunctions.h"
 #include "script/ScriptPrint.h"
 
@@ -22,6 +23,7 @@ void registerCoreFunctions(FunctionTable& global, FunctionTable& object)
     global.add("rotation", &published<GlobalFunctions::rotation>);
     global.add("print", &published<Print::print>);
     global.add("debug_print", &published<Print::print>);
+    global.add("setfont", &published<OptionFunctions::setFont>);
 
     object.add("mes", &published<ObjFunctions::mes>);
     object.add("rand", &published<ObjFunctions::rand>);
@@ -39,6 +41,8 @@ void registerCoreFunctions(FunctionTable& global, FunctionTable& object)
     object.add("clearbuffer", &published<BufferFunctions::clearBuffer>);
     object.add("getpixeldata", &published<BufferFunctions::getPixelData>);
     object.add("putpixeldata", &published<BufferFunctions::putPixelData>);
+    object.add("setfont", &published<OptionFunctions::setFont>);
+    object.add("setoption", &published<OptionFunctions::setOption>);
 }
 
 }  // namespace Script

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "script/LuaModule.h"
+
+// obj.setfont (also the global setfont) and obj.setoption: how the script's
+// object and texts are drawn, without touching its obj variables.
+namespace Script::OptionFunctions {
+
+int setFont(Lua::lua_State* state);
+int setOption(Lua::lua_State* state);
+
+}  // namespace Script::OptionFunctions
