@@ -1,6 +1,7 @@
 #include "script/LuaFunctions.h"
 
 #include "script/ScriptBufferFunctions.h"
+#include "script/ScriptDrawFunctions.h"
 #include "script/ScriptGlobalFunctions.h"
 #include "script/ScriptObjFunctions.h"
 #include "script/ScriptOptionFunctions.h"
@@ -42,6 +43,8 @@ void registerCoreFunctions(FunctionTable& global, FunctionTable& object)
     object.add("getpixeldata", &published<BufferFunctions::getPixelData>);
     object.add("putpixeldata", &published<BufferFunctions::putPixelData>);
     object.add("setfont", &published<OptionFunctions::setFont>);
+    object.add("draw", &published<DrawFunctions::draw>);
+    object.add("drawpoly", &published<DrawFunctions::drawPoly>);
     object.add("setoption", &published<OptionFunctions::setOption>);
 }
 
