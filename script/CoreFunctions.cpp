@@ -3,6 +3,7 @@
 #include "script/ScriptBufferFunctions.h"
 #include "script/ScriptDrawFunctions.h"
 #include "script/ScriptGlobalFunctions.h"
+#include "script/ScriptLoadFunctions.h"
 #include "script/ScriptObjFunctions.h"
 #include "script/ScriptOptionFunctions.h"
 #include "script/ScriptPixelFunctions.h"
@@ -45,6 +46,7 @@ void registerCoreFunctions(FunctionTable& global, FunctionTable& object)
     object.add("setfont", &published<OptionFunctions::setFont>);
     object.add("draw", &published<DrawFunctions::draw>);
     object.add("drawpoly", &published<DrawFunctions::drawPoly>);
+    object.add("load", &published<LoadFunctions::load>);
     object.add("setoption", &published<OptionFunctions::setOption>);
 }
 

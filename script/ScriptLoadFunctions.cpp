@@ -1,0 +1,421 @@
+#include "script/ScriptLoadFunctions.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "core/CacheService.h"
+#include "core/FileName.h"
+#include "core/Log.h"
+#include "core/Singleton.h"
+#include "core/Text.h"
+#include "effect/NotBuilt.h"
+#include "media/ImageBuffer.h"
+#include "media/RenderBuffer.h"
+#include "media/ResourceBuffer.h"
+#include "media/resource/ResourceService.h"
+#include "plugin/InputFile.h"
+#include "plugin/InputService.h"
+#include "project/Object.h"
+#include "project/Scene.h"
+#include "render/ImageCache.h"
+#include "render/RenderService.h"
+#include "render/RenderVideoTargetObject.h"
+#include "render/ResourceCache.h"
+#include "script/LuaCurrent.h"
+#include "script/LuaFunctions.h"
+#include "script/LuaInstance.h"
+#include "script/ScriptPixelFunctions.h"
+#include "script/ScriptRunContext.h"
+
+namespace Script::LoadFunctions {
+
+namespace {
+
+using Loader = int (*)(Lua::lua_State* state, int first);
+
+bool present(Lua::lua_State* state, int index)
+{
+    return lua().lua_type(state, index) > LUA_TNIL;
+}
+
+std::unique_ptr<Media::ResourceBuffer>& objectImage()
+{
+    return runImage();
+}
+
+void releaseImage()
+{
+    runImage().reset();
+}
+
+void setImage(std::unique_ptr<Media::ResourceBuffer> image)
+{
+    runImage().reset();
+    runImage() = std::move(image);
+}
+
+int pushTrue(Lua::lua_State* state)
+{
+    lua().lua_pushboolean(state, 1);
+    return 1;
+}
+
+// Seconds into the object at the current frame.
+double objectTime()
+{
+    const Render::RenderVideoTargetObject& context = renderContext();
+    const std::int32_t start = context.object ? context.object->frame.start : 0;
+    const std::int32_t rate = context.scene != nullptr ? context.scene->videoRate : 0;
+    const std::int32_t scale = context.scene != nullptr ? context.scene->videoScale : 1;
+    if (rate == 0) {
+        return 0.0;
+    }
+    return static_cast<double>(context.frame - start - context.startOffset) * scale / rate;
+}
+
+Cache::ImageCache* imageCache()
+{
+    auto* caches = System::Singleton<Cache::CacheService>::getInstance();
+    return caches != nullptr ? caches->getImageCache() : nullptr;
+}
+
+std::shared_ptr<Plugin::InputFile> videoFile(const std::wstring& path)
+{
+    auto* inputs = System::Singleton<Plugin::InputService>::getInstance();
+    return inputs != nullptr ? inputs->getInputFile(path, Plugin::InputService::Video) : nullptr;
+}
+
+std::shared_ptr<Media::ImageBuffer> movieFrame(const std::wstring& path, double time)
+{
+    Cache::ImageCache* cache = imageCache();
+    return cache != nullptr ? cache->getMovieFrame(path, 0, time) : nullptr;
+}
+
+std::unique_ptr<Media::ResourceBuffer> upload(const Media::ImageBuffer& picture)
+{
+    return std::make_unique<Media::ResourceBuffer>(picture, Media::YuvConvertOption{});
+}
+
+std::wstring fileArgument(Lua::lua_State* state, int index)
+{
+    if (!present(state, index)) {
+        return {};
+    }
+    const std::string name = checkString(state, index);
+    return name.empty() ? std::wstring() : currentInstance().resolvePath(name).wstring();
+}
+
+std::int32_t clampTo(std::int64_t value, std::int64_t low, std::int64_t high)
+{
+    return static_cast<std::int32_t>(std::clamp(value, low, std::max(low, high)));
+}
+
+struct Region {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+};
+
+Region readRegion(Lua::lua_State* state, int first, std::uint32_t width, std::uint32_t height)
+{
+    Region region;
+    region.x = clampTo(checkInteger(state, first), 0, width);
+    region.y = clampTo(checkInteger(state, first + 1), 0, height);
+    region.width = clampTo(checkInteger(state, first + 2), 0, std::int64_t(width) - region.x);
+    region.height = clampTo(checkInteger(state, first + 3), 0, std::int64_t(height) - region.y);
+    return region;
+}
+
+int loadMovie(Lua::lua_State* state, int first)
+{
+    const std::wstring path = fileArgument(state, first);
+    if (path.empty()) {
+        return 0;
+    }
+    const double time = present(state, first + 1) ? checkNumber(state, first + 1) : objectTime();
+    if (present(state, first + 2)) {
+        checkInteger(state, first + 2);
+    }
+    const std::shared_ptr<Media::ImageBuffer> frame = movieFrame(path, time);
+    if (!frame) {
+        releaseImage();
+        lua().lua_pushinteger(state, 0);
+        return 1;
+    }
+    setImage(upload(*frame));
+    const std::shared_ptr<Plugin::InputFile> file = videoFile(path);
+    double length = 0.0;
+    if (file && file->rate != 0) {
+        length = static_cast<double>(file->frameCount) * file->scale / file->rate;
+    }
+    lua().lua_pushnumber(state, length);
+    return 1;
+}
+
+int loadMovieFrame(Lua::lua_State* state, int first)
+{
+    const std::wstring path = fileArgument(state, first);
+    if (path.empty()) {
+        return 0;
+    }
+    const std::shared_ptr<Plugin::InputFile> file = videoFile(path);
+    if (!file) {
+        releaseImage();
+        lua().lua_pushinteger(state, 0);
+        return 1;
+    }
+    double time = objectTime();
+    if (present(state, first + 1)) {
+        time = file->rate != 0 ? checkNumber(state, first + 1) * file->scale / file->rate : 0.0;
+    }
+    const std::shared_ptr<Media::ImageBuffer> frame = movieFrame(path, time);
+    if (!frame) {
+        releaseImage();
+        lua().lua_pushinteger(state, 0);
+        return 1;
+    }
+    setImage(upload(*frame));
+    lua().lua_pushinteger(state, file->frameCount);
+    return 1;
+}
+
+int loadMovieInfo(Lua::lua_State* state, int first)
+{
+    const Plugin::LuaModule& l = lua();
+    const std::wstring path = fileArgument(state, first);
+    if (path.empty()) {
+        l.lua_pushboolean(state, 0);
+        return 1;
+    }
+    const std::shared_ptr<Plugin::InputFile> file = videoFile(path);
+    l.lua_pushinteger(state, file ? file->frameCount : 0);
+    l.lua_pushinteger(state, file ? file->rate : 0);
+    l.lua_pushinteger(state, file ? file->scale : 0);
+    return 3;
+}
+
+int loadImage(Lua::lua_State* state, int first)
+{
+    const std::wstring path = fileArgument(state, first);
+    if (path.empty()) {
+        return 0;
+    }
+    Cache::ImageCache* cache = imageCache();
+    const std::shared_ptr<Media::ImageBuffer> picture = cache != nullptr ? cache->getImageFile(path) : nullptr;
+    if (!picture) {
+        releaseImage();
+        return 0;
+    }
+    setImage(upload(*picture));
+    return pushTrue(state);
+}
+
+int loadPlane(Lua::lua_State* state, int first)
+{
+    const std::int64_t width = checkInteger(state, first);
+    const std::int64_t height = checkInteger(state, first + 1);
+    float color[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    if (present(state, first + 2)) {
+        const auto c = static_cast<std::uint32_t>(checkInteger(state, first + 2));
+        color[0] = static_cast<float>((c >> 16) & 255) / 255.0f;
+        color[1] = static_cast<float>((c >> 8) & 255) / 255.0f;
+        color[2] = static_cast<float>(c & 255) / 255.0f;
+        color[3] = 1.0f;
+    }
+    if (width < 1 || height < 1) {
+        releaseImage();
+        return 0;
+    }
+    const auto side = [](std::int64_t value) {
+        return static_cast<std::uint32_t>(std::min<std::int64_t>(value, Media::ResourceBuffer::kMaxSize));
+    };
+    auto image = std::make_unique<Media::ResourceBuffer>(side(width), side(height));
+    image->clear(color);
+    setImage(std::move(image));
+    return pushTrue(state);
+}
+
+int loadFrameBuffer(Lua::lua_State* state, int first)
+{
+    const int count = lua().lua_gettop(state);
+    const bool plain = (count == first || count == first + 4) && lua().lua_toboolean(state, count) != 0;
+    Media::RenderBuffer* frame = renderTarget().view.target;
+    if (frame == nullptr || !frame->texture) {
+        System::Log::script(scriptName().c_str(), "invalid framebuffer range");
+        releaseImage();
+        return 0;
+    }
+    std::unique_ptr<Media::ResourceBuffer> copy = frame->copyToResourceBuffer(plain);
+    Region region{0, 0, static_cast<std::int32_t>(copy->width), static_cast<std::int32_t>(copy->height)};
+    if (count >= first + 3) {
+        region = readRegion(state, first, copy->width, copy->height);
+    }
+    if (region.width == 0 || region.height == 0) {
+        System::Log::script(scriptName().c_str(), "invalid framebuffer range");
+        releaseImage();
+        return 0;
+    }
+    if (region.x == 0 && region.y == 0 && std::uint32_t(region.width) == copy->width &&
+        std::uint32_t(region.height) == copy->height) {
+        setImage(std::move(copy));
+    } else {
+        auto image = std::make_unique<Media::ResourceBuffer>(region.width, region.height);
+        image->copyFromRegion(*copy, region.x, region.y, region.width, region.height);
+        setImage(std::move(image));
+    }
+    return pushTrue(state);
+}
+
+int loadTempBuffer(Lua::lua_State* state, int first)
+{
+    Render::ResourceCache* cache = renderTarget().resourceCache;
+    const std::shared_ptr<Media::ResourceBuffer> buffer = cache != nullptr ? cache->find("tempbuffer") : nullptr;
+    if (!buffer) {
+        System::Log::script(scriptName().c_str(), "tempbuffer not exist");
+        releaseImage();
+        return 0;
+    }
+    Region region{0, 0, static_cast<std::int32_t>(buffer->width), static_cast<std::int32_t>(buffer->height)};
+    if (present(state, first)) {
+        region = readRegion(state, first, buffer->width, buffer->height);
+    }
+    if (region.width == 0 || region.height == 0) {
+        System::Log::script(scriptName().c_str(), "invalid tempbuffer range");
+        releaseImage();
+        return 0;
+    }
+    const bool whole = region.x == 0 && region.y == 0 && std::uint32_t(region.width) == buffer->width &&
+                       std::uint32_t(region.height) == buffer->height;
+    std::unique_ptr<Media::ResourceBuffer>& image = objectImage();
+    if (image) {
+        if (image->width != std::uint32_t(region.width) || image->height != std::uint32_t(region.height)) {
+            image->releaseTexture();
+            image->width = std::min<std::uint32_t>(region.width, Media::ResourceBuffer::kMaxSize);
+            image->height = std::min<std::uint32_t>(region.height, Media::ResourceBuffer::kMaxSize);
+            image->createTexture2D();
+        }
+        image->copyFromRegion(*buffer, region.x, region.y, region.width, region.height);
+    } else if (whole) {
+        image = buffer->clone();
+    } else {
+        image = std::make_unique<Media::ResourceBuffer>(region.width, region.height);
+        image->copyFromRegion(*buffer, region.x, region.y, region.width, region.height);
+    }
+    return pushTrue(state);
+}
+
+int loadBefore(Lua::lua_State* state, int)
+{
+    auto* render = System::Singleton<Render::RenderService>::getInstance();
+    std::unique_ptr<Media::ResourceBuffer> before = render != nullptr ? render->takeBeforeImage() : nullptr;
+    if (!before) {
+        System::Log::script(scriptName().c_str(), "before object not exist");
+        releaseImage();
+        return 0;
+    }
+    setImage(std::move(before));
+    return pushTrue(state);
+}
+
+int loadText(Lua::lua_State*, int)
+{
+    Effect::notBuilt("Script::LoadFunctions::loadText");
+}
+
+int loadTextLayout(Lua::lua_State*, int)
+{
+    Effect::notBuilt("Script::LoadFunctions::loadTextLayout");
+}
+
+int loadFigure(Lua::lua_State*, int)
+{
+    Effect::notBuilt("Script::LoadFunctions::loadFigure");
+}
+
+int loadLayer(Lua::lua_State*, int)
+{
+    Effect::notBuilt("Script::LoadFunctions::loadLayer");
+}
+
+const std::unordered_map<std::string, Loader>& loadTypeTable()
+{
+    static const std::unordered_map<std::string, Loader> table = {
+        {"movie", loadMovie},
+        {"movie.frame", loadMovieFrame},
+        {"movie.info", loadMovieInfo},
+        {"image", loadImage},
+        {"text", loadText},
+        {"text.layout", loadTextLayout},
+        {"figure", loadFigure},
+        {"plane", loadPlane},
+        {"framebuffer", loadFrameBuffer},
+        {"tempbuffer", loadTempBuffer},
+        {"layer", loadLayer},
+        {"before", loadBefore},
+        {"textlayout", loadTextLayout},
+    };
+    return table;
+}
+
+}  // namespace
+
+std::string guessLoadType(const std::string& name)
+{
+    const std::wstring wide = System::utf8ToWide(name);
+    const std::wstring extension = System::FileName::getExtension(wide);
+    if (auto* inputs = System::Singleton<Plugin::InputService>::getInstance(); inputs != nullptr && !extension.empty()) {
+        if (inputs->getImageMap().count(extension) != 0) {
+            return "image";
+        }
+        if (inputs->getVideoMap().count(extension) != 0) {
+            return "movie";
+        }
+    }
+    if (extension == L"svg") {
+        return "figure";
+    }
+    if (auto* resources = System::Singleton<Resource::ResourceService>::getInstance(); resources != nullptr) {
+        for (const Resource::FigureEntry& figure : resources->figures.entries) {
+            if (figure.name == wide) {
+                return "figure";
+            }
+        }
+    }
+    return "text";
+}
+
+int load(Lua::lua_State* state)
+{
+    const std::string kind = checkString(state, 1);
+    const auto& table = loadTypeTable();
+    auto found = table.find(kind);
+    if (found != table.end() && (found->second == loadTextLayout || found->second == loadMovieInfo)) {
+        return found->second(state, 2);
+    }
+    int first = 2;
+    if (found == table.end()) {
+        found = table.find(guessLoadType(kind));
+        first = 1;
+    }
+    Render::RenderVideoTargetObject& target = renderTarget();
+    // Reset before the loader, so it holds after a failed load too.
+    Render::RenderVideoTargetObjectView& view = target.view;
+    for (int k = 0; k < 3; ++k) {
+        view.position[k] = 0.0f;
+        view.rotation[k] = 0.0f;
+        view.scale[k] = 1.0f;
+        view.centre[k] = 0.0f;
+    }
+    view.alpha = 1.0f;
+    const int results = found->second(state, first);
+    if (results == 0) {
+        lua().lua_pushboolean(state, 0);
+        return 1;
+    }
+    loadObjectVariables();
+    PixelFunctions::dropPixelReadBack();
+    return results;
+}
+
+}  // namespace Script::LoadFunctions

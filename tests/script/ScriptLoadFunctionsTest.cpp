@@ -1,0 +1,141 @@
+#include "script/ScriptLoadFunctions.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "ScriptFunctionRun.h"
+#include "media/RenderBuffer.h"
+#include "media/ShaderTestSupport.h"
+#include "platform/gpu/ContextScope.h"
+#include "render/ResourceCache.h"
+
+namespace {
+
+using ShaderTest::Pixel;
+
+// obj.load on llvmpipe over a 6 × 4 frame whose pixel (x, y) is (x / 8, y / 8, 0, 1).
+class ScriptLoadFunctionsTest : public ScriptFunctionRun {
+protected:
+    void SetUp() override
+    {
+        ShaderTest::shared();
+        context.resourceCache = &cache;
+        frameBuffer = std::make_unique<Media::RenderBuffer>(10, 1, 0);
+        context.view.target = frameBuffer.get();
+        auto uploaded = ShaderTest::upload(framePicture());
+        Platform::Gpu::ContextScope scope(*Media::Direct3DService::Get().device);
+        frameBuffer->createTexture2D(6, 4);
+        ShaderTest::set().copyShader.draw(*frameBuffer, *uploaded);
+    }
+
+    static ShaderTest::Image framePicture()
+    {
+        return ShaderTest::made(6, 4, [](int x, int y) { return Pixel{x / 8.0f, y / 8.0f, 0, 1}; });
+    }
+
+    Render::ResourceCache cache{1 << 24};
+    std::unique_ptr<Media::RenderBuffer> frameBuffer;
+};
+
+TEST_F(ScriptLoadFunctionsTest, SourcesAndTheirResults)
+{
+    const struct {
+        const char* script;
+        const char* result;
+        int width;  // of the object image afterwards; -1 none
+        const char* error;
+    } cases[] = {
+        {"result = obj.load('plane', 0, 10)", "false", -1, ""},
+        {"result = tostring(obj.load('plane', 10, 10)) .. obj.w", "true10", 10, ""},
+        {"result = tostring(obj.load('plane', 3, 2, 0xFF0000)) .. obj.getpixel(1, 1)", "true16711680", 3, ""},
+        {"result = obj.load('framebuffer')", "true", 6, ""},
+        {"result = tostring(obj.load('framebuffer', 2, 1, 100000, 100000)) .. obj.w .. 'x' .. obj.h", "true4x3", 4,
+         ""},
+        {"result = obj.load('framebuffer', 2, 1, 0, 3)", "false", -1, ""},
+        {"result = obj.load('framebuffer', true)", "true", 6, ""},
+        {"result = obj.load('tempbuffer')", "false", -1, ""},
+        {"obj.copybuffer('tmp', 'frm') result = tostring(obj.load('tempbuffer', 1, 1, 2, 2)) .. obj.w", "true2", 2,
+         ""},
+        {"result = obj.load('before')", "false", -1, ""},
+        {"result = obj.load('movie.info', '')", "false", 2, ""},
+        {"result = obj.load('movie', '')", "false", 2, ""},
+        {"result = obj.load('image', '/nonexistent/x.png')", "false", -1, ""},
+        {"obj.load(12)", "nil", 2, ""},
+        {"obj.load({})", "nil", 2, "bad argument #1"},
+        {"obj.load('plane', 'wide', 2)", "nil", 2, "bad argument #2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        cache.find("tempbuffer");
+        image = ShaderTest::upload(ShaderTest::blank(2, 2, {0, 0, 1, 1}));
+        Render::ResourceCache fresh{1 << 24};
+        context.resourceCache = &fresh;
+        const Outcome outcome = run(c.script);
+        EXPECT_NE(outcome.error.find(c.error), std::string::npos) << outcome.error;
+        if (std::string(c.error).empty() && std::string(c.script) != "obj.load(12)") {
+            EXPECT_EQ(outcome.error, "");
+            EXPECT_EQ(outcome.result, c.result);
+        }
+        EXPECT_EQ(image ? static_cast<int>(image->width) : -1, c.width);
+        context.resourceCache = &cache;
+    }
+    const std::vector<std::string> logged = lines();
+    for (const char* text : {"invalid framebuffer range", "tempbuffer not exist", "before object not exist"}) {
+        EXPECT_NE(std::find(logged.begin(), logged.end(), std::string("SCRIPT|テスト|") + text), logged.end()) << text;
+    }
+}
+
+TEST_F(ScriptLoadFunctionsTest, FrameRegionIsCopied)
+{
+    ASSERT_EQ(run("obj.load('framebuffer', 2, 1, 3, 2)").error, "");
+    ASSERT_TRUE(image);
+    const ShaderTest::Image picture = framePicture();
+    ShaderTest::expectNear(ShaderTest::readBack(*image),
+                           ShaderTest::made(3, 2, [&](int x, int y) { return picture.at(x + 2, y + 1); }), "region");
+}
+
+TEST_F(ScriptLoadFunctionsTest, PlacementIsResetAndPublished)
+{
+    context.view.position[0] = 40.0f;
+    context.view.scale[0] = 3.0f;
+    context.view.alpha = 0.5f;
+    image = ShaderTest::upload(ShaderTest::blank(2, 2));
+    const Outcome outcome = run("result = tostring(obj.load('plane', 0, 0)) .. ' ' .. obj.w");
+    EXPECT_EQ(outcome.error, "");
+    EXPECT_EQ(outcome.result, "false 2") << "a failed load publishes nothing";
+    EXPECT_FALSE(image);
+
+    context.view.position[0] = 40.0f;
+    context.view.rotation[2] = 30.0f;
+    EXPECT_EQ(run("obj.load('plane', 5, 5) result = obj.x .. ' ' .. obj.rz .. ' ' .. obj.zoom .. ' ' .. obj.alpha .. "
+                  "' ' .. obj.w")
+                  .result,
+              "0 0 1 1 5");
+}
+
+TEST_F(ScriptLoadFunctionsTest, KindsGuessedFromTheName)
+{
+    const struct {
+        const char* name;
+        const char* kind;
+    } cases[] = {
+        {"picture.svg", "figure"},
+        {"Hello world", "text"},
+        {"a.xyz", "text"},
+        {"", "text"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Text and figures are drawn by loaders still to come: the one reached names itself.
+        const Outcome outcome = run(std::string("obj.load('") + c.name + "')");
+        EXPECT_NE(outcome.error.find(std::string("Script::LoadFunctions::load") +
+                                     (std::string(c.kind) == "figure" ? "Figure" : "Text")),
+                  std::string::npos)
+            << outcome.error;
+    }
+}
+
+}  // namespace
