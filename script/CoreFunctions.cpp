@@ -48,6 +48,7 @@ void registerCoreFunctions(FunctionTable& global, FunctionTable& object)
     object.add("drawpoly", &published<DrawFunctions::drawPoly>);
     object.add("load", &published<LoadFunctions::load>);
     object.add("setoption", &published<OptionFunctions::setOption>);
+    object.add("getoption", &published<OptionFunctions::getOption>);
 }
 
 }  // namespace Script

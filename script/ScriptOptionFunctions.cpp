@@ -7,6 +7,11 @@
 
 #include "core/Log.h"
 #include "core/Text.h"
+#include "effect/EffectBase.h"
+#include "effect/item/EffectItemNumber.h"
+#include "effect/movement/MovementBase.h"
+#include "effect/script/ScriptEffect.h"
+#include "project/Object.h"
 #include "media/ResourceBuffer.h"
 #include "media/resource/ShaderResource.h"
 #include "media/resource/ShaderStateResource.h"
@@ -97,7 +102,92 @@ std::int32_t blendOf(Lua::lua_State* state)
     return found->second;
 }
 
+// The name of the script filter `offset` places from the running effect, or
+// empty; with skip, disabled effects are passed over without counting.
+std::string scriptNameAt(std::int64_t offset, bool skip)
+{
+    Effect::EffectBase& running = runningEffect();
+    const Render::RenderVideoTargetObject& context = renderContext();
+    if (!context.object) {
+        return {};
+    }
+    const auto& list = context.object->effects.list;
+    std::int64_t index = -1;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (list[i].get() == &running) {
+            index = static_cast<std::int64_t>(i);
+            break;
+        }
+    }
+    if (index < 0) {
+        return {};
+    }
+    const std::int64_t step = offset < 0 ? -1 : 1;
+    for (std::int64_t remaining = offset < 0 ? -offset : offset; remaining > 0;) {
+        index += step;
+        if (index < 0 || index >= static_cast<std::int64_t>(list.size())) {
+            return {};
+        }
+        if (skip && list[static_cast<std::size_t>(index)]->disable) {
+            continue;
+        }
+        --remaining;
+    }
+    const auto* script = dynamic_cast<const Effect::ScriptEffect*>(list[static_cast<std::size_t>(index)].get());
+    if (script == nullptr || script->kind != Effect::EffectKind::Filter) {
+        return {};
+    }
+    return System::wideToUtf8(script->name);
+}
+
 }  // namespace
+
+int getOption(Lua::lua_State* state)
+{
+    const Plugin::LuaModule& l = lua();
+    const std::string name = checkString(state, 1);
+    if (name == "track_mode") {
+        runningEffect();
+        const std::string track = checkString(state, 2);
+        const Effect::EffectItemNumber* item = currentInstance().findNumberItem(track);
+        if (item == nullptr) {
+            throw std::runtime_error("invalid track name");
+        }
+        const Effect::MovementBase* movement = item->movement;
+        if (movement == nullptr || std::wstring(movement->name) == L"移動無し") {
+            l.lua_pushinteger(state, 0);
+        } else {
+            l.lua_pushstring(state, System::wideToUtf8(movement->name).c_str());
+        }
+        return 1;
+    }
+    if (name == "section_num") {
+        const Render::RenderVideoTargetObject& context = renderContext();
+        l.lua_pushinteger(state, context.object ? context.object->frame.getSectionCount() : 1);
+        return 1;
+    }
+    if (name == "multi_object") {
+        l.lua_pushboolean(state, renderTarget().instanceCount != 1 ? 1 : 0);
+        return 1;
+    }
+    if (name == "camera_mode") {
+        l.lua_pushboolean(state, renderTarget().view.camera ? 1 : 0);
+        return 1;
+    }
+    if (name == "gui") {
+        const Render::RenderVideoTargetObject& target = renderTarget();
+        const Effect::EffectBase& running = runningEffect();
+        l.lua_pushboolean(state, target.anchors != nullptr && target.instanceIndex == 0 && !running.lock ? 1 : 0);
+        return 1;
+    }
+    if (name == "script_name") {
+        const std::int64_t offset = present(state, 2) ? checkInteger(state, 2) : 0;
+        const bool skip = l.lua_toboolean(state, 3) != 0;
+        l.lua_pushstring(state, scriptNameAt(offset, skip).c_str());
+        return 1;
+    }
+    throw std::runtime_error("invalid get option name");
+}
 
 int setFont(Lua::lua_State* state)
 {

@@ -8,5 +8,7 @@ namespace Script::OptionFunctions {
 
 int setFont(Lua::lua_State* state);
 int setOption(Lua::lua_State* state);
+// obj.getoption: questions about the object, its tracks and its effect list.
+int getOption(Lua::lua_State* state);
 
 }  // namespace Script::OptionFunctions

@@ -7,9 +7,30 @@
 #include "ScriptFunctionRun.h"
 #include "media/ShaderTestSupport.h"
 #include "render/ResourceCache.h"
+#include "core/Text.h"
+#include "effect/item/EffectItemNumber.h"
+#include "effect/movement/LinearMove.h"
+#include "effect/movement/NoMove.h"
+#include "effect/script/ScriptFilter.h"
 #include "script/LuaCurrent.h"
 
 namespace {
+
+class PlainInput : public Effect::EffectBase {
+public:
+    PlainInput() : EffectBase(L"入力", Effect::EffectKind::Input, Effect::EffectMedia::Video, L"テスト") {}
+    std::shared_ptr<EffectBase> create() override { return std::make_shared<PlainInput>(); }
+};
+
+class PlainOutput : public Effect::EffectBase {
+public:
+    PlainOutput() : EffectBase(L"描画", Effect::EffectKind::Output, Effect::EffectMedia::Video, L"テスト") {}
+    std::shared_ptr<EffectBase> create() override { return std::make_shared<PlainOutput>(); }
+    Render::RenderVideoTargetObjectView getOutputView(Render::RenderVideoTargetObject& context) override
+    {
+        return context.view;
+    }
+};
 
 class ScriptOptionFunctionsTest : public ScriptFunctionRun {
 protected:
@@ -117,6 +138,54 @@ TEST_F(ScriptOptionFunctionsTest, SetFontKeepsWhatIsNotGiven)
     EXPECT_EQ(Script::textSetting().color1[1], 1.0f) << "reset before the run, white again";
     EXPECT_NE(run("obj.setfont('X', 30, 'bold')").error.find("bad argument #3"), std::string::npos);
     EXPECT_EQ(Script::textSetting().size, 30.0) << "the size before the bad argument stays";
+}
+
+TEST_F(ScriptOptionFunctionsTest, Questions)
+{
+    Effect::NoMove still;
+    Effect::LinearMove linear;
+    auto fixed = std::make_unique<Effect::EffectItemNumber>(filter->items, L"track0", 1.0, 0.0, 10.0, 1.0);
+    fixed->movement = &still;
+    auto moving = std::make_unique<Effect::EffectItemNumber>(filter->items, L"speed", 1.0, 0.0, 10.0, 1.0);
+    moving->movement = &linear;
+    const std::string linearName = System::wideToUtf8(linear.name);
+    filter->scriptItems["track0"] = std::move(fixed);
+    filter->scriptItems["@local speed"] = std::move(moving);
+    auto disabled = std::make_shared<Effect::ScriptFilter>(L"止めた");
+    disabled->disable = true;
+    object->effects.list = {std::make_shared<PlainInput>(), std::make_shared<PlainOutput>(), filter, disabled, std::make_shared<Effect::ScriptFilter>(L"次の")};
+    object->frame.sectionOffsets = {3, 6};
+    context.instanceCount = 4;
+
+    const struct {
+        const char* script;
+        std::string result;
+        const char* error;
+    } cases[] = {
+        {"result = obj.getoption('track_mode', '0')", "0", ""},
+        {"result = obj.getoption('track_mode', 'speed')", linearName, ""},
+        {"obj.getoption('track_mode', 'nothing')", "nil", "invalid track name"},
+        {"result = obj.getoption('section_num')", "3", ""},
+        {"result = obj.getoption('multi_object')", "true", ""},
+        {"result = obj.getoption('camera_mode')", "false", ""},
+        {"result = obj.getoption('gui')", "false", ""},
+        {"result = '[' .. obj.getoption('script_name') .. ']'", "[テスト]", ""},
+        {"result = obj.getoption('script_name', 1)", "止めた", ""},
+        {"result = obj.getoption('script_name', 1, true)", "次の", ""},
+        {"result = '[' .. obj.getoption('script_name', 3) .. ']'", "[]", ""},
+        {"result = '[' .. obj.getoption('script_name', -1) .. ']'", "[]", ""},
+        {"result = '[' .. obj.getoption('script_name', -3) .. ']'", "[]", ""},
+        {"obj.getoption('colour')", "nil", "invalid get option name"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        const Outcome outcome = run(c.script);
+        EXPECT_EQ(outcome.result, c.result);
+        EXPECT_NE(outcome.error.find(c.error), std::string::npos) << outcome.error;
+        if (std::string(c.error).empty()) {
+            EXPECT_EQ(outcome.error, "");
+        }
+    }
 }
 
 }  // namespace
