@@ -15,6 +15,8 @@
 #include "media/resource/ResourceService.h"
 #include "plugin/InputFile.h"
 #include "plugin/InputService.h"
+#include "effect/EffectBase.h"
+#include "project/Layer.h"
 #include "project/Object.h"
 #include "project/Scene.h"
 #include "render/ImageCache.h"
@@ -333,9 +335,48 @@ int loadFigure(Lua::lua_State*, int)
     Effect::notBuilt("Script::LoadFunctions::loadFigure");
 }
 
-int loadLayer(Lua::lua_State*, int)
+int loadLayer(Lua::lua_State* state, int first)
 {
-    Effect::notBuilt("Script::LoadFunctions::loadLayer");
+    const std::int64_t number = checkInteger(state, first);
+    const bool withFilters = lua().lua_toboolean(state, first + 1) != 0;
+    // A copy, so that evaluating the other object leaves the script's own alone.
+    Render::RenderVideoTargetObject copy = renderTarget();
+    const Edit::Scene* scene = copy.scene;
+    std::shared_ptr<Edit::Object> object;
+    if (scene != nullptr && number >= 1 && number - 1 <= scene->layers.lastLayer) {
+        const Edit::LayerObjectManager::LayerEntry& entry = scene->layers.getEntry(static_cast<std::int32_t>(number - 1));
+        if (!entry.layer || !entry.layer->hide) {
+            object = entry.getObjectAt(copy.frame);
+        }
+    }
+    Effect::EffectBase* input = object && !object->effects.list.empty() ? object->effects.list.front().get() : nullptr;
+    const auto showsVideo = [](const Effect::EffectBase& effect) {
+        return effect.media == Effect::EffectMedia::Video || effect.media == Effect::EffectMedia::VideoAudio;
+    };
+    if (input == nullptr || input->kind != Effect::EffectKind::Input || input->disable || !showsVideo(*input)) {
+        releaseImage();
+        return 0;
+    }
+    copy.object = object;
+    copy.chain = std::make_shared<Render::RenderVideoTargetObject::Chain>(1, object);
+    copy.updateSectionTime();
+    std::unique_ptr<Media::ResourceBuffer> image = input->inputVideo(copy);
+    if (withFilters) {
+        for (const std::shared_ptr<Effect::EffectBase>& effect : object->effects.list) {
+            if (!image) {
+                break;
+            }
+            if (effect->kind == Effect::EffectKind::Filter && !effect->disable && showsVideo(*effect)) {
+                image = effect->filterVideo(copy, std::move(image));
+            }
+        }
+    }
+    if (!image) {
+        releaseImage();
+        return 0;
+    }
+    setImage(std::move(image));
+    return pushTrue(state);
 }
 
 const std::unordered_map<std::string, Loader>& loadTypeTable()

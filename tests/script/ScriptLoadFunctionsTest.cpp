@@ -11,10 +11,34 @@
 #include "media/ShaderTestSupport.h"
 #include "platform/gpu/ContextScope.h"
 #include "render/ResourceCache.h"
+#include "project/Layer.h"
 
 namespace {
 
 using ShaderTest::Pixel;
+
+class ColourInput : public Effect::EffectBase {
+public:
+    ColourInput() : EffectBase(L"色入力", Effect::EffectKind::Input, Effect::EffectMedia::Video, L"テスト") {}
+    std::shared_ptr<EffectBase> create() override { return std::make_shared<ColourInput>(); }
+    std::unique_ptr<Media::ResourceBuffer> inputVideo(Render::RenderVideoTargetObject& context) override
+    {
+        seenObjects.push_back(context.object.get());
+        return ShaderTest::upload(ShaderTest::blank(4, 3, {0, 1, 0, 1}));
+    }
+    static inline std::vector<const Edit::Object*> seenObjects;
+};
+
+class WideningFilter : public Effect::EffectBase {
+public:
+    WideningFilter() : EffectBase(L"広げる", Effect::EffectKind::Filter, Effect::EffectMedia::Video, L"テスト") {}
+    std::shared_ptr<EffectBase> create() override { return std::make_shared<WideningFilter>(); }
+    std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject&,
+                                                       std::unique_ptr<Media::ResourceBuffer>&& image) override
+    {
+        return std::make_unique<Media::ResourceBuffer>(image->width * 2, image->height);
+    }
+};
 
 // obj.load on llvmpipe over a 6 × 4 frame whose pixel (x, y) is (x / 8, y / 8, 0, 1).
 class ScriptLoadFunctionsTest : public ScriptFunctionRun {
@@ -114,6 +138,52 @@ TEST_F(ScriptLoadFunctionsTest, PlacementIsResetAndPublished)
                   "' ' .. obj.w")
                   .result,
               "0 0 1 1 5");
+}
+
+TEST_F(ScriptLoadFunctionsTest, AnotherLayersObject)
+{
+    const auto place = [&](std::int32_t layer, std::int32_t start, std::int32_t end) {
+        Edit::LayerObjectManager::LayerEntry& entry = scene.layers.ensureLayer(layer);
+        const std::size_t index = scene.layers.addObject(layer, start, end);
+        return entry.objects[index];
+    };
+    const std::shared_ptr<Edit::Object> shown = place(4, 0, 50);
+    auto disabled = std::make_shared<WideningFilter>();
+    disabled->disable = true;
+    shown->effects.list = {std::make_shared<ColourInput>(), std::make_shared<WideningFilter>(), disabled};
+    const std::shared_ptr<Edit::Object> later = place(5, 20, 30);
+    later->effects.list = {std::make_shared<ColourInput>()};
+    const std::shared_ptr<Edit::Object> hidden = place(6, 0, 50);
+    hidden->effects.list = {std::make_shared<ColourInput>()};
+    scene.layers.ensureLayer(6).layer->hide = true;
+    scene.layers.updateLayerObjectList();
+
+    const struct {
+        const char* script;
+        const char* result;
+        int width;
+    } cases[] = {
+        {"result = obj.load('layer', 5)", "true", 4},
+        {"result = tostring(obj.load('layer', 5, true)) .. obj.w", "true8", 8},
+        {"result = obj.load('layer', 6)", "false", -1},
+        {"result = obj.load('layer', 7)", "false", -1},
+        {"result = obj.load('layer', 0)", "false", -1},
+        {"result = obj.load('layer', 1000)", "false", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        image = ShaderTest::upload(ShaderTest::blank(2, 2));
+        ColourInput::seenObjects.clear();
+        const Outcome outcome = run(c.script);
+        EXPECT_EQ(outcome.error, "");
+        EXPECT_EQ(outcome.result, c.result);
+        EXPECT_EQ(image ? static_cast<int>(image->width) : -1, c.width);
+        if (c.width > 0) {
+            ASSERT_EQ(ColourInput::seenObjects.size(), 1u);
+            EXPECT_EQ(ColourInput::seenObjects[0], shown.get());
+        }
+    }
+    EXPECT_EQ(context.object, object) << "the script's own object is left alone";
 }
 
 TEST_F(ScriptLoadFunctionsTest, KindsGuessedFromTheName)
