@@ -228,18 +228,34 @@ int pixelOption(Lua::lua_State* state)
 
 int getPixel(Lua::lua_State* state)
 {
+    // Scripts call this once per pixel: one lookup of the run and of each argument's type.
     const Plugin::LuaModule& l = lua();
-    const Plugin::PixelSetting setting = currentInstance().pixelSetting;
-    if (l.lua_gettop(state) == 0) {
-        return getImageSize(state, setting.readSource == kFrameBuffer);
+    Plugin::LuaInstance& instance = currentInstance();
+    const Plugin::PixelSetting& setting = instance.pixelSetting;
+    // lua_tointeger gives 0 for anything but a number: only then is the type looked at.
+    std::int64_t x = l.lua_tointeger(state, 1);
+    if (x == 0 && l.lua_type(state, 1) != LUA_TNUMBER) {
+        if (l.lua_type(state, 1) == LUA_TNONE) {
+            return getImageSize(state, setting.readSource == kFrameBuffer);
+        }
+        x = checkInteger(state, 1);
     }
-    std::int64_t x = checkInteger(state, 1);
-    std::int64_t y = present(state, 2) ? checkInteger(state, 2) : 0;
-    const std::int32_t type = present(state, 3) ? typeOf(checkString(state, 3)) : setting.type;
+    std::int64_t y = l.lua_tointeger(state, 2);
+    if (y == 0 && l.lua_type(state, 2) > LUA_TNIL && l.lua_type(state, 2) != LUA_TNUMBER) {
+        y = checkInteger(state, 2);
+    }
+    const std::int32_t type = l.lua_type(state, 3) > LUA_TNIL ? typeOf(checkString(state, 3)) : setting.type;
 
-    const std::shared_ptr<Media::ImageBuffer> copy =
-        setting.readSource == kFrameBuffer ? readFrameBuffer() : readPixelImage();
-    if (!copy) {
+    const Media::ImageBuffer* copy = nullptr;
+    const Media::ResourceBuffer* image = instance.image.get();
+    if (setting.readSource != kFrameBuffer && image != nullptr && instance.readBackSource == image &&
+        instance.readBackCopy && instance.readBackCopy->width == image->width &&
+        instance.readBackCopy->height == image->height) {
+        copy = instance.readBackCopy.get();
+    } else {
+        copy = (setting.readSource == kFrameBuffer ? readFrameBuffer() : readPixelImage()).get();
+    }
+    if (copy == nullptr) {
         return 0;
     }
     x = std::clamp<std::int64_t>(x, 0, std::int64_t(copy->width) - 1);
