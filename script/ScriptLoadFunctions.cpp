@@ -1,6 +1,8 @@
 #include "script/ScriptLoadFunctions.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <unordered_map>
 
 #include "core/CacheService.h"
@@ -320,14 +322,75 @@ int loadBefore(Lua::lua_State* state, int)
     return pushTrue(state);
 }
 
-int loadText(Lua::lua_State*, int)
+// Steps shared by "text" and "text.layout": the settings, the layout and its box.
+struct LaidOutText {
+    std::unique_ptr<Media::TextDraw> text;
+    TextBox box;
+    bool aligned = false;
+};
+
+LaidOutText layOutText(Lua::lua_State* state, int first)
 {
-    Effect::notBuilt("Script::LoadFunctions::loadText");
+    const std::wstring text = System::utf8ToWide(checkString(state, first));
+    const double speed = optNumber(state, first + 1, 0.0);
+    const double time = present(state, first + 2) ? checkNumber(state, first + 2) : objectTime();
+    LaidOutText result;
+    result.aligned = present(state, first + 3);
+    const TextAlign& align = textAlign(result.aligned ? checkInteger(state, first + 3) : 0);
+
+    const TextSetting& font = textSetting();
+    Media::TextDraw::Setting setting;
+    setting.font = font.font;
+    setting.size = static_cast<float>(font.size);
+    setting.decoration = font.type >= 0 && font.type <= 6 ? font.type : 0;
+    setting.bold = font.bold;
+    setting.italic = font.italic;
+    setting.spacingX = static_cast<float>(font.spacingX);
+    setting.spacingY = static_cast<float>(font.spacingY);
+    std::copy(std::begin(font.color1), std::end(font.color1), setting.color1);
+    std::copy(std::begin(font.color2), std::end(font.color2), setting.color2);
+    setting.paragraph = align.paragraph;
+    setting.vertical = align.vertical;
+    setting.time = time;
+    setting.speed = speed;
+    result.text = std::make_unique<Media::TextDraw>(text, setting);
+    result.box = textBox(result.text->layout(), align);
+    return result;
 }
 
-int loadTextLayout(Lua::lua_State*, int)
+int loadText(Lua::lua_State* state, int first)
 {
-    Effect::notBuilt("Script::LoadFunctions::loadTextLayout");
+    LaidOutText laid = layOutText(state, first);
+    if (laid.box.width <= 0 || laid.box.height <= 0) {
+        releaseImage();
+        return 0;
+    }
+    auto image = std::make_unique<Media::ResourceBuffer>(static_cast<std::uint32_t>(laid.box.width),
+                                                         static_cast<std::uint32_t>(laid.box.height));
+    const float clear[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    image->clear(clear);
+    laid.text->drawToBuffer(*image);
+    if (laid.aligned) {
+        Render::RenderVideoTargetObjectView& view = renderTarget().view;
+        view.centre[0] = static_cast<float>(laid.box.centreX);
+        view.centre[1] = static_cast<float>(laid.box.centreY);
+    }
+    setImage(std::move(image));
+    return pushTrue(state);
+}
+
+int loadTextLayout(Lua::lua_State* state, int first)
+{
+    const Plugin::LuaModule& l = lua();
+    const LaidOutText laid = layOutText(state, first);
+    l.lua_pushinteger(state, laid.box.width);
+    l.lua_pushinteger(state, laid.box.height);
+    if (!laid.aligned) {
+        return 2;
+    }
+    l.lua_pushnumber(state, laid.box.centreX);
+    l.lua_pushnumber(state, laid.box.centreY);
+    return 4;
 }
 
 int loadFigure(Lua::lua_State*, int)
@@ -400,6 +463,31 @@ const std::unordered_map<std::string, Loader>& loadTypeTable()
 }
 
 }  // namespace
+
+const TextAlign& textAlign(std::int64_t align)
+{
+    static const std::array<TextAlign, 18> rows = {{
+        {-0.5f, -0.5f, 0.0f, false}, {0.0f, -0.5f, 0.5f, false}, {0.5f, -0.5f, 1.0f, false},
+        {-0.5f, 0.0f, 0.0f, false},  {0.0f, 0.0f, 0.5f, false},  {0.5f, 0.0f, 1.0f, false},
+        {-0.5f, 0.5f, 0.0f, false},  {0.0f, 0.5f, 0.5f, false},  {0.5f, 0.5f, 1.0f, false},
+        {0.5f, -0.5f, 0.0f, true},   {0.5f, 0.0f, 0.5f, true},   {0.5f, 0.5f, 1.0f, true},
+        {0.0f, -0.5f, 0.0f, true},   {0.0f, 0.0f, 0.5f, true},   {0.0f, 0.5f, 1.0f, true},
+        {-0.5f, -0.5f, 0.0f, true},  {-0.5f, 0.0f, 0.5f, true},  {-0.5f, 0.5f, 1.0f, true},
+    }};
+    return rows[static_cast<std::size_t>(std::clamp<std::int64_t>(align, 0, 17))];
+}
+
+TextBox textBox(const Media::TextDraw::Metrics& m, const TextAlign& align)
+{
+    TextBox box;
+    box.width = static_cast<std::int32_t>(std::ceil(m.width + m.left + m.right));
+    box.height = static_cast<std::int32_t>(std::ceil(m.height + m.top + m.bottom));
+    const double ax = align.anchorX;
+    const double ay = align.anchorY;
+    box.centreX = box.width * ax + (0.5 - ax) * m.left - (ax + 0.5) * m.right;
+    box.centreY = box.height * ay + (0.5 - ay) * m.top - (ay + 0.5) * m.bottom;
+    return box;
+}
 
 std::string guessLoadType(const std::string& name)
 {

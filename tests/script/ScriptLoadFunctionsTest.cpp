@@ -87,7 +87,7 @@ TEST_F(ScriptLoadFunctionsTest, SourcesAndTheirResults)
         {"result = obj.load('movie.info', '')", "false", 2, ""},
         {"result = obj.load('movie', '')", "false", 2, ""},
         {"result = obj.load('image', '/nonexistent/x.png')", "false", -1, ""},
-        {"obj.load(12)", "nil", 2, ""},
+        {"obj.load(12)", "nil", 80, ""},
         {"obj.load({})", "nil", 2, "bad argument #1"},
         {"obj.load('plane', 'wide', 2)", "nil", 2, "bad argument #2"},
     };
@@ -188,24 +188,92 @@ TEST_F(ScriptLoadFunctionsTest, AnotherLayersObject)
 
 TEST_F(ScriptLoadFunctionsTest, KindsGuessedFromTheName)
 {
+    // Text draws in boxes of the font size (40) a character; figures are drawn by a loader still to come.
     const struct {
         const char* name;
-        const char* kind;
+        const char* result;
+        int width;
+        const char* error;
     } cases[] = {
-        {"picture.svg", "figure"},
-        {"Hello world", "text"},
-        {"a.xyz", "text"},
-        {"", "text"},
+        {"Hello world", "true", 440, ""},
+        {"a.xyz", "true", 200, ""},
+        {"picture.svg", "nil", 2, "Script::LoadFunctions::loadFigure"},
+        {"", "false", -1, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        // Text and figures are drawn by loaders still to come: the one reached names itself.
-        const Outcome outcome = run(std::string("obj.load('") + c.name + "')");
-        EXPECT_NE(outcome.error.find(std::string("Script::LoadFunctions::load") +
-                                     (std::string(c.kind) == "figure" ? "Figure" : "Text")),
-                  std::string::npos)
-            << outcome.error;
+        image = ShaderTest::upload(ShaderTest::blank(2, 2));
+        const Outcome outcome = run(std::string("result = obj.load('") + c.name + "')");
+        EXPECT_EQ(outcome.result, c.result);
+        EXPECT_NE(outcome.error.find(c.error), std::string::npos) << outcome.error;
+        EXPECT_EQ(image ? static_cast<int>(image->width) : -1, c.width);
     }
+}
+
+TEST_F(ScriptLoadFunctionsTest, TextBoxesAndCentres)
+{
+    // A fake layout with overhangs on every side.
+    const Media::TextDraw::Metrics metrics{100.2f, 40.0f, 3.0f, 2.0f, 5.0f, 1.0f};
+    const struct {
+        std::int64_t align;
+        double x;
+        double y;
+    } cases[] = {
+        {0, 109 * -0.5 + 1.0 * 3 - 0.0 * 5, 43 * -0.5 + 1.0 * 2 - 0.0 * 1},
+        {4, 0 + 0.5 * 3 - 0.5 * 5, 0 + 0.5 * 2 - 0.5 * 1},
+        {8, 109 * 0.5 + 0.0 * 3 - 1.0 * 5, 43 * 0.5 + 0.0 * 2 - 1.0 * 1},
+        {17, 109 * -0.5 + 1.0 * 3 - 0.0 * 5, 43 * 0.5 + 0.0 * 2 - 1.0 * 1},
+        {20, 109 * -0.5 + 1.0 * 3 - 0.0 * 5, 43 * 0.5 + 0.0 * 2 - 1.0 * 1},
+        {-3, 109 * -0.5 + 1.0 * 3 - 0.0 * 5, 43 * -0.5 + 1.0 * 2 - 0.0 * 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.align);
+        const Script::LoadFunctions::TextBox box =
+            Script::LoadFunctions::textBox(metrics, Script::LoadFunctions::textAlign(c.align));
+        EXPECT_EQ(box.width, 109);
+        EXPECT_EQ(box.height, 43);
+        EXPECT_NEAR(box.centreX, c.x, 1e-4);
+        EXPECT_NEAR(box.centreY, c.y, 1e-4);
+    }
+    EXPECT_TRUE(Script::LoadFunctions::textAlign(20).vertical);
+    EXPECT_FALSE(Script::LoadFunctions::textAlign(8).vertical);
+}
+
+TEST_F(ScriptLoadFunctionsTest, TextThroughTheScript)
+{
+    const struct {
+        const char* script;
+        const char* result;
+    } cases[] = {
+        {"result = table.concat({obj.load('text.layout', 'abc', 0, 0, 20)}, ' ')", "40 120 -20 60"},
+        {"result = table.concat({obj.load('text.layout', 'abc', 0, 0, 17)}, ' ')", "40 120 -20 60"},
+        {"result = table.concat({obj.load('textlayout', 'abc\\nde')}, ' ')", "120 80"},
+        {"obj.setfont('', 10, 0, 0xFF0000, 0, false, false, 2, 3) "
+         "result = table.concat({obj.load('text.layout', 'abc\\nde')}, ' ')",
+         "34 23"},
+        {"result = tostring(obj.load('text', 'ab', 0, 0, 4)) .. ' ' .. obj.w .. 'x' .. obj.h .. ' ' .. obj.cx .. ' ' "
+         ".. obj.cy",
+         "true 80x40 0 0"},
+        {"result = tostring(obj.load('text', 'ab', 0, 0, 20)) .. ' ' .. obj.w .. 'x' .. obj.h .. ' ' .. obj.cx .. ' ' "
+         ".. obj.cy",
+         "true 40x80 -20 40"},
+        {"result = obj.load('text', '')", "false"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        context.view.position[0] = 7.0f;
+        image = ShaderTest::upload(ShaderTest::blank(2, 2));
+        const Outcome outcome = run(c.script);
+        EXPECT_EQ(outcome.error, "");
+        EXPECT_EQ(outcome.result, c.result);
+    }
+    // The layout kinds leave the image and the placement as they were.
+    image = ShaderTest::upload(ShaderTest::blank(2, 2));
+    context.view.position[0] = 7.0f;
+    ASSERT_EQ(run("obj.load('text.layout', 'abc', 0, 0, 4)").error, "");
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width, 2u);
+    EXPECT_FLOAT_EQ(context.view.position[0], 7.0f);
 }
 
 }  // namespace
