@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <cmath>
 #include <unordered_map>
 
@@ -393,9 +394,38 @@ int loadTextLayout(Lua::lua_State* state, int first)
     return 4;
 }
 
-int loadFigure(Lua::lua_State*, int)
+int loadFigure(Lua::lua_State* state, int first)
 {
-    Effect::notBuilt("Script::LoadFunctions::loadFigure");
+    const std::string name = present(state, first) ? checkString(state, first) : std::string();
+    if (name.empty()) {
+        return 0;
+    }
+    if (present(state, first + 1)) {
+        checkInteger(state, first + 1);
+    }
+    const std::int64_t size = present(state, first + 2) ? checkInteger(state, first + 2) : 100;
+    if (present(state, first + 3)) {
+        checkNumber(state, first + 3);
+    }
+    if (size < 1) {
+        releaseImage();
+        return 0;
+    }
+    const std::wstring wide = System::utf8ToWide(name);
+    bool listed = false;
+    if (auto* resources = System::Singleton<Resource::ResourceService>::getInstance(); resources != nullptr) {
+        for (const Resource::FigureEntry& figure : resources->figures.entries) {
+            listed = listed || figure.name == wide;
+        }
+    }
+    std::error_code error;
+    if (listed || std::filesystem::is_regular_file(std::filesystem::path(wide), error)) {
+        // Figures and SVG documents are drawn by the figure object's drawing, still to come.
+        Effect::notBuilt("Script::LoadFunctions::loadFigure");
+    }
+    System::Log::script(scriptName().c_str(), "figure not exist");
+    releaseImage();
+    return 0;
 }
 
 int loadLayer(Lua::lua_State* state, int first)

@@ -84,6 +84,9 @@ TEST_F(ScriptLoadFunctionsTest, SourcesAndTheirResults)
         {"obj.copybuffer('tmp', 'frm') result = tostring(obj.load('tempbuffer', 1, 1, 2, 2)) .. obj.w", "true2", 2,
          ""},
         {"result = obj.load('before')", "false", -1, ""},
+        {"result = obj.load('figure', 'no such figure')", "false", -1, ""},
+        {"result = obj.load('figure', '')", "false", 2, ""},
+        {"result = obj.load('figure', 'x', 0xFFFFFF, 0)", "false", -1, ""},
         {"result = obj.load('movie.info', '')", "false", 2, ""},
         {"result = obj.load('movie', '')", "false", 2, ""},
         {"result = obj.load('image', '/nonexistent/x.png')", "false", -1, ""},
@@ -107,7 +110,8 @@ TEST_F(ScriptLoadFunctionsTest, SourcesAndTheirResults)
         context.resourceCache = &cache;
     }
     const std::vector<std::string> logged = lines();
-    for (const char* text : {"invalid framebuffer range", "tempbuffer not exist", "before object not exist"}) {
+    for (const char* text :
+         {"invalid framebuffer range", "tempbuffer not exist", "before object not exist", "figure not exist"}) {
         EXPECT_NE(std::find(logged.begin(), logged.end(), std::string("SCRIPT|テスト|") + text), logged.end()) << text;
     }
 }
@@ -197,7 +201,7 @@ TEST_F(ScriptLoadFunctionsTest, KindsGuessedFromTheName)
     } cases[] = {
         {"Hello world", "true", 440, ""},
         {"a.xyz", "true", 200, ""},
-        {"picture.svg", "nil", 2, "Script::LoadFunctions::loadFigure"},
+        {"picture.svg", "false", -1, ""},
         {"", "false", -1, ""},
     };
     for (const auto& c : cases) {
