@@ -56,7 +56,8 @@ const std::shared_ptr<Platform::Gpu::ShaderResourceView>& ShaderResourceBuffer::
     ResourceBuffer& copy = newCopy(buffer_->width, buffer_->height);
     {
         ContextScope scope(*d3d.device);
-        System::checkHResult(d3d.context->copyResource(copy.texture, buffer_->texture), "Direct3D.context->copyResource",
+        System::checkHResult(d3d.context->copyResource(copy.texture, buffer_->texture),
+                             "Direct3D.context->copyResource",
                              "Media::ShaderResourceBuffer::getCopyShaderResourceView");
     }
     return copyView();

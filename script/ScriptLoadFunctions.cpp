@@ -437,7 +437,8 @@ int loadLayer(Lua::lua_State* state, int first)
     const Edit::Scene* scene = copy.scene;
     std::shared_ptr<Edit::Object> object;
     if (scene != nullptr && number >= 1 && number - 1 <= scene->layers.lastLayer) {
-        const Edit::LayerObjectManager::LayerEntry& entry = scene->layers.getEntry(static_cast<std::int32_t>(number - 1));
+        const Edit::LayerObjectManager::LayerEntry& entry =
+            scene->layers.getEntry(static_cast<std::int32_t>(number - 1));
         if (!entry.layer || !entry.layer->hide) {
             object = entry.getObjectAt(copy.frame);
         }
@@ -523,7 +524,8 @@ std::string guessLoadType(const std::string& name)
 {
     const std::wstring wide = System::utf8ToWide(name);
     const std::wstring extension = System::FileName::getExtension(wide);
-    if (auto* inputs = System::Singleton<Plugin::InputService>::getInstance(); inputs != nullptr && !extension.empty()) {
+    auto* inputs = System::Singleton<Plugin::InputService>::getInstance();
+    if (inputs != nullptr && !extension.empty()) {
         if (inputs->getImageMap().count(extension) != 0) {
             return "image";
         }

@@ -119,7 +119,8 @@ TEST_F(ScriptBufferFunctionsTest, ImageFileReadsBackAsImageMagickSeesIt)
 
     const std::filesystem::path folder = std::getenv("QV_TEST_TMP") ? std::getenv("QV_TEST_TMP") : "/tmp";
     const std::filesystem::path png = folder / "fix.png";
-    const std::string make = "convert -size 5x3 gradient:'#ff8020-#10c0f0' -alpha off -depth 8 'PNG24:" + png.string() + "'";
+    const std::string make =
+        "convert -size 5x3 gradient:'#ff8020-#10c0f0' -alpha off -depth 8 'PNG24:" + png.string() + "'";
     ASSERT_EQ(std::system(make.c_str()), 0);
     std::string expected;
     {

@@ -152,10 +152,18 @@ TEST_F(ScriptDrawFunctionsTest, PolygonTablesBuildTheirListClass)
         EXPECT_FLOAT_EQ(drawn[0].view.alpha, c.alpha);
         EXPECT_TRUE(outcome.drawn);
         const auto vertexCount = [](const Media::VertexList& list) -> std::size_t {
-            if (auto* l = dynamic_cast<const Media::VertexListTemplate<Media::XYZ_UV>*>(&list)) return l->vertices.size();
-            if (auto* l = dynamic_cast<const Media::VertexListTemplate<Media::XYZ_COL>*>(&list)) return l->vertices.size();
-            if (auto* l = dynamic_cast<const Media::VertexListTemplate<Media::XYZ_UV_NORM>*>(&list)) return l->vertices.size();
-            if (auto* l = dynamic_cast<const Media::VertexListTemplate<Media::XYZ_COL_NORM>*>(&list)) return l->vertices.size();
+            if (auto* l = dynamic_cast<const Media::VertexListTemplate<Media::XYZ_UV>*>(&list)) {
+                return l->vertices.size();
+            }
+            if (auto* l = dynamic_cast<const Media::VertexListTemplate<Media::XYZ_COL>*>(&list)) {
+                return l->vertices.size();
+            }
+            if (auto* l = dynamic_cast<const Media::VertexListTemplate<Media::XYZ_UV_NORM>*>(&list)) {
+                return l->vertices.size();
+            }
+            if (auto* l = dynamic_cast<const Media::VertexListTemplate<Media::XYZ_COL_NORM>*>(&list)) {
+                return l->vertices.size();
+            }
             return 0;
         };
         EXPECT_EQ(vertexCount(*drawn[0].list), c.vertices);
