@@ -3,11 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "ScriptFunctionRun.h"
+#include "core/CacheService.h"
+#include "core/CoreHooks.h"
+#include "core/ScopedHooks.h"
+#include "core/Singleton.h"
 #include "media/RenderBuffer.h"
+#include "plugin/InputFile.h"
+#include "plugin/InputService.h"
+#include "render/ImageCache.h"
+#include "render/MediaCacheHooks.h"
 #include "media/ShaderTestSupport.h"
 #include "platform/gpu/ContextScope.h"
 #include "render/ResourceCache.h"
@@ -212,6 +222,61 @@ TEST_F(ScriptLoadFunctionsTest, KindsGuessedFromTheName)
         EXPECT_NE(outcome.error.find(c.error), std::string::npos) << outcome.error;
         EXPECT_EQ(image ? static_cast<int>(image->width) : -1, c.width);
     }
+}
+
+// A real AVI through the input service and the image cache, as the editor reads it.
+TEST_F(ScriptLoadFunctionsTest, MovieFramesAndInformation)
+{
+    const std::filesystem::path avi = std::filesystem::path(std::getenv("QV_TEST_TMP")) / "clip.avi";
+    const std::string make = "ffmpeg -v error -y -f lavfi -i color=c=red:s=8x6:r=10:d=2 -c:v rawvideo -pix_fmt bgra '" +
+                             avi.string() + "'";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+
+    System::ScopedHooks<System::CoreHooks> hooks{System::coreHooks()};
+    hooks->makeImageCache = [] { return std::make_shared<Cache::ImageCache>(); };
+    System::Singleton<Cache::CacheService> caches;
+    System::Singleton<Plugin::InputService> inputs;
+    System::Singleton<Plugin::InputService>::getInstance()->updateExtTypeList();
+    const Cache::MediaCacheHooks saved = Cache::mediaCacheHooks();
+    const auto file = [](const std::wstring& name) {
+        return System::Singleton<Plugin::InputService>::getInstance()->getInputFile(name, Plugin::InputService::Video);
+    };
+    Cache::mediaCacheHooks().timeToFrame = [file](const std::wstring& name, double time) {
+        const auto opened = file(name);
+        return opened ? opened->timeToFrame(time) : -1;
+    };
+    Cache::mediaCacheHooks().readVideo = [file](const std::wstring& name, std::int32_t frame) {
+        const auto opened = file(name);
+        return opened ? opened->readVideo(frame) : nullptr;
+    };
+
+    const std::string path = avi.string();
+    const struct {
+        std::string script;
+        const char* result;
+        int width;
+    } cases[] = {
+        {"result = obj.load('movie', '" + path + "')", "2", 8},
+        {"result = obj.load('movie', '" + path + "', 1.5, 0)", "2", 8},
+        {"result = obj.load('movie.frame', '" + path + "', 3)", "20", 8},
+        {"result = table.concat({obj.load('movie.info', '" + path + "')}, ' ')", "20 10 1", 2},
+        {"result = obj.load('" + path + "')", "2", 8},
+        {"result = table.concat({obj.load('movie.info', '/nonexistent/clip.avi')}, ' ')", "0 0 0", 2},
+        {"result = obj.load('movie.frame', '/nonexistent/clip.avi')", "0", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        image = ShaderTest::upload(ShaderTest::blank(2, 2));
+        const Outcome outcome = run(c.script);
+        EXPECT_EQ(outcome.error, "");
+        EXPECT_EQ(outcome.result, c.result);
+        EXPECT_EQ(image ? static_cast<int>(image->width) : -1, c.width);
+        if (c.width == 8) {
+            // ffmpeg's red passes through YUV: within a few steps of full red.
+            ShaderTest::expectNear(ShaderTest::readBack(*image), ShaderTest::blank(8, 6, {1, 0, 0, 1}), "red", 0.02f);
+        }
+    }
+    Cache::mediaCacheHooks() = saved;
 }
 
 TEST_F(ScriptLoadFunctionsTest, TextBoxesAndCentres)
