@@ -8,6 +8,7 @@
 #include "core/Log.h"
 #include "core/Text.h"
 #include "effect/EffectBase.h"
+#include "effect/NotBuilt.h"
 #include "effect/item/EffectItemNumber.h"
 #include "effect/movement/MovementBase.h"
 #include "effect/script/ScriptEffect.h"
@@ -174,6 +175,10 @@ int getOption(Lua::lua_State* state)
         l.lua_pushboolean(state, renderTarget().view.camera ? 1 : 0);
         return 1;
     }
+    if (name == "camera_param") {
+        renderTarget();
+        Effect::notBuilt("Script::OptionFunctions::getCameraParam");
+    }
     if (name == "gui") {
         const Render::RenderVideoTargetObject& target = renderTarget();
         const Effect::EffectBase& running = runningEffect();
@@ -245,6 +250,10 @@ int setOption(Lua::lua_State* state)
         target.view.billboard = static_cast<std::int32_t>(checkInteger(state, 2));
     } else if (name == "draw_state") {
         currentInstance().drawn = l.lua_toboolean(state, 2) != 0;
+    } else if (name == "camera_param") {
+        renderTarget();
+        // The camera control has no distance or up vector to write yet.
+        Effect::notBuilt("Script::OptionFunctions::setCameraParam");
     } else if (name == "antialias" || name == "shadow") {
         // Accepted for older scripts; nothing to change.
     } else {

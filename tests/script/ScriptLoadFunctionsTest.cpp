@@ -231,6 +231,8 @@ TEST_F(ScriptLoadFunctionsTest, MovieFramesAndInformation)
     const std::string make = "ffmpeg -v error -y -f lavfi -i color=c=red:s=8x6:r=10:d=2 -c:v rawvideo -pix_fmt bgra '" +
                              avi.string() + "'";
     ASSERT_EQ(std::system(make.c_str()), 0);
+    const std::filesystem::path png = avi.parent_path() / "still.png";
+    ASSERT_EQ(std::system(("convert -size 8x6 xc:'#ff0000' 'PNG24:" + png.string() + "'").c_str()), 0);
 
     System::ScopedHooks<System::CoreHooks> hooks{System::coreHooks()};
     hooks->makeImageCache = [] { return std::make_shared<Cache::ImageCache>(); };
@@ -262,6 +264,8 @@ TEST_F(ScriptLoadFunctionsTest, MovieFramesAndInformation)
         {"result = table.concat({obj.load('movie.info', '" + path + "')}, ' ')", "20 10 1", 2},
         {"result = obj.load('" + path + "')", "2", 8},
         {"result = table.concat({obj.load('movie.info', '/nonexistent/clip.avi')}, ' ')", "0 0 0", 2},
+        {"result = obj.load('image', '" + png.string() + "')", "true", 8},
+        {"result = obj.load('" + png.string() + "')", "true", 8},
         {"result = obj.load('movie.frame', '/nonexistent/clip.avi')", "0", -1},
     };
     for (const auto& c : cases) {
