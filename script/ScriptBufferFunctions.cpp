@@ -5,6 +5,7 @@
 #include "core/CacheService.h"
 #include "core/Log.h"
 #include "core/Singleton.h"
+#include "core/Text.h"
 #include "effect/item/EffectItemData.h"
 #include "effect/script/ScriptEffect.h"
 #include "media/Direct3DService.h"
@@ -357,7 +358,7 @@ int copyBuffer(Lua::lua_State* state)
         if (!toObject && !toCache) {
             throw std::runtime_error("invalid buffer type");
         }
-        const std::wstring path = currentInstance().resolvePath(source.substr(6)).wstring();
+        const std::wstring path = System::utf8ToWide(currentInstance().resolvePath(source.substr(6)).string());
         auto* caches = System::Singleton<Cache::CacheService>::getInstance();
         Cache::ImageCache* cache = caches != nullptr ? caches->getImageCache() : nullptr;
         const std::shared_ptr<Media::ImageBuffer> picture = cache != nullptr ? cache->getImageFile(path) : nullptr;

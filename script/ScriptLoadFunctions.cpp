@@ -107,7 +107,7 @@ std::wstring fileArgument(Lua::lua_State* state, int index)
         return {};
     }
     const std::string name = checkString(state, index);
-    return name.empty() ? std::wstring() : currentInstance().resolvePath(name).wstring();
+    return name.empty() ? std::wstring() : System::utf8ToWide(currentInstance().resolvePath(name).string());
 }
 
 std::int32_t clampTo(std::int64_t value, std::int64_t low, std::int64_t high)

@@ -67,6 +67,7 @@ TEST_F(ScriptBufferFunctionsTest, CallsAndTheirResults)
         {"result = tostring(obj.copybuffer('tmp', 'obj')) .. ' ' .. select(2, obj.getpixeldata('tempbuffer'))",
          "true 2", ""},
         {"result = obj.copybuffer('cache:x', 'cache:never')", "false", ""},
+        {"result = obj.copybuffer('tmp', 'image:無い.png')", "false", ""},
         {"obj.copybuffer('framebuffer', 'obj')", "nil", "different buffer size"},
         {"result = tostring(obj.copybuffer('obj', 'frm')) .. ' ' .. obj.w .. 'x' .. obj.h", "true 3x2", ""},
         {"obj.copybuffer('object', 'object')", "nil", "invalid buffer type"},

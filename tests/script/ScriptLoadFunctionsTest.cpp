@@ -100,6 +100,7 @@ TEST_F(ScriptLoadFunctionsTest, SourcesAndTheirResults)
         {"result = obj.load('movie.info', '')", "false", 2, ""},
         {"result = obj.load('movie', '')", "false", 2, ""},
         {"result = obj.load('image', '/nonexistent/x.png')", "false", -1, ""},
+        {"result = obj.load('image', '無い.png')", "false", -1, ""},
         {"obj.load(12)", "nil", 80, ""},
         {"obj.load({})", "nil", 2, "bad argument #1"},
         {"obj.load('plane', 'wide', 2)", "nil", 2, "bad argument #2"},
@@ -124,6 +125,13 @@ TEST_F(ScriptLoadFunctionsTest, SourcesAndTheirResults)
          {"invalid framebuffer range", "tempbuffer not exist", "before object not exist", "figure not exist"}) {
         EXPECT_NE(std::find(logged.begin(), logged.end(), std::string("SCRIPT|テスト|") + text), logged.end()) << text;
     }
+}
+
+TEST_F(ScriptLoadFunctionsTest, RelativeFilesJoinTheJapaneseScriptFolder)
+{
+    std::unique_ptr<Plugin::ScriptPluginInstance> instance = jit->createEffectInstance(*filter, context);
+    EXPECT_EQ(instance->resolvePath("絵/a.png").string(), "/scripts/効果/絵/a.png");
+    EXPECT_EQ(instance->resolvePath("/絵/a.png").string(), "/絵/a.png");
 }
 
 TEST_F(ScriptLoadFunctionsTest, FrameRegionIsCopied)
