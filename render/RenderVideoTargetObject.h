@@ -104,6 +104,8 @@ public:
     // Set before a control's anchor pass and by outputs that change the placement.
     bool placementChanged = false;
     bool noResize = false;
+    // Set by a script's focus mode: handles keep the object's size.
+    bool fixedSize = false;
     bool splitPicture = false;
     bool handleOption1 = true;
     bool handleOption2 = true;

@@ -1,8 +1,13 @@
 #include "script/LuaFunctions.h"
 
+#include "script/ScriptBufferFunctions.h"
+#include "script/ScriptDrawFunctions.h"
 #include "script/ScriptGlobalFunctions.h"
 #include "script/ScriptModuleService.h"
+#include "script/ScriptLoadFunctions.h"
 #include "script/ScriptObjFunctions.h"
+#include "script/ScriptOptionFunctions.h"
+#include "script/ScriptPixelFunctions.h"
 #include "script/ScriptPrint.h"
 
 namespace Script {
@@ -21,6 +26,7 @@ void registerCoreFunctions(FunctionTable& global, FunctionTable& object)
     global.add("rotation", &published<GlobalFunctions::rotation>);
     global.add("print", &published<Print::print>);
     global.add("debug_print", &published<Print::print>);
+    global.add("setfont", &published<OptionFunctions::setFont>);
 
     object.add("mes", &published<ObjFunctions::mes>);
     object.add("rand", &published<ObjFunctions::rand>);
@@ -31,6 +37,20 @@ void registerCoreFunctions(FunctionTable& global, FunctionTable& object)
     object.add("data", &published<ObjFunctions::data>);
     object.add("multiobject", &published<ObjFunctions::multiObject>);
     object.add("module", &published<Plugin::ScriptModuleService::moduleFunction>);
+    object.add("pixeloption", &published<PixelFunctions::pixelOption>);
+    object.add("getpixel", &published<PixelFunctions::getPixel>);
+    object.add("putpixel", &published<PixelFunctions::putPixel>);
+    object.add("copypixel", &published<PixelFunctions::copyPixel>);
+    object.add("copybuffer", &published<BufferFunctions::copyBuffer>);
+    object.add("clearbuffer", &published<BufferFunctions::clearBuffer>);
+    object.add("getpixeldata", &published<BufferFunctions::getPixelData>);
+    object.add("putpixeldata", &published<BufferFunctions::putPixelData>);
+    object.add("setfont", &published<OptionFunctions::setFont>);
+    object.add("draw", &published<DrawFunctions::draw>);
+    object.add("drawpoly", &published<DrawFunctions::drawPoly>);
+    object.add("load", &published<LoadFunctions::load>);
+    object.add("setoption", &published<OptionFunctions::setOption>);
+    object.add("getoption", &published<OptionFunctions::getOption>);
 }
 
 }  // namespace Script

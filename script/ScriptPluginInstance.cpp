@@ -216,15 +216,16 @@ Effect::EffectItemNumber* ScriptPluginInstance::findNumberItem(const std::string
 
 std::filesystem::path ScriptPluginInstance::resolvePath(const std::string& path) const
 {
-    const std::wstring wide = System::utf8ToWide(path);
+    // Built from UTF-8 bytes: a wide path would go through the C locale, which
+    // cannot hold the Japanese names of script folders.
     // Absolute: a leading "/", or the other system's forms ("\\" first, or ":\\" or ":/" anywhere).
-    if (!wide.empty() && (wide[0] == L'/' || wide[0] == L'\\')) {
-        return wide;
+    if (!path.empty() && (path[0] == '/' || path[0] == '\\')) {
+        return std::filesystem::path(path);
     }
-    if (wide.find(L":\\") != std::wstring::npos || wide.find(L":/") != std::wstring::npos) {
-        return wide;
+    if (path.find(":\\") != std::string::npos || path.find(":/") != std::string::npos) {
+        return std::filesystem::path(path);
     }
-    return std::filesystem::path(getScriptFolder() + L"/" + wide);
+    return std::filesystem::path(System::wideToUtf8(getScriptFolder()) + "/" + path);
 }
 
 void ScriptPluginInstance::outputToResource(const Render::RenderVideoTargetObjectView& view,

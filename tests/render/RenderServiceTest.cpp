@@ -9,6 +9,7 @@
 #include "core/WorkerThread.h"
 #include "media/AudioBuffer.h"
 #include "media/ImageCapture.h"
+#include "media/ResourceBuffer.h"
 #include "render/MoviePlayer.h"
 #include "render/RenderAudioWorker.h"
 #include "render/RenderVideoWorker.h"
@@ -42,6 +43,17 @@ TEST_F(RenderServiceTest, WorkersTakeTheirValuesFromTheSettingsFiles)
 
 // The player's requests go through the real workers: their frames come back
 // copied to the CPU, and the edits' stop takes them all away.
+TEST_F(RenderServiceTest, TheObjectDrawnBeforeIsTakenOnce)
+{
+    EXPECT_FALSE(service().takeBeforeImage());
+    auto image = std::make_unique<Media::ResourceBuffer>(3, 2);
+    const Media::ResourceBuffer* address = image.get();
+    service().setBeforeImage(std::move(image));
+    const std::unique_ptr<Media::ResourceBuffer> taken = service().takeBeforeImage();
+    EXPECT_EQ(taken.get(), address);
+    EXPECT_FALSE(service().takeBeforeImage()) << "a second take in the same frame finds nothing";
+}
+
 TEST_F(RenderServiceTest, ThePlayersFramesArriveAndStopPlayerClearsThem)
 {
     setenv("SDL_AUDIODRIVER", "dummy", 1);

@@ -99,6 +99,9 @@ protected:
         std::ofstream(install / "effect.conf", std::ios::binary | std::ios::app)
             << "\r\n[OldScript.記録フィルタ]\r\nstrength=強さ\r\n";
         settings = new System::Singleton<Setting::SettingService>();
+        // Suites that ran earlier in the same process may hold the settings already: merge the older name in.
+        System::Singleton<Setting::SettingService>::getInstance()->effect.loadFile((install / "effect.conf").wstring(),
+                                                                                   true);
         direct3D = new System::Singleton<Media::Direct3DService>();
         effects = new System::Singleton<Effect::EffectService>();
         Effect::EffectService& service = *System::Singleton<Effect::EffectService>::getInstance();

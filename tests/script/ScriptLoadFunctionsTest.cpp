@@ -1,0 +1,360 @@
+#include "script/ScriptLoadFunctions.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "ScriptFunctionRun.h"
+#include "core/CacheService.h"
+#include "core/CoreHooks.h"
+#include "core/ScopedHooks.h"
+#include "core/Singleton.h"
+#include "media/RenderBuffer.h"
+#include "plugin/InputFile.h"
+#include "plugin/InputService.h"
+#include "render/ImageCache.h"
+#include "render/MediaCacheHooks.h"
+#include "media/ShaderTestSupport.h"
+#include "platform/gpu/ContextScope.h"
+#include "render/ResourceCache.h"
+#include "project/Layer.h"
+
+namespace {
+
+using ShaderTest::Pixel;
+
+class ColourInput : public Effect::EffectBase {
+public:
+    ColourInput() : EffectBase(L"色入力", Effect::EffectKind::Input, Effect::EffectMedia::Video, L"テスト") {}
+    std::shared_ptr<EffectBase> create() override { return std::make_shared<ColourInput>(); }
+    std::unique_ptr<Media::ResourceBuffer> inputVideo(Render::RenderVideoTargetObject& context) override
+    {
+        seenObjects.push_back(context.object.get());
+        return ShaderTest::upload(ShaderTest::blank(4, 3, {0, 1, 0, 1}));
+    }
+    static inline std::vector<const Edit::Object*> seenObjects;
+};
+
+class WideningFilter : public Effect::EffectBase {
+public:
+    WideningFilter() : EffectBase(L"広げる", Effect::EffectKind::Filter, Effect::EffectMedia::Video, L"テスト") {}
+    std::shared_ptr<EffectBase> create() override { return std::make_shared<WideningFilter>(); }
+    std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject&,
+                                                       std::unique_ptr<Media::ResourceBuffer>&& image) override
+    {
+        return std::make_unique<Media::ResourceBuffer>(image->width * 2, image->height);
+    }
+};
+
+// obj.load on llvmpipe over a 6 × 4 frame whose pixel (x, y) is (x / 8, y / 8, 0, 1).
+class ScriptLoadFunctionsTest : public ScriptFunctionRun {
+protected:
+    void SetUp() override
+    {
+        ShaderTest::shared();
+        context.resourceCache = &cache;
+        frameBuffer = std::make_unique<Media::RenderBuffer>(10, 1, 0);
+        context.view.target = frameBuffer.get();
+        auto uploaded = ShaderTest::upload(framePicture());
+        Platform::Gpu::ContextScope scope(*Media::Direct3DService::Get().device);
+        frameBuffer->createTexture2D(6, 4);
+        ShaderTest::set().copyShader.draw(*frameBuffer, *uploaded);
+    }
+
+    static ShaderTest::Image framePicture()
+    {
+        return ShaderTest::made(6, 4, [](int x, int y) { return Pixel{x / 8.0f, y / 8.0f, 0, 1}; });
+    }
+
+    Render::ResourceCache cache{1 << 24};
+    std::unique_ptr<Media::RenderBuffer> frameBuffer;
+};
+
+TEST_F(ScriptLoadFunctionsTest, SourcesAndTheirResults)
+{
+    const struct {
+        const char* script;
+        const char* result;
+        int width;  // of the object image afterwards; -1 none
+        const char* error;
+    } cases[] = {
+        {"result = obj.load('plane', 0, 10)", "false", -1, ""},
+        {"result = tostring(obj.load('plane', 10, 10)) .. obj.w", "true10", 10, ""},
+        {"result = tostring(obj.load('plane', 3, 2, 0xFF0000)) .. obj.getpixel(1, 1)", "true16711680", 3, ""},
+        {"result = obj.load('framebuffer')", "true", 6, ""},
+        {"result = tostring(obj.load('framebuffer', 2, 1, 100000, 100000)) .. obj.w .. 'x' .. obj.h", "true4x3", 4,
+         ""},
+        {"result = obj.load('framebuffer', 2, 1, 0, 3)", "false", -1, ""},
+        {"result = obj.load('framebuffer', true)", "true", 6, ""},
+        {"result = obj.load('tempbuffer')", "false", -1, ""},
+        {"obj.copybuffer('tmp', 'frm') result = tostring(obj.load('tempbuffer', 1, 1, 2, 2)) .. obj.w", "true2", 2,
+         ""},
+        {"result = obj.load('before')", "false", -1, ""},
+        {"result = obj.load('figure', 'no such figure')", "false", -1, ""},
+        {"result = obj.load('figure', '')", "false", 2, ""},
+        {"result = obj.load('figure', 'x', 0xFFFFFF, 0)", "false", -1, ""},
+        {"result = obj.load('movie.info', '')", "false", 2, ""},
+        {"result = obj.load('movie', '')", "false", 2, ""},
+        {"result = obj.load('image', '/nonexistent/x.png')", "false", -1, ""},
+        {"result = obj.load('image', '無い.png')", "false", -1, ""},
+        {"obj.load(12)", "nil", 80, ""},
+        {"obj.load({})", "nil", 2, "bad argument #1"},
+        {"obj.load('plane', 'wide', 2)", "nil", 2, "bad argument #2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        cache.find("tempbuffer");
+        image = ShaderTest::upload(ShaderTest::blank(2, 2, {0, 0, 1, 1}));
+        Render::ResourceCache fresh{1 << 24};
+        context.resourceCache = &fresh;
+        const Outcome outcome = run(c.script);
+        EXPECT_NE(outcome.error.find(c.error), std::string::npos) << outcome.error;
+        if (std::string(c.error).empty() && std::string(c.script) != "obj.load(12)") {
+            EXPECT_EQ(outcome.error, "");
+            EXPECT_EQ(outcome.result, c.result);
+        }
+        EXPECT_EQ(image ? static_cast<int>(image->width) : -1, c.width);
+        context.resourceCache = &cache;
+    }
+    const std::vector<std::string> logged = lines();
+    for (const char* text :
+         {"invalid framebuffer range", "tempbuffer not exist", "before object not exist", "figure not exist"}) {
+        EXPECT_NE(std::find(logged.begin(), logged.end(), std::string("SCRIPT|テスト|") + text), logged.end()) << text;
+    }
+}
+
+TEST_F(ScriptLoadFunctionsTest, RelativeFilesJoinTheJapaneseScriptFolder)
+{
+    std::unique_ptr<Plugin::ScriptPluginInstance> instance = jit->createEffectInstance(*filter, context);
+    EXPECT_EQ(instance->resolvePath("絵/a.png").string(), "/scripts/効果/絵/a.png");
+    EXPECT_EQ(instance->resolvePath("/絵/a.png").string(), "/絵/a.png");
+}
+
+TEST_F(ScriptLoadFunctionsTest, FrameRegionIsCopied)
+{
+    ASSERT_EQ(run("obj.load('framebuffer', 2, 1, 3, 2)").error, "");
+    ASSERT_TRUE(image);
+    const ShaderTest::Image picture = framePicture();
+    ShaderTest::expectNear(ShaderTest::readBack(*image),
+                           ShaderTest::made(3, 2, [&](int x, int y) { return picture.at(x + 2, y + 1); }), "region");
+}
+
+TEST_F(ScriptLoadFunctionsTest, PlacementIsResetAndPublished)
+{
+    context.view.position[0] = 40.0f;
+    context.view.scale[0] = 3.0f;
+    context.view.alpha = 0.5f;
+    image = ShaderTest::upload(ShaderTest::blank(2, 2));
+    const Outcome outcome = run("result = tostring(obj.load('plane', 0, 0)) .. ' ' .. obj.w");
+    EXPECT_EQ(outcome.error, "");
+    EXPECT_EQ(outcome.result, "false 2") << "a failed load publishes nothing";
+    EXPECT_FALSE(image);
+
+    context.view.position[0] = 40.0f;
+    context.view.rotation[2] = 30.0f;
+    EXPECT_EQ(run("obj.load('plane', 5, 5) result = obj.x .. ' ' .. obj.rz .. ' ' .. obj.zoom .. ' ' .. obj.alpha .. "
+                  "' ' .. obj.w")
+                  .result,
+              "0 0 1 1 5");
+}
+
+TEST_F(ScriptLoadFunctionsTest, AnotherLayersObject)
+{
+    const auto place = [&](std::int32_t layer, std::int32_t start, std::int32_t end) {
+        Edit::LayerObjectManager::LayerEntry& entry = scene.layers.ensureLayer(layer);
+        const std::size_t index = scene.layers.addObject(layer, start, end);
+        return entry.objects[index];
+    };
+    const std::shared_ptr<Edit::Object> shown = place(4, 0, 50);
+    auto disabled = std::make_shared<WideningFilter>();
+    disabled->disable = true;
+    shown->effects.list = {std::make_shared<ColourInput>(), std::make_shared<WideningFilter>(), disabled};
+    const std::shared_ptr<Edit::Object> later = place(5, 20, 30);
+    later->effects.list = {std::make_shared<ColourInput>()};
+    const std::shared_ptr<Edit::Object> hidden = place(6, 0, 50);
+    hidden->effects.list = {std::make_shared<ColourInput>()};
+    scene.layers.ensureLayer(6).layer->hide = true;
+    scene.layers.updateLayerObjectList();
+
+    const struct {
+        const char* script;
+        const char* result;
+        int width;
+    } cases[] = {
+        {"result = obj.load('layer', 5)", "true", 4},
+        {"result = tostring(obj.load('layer', 5, true)) .. obj.w", "true8", 8},
+        {"result = obj.load('layer', 6)", "false", -1},
+        {"result = obj.load('layer', 7)", "false", -1},
+        {"result = obj.load('layer', 0)", "false", -1},
+        {"result = obj.load('layer', 1000)", "false", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        image = ShaderTest::upload(ShaderTest::blank(2, 2));
+        ColourInput::seenObjects.clear();
+        const Outcome outcome = run(c.script);
+        EXPECT_EQ(outcome.error, "");
+        EXPECT_EQ(outcome.result, c.result);
+        EXPECT_EQ(image ? static_cast<int>(image->width) : -1, c.width);
+        if (c.width > 0) {
+            ASSERT_EQ(ColourInput::seenObjects.size(), 1u);
+            EXPECT_EQ(ColourInput::seenObjects[0], shown.get());
+        }
+    }
+    EXPECT_EQ(context.object, object) << "the script's own object is left alone";
+}
+
+TEST_F(ScriptLoadFunctionsTest, KindsGuessedFromTheName)
+{
+    // Text draws in boxes of the font size (40) a character; figures are drawn by a loader still to come.
+    const struct {
+        const char* name;
+        const char* result;
+        int width;
+        const char* error;
+    } cases[] = {
+        {"Hello world", "true", 440, ""},
+        {"a.xyz", "true", 200, ""},
+        {"picture.svg", "false", -1, ""},
+        {"", "false", -1, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        image = ShaderTest::upload(ShaderTest::blank(2, 2));
+        const Outcome outcome = run(std::string("result = obj.load('") + c.name + "')");
+        EXPECT_EQ(outcome.result, c.result);
+        EXPECT_NE(outcome.error.find(c.error), std::string::npos) << outcome.error;
+        EXPECT_EQ(image ? static_cast<int>(image->width) : -1, c.width);
+    }
+}
+
+// A real AVI through the input service and the image cache, as the editor reads it.
+TEST_F(ScriptLoadFunctionsTest, MovieFramesAndInformation)
+{
+    const std::filesystem::path avi = std::filesystem::path(std::getenv("QV_TEST_TMP")) / "clip.avi";
+    const std::string make = "ffmpeg -v error -y -f lavfi -i color=c=red:s=8x6:r=10:d=2 -c:v rawvideo -pix_fmt bgra '" +
+                             avi.string() + "'";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    const std::filesystem::path png = avi.parent_path() / "still.png";
+    ASSERT_EQ(std::system(("convert -size 8x6 xc:'#ff0000' 'PNG24:" + png.string() + "'").c_str()), 0);
+
+    System::ScopedHooks<System::CoreHooks> hooks{System::coreHooks()};
+    hooks->makeImageCache = [] { return std::make_shared<Cache::ImageCache>(); };
+    System::Singleton<Cache::CacheService> caches;
+    System::Singleton<Plugin::InputService> inputs;
+    System::Singleton<Plugin::InputService>::getInstance()->updateExtTypeList();
+    const Cache::MediaCacheHooks saved = Cache::mediaCacheHooks();
+    const auto file = [](const std::wstring& name) {
+        return System::Singleton<Plugin::InputService>::getInstance()->getInputFile(name, Plugin::InputService::Video);
+    };
+    Cache::mediaCacheHooks().timeToFrame = [file](const std::wstring& name, double time) {
+        const auto opened = file(name);
+        return opened ? opened->timeToFrame(time) : -1;
+    };
+    Cache::mediaCacheHooks().readVideo = [file](const std::wstring& name, std::int32_t frame) {
+        const auto opened = file(name);
+        return opened ? opened->readVideo(frame) : nullptr;
+    };
+
+    const std::string path = avi.string();
+    const struct {
+        std::string script;
+        const char* result;
+        int width;
+    } cases[] = {
+        {"result = obj.load('movie', '" + path + "')", "2", 8},
+        {"result = obj.load('movie', '" + path + "', 1.5, 0)", "2", 8},
+        {"result = obj.load('movie.frame', '" + path + "', 3)", "20", 8},
+        {"result = table.concat({obj.load('movie.info', '" + path + "')}, ' ')", "20 10 1", 2},
+        {"result = obj.load('" + path + "')", "2", 8},
+        {"result = table.concat({obj.load('movie.info', '/nonexistent/clip.avi')}, ' ')", "0 0 0", 2},
+        {"result = obj.load('image', '" + png.string() + "')", "true", 8},
+        {"result = obj.load('" + png.string() + "')", "true", 8},
+        {"result = obj.load('movie.frame', '/nonexistent/clip.avi')", "0", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        image = ShaderTest::upload(ShaderTest::blank(2, 2));
+        const Outcome outcome = run(c.script);
+        EXPECT_EQ(outcome.error, "");
+        EXPECT_EQ(outcome.result, c.result);
+        EXPECT_EQ(image ? static_cast<int>(image->width) : -1, c.width);
+        if (c.width == 8) {
+            // ffmpeg's red passes through YUV: within a few steps of full red.
+            ShaderTest::expectNear(ShaderTest::readBack(*image), ShaderTest::blank(8, 6, {1, 0, 0, 1}), "red", 0.02f);
+        }
+    }
+    Cache::mediaCacheHooks() = saved;
+}
+
+TEST_F(ScriptLoadFunctionsTest, TextBoxesAndCentres)
+{
+    // A fake layout with overhangs on every side.
+    const Media::TextDraw::Metrics metrics{100.2f, 40.0f, 3.0f, 2.0f, 5.0f, 1.0f};
+    const struct {
+        std::int64_t align;
+        double x;
+        double y;
+    } cases[] = {
+        {0, 109 * -0.5 + 1.0 * 3 - 0.0 * 5, 43 * -0.5 + 1.0 * 2 - 0.0 * 1},
+        {4, 0 + 0.5 * 3 - 0.5 * 5, 0 + 0.5 * 2 - 0.5 * 1},
+        {8, 109 * 0.5 + 0.0 * 3 - 1.0 * 5, 43 * 0.5 + 0.0 * 2 - 1.0 * 1},
+        {17, 109 * -0.5 + 1.0 * 3 - 0.0 * 5, 43 * 0.5 + 0.0 * 2 - 1.0 * 1},
+        {20, 109 * -0.5 + 1.0 * 3 - 0.0 * 5, 43 * 0.5 + 0.0 * 2 - 1.0 * 1},
+        {-3, 109 * -0.5 + 1.0 * 3 - 0.0 * 5, 43 * -0.5 + 1.0 * 2 - 0.0 * 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.align);
+        const Script::LoadFunctions::TextBox box =
+            Script::LoadFunctions::textBox(metrics, Script::LoadFunctions::textAlign(c.align));
+        EXPECT_EQ(box.width, 109);
+        EXPECT_EQ(box.height, 43);
+        EXPECT_NEAR(box.centreX, c.x, 1e-4);
+        EXPECT_NEAR(box.centreY, c.y, 1e-4);
+    }
+    EXPECT_TRUE(Script::LoadFunctions::textAlign(20).vertical);
+    EXPECT_FALSE(Script::LoadFunctions::textAlign(8).vertical);
+}
+
+TEST_F(ScriptLoadFunctionsTest, TextThroughTheScript)
+{
+    const struct {
+        const char* script;
+        const char* result;
+    } cases[] = {
+        {"result = table.concat({obj.load('text.layout', 'abc', 0, 0, 20)}, ' ')", "40 120 -20 60"},
+        {"result = table.concat({obj.load('text.layout', 'abc', 0, 0, 17)}, ' ')", "40 120 -20 60"},
+        {"result = table.concat({obj.load('textlayout', 'abc\\nde')}, ' ')", "120 80"},
+        {"obj.setfont('', 10, 0, 0xFF0000, 0, false, false, 2, 3) "
+         "result = table.concat({obj.load('text.layout', 'abc\\nde')}, ' ')",
+         "34 23"},
+        {"result = tostring(obj.load('text', 'ab', 0, 0, 4)) .. ' ' .. obj.w .. 'x' .. obj.h .. ' ' .. obj.cx .. ' ' "
+         ".. obj.cy",
+         "true 80x40 0 0"},
+        {"result = tostring(obj.load('text', 'ab', 0, 0, 20)) .. ' ' .. obj.w .. 'x' .. obj.h .. ' ' .. obj.cx .. ' ' "
+         ".. obj.cy",
+         "true 40x80 -20 40"},
+        {"result = obj.load('text', '')", "false"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        context.view.position[0] = 7.0f;
+        image = ShaderTest::upload(ShaderTest::blank(2, 2));
+        const Outcome outcome = run(c.script);
+        EXPECT_EQ(outcome.error, "");
+        EXPECT_EQ(outcome.result, c.result);
+    }
+    // The layout kinds leave the image and the placement as they were.
+    image = ShaderTest::upload(ShaderTest::blank(2, 2));
+    context.view.position[0] = 7.0f;
+    ASSERT_EQ(run("obj.load('text.layout', 'abc', 0, 0, 4)").error, "");
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width, 2u);
+    EXPECT_FLOAT_EQ(context.view.position[0], 7.0f);
+}
+
+}  // namespace
