@@ -166,7 +166,10 @@ TEST_F(PreviewEditComponentTest, TheCursorFrameRenderedByTheWorkerReachesThePane
     EXPECT_EQ(panel().getFrameBitmap(), nullptr);
     panel().setVisible(true);
     ASSERT_TRUE(runUntil([this] { return panel().getFrameBitmap() != nullptr; }));
-    EXPECT_TRUE(log.contains("VERBOSE|Render::RenderVideoWorker::requestRenderingFrame|rendered video frame [3](0)"));
+    // The worker logs after it handed the frame over, so the line may come later.
+    EXPECT_TRUE(runUntil([this] {
+        return log.contains("VERBOSE|Render::RenderVideoWorker::requestRenderingFrame|rendered video frame [3](0)");
+    }));
     const Platform::Draw::Bitmap& frame = *panel().getFrameBitmap();
     ASSERT_EQ(frame.getWidth(), 8);
     ASSERT_EQ(frame.getHeight(), 6);
