@@ -18,6 +18,28 @@ WindowControlRenderTarget::WindowControlRenderTarget(WindowControl* parent, std:
     placeOnHost(*list->host);
 }
 
+bool WindowControlRenderTarget::canPaint() const
+{
+    return visible && clippedRect.width > 0 && clippedRect.height > 0 && target != nullptr;
+}
+
+bool WindowControlRenderTarget::preparePaint()
+{
+    if (list == nullptr || list->host == nullptr) {
+        return false;
+    }
+    placeOn(*list->host);
+    return canPaint();
+}
+
+WindowControlRenderTarget::PaintScope::PaintScope(WindowControlRenderTarget& control)
+    : clip_(control, control.clippedRect.x, control.clippedRect.y, control.clippedRect.x + control.clippedRect.width,
+            control.clippedRect.y + control.clippedRect.height, true)
+{
+    control.originX = control.fullRect.x;
+    control.originY = control.fullRect.y;
+}
+
 void WindowControlRenderTarget::placeOnHost(Media::RenderTargetWindow& host)
 {
     placeOn(host);

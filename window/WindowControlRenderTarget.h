@@ -26,6 +26,22 @@ public:
     Resource::StyleBrushSet* brushes = nullptr;
     Resource::StyleImageSet* images = nullptr;
 
+protected:
+    // True when some of the control shows and there is a surface to draw on.
+    bool canPaint() const;
+    // canPaint after placing the control on its window's surface, which may
+    // have been made after the control.
+    bool preparePaint();
+    // The draw of one paint, clipped to the visible part, with the origin at the full
+    // rectangle's corner, so a partly hidden control is drawn in place and cut by its parent.
+    class PaintScope {
+    public:
+        explicit PaintScope(WindowControlRenderTarget& control);
+
+    private:
+        Media::RenderTarget::ClipScope clip_;
+    };
+
 private:
     void placeOnHost(Media::RenderTargetWindow& host);
 };

@@ -86,19 +86,6 @@ void ButtonControl::onMouseHover()
     Window::ToolTips::showAtCursor(toolTipText, -1);
 }
 
-bool ButtonControl::canPaint() const
-{
-    return visible && clippedRect.width > 0 && clippedRect.height > 0 && target != nullptr;
-}
-
-ButtonControl::PaintScope::PaintScope(ButtonControl& button)
-    : clip_(button, button.clippedRect.x, button.clippedRect.y, button.clippedRect.x + button.clippedRect.width,
-            button.clippedRect.y + button.clippedRect.height, true)
-{
-    button.originX = button.fullRect.x;
-    button.originY = button.fullRect.y;
-}
-
 void ButtonControl::fillBody(Brush& brush)
 {
     fillRectangle(0.0f, 0.0f, static_cast<float>(fullRect.width), static_cast<float>(fullRect.height),

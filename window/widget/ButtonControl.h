@@ -41,17 +41,6 @@ public:
 protected:
     // Shows the press as held until the capture ends, and keeps its release from the window.
     void holdPress();
-    // True when some of the button shows and there is a surface to draw on.
-    bool canPaint() const;
-    // The draw of one paint, clipped to the visible part, with the origin at the full
-    // rectangle's corner, so a partly hidden button is drawn in place and cut by its parent.
-    class PaintScope {
-    public:
-        explicit PaintScope(ButtonControl& button);
-
-    private:
-        Media::RenderTarget::ClipScope clip_;
-    };
     // Fills (0, 0, width, height) of the full rectangle.
     void fillBody(Brush& brush);
     // The outline of a framed button: "Border", two pixels.

@@ -841,17 +841,11 @@ void EditControl::ImeClient::inputMethodPreedit(const std::wstring& preedit, int
 void EditControl::procPaint()
 {
     const Window::WindowRect& c = clippedRect;
-    if (!visible || c.width <= 0 || c.height <= 0 || list == nullptr || list->host == nullptr) {
-        return;
-    }
-    placeOn(*list->host);
-    if (target == nullptr) {
+    if (!preparePaint()) {
         return;
     }
     {
-        const ClipScope clip(*this, c.x, c.y, c.x + c.width, c.y + c.height, true);
-        originX = fullRect.x;
-        originY = fullRect.y;
+        const PaintScope paint(*this);
         const std::int32_t w = fullRect.width;
         const std::int32_t h = fullRect.height;
         fillRectangle(0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h), backgroundBrush->createResource());
@@ -904,11 +898,7 @@ void EditControl::drawSelectRange()
 void EditControl::drawCursor(bool shown)
 {
     const Window::WindowRect& c = clippedRect;
-    if (!focused || !visible || c.width <= 0 || c.height <= 0 || list == nullptr || list->host == nullptr) {
-        return;
-    }
-    placeOn(*list->host);
-    if (target == nullptr) {
+    if (!focused || !preparePaint()) {
         return;
     }
     float left = 0.0f;

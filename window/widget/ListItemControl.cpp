@@ -198,11 +198,7 @@ void ListItemControl::procMove()
 void ListItemControl::procPaint()
 {
     const Window::WindowRect& c = clippedRect;
-    if (!visible || c.width <= 0 || c.height <= 0 || list->host == nullptr) {
-        return;
-    }
-    placeOn(*list->host);
-    if (target == nullptr) {
+    if (!preparePaint()) {
         return;
     }
     {

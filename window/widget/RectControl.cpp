@@ -23,18 +23,10 @@ RectControl::~RectControl()
 
 void RectControl::procPaint()
 {
-    const Window::WindowRect& c = clippedRect;
-    if (!visible || c.width <= 0 || c.height <= 0 || list->host == nullptr) {
+    if (!preparePaint()) {
         return;
     }
-    // The window's surface may have been made after this control.
-    placeOn(*list->host);
-    if (target == nullptr) {
-        return;
-    }
-    const ClipScope clip(*this, c.x, c.y, c.x + c.width, c.y + c.height, true);
-    originX = fullRect.x;
-    originY = fullRect.y;
+    const PaintScope paint(*this);
     if (fillBrush != nullptr) {
         fillArea(fillBrush->createResource());
     }

@@ -234,11 +234,7 @@ void ScrollBarControl::onMouseWheel(std::int32_t, std::int32_t, std::int32_t del
 void ScrollBarControl::procPaint()
 {
     const Window::WindowRect& c = clippedRect;
-    if (!visible || c.width <= 0 || c.height <= 0 || list->host == nullptr) {
-        return;
-    }
-    placeOn(*list->host);
-    if (target == nullptr) {
+    if (!preparePaint()) {
         return;
     }
     const ClipScope clip(*this, c.x, c.y, c.x + c.width, c.y + c.height, true);

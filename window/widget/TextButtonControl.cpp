@@ -52,10 +52,7 @@ void TextButtonControl::textOffset(std::int32_t alignment, std::int32_t width, s
 
 void TextButtonControl::procPaint()
 {
-    if (list->host != nullptr) {
-        placeOn(*list->host);
-    }
-    if (!canPaint() || Font == nullptr) {
+    if (!preparePaint() || Font == nullptr) {
         return;
     }
     const PaintScope scope(*this);

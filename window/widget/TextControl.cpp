@@ -32,17 +32,10 @@ void TextControl::leaveDispatcher()
 
 void TextControl::procPaint()
 {
-    const Window::WindowRect& c = clippedRect;
-    if (!visible || c.width <= 0 || c.height <= 0 || list->host == nullptr || Font == nullptr) {
+    if (!preparePaint() || Font == nullptr) {
         return;
     }
-    placeOn(*list->host);
-    if (target == nullptr) {
-        return;
-    }
-    const ClipScope clip(*this, c.x, c.y, c.x + c.width, c.y + c.height, true);
-    originX = fullRect.x;
-    originY = fullRect.y;
+    const PaintScope paint(*this);
     const std::int32_t w = fullRect.width;
     const std::int32_t h = fullRect.height;
     Resource::TextFormat& format = (*Font)[0];

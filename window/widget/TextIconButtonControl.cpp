@@ -71,10 +71,7 @@ void TextIconButtonControl::procMove()
 
 void TextIconButtonControl::procPaint()
 {
-    if (list->host != nullptr) {
-        placeOn(*list->host);
-    }
-    if (!canPaint() || Font == nullptr) {
+    if (!preparePaint() || Font == nullptr) {
         return;
     }
     const PaintScope scope(*this);

@@ -113,13 +113,10 @@ IconButtonControl* TitleHeaderControl::addIconButton(const Media::Icon* icon)
 
 void TitleHeaderControl::procPaint()
 {
-    const Window::WindowRect& c = clippedRect;
-    if (!visible || c.width <= 0 || c.height <= 0 || target == nullptr || Font == nullptr) {
+    if (!canPaint() || Font == nullptr) {
         return;
     }
-    const ClipScope clip(*this, c.x, c.y, c.x + c.width, c.y + c.height, true);
-    originX = fullRect.x;
-    originY = fullRect.y;
+    const PaintScope paint(*this);
     const std::int32_t header = Setting::Metric::titleHeaderHeight;
     const std::int32_t h = fullRect.height;
     const auto width = static_cast<float>(fullRect.width);

@@ -166,11 +166,7 @@ void TrackBarControl::onLButtonDown(std::int32_t x, std::int32_t y)
 void TrackBarControl::procPaint()
 {
     const Window::WindowRect& c = clippedRect;
-    if (!visible || c.width <= 0 || c.height <= 0 || list->host == nullptr) {
-        return;
-    }
-    placeOn(*list->host);
-    if (target == nullptr) {
+    if (!preparePaint()) {
         return;
     }
     const ClipScope clip(*this, c.x, c.y, c.x + c.width, c.y + c.height, true);

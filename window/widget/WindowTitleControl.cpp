@@ -197,13 +197,10 @@ void WindowTitleControl::procMove()
 
 void WindowTitleControl::procPaint()
 {
-    const Window::WindowRect& c = clippedRect;
-    if (!visible || c.width <= 0 || c.height <= 0 || target == nullptr) {
+    if (!canPaint()) {
         return;
     }
-    const ClipScope clip(*this, c.x, c.y, c.x + c.width, c.y + c.height, true);
-    originX = fullRect.x;
-    originY = fullRect.y;
+    const PaintScope paint(*this);
     Control::ButtonControl::Brush& background =
         hovered && clickAction ? brushes->groupingSelect : brushes->grouping;
     fillRectangle(0.0f, 0.0f, static_cast<float>(fullRect.width), static_cast<float>(fullRect.height),

@@ -95,17 +95,10 @@ void ZoomGaugeControl::onMouseHover()
 
 void ZoomGaugeControl::procPaint()
 {
-    const Window::WindowRect& c = clippedRect;
-    if (!visible || c.width <= 0 || c.height <= 0 || list->host == nullptr) {
+    if (!preparePaint()) {
         return;
     }
-    placeOn(*list->host);
-    if (target == nullptr) {
-        return;
-    }
-    const ClipScope clip(*this, c.x, c.y, c.x + c.width, c.y + c.height, true);
-    originX = fullRect.x;
-    originY = fullRect.y;
+    const PaintScope paint(*this);
     fillArea(brushes->background.createResource());
     const auto bottom = static_cast<float>(fullRect.height - 2);
     for (std::int32_t i = 0; i < barCount; ++i) {
