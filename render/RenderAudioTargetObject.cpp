@@ -6,6 +6,7 @@
 #include "media/AudioBuffer.h"
 #include "project/Object.h"
 #include "project/Scene.h"
+#include "render/TargetChain.h"
 
 namespace Render {
 
@@ -35,50 +36,12 @@ void RenderAudioTargetObject::updateSectionTime()
 template <class Body>
 void RenderAudioTargetObject::forEachMember(Body&& body)
 {
-    if (!chain) {
-        return;
-    }
-    const std::shared_ptr<Edit::Object> saved = object;
-    const SectionTime savedTime = sectionTime;
-    // A copy: an effect may rebuild the chain while it runs.
-    const std::shared_ptr<Chain> members = chain;
-    try {
-        for (const auto& member : *members) {
-            object = member;
-            updateSectionTime();
-            if (!body(*member)) {
-                break;
-            }
-        }
-    } catch (...) {
-        object = saved;
-        sectionTime = savedTime;
-        throw;
-    }
-    object = saved;
-    sectionTime = savedTime;
+    forEachChainMember(*this, body);
 }
 
 void RenderAudioTargetObject::buildObjectChain(std::uint8_t media)
 {
-    chain = std::make_shared<Chain>();
-    if (!object) {
-        return;
-    }
-    chain->push_back(object);
-    if (singleObject || scene == nullptr) {
-        return;
-    }
-    for (std::int32_t i = object->layer + 1; i <= scene->layers.lastLayer; ++i) {
-        auto below = scene->getVisibleObjectAt(i, frame, media);
-        if (!below) {
-            continue;
-        }
-        if (below->effects.list.front()->kind != Effect::EffectKind::Filter) {
-            break;
-        }
-        chain->push_back(std::move(below));
-    }
+    buildChainBelow(*this, media);
 }
 
 void RenderAudioTargetObject::buildGroupChain()
