@@ -13,6 +13,7 @@
 #include "project/Scene.h"
 #include "render/RenderAudioTargetObject.h"
 #include "render/RenderAudioWorker.h"
+#include "render/SectionObjects.h"
 #include "render/VideoRenderSection.h"
 
 namespace Render {
@@ -21,45 +22,6 @@ namespace {
 
 const wchar_t* const kAudioGroupControl = L"グループ制御(音声)";
 const wchar_t* const kTimeControl = L"時間制御(オブジェクト)";
-
-bool named(const Effect::EffectBase& effect, const wchar_t* name)
-{
-    return std::wcscmp(effect.name, name) == 0;
-}
-
-Effect::EffectBase& firstEffect(const Edit::Object& object)
-{
-    return *object.effects.list.front();
-}
-
-bool isAudio(std::uint8_t media)
-{
-    return media == Effect::EffectMedia::Audio || media == Effect::EffectMedia::VideoAudio;
-}
-
-// Disabled objects and picture-only objects take no part.
-bool takesPart(const Edit::Object& object)
-{
-    const auto& list = object.effects.list;
-    if (list.empty() || !isAudio(list.front()->media)) {
-        return false;
-    }
-    if (list.front()->kind == Effect::EffectKind::Filter) {
-        return std::any_of(list.begin(), list.end(), [](const auto& effect) { return !effect->disable; });
-    }
-    return !list.front()->disable;
-}
-
-std::int32_t rangeEnd(const Edit::Object& object)
-{
-    const std::int32_t range = firstEffect(object).getLayerRange().value;
-    return object.layer + (range == 0 ? Edit::LayerObjectManager::AllLayers : range);
-}
-
-std::int32_t ownRangeEnd(const Edit::Object& object)
-{
-    return object.effects.controlObject ? rangeEnd(object) : object.layer;
-}
 
 }  // namespace
 
@@ -145,7 +107,7 @@ void AudioRenderSection::Walk::layerStep(std::int32_t i)
         return;
     }
     const std::shared_ptr<Edit::Object> object = entry.getObjectAt(context.frame);
-    if (!object || !takesPart(*object)) {
+    if (!object || !takesPart(*object, isAudio)) {
         return;
     }
     context.layer = i;

@@ -6,6 +6,7 @@
 #include "media/AudioBuffer.h"
 #include "project/Object.h"
 #include "project/Scene.h"
+#include "render/SectionObjects.h"
 #include "render/TargetChain.h"
 
 namespace Render {
@@ -13,11 +14,6 @@ namespace Render {
 namespace {
 
 const wchar_t* const kAudioGroupControl = L"グループ制御(音声)";
-
-bool isAudio(std::uint8_t media)
-{
-    return media == Effect::EffectMedia::Audio || media == Effect::EffectMedia::VideoAudio;
-}
 
 bool holdsSamples(const std::unique_ptr<Media::AudioBuffer>& block)
 {

@@ -6,8 +6,9 @@
 #include "media/ResourceBuffer.h"
 #include "project/Object.h"
 #include "project/Scene.h"
-#include "render/TargetChain.h"
 #include "render/RenderVideoTargetObjectControls.h"
+#include "render/SectionObjects.h"
+#include "render/TargetChain.h"
 #include "render/VideoRenderSectionHost.h"
 
 #include <cmath>
@@ -25,16 +26,6 @@ constexpr double radianToDegree = 180.0 / std::numbers::pi;
 const wchar_t* const kGroupControl = L"グループ制御";
 const wchar_t* const kPartialFilter = L"部分フィルタ";
 const wchar_t* const kExtendedColor = L"拡張色設定";
-
-bool named(const Effect::EffectBase& effect, const wchar_t* name)
-{
-    return std::wcscmp(effect.name, name) == 0;
-}
-
-bool isVideo(std::uint8_t media)
-{
-    return media == Effect::EffectMedia::Video || media == Effect::EffectMedia::VideoAudio;
-}
 
 template <class Transform>
 Transform* transformOf(const std::shared_ptr<Edit::Object>& object)

@@ -12,6 +12,7 @@
 #include "project/Object.h"
 #include "project/Scene.h"
 #include "render/RenderVideoTargetObjectControls.h"
+#include "render/SectionObjects.h"
 #include "render/VideoRenderSectionHost.h"
 
 #include <algorithm>
@@ -30,45 +31,6 @@ constexpr std::int32_t kSubFrameKeyOffset = 1000000000;
 // The clip-compose pass mixes by the layer's alpha; the tint is drawn "over".
 constexpr std::size_t kBlendByLayerAlpha = 5;
 constexpr std::size_t kBlendOver = 0;
-
-bool named(const Effect::EffectBase& effect, const wchar_t* name)
-{
-    return std::wcscmp(effect.name, name) == 0;
-}
-
-Effect::EffectBase& firstEffect(const Edit::Object& object)
-{
-    return *object.effects.list.front();
-}
-
-bool isVideo(std::uint8_t media)
-{
-    return media == Effect::EffectMedia::Video || media == Effect::EffectMedia::VideoAudio;
-}
-
-// Hidden layers, disabled objects and sound-only objects take no part.
-bool takesPart(const Edit::Object& object)
-{
-    const auto& list = object.effects.list;
-    if (list.empty() || !isVideo(list.front()->media)) {
-        return false;
-    }
-    if (list.front()->kind == Effect::EffectKind::Filter) {
-        return std::any_of(list.begin(), list.end(), [](const auto& effect) { return !effect->disable; });
-    }
-    return !list.front()->disable;
-}
-
-std::int32_t rangeEnd(const Edit::Object& object)
-{
-    const std::int32_t range = firstEffect(object).getLayerRange().value;
-    return object.layer + (range == 0 ? Edit::LayerObjectManager::AllLayers : range);
-}
-
-std::int32_t ownRangeEnd(const Edit::Object& object)
-{
-    return object.effects.controlObject ? rangeEnd(object) : object.layer;
-}
 
 }  // namespace
 
@@ -208,7 +170,7 @@ void VideoRenderSection::Walk::layerStep(std::int32_t i)
         return;
     }
     const std::shared_ptr<Edit::Object> object = entry.getObjectAt(context.frame);
-    if (!object || !takesPart(*object)) {
+    if (!object || !takesPart(*object, isVideo)) {
         return;
     }
     if (subFrame) {
