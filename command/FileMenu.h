@@ -1,17 +1,27 @@
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "command/MenuBase.h"
+
+namespace Plugin {
+class OutputService;
+}
 
 namespace Menu {
 
-// Stand-in: the file menu of the bar has no items yet.
+// The file menu of the bar. Only its file output entries exist so far.
 class FileMenu final : public MenuBase {
 public:
     FileMenu();
     ~FileMenu() override;
 
-    // Stand-in: builds no items yet.
+    // "ファイル出力": one entry per writer, sorted by "order", each also a shortcut command.
     void createMenu() override;
+
+    // Registration indexes of the writers in menu order.
+    static std::vector<std::int32_t> getOutputMenuOrder(const Plugin::OutputService& service);
 };
 
 }  // namespace Menu

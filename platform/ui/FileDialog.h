@@ -13,4 +13,11 @@ class Window;
 bool selectOpenFile(std::wstring& path, const std::wstring& filter, Window* owner);
 bool selectSaveFile(std::wstring& path, const std::wstring& filter, Window* owner);
 
+// The save picker of the file output: titled, the filter given as NUL-ended
+// (description, pattern list) pairs, the first pattern's extension added to a
+// name typed without one, and an existing file confirmed before it is chosen.
+bool selectOutputFile(std::wstring& path, const std::wstring& title, const std::wstring& pairFilter, Window* owner);
+// Picker filter text of NUL-ended pairs: "description (*.a *.b)" entries joined by ";;".
+std::wstring makeNameFilter(const std::wstring& pairFilter);
+
 }  // namespace Platform::Ui

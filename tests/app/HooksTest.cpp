@@ -23,6 +23,7 @@
 #include "panel/property/EffectItemCheckControl.h"
 #include "panel/property/SettingComponent.h"
 #include "project/ProjectHooks.h"
+#include "plugin/PluginHooks.h"
 #include "render/MediaCacheHooks.h"
 #include "window/WindowHooks.h"
 #include "QtApplication.h"
@@ -52,6 +53,7 @@ protected:
     System::ScopedHooks<Edit::ProjectHooks> project{Edit::projectHooks()};
     System::ScopedHooks<Effect::EffectHooks> effect{Effect::effectHooks()};
     System::ScopedHooks<Window::WindowHooks> window{Window::windowHooks()};
+    System::ScopedHooks<Plugin::PluginHooks> plugin{Plugin::pluginHooks()};
 };
 
 TEST_F(HooksTest, TheProgramFillsEveryHookOfEveryFolder)
@@ -139,6 +141,26 @@ TEST_F(HooksTest, TheProgramFillsEveryHookOfEveryFolder)
         {"showExceptionText", bool(w.showExceptionText)},
         {"showError", bool(w.showError)},
     });
+    const Plugin::PluginHooks& g = *plugin;
+    expectAllFilled<Plugin::PluginHooks>({
+        {"getOutputScene", bool(g.getOutputScene)},
+        {"setLastOutputPath", bool(g.setLastOutputPath)},
+        {"renderFrame", bool(g.renderFrame)},
+        {"renderAudio", bool(g.renderAudio)},
+        {"waitRenderIdle", bool(g.waitRenderIdle)},
+        {"selectSaveFile", bool(g.selectSaveFile)},
+        {"setOutputState", bool(g.setOutputState)},
+        {"setFooterStatus", bool(g.setFooterStatus)},
+        {"addWaitHandle", bool(g.addWaitHandle)},
+        {"removeWaitHandle", bool(g.removeWaitHandle)},
+        {"confirm", bool(g.confirm)},
+        {"showError", bool(g.showError)},
+        {"postException", bool(g.postException)},
+        {"postOutputFileEnd", bool(g.postOutputFileEnd)},
+        {"notifyFileOutputComplete", bool(g.notifyFileOutputComplete)},
+        {"getOutputCompleteSoundFile", bool(g.getOutputCompleteSoundFile)},
+        {"playSoundFile", bool(g.playSoundFile)},
+    });
 }
 
 // A menu or key command's exception reaches the real error box under the
@@ -177,6 +199,10 @@ TEST_F(HooksTest, ServicesThatDoNotExistAnswerAsIfTheyHadNothingToOffer)
     EXPECT_FALSE(effect->getInputFile(L"/m/a.avi", Effect::InputStream::Video).has_value());
     EXPECT_EQ(effect->readInputVideo(L"/m/a.bmp", 0), nullptr);
     EXPECT_EQ(effect->inputFilter(L"VideoFile"), L"");
+    EXPECT_FALSE(plugin->getOutputScene().has_value());
+    EXPECT_EQ(plugin->renderFrame(0, 0, 8, 8, 87, false), nullptr);
+    EXPECT_EQ(plugin->renderAudio(0, 0, 1), nullptr);
+    EXPECT_EQ(plugin->getOutputCompleteSoundFile(), L"");
 }
 
 // The project's questions reach the real box with their buttons, default and

@@ -86,6 +86,34 @@ TEST_F(FileDialogTest, CancelLeavesThePath)
     }
 }
 
+// The output picker: titled by the writer, its pair filter shown, a bare name given the first extension.
+TEST_F(FileDialogTest, OutputPickerTitlesFiltersAndAddsTheExtension)
+{
+    const std::wstring filter(L"AviFile\0*.avi;*.avi2\0PngFile (*.png)\0*.png\0\0", 43);
+    QString shownTitle;
+    QStringList shownFilters;
+    bool confirms = false;
+    TestSupport::answerNextModal([&](QWidget* widget) {
+        auto* dialog = qobject_cast<QFileDialog*>(widget);
+        ASSERT_NE(dialog, nullptr);
+        shownTitle = dialog->windowTitle();
+        shownFilters = dialog->nameFilters();
+        confirms = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+        EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
+        static_cast<QDialog*>(dialog)->accept();
+        if (dialog->isVisible()) {
+            ADD_FAILURE() << "still open";
+            static_cast<QDialog*>(dialog)->reject();
+        }
+    });
+    std::wstring path = (folder / "movie").wstring();
+    EXPECT_TRUE(Platform::Ui::selectOutputFile(path, L"AVIファイル出力", filter, nullptr));
+    EXPECT_EQ(fs::path(path), folder / "movie.avi");
+    EXPECT_EQ(shownTitle.toStdWString(), L"AVIファイル出力");
+    EXPECT_EQ(shownFilters, (QStringList{"AviFile (*.avi *.avi2)", "PngFile (*.png)"}));
+    EXPECT_TRUE(confirms);
+}
+
 // The one-line text dialog starts with the initial text and answers what was typed.
 TEST(InputDialogTest, AnswersTheTextOnOkAndNothingOnCancel)
 {
