@@ -37,6 +37,10 @@
 #include "render/RenderAudioWorker.h"
 #include "render/RenderVideoWorker.h"
 #include "render/RenderWorkerBase.h"
+#include "media/ResourceBuffer.h"
+#include "script/EffectScriptRun.h"
+#include "script/ScriptPlugin.h"
+#include "script/ScriptService.h"
 #include "command/EditCommand.h"
 #include "project/EditService.h"
 #include "project/Object.h"
@@ -47,12 +51,19 @@
 #include "render/IniFileCache.h"
 #include "render/MediaCacheHooks.h"
 #include "render/ModelCache.h"
+#include "render/MoviePlayer.h"
+#include "render/RenderAudioWorker.h"
+#include "render/RenderHooks.h"
 #include "render/RenderService.h"
+#include "render/RenderVideoWorker.h"
+#include "render/SceneSubRender.h"
 #include "render/VramCache.h"
 #include "render/WaveformCache.h"
+#include "script/ScriptHooks.h"
 #include "window/Clipboard.h"
 #include "window/LayoutHooks.h"
 #include "window/ModalWindowScope.h"
+#include "window/MouseCursor.h"
 #include "window/PopupMenu.h"
 #include "window/ToolTips.h"
 #include "window/WindowFooter.h"
@@ -118,6 +129,12 @@ void runCommand(Event::EventCommandType type, std::intptr_t, Event::CommandPaylo
     default:
         break;
     }
+}
+
+bool isPlaying()
+{
+    auto* render = find<Render::RenderService>();
+    return render && render->getPlayer().isPlaying();
 }
 
 Platform::Ui::Window* mainWindow()
@@ -205,9 +222,9 @@ void fillMediaHooks(Media::MediaHooks& hooks)
 void fillProjectHooks(Edit::ProjectHooks& hooks)
 {
     hooks.postStatusMessage = [](const std::wstring& text) { Dialog::postStatusMessage(L"%s", text.c_str()); };
-    hooks.stopPlayer = [](std::int32_t) {
+    hooks.stopPlayer = [](std::int32_t flag) {
         if (auto* render = find<Render::RenderService>()) {
-            render->stopPlayer();
+            render->getPlayer().stop(flag != 0);
         }
     };
     hooks.forgetSectionState = [] {
@@ -303,6 +320,41 @@ void fillProjectWindowHooks(Edit::ProjectHooks& hooks)
     hooks.postQuit = &Platform::Ui::quitEventLoop;
 }
 
+void fillRenderHooks(Render::RenderHooks& hooks)
+{
+    hooks.addWaitHandle = [](Sync::WaitHandle handle, std::function<void()> callback) {
+        if (auto* windows = find<Window::WindowService>()) {
+            windows->addWaitHandle(handle, std::move(callback));
+        }
+    };
+    hooks.removeWaitHandle = [](Sync::WaitHandle handle) {
+        if (auto* windows = find<Window::WindowService>()) {
+            windows->removeWaitHandle(handle);
+        }
+    };
+    hooks.setFooterStatus = [](const std::wstring& text, const std::optional<std::wstring>& extra, double progress) {
+        if (auto* windows = find<Window::WindowService>()) {
+            windows->getFooter().setStatus(text, extra, progress);
+        }
+    };
+    hooks.setPlayCursor = [](bool playing) {
+        auto* cursor = find<Window::MouseCursor>();
+        if (!cursor) {
+            return;
+        }
+        const auto shape = playing ? Window::CursorShape::AppStarting : Window::CursorShape::Arrow;
+        if (cursor->getCursor() != shape) {
+            cursor->setCursor(shape);
+            cursor->updateWindowCursor();
+        }
+    };
+    hooks.setScenePreviewFrame = [](std::int32_t frame, std::int32_t flag) {
+        if (auto* preview = find<Component::ScenePreviewComponent>()) {
+            preview->setFrame(frame, flag);
+        }
+    };
+}
+
 void fillProjectRenderHooks(Edit::ProjectHooks& hooks)
 {
     hooks.waitPreloadIdle = [] {
@@ -333,8 +385,7 @@ void fillProjectRenderHooks(Edit::ProjectHooks& hooks)
             audio->removeSceneEntries();
         }
     };
-    // The player does not exist yet: nothing plays.
-    hooks.isPlaying = [] { return false; };
+    hooks.isPlaying = &isPlaying;
     hooks.isOutputRunning = [] {
         auto* output = find<Plugin::OutputService>();
         return output && output->isRunning();
@@ -456,6 +507,12 @@ void fillEffectHooks(Effect::EffectHooks& hooks)
     hooks.loadObjectAlias = &Edit::EditCommand::loadObjectAlias;
     hooks.loadEffectAlias = &Edit::EditCommand::loadEffectAlias;
 
+    hooks.defaultScriptEngine = []() -> std::shared_ptr<Plugin::ScriptPlugin> {
+        auto* scripts = find<Plugin::ScriptService>();
+        return scripts ? scripts->findScriptPlugin() : nullptr;
+    };
+    hooks.runEffectScript = &Plugin::runEffectScript;
+
     hooks.makeItemControl = [](Effect::ItemControlKind kind, Component::EffectSetting& block,
                                Effect::EffectBase& effect,
                                Effect::EffectItem& item) -> std::shared_ptr<Component::EffectItemBaseControl> {
@@ -510,12 +567,33 @@ void fillMediaCacheHooks(Cache::MediaCacheHooks& hooks)
         const auto file = input ? input->getInputFile(name, Plugin::InputService::Audio) : nullptr;
         return file ? file->readAudio(block) : nullptr;
     };
+    // Both run inside a render task's read section, as the caches' preloads do.
+    hooks.renderSceneFrame = [](const std::wstring& name, std::int32_t frame) -> std::shared_ptr<Media::ImageBuffer> {
+        auto* render = find<Render::RenderService>();
+        auto* edit = find<Edit::EditService>();
+        const auto id = Render::sceneIdOfMediaName(name);
+        const auto scene = edit && id ? edit->project.findScene(*id) : nullptr;
+        if (!render || !scene) {
+            return nullptr;
+        }
+        return Render::renderSceneFrameAndWait(render->getVideoWorker(), *scene, frame);
+    };
+    hooks.createSceneAudioBlock = [](const std::wstring& name, std::int32_t block,
+                                     const std::function<void(std::shared_ptr<Media::AudioBlockBuffer>)>& done) {
+        auto* render = find<Render::RenderService>();
+        auto* edit = find<Edit::EditService>();
+        const auto id = Render::sceneIdOfMediaName(name);
+        const auto scene = edit && id ? edit->project.findScene(*id) : nullptr;
+        if (!render || !scene) {
+            return;
+        }
+        Render::createSceneAudioBlockAndWait(render->getAudioWorker(), *scene, block, done);
+    };
     hooks.getAudioCache = []() -> Cache::AudioCache* {
         auto* caches = find<Cache::CacheService>();
         return caches ? caches->getAudioCache() : nullptr;
     };
-    // The player does not exist yet: nothing plays.
-    hooks.isPlaying = [] { return false; };
+    hooks.isPlaying = &isPlaying;
     hooks.isOutputRunning = [] {
         auto* output = find<Plugin::OutputService>();
         return output && output->isRunning();
@@ -691,6 +769,20 @@ static void fillPluginWindowHooks(Plugin::PluginHooks& hooks)
     };
 }
 
+void fillScriptHooks(Script::ScriptHooks& hooks)
+{
+    // The filter object and the scene-change control do not draw pieces yet:
+    // scripts' pieces of them are not drawn.
+    hooks.drawFilterObject = [](Effect::EffectBase&, Render::RenderVideoTargetObject&, Media::RenderBuffer&,
+                                std::unique_ptr<Media::ResourceBuffer>&&) {};
+    hooks.drawSceneChange = [](Effect::EffectBase&, Render::RenderVideoTargetObject&, Media::RenderBuffer&,
+                               std::unique_ptr<Media::ResourceBuffer>&&) {};
+    hooks.isOutputRunning = [] {
+        auto* output = find<Plugin::OutputService>();
+        return output && output->isRunning();
+    };
+}
+
 void fillHooks()
 {
     fillPluginSceneHooks(Plugin::pluginHooks());
@@ -702,9 +794,11 @@ void fillHooks()
     fillProjectDialogHooks(Edit::projectHooks());
     fillProjectWindowHooks(Edit::projectHooks());
     fillProjectRenderHooks(Edit::projectHooks());
+    fillRenderHooks(Render::renderHooks());
     fillEffectHooks(Effect::effectHooks());
     fillWindowHooks(Window::windowHooks());
     fillLayoutHooks(Window::layoutHooks());
+    fillScriptHooks(Script::scriptHooks());
 }
 
 }  // namespace App

@@ -4,14 +4,17 @@
 
 namespace Menu {
 
-// Stand-in: the display menu of the bar has no items yet.
+// The display menu of the bar; so far only its playback sub-menu.
 class DisplayMenu final : public MenuBase {
 public:
     DisplayMenu();
     ~DisplayMenu() override;
 
-    // Stand-in: builds no items yet.
     void createMenu() override;
+
+    // Starts the edit preview's playback, or stops whatever plays; nothing
+    // while the edit preview is hidden.
+    static void togglePlayback(bool returnToStart, bool bufferedLoop);
 };
 
 }  // namespace Menu

@@ -102,6 +102,12 @@ void WorkerThread::cancelTasks(std::int32_t key)
     }
 }
 
+std::size_t WorkerThread::getQueueCount() const
+{
+    std::lock_guard lock(mutex_);
+    return tasks_.size();
+}
+
 void WorkerThread::waitIdle()
 {
     auto done = std::make_shared<Sync::Event>();

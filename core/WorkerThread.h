@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -32,6 +33,8 @@ public:
     void cancelTasks(std::int32_t key);
     void waitIdle();
     void stop();
+    // Tasks waiting in the queue, not counting the one that runs.
+    std::size_t getQueueCount() const;
 
     const char* getName() const { return name_; }
     bool isRunning() const;

@@ -18,6 +18,13 @@ class Object;
 
 namespace Media {
 class ImageBuffer;
+class ResourceBuffer;
+}
+namespace Plugin {
+class ScriptPlugin;
+}
+namespace Render {
+class RenderVideoTargetObject;
 }
 
 namespace Effect {
@@ -123,6 +130,14 @@ struct EffectHooks {
     std::function<void(const std::shared_ptr<Edit::Object>& object, const std::wstring& path, EffectBase* reference,
                        bool flag)>
         loadEffectAlias;
+
+    // Script runs: the default engine, and one effect run of the UTF-8 text by the engine
+    // of the effect's script resource over the image; raises when the run fails.
+    std::function<std::shared_ptr<Plugin::ScriptPlugin>()> defaultScriptEngine;
+    std::function<std::unique_ptr<Media::ResourceBuffer>(EffectBase& effect, Render::RenderVideoTargetObject& context,
+                                                         std::unique_ptr<Media::ResourceBuffer> image,
+                                                         const std::string& text)>
+        runEffectScript;
 
     // The property row that an item asks for; none while the property panel does not exist.
     std::function<std::shared_ptr<Component::EffectItemBaseControl>(

@@ -187,6 +187,13 @@ void RenderTarget::drawText(const wchar_t* text, const Platform::Text::QtTextFor
     target->drawTextLayout(layout, PointF{left, top}, *brush, &clip);
 }
 
+void RenderTarget::drawTextLayout(const Platform::Text::QtTextLayout& layout, float x, float y,
+                                  const Platform::Draw::Brush* brush)
+{
+    const RectF clip{toFloat(areaLeft), toFloat(areaTop), toFloat(areaLeft + areaWidth), toFloat(areaTop + areaHeight)};
+    target->drawTextLayout(layout, PointF{x + toFloat(originX), y + toFloat(originY)}, *brush, &clip);
+}
+
 void RenderTarget::drawBitmap(const Platform::Draw::Bitmap* bitmap, std::int32_t left, std::int32_t top,
                               std::int32_t right, std::int32_t bottom, float opacity,
                               Platform::Draw::Interpolation interpolation)

@@ -17,7 +17,8 @@ class Surface;
 
 namespace Platform::Text {
 class QtTextFormat;
-}
+class QtTextLayout;
+}  // namespace Platform::Text
 
 namespace Media {
 
@@ -91,6 +92,9 @@ public:
     // Width or height 0 reaches the right or bottom edge of the area.
     void drawText(const wchar_t* text, const Platform::Text::QtTextFormat* format, const Platform::Draw::Brush* brush,
                   std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
+    // A laid-out text with its top-left corner at (x, y), cut at the current area.
+    void drawTextLayout(const Platform::Text::QtTextLayout& layout, float x, float y,
+                        const Platform::Draw::Brush* brush);
     void drawBitmap(const Platform::Draw::Bitmap* bitmap, std::int32_t left, std::int32_t top, std::int32_t right,
                     std::int32_t bottom, float opacity, Platform::Draw::Interpolation interpolation);
     void drawPath(const Platform::Draw::PointF* points, std::int32_t count, const Platform::Draw::Brush* brush,

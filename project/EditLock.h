@@ -25,6 +25,17 @@ public:
     // The sections the calling thread holds; 0 when it holds the lock in no mode.
     static std::int32_t& threadSectionCount();
 
+    // Told of every acquisition and release, on the calling thread; tests use it
+    // to check that each holder releases what it took.
+    class Observer {
+    public:
+        virtual ~Observer() = default;
+        virtual void acquired(const EditLock& lock, bool shared) = 0;
+        virtual void released(const EditLock& lock, bool shared) = 0;
+    };
+    // Null removes it.
+    static void setObserver(Observer* observer);
+
 private:
     Platform::Os::RwLock lock_;
 };

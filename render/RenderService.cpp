@@ -2,14 +2,17 @@
 
 #include "core/CacheService.h"
 #include "core/ColorF.h"
+#include "core/Exception.h"
 #include "core/IniFile.h"
 #include "core/SettingService.h"
 #include "core/Singleton.h"
 #include "media/Direct3DService.h"
+#include "media/XAudio2Service.h"
 #include "project/EditService.h"
 #include "render/AudioCache.h"
 #include "render/ImageCache.h"
 #include "render/MediaCacheHooks.h"
+#include "render/MoviePlayer.h"
 #include "render/RenderAudioWorker.h"
 #include "render/RenderVideoWorker.h"
 
@@ -49,20 +52,24 @@ RenderService::RenderService()
     video_ = std::make_unique<RenderVideoWorker>(Media::Direct3DService::Get(), edit, temporaryImageCacheSize,
                                                  clippingObjectMask(settings));
     audio_ = std::make_unique<RenderAudioWorker>(edit);
+    auto* sound = System::Singleton<Media::XAudio2Service>::getInstance();
+    if (sound == nullptr) {
+        throw System::makeException("Render::RenderService::RenderService", "no audio service.");
+    }
+    player_ = std::make_unique<MoviePlayer>(edit, *sound, makePlayerWorkers(*video_, *audio_));
 }
 
 RenderService::~RenderService()
 {
+    // The player stops first: its stop waits for the workers.
+    player_.reset();
     audio_.reset();
     video_.reset();
 }
 
 void RenderService::stopPlayer()
 {
-    for (const auto mode : {RenderTaskType::EditPlayback, RenderTaskType::ScenePlayback}) {
-        video_->cancelRequests(mode);
-        audio_->cancelRequests(mode);
-    }
+    player_->stop(false);
 }
 
 void RenderService::stopWorkers()

@@ -5,6 +5,7 @@
 
 namespace Render {
 
+class MoviePlayer;
 class RenderAudioWorker;
 class RenderVideoWorker;
 enum class RenderTaskType : std::int32_t;
@@ -17,8 +18,7 @@ public:
     RenderService(const RenderService&) = delete;
     RenderService& operator=(const RenderService&) = delete;
 
-    // Drops the queued playback requests of both workers; the player itself
-    // is not built yet, so nothing else plays.
+    // What every edit calls first: the player stops where it is.
     void stopPlayer();
     // Stops every render thread; queued requests never call back afterwards.
     void stopWorkers();
@@ -31,10 +31,12 @@ public:
 
     RenderVideoWorker& getVideoWorker() { return *video_; }
     RenderAudioWorker& getAudioWorker() { return *audio_; }
+    MoviePlayer& getPlayer() { return *player_; }
 
 private:
     std::unique_ptr<RenderVideoWorker> video_;
     std::unique_ptr<RenderAudioWorker> audio_;
+    std::unique_ptr<MoviePlayer> player_;
 };
 
 // Gives panels and effects the service as `Render`.

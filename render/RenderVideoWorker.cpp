@@ -54,20 +54,6 @@ private:
     RenderVideoWorker& worker_;
 };
 
-// A failing frame or object loses only itself: its error is logged as the worker
-// logs any task's, and not raised again on the interface thread, where it would
-// end the program.
-std::function<void()> loggedOnly(const char* threadName, std::function<void()> task)
-{
-    return [threadName, task = std::move(task)] {
-        try {
-            task();
-        } catch (const std::exception& e) {
-            System::Log::error("Worker::WorkerThread::processTask", "[%s] exception.\n%s", threadName, e.what());
-        }
-    };
-}
-
 class CurrentReadSection {
 public:
     CurrentReadSection(Edit::ReadSection*& slot, Edit::ReadSection& section) : slot_(slot) { slot_ = &section; }

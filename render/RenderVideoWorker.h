@@ -7,7 +7,9 @@
 #include <memory>
 
 #include "core/Config.h"
+#include "media/RenderBuffer.h"
 #include "render/AnchorList.h"
+#include "render/RenderVideoTargetObject.h"
 #include "render/RenderWorkerBase.h"
 #include "render/VideoRenderSectionHost.h"
 
@@ -19,7 +21,7 @@ class Scene;
 
 namespace Media {
 class Direct3DService;
-class RenderBuffer;
+class ImageBuffer;
 class ResourceBuffer;
 }  // namespace Media
 
@@ -34,6 +36,10 @@ class ResourceCache;
 // Called on "RenderObjectWorkerVideo" after every object of the frame was drawn,
 // while the frame's read section is still open.
 using FrameCallback = std::function<void(std::int32_t frame, Media::RenderBuffer& image, Anchor::AnchorList& anchors)>;
+// The hand-overs of the sub-renders, called on "RenderObjectWorkerVideo" after
+// the sub-render's own drawing.
+using SceneImageCallback = std::function<void(std::shared_ptr<Media::ImageBuffer> image)>;
+using SceneBufferCallback = std::function<void(Media::RenderBuffer* image)>;
 
 // Renders frames on "RenderVideoWorker": one read section per frame, the layer
 // walk there, the effect chains on "RenderObjectWorkerVideo".
@@ -41,6 +47,12 @@ class RenderVideoWorker : public RenderWorkerBase, public VideoRenderSectionHost
 public:
     // The object thread's queue bound: how far the layer walk may run ahead.
     static constexpr int kObjectQueueLimit = 8;
+
+    // A scene rendered at another time for an effect of the frame in progress.
+    class RenderingBuffer : public PreInputBuffer, public Media::RenderBuffer {
+    public:
+        explicit RenderingBuffer(Media::Direct3DService& direct3D);
+    };
 
     RenderVideoWorker(Media::Direct3DService& direct3D, Edit::EditService& edit, std::int32_t temporaryImageCacheSize,
                       const std::array<float, 4>& clippingObjectMask);
@@ -53,6 +65,21 @@ public:
     // when its turn comes. Cancelled and dropped requests never call back.
     void requestRenderingFrame(RenderTaskType type, std::int32_t sceneIndex, std::int32_t frame,
                                const FrameCallback& callback);
+
+    // Sub-renders for effects of the frame in progress: they run a section on
+    // the calling thread, which must be this worker's render thread inside a
+    // frame task (its read section and scene keys cover them), and post their
+    // drawing ahead of what the caller posts afterwards.
+    // The whole scene at the frame, read back into a new image of the same format.
+    void renderSceneImage(Edit::Scene& scene, std::int32_t frame, const SceneImageCallback& callback);
+    // Layers 0 … maxLayer, each object at min(its end frame, time). The buffer
+    // is complete for any object-thread task posted after the call.
+    std::shared_ptr<RenderingBuffer> renderSceneBuffer(Edit::Scene& scene, std::int32_t frame, double time,
+                                                       std::int32_t maxLayer);
+    // As renderSceneBuffer at frame = time truncated, collecting anchors into
+    // the list when one is given.
+    void renderSceneAtTime(Edit::Scene& scene, double time, std::int32_t maxLayer, Anchor::AnchorList* anchorList,
+                           const SceneBufferCallback& callback);
 
     // For the sections: runs the task on "RenderObjectWorkerVideo" in posting
     // order inside the frame's read section; blocks while the queue is full.

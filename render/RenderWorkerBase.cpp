@@ -1,8 +1,10 @@
 #include "render/RenderWorkerBase.h"
 
 #include <cmath>
+#include <exception>
 #include <utility>
 
+#include "core/Log.h"
 #include "project/EditLock.h"
 #include "project/Scene.h"
 
@@ -30,6 +32,17 @@ std::function<void()> RenderWorkerBase::inFrameSection(std::function<void()> tas
     return [task = std::move(task)] {
         SectionCountRaise raise;
         task();
+    };
+}
+
+std::function<void()> RenderWorkerBase::loggedOnly(const char* threadName, std::function<void()> task)
+{
+    return [threadName, task = std::move(task)] {
+        try {
+            task();
+        } catch (const std::exception& e) {
+            System::Log::error("Worker::WorkerThread::processTask", "[%s] exception.\n%s", threadName, e.what());
+        }
     };
 }
 

@@ -32,6 +32,9 @@ public:
     // thread's section count is raised for its length, without a lock call (a
     // second shared acquire under a waiting writer would deadlock).
     static std::function<void()> inFrameSection(std::function<void()> task);
+    // A failing task loses only itself: its error is logged as the worker logs
+    // any task's, and not raised again on the interface thread.
+    static std::function<void()> loggedOnly(const char* threadName, std::function<void()> task);
 
     // position(f) = llround(R × f × S / V): the first sample of frame f.
     static std::int64_t samplePosition(const Edit::Scene& scene, std::int32_t frame);

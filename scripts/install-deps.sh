@@ -15,7 +15,7 @@ packages=(
   libsdl2-dev
   libavcodec-dev libavformat-dev libswscale-dev
   libzip-dev libglm-dev
-  libluajit-5.1-2 liblua5.1-0 luajit
+  libluajit-5.1-2 liblua5.1-0 luajit libluajit-5.1-dev
   libboost-math-dev
   # display, screenshots and outside tools used by tests
   libx11-dev xvfb xdotool x11-utils imagemagick ffmpeg sox xclip

@@ -276,6 +276,14 @@ void MouseCursor::beginCapture(std::int32_t x, std::int32_t y, CursorShape shape
     }
 }
 
+void MouseCursor::holdPressed()
+{
+    if (pressed_ != nullptr) {
+        pressed_->dragging = 1;
+        moved_ = 1;
+    }
+}
+
 void MouseCursor::beginPickColor(WindowMouse* target)
 {
     if (pickColor_ != nullptr && pickColor_ != target) {
@@ -448,6 +456,13 @@ void MouseCursor::switchPressed(WindowMouse* target)
     }
     dragActive_ = 0;
     pressed_ = target;
+}
+
+void MouseCursor::passCapture(WindowMouse* target)
+{
+    if (pressed_ != nullptr) {
+        switchPressed(target);
+    }
 }
 
 bool MouseCursor::leftPress(Platform::Ui::Window& window, std::int32_t x, std::int32_t y)

@@ -43,9 +43,15 @@ public:
 
     // The pressed target starts a drag at (x, y) of its own rectangle.
     void beginCapture(std::int32_t x, std::int32_t y, CursorShape shape);
+    // The pressed target shows as pressed until the capture ends and its release is
+    // consumed; no drag starts. Buttons click on the press this way.
+    void holdPressed();
     // Takes the focus away unless the focus target is except; true when it did.
     bool killFocus(WindowMouse* except);
     void takeFocus(WindowMouse* target);
+    // Hands the press over to another target, which then receives the drag and the release
+    // (a bar whose press goes on as a drag of its thumb). Nothing without a press.
+    void passCapture(WindowMouse* target);
     // Registers the target to hear when the key (or the focus) is released;
     // false while another target holds a key.
     bool setHoldKey(WindowMouse* target, std::int32_t key);

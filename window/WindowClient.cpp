@@ -286,6 +286,16 @@ void WindowClient::createWindowMenu(BaseMenu& menu)
     placement.insertItem(L"ウィンドウを閉じる", command(CommandClose));
 }
 
+void WindowClient::insertFloatGroupItems(BaseMenu& menu)
+{
+    const auto command = [this](std::int32_t id) { return [this, id] { runWindowCommand(id); }; };
+    if (floatable != 0) {
+        menu.insertItem(L"ウィンドウを分離", command(CommandDetach));
+    }
+    const MenuItem grouping = menu.insertItem(L"ウィンドウのグループ化", command(CommandGroup));
+    Platform::Ui::setItemChecked(grouping.menu, grouping.commandId, group != 0);
+}
+
 void WindowClient::runWindowCommand(std::int32_t id)
 {
     if (service == nullptr) {

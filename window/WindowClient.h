@@ -54,6 +54,8 @@ public:
     virtual void procMove();
     // Appends the window placement sub-menu.
     virtual void createWindowMenu(BaseMenu& menu);
+    // Appends the detach item (for a panel that may float) and the group item, checked while grouped.
+    void insertFloatGroupItems(BaseMenu& menu);
     virtual std::wstring getTitle() const;
     virtual std::wstring getTabTitle() const;
     virtual void setVisible(bool visible);

@@ -11,7 +11,7 @@ WindowControlRenderTarget::WindowControlRenderTarget(WindowControlList* list, st
     placeOnHost(*list->host);
 }
 
-WindowControlRenderTarget::WindowControlRenderTarget(WindowControlRenderTarget* parent, std::int32_t x, std::int32_t y,
+WindowControlRenderTarget::WindowControlRenderTarget(WindowControl* parent, std::int32_t x, std::int32_t y,
                                                      std::int32_t width, std::int32_t height)
     : WindowControl(parent, x, y, width, height)
 {

@@ -19,7 +19,8 @@ public:
     // The list must have a host window.
     WindowControlRenderTarget(WindowControlList* list, std::int32_t x, std::int32_t y, std::int32_t width,
                               std::int32_t height);
-    WindowControlRenderTarget(WindowControlRenderTarget* parent, std::int32_t x, std::int32_t y, std::int32_t width,
+    // Any parent control, also one that does not draw (a layout box).
+    WindowControlRenderTarget(WindowControl* parent, std::int32_t x, std::int32_t y, std::int32_t width,
                               std::int32_t height);
 
     Resource::StyleBrushSet* brushes = nullptr;

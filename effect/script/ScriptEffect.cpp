@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "effect/item/EffectItem.h"
+
 namespace Effect {
 
 ScriptEffect::ScriptEffect(std::shared_ptr<ScriptResource> resource, std::uint8_t kind, std::uint8_t media,

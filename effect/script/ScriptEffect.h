@@ -1,12 +1,19 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 
 #include "effect/EffectBase.h"
 #include "effect/script/ScriptFileParser.h"
 
+namespace Plugin {
+class ScriptPlugin;
+}
+
 namespace Effect {
+
+class EffectItem;
 
 // What every instance of one script effect type shares: its name (the type's
 // name text), its script text and the folder of its file.
@@ -20,6 +27,8 @@ struct ScriptResource {
     std::wstring path;
     // Written for the "lua" engine (older script files).
     bool lua = false;
+    // The engine that runs the text.
+    std::shared_ptr<Plugin::ScriptPlugin> engine;
 };
 
 // Base of the effects that run a script. The header directives and the engine
@@ -35,6 +44,10 @@ public:
     void reloadScript(ScriptEntry&& entry);
 
     const std::shared_ptr<ScriptResource>& getScriptResource() const { return resource; }
+
+    // The items a script's header makes, by their script name ("track0", "@local speed"),
+    // published to every run. Each is also in the item list.
+    std::map<std::string, std::unique_ptr<EffectItem>> scriptItems;
 
 protected:
     // A script type: its name text lives in the resource.

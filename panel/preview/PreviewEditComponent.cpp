@@ -9,6 +9,7 @@
 #include "platform/draw/Bitmap.h"
 #include "project/EditService.h"
 #include "project/Scene.h"
+#include "render/MoviePlayer.h"
 #include "render/RenderVideoWorker.h"
 #include "window/PopupMenu.h"
 
@@ -70,7 +71,14 @@ void PreviewEditComponent::requestFrame(std::int32_t frame, bool)
 
 void PreviewEditComponent::onFrameShown(int type, int)
 {
-    if (isHidden() || type != static_cast<int>(Render::RenderTaskType::EditPreview)) {
+    if (isHidden()) {
+        return;
+    }
+    if (type == static_cast<int>(Render::RenderTaskType::EditPlayback)) {
+        showPlayingFrame();
+        return;
+    }
+    if (type != static_cast<int>(Render::RenderTaskType::EditPreview)) {
         return;
     }
     {
@@ -88,6 +96,24 @@ void PreviewEditComponent::onFrameShown(int type, int)
             handoff->anchors.clear();
             handoff->anchorsFresh = false;
         }
+    }
+    procPaint();
+}
+
+void PreviewEditComponent::showPlayingFrame()
+{
+    // The player holds the record for the length of this call only.
+    const Render::MoviePlayer::FrameRecord* record = Render.getPlayer().getPresentedFrame();
+    if (record == nullptr || !record->capture) {
+        return;
+    }
+    {
+        std::lock_guard lock(record->capture->imageLock);
+        const Media::ImageBuffer& image = record->capture->image;
+        if (image.width == 0 || image.height == 0) {
+            return;
+        }
+        frameBitmap_ = image.createRenderTargetBitmap(Media::ImageBuffer::AlphaMode::Premultiplied);
     }
     procPaint();
 }

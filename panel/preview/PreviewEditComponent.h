@@ -64,6 +64,8 @@ public:
 
 private:
     void onFrameShown(int type, int frame);
+    // During playback: the frame the player presents now.
+    void showPlayingFrame();
     // Renders the cursor frame once more and puts it on the clipboard; with the
     // frame's alpha kept or ignored.
     void copyFrameToClipboard(bool keepAlpha);

@@ -18,6 +18,13 @@ void ScenePreviewComponent::procPaint()
     paintBackground();
 }
 
+void ScenePreviewComponent::setFrame(std::int32_t frame, std::int32_t flag)
+{
+    lastFrame = frame;
+    lastFlag = flag;
+    ++setFrameCount;
+}
+
 void ScenePreviewComponent::recreateClient(bool visible)
 {
     System::Singleton<ScenePreviewComponent>::recreateInstance(visible);

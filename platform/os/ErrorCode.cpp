@@ -32,6 +32,7 @@ constexpr std::uint32_t kGenFailure = 31;
 struct LastError {
     std::uint32_t code = 0;
     int error = 0;
+    std::string message;
 };
 
 thread_local LastError last;
@@ -96,12 +97,17 @@ std::string systemMessage(HResult hr)
 
 void setLastError(std::uint32_t win32Code)
 {
-    last = {win32Code, errnoFromWin32(win32Code)};
+    last = {win32Code, errnoFromWin32(win32Code), {}};
+}
+
+void setLastError(std::uint32_t win32Code, std::string message)
+{
+    last = {win32Code, 0, std::move(message)};
 }
 
 void setLastErrorFromErrno(int error)
 {
-    last = {win32ErrorFromErrno(error), error};
+    last = {win32ErrorFromErrno(error), error, {}};
 }
 
 std::uint32_t lastError()
@@ -116,6 +122,9 @@ int lastErrno()
 
 std::string lastErrorMessage()
 {
+    if (!last.message.empty()) {
+        return last.message;
+    }
     if (last.error != 0) {
         return errnoMessage(last.error);
     }

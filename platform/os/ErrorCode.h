@@ -33,6 +33,8 @@ std::string errnoMessage(int error);
 // The calling thread's last failure of a layer call: a Win32-style code and
 // the errno behind it. Every failing layer call sets it.
 void setLastError(std::uint32_t win32Code);
+// A failure that carries its own text (a loader's), which the message then gives.
+void setLastError(std::uint32_t win32Code, std::string message);
 void setLastErrorFromErrno(int error);
 std::uint32_t lastError();
 int lastErrno();

@@ -17,6 +17,7 @@
 #include "platform/ui/Cursors.h"
 #include "platform/ui/DropTarget.h"
 #include "platform/ui/EventTranslation.h"
+#include "platform/ui/MoveLoop.h"
 
 namespace Platform::Ui {
 
@@ -367,6 +368,12 @@ bool Window::defaultProc(const Message& message)
             impl_->widget->onClose();
         }
         return true;
+    case MessageType::SysCommand:
+        if (message.key == kSystemCommandCaptionMove) {
+            runMoveLoop(*this);
+            return true;
+        }
+        return false;
     default:
         return false;
     }

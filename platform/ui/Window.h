@@ -84,7 +84,8 @@ public:
     // Passes a message through the class procedure as if the window had received it.
     bool sendMessage(const Message& message);
     // What a window does with a message its hook left: a right release
-    // becomes a context-menu message, a close runs the close handler.
+    // becomes a context-menu message, a close runs the close handler, the
+    // caption-move system command runs the move loop.
     bool defaultProc(const Message& message);
 
     // The press's implicit grab: releasing it, an opening modal window and

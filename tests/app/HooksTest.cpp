@@ -25,6 +25,8 @@
 #include "project/ProjectHooks.h"
 #include "plugin/PluginHooks.h"
 #include "render/MediaCacheHooks.h"
+#include "render/RenderHooks.h"
+#include "script/ScriptHooks.h"
 #include "window/WindowHooks.h"
 #include "QtApplication.h"
 
@@ -54,6 +56,8 @@ protected:
     System::ScopedHooks<Effect::EffectHooks> effect{Effect::effectHooks()};
     System::ScopedHooks<Window::WindowHooks> window{Window::windowHooks()};
     System::ScopedHooks<Plugin::PluginHooks> plugin{Plugin::pluginHooks()};
+    System::ScopedHooks<Render::RenderHooks> render{Render::renderHooks()};
+    System::ScopedHooks<Script::ScriptHooks> script{Script::scriptHooks()};
 };
 
 TEST_F(HooksTest, TheProgramFillsEveryHookOfEveryFolder)
@@ -134,6 +138,8 @@ TEST_F(HooksTest, TheProgramFillsEveryHookOfEveryFolder)
         {"setEffect", bool(e.setEffect)},
         {"loadObjectAlias", bool(e.loadObjectAlias)},
         {"loadEffectAlias", bool(e.loadEffectAlias)},
+        {"defaultScriptEngine", bool(e.defaultScriptEngine)},
+        {"runEffectScript", bool(e.runEffectScript)},
         {"makeItemControl", bool(e.makeItemControl)},
     });
     const Window::WindowHooks& w = *window;
@@ -160,6 +166,20 @@ TEST_F(HooksTest, TheProgramFillsEveryHookOfEveryFolder)
         {"notifyFileOutputComplete", bool(g.notifyFileOutputComplete)},
         {"getOutputCompleteSoundFile", bool(g.getOutputCompleteSoundFile)},
         {"playSoundFile", bool(g.playSoundFile)},
+    });
+    const Render::RenderHooks& r = *render;
+    expectAllFilled<Render::RenderHooks>({
+        {"addWaitHandle", bool(r.addWaitHandle)},
+        {"removeWaitHandle", bool(r.removeWaitHandle)},
+        {"setFooterStatus", bool(r.setFooterStatus)},
+        {"setPlayCursor", bool(r.setPlayCursor)},
+        {"setScenePreviewFrame", bool(r.setScenePreviewFrame)},
+    });
+    const Script::ScriptHooks& s = *script;
+    expectAllFilled<Script::ScriptHooks>({
+        {"drawFilterObject", bool(s.drawFilterObject)},
+        {"drawSceneChange", bool(s.drawSceneChange)},
+        {"isOutputRunning", bool(s.isOutputRunning)},
     });
 }
 
@@ -193,6 +213,10 @@ TEST_F(HooksTest, ServicesThatDoNotExistAnswerAsIfTheyHadNothingToOffer)
     EXPECT_FALSE(core->postCommand(Event::EventCommandType::WaveformReady, 0, nullptr));
     EXPECT_FALSE(core->sendCommand(Event::EventCommandType::SetClipboardImage, 0, nullptr));
     EXPECT_FALSE(project->showsObject());
+    EXPECT_FALSE(project->isPlaying());
+    project->stopPlayer(1);
+    render->addWaitHandle({-1, true}, [] {});
+    render->setPlayCursor(true);
     EXPECT_FALSE(effect->checkTrust(L"a.anm2", L"", 1));
     EXPECT_TRUE(effect->filterPlugins().empty());
     EXPECT_FALSE(effect->hasInputExtension(L"avi", Effect::InputStream::Video));
@@ -203,6 +227,7 @@ TEST_F(HooksTest, ServicesThatDoNotExistAnswerAsIfTheyHadNothingToOffer)
     EXPECT_EQ(plugin->renderFrame(0, 0, 8, 8, 87, false), nullptr);
     EXPECT_EQ(plugin->renderAudio(0, 0, 1), nullptr);
     EXPECT_EQ(plugin->getOutputCompleteSoundFile(), L"");
+    EXPECT_FALSE(script->isOutputRunning());
 }
 
 // The project's questions reach the real box with their buttons, default and

@@ -212,17 +212,21 @@ run_and_close() {
 # copy_preview_frame FILE: right-clicks the main preview, chooses its first
 # item ("クリップボードにイメージをコピー") and writes the clipboard's PNG to FILE.
 copy_preview_frame() {
+  # The menu is the window the right click adds: other windows of the program
+  # may already be visible, and a loaded machine maps the menu late.
+  local before="$QV_TEST_TMP/windows-before"
+  xdotool search --onlyvisible --class quelmo2 2>/dev/null | sort >"$before"
   # The preview's default place is the middle of the top band.
   xdotool mousemove --window "$main_window" 640 240 click 3 || fail "xdotool could not right-click"
   local menu=""
   for _ in $(seq 1 100); do
-    menu=$(xdotool search --onlyvisible --class quelmo2 2>/dev/null | grep -vx "$main_window" | head -n1)
+    menu=$(xdotool search --onlyvisible --class quelmo2 2>/dev/null | sort | comm -13 "$before" - | head -n1)
     [ -n "$menu" ] && break
     sleep 0.1
   done
   [ -n "$menu" ] || fail "no context menu shown"
-  # The first item lies just below and right of the pointer.
-  xdotool mousemove_relative 30 10 click 1 || fail "xdotool could not choose the item"
+  # The first item lies at the menu's top left.
+  xdotool mousemove --window "$menu" 30 10 click 1 || fail "xdotool could not choose the item"
   for _ in $(seq 1 200); do
     xclip -selection clipboard -t image/png -o >"$1" 2>/dev/null && [ -s "$1" ] && break
     sleep 0.1

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <future>
 #include <memory>
@@ -25,6 +26,8 @@
 #include "project/EditService.h"
 #include "project/Scene.h"
 #include "project/undo/UndoService.h"
+#include "media/XAudio2Service.h"
+#include "render/MoviePlayer.h"
 #include "render/RenderService.h"
 #include "render/RenderVideoWorker.h"
 #include "window/MouseCursor.h"
@@ -145,6 +148,7 @@ protected:
     System::Singleton<Event::EventService> events;
     System::Singleton<Undo::UndoService> undo;
     System::Singleton<Edit::EditService> edit;
+    System::Singleton<Media::XAudio2Service> audio;
     System::Singleton<Render::RenderService> render;
     System::Singleton<Window::MouseCursor> cursor;
     System::Singleton<Window::WindowService> windows;
@@ -194,6 +198,30 @@ TEST_F(PreviewEditComponentTest, AHiddenPanelRequestsNothingAndShowingItRequests
     EXPECT_FALSE(log.contains("rendered video frame"));
     panel().setVisible(true);
     ASSERT_TRUE(runUntil([this] { return panel().getFrameBitmap() != nullptr; }));
+}
+
+// The player's presented frame reaches the panel through the play-frame listener.
+TEST_F(PreviewEditComponentTest, PlaybackShowsThePresentedFrame)
+{
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    panel().setVisible(true);
+    ASSERT_TRUE(runUntil([this] { return panel().getFrameBitmap() != nullptr; }));
+    scene().background = {1.0f, 0.0f, 0.0f, 1.0f};
+    scene().layers.lastFrame = 30;
+    auto& service = *System::Singleton<Render::RenderService>::getInstance();
+    Render::MoviePlayer& player = service.getPlayer();
+    // A buffer of two frames: the clock starts once both are in and the workers are idle.
+    player.bufferTime = 0;
+    player.play(static_cast<std::int32_t>(RenderTaskType::EditPlayback), false);
+    player.onTimer();
+    service.getVideoWorker().getThread().waitIdle();
+    service.getAudioWorker().getThread().waitIdle();
+    player.onTimer();
+    EXPECT_EQ(scene().view.playFrame, 3) << "presented from the cursor on";
+    ASSERT_NE(panel().getFrameBitmap(), nullptr);
+    EXPECT_EQ(panel().getFrameBitmap()->getPixel(0, 0), 0xffff0000u) << "the played frame, not the still one";
+    player.stop(false);
+    unsetenv("SDL_AUDIODRIVER");
 }
 
 TEST_F(PreviewEditComponentTest, EachClipboardItemRendersOnceMoreAndPostsTheSceneImage)

@@ -3,22 +3,28 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "RenderWorkerFixture.h"
 #include "core/WorkerThread.h"
 #include "media/AudioBuffer.h"
+#include "media/ImageCapture.h"
+#include "render/MoviePlayer.h"
 #include "render/RenderAudioWorker.h"
 #include "render/RenderVideoWorker.h"
 
 namespace {
 
 using Render::RenderTaskType;
-using RenderTest::Gate;
 using RenderTest::Journal;
 
 class RenderServiceTest : public RenderTest::ServicesTest {
 public:
     RenderServiceTest() { scene().width = scene().height = 16; }
+    // The player's copy of a frame draws through the built-in shaders.
+    struct Shaders {
+        Shaders() { ShaderTest::shared(); }
+    } shaders;
     System::Singleton<Render::RenderService> render;
     Render::RenderService& service() { return *System::Singleton<Render::RenderService>::getInstance(); }
 };
@@ -34,37 +40,30 @@ TEST_F(RenderServiceTest, WorkersTakeTheirValuesFromTheSettingsFiles)
     EXPECT_TRUE(video.visibleClippingObject()) << "\"VisibleClippingObject\" defaults to 1";
 }
 
-TEST_F(RenderServiceTest, StopPlayerDropsOnlyQueuedPlaybackRequests)
+// The player's requests go through the real workers: their frames come back
+// copied to the CPU, and the edits' stop takes them all away.
+TEST_F(RenderServiceTest, ThePlayersFramesArriveAndStopPlayerClearsThem)
 {
-    auto& video = service().getVideoWorker();
-    auto& audio = service().getAudioWorker();
-    Journal journal;
-    Gate videoBusy, audioBusy, release;
-    video.requestRenderingFrame(RenderTaskType::Single, 0, 0, [&](std::int32_t, Media::RenderBuffer&, Anchor::AnchorList&) {
-        videoBusy.open();
-        release.wait();
-    });
-    audio.requestRenderingAudio(RenderTaskType::Single, 0, 0, [&](std::int32_t, Media::AudioBuffer&) {
-        audioBusy.open();
-        release.wait();
-    });
-    ASSERT_TRUE(videoBusy.wait());
-    ASSERT_TRUE(audioBusy.wait());
-    for (const auto type : {RenderTaskType::EditPlayback, RenderTaskType::ScenePlayback, RenderTaskType::EditPreview}) {
-        const std::string key = std::to_string(static_cast<int>(type));
-        video.requestRenderingFrame(type, 0, 0, [&journal, key](std::int32_t, Media::RenderBuffer&, Anchor::AnchorList&) {
-            journal.add("video " + key);
-        });
-        audio.requestRenderingAudio(type, 0, 0,
-                                    [&journal, key](std::int32_t, Media::AudioBuffer&) { journal.add("audio " + key); });
-    }
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    scene().layers.lastFrame = 30;
+    Render::MoviePlayer& player = service().getPlayer();
+    player.play(static_cast<std::int32_t>(RenderTaskType::EditPlayback), false);
+    ASSERT_TRUE(player.isPlaying());
+    player.onTimer();
+    service().getVideoWorker().getThread().waitIdle();
+    service().getAudioWorker().getThread().waitIdle();
+    EXPECT_EQ(player.getQueuedFrames(), (std::vector<std::int32_t>{0, 1, 2, 3}));
+    EXPECT_EQ(player.getQueuedAudio(), (std::vector<std::int32_t>{0, 1, 2, 3}));
+    const Render::MoviePlayer::FrameRecord* first = player.getPresentedFrame();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first->capture, nullptr);
+    EXPECT_EQ(first->capture->image.width, 16u);
     service().stopPlayer();
-    release.open();
-    video.getThread().waitIdle();
-    audio.getThread().waitIdle();
-    auto entries = journal.entries();
-    std::sort(entries.begin(), entries.end());
-    EXPECT_EQ(entries, (std::vector<std::string>{"audio 1", "video 1"}));
+    EXPECT_FALSE(player.isPlaying());
+    EXPECT_FALSE(scene().view.playing);
+    EXPECT_TRUE(player.getQueuedFrames().empty());
+    EXPECT_TRUE(player.getQueuedAudio().empty());
+    unsetenv("SDL_AUDIODRIVER");
 }
 
 TEST_F(RenderServiceTest, AfterStopWorkersRequestsReturnAndNeverCallBack)

@@ -21,6 +21,7 @@
 #include "core/Singleton.h"
 #include "media/Direct3DService.h"
 #include "media/RenderBuffer.h"
+#include "media/XAudio2Service.h"
 #include "platform/gpu/ContextScope.h"
 #include "project/EditService.h"
 #include "project/Scene.h"
@@ -102,6 +103,8 @@ public:
     MediaTest::Settings settings;
     System::Singleton<Media::Direct3DService> direct3D;
     System::Singleton<Event::EventService> events;
+    // The render service's player needs it; the voices open only when it plays.
+    System::Singleton<Media::XAudio2Service> audio;
     System::Singleton<Undo::UndoService> undo;
     System::Singleton<Edit::EditService> editHolder;
 };

@@ -1,0 +1,11 @@
+#include "render/RenderHooks.h"
+
+namespace Render {
+
+RenderHooks& renderHooks()
+{
+    static RenderHooks hooks;
+    return hooks;
+}
+
+}  // namespace Render

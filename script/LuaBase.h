@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "script/LuaModule.h"
+#include "script/ScriptPlugin.h"
+
+namespace Plugin {
+
+class ScriptLock;
+
+// A Lua engine: its library binding, up to four pooled states for nested runs
+// and one bare state for expressions. Every state operation runs under the
+// script lock.
+class LuaBase : public ScriptPlugin, public LuaModule {
+public:
+    static constexpr std::int32_t kMaxDepth = 4;
+
+    explicit LuaBase(ScriptLock& lock);
+    ~LuaBase() override;
+
+    std::unique_ptr<ScriptPluginInstance> createMovementInstance(const Effect::ScriptMovement& movement,
+                                                                 const Effect::EffectItemNumber& item,
+                                                                 const Render::SectionTime& time,
+                                                                 Render::RenderVideoTargetObject& context) override;
+    std::unique_ptr<ScriptPluginInstance> createEffectInstance(Effect::EffectBase& effect,
+                                                               Render::RenderVideoTargetObject& context) override;
+    double executeScript(const std::string& text) override;
+
+    // The next pooled state; depth grows by one. The caller holds the script lock.
+    Lua::lua_State* createLuaState();
+    // Gives the innermost pooled state back.
+    void releaseLuaState();
+    // A fresh state with only base, table, string and math, owned by the caller,
+    // who closes it with lua_close.
+    Lua::lua_State* createLuaStateRestricted();
+
+    std::int32_t getDepth() const { return depth; }
+    std::size_t getPoolSize() const { return pool.size(); }
+    ScriptLock& getLock() const { return lock; }
+
+private:
+    ScriptLock& lock;
+    std::vector<Lua::lua_State*> pool;
+    std::int32_t depth = 0;
+    Lua::lua_State* immediate = nullptr;
+};
+
+// Lua 5.1.4.
+class LuaScript final : public LuaBase {
+public:
+    using LuaBase::LuaBase;
+};
+
+// LuaJIT 2.1, the default engine.
+class LuaJitScript final : public LuaBase {
+public:
+    using LuaBase::LuaBase;
+};
+
+}  // namespace Plugin

@@ -1,0 +1,123 @@
+#include "script/LuaFunctions.h"
+
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+
+#include "script/LuaCurrent.h"
+
+namespace Script {
+
+int runBody(Body body, Lua::lua_State* state, char (&error)[kErrorTextSize])
+{
+    try {
+        return body(state);
+    } catch (const std::exception& e) {
+        std::snprintf(error, sizeof error, "%s", e.what());
+    }
+    return -1;
+}
+
+int raiseError(Lua::lua_State* state, const char* error)
+{
+    return lua().luaL_error(state, "%s", error);
+}
+
+FunctionTable::FunctionTable() : rows{luaL_Reg{nullptr, nullptr}} {}
+
+void FunctionTable::add(const char* name, lua_CFunction function)
+{
+    if (find(name) != nullptr) {
+        return;
+    }
+    rows.insert(rows.end() - 1, luaL_Reg{name, function});
+}
+
+lua_CFunction FunctionTable::find(const std::string& name) const
+{
+    for (std::size_t i = 0; i < size(); ++i) {
+        if (name == rows[i].name) {
+            return rows[i].func;
+        }
+    }
+    return nullptr;
+}
+
+const PublishedFunctions& publishedFunctions()
+{
+    static const PublishedFunctions functions = [] {
+        PublishedFunctions built;
+        registerCoreFunctions(built.global, built.object);
+        return built;
+    }();
+    return functions;
+}
+
+void registerFunctions(const Plugin::LuaModule& lua, Lua::lua_State* state)
+{
+    const PublishedFunctions& functions = publishedFunctions();
+    lua.luaL_register(state, "_G", functions.global.data());
+    lua.luaL_register(state, "obj", functions.object.data());
+}
+
+const char* typeName(Lua::lua_State* state, int index)
+{
+    static constexpr const char* kNames[] = {"nil", "boolean", "userdata", "number", "string",
+                                             "table", "function", "userdata", "thread", "proto", "upval"};
+    const int type = lua().lua_type(state, index);
+    if (type < 0 || type >= static_cast<int>(std::size(kNames))) {
+        return "no value";
+    }
+    return kNames[type];
+}
+
+namespace {
+
+[[noreturn]] void badArgument(Lua::lua_State* state, int index, const char* expected)
+{
+    char text[128];
+    std::snprintf(text, sizeof text, "bad argument #%d (%s expected, got %s)", index, expected,
+                  typeName(state, index));
+    throw std::runtime_error(text);
+}
+
+}  // namespace
+
+double checkNumber(Lua::lua_State* state, int index)
+{
+    const Plugin::LuaModule& l = lua();
+    if (!l.lua_isnumber(state, index)) {
+        badArgument(state, index, "number");
+    }
+    return l.lua_tonumber(state, index);
+}
+
+std::int64_t checkInteger(Lua::lua_State* state, int index)
+{
+    const Plugin::LuaModule& l = lua();
+    if (!l.lua_isnumber(state, index)) {
+        badArgument(state, index, "number");
+    }
+    return l.lua_tointeger(state, index);
+}
+
+std::string checkString(Lua::lua_State* state, int index)
+{
+    const Plugin::LuaModule& l = lua();
+    if (!l.lua_isstring(state, index)) {
+        badArgument(state, index, "string");
+    }
+    std::size_t length = 0;
+    const char* text = l.lua_tolstring(state, index, &length);
+    return std::string(text, length);
+}
+
+double optNumber(Lua::lua_State* state, int index, double value)
+{
+    if (lua().lua_type(state, index) <= LUA_TNIL) {
+        return value;
+    }
+    return checkNumber(state, index);
+}
+
+}  // namespace Script

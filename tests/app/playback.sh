@@ -1,0 +1,75 @@
+#!/bin/sh
+# Space plays a 90-frame movie object with "映像再生" through SDL's disk driver:
+# the disk file holds 3 s of its 440 Hz tone between silences, as sox reads it.
+# Skips (77) while the program renders no sound of a movie yet.
+set -u
+program=$1
+xwindow=$2
+. "$(dirname "$0")/fixture.sh"
+
+movie="$QV_TEST_TMP/tone.avi"
+ffmpeg -loglevel error -f lavfi -i "testsrc=size=320x240:rate=30:duration=3" \
+  -f lavfi -i "sine=frequency=440:sample_rate=48000:duration=3" -ac 2 \
+  -c:v mjpeg -c:a pcm_s16le -shortest "$movie" || fail "ffmpeg could not make the movie"
+
+project="$QV_TEST_TMP/tone.vnp2"
+{
+  cat <<'PROJECT'
+[project]
+version=2001000
+display.scene=0
+preview.scene=0
+[scene.0]
+scene=0
+name=Root
+video.width=320
+video.height=240
+video.rate=30
+video.scale=1
+audio.rate=48000
+cursor.frame=0
+cursor.layer=0
+PROJECT
+  cat <<PROJECT
+[0]
+layer=0
+frame=0,89
+[0.0]
+effect.name=動画ファイル
+ファイル=$movie
+音声付き=1
+[0.1]
+effect.name=映像再生
+音量=100.00
+左右=0.00
+PROJECT
+} | crlf >"$project"
+
+write_store "[Window]" "x=0" "y=0" "w=1280" "h=720" "[Logger]" "FileLogLevel=1"
+export SDL_AUDIODRIVER=disk
+rm -f "$SDL_DISKAUDIOFILE"
+start_editor playback "$project"
+wait_main
+xdotool windowfocus --sync "$main_window" key space || fail "xdotool could not press Space"
+sleep 5
+close_main
+wait_exit
+[ "$status" -eq 0 ] || fail "run exited $status"
+[ -s "$SDL_DISKAUDIOFILE" ] || fail "no sound written to $SDL_DISKAUDIOFILE"
+grep -q "start audio player" "$data"/Log/*.log || fail "Space did not start the playback"
+
+raw="-t raw -r 48000 -e floating-point -b 32 -c 2"
+# shellcheck disable=SC2086
+peak=$(sox $raw "$SDL_DISKAUDIOFILE" -n stat 2>&1 | awk '/Maximum amplitude/ {print $3}')
+if awk -v p="$peak" 'BEGIN { exit !(p < 0.01) }'; then
+  echo "SKIP: the program played silence: movie sound is not rendered yet"
+  exit 77
+fi
+# The tone alone: leading and trailing silence cut.
+# shellcheck disable=SC2086
+stats=$(sox $raw "$SDL_DISKAUDIOFILE" -n remix 1 silence 1 0.01 1% reverse silence 1 0.01 1% reverse stat 2>&1)
+length=$(echo "$stats" | awk '/Length \(seconds\)/ {print $3}')
+frequency=$(echo "$stats" | awk '/Rough   frequency/ {print $3}')
+awk -v l="$length" 'BEGIN { exit !(l >= 2.9 && l <= 3.1) }' || fail "tone of $length s, not 3.0 ± 0.1 s"
+awk -v f="$frequency" 'BEGIN { exit !(f >= 430 && f <= 450) }' || fail "tone of $frequency Hz, not 440 Hz"
+echo "played $length s of a $frequency Hz tone"

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "window/WindowClient.h"
+#include "window/WindowControl.h"
+
+namespace Control {
+class CheckButtonControl;
+class LayoutControl;
+class RectControl;
+class ScrollBarControl;
+class TextButtonControl;
+class TextButtonWheelControl;
+class TextClearButtonControl;
+class TextControl;
+class TextIconButtonControl;
+class TrackBarControl;
+class ZoomGaugeControl;
+}  // namespace Control
+
+namespace WidgetSheet {
+
+// The one panel of the sheet, filling the main window: one of each widget, each callback
+// written to the log as its name and value on a line of its own.
+class SheetPanel final : public Window::WindowClientRenderTarget {
+public:
+    explicit SheetPanel(const std::string& logPath);
+    ~SheetPanel() override;
+
+    void procPaint() override;
+    void procMove() override;
+    void recreateClient(bool visible) override;
+
+    // Screen points the driver clicks: one line each, the name and the point.
+    std::vector<std::string> clickPoints();
+
+private:
+    void note(const std::string& name, std::int32_t value);
+
+    std::ofstream log_;
+    Window::WindowControlList list_;
+    std::unique_ptr<Control::CheckButtonControl> check_;
+    std::unique_ptr<Control::LayoutControl> scrollBox_;
+    std::unique_ptr<Control::ScrollBarControl> scroll_;
+    std::unique_ptr<Control::ZoomGaugeControl> gauge_;
+    std::unique_ptr<Control::TrackBarControl> track_;
+    std::unique_ptr<Control::TextControl> text_;
+    std::unique_ptr<Control::TextButtonControl> textButton_;
+    std::unique_ptr<Control::TextButtonWheelControl> wheelButton_;
+    std::unique_ptr<Control::TextIconButtonControl> iconButton_;
+    std::unique_ptr<Control::TextClearButtonControl> clearField_;
+    std::unique_ptr<Control::RectControl> rect_;
+};
+
+}  // namespace WidgetSheet
