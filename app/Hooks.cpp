@@ -1,5 +1,8 @@
 #include "app/Hooks.h"
 
+#include <algorithm>
+#include <stdexcept>
+
 #include "core/CoreHooks.h"
 #include "core/CacheService.h"
 #include "core/EventService.h"
@@ -7,6 +10,10 @@
 #include "core/Singleton.h"
 #include "core/Text.h"
 #include "dialog/ErrorBox.h"
+#include "dialog/FilePicker.h"
+#include "dialog/InputNameComboBoxDialog.h"
+#include "dialog/MessageBoxFrame.h"
+#include "dialog/SceneDialog.h"
 #include "dialog/WarningBox.h"
 #include "effect/EffectHooks.h"
 #include "media/AudioBuffer.h"
@@ -94,7 +101,7 @@ void runCommand(Event::EventCommandType type, std::intptr_t, Event::CommandPaylo
     switch (type) {
     case Event::EventCommandType::ShowException:
         if (const auto* text = payloadOf<std::string>(payload)) {
-            Dialog::showErrorBox(*text, Dialog::kExceptionCaption);
+            Dialog::showExceptionBox(std::runtime_error(*text));
         }
         break;
     case Event::EventCommandType::ShowError:
@@ -143,6 +150,28 @@ Platform::Ui::Window* mainWindow()
     return windows ? windows->getMainWindow() : nullptr;
 }
 
+// The model names a filter as one text, "desc (*.a;*.b)", or already as the
+// pickers' NUL-separated pairs; the pickers take the pairs.
+std::wstring pickerFilter(const std::wstring& filter)
+{
+    if (filter.find(L'\0') != std::wstring::npos) {
+        return filter;
+    }
+    std::wstring patterns;
+    const std::size_t open = filter.rfind(L'(');
+    const std::size_t close = filter.rfind(L')');
+    if (open != std::wstring::npos && close != std::wstring::npos && close > open) {
+        patterns = filter.substr(open + 1, close - open - 1);
+        std::replace(patterns.begin(), patterns.end(), L' ', L';');
+    }
+    std::wstring pairs = filter;
+    pairs.push_back(L'\0');
+    pairs += patterns.empty() ? L"*.*" : patterns;
+    pairs.push_back(L'\0');
+    // c_str() adds the closing NUL of the list.
+    return pairs;
+}
+
 // The warning boxes that ask the user, captioned with the product name.
 int askWarning(const std::wstring& text, Platform::Ui::MessageBoxButtons buttons,
                Platform::Ui::MessageBoxResult defaultButton)
@@ -153,9 +182,7 @@ int askWarning(const std::wstring& text, Platform::Ui::MessageBoxButtons buttons
     request.icon = Platform::Ui::MessageBoxIcon::Warning;
     request.buttons = buttons;
     request.defaultButton = defaultButton;
-    request.owner = mainWindow();
-    const Window::ModalWindowScope modal;
-    return Platform::Ui::showMessageBox(request);
+    return Dialog::showInBoxFrame(request);
 }
 
 void fillCoreHooks(System::CoreHooks& hooks)
@@ -216,12 +243,17 @@ void fillCoreHooks(System::CoreHooks& hooks)
 
 void fillMediaHooks(Media::MediaHooks& hooks)
 {
-    hooks.showWarningBox = &Dialog::showWarningBox;
+    // Only start-up's missing rasterizer-ordered views come here. The software
+    // and most desktop GL drivers lack them, so a modal box would stop every
+    // start; the warning goes to the log, where the renderer's report is.
+    hooks.showWarningBox = [](const std::wstring& text, const std::wstring& caption) {
+        System::Log::warnW("Media::Direct3DService::Direct3DService", L"%s: %s", caption.c_str(), text.c_str());
+    };
 }
 
 void fillProjectHooks(Edit::ProjectHooks& hooks)
 {
-    hooks.postStatusMessage = [](const std::wstring& text) { Dialog::postStatusMessage(L"%s", text.c_str()); };
+    hooks.postStatusMessage = [](const std::wstring& text) { Dialog::postError(L"%s", text.c_str()); };
     hooks.stopPlayer = [](std::int32_t flag) {
         if (auto* render = find<Render::RenderService>()) {
             render->getPlayer().stop(flag != 0);
@@ -265,10 +297,7 @@ void fillProjectHooks(Edit::ProjectHooks& hooks)
 
 void fillProjectDialogHooks(Edit::ProjectHooks& hooks)
 {
-    hooks.showConfirm = [](const std::wstring& text, bool defaultOk) {
-        using namespace Platform::Ui;
-        return askWarning(text, MessageBoxButtons::OkCancel, defaultOk ? kResultOk : kResultCancel) == kResultOk;
-    };
+    hooks.showConfirm = &Dialog::showConfirm;
     hooks.askSave = [](const std::wstring& text) {
         using namespace Platform::Ui;
         switch (askWarning(text, MessageBoxButtons::YesNoCancel, kResultCancel)) {
@@ -279,22 +308,27 @@ void fillProjectDialogHooks(Edit::ProjectHooks& hooks)
     };
     hooks.showError = [](const std::wstring& text) { Dialog::showError(L"%s", text.c_str()); };
     hooks.selectOpenFile = [](std::wstring& path, const std::wstring& filter) {
-        const Window::ModalWindowScope modal;
-        return Platform::Ui::selectOpenFile(path, filter, mainWindow());
+        return Dialog::selectOpenFile(path, pickerFilter(filter).c_str());
     };
     hooks.selectSaveFile = [](std::wstring& path, const std::wstring& filter) {
-        const Window::ModalWindowScope modal;
-        return Platform::Ui::selectSaveFile(path, filter, mainWindow());
+        return Dialog::selectSaveFile(path, pickerFilter(filter).c_str(), nullptr, true, Dialog::kOverwritePrompt);
     };
     hooks.inputString = [](const std::wstring& title, const std::wstring& initial) {
         const Window::ModalWindowScope modal;
         return Platform::Ui::inputString(title, initial, mainWindow());
     };
-    // The scene settings dialog is not built yet: it answers Cancel, so no
-    // command that needs its values goes ahead without them.
     hooks.showSceneDialog = [](Edit::SceneDialogValues& values) {
-        System::Log::warnW("App::showSceneDialog", L"scene dialog not available: %s", values.title.c_str());
-        return false;
+        Dialog::SceneDialog dialog;
+        dialog.title = values.title.c_str();
+        Media::ColorF background{values.background[0], values.background[1], values.background[2],
+                                 values.background[3]};
+        if (!dialog.show(values.name ? &*values.name : nullptr, values.width, values.height, values.videoRate,
+                         values.videoScale, values.audioRate, background, values.outputWidth, values.outputHeight,
+                         values.outputAudio, false)) {
+            return false;
+        }
+        values.background = {background.r, background.g, background.b, background.a};
+        return true;
     };
 }
 
@@ -492,10 +526,9 @@ void fillEffectHooks(Effect::EffectHooks& hooks)
         addPopupEntries(menu, entries);
         menu.show();
     };
-    hooks.postStatusMessage = [](const std::wstring& text) { Dialog::postStatusMessage(L"%s", text.c_str()); };
+    hooks.postStatusMessage = [](const std::wstring& text) { Dialog::postError(L"%s", text.c_str()); };
     hooks.selectOpenFile = [](std::wstring& path, const std::wstring& filter) {
-        const Window::ModalWindowScope modal;
-        return Platform::Ui::selectOpenFile(path, filter, mainWindow());
+        return Dialog::selectOpenFile(path, pickerFilter(filter).c_str());
     };
 
     hooks.createObject = [](const wchar_t* effectName, std::int32_t layer, std::int32_t frame,
@@ -526,13 +559,22 @@ void fillEffectHooks(Effect::EffectHooks& hooks)
 
 void fillWindowHooks(Window::WindowHooks& hooks)
 {
-    hooks.showExceptionText = [](const std::string& text) { Dialog::showErrorBox(text, Dialog::kExceptionCaption); };
+    hooks.showExceptionBox = &Dialog::showExceptionBox;
     hooks.showError = [](const std::wstring& text) { Dialog::showError(L"%s", text.c_str()); };
 }
 
 void fillLayoutHooks(Window::LayoutHooks& hooks)
 {
     hooks.showError = [](const std::wstring& text) { Dialog::showError(L"%s", text.c_str()); };
+    hooks.askLayoutName = [](std::wstring& name, const std::vector<std::wstring>& names) {
+        Dialog::InputNameComboBoxDialog dialog(L"レイアウト名", name, names);
+        dialog.title = L"レイアウトを作成";
+        if (!dialog.show()) {
+            return false;
+        }
+        name = dialog.getText();
+        return true;
+    };
 }
 
 }  // namespace
@@ -711,8 +753,7 @@ static void fillPluginSceneHooks(Plugin::PluginHooks& hooks)
 static void fillPluginWindowHooks(Plugin::PluginHooks& hooks)
 {
     hooks.selectSaveFile = [](std::wstring& path, const std::wstring& title, const std::wstring& filter) {
-        const Window::ModalWindowScope modal;
-        return Platform::Ui::selectOutputFile(path, title, filter, mainWindow());
+        return Dialog::selectSaveFile(path, filter.c_str(), title.c_str(), true, Dialog::kOverwritePrompt);
     };
     // Close, Escape and a right-button release ask whether to abort; the lock drops them afterwards.
     hooks.setOutputState = [](bool running, std::function<void(int)> abortHook) {

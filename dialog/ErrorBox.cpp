@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cwchar>
+#include <optional>
 #include <stdexcept>
 
 #include "core/EventService.h"
@@ -10,21 +11,13 @@
 #include "core/Singleton.h"
 #include "core/Text.h"
 #include "core/TranslateService.h"
+#include "dialog/MessageBoxFrame.h"
 #include "platform/ui/MessageBox.h"
-#include "window/ModalWindowScope.h"
-#include "window/WindowService.h"
 
 namespace Dialog {
 
 namespace {
 
-Platform::Ui::Window* ownerWindow()
-{
-    auto* windows = System::Singleton<Window::WindowService>::getInstance();
-    return windows ? windows->getMainWindow() : nullptr;
-}
-
-// The one error box: caption and icon, over the main window while it exists.
 int showErrorBoxW(const std::wstring& text, const std::wstring& caption)
 {
     Platform::Ui::MessageBoxRequest request;
@@ -32,9 +25,7 @@ int showErrorBoxW(const std::wstring& text, const std::wstring& caption)
     request.caption = caption;
     request.icon = Platform::Ui::MessageBoxIcon::Error;
     request.buttons = Platform::Ui::MessageBoxButtons::Ok;
-    request.owner = ownerWindow();
-    const Window::ModalWindowScope modal;
-    return Platform::Ui::showMessageBox(request);
+    return showInBoxFrame(request);
 }
 
 // Logs the formatted text as it is and shows it translated.
@@ -51,19 +42,39 @@ int showErrorBox(const std::string& text, const std::string& caption)
     return showErrorBoxW(System::toWideAnsi(text), System::toWideAnsi(caption));
 }
 
-void showException(const std::exception& error)
+bool showConfirm(const std::wstring& text, bool okDefault)
 {
-    showErrorBoxW(System::toWideAnsi(error.what()) + L"\n\nプロジェクトをバックアップしてアプリケーションを終了します",
-                  System::toWideAnsi(kExceptionCaption));
+    Platform::Ui::MessageBoxRequest request;
+    request.text = Translate::TranslateService::translateMessage(text);
+    request.caption = System::toWideAnsi(kApplicationCaption);
+    request.icon = Platform::Ui::MessageBoxIcon::Warning;
+    request.buttons = Platform::Ui::MessageBoxButtons::OkCancel;
+    request.defaultButton = okDefault ? Platform::Ui::kResultOk : Platform::Ui::kResultCancel;
+    return showInBoxFrame(request) == Platform::Ui::kResultOk;
 }
 
-void showError(const char* format, ...)
+void showException(const std::exception& error)
+{
+    const std::wstring text =
+        System::toWideAnsi(error.what()) + L"\n\nプロジェクトをバックアップしてアプリケーションを終了します";
+    System::Log::errorW("Dialog::showException", L"show exception dialog.\n%s", text.c_str());
+    showErrorBoxW(text, System::toWideAnsi(kExceptionCaption));
+}
+
+void showExceptionBox(const std::exception& error)
+{
+    System::Log::error("Dialog::showException", "show exception dialog.\n%s", error.what());
+    showErrorBox(error.what(), kExceptionCaption);
+}
+
+int showError(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
     const std::string text = System::vformatNarrow(format, args);
     va_end(args);
-    showFormattedError(System::toWideAnsi(text));
+    System::Log::error("Dialog::showError", "show error dialog.\n%s", text.c_str());
+    return showErrorBox(text, kApplicationCaption);
 }
 
 void showError(const wchar_t* format, ...)
@@ -75,19 +86,20 @@ void showError(const wchar_t* format, ...)
     showFormattedError(text);
 }
 
-void postException(const std::exception& error)
+bool postException(const std::exception& error)
 {
-    Event::postEventCommand(Event::EventCommandType::ShowException, 0,
-                            std::make_unique<Event::Payload<std::string>>(error.what()));
+    // The queue owns the copy from here and frees it also when the post fails.
+    return Event::postEventCommand(Event::EventCommandType::ShowException, 0,
+                                   std::make_unique<Event::Payload<std::string>>(error.what()));
 }
 
-void postStatusMessage(const wchar_t* format, ...)
+bool postError(const wchar_t* format, ...)
 {
     va_list args;
     va_start(args, format);
     auto text = std::make_unique<Event::Payload<std::wstring>>(System::vformatWide(format, args));
     va_end(args);
-    Event::postEventCommand(Event::EventCommandType::ShowError, 0, std::move(text));
+    return Event::postEventCommand(Event::EventCommandType::ShowError, 0, std::move(text));
 }
 
 }  // namespace Dialog

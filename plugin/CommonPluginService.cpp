@@ -1,8 +1,30 @@
 #include "plugin/CommonPluginService.h"
 
+#include "core/Exception.h"
+
 namespace Plugin {
 
 CommonPluginService::CommonPluginService() = default;
 CommonPluginService::~CommonPluginService() = default;
+
+void CommonPluginService::importMenuCallback(int index)
+{
+    if (index < 0 || index >= static_cast<int>(importMenus.size())) {
+        throw System::makeException("Plugin::CommonPluginService::importMenuCallback", "not found import menu.");
+    }
+    if (importMenus[static_cast<std::size_t>(index)].call) {
+        importMenus[static_cast<std::size_t>(index)].call();
+    }
+}
+
+void CommonPluginService::exportMenuCallback(int index)
+{
+    if (index < 0 || index >= static_cast<int>(exportMenus.size())) {
+        throw System::makeException("Plugin::CommonPluginService::exportMenuCallback", "not found export menu.");
+    }
+    if (exportMenus[static_cast<std::size_t>(index)].call) {
+        exportMenus[static_cast<std::size_t>(index)].call();
+    }
+}
 
 }  // namespace Plugin

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <functional>
+#include <string>
+#include <vector>
+
 namespace Plugin {
 
 // Stand-in: no general plug-in is loaded and no host table is built yet. Start-up creates and releases it in its place.
@@ -9,6 +13,21 @@ public:
     ~CommonPluginService();
     CommonPluginService(const CommonPluginService&) = delete;
     CommonPluginService& operator=(const CommonPluginService&) = delete;
+
+    // An entry of the File menu's import or export sub-menu, as a general
+    // plug-in registers it while it initialises.
+    struct MenuEntry {
+        std::wstring name;
+        std::function<void()> call;
+    };
+    // Empty until general plug-ins are loaded.
+    std::vector<MenuEntry> importMenus;
+    std::vector<MenuEntry> exportMenus;
+
+    // Run the entry of that index; an index outside the list raises
+    // "not found import menu." / "not found export menu.".
+    void importMenuCallback(int index);
+    void exportMenuCallback(int index);
 };
 
 }  // namespace Plugin

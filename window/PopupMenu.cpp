@@ -3,6 +3,7 @@
 #include "core/Exception.h"
 #include "core/Singleton.h"
 #include "window/MouseCursor.h"
+#include "window/WindowHooks.h"
 #include "window/WindowService.h"
 
 namespace Window {
@@ -49,7 +50,8 @@ void PopupMenu::show(std::function<void()> onClose)
     if (id != 0) {
         const ActiveScope scope;
         if (const auto found = commands.find(id); found != commands.end() && found->second) {
-            found->second();
+            // A failed command is shown and the loop goes on, as with the bar's commands.
+            runCommandShowingErrors(found->second);
         }
     }
     // A key held when the menu opened may have been released while the menu had

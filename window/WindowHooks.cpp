@@ -17,9 +17,10 @@ void runCommandShowingErrors(const std::function<void()>& command)
     try {
         command();
     } catch (const std::exception& error) {
-        System::Log::error("Dialog::showException", "show exception dialog.\n%s", error.what());
-        if (const auto& show = windowHooks().showExceptionText) {
-            show(error.what());
+        if (const auto& show = windowHooks().showExceptionBox) {
+            show(error);
+        } else {
+            System::Log::error("Dialog::showException", "show exception dialog.\n%s", error.what());
         }
     }
 }

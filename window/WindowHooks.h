@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <string>
 
@@ -8,9 +9,9 @@ namespace Window {
 // Everything the window framework calls above itself. The program fills every
 // entry once, before start-up (app/); left empty, the text is only logged.
 struct WindowHooks {
-    // The error box under the exception caption, without the closing sentence
-    // of the loop's exception box: the program goes on.
-    std::function<void(const std::string& text)> showExceptionText;
+    // The logged error box of an exception the program survives, under the
+    // exception caption and without the loop's backup notice.
+    std::function<void(const std::exception& error)> showExceptionBox;
     // The error box of the dialogs, logged there.
     std::function<void(const std::wstring& text)> showError;
 };

@@ -1,7 +1,10 @@
 #include "platform/ui/FileDialog.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QEventLoop>
 #include <QFileDialog>
+#include <QFileInfo>
 
 #include "platform/ui/Window.h"
 
@@ -9,102 +12,101 @@ namespace Platform::Ui {
 
 namespace {
 
-struct Extras {
-    QString title;
-    QString defaultSuffix;
-};
-
-bool selectFile(std::wstring& path, const std::wstring& filter, Window* owner, QFileDialog::AcceptMode mode,
-                const Extras& extras = {})
+// "desc (*.a *.b)": the toolkit reads the patterns from the parentheses.
+QString nameFilter(const std::pair<std::wstring, std::wstring>& entry)
 {
-    if (QApplication::instance() == nullptr) {
-        return false;
+    QString patterns = QString::fromStdWString(entry.second);
+    patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+    const QString description = QString::fromStdWString(entry.first);
+    if (description.contains(QLatin1Char('(')) && description.endsWith(QLatin1Char(')'))) {
+        // Already shows its patterns; the toolkit reads the last parentheses.
+        QString shown = description;
+        shown.truncate(shown.lastIndexOf(QLatin1Char('(')));
+        return shown.trimmed() + QStringLiteral(" (") + patterns + QLatin1Char(')');
     }
-    QFileDialog dialog(owner ? owner->widget() : nullptr);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(mode);
-    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    if (!filter.empty()) {
-        dialog.setNameFilter(QString::fromStdWString(filter));
-    }
-    if (!extras.title.isEmpty()) {
-        dialog.setWindowTitle(extras.title);
-    }
-    if (!extras.defaultSuffix.isEmpty()) {
-        dialog.setDefaultSuffix(extras.defaultSuffix);
-    }
-    const QString start = QString::fromStdWString(path);
-    const qsizetype slash = start.lastIndexOf(QLatin1Char('/'));
-    if (slash >= 0) {
-        dialog.setDirectory(start.left(slash + 1));
-    }
-    const QString name = start.mid(slash + 1);
-    if (!name.isEmpty()) {
-        dialog.selectFile(name);
-    }
-    if (dialog.exec() != QDialog::Accepted) {
-        return false;
-    }
-    const QStringList chosen = dialog.selectedFiles();
-    if (chosen.isEmpty()) {
-        return false;
-    }
-    path = chosen.front().toStdWString();
-    return true;
+    return description + QStringLiteral(" (") + patterns + QLatin1Char(')');
 }
 
 }  // namespace
 
-bool selectOpenFile(std::wstring& path, const std::wstring& filter, Window* owner)
+FileDialogAnswer runFileDialog(const FileDialogRequest& request, std::wstring& chosen)
 {
-    return selectFile(path, filter, owner, QFileDialog::AcceptOpen);
-}
-
-bool selectSaveFile(std::wstring& path, const std::wstring& filter, Window* owner)
-{
-    return selectFile(path, filter, owner, QFileDialog::AcceptSave);
-}
-
-std::wstring makeNameFilter(const std::wstring& pairFilter)
-{
-    std::wstring result;
-    std::size_t at = 0;
-    while (at < pairFilter.size() && pairFilter[at] != 0) {
-        const std::wstring description = pairFilter.c_str() + at;
-        at += description.size() + 1;
-        std::wstring patterns = at < pairFilter.size() ? std::wstring(pairFilter.c_str() + at) : std::wstring();
-        at += patterns.size() + 1;
-        for (auto& c : patterns) {
-            if (c == L';') {
-                c = L' ';
-            }
-        }
-        if (!result.empty()) {
-            result += L";;";
-        }
-        // A description naming its patterns already is what the picker parses.
-        result += !description.empty() && description.back() == L')' ? description
-                                                                      : description + L" (" + patterns + L")";
+    if (request.name.find(L'\0') != std::wstring::npos) {
+        return FileDialogAnswer::RefusedName;
     }
-    return result;
-}
-
-bool selectOutputFile(std::wstring& path, const std::wstring& title, const std::wstring& pairFilter, Window* owner)
-{
-    Extras extras;
-    extras.title = QString::fromStdWString(title);
-    // The first pattern "*.ext" of the filter gives the suffix of a bare name.
-    const std::size_t description = pairFilter.find(L'\0');
-    if (description != std::wstring::npos) {
-        const std::wstring pattern = pairFilter.c_str() + description + 1;
-        if (pattern.rfind(L"*.", 0) == 0) {
-            const std::wstring suffix = pattern.substr(2, pattern.find(L';') - 2);
-            if (suffix.find_first_of(L"*?") == std::wstring::npos) {
-                extras.defaultSuffix = QString::fromStdWString(suffix);
-            }
+    if (QApplication::instance() == nullptr) {
+        return FileDialogAnswer::Cancelled;
+    }
+    QFileDialog dialog(request.owner ? request.owner->widget() : nullptr);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.overwritePrompt);
+    if (!request.title.empty()) {
+        dialog.setWindowTitle(QString::fromStdWString(request.title));
+    }
+    QStringList filters;
+    for (const auto& entry : request.filters) {
+        filters << nameFilter(entry);
+    }
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        const int index = request.filterIndex > 0 ? request.filterIndex - 1 : 0;
+        if (index < filters.size()) {
+            dialog.selectNameFilter(filters.at(index));
         }
     }
-    return selectFile(path, makeNameFilter(pairFilter), owner, QFileDialog::AcceptSave, extras);
+    if (!request.defaultSuffix.empty()) {
+        dialog.setDefaultSuffix(QString::fromStdWString(request.defaultSuffix));
+    }
+    if (!request.folder.empty()) {
+        dialog.setDirectory(QString::fromStdWString(request.folder));
+    }
+    if (!request.name.empty()) {
+        dialog.selectFile(QString::fromStdWString(request.name));
+    }
+    if (dialog.exec() != QDialog::Accepted) {
+        return FileDialogAnswer::Cancelled;
+    }
+    const QStringList files = dialog.selectedFiles();
+    if (files.isEmpty()) {
+        return FileDialogAnswer::Cancelled;
+    }
+    chosen = files.front().toStdWString();
+    return FileDialogAnswer::Chosen;
+}
+
+bool selectFolder(std::wstring& path, Window* owner)
+{
+    if (QApplication::instance() == nullptr) {
+        return false;
+    }
+    QWidget* parent = owner ? owner->widget() : nullptr;
+    QFileDialog dialog(parent);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (!path.empty()) {
+        const QFileInfo start(QString::fromStdWString(path));
+        if (start.isDir()) {
+            dialog.setDirectory(start.absoluteFilePath());
+        }
+    }
+    // Window-modal: blocks its owner only, while this loop waits for the answer.
+    dialog.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    QEventLoop loop;
+    QObject::connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
+    dialog.show();
+    loop.exec();
+    if (dialog.result() != QDialog::Accepted) {
+        return false;
+    }
+    const QStringList folders = dialog.selectedFiles();
+    if (folders.isEmpty()) {
+        return false;
+    }
+    path = QDir::cleanPath(folders.front()).toStdWString();
+    return true;
 }
 
 }  // namespace Platform::Ui

@@ -1,23 +1,39 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Platform::Ui {
 
 class Window;
 
-// The file pickers (non-native, so they look alike everywhere). The path is
-// where the dialog starts (a path ending in "/" opens that folder, otherwise
-// its folder with the name filled in) and, on OK, the chosen file. The filter
-// is a text such as "ProjectFile (*.vnp2)". False on Cancel, the path unchanged.
-bool selectOpenFile(std::wstring& path, const std::wstring& filter, Window* owner);
-bool selectSaveFile(std::wstring& path, const std::wstring& filter, Window* owner);
+// One file picker (non-native, so it looks alike everywhere).
+struct FileDialogRequest {
+    // Each entry's description and its ";"-separated patterns.
+    std::vector<std::pair<std::wstring, std::wstring>> filters;
+    // 1-based entry selected first; 0 selects the first.
+    int filterIndex = 0;
+    // Appended (after a dot) to a name typed without an extension; empty for none.
+    std::wstring defaultSuffix;
+    // Empty: the toolkit's own title.
+    std::wstring title;
+    // Empty: the current folder.
+    std::wstring folder;
+    std::wstring name;
+    bool save = false;
+    bool overwritePrompt = false;
+    Window* owner = nullptr;
+};
 
-// The save picker of the file output: titled, the filter given as NUL-ended
-// (description, pattern list) pairs, the first pattern's extension added to a
-// name typed without one, and an existing file confirmed before it is chosen.
-bool selectOutputFile(std::wstring& path, const std::wstring& title, const std::wstring& pairFilter, Window* owner);
-// Picker filter text of NUL-ended pairs: "description (*.a *.b)" entries joined by ";;".
-std::wstring makeNameFilter(const std::wstring& pairFilter);
+enum class FileDialogAnswer { Chosen, Cancelled, RefusedName };
+
+// Shows one picker; on Chosen the path holds the file. A name the file system
+// cannot hold (one with a NUL) is refused before anything is shown.
+FileDialogAnswer runFileDialog(const FileDialogRequest& request, std::wstring& chosen);
+
+// The folder picker, window-modal to the owner so other top windows stay usable.
+// The path is where it starts (ignored when it names no folder) and, on OK, the folder.
+bool selectFolder(std::wstring& path, Window* owner);
 
 }  // namespace Platform::Ui

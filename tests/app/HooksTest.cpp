@@ -144,7 +144,7 @@ TEST_F(HooksTest, TheProgramFillsEveryHookOfEveryFolder)
     });
     const Window::WindowHooks& w = *window;
     expectAllFilled<Window::WindowHooks>({
-        {"showExceptionText", bool(w.showExceptionText)},
+        {"showExceptionBox", bool(w.showExceptionBox)},
         {"showError", bool(w.showError)},
     });
     const Plugin::PluginHooks& g = *plugin;

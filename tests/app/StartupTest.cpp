@@ -228,17 +228,26 @@ TEST_F(StartupTest, WorkerTaskFailureLeavesTheLoopIntoTheExceptionPath)
     EXPECT_EQ(recorder.releasedRows, reversed(kTable));
 }
 
-TEST_F(StartupTest, PostedStatusMessageShowsItsTextUnformatted)
+// Posted from a worker thread, as workers report their failures: the error's
+// text as it stands, the exception without the backup notice, and the loop goes on.
+TEST_F(StartupTest, PostedErrorAndExceptionShowTheirTextsUnformatted)
 {
     application.setLoopEntry([] {
-        Dialog::postStatusMessage(L"%s", L"100%d 読めません");
+        std::thread worker([] {
+            EXPECT_TRUE(Dialog::postError(L"%s", L"100%d 読めません"));
+            EXPECT_TRUE(Dialog::postException(std::runtime_error("worker 50% failed.")));
+        });
+        worker.join();
         Platform::Ui::postTask([] { Platform::Ui::postTask([] { Platform::Ui::quitEventLoop(); }); });
     });
     EXPECT_EQ(application.run(), 0);
-    ASSERT_EQ(boxes.size(), 1u);
+    ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0].text, L"100%d 読めません");
     EXPECT_EQ(boxes[0].caption, L"Quelmo Vantor2");
     EXPECT_EQ(boxes[0].icon, Platform::Ui::MessageBoxIcon::Error);
+    EXPECT_EQ(boxes[1].text, L"worker 50% failed.");
+    EXPECT_EQ(boxes[1].caption, L"Quelmo Vantor2 [2.0.0] : Application Exception");
+    EXPECT_FALSE(System::applicationExceptionOccurred);
 }
 
 TEST_F(StartupTest, FrameSentFromAWorkerReachesTheClipboard)

@@ -52,13 +52,12 @@ new_window() {
 output_to() {
   before="$QV_TEST_TMP/windows-before"
   xdotool search --onlyvisible --class quelmo2 2>/dev/null | sort >"$before"
-  # "ファイル" is the bar's first menu; "ファイル出力" its only entry so far, whose
-  # first entry is the AVI writer.
+  # "ファイル" is the bar's first menu; "ファイル出力" its eighth entry (separators are
+  # skipped), whose first entry is the AVI writer.
   xdotool mousemove --window "$main_window" 20 10 click 1 || fail "xdotool could not open the File menu"
-  menu=$(new_window "$before") || fail "the File menu did not open"
-  xdotool key --window "$menu" Down Right || fail "xdotool could not open the output menu"
-  sleep 0.5
-  xdotool key Return || fail "xdotool could not choose the AVI writer"
+  new_window "$before" >/dev/null || fail "the File menu did not open"
+  xdotool key --delay 100 Down Down Down Down Down Down Down Down Right Return \
+    || fail "xdotool could not choose the AVI writer"
   # The save picker has the keyboard focus on its name field.
   xdotool search --sync --onlyvisible --name "AVIファイル出力" >/dev/null 2>&1 &
   picker_search=$!

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/CoreHooks.h"
@@ -90,9 +91,9 @@ TEST_F(ErrorBoxTest, PostedFormsCarryOwnedCopiesToTheMainWindow)
     RecordingChannel channel;
     {
         const std::runtime_error error("gone.");
-        Dialog::postException(error);
+        EXPECT_TRUE(Dialog::postException(error));
     }
-    Dialog::postStatusMessage(L"%ls: %d%%", L"出力", 50);
+    EXPECT_TRUE(Dialog::postError(L"%ls: %d%%", L"出力", 50));
     ASSERT_EQ(channel.posts.size(), 2u);
     EXPECT_EQ(channel.posts[0].first, 8);
     const auto* copy = dynamic_cast<const Event::Payload<std::string>*>(channel.posts[0].second.get());
@@ -103,6 +104,34 @@ TEST_F(ErrorBoxTest, PostedFormsCarryOwnedCopiesToTheMainWindow)
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->value, L"出力: 50%");
     EXPECT_TRUE(boxes.empty());
+}
+
+// A post the main window cannot take answers false; the queue frees the copy.
+TEST_F(ErrorBoxTest, AFailedPostAnswersFalse)
+{
+    System::ScopedHooks<System::CoreHooks> hooks{System::coreHooks()};
+    int dropped = 0;
+    hooks->postCommand = [&](Event::EventCommandType, std::intptr_t, std::unique_ptr<Event::CommandPayload> payload) {
+        dropped += payload ? 1 : 0;
+        return false;
+    };
+    EXPECT_FALSE(Dialog::postError(L"%s", L"x"));
+    EXPECT_FALSE(Dialog::postException(std::runtime_error("y")));
+    EXPECT_EQ(dropped, 2);
+    hooks->postCommand = nullptr;
+    EXPECT_FALSE(Dialog::postError(L"%s", L"x")) << "no main window at all";
+}
+
+// From a worker thread the text is formatted there and posted as it stands.
+TEST_F(ErrorBoxTest, PostErrorFromAWorkerThreadKeepsPercentSigns)
+{
+    RecordingChannel channel;
+    std::thread worker([] { EXPECT_TRUE(Dialog::postError(L"%s", L"100%d%% 読めません")); });
+    worker.join();
+    ASSERT_EQ(channel.posts.size(), 1u);
+    const auto* text = dynamic_cast<const Event::Payload<std::wstring>*>(channel.posts[0].second.get());
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->value, L"100%d%% 読めません");
 }
 
 TEST_F(ErrorBoxTest, RegistrationFailuresShowTheirTextsAndTheWideFormIsCutToo)

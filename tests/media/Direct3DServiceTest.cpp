@@ -12,6 +12,7 @@
 #include "MediaTestSupport.h"
 #include "media/MediaHooks.h"
 #include "media/YUVformat.h"
+#include "platform/ui/MessageBox.h"
 
 namespace {
 
@@ -39,11 +40,17 @@ protected:
             lines.push_back("<warning box>");
             Dialog::showWarningBox(text, caption);
         };
+        Platform::Ui::setMessageBoxSink([this](const Platform::Ui::MessageBoxRequest& request) {
+            warnings.push_back(request);
+            return Platform::Ui::kResultOk;
+        });
     }
     void TearDown() override
     {
+        Platform::Ui::setMessageBoxSink({});
         System::Log::handler = System::Log::discardLine;
     }
+    std::vector<Platform::Ui::MessageBoxRequest> warnings;
     System::ScopedHooks<Media::MediaHooks> hooks{Media::mediaHooks()};
     std::vector<std::string> lines;
 };
@@ -51,7 +58,6 @@ protected:
 TEST_F(Direct3DServiceTest, StartsOnSoftwareGpuAndLogsInOrder)
 {
     MediaTest::Settings settings(kSystemConf);
-    const auto warningsBefore = Dialog::shownWarnings().size();
     {
         System::Singleton<Media::Direct3DService> holder;
         auto& service = Media::Direct3DService::Get();
@@ -83,8 +89,9 @@ TEST_F(Direct3DServiceTest, StartsOnSoftwareGpuAndLogsInOrder)
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(serviceLines[i].rfind(expected[i], 0), 0u) << serviceLines[i];
     }
-    ASSERT_EQ(Dialog::shownWarnings().size(), warningsBefore + 1);
-    EXPECT_EQ(Dialog::shownWarnings().back(), L"D3D ROVs not supported.\n\n一部の機能が正しく動作しない可能性があります");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].text, L"D3D ROVs not supported.\n\n一部の機能が正しく動作しない可能性があります");
+    EXPECT_EQ(warnings[0].icon, Platform::Ui::MessageBoxIcon::Warning);
 }
 
 TEST_F(Direct3DServiceTest, MissingOrBadSettingsStopStartUp)

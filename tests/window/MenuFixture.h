@@ -33,7 +33,7 @@ protected:
 
     MenuFixture()
     {
-        hooks->showExceptionText = [this](const std::string& text) { boxes.push_back(text); };
+        hooks->showExceptionBox = [this](const std::exception& error) { boxes.push_back(error.what()); };
         hooks->showError = [this](const std::wstring& text) { errorBoxes.push_back(text); };
         System::Log::handler = [this](const System::Log::Type* type, const char* source, const char* message) {
             std::lock_guard lock(logMutex);

@@ -103,13 +103,22 @@ TEST_F(MenuTest, ContextMenuRunsTheChosenCommandAfterCloseAndAtTheMenusPlace)
     }
 }
 
-TEST_F(MenuTest, ContextMenuCommandThatRaisesLeavesShowWithTheFlagCleared)
+// A context menu command fails like a bar command: shown, and the loop goes on.
+TEST_F(MenuTest, ContextMenuCommandThatRaisesIsShownWithTheFlagCleared)
 {
     Window::PopupMenu popup;
+    bool activeWhenShown = false;
+    hooks->showExceptionBox = [&](const std::exception& error) {
+        activeWhenShown = Window::PopupMenu::active;
+        boxes.push_back(error.what());
+    };
     popup.insertItem(L"a", [] { throw std::runtime_error("popup failure"); });
     chooseInOpenPopup(0);
-    EXPECT_THROW(popup.show(), std::runtime_error);
+    EXPECT_NO_THROW(popup.show());
+    EXPECT_EQ(boxes, std::vector<std::string>{"popup failure"});
+    EXPECT_TRUE(activeWhenShown);
     EXPECT_FALSE(Window::PopupMenu::active);
+    EXPECT_FALSE(System::applicationExceptionOccurred);
 }
 
 TEST_F(MenuTest, RadioItemsFormAChoiceOfOneThatMayBeEmpty)
@@ -292,7 +301,6 @@ TEST_F(MenuTest, ARaisingCommandShowsItsTextAndTheLoopGoesOn)
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_NE(boxes[0].find("command failure."), std::string::npos);
     EXPECT_EQ(boxes[0].find("プロジェクトをバックアップ"), std::string::npos);
-    EXPECT_EQ(countLog(System::Log::ERROR, "show exception dialog.\ncommand failure."), 2);
     EXPECT_FALSE(System::applicationExceptionOccurred);
 }
 

@@ -33,6 +33,15 @@ protected:
 
     fs::path folder = fs::temp_directory_path() / ("qv-file-dialog-" + std::to_string(::getpid()));
     std::wstring start() const { return folder.wstring() + L"/"; }
+    static Platform::Ui::FileDialogRequest request(const std::wstring& folderPath, const std::wstring& name, bool save)
+    {
+        Platform::Ui::FileDialogRequest r;
+        r.filters = {{L"ProjectFile", L"*.vnp2"}};
+        r.folder = folderPath;
+        r.name = name;
+        r.save = save;
+        return r;
+    }
 };
 
 // What the open dialog started on, and the file it gives back on OK.
@@ -48,8 +57,8 @@ TEST_F(FileDialogTest, OpenStartsInTheFolderAndAnswersTheChosenFile)
         dialog->selectFile("a.vnp2");
         static_cast<QDialog*>(dialog)->accept();
     });
-    std::wstring path = start();
-    EXPECT_TRUE(Platform::Ui::selectOpenFile(path, L"ProjectFile (*.vnp2)", nullptr));
+    std::wstring path;
+    EXPECT_EQ(Platform::Ui::runFileDialog(request(start(), L"", false), path), Platform::Ui::FileDialogAnswer::Chosen);
     EXPECT_EQ(fs::path(path), folder / "a.vnp2");
     EXPECT_EQ(shownFolder.toStdWString(), folder.wstring());
     EXPECT_EQ(shownFilters, QStringList{"ProjectFile (*.vnp2)"});
@@ -67,8 +76,9 @@ TEST_F(FileDialogTest, SaveFillsInTheNameOfTheStartingPath)
         shownFiles = dialog->selectedFiles();
         static_cast<QDialog*>(dialog)->accept();
     });
-    std::wstring path = (folder / "sub" / "new.vnp2").wstring();
-    EXPECT_TRUE(Platform::Ui::selectSaveFile(path, L"ProjectFile (*.vnp2)", nullptr));
+    std::wstring path;
+    EXPECT_EQ(Platform::Ui::runFileDialog(request((folder / "sub").wstring() + L"/", L"new.vnp2", true), path),
+              Platform::Ui::FileDialogAnswer::Chosen);
     EXPECT_EQ(fs::path(path), folder / "sub" / "new.vnp2");
     EXPECT_EQ(shownFolder.toStdWString(), (folder / "sub").wstring());
 }
@@ -79,39 +89,10 @@ TEST_F(FileDialogTest, CancelLeavesThePath)
         SCOPED_TRACE(save ? "save" : "open");
         TestSupport::answerNextModal([](QWidget* dialog) { qobject_cast<QDialog*>(dialog)->reject(); });
         std::wstring path = start();
-        const bool chosen = save ? Platform::Ui::selectSaveFile(path, L"ProjectFile (*.vnp2)", nullptr)
-                                 : Platform::Ui::selectOpenFile(path, L"ProjectFile (*.vnp2)", nullptr);
-        EXPECT_FALSE(chosen);
+        EXPECT_EQ(Platform::Ui::runFileDialog(request(start(), L"a.vnp2", save), path),
+                  Platform::Ui::FileDialogAnswer::Cancelled);
         EXPECT_EQ(path, start());
     }
-}
-
-// The output picker: titled by the writer, its pair filter shown, a bare name given the first extension.
-TEST_F(FileDialogTest, OutputPickerTitlesFiltersAndAddsTheExtension)
-{
-    const std::wstring filter(L"AviFile\0*.avi;*.avi2\0PngFile (*.png)\0*.png\0\0", 43);
-    QString shownTitle;
-    QStringList shownFilters;
-    bool confirms = false;
-    TestSupport::answerNextModal([&](QWidget* widget) {
-        auto* dialog = qobject_cast<QFileDialog*>(widget);
-        ASSERT_NE(dialog, nullptr);
-        shownTitle = dialog->windowTitle();
-        shownFilters = dialog->nameFilters();
-        confirms = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
-        EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
-        static_cast<QDialog*>(dialog)->accept();
-        if (dialog->isVisible()) {
-            ADD_FAILURE() << "still open";
-            static_cast<QDialog*>(dialog)->reject();
-        }
-    });
-    std::wstring path = (folder / "movie").wstring();
-    EXPECT_TRUE(Platform::Ui::selectOutputFile(path, L"AVIファイル出力", filter, nullptr));
-    EXPECT_EQ(fs::path(path), folder / "movie.avi");
-    EXPECT_EQ(shownTitle.toStdWString(), L"AVIファイル出力");
-    EXPECT_EQ(shownFilters, (QStringList{"AviFile (*.avi *.avi2)", "PngFile (*.png)"}));
-    EXPECT_TRUE(confirms);
 }
 
 // The one-line text dialog starts with the initial text and answers what was typed.
