@@ -21,11 +21,6 @@ write_store "[Window]" "x=0" "y=0" "w=1280" "h=720" "[Logger]" "FileLogLevel=1"
 start_editor abort "$project"
 wait_main
 output_to "$QV_TEST_TMP/long.avi"
-for _ in $(seq 1 100); do
-  grep -q "export file start" "$data"/Log/*.log 2>/dev/null && break
-  sleep 0.1
-done
-grep -q "export file start" "$data"/Log/*.log || fail "the output did not start"
 
 # ask_abort: Escape on the main window; sets box_window to the question.
 ask_abort() {

@@ -64,8 +64,15 @@ output_to() {
   ( sleep 30; kill "$picker_search" 2>/dev/null ) &
   wait "$picker_search" 2>/dev/null || fail "the save picker did not open"
   picker=$(xdotool search --onlyvisible --name "AVIファイル出力" | head -n1)
-  xdotool windowfocus --sync "$picker" key ctrl+a type "$1" || fail "xdotool could not type the path"
-  xdotool key --window "$picker" Return || fail "xdotool could not press Return"
+  xdotool windowfocus --sync "$picker" key ctrl+a type --delay 30 "$1" || fail "xdotool could not type the path"
+  # The picker may already have gone when the typed path completed itself; the
+  # log tells whether the output started.
+  xdotool key --window "$picker" Return 2>/dev/null || true
+  for _ in $(seq 1 100); do
+    grep -q "export file start" "$data"/Log/*.log 2>/dev/null && return 0
+    sleep 0.1
+  done
+  fail "the output did not start"
 }
 
 # wait_output_end: waits until the log shows how the output ended.
