@@ -39,6 +39,14 @@
 #include "plugin/InputService.h"
 #include "plugin/ModuleService.h"
 #include "plugin/PluginHooks.h"
+#include "plugin/OutputService.h"
+#include "plugin/PluginHooks.h"
+#include "platform/audio/SoundFile.h"
+#include "core/FileName.h"
+#include "media/RenderBuffer.h"
+#include "render/RenderAudioWorker.h"
+#include "render/RenderVideoWorker.h"
+#include "render/RenderWorkerBase.h"
 #include "media/ResourceBuffer.h"
 #include "script/EffectScriptRun.h"
 #include "script/ScriptPlugin.h"
@@ -46,6 +54,7 @@
 #include "command/EditCommand.h"
 #include "project/EditService.h"
 #include "project/Object.h"
+#include "project/Scene.h"
 #include "project/ProjectHooks.h"
 #include "render/AudioCache.h"
 #include "render/ImageCache.h"
@@ -115,6 +124,11 @@ void runCommand(Event::EventCommandType type, std::intptr_t, Event::CommandPaylo
     case Event::EventCommandType::UpdateLayout:
         if (auto* windows = find<Window::WindowService>()) {
             windows->updateLayout();
+        }
+        break;
+    case Event::EventCommandType::OutputFileEnd:
+        if (auto* output = find<Plugin::OutputService>()) {
+            output->outputFileEnd();
         }
         break;
     case Event::EventCommandType::ApplicationRestart:
@@ -409,8 +423,10 @@ void fillProjectRenderHooks(Edit::ProjectHooks& hooks)
         }
     };
     hooks.isPlaying = &isPlaying;
-    // No file output exists yet: nothing is written.
-    hooks.isOutputRunning = [] { return false; };
+    hooks.isOutputRunning = [] {
+        auto* output = find<Plugin::OutputService>();
+        return output && output->isRunning();
+    };
 }
 
 // The effects' popup entries as window menu items; submenus hold their children.
@@ -637,8 +653,10 @@ void fillMediaCacheHooks(Cache::MediaCacheHooks& hooks)
         return caches ? caches->getAudioCache() : nullptr;
     };
     hooks.isPlaying = &isPlaying;
-    // No file output exists yet: nothing is written.
-    hooks.isOutputRunning = [] { return false; };
+    hooks.isOutputRunning = [] {
+        auto* output = find<Plugin::OutputService>();
+        return output && output->isRunning();
+    };
     hooks.postMainWindowCommand = [](std::intptr_t parameter) {
         Event::postEventCommand(static_cast<Event::EventCommandType>(parameter), 0, nullptr);
     };
@@ -662,15 +680,165 @@ void fillMediaCacheHooks(Cache::MediaCacheHooks& hooks)
     };
 }
 
+static void fillPluginSceneHooks(Plugin::PluginHooks& hooks)
+{
+    hooks.getOutputScene = []() -> std::optional<Plugin::OutputSceneSettings> {
+        auto* edit = find<Edit::EditService>();
+        const std::shared_ptr<Edit::Scene> scene = edit ? edit->getCurrentScene() : nullptr;
+        if (!scene) {
+            return std::nullopt;
+        }
+        Plugin::OutputSceneSettings out;
+        out.sceneIndex = scene->id;
+        out.lastFrame = scene->layers.lastFrame;
+        out.width = scene->width;
+        out.height = scene->height;
+        out.outputWidth = scene->outputWidth;
+        out.outputHeight = scene->outputHeight;
+        out.rate = scene->videoRate;
+        out.scale = scene->videoScale;
+        out.audioRate = scene->audioRate;
+        out.audioOutput = scene->outputAudio;
+        out.cursorFrame = scene->view.cursorFrame;
+        out.selectionStart = scene->view.selectedFrameStart;
+        out.selectionEnd = scene->view.selectedFrameEnd;
+        out.lastOutputPath = scene->outputFile;
+        out.projectPath = edit->project.path;
+        return out;
+    };
+    hooks.setLastOutputPath = [](const std::wstring& path) {
+        auto* edit = find<Edit::EditService>();
+        if (const std::shared_ptr<Edit::Scene> scene = edit ? edit->getCurrentScene() : nullptr) {
+            scene->outputFile = System::FileName::expandedPath(path);
+        }
+    };
+    // One-off renders (key 5) cancel nothing queued; the callback has run once the workers are idle.
+    hooks.renderFrame = [](std::int32_t sceneIndex, std::int32_t frame, std::int32_t width, std::int32_t height,
+                           std::uint32_t format, bool straightAlpha) -> std::shared_ptr<Media::ImageBuffer> {
+        auto* render = find<Render::RenderService>();
+        if (!render) {
+            return nullptr;
+        }
+        auto result = std::make_shared<std::shared_ptr<Media::ImageBuffer>>();
+        auto& worker = render->getVideoWorker();
+        worker.requestRenderingFrame(
+            Render::RenderTaskType::Single, sceneIndex, frame,
+            [result, width, height, format, straightAlpha](std::int32_t shown, Media::RenderBuffer& image,
+                                                           Anchor::AnchorList&) {
+                if (static_cast<std::int32_t>(image.width) != width
+                    || static_cast<std::int32_t>(image.height) != height) {
+                    System::Log::error("App::renderOutputFrame", "output size %dx%d differs from frame %d (%ux%u)",
+                                       width, height, shown, image.width, image.height);
+                    return;
+                }
+                *result = image.convertToImageBuffer(format, straightAlpha);
+            });
+        worker.getThread().waitIdle();
+        worker.waitObjectIdle();
+        return *result;
+    };
+    hooks.renderAudio = [](std::int32_t sceneIndex, std::int32_t frame,
+                           std::uint32_t formatTag) -> std::shared_ptr<Media::RawAudioBuffer> {
+        auto* render = find<Render::RenderService>();
+        if (!render) {
+            return nullptr;
+        }
+        auto result = std::make_shared<std::shared_ptr<Media::RawAudioBuffer>>();
+        auto& worker = render->getAudioWorker();
+        worker.requestRenderingAudio(Render::RenderTaskType::Single, sceneIndex, frame,
+                                     [result, formatTag](std::int32_t, Media::AudioBuffer& block) {
+                                         auto raw = std::make_shared<Media::RawAudioBuffer>();
+                                         const bool isFloat = formatTag == 3;
+                                         raw->formatTag = isFloat ? 3 : 1;
+                                         raw->bitsPerSample = isFloat ? 32 : 16;
+                                         raw->blockAlign = isFloat ? 8 : 4;
+                                         raw->channels = 2;
+                                         block.convertTo(*raw);
+                                         *result = std::move(raw);
+                                     });
+        worker.getThread().waitIdle();
+        return *result;
+    };
+    hooks.waitRenderIdle = [] {
+        if (auto* render = find<Render::RenderService>()) {
+            render->getVideoWorker().getThread().waitIdle();
+            render->getAudioWorker().getThread().waitIdle();
+        }
+    };
+}
+
+static void fillPluginWindowHooks(Plugin::PluginHooks& hooks)
+{
+    hooks.selectSaveFile = [](std::wstring& path, const std::wstring& title, const std::wstring& filter) {
+        return Dialog::selectSaveFile(path, filter.c_str(), title.c_str(), true, Dialog::kOverwritePrompt);
+    };
+    // Close, Escape and a right-button release ask whether to abort; the lock drops them afterwards.
+    hooks.setOutputState = [](bool running, std::function<void(int)> abortHook) {
+        auto* windows = find<Window::WindowService>();
+        if (!windows) {
+            return;
+        }
+        if (!running) {
+            windows->setInputEnabled(true);
+            return;
+        }
+        windows->setInputEnabled(false, [abortHook](Platform::Ui::Window&, const Platform::Ui::Message& message) {
+            using Platform::Ui::MessageType;
+            const bool escape = message.type == MessageType::KeyDown && message.key == 0x1B;
+            if (message.type == MessageType::Close || escape) {
+                abortHook(static_cast<int>(message.type));
+            } else if (message.type == MessageType::RButtonUp) {
+                Window::PopupMenu menu;
+                menu.insertItem(L"ファイル出力を中断", [abortHook] { abortHook(0); });
+                menu.show();
+            }
+            return false;
+        });
+    };
+    hooks.setFooterStatus = [](const std::wstring& text, const std::optional<std::wstring>& extra, double progress) {
+        if (auto* windows = find<Window::WindowService>()) {
+            windows->getFooter().setStatus(text, extra, progress);
+        }
+    };
+    hooks.addWaitHandle = [](Sync::WaitHandle handle, std::function<void()> callback) {
+        if (auto* windows = find<Window::WindowService>()) {
+            windows->addWaitHandle(handle, std::move(callback));
+        }
+    };
+    hooks.removeWaitHandle = [](Sync::WaitHandle handle) {
+        if (auto* windows = find<Window::WindowService>()) {
+            windows->removeWaitHandle(handle);
+        }
+    };
+    hooks.confirm = [](const std::wstring& text, const std::wstring&) {
+        using namespace Platform::Ui;
+        return askWarning(text, MessageBoxButtons::OkCancel, kResultOk) == kResultOk;
+    };
+    hooks.showError = [](const std::wstring& text) { Dialog::showError(L"%s", text.c_str()); };
+    hooks.postException = [](const std::string& text) { Dialog::postException(std::runtime_error(text)); };
+    hooks.postOutputFileEnd = [] { Event::postEventCommand(Event::EventCommandType::OutputFileEnd, 0); };
+    hooks.notifyFileOutputComplete = &Window::WindowService::notifyFileOutputComplete;
+    hooks.getOutputCompleteSoundFile = []() -> std::wstring {
+        auto* edit = find<Edit::EditService>();
+        return edit ? edit->settings.outputCompleteSoundFile : std::wstring();
+    };
+    hooks.playSoundFile = [](const std::wstring& path) {
+        Platform::Audio::playSoundFile(std::filesystem::path(System::FileName::expandedPath(path)));
+    };
+}
+
 void fillScriptHooks(Script::ScriptHooks& hooks)
 {
-    // The filter object and the scene-change control do not draw pieces yet,
-    // and no file output exists: scripts' pieces of them are not drawn, nothing is saved.
+    // The filter object and the scene-change control do not draw pieces yet:
+    // scripts' pieces of them are not drawn.
     hooks.drawFilterObject = [](Effect::EffectBase&, Render::RenderVideoTargetObject&, Media::RenderBuffer&,
                                 std::unique_ptr<Media::ResourceBuffer>&&) {};
     hooks.drawSceneChange = [](Effect::EffectBase&, Render::RenderVideoTargetObject&, Media::RenderBuffer&,
                                std::unique_ptr<Media::ResourceBuffer>&&) {};
-    hooks.isOutputRunning = [] { return false; };
+    hooks.isOutputRunning = [] {
+        auto* output = find<Plugin::OutputService>();
+        return output && output->isRunning();
+    };
 }
 
 void fillPluginHooks(Plugin::PluginHooks& hooks)
@@ -680,6 +848,8 @@ void fillPluginHooks(Plugin::PluginHooks& hooks)
 
 void fillHooks()
 {
+    fillPluginSceneHooks(Plugin::pluginHooks());
+    fillPluginWindowHooks(Plugin::pluginHooks());
     fillMediaCacheHooks(Cache::mediaCacheHooks());
     fillCoreHooks(System::coreHooks());
     fillMediaHooks(Media::mediaHooks());

@@ -1,11 +1,16 @@
 #include "command/FileMenu.h"
 
+#include <algorithm>
+#include <memory>
+#include <string>
+
 #include "core/SettingService.h"
 #include "core/Singleton.h"
 #include "dialog/FilePicker.h"
 #include "platform/ui/GuiApplication.h"
 #include "platform/ui/Window.h"
 #include "plugin/CommonPluginService.h"
+#include "plugin/OutputService.h"
 #include "project/EditService.h"
 #include "project/Scene.h"
 #include "window/WindowMenuManager.h"
@@ -84,10 +89,52 @@ void appendPluginMenu(Window::WindowMenu& top, const wchar_t* caption,
     list->registerShortcuts(top);
 }
 
+// "ファイル出力": one entry per writer in "order", each a shortcut command "ファイル:<name>".
+// Writers register only at start-up: the list is the same at every build.
+void appendOutputMenu(Window::WindowMenu& top)
+{
+    Window::WindowMenu output = top.createSubMenu(L"ファイル出力");
+    auto* service = System::Singleton<Plugin::OutputService>::getInstance();
+    if (service == nullptr) {
+        return;
+    }
+    const auto order = std::make_shared<std::vector<std::int32_t>>(FileMenu::getOutputMenuOrder(*service));
+    auto* list = output.addItemList(
+        std::max<int>(static_cast<int>(order->size()), 1),
+        [order](int entry) {
+            if (auto* outputs = System::Singleton<Plugin::OutputService>::getInstance()) {
+                outputs->outputFile(order->at(static_cast<std::size_t>(entry)));
+            }
+        },
+        [order] {
+            std::vector<std::wstring> names;
+            if (auto* outputs = System::Singleton<Plugin::OutputService>::getInstance()) {
+                for (const std::int32_t index : *order) {
+                    names.push_back(outputs->getPluginList().at(static_cast<std::size_t>(index))->name);
+                }
+            }
+            return names;
+        });
+    list->registerShortcuts(top);
+}
+
 }  // namespace
 
 FileMenu::FileMenu() : MenuBase(0) {}
 FileMenu::~FileMenu() = default;
+
+std::vector<std::int32_t> FileMenu::getOutputMenuOrder(const Plugin::OutputService& service)
+{
+    const auto& plugins = service.getPluginList();
+    std::vector<std::int32_t> order(plugins.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = static_cast<std::int32_t>(i);
+    }
+    std::stable_sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) {
+        return plugins[static_cast<std::size_t>(a)]->order < plugins[static_cast<std::size_t>(b)]->order;
+    });
+    return order;
+}
 
 void FileMenu::newProject()
 {
@@ -176,7 +223,7 @@ void FileMenu::createMenu()
     top->insertItem(L"プロジェクトを保存", &saveProject).registerShortcut(0x4053);
     top->insertItem(L"プロジェクトを別名で保存", &saveProjectAs).registerShortcut(0x6053);
     top->insertSeparator();
-    // "ファイル出力": one entry per output writer.
+    appendOutputMenu(*top);
     if (auto* plugins = System::Singleton<Plugin::CommonPluginService>::getInstance()) {
         appendPluginMenu(*top, L"インポート", plugins->importMenus, true);
         appendPluginMenu(*top, L"エクスポート", plugins->exportMenus, false);

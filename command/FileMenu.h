@@ -1,6 +1,13 @@
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "command/MenuBase.h"
+
+namespace Plugin {
+class OutputService;
+}
 
 namespace Menu {
 
@@ -25,6 +32,9 @@ public:
     static void saveProjectAndExit();
     // Asks the main window to close; its close handling asks to save first.
     static void postClose();
+
+    // Registration indexes of the writers in menu order.
+    static std::vector<std::int32_t> getOutputMenuOrder(const Plugin::OutputService& service);
 };
 
 }  // namespace Menu

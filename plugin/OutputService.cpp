@@ -139,12 +139,13 @@ OutputService::OutputService(bool registerBuiltins)
 
 OutputService::~OutputService()
 {
-    worker_->stop();
+    // Exit while an output runs: the writer stops at its next frame and the job
+    // closes its file in its destructor.
     if (job_) {
-        // Exit while an output runs: the job closes its file in its destructor.
         job_->setAbort();
-        job_.reset();
     }
+    worker_->stop();
+    job_.reset();
 }
 
 std::shared_ptr<OutputPlugin> OutputService::registerPlugin(const char* className,

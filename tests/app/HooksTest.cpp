@@ -27,6 +27,7 @@
 #include "panel/property/EffectItemCheckControl.h"
 #include "panel/property/SettingComponent.h"
 #include "project/ProjectHooks.h"
+#include "plugin/PluginHooks.h"
 #include "render/MediaCacheHooks.h"
 #include "render/RenderHooks.h"
 #include "script/ScriptHooks.h"
@@ -58,6 +59,7 @@ protected:
     System::ScopedHooks<Edit::ProjectHooks> project{Edit::projectHooks()};
     System::ScopedHooks<Effect::EffectHooks> effect{Effect::effectHooks()};
     System::ScopedHooks<Window::WindowHooks> window{Window::windowHooks()};
+    System::ScopedHooks<Plugin::PluginHooks> plugin{Plugin::pluginHooks()};
     System::ScopedHooks<Render::RenderHooks> render{Render::renderHooks()};
     System::ScopedHooks<Script::ScriptHooks> script{Script::scriptHooks()};
     System::ScopedHooks<Plugin::PluginHooks> plugin{Plugin::pluginHooks()};
@@ -176,6 +178,26 @@ TEST_F(HooksTest, TheProgramFillsEveryHookOfEveryFolder)
         {"showError", bool(w.showError)},
         {"executeCalc", bool(w.executeCalc)},
     });
+    const Plugin::PluginHooks& g = *plugin;
+    expectAllFilled<Plugin::PluginHooks>({
+        {"getOutputScene", bool(g.getOutputScene)},
+        {"setLastOutputPath", bool(g.setLastOutputPath)},
+        {"renderFrame", bool(g.renderFrame)},
+        {"renderAudio", bool(g.renderAudio)},
+        {"waitRenderIdle", bool(g.waitRenderIdle)},
+        {"selectSaveFile", bool(g.selectSaveFile)},
+        {"setOutputState", bool(g.setOutputState)},
+        {"setFooterStatus", bool(g.setFooterStatus)},
+        {"addWaitHandle", bool(g.addWaitHandle)},
+        {"removeWaitHandle", bool(g.removeWaitHandle)},
+        {"confirm", bool(g.confirm)},
+        {"showError", bool(g.showError)},
+        {"postException", bool(g.postException)},
+        {"postOutputFileEnd", bool(g.postOutputFileEnd)},
+        {"notifyFileOutputComplete", bool(g.notifyFileOutputComplete)},
+        {"getOutputCompleteSoundFile", bool(g.getOutputCompleteSoundFile)},
+        {"playSoundFile", bool(g.playSoundFile)},
+    });
     const Render::RenderHooks& r = *render;
     expectAllFilled<Render::RenderHooks>({
         {"addWaitHandle", bool(r.addWaitHandle)},
@@ -232,6 +254,10 @@ TEST_F(HooksTest, ServicesThatDoNotExistAnswerAsIfTheyHadNothingToOffer)
     EXPECT_FALSE(effect->getInputFile(L"/m/a.avi", Effect::InputStream::Video).has_value());
     EXPECT_EQ(effect->readInputVideo(L"/m/a.bmp", 0), nullptr);
     EXPECT_EQ(effect->inputFilter(L"VideoFile"), L"");
+    EXPECT_FALSE(plugin->getOutputScene().has_value());
+    EXPECT_EQ(plugin->renderFrame(0, 0, 8, 8, 87, false), nullptr);
+    EXPECT_EQ(plugin->renderAudio(0, 0, 1), nullptr);
+    EXPECT_EQ(plugin->getOutputCompleteSoundFile(), L"");
     EXPECT_FALSE(script->isOutputRunning());
 }
 

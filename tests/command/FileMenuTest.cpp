@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <unistd.h>
 #include <string>
 #include <vector>
@@ -15,7 +16,11 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/dialog/DialogControl.h"
 #include "platform/ui/dialog/DialogWindow.h"
+#include "core/ScopedHooks.h"
 #include "plugin/CommonPluginService.h"
+#include "plugin/OutputFakes.h"
+#include "plugin/OutputService.h"
+#include "plugin/PluginHooks.h"
 #include "project/EditService.h"
 #include "project/ProjectHooks.h"
 #include "project/Scene.h"
@@ -92,11 +97,11 @@ TEST_F(FileMenuTest, ItemOrderAndShortcutNames)
 {
     Menu::FileMenu menu;
     menu.createMenu();
-    // Item 8, "ファイル出力", stands between the two separators once output writers exist.
+    // Item 8, "ファイル出力", stands between the two separators.
     EXPECT_EQ(captions(), (std::vector<std::wstring>{L"プロジェクトを新規作成", L"プロジェクトを開く",
                                                      L"プロジェクトを閉じる", L"最近使ったプロジェクト",
                                                      L"バックアップしたプロジェクト", L"-", L"プロジェクトを保存",
-                                                     L"プロジェクトを別名で保存", L"-", L"-",
+                                                     L"プロジェクトを別名で保存", L"-", L"ファイル出力", L"-",
                                                      L"プロジェクトを保存して終了", L"終了"}));
     std::vector<std::pair<std::wstring, std::int32_t>> names;
     for (const auto& entry : shortcuts().getEntries()) {
@@ -247,6 +252,26 @@ TEST_F(FileMenuTest, SaveAndExitCancelledTwiceKeepsRunning)
     EXPECT_EQ(asked, std::vector<std::wstring>{L"現在の編集データは更新されています\nプロジェクトを保存しますか？"});
     EXPECT_FALSE(quit);
     EXPECT_TRUE(System::Singleton<Undo::UndoService>::getInstance()->isModified());
+}
+
+// The output entries follow each writer's "order", ties in registration order.
+TEST(FileMenuOutputTest, OutputEntriesFollowTheWritersOrder)
+{
+    System::ScopedHooks<Plugin::PluginHooks> hooks(Plugin::pluginHooks());
+    Plugin::OutputService service(false);
+    const std::vector<std::int32_t> orders{5, 0, 5, -1};
+    std::vector<std::shared_ptr<OutputFakes::FakeOutputPlugin>> writers;
+    for (std::size_t i = 0; i < orders.size(); ++i) {
+        auto writer = std::make_shared<OutputFakes::FakeOutputPlugin>((L"W" + std::to_wstring(i)).c_str());
+        service.registerPlugin("FakeOutputPlugin", [&] { return writer; });
+        writer->order = orders[i];
+        writers.push_back(writer);
+    }
+    EXPECT_EQ(Menu::FileMenu::getOutputMenuOrder(service), (std::vector<std::int32_t>{3, 1, 0, 2}));
+    for (auto& writer : writers) {
+        writer->order = 0;
+    }
+    EXPECT_EQ(Menu::FileMenu::getOutputMenuOrder(service), (std::vector<std::int32_t>{0, 1, 2, 3}));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <thread>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -359,6 +360,31 @@ TEST(OutputServiceTest, FailedTimerClearStillEndsTheOutput)
     service.setTimerClearForTesting(nullptr);
     harness.runToEnd(service);
     EXPECT_TRUE(service.isRunning());
+}
+
+// Closing the program while an output runs stops the writer at its next frame.
+TEST(OutputServiceExitTest, ExitDuringAnOutputAbortsIt)
+{
+    OutputHarness harness;
+    std::atomic<bool> started{false};
+    std::weak_ptr<Plugin::OutputFile> job;
+    {
+        Plugin::OutputService service(false);
+        auto writer = addWriter(service);
+        writer->body = [&](OutputFakes::FakeOutputFile& running) {
+            started = true;
+            while (!running.isAborted()) {
+                std::this_thread::yield();
+            }
+            return true;
+        };
+        service.outputFile(0);
+        job = service.getCurrentJob();
+        while (!started) {
+            std::this_thread::yield();
+        }
+    }
+    EXPECT_TRUE(job.expired());
 }
 
 }  // namespace

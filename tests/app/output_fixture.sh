@@ -1,0 +1,85 @@
+# Shared steps of the file output checks, sourced after fixture.sh once the
+# main window is shown (main_window set).
+
+# movie_project FILE SOURCE LAST: a 320 x 240, 30 fps, 48 kHz scene whose one
+# object plays SOURCE with its sound ("映像再生") from frame 0 to LAST.
+movie_project() {
+  {
+    cat <<'PROJECT'
+[project]
+version=2001000
+display.scene=0
+preview.scene=0
+[scene.0]
+scene=0
+name=Root
+video.width=320
+video.height=240
+video.rate=30
+video.scale=1
+audio.rate=48000
+cursor.frame=0
+cursor.layer=0
+PROJECT
+    cat <<PROJECT
+[0]
+layer=0
+frame=0,$3
+[0.0]
+effect.name=動画ファイル
+ファイル=$2
+音声付き=1
+[0.1]
+effect.name=映像再生
+音量=100.00
+左右=0.00
+PROJECT
+  } | crlf >"$1"
+}
+
+# new_window BEFORE: the first visible window of the program not listed in BEFORE.
+new_window() {
+  for _ in $(seq 1 100); do
+    found=$(xdotool search --onlyvisible --class quelmo2 2>/dev/null | sort | comm -13 "$1" - | head -n1)
+    [ -n "$found" ] && { echo "$found"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+# output_to PATH: "ファイル出力" → "AVIファイル出力" in the File menu, the path
+# typed into the save picker, Return.
+output_to() {
+  before="$QV_TEST_TMP/windows-before"
+  xdotool search --onlyvisible --class quelmo2 2>/dev/null | sort >"$before"
+  # "ファイル" is the bar's first menu; "ファイル出力" its eighth entry (separators are
+  # skipped), whose first entry is the AVI writer.
+  xdotool mousemove --window "$main_window" 20 10 click 1 || fail "xdotool could not open the File menu"
+  new_window "$before" >/dev/null || fail "the File menu did not open"
+  xdotool key --delay 100 Down Down Down Down Down Down Down Down Right Return \
+    || fail "xdotool could not choose the AVI writer"
+  # The save picker has the keyboard focus on its name field.
+  xdotool search --sync --onlyvisible --name "AVIファイル出力" >/dev/null 2>&1 &
+  picker_search=$!
+  ( sleep 30; kill "$picker_search" 2>/dev/null ) &
+  wait "$picker_search" 2>/dev/null || fail "the save picker did not open"
+  picker=$(xdotool search --onlyvisible --name "AVIファイル出力" | head -n1)
+  xdotool windowfocus --sync "$picker" key ctrl+a type --delay 30 "$1" || fail "xdotool could not type the path"
+  # The picker may already have gone when the typed path completed itself; the
+  # log tells whether the output started.
+  xdotool key --window "$picker" Return 2>/dev/null || true
+  for _ in $(seq 1 100); do
+    grep -q "export file start" "$data"/Log/*.log 2>/dev/null && return 0
+    sleep 0.1
+  done
+  fail "the output did not start"
+}
+
+# wait_output_end: waits until the log shows how the output ended.
+wait_output_end() {
+  for _ in $(seq 1 1200); do
+    grep -q "export file complete\|export file failed\|export file cancel" "$data"/Log/*.log 2>/dev/null && return 0
+    sleep 0.1
+  done
+  fail "the output did not end"
+}
