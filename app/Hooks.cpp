@@ -844,6 +844,10 @@ void fillScriptHooks(Script::ScriptHooks& hooks)
 void fillPluginHooks(Plugin::PluginHooks& hooks)
 {
     hooks.confirmTrustModule = &Dialog::ConfirmTrustModule::confirmNewFile;
+    // A plug-in's own start and end calls come with the plug-in host; script
+    // modules have none.
+    hooks.initializePlugin = [](void*, const std::wstring&) {};
+    hooks.uninitializePlugin = [](void*) {};
 }
 
 void fillHooks()

@@ -27,7 +27,6 @@
 #include "panel/property/EffectItemCheckControl.h"
 #include "panel/property/SettingComponent.h"
 #include "project/ProjectHooks.h"
-#include "plugin/PluginHooks.h"
 #include "render/MediaCacheHooks.h"
 #include "render/RenderHooks.h"
 #include "script/ScriptHooks.h"
@@ -62,7 +61,6 @@ protected:
     System::ScopedHooks<Plugin::PluginHooks> plugin{Plugin::pluginHooks()};
     System::ScopedHooks<Render::RenderHooks> render{Render::renderHooks()};
     System::ScopedHooks<Script::ScriptHooks> script{Script::scriptHooks()};
-    System::ScopedHooks<Plugin::PluginHooks> plugin{Plugin::pluginHooks()};
 };
 
 // A new plug-in or script file reaches the trust question with its key; the answer comes back.
@@ -197,6 +195,9 @@ TEST_F(HooksTest, TheProgramFillsEveryHookOfEveryFolder)
         {"notifyFileOutputComplete", bool(g.notifyFileOutputComplete)},
         {"getOutputCompleteSoundFile", bool(g.getOutputCompleteSoundFile)},
         {"playSoundFile", bool(g.playSoundFile)},
+        {"confirmTrustModule", bool(g.confirmTrustModule)},
+        {"initializePlugin", bool(g.initializePlugin)},
+        {"uninitializePlugin", bool(g.uninitializePlugin)},
     });
     const Render::RenderHooks& r = *render;
     expectAllFilled<Render::RenderHooks>({
