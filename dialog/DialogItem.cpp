@@ -111,6 +111,20 @@ void showRequiredToolTip(QWidget* control)
     showMessageBelow(control, L"必須項目です");
 }
 
+bool acceptTypedText(const std::wstring& typed, std::wstring& text, bool required, QWidget* control)
+{
+    if (!typed.empty()) {
+        text = typed;
+        return true;
+    }
+    if (!required) {
+        text.clear();
+        return true;
+    }
+    showRequiredToolTip(control);
+    return false;
+}
+
 void showInvalidToolTip(QWidget* control)
 {
     showMessageBelow(control, L"値が不正です");

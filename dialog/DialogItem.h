@@ -58,6 +58,9 @@ Platform::Ui::DialogFontSpec dialogFont(bool bold = false);
 std::wstring translateDialogText(const wchar_t* text);
 // Refusal tooltips: one pixel below the control, for three seconds.
 void showRequiredToolTip(QWidget* control);
+// A typed text into an item's value: empty is accepted as "" unless required,
+// which shows the refusal below the control.
+bool acceptTypedText(const std::wstring& typed, std::wstring& text, bool required, QWidget* control);
 void showInvalidToolTip(QWidget* control);
 // One text, translated through the "Message" table.
 void showMessageBelow(QWidget* control, const wchar_t* text);

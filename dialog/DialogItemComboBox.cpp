@@ -32,17 +32,7 @@ void DialogItemComboBox::create(QWidget* parent, int x, int y, int w, int h)
 
 bool DialogItemComboBox::checkText()
 {
-    const std::wstring typed = Platform::Ui::controlText(hwnd);
-    if (!typed.empty()) {
-        text = typed;
-        return true;
-    }
-    if (!required) {
-        text.clear();
-        return true;
-    }
-    showRequiredToolTip(hwnd);
-    return false;
+    return acceptTypedText(Platform::Ui::controlText(hwnd), text, required, hwnd);
 }
 
 bool DialogItemComboBox::submit()

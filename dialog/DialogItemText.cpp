@@ -33,16 +33,7 @@ void DialogItemText::create(QWidget* parent, int x, int y, int w, int h)
 
 bool DialogItemText::checkText(const std::wstring& typed)
 {
-    if (!typed.empty()) {
-        text = typed;
-        return true;
-    }
-    if (!required) {
-        text.clear();
-        return true;
-    }
-    showRequiredToolTip(hwnd);
-    return false;
+    return acceptTypedText(typed, text, required, hwnd);
 }
 
 bool DialogItemText::submit()

@@ -57,18 +57,8 @@ ButtonInputControl::Edit::Edit(ButtonInputControl& owner) : EditControl(&owner.p
     centerHorizontally = true;
     centerVertically = true;
     changeCallback = [this](EditControl&) { this->owner.onTyped(); };
-    keyHook = [this](std::int32_t key) {
-        if (key != 13 && key != 27) {
-            return false;
-        }
-        // What was typed stays applied.
-        if (mouseCursor != nullptr) {
-            mouseCursor->killFocus(nullptr);
-        } else {
-            onKillFocus(nullptr);
-        }
-        return true;
-    };
+    // What was typed stays applied.
+    endOnEnterOrEscape();
 }
 
 void ButtonInputControl::Edit::onKillFocus(Window::WindowMouse* cause)

@@ -838,6 +838,21 @@ void EditControl::ImeClient::inputMethodPreedit(const std::wstring& preedit, int
 
 // ---- painting
 
+void EditControl::endOnEnterOrEscape()
+{
+    keyHook = [this](std::int32_t key) {
+        if (key != 13 && key != 27) {
+            return false;
+        }
+        if (mouseCursor != nullptr) {
+            mouseCursor->killFocus(nullptr);
+        } else {
+            onKillFocus(nullptr);
+        }
+        return true;
+    };
+}
+
 void EditControl::procPaint()
 {
     const Window::WindowRect& c = clippedRect;

@@ -132,6 +132,8 @@ public:
     std::function<void(EditControl&)> scrollCallback;
     // Offered every virtual key first; true consumes it and its characters.
     std::function<bool(std::int32_t)> keyHook;
+    // Sets keyHook so that Enter and Escape end the editing as a focus loss does.
+    void endOnEnterOrEscape();
     std::function<void()> hoverCallback;
     // ECMAScript pattern a typed character must match somewhere; null: no filter. The owner
     // keeps the pattern alive.

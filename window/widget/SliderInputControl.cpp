@@ -620,17 +620,7 @@ SliderInputControl::SliderEdit::SliderEdit(SliderInputControl& owner)
     static const wchar_t kNumberFilter[] = L"[0-9+-.]";
     filter = kNumberFilter;
     changeCallback = [this](EditControl& box) { this->owner.applyText(box.getText(), 0); };
-    keyHook = [this](std::int32_t key) {
-        if (key != 13 && key != 27) {
-            return false;
-        }
-        if (mouseCursor != nullptr) {
-            mouseCursor->killFocus(nullptr);
-        } else {
-            onKillFocus(nullptr);
-        }
-        return true;
-    };
+    endOnEnterOrEscape();
 }
 
 void SliderInputControl::SliderEdit::onMouseWheel(std::int32_t, std::int32_t, std::int32_t delta)
