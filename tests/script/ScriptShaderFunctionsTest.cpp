@@ -5,6 +5,8 @@
 #include <string>
 
 #include "ScriptFunctionRun.h"
+#include "core/Singleton.h"
+#include "effect/EffectService.h"
 #include "effect/script/ScriptShaderTable.h"
 #include "media/ComputeShader.h"
 #include "media/PixelShader.h"
@@ -240,6 +242,58 @@ float4 pick(float4 pos : SV_Position) : SV_Target
         return Pixel{ramp[static_cast<std::size_t>(y * 256 + x)], 0, 0, 1};
     });
     ShaderTest::expectNear(ShaderTest::readBack(*image), want, "ramp");
+}
+
+TEST_F(ScriptShaderFunctionsTest, SamplersAddressOutsideTheTexture)
+{
+    const struct {
+        const char* sampler;
+        Pixel want;
+    } cases[] = {
+        {"'clip'", {0, 0, 0, 0}},
+        {"'clamp'", {1, 0, 0, 1}},
+        {"'loop'", {1, 0, 0, 1}},
+        {"'dot'", {0, 0, 0, 0}},
+    };
+    // Half a texel to the upper left of the texture.
+    setScript(R"(--[[pixelshader@outside:
+Texture2D src : register(t0);
+SamplerState smp : register(s0);
+float4 outside(float4 pos : SV_Position, float2 uv : TEXCOORD) : SV_Target
+{
+    return src.Sample(smp, uv - 1.0);
+}
+]]
+)");
+    auto stored = cache.getOrCreate("tempbuffer", 1, 1);
+    ShaderTest::set().copyShader.draw(*stored, *ShaderTest::upload(ShaderTest::blank(1, 1, {1, 0, 0, 1})), nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sampler);
+        image = ShaderTest::upload(ShaderTest::blank(1, 1, {0, 1, 0, 1}));
+        const Outcome outcome
+            = run(std::string("obj.pixelshader('outside', 'object', 'tempbuffer', nil, 'copy', ") + c.sampler + ")");
+        ASSERT_EQ(outcome.error, "");
+        ShaderTest::expectNear(ShaderTest::readBack(*image), ShaderTest::blank(1, 1, c.want), "sampled");
+    }
+}
+
+TEST_F(ScriptShaderFunctionsTest, AShaderOfAnotherScriptIsFoundByItsName)
+{
+    std::unique_ptr<System::Singleton<Effect::EffectService>> own;
+    if (System::Singleton<Effect::EffectService>::getInstance() == nullptr) {
+        own = std::make_unique<System::Singleton<Effect::EffectService>>();
+    }
+    auto& service = *System::Singleton<Effect::EffectService>::getInstance();
+    auto other = std::dynamic_pointer_cast<Effect::ScriptFilter>(service.registerEffect<Effect::ScriptFilter>(L"他"));
+    ASSERT_TRUE(other);
+    other->getScriptResource()->text = solidBlock("pixelshader@blue", "blue", "0.0, 0.0, 1.0, 1.0");
+    setScript("");
+    image = ShaderTest::upload(ShaderTest::blank(1, 1));
+    ASSERT_EQ(run("obj.pixelshader('blue@他', 'object', nil)").error, "");
+    ShaderTest::expectNear(ShaderTest::readBack(*image), ShaderTest::blank(1, 1, {0, 0, 1, 1}), "blue");
+    EXPECT_NE(run("obj.pixelshader('blue', 'object', nil)").error.find("invalid shader name"), std::string::npos);
+    EXPECT_NE(run("obj.pixelshader('blue@無い', 'object', nil)").error.find("invalid shader name"),
+              std::string::npos);
 }
 
 // Block names and the walk over the script text, looked up in the table directly.
