@@ -166,8 +166,12 @@ TEST_F(ScriptShaderFunctionsTest, MisuseRaisesItsError)
         {"obj.pixelshader('invert', 'object', nil, nil, 'copy', 'wrap')", "invalid shader sampler type"},
         {"obj.computeshader('fill', nil, nil)", "invalid shader output parameter"},
         {"obj.pixelshader('invert', 'object')", "bad argument #3"},
+        {"obj.pixelshader('invert', 'object', nil, 5)", "bad argument #4"},
+        // No built-in quad feeds a shader that takes no position.
+        {"obj.pixelshader('odd', 'object', nil)", "bad_function_call"},
     };
-    setScript(std::string(kInvert) + kFill);
+    setScript(std::string(kInvert) + kFill
+              + "--[[pixelshader@odd:\nfloat4 odd(float2 uv : TEXCOORD) : SV_Target { return float4(uv, 0.0, 1.0); }\n]]\n");
     cache.getOrCreate("cache:a", 2, 2);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
