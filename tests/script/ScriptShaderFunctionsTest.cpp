@@ -229,6 +229,26 @@ TEST_F(ScriptShaderFunctionsTest, ComputeDispatchesTheGroups)
     }
 }
 
+TEST_F(ScriptShaderFunctionsTest, ComputeReadsACopyOfItsOwnTarget)
+{
+    // Each group moves one pixel a step right: from the copy, the row shifts whole.
+    setScript(R"(--[[computeshader@shift:
+Texture2D src : register(t0);
+RWTexture2D<float4> dst : register(u0);
+[numthreads(1, 1, 1)]
+void shift(uint3 id : SV_DispatchThreadID)
+{
+    dst[uint2(id.x + 1, id.y)] = src.Load(int3(id.xy, 0));
+}
+]]
+)");
+    const Image picture = ShaderTest::fixture(3, 4, 1);
+    image = ShaderTest::upload(picture);
+    ASSERT_EQ(run("obj.computeshader('shift', 'object', 'object', nil, 3)").error, "");
+    const Image want = ShaderTest::made(4, 1, [&](int x, int) { return picture.at(x == 0 ? 0 : x - 1, 0); });
+    ShaderTest::expectNear(ShaderTest::readBack(*image), want, "shifted");
+}
+
 TEST_F(ScriptShaderFunctionsTest, RandomIsTheSharedShuffledRamp)
 {
     setScript(R"(--[[pixelshader@pick:
