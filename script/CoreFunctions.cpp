@@ -9,6 +9,7 @@
 #include "script/ScriptOptionFunctions.h"
 #include "script/ScriptPixelFunctions.h"
 #include "script/ScriptPrint.h"
+#include "script/ScriptShaderFunctions.h"
 
 namespace Script {
 
@@ -51,6 +52,9 @@ void registerCoreFunctions(FunctionTable& global, FunctionTable& object)
     object.add("load", &published<LoadFunctions::load>);
     object.add("setoption", &published<OptionFunctions::setOption>);
     object.add("getoption", &published<OptionFunctions::getOption>);
+
+    object.add("pixelshader", &published<ShaderFunctions::pixelShader>);
+    object.add("computeshader", &published<ShaderFunctions::computeShader>);
 }
 
 }  // namespace Script

@@ -70,6 +70,7 @@ void ScriptEffect::loadScript(ScriptEntry&& entry, const std::wstring& folder, s
 void ScriptEffect::reloadScript(ScriptEntry&& entry)
 {
     resource->text = std::move(entry.second);
+    resource->shaders.reset();
 }
 
 bool ScriptEffect::anchorEvent(Anchor::AnchorItemParam& record, std::int32_t)

@@ -21,6 +21,7 @@ namespace Effect {
 
 class EffectItem;
 class EffectItemNumber;
+struct ScriptShaderTable;
 
 // Key (UTF-8) to the item a script's header made; "track0", "@local speed", "data.buf".
 using ScriptItemMap = std::map<std::string, std::unique_ptr<EffectItem>>;
@@ -43,6 +44,8 @@ struct ScriptResource {
     bool lua = false;
     // The file the script was registered from; a reload refreshes it from that file only.
     std::wstring path;
+    // Compiled on the first shader request; a reload drops it.
+    std::shared_ptr<ScriptShaderTable> shaders;
 };
 
 // Base of the effects that run a script.
