@@ -13,6 +13,7 @@
 #include "plugin/ImageFileReader.h"
 #include "plugin/WaveFileReader.h"
 #include "plugin/WindowsImageReader.h"
+#include "plugin/PluginRegistration.h"
 
 namespace Plugin {
 
@@ -60,25 +61,10 @@ InputService::~InputService()
 }
 
 std::shared_ptr<InputPlugin> InputService::registerPlugin(const char* className,
-                                                          const std::function<std::shared_ptr<InputPlugin>()>& create)
+                                                            const std::function<std::shared_ptr<InputPlugin>()>& create)
 {
-    try {
-        std::shared_ptr<InputPlugin> plugin = create();
-        System::Log::infoW("Plugin::InputService::registerPlugin", L"register input plugin [%s]",
-                           plugin->name.c_str());
-        plugin->initializeConfig(registrationCount_);
-        plugins_.push_back(plugin);
-        ++registrationCount_;
-        return plugin;
-    } catch (const std::exception& e) {
-        const std::wstring text = System::formatString(L"failed to register input plugin. [%s]\n\n%s",
-                                                       System::utf8ToWide(className).c_str(),
-                                                       System::toWideAnsi(e.what()).c_str());
-        if (const auto& show = Effect::effectHooks().showError) {
-            show(text);
-        }
-        return nullptr;
-    }
+    return registerMade(plugins_, registrationCount_, L"input", "Plugin::InputService::registerPlugin", className,
+                        create, Effect::effectHooks().showError);
 }
 
 void InputService::updateExtTypeList()

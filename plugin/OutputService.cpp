@@ -10,6 +10,7 @@
 #include "core/WorkerThread.h"
 #include "media/ImageBuffer.h"
 #include "plugin/PluginHooks.h"
+#include "plugin/PluginRegistration.h"
 #include "render/PreLoadCache.h"
 
 namespace Plugin {
@@ -151,24 +152,8 @@ OutputService::~OutputService()
 std::shared_ptr<OutputPlugin> OutputService::registerPlugin(const char* className,
                                                             const std::function<std::shared_ptr<OutputPlugin>()>& create)
 {
-    try {
-        std::shared_ptr<OutputPlugin> plugin = create();
-        System::Log::infoW("Plugin::OutputService::registerPlugin", L"register output plugin [%s]",
-                           plugin->name.c_str());
-        // Initialised before it is appended, so that a failure leaves no half-made writer in the list.
-        plugin->initializeConfig(registrationCount_);
-        plugins_.push_back(plugin);
-        ++registrationCount_;
-        return plugin;
-    } catch (const std::exception& e) {
-        const std::wstring text = System::formatString(L"failed to register output plugin. [%s]\n\n%s",
-                                                       System::utf8ToWide(className).c_str(),
-                                                       System::toWideAnsi(e.what()).c_str());
-        if (const auto& show = pluginHooks().showError) {
-            show(text);
-        }
-        return nullptr;
-    }
+    return registerMade(plugins_, registrationCount_, L"output", "Plugin::OutputService::registerPlugin", className,
+                        create, pluginHooks().showError);
 }
 
 void OutputService::outputFile(std::int32_t index)
