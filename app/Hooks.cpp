@@ -341,6 +341,14 @@ void fillProjectWindowHooks(Edit::ProjectHooks& hooks)
     hooks.shownSectionIndex = [] { return std::int32_t{-1}; };
     hooks.showSectionAt = [](std::int32_t) {};
     hooks.postQuit = &Platform::Ui::quitEventLoop;
+    hooks.getMediaFileInfo = [](const std::wstring& path) -> std::optional<Edit::MediaFileInfo> {
+        auto* input = find<Plugin::InputService>();
+        const auto file = input ? input->getInputFileAnyType(path) : nullptr;
+        if (!file) {
+            return std::nullopt;
+        }
+        return Edit::MediaFileInfo{file->flags, file->width, file->height, file->rate, file->scale, file->sampleRate};
+    };
 }
 
 void fillRenderHooks(Render::RenderHooks& hooks)

@@ -144,6 +144,7 @@ TEST_F(HooksTest, TheProgramFillsEveryHookOfEveryFolder)
         {"isPlaying", bool(p.isPlaying)},
         {"isOutputRunning", bool(p.isOutputRunning)},
         {"postQuit", bool(p.postQuit)},
+        {"getMediaFileInfo", bool(p.getMediaFileInfo)},
     });
     const Effect::EffectHooks& e = *effect;
     expectAllFilled<Effect::EffectHooks>({
