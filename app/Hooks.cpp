@@ -10,6 +10,7 @@
 #include "core/Log.h"
 #include "core/Singleton.h"
 #include "core/Text.h"
+#include "dialog/AviFileSaveDialog.h"
 #include "dialog/ConfirmTrustModule.h"
 #include "dialog/ErrorBox.h"
 #include "dialog/FilePicker.h"
@@ -684,6 +685,11 @@ void fillScriptHooks(Script::ScriptHooks& hooks)
 void fillPluginHooks(Plugin::PluginHooks& hooks)
 {
     hooks.confirmTrustModule = &Dialog::ConfirmTrustModule::confirmNewFile;
+    hooks.showAviFileSaveDialog = [](std::wstring& videoType, std::wstring& audioType) {
+        Dialog::AviFileSaveDialog dialog;
+        dialog.title = L"AVIファイル出力";
+        return dialog.show(nullptr, videoType, audioType);
+    };
 }
 
 void fillHooks()
