@@ -118,9 +118,12 @@ TEST_F(CreationCommandTest, CreateObjectWithUnknownEffectLeavesNothing)
 {
     freshScene();
     build("L0: 0-9");
+    const std::size_t steps = history().steps.size();
     EXPECT_ANY_THROW(EditCommand::createObject(L"存在しない効果", 0, 20, nullptr));
+    EXPECT_ANY_THROW(EditCommand::createObject(L"テスト位置", -1, 20, nullptr));
     EXPECT_FALSE(undo.isGroupOpen());
     EXPECT_EQ(sceneText(), "L0: 0-9");
+    EXPECT_EQ(history().steps.size(), steps);
 }
 
 TEST_F(CreationCommandTest, InitialiserSeesTheNewObject)
