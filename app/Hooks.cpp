@@ -10,6 +10,7 @@
 #include "core/Log.h"
 #include "core/Singleton.h"
 #include "core/Text.h"
+#include "dialog/AviFileSaveDialog.h"
 #include "dialog/ConfirmTrustModule.h"
 #include "dialog/ErrorBox.h"
 #include "dialog/FilePicker.h"
@@ -355,6 +356,14 @@ void fillProjectWindowHooks(Edit::ProjectHooks& hooks)
     hooks.shownSectionIndex = [] { return std::int32_t{-1}; };
     hooks.showSectionAt = [](std::int32_t) {};
     hooks.postQuit = &Platform::Ui::quitEventLoop;
+    hooks.getMediaFileInfo = [](const std::wstring& path) -> std::optional<Edit::MediaFileInfo> {
+        auto* input = find<Plugin::InputService>();
+        const auto file = input ? input->getInputFileAnyType(path) : nullptr;
+        if (!file) {
+            return std::nullopt;
+        }
+        return Edit::MediaFileInfo{file->flags, file->width, file->height, file->rate, file->scale, file->sampleRate};
+    };
 }
 
 void fillRenderHooks(Render::RenderHooks& hooks)
@@ -848,6 +857,11 @@ void fillPluginHooks(Plugin::PluginHooks& hooks)
     // modules have none.
     hooks.initializePlugin = [](void*, const std::wstring&) {};
     hooks.uninitializePlugin = [](void*) {};
+    hooks.showAviFileSaveDialog = [](std::wstring& videoType, std::wstring& audioType) {
+        Dialog::AviFileSaveDialog dialog;
+        dialog.title = L"AVIファイル出力";
+        return dialog.show(nullptr, videoType, audioType);
+    };
 }
 
 void fillHooks()

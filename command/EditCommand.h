@@ -129,6 +129,23 @@ public:
     static bool canFitMediaToScreen();
     static void faceMediaFront();
 
+    // Creation, view settings and caches.
+    // The object starts at the first free frame at or after the wanted one and
+    // is cut before the next object; it becomes the focus.
+    // (createObject is declared with the object commands above.)
+    // Where the new object lands on the filed layer entry: [start, end].
+    static std::pair<std::int32_t, std::int32_t> placeNewObject(const LayerObjectManager::LayerEntry& entry,
+                                                                std::int32_t frame, std::int32_t end);
+    // A scene after afterScene in the file's format, holding one object of
+    // the file; false when the file is not supported or the dialog is cancelled.
+    static bool createSceneFromFile(const std::wstring& path, std::int32_t afterScene);
+    static void setGridXY(bool enable);
+    static void setCameraGrid(bool enable);
+    static void setCameraFreeView(bool enable);
+    static void setVisibleRotateAnchor(bool enable);
+    static void setVisibleClippingObjectView(bool enable);
+    static void clearCache();
+
 private:
     static void cutObjectRange(bool closeGap);
     static void closeRemovedGaps(UpdateSection& section, const ObjectList& removed);

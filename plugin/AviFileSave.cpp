@@ -6,6 +6,7 @@
 #include "core/Text.h"
 #include "media/ImageBuffer.h"
 #include "plugin/AviFileSaveWriter.h"
+#include "plugin/PluginHooks.h"
 
 using namespace std::string_literals;
 
@@ -33,7 +34,19 @@ std::shared_ptr<OutputFile> AviFileSave::createOutputFile(OutputJobSetup setup)
     return std::make_shared<AviFileSaveFile>(*this, setup);
 }
 
-void AviFileSave::showSetting() {}
+void AviFileSave::showSetting()
+{
+    const auto& show = pluginHooks().showAviFileSaveDialog;
+    if (!show) {
+        return;
+    }
+    std::wstring video = videoType;
+    std::wstring audio = audioType;
+    if (show(video, audio)) {
+        videoType = video;
+        audioType = audio;
+    }
+}
 
 std::wstring AviFileSave::getSettingText()
 {

@@ -1,6 +1,10 @@
 #include "plugin/CommonPluginService.h"
 
+#include <exception>
+
 #include "core/Exception.h"
+#include "core/GuardedCall.h"
+#include "core/Log.h"
 
 namespace Plugin {
 
@@ -24,6 +28,21 @@ void CommonPluginService::exportMenuCallback(int index)
     }
     if (exportMenus[static_cast<std::size_t>(index)].call) {
         exportMenus[static_cast<std::size_t>(index)].call();
+    }
+}
+
+void CommonPluginService::callClearCacheHandlers()
+{
+    static const char* place = "Plugin::CommonPluginService::callEditSection";
+    for (auto& handler : clearCacheHandlers) {
+        if (!handler) {
+            continue;
+        }
+        try {
+            System::guardedCall(handler, "callback", place);
+        } catch (const std::exception& e) {
+            System::Log::error(place, "%s", e.what());
+        }
     }
 }
 

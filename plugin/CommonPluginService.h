@@ -28,6 +28,11 @@ public:
     // "not found import menu." / "not found export menu.".
     void importMenuCallback(int index);
     void exportMenuCallback(int index);
+
+    // The clear-cache handlers, in registration order; empty until general plug-ins are loaded.
+    std::vector<std::function<void()>> clearCacheHandlers;
+    // Runs every handler under the guard; a handler's exception is reported and the next still runs.
+    void callClearCacheHandlers();
 };
 
 }  // namespace Plugin

@@ -66,6 +66,9 @@ struct PluginHooks {
     std::function<std::wstring()> getOutputCompleteSoundFile;
     // Raises when the file cannot be played.
     std::function<void(const std::wstring& path)> playSoundFile;
+
+    // The AVI writer's format dialog; true on OK with both names replaced.
+    std::function<bool(std::wstring& videoType, std::wstring& audioType)> showAviFileSaveDialog;
 };
 
 PluginHooks& pluginHooks();

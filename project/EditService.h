@@ -107,6 +107,9 @@ public:
                      std::int32_t videoScale, std::int32_t audioRate, const std::array<float, 4>& background,
                      std::int32_t insertPosition);
     void duplicateScene(std::int32_t id);
+    // Takes a video file's format and audio rate into the current scene; any
+    // other file, or one no reader opens, changes nothing. Not undoable.
+    void updateSceneSetting(const std::wstring& path);
     void deleteScene(std::int32_t id);
     void copyScene(std::int32_t id);
     void pasteScene(std::int32_t insertPosition);

@@ -5,7 +5,9 @@
 #include "core/Log.h"
 #include "core/StartupTables.h"
 #include "core/Text.h"
+#include "core/Singleton.h"
 #include "effect/EffectBase.h"
+#include "effect/EffectService.h"
 #include "project/FrameRatePreset.h"
 #include "project/Object.h"
 #include "project/ProjectHooks.h"
@@ -201,6 +203,44 @@ bool EditService::createScene(const std::wstring& name, std::int32_t width, std:
     System::Log::infoW("Edit::EditService::createScene", L"set current scnene (create) [%s](%d)", scene.name.c_str(),
                        id);
     return true;
+}
+
+void EditService::updateSceneSetting(const std::wstring& path)
+{
+    auto* effects = System::Singleton<Effect::EffectService>::getInstance();
+    const wchar_t* loader = effects ? effects->getInputEffectName(path) : nullptr;
+    if (loader == nullptr || std::wstring(loader) != L"動画ファイル") {
+        return;
+    }
+    const auto& read = projectHooks().getMediaFileInfo;
+    const auto info = read ? read(path) : std::nullopt;
+    if (!info) {
+        return;
+    }
+    const Scene& current = *currentScene_;
+    std::int32_t rate = current.videoRate;
+    std::int32_t scale = current.videoScale;
+    std::int32_t width = current.width;
+    std::int32_t height = current.height;
+    std::int32_t audioRate = current.audioRate;
+    if ((info->flags & 1) != 0) {
+        rate = info->rate;
+        scale = info->scale;
+        width = info->width;
+        height = info->height;
+    }
+    if ((info->flags & 2) != 0) {
+        audioRate = info->audioRate;
+    }
+    UpdateSection section = beginUpdateSection();
+    reportScene(section, current.id);
+    Scene& scene = *section.scene;
+    scene.videoRate = rate;
+    scene.videoScale = scale;
+    scene.width = width;
+    scene.height = height;
+    scene.audioRate = audioRate;
+    System::Log::info("Edit::EditService::updateSceneSetting", "update scnene setting");
 }
 
 void EditService::duplicateScene(std::int32_t id)

@@ -27,6 +27,18 @@ struct SceneDialogValues {
     bool outputAudio = true;
 };
 
+// What the input service tells of a media file: the video stream when there
+// is one, else the audio stream.
+struct MediaFileInfo {
+    // Bit 0 video present, bit 1 audio present.
+    std::uint32_t flags = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::int32_t rate = 0;
+    std::int32_t scale = 0;
+    std::int32_t audioRate = 0;
+};
+
 // A popup menu that the model fills: item texts pass through the language table.
 class MenuSink {
 public:
@@ -109,6 +121,9 @@ struct ProjectHooks {
     std::function<bool()> isOutputRunning;
     // Ends the message loop (a restart).
     std::function<void()> postQuit;
+
+    // The input service's information of a file; empty when no reader opens it.
+    std::function<std::optional<MediaFileInfo>(const std::wstring& path)> getMediaFileInfo;
 };
 
 ProjectHooks& projectHooks();

@@ -144,6 +144,7 @@ TEST_F(HooksTest, TheProgramFillsEveryHookOfEveryFolder)
         {"isPlaying", bool(p.isPlaying)},
         {"isOutputRunning", bool(p.isOutputRunning)},
         {"postQuit", bool(p.postQuit)},
+        {"getMediaFileInfo", bool(p.getMediaFileInfo)},
     });
     const Effect::EffectHooks& e = *effect;
     expectAllFilled<Effect::EffectHooks>({
@@ -198,6 +199,7 @@ TEST_F(HooksTest, TheProgramFillsEveryHookOfEveryFolder)
         {"confirmTrustModule", bool(g.confirmTrustModule)},
         {"initializePlugin", bool(g.initializePlugin)},
         {"uninitializePlugin", bool(g.uninitializePlugin)},
+        {"showAviFileSaveDialog", bool(g.showAviFileSaveDialog)},
     });
     const Render::RenderHooks& r = *render;
     expectAllFilled<Render::RenderHooks>({
