@@ -7,9 +7,17 @@
 #include <vector>
 
 #include "CommandHarness.h"
+#include "QtApplication.h"
 #include "command/EditCommand.h"
 #include "core/LogCapture.h"
+#include "core/SettingService.h"
+#include "core/Singleton.h"
+#include "platform/ui/dialog/DialogControl.h"
+#include "platform/ui/dialog/DialogWindow.h"
 #include "project/EditLock.h"
+
+#include <QCheckBox>
+#include <QDialog>
 
 namespace {
 
@@ -358,6 +366,89 @@ TEST_F(SectionCommandTest, ChangingSectionLengths)
         {"a section past the last", "L0: 0-99 @30 @60", length(3, 10), "L0: 0-99 @30 @60", {}, 0},
         {"a negative section", "L0: 0-99 @30 @60", length(-1, 10), "L0: 0-99 @30 @60", {}, 0},
     });
+}
+
+// The forms that ask: the length dialog shows the current length under the
+// command's title, and its answer runs the command.
+class SectionDialogTest : public SectionCommandTest {
+protected:
+    static void SetUpTestSuite() { TestSupport::ensureQtApplication(); }
+    SectionDialogTest()
+    {
+        // The catalogue's style has no fonts; dialogs need the control font.
+        auto& style = *System::Singleton<Setting::SettingService>::getInstance();
+        style.font.getValue("Control").text = "12";
+    }
+    ~SectionDialogTest() override { Platform::Ui::setDialogDriver({}); }
+
+    // The driver records the title and the frames box, types `frames` there
+    // unless empty, unticks the stretch box when asked and ends with `command`.
+    void answer(const std::wstring& frames, bool untick, int command)
+    {
+        shown.clear();
+        Platform::Ui::setDialogDriver([=, this](QDialog& window) {
+            const auto inputs = Platform::Ui::dialogInputs(window);
+            shown.push_back(window.windowTitle().toStdWString());
+            shown.push_back(Platform::Ui::controlText(inputs.at(1)));
+            if (inputs.size() > 2) {
+                auto* box = qobject_cast<QCheckBox*>(inputs[2]);
+                shown.push_back(box != nullptr && box->isChecked() ? L"ticked" : L"unticked");
+                if (untick && box != nullptr) {
+                    box->click();
+                }
+            }
+            if (!frames.empty()) {
+                Platform::Ui::setControlText(inputs[1], frames);
+            }
+            Platform::Ui::pressDialogCommand(window, command);
+        });
+    }
+
+    std::vector<std::wstring> shown;
+};
+
+TEST_F(SectionDialogTest, AskedLengths)
+{
+    struct Case {
+        const char* name;
+        const char* scene;
+        std::function<void(SectionCommandTest&)> command;
+        std::wstring typed;
+        bool untick;
+        int button;
+        std::vector<std::wstring> shown;
+        const char* after;
+        std::size_t logLines;
+    };
+    const auto insert = [](SectionCommandTest&) { EditCommand::insertNullFrame(50); };
+    const auto objectLength = [](SectionCommandTest&) { EditCommand::changeObjectLength(); };
+    const auto lastSection = [](SectionCommandTest& t) { EditCommand::changeSectionLength(t.first(), 2); };
+    const Case cases[] = {
+        {"insert with the box", "L0: 0-49, 50-59 | L1: 20-79", insert, L"10", false, 6,
+         {L"空のフレームを挿入", L"0", L"ticked"}, "L0: 0-49, 60-69 | L1: 20-89", 1},
+        {"insert without the box", "L0: 0-49, 50-59 | L1: 20-79", insert, L"10", true, 6,
+         {L"空のフレームを挿入", L"0", L"ticked"}, "L0: 0-49, 60-69 | L1: 20-79", 1},
+        {"insert of 0", "L0: 50-59", insert, L"", false, 6, {L"空のフレームを挿入", L"0", L"ticked"}, "L0: 50-59", 0},
+        {"insert cancelled", "L0: 50-59", insert, L"10", false, 2, {L"空のフレームを挿入", L"0", L"ticked"},
+         "L0: 50-59", 0},
+        {"object length", "L0: 10-19 focus", objectLength, L"5", false, 6, {L"オブジェクトの長さを変更", L"10"},
+         "L0: 10-14 focus", 1},
+        {"object length of nothing asks nothing", "L0: 10-19", objectLength, L"5", false, 6, {}, "L0: 10-19", 0},
+        // The last section shows its measure; taking it changes nothing.
+        {"last section", "L0: 0-99 @30 @60", lastSection, L"", false, 6, {L"区間の長さを変更", L"39"},
+         "L0: 0-99 @30 @60", 1},
+        {"last section shortened", "L0: 0-99 @30 @60", lastSection, L"9", false, 6, {L"区間の長さを変更", L"39"},
+         "L0: 0-69 @30 @60", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        answer(c.typed, c.untick, c.button);
+        fresh();
+        const auto result = run(c.scene, [&] { c.command(*this); });
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(result.scene, c.after);
+        EXPECT_EQ(result.log.size(), c.logLines);
+    }
 }
 
 }  // namespace
