@@ -120,6 +120,26 @@ public:
     static std::int32_t clampNewEnd(const LayerObjectManager::LayerEntry& entry, const Object& object,
                                     std::int32_t wanted);
 
+    // Section points and lengths. The forms without an object work on the
+    // targets; the forms without a length ask for it in the length dialog.
+    static void createSection(const std::shared_ptr<Object>& object, std::int32_t frame);
+    static void createSection(std::int32_t frame);
+    // Removes point `section` (1 … n); other indexes remove nothing.
+    static void deleteSection(const std::shared_ptr<Object>& object, std::int32_t section);
+    // Removes the point lying exactly on the frame.
+    static void deleteSection(std::int32_t frame);
+    static bool canCreateSection(std::int32_t frame);
+    // May hold where the command removes nothing: on an object's first frame.
+    static bool canDeleteSection(std::int32_t frame);
+    static void removeObjectLeftGap();
+    static void insertNullFrame(std::int32_t frame);
+    static void insertNullFrame(std::int32_t frame, std::int32_t length, bool stretch);
+    static void changeObjectLength();
+    static void changeObjectLength(std::int32_t length);
+    static void changeSectionLength(const std::shared_ptr<Object>& object, std::int32_t section);
+    static void changeSectionLength(const std::shared_ptr<Object>& object, std::int32_t section,
+                                    std::int32_t length);
+
     // Media adjustments of the focus object's drawing, in steps of the "Edit"
     // settings; fitting works on the first target. They write no log line.
     static void moveMedia(std::int32_t dx, std::int32_t dy);
