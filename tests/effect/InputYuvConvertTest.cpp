@@ -49,28 +49,6 @@ Services& services()
     return s;
 }
 
-// A format-10 texture back as floats, rows from the top.
-std::vector<Pixel> readBack(Media::ResourceBuffer& buffer)
-{
-    auto& device = Media::Direct3DService::Get();
-    Platform::Gpu::ContextScope scope(*device.device);
-    std::shared_ptr<Platform::Gpu::StagingTexture> staging;
-    EXPECT_GE(device.device->createStagingTexture(buffer.texture->desc(), staging), 0);
-    EXPECT_GE(device.context->copyResource(staging, buffer.texture), 0);
-    Platform::Gpu::MappedSubresource mapped;
-    EXPECT_GE(device.context->map(staging, mapped), 0);
-    std::vector<Pixel> pixels(std::size_t(buffer.width) * buffer.height);
-    for (std::uint32_t y = 0; y < buffer.height; ++y) {
-        const auto* row = reinterpret_cast<const std::uint16_t*>(static_cast<const std::uint8_t*>(mapped.data)
-                                                                 + y * mapped.rowPitch);
-        for (std::uint32_t x = 0; x < buffer.width * 4; ++x) {
-            pixels[y * buffer.width + x / 4][x % 4] = ShaderTest::fromHalf(row[x]);
-        }
-    }
-    device.context->unmap(staging);
-    return pixels;
-}
-
 // BT.709 at full range on the CPU, from the published coefficients: Y, and U and V
 // around 128, all over 255.
 Pixel bt709Full(int y, int u, int v)
@@ -144,7 +122,7 @@ TEST(InputYuvConvertTest, TheYuvChoiceReachesTheConversionOfTheMoviesFrame)
     EXPECT_EQ(frames, std::vector<std::int32_t>{45});
     ASSERT_EQ(full->width, 4u);
     ASSERT_EQ(full->height, 2u);
-    const auto pixels = readBack(*full);
+    const auto pixels = ShaderTest::readBack(*full).pixels;
     for (int y = 0; y < 2; ++y) {
         for (int x = 0; x < 4; ++x) {
             const std::uint8_t* pair = kRows[y] + (x / 2) * 4;
@@ -162,7 +140,7 @@ TEST(InputYuvConvertTest, TheYuvChoiceReachesTheConversionOfTheMoviesFrame)
     const auto automatic = movie->inputVideo(context);
     ASSERT_NE(automatic, nullptr);
     EXPECT_EQ(frames.size(), 1u) << "the frame comes from the image cache";
-    const auto other = readBack(*automatic);
+    const auto other = ShaderTest::readBack(*automatic).pixels;
     float largest = 0.0f;
     for (std::size_t i = 0; i < other.size(); ++i) {
         for (int c = 0; c < 3; ++c) {

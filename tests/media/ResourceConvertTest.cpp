@@ -46,28 +46,6 @@ Media::Direct3DService& d3d()
     return Media::Direct3DService::Get();
 }
 
-// Reads a format-10 resource buffer back as floats, rows from the top.
-std::vector<Pixel> readFrame(ResourceBuffer& buffer)
-{
-    auto& device = d3d();
-    Platform::Gpu::ContextScope scope(*device.device);
-    std::shared_ptr<Platform::Gpu::StagingTexture> staging;
-    EXPECT_GE(device.device->createStagingTexture(buffer.texture->desc(), staging), 0);
-    EXPECT_GE(device.context->copyResource(staging, buffer.texture), 0);
-    Platform::Gpu::MappedSubresource mapped;
-    EXPECT_GE(device.context->map(staging, mapped), 0);
-    std::vector<Pixel> pixels(std::size_t(buffer.width) * buffer.height);
-    for (std::uint32_t y = 0; y < buffer.height; ++y) {
-        const auto* row = reinterpret_cast<const std::uint16_t*>(static_cast<const std::uint8_t*>(mapped.data)
-                                                                 + y * mapped.rowPitch);
-        for (std::uint32_t x = 0; x < buffer.width * 4; ++x) {
-            pixels[y * buffer.width + x / 4][x % 4] = ShaderTest::fromHalf(row[x]);
-        }
-    }
-    device.context->unmap(staging);
-    return pixels;
-}
-
 // A frame of premultiplied half floats.
 std::unique_ptr<RenderBuffer> makeFrame(const std::vector<Pixel>& pixels, std::uint32_t width, std::uint32_t height)
 {
@@ -137,7 +115,7 @@ TEST(ResourceConvertTest, RgbUploadsLandInTheFrameFormat)
     std::memcpy(unorm->pixels.data, u, sizeof u);
     ResourceBuffer fromUnorm(*unorm, {});
     EXPECT_EQ(fromUnorm.format, 10u);
-    auto got = readFrame(fromUnorm);
+    auto got = ShaderTest::readBack(fromUnorm).pixels;
     expectPixel(got[0], {0.0f, 1.0f, 32768 / 65535.0f, 1.0f}, "11");
     expectPixel(got[1], {0.2f, 0.4f, 0.6f, 0.8f}, "11");
 
@@ -162,7 +140,7 @@ TEST(ResourceConvertTest, RgbUploadsLandInTheFrameFormat)
         Media::ResourceConvert().convert(*image, destination, {});
         EXPECT_EQ(destination.width, 2u);
         EXPECT_EQ(destination.height, 1u);
-        const auto pixels = readFrame(destination);
+        const auto pixels = ShaderTest::readBack(destination).pixels;
         expectPixel(pixels[0], c.first, std::to_string(c.format));
         expectPixel(pixels[1], c.second, std::to_string(c.format));
     }
@@ -193,7 +171,7 @@ TEST(ResourceConvertTest, YuvUploadsFollowTheTableBlocks)
     for (const Option& o : options) {
         ResourceBuffer destination(0, 0, 10);
         Media::ResourceConvert().convert(*yuy2, destination, o.option);
-        const auto pixels = readFrame(destination);
+        const auto pixels = ShaderTest::readBack(destination).pixels;
         for (int y = 0; y < 2; ++y) {
             for (int x = 0; x < 3; ++x) {
                 const std::uint8_t* pair = rows[y] + (x / 2) * 4;
@@ -212,7 +190,7 @@ TEST(ResourceConvertTest, YuvUploadsFollowTheTableBlocks)
     std::memcpy(zr48->pixels.data, values, sizeof values);
     ResourceBuffer destination(0, 0, 10);
     Media::ResourceConvert().convert(*zr48, destination, {1, 0});
-    const auto pixels = readFrame(destination);
+    const auto pixels = ShaderTest::readBack(destination).pixels;
     for (int x = 0; x < 2; ++x) {
         const Pixel want = yuvToRgb(table[0].zr48, values[4 * x] / 32767.0f, values[4 * x + 1] / 32767.0f,
                                     values[4 * x + 2] / 32767.0f);
