@@ -4,36 +4,8 @@
 # its left end. The sheet's file then holds exactly these callbacks and values.
 set -u
 sheet=$1
-. "$QV_SOURCE_DIR/scripts/xvfb.sh"
-start_xvfb "$QV_TEST_TMP" 1280x800x24 || exit 1
-
-log="$QV_TEST_TMP/callbacks.txt"
-points="$QV_TEST_TMP/points.txt"
-
-fail() {
-  echo "FAIL: $1"
-  echo "--- callbacks"; cat "$log" 2>/dev/null
-  echo "--- sheet output"; cat "$points" "$QV_TEST_TMP/sheet.err" 2>/dev/null
-  kill "$sheet_pid" 2>/dev/null
-  exit 1
-}
-
-"$sheet" "$log" >"$points" 2>"$QV_TEST_TMP/sheet.err" &
-sheet_pid=$!
-
-for _ in $(seq 1 300); do
-  [ "$(wc -l <"$points" 2>/dev/null || echo 0)" -ge 3 ] && break
-  kill -0 "$sheet_pid" 2>/dev/null || fail "the sheet ended before it showed"
-  sleep 0.1
-done
-[ "$(wc -l <"$points")" -ge 3 ] || fail "the sheet printed no click points"
-timeout 30 xdotool search --sync --onlyvisible --pid "$sheet_pid" >/dev/null 2>&1 || fail "the sheet's window did not show"
-sleep 1
-
-# point NAME: the screen point the sheet printed for NAME.
-point() {
-  awk -v name="$1" '$1 == name { print $2, $3 }' "$points"
-}
+. "$(dirname "$0")/sheet_fixture.sh"
+start_sheet "$sheet" check
 
 # waitpoint NAME: waits until the sheet printed the point NAME.
 waitpoint() {
