@@ -105,8 +105,6 @@ struct SavedEffects {
 
 void EditCommand::createObject(const wchar_t*, std::int32_t, std::int32_t, const std::function<void(Object&)>&) {}
 
-void EditCommand::setEffect(const std::shared_ptr<Object>&, const wchar_t*, Effect::EffectBase*, bool) {}
-
 void EditCommand::loadObjectAlias(const std::wstring& path, std::int32_t layer, std::int32_t frame)
 {
     static const char* place = "Edit::EditCommand::loadObjectAlias";
