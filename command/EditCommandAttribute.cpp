@@ -154,7 +154,8 @@ void EditCommand::setEffect(const std::shared_ptr<Object>& object, const wchar_t
 
     const auto before = findShared(*object, reference);
     std::vector<SceneView::EffectPair> targets{{object, before}};
-    const auto others = before ? scene.view.findSameEffectPairs(*object, *before) : scene.view.findSameKindObjects(*object);
+    const auto others =
+        before ? scene.view.findSameEffectPairs(*object, *before) : scene.view.findSameKindObjects(*object);
     targets.insert(targets.end(), others.begin(), others.end());
 
     auto* undo = undoService();

@@ -28,16 +28,20 @@ void openLayerEdit(UpdateSection& section)
     section.beginUndoGroup();
 }
 
-// The cursor layer may lie below the last entry; the switches then act on the last one.
-Layer& currentLayer(UpdateSection& section)
+// The cursor layer may lie below the last entry; the switches then act on the
+// last one. Null for a scene without entries.
+Layer* currentLayer(UpdateSection& section)
 {
     auto& layers = section.scene->layers;
+    if (layers.entries.empty()) {
+        return nullptr;
+    }
     const std::int32_t last = std::int32_t(layers.entries.size()) - 1;
     auto& layer = layers.entries[std::size_t(std::clamp(section.scene->view.cursorLayer, 0, last))]->layer;
     if (auto* undo = undoService()) {
         undo->pushLayerUpdate(layer);
     }
-    return *layer;
+    return layer.get();
 }
 
 }  // namespace
@@ -46,16 +50,18 @@ void EditCommand::toggleLayerLock()
 {
     UpdateSection section = editService("Edit::EditCommand::toggleLayerLock").beginUpdateSection();
     openLayerEdit(section);
-    auto& layer = currentLayer(section);
-    layer.lock = !layer.lock;
+    if (auto* layer = currentLayer(section)) {
+        layer->lock = !layer->lock;
+    }
 }
 
 void EditCommand::toggleLayerVisible()
 {
     UpdateSection section = editService("Edit::EditCommand::toggleLayerVisible").beginUpdateSection();
     openLayerEdit(section);
-    auto& layer = currentLayer(section);
-    layer.hide = !layer.hide;
+    if (auto* layer = currentLayer(section)) {
+        layer->hide = !layer->hide;
+    }
 }
 
 void EditCommand::toggleOtherLayersVisible()

@@ -68,7 +68,9 @@ protected:
     AttributeCommandTest()
     {
         catalog.service->registerEffect<CentreInput>();
-        catalog.service->registerEffect<Fixture::TestEffect>(Fixture::EffectSpec{L"テスト文字", 1, 1, 1, false, false, true});
+        // An input with a text item.
+        catalog.service->registerEffect<Fixture::TestEffect>(
+            Fixture::EffectSpec{L"テスト文字", 1, 1, 1, false, false, true});
     }
     ~AttributeCommandTest() override { Platform::Ui::setDialogDriver({}); }
 
@@ -231,7 +233,8 @@ TEST_F(AttributeCommandTest, EnableAndLockSwitches)
          [this] { EditCommand::setEnableObject({objectAt(0, 0), objectAt(1, 0)}, false); },
          "L0: 0-9 [色調補正+ぼかし] | L1: 0-9 [テスト動画+テスト映像出力]", "L0 0 d. d.; L1 0 d. ..",
          {line("setEnableObject", "set enable effect num=2 enable=0")}, 1},
-        {"an empty list does nothing", "L0: 0-9", {}, [] { EditCommand::setEnableObject(EditCommand::ObjectList{}, false); },
+        {"an empty list does nothing", "L0: 0-9", {},
+         [] { EditCommand::setEnableObject(EditCommand::ObjectList{}, false); },
          "L0: 0-9", "", {}, 0},
         {"Ctrl on a selected object switches the selection", "L0: 0-9 sel | L1: 0-9 sel | L2: 0-9", {},
          [this] { EditCommand::setEnableObject(objectAt(0, 0), false); }, "L0: 0-9 sel | L1: 0-9 sel | L2: 0-9",
@@ -380,7 +383,8 @@ TEST_F(AttributeCommandTest, MovementGroupLinkAndSettings)
             }
         });
         prepare = {};
-        EXPECT_EQ(result.log, std::vector<std::string>{line(c.toggle ? "toggleMovementGroup" : "setMovementSettings", c.log)});
+        const char* command = c.toggle ? "toggleMovementGroup" : "setMovementSettings";
+        EXPECT_EQ(result.log, std::vector<std::string>{line(command, c.log)});
         EXPECT_EQ(result.steps, c.steps);
         EXPECT_EQ(centre->centre.linked, c.linkedAfter);
         EXPECT_EQ(centre->y.movementParams, c.yParams);
