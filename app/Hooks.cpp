@@ -1,6 +1,7 @@
 #include "app/Hooks.h"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 #include "core/Exception.h"
@@ -15,6 +16,7 @@
 #include "dialog/ErrorBox.h"
 #include "dialog/FilePicker.h"
 #include "dialog/InputNameComboBoxDialog.h"
+#include "dialog/InputStringDialog.h"
 #include "dialog/MessageBoxFrame.h"
 #include "dialog/SceneDialog.h"
 #include "dialog/WarningBox.h"
@@ -30,7 +32,6 @@
 #include "panel/tool/EffectTimeSettingComponent.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/GuiApplication.h"
-#include "platform/ui/InputDialog.h"
 #include "platform/ui/KeyState.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WaitHandles.h"
@@ -317,9 +318,12 @@ void fillProjectDialogHooks(Edit::ProjectHooks& hooks)
     hooks.selectSaveFile = [](std::wstring& path, const std::wstring& filter) {
         return Dialog::selectSaveFile(path, pickerFilter(filter).c_str(), nullptr, true, Dialog::kOverwritePrompt);
     };
-    hooks.inputString = [](const std::wstring& title, const std::wstring& initial) {
-        const Window::ModalWindowScope modal;
-        return Platform::Ui::inputString(title, initial, mainWindow());
+    hooks.inputString = [](const std::wstring& title, const std::wstring& initial) -> std::optional<std::wstring> {
+        Dialog::InputStringDialog dialog(title, initial);
+        if (!dialog.show(mainWindow())) {
+            return std::nullopt;
+        }
+        return dialog.getText();
     };
     hooks.showSceneDialog = [](Edit::SceneDialogValues& values) {
         Dialog::SceneDialog dialog;

@@ -103,7 +103,6 @@ struct SavedEffects {
 
 }  // namespace
 
-void EditCommand::setEffect(const std::shared_ptr<Object>&, const wchar_t*, Effect::EffectBase*, bool) {}
 
 void EditCommand::loadObjectAlias(const std::wstring& path, std::int32_t layer, std::int32_t frame)
 {

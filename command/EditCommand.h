@@ -12,6 +12,8 @@
 
 namespace Effect {
 class EffectBase;
+class EffectItemNumber;
+class EffectItemNumberGroup;
 }
 
 namespace Edit {
@@ -25,6 +27,8 @@ class UpdateSection;
 struct EditCommandHooks {
     // The timeline's time gauge shows the selected frame range.
     std::function<void()> redrawTimeGauge;
+    // Whether Ctrl is held; empty asks the window system.
+    std::function<bool()> isControlKeyDown;
 };
 EditCommandHooks& editCommandHooks();
 
@@ -165,6 +169,33 @@ public:
     static void setVisibleRotateAnchor(bool enable);
     static void setVisibleClippingObjectView(bool enable);
     static void clearCache();
+    // Attributes: name, group, effect list, enable and lock flags, movement
+    // settings and the layer range of control objects.
+    static void renameObject(const std::shared_ptr<Object>& object);
+    static void setGroup();
+    static void clearGroup();
+    static void removeEffect(const std::shared_ptr<Object>& object, Effect::EffectBase* effect);
+    // From an object's own switch: with Ctrl held on a target, all targets.
+    static void setEnableObject(const std::shared_ptr<Object>& object, bool enable);
+    static void setEnableObject(const ObjectList& objects, bool enable);
+    static void setLockObject(const std::shared_ptr<Object>& object, bool lock);
+    static void setLockObject(const ObjectList& objects, bool lock);
+    // Stores the values into the item, or into every member of its linked group.
+    static void setMovementSettings(const std::shared_ptr<Object>& object, Effect::EffectItemNumber& item,
+                                    const std::vector<double>& values);
+    static void toggleMovementGroup(const std::shared_ptr<Object>& object, Effect::EffectItemNumberGroup& group,
+                                    Effect::EffectItemNumber& item);
+    static void adjustTargetLayerRange();
+    // Starts typing into a text object: the starting key goes nowhere.
+    static void editTextObject();
+
+    // Layers and cursor. The layer switches act on the cursor layer, clamped
+    // to the last entry, and write no log line; cursor moves open no transaction.
+    static void toggleLayerLock();
+    static void toggleLayerVisible();
+    static void toggleOtherLayersVisible();
+    static void moveToNextSectionPoint();
+    static void moveToPreviousSectionPoint();
 
 private:
     static void cutObjectRange(bool closeGap);

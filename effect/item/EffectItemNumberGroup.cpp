@@ -19,7 +19,7 @@ EffectItemNumberGroup::EffectItemNumberGroup(std::vector<EffectItem*>& owner, co
 }
 
 EffectItemNumberGroup::EffectItemNumberGroup(const EffectItemNumberGroup& source)
-    : EffectItem(source, source.typeCode), members(source.members), linked(source.linked)
+    : EffectItem(source, source.typeCode), members(source.members), linked(source.linked), fixed(source.fixed)
 {
 }
 

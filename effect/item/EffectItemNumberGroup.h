@@ -32,6 +32,8 @@ public:
     // Not owned: items of the same effect.
     std::vector<EffectItemNumber*> members;
     bool linked = true;
+    // The user cannot switch the link of a fixed group.
+    bool fixed = false;
 
 private:
     explicit EffectItemNumberGroup(const EffectItemNumberGroup& source);

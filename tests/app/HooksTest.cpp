@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -14,6 +15,7 @@
 #include "core/EventService.h"
 #include "core/ScopedHooks.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/dialog/DialogControl.h"
 #include "platform/ui/dialog/DialogWindow.h"
 #include <QDialog>
 #include <QLabel>
@@ -84,6 +86,35 @@ TEST_F(HooksTest, NewModuleFilesReachTheTrustQuestion)
         ASSERT_GE(labels.size(), 3u);
         EXPECT_EQ(labels[0], L"スクリプト・プラグインの追加");
         EXPECT_EQ(labels[2], L"pack\\calc.mod2");
+    }
+}
+
+// The scene rename asks in the program's own one-field dialog; an empty name is an answer.
+TEST_F(HooksTest, TextQuestionsAskTheStringDialog)
+{
+    App::fillHooks();
+    ASSERT_TRUE(bool(project->inputString));
+    struct Case {
+        const wchar_t* typed;
+        int button;
+        std::optional<std::wstring> answer;
+    };
+    const Case cases[] = {{L"新しいシーン", 6, L"新しいシーン"}, {L"", 6, L""}, {L"捨てる", 2, std::nullopt}};
+    for (const auto& c : cases) {
+        std::wstring title;
+        std::wstring shown;
+        Platform::Ui::setDialogDriver([&](QDialog& window) {
+            title = window.windowTitle().toStdWString();
+            const auto inputs = Platform::Ui::dialogInputs(window);
+            ASSERT_EQ(inputs.size(), 1u);
+            shown = Platform::Ui::controlText(inputs[0]);
+            Platform::Ui::setControlText(inputs[0], c.typed);
+            Platform::Ui::pressDialogCommand(window, c.button);
+        });
+        EXPECT_EQ(project->inputString(L"シーン名を変更", L"Root"), c.answer);
+        Platform::Ui::setDialogDriver({});
+        EXPECT_EQ(title, L"シーン名を変更");
+        EXPECT_EQ(shown, L"Root");
     }
 }
 

@@ -293,6 +293,9 @@ protected:
                Range range = {})
     {
         build(text);
+        if (prepare) {
+            prepare();
+        }
         scene().view.cursorFrame = cursor;
         scene().view.selectedFrameStart = range.start;
         scene().view.selectedFrameEnd = range.end;
@@ -340,6 +343,8 @@ protected:
     }
 
     Fixture::Catalog catalog;
+    // Runs between building the scene and the snapshot undo must bring back.
+    std::function<void()> prepare;
 };
 
 }  // namespace CommandTest
