@@ -196,6 +196,10 @@ public:
     static void toggleOtherLayersVisible();
     static void moveToNextSectionPoint();
     static void moveToPreviousSectionPoint();
+    // "指定時間に移動": asks for a time in the length dialog and puts the cursor there.
+    static void moveCursorToTime();
+    // Edits the item's movement parameters in a dialog; OK stores them.
+    static void openMovementSetting(const std::shared_ptr<Object>& object, Effect::EffectItemNumber& item);
 
 private:
     static void cutObjectRange(bool closeGap);

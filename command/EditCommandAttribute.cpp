@@ -7,11 +7,15 @@
 
 #include "command/EditCommandSupport.h"
 #include "core/Log.h"
+#include "core/Singleton.h"
+#include "core/TranslateService.h"
 #include "dialog/InputStringDialog.h"
+#include "dialog/MovementSettingDialog.h"
 #include "effect/EffectBase.h"
 #include "effect/item/EffectItemLayerRange.h"
 #include "effect/item/EffectItemNumber.h"
 #include "effect/item/EffectItemNumberGroup.h"
+#include "effect/movement/MovementBase.h"
 #include "platform/ui/KeyState.h"
 #include "project/EditService.h"
 #include "project/Group.h"
@@ -299,6 +303,27 @@ void EditCommand::setMovementSettings(const std::shared_ptr<Object>& object, Eff
         }
     } else if (&item.movementParams != &values) {
         item.movementParams = copy;
+    }
+}
+
+void EditCommand::openMovementSetting(const std::shared_ptr<Object>& object, Effect::EffectItemNumber& item)
+{
+    if (!object || item.movement == nullptr) {
+        return;
+    }
+    std::vector<double> values = item.getMovementParams();
+    const std::wstring movement = item.movement->name;
+    auto* translate = System::Singleton<Translate::TranslateService>::getInstance();
+    const bool translating = translate != nullptr && Translate::TranslateService::isActive();
+    std::vector<std::wstring> names;
+    for (const auto& name : item.movement->paramNames) {
+        names.push_back(translating ? translate->translateEffect(name, movement) : name);
+    }
+    Dialog::MovementSettingDialog dialog;
+    const std::wstring title = translating ? translate->translateEffect(movement, movement) : movement;
+    dialog.title = title.c_str();
+    if (dialog.show(nullptr, names, values)) {
+        setMovementSettings(object, item, values);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "command/EditCommandSupport.h"
+#include "dialog/FrameLengthDialog.h"
 #include "project/EditService.h"
 #include "project/Layer.h"
 #include "project/LayerObjectManager.h"
@@ -138,6 +139,21 @@ void EditCommand::moveToPreviousSectionPoint()
         }
     }
     edit.setCursorFrame(target);
+}
+
+void EditCommand::moveCursorToTime()
+{
+    EditService& edit = editService("Edit::EditCommand::moveCursorToTime");
+    const std::shared_ptr<Scene> scene = edit.getCurrentScene();
+    if (!scene) {
+        return;
+    }
+    std::int32_t frames = scene->view.cursorFrame;
+    Dialog::FrameLengthDialog dialog;
+    dialog.title = L"指定時間に移動";
+    if (dialog.show(scene->videoRate, scene->videoScale, frames)) {
+        edit.setCursorFrame(frames);
+    }
 }
 
 }  // namespace Edit

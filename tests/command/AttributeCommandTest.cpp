@@ -16,6 +16,7 @@
 #include "effect/item/EffectItemLayerRange.h"
 #include "effect/item/EffectItemNumber.h"
 #include "effect/item/EffectItemNumberGroup.h"
+#include "effect/movement/MovementBase.h"
 #include "platform/ui/dialog/DialogControl.h"
 #include "platform/ui/dialog/DialogWindow.h"
 
@@ -392,6 +393,71 @@ TEST_F(AttributeCommandTest, MovementGroupLinkAndSettings)
         EXPECT_EQ(centre->y.points.size(), c.yPoints);
         const std::vector<double> xAfter = c.linked && !c.toggle ? std::vector<double>{7.0, 8.0} : xParams;
         EXPECT_EQ(centre->x.movementParams, xAfter);
+    }
+}
+
+// The movement's dialog shows its parameters under its setting names; OK stores
+// what was typed through setMovementSettings, Cancel changes nothing.
+TEST_F(AttributeCommandTest, MovementSettingDialogEditsTheItemsParameters)
+{
+    struct Case {
+        const char* name;
+        int button;
+        std::vector<double> after;
+        std::size_t logLines;
+    };
+    const Case cases[] = {
+        {"OK stores the typed values", 6, {4.0, 2.5}, 1},
+        {"Cancel keeps them", 2, {1.0, 2.0}, 0},
+    };
+    // The catalogue's style has no fonts; the number rows need the control font.
+    System::Singleton<Setting::SettingService>::getInstance()->font.getValue("Control").text = "12";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::wstring> labels;
+        std::vector<std::wstring> shown;
+        Platform::Ui::setDialogDriver([&](QDialog& window) {
+            shown.push_back(window.windowTitle().toStdWString());
+            for (QObject* child : window.children()) {
+                auto* widget = qobject_cast<QWidget*>(child);
+                if (widget && widget->inherits("QLabel") && Platform::Ui::controlId(widget) == 0) {
+                    labels.push_back(Platform::Ui::controlText(widget));
+                }
+            }
+            const auto inputs = Platform::Ui::dialogInputs(window);
+            for (QWidget* input : inputs) {
+                shown.push_back(Platform::Ui::controlText(input));
+            }
+            if (inputs.size() == 2) {
+                Platform::Ui::setControlText(inputs[0], L"4");
+                Platform::Ui::setControlText(inputs[1], L"2.5");
+            }
+            Platform::Ui::pressDialogCommand(window, c.button);
+        });
+        auto& movement = *catalog.service->findMovement(L"直線移動").movement;
+        // The straight movement has no parameters of its own: two are lent for the test.
+        const std::vector<std::wstring> savedNames = movement.paramNames;
+        const std::vector<double> savedDefaults = movement.defaultParams;
+        movement.paramNames = {L"速度", L"加速"};
+        movement.defaultParams = {0.0, 0.0};
+        CentreInput* centre = nullptr;
+        prepare = [&] {
+            replaceEffects(0, 0, {L"テスト中心"});
+            centre = static_cast<CentreInput*>(objectAt(0, 0)->effects.list.front().get());
+            centre->y.movement = &movement;
+            centre->y.movementParams = {1.0, 2.0};
+        };
+        edit.setCurrentScene(++sceneId_, false);
+        const auto result =
+            run("L0: 0-29 focus", [&] { EditCommand::openMovementSetting(objectAt(0, 0), centre->y); });
+        prepare = {};
+        movement.paramNames = savedNames;
+        movement.defaultParams = savedDefaults;
+        Platform::Ui::setDialogDriver({});
+        EXPECT_EQ(labels, (std::vector<std::wstring>{L"速度", L"加速"}));
+        EXPECT_EQ(shown, (std::vector<std::wstring>{movement.name, L"1", L"2"}));
+        EXPECT_EQ(centre->y.movementParams, c.after);
+        EXPECT_EQ(result.log.size(), c.logLines);
     }
 }
 

@@ -407,6 +407,36 @@ protected:
     std::vector<std::wstring> shown;
 };
 
+// "指定時間に移動" shows the cursor frame and moves the cursor to the answer,
+// clamped to the scene; Cancel leaves it.
+TEST_F(SectionDialogTest, MoveCursorToTime)
+{
+    struct Case {
+        const char* name;
+        std::wstring typed;
+        int button;
+        std::int32_t cursorAfter;
+    };
+    const Case cases[] = {
+        {"a frame inside", L"45", 6, 45},
+        {"cancelled", L"45", 2, 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        answer(c.typed, false, c.button);
+        fresh();
+        const auto result = run("L0: 0-99", [] { EditCommand::moveCursorToTime(); }, 10);
+        EXPECT_EQ(shown, (std::vector<std::wstring>{L"指定時間に移動", L"10"}));
+        EXPECT_EQ(result.cursor, c.cursorAfter);
+        EXPECT_EQ(result.steps, 0u);
+    }
+    // Past the last frame: the cursor stops on it.
+    answer(L"100000", false, 6);
+    fresh();
+    const auto result = run("L0: 0-99", [] { EditCommand::moveCursorToTime(); }, 10);
+    EXPECT_EQ(result.cursor, 99) << "the scene ends with its object";
+}
+
 TEST_F(SectionDialogTest, AskedLengths)
 {
     struct Case {
