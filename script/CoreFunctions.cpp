@@ -9,6 +9,7 @@
 #include "script/ScriptOptionFunctions.h"
 #include "script/ScriptPixelFunctions.h"
 #include "script/ScriptPrint.h"
+#include "script/ScriptValueFunctions.h"
 
 namespace Script {
 
@@ -51,6 +52,8 @@ void registerCoreFunctions(FunctionTable& global, FunctionTable& object)
     object.add("load", &published<LoadFunctions::load>);
     object.add("setoption", &published<OptionFunctions::setOption>);
     object.add("getoption", &published<OptionFunctions::getOption>);
+    object.add("getvalue", &published<ValueFunctions::getValue>);
+    object.add("filter", &published<ValueFunctions::filter>);
 }
 
 }  // namespace Script
