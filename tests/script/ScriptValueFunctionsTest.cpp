@@ -209,3 +209,36 @@ TEST_F(ScriptValueFunctionsTest, EffectItems)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScriptValueFunctionsTest, AFilterObjectReadsTheFirstObjectOfItsChain)
+{
+    auto filterObject = std::make_shared<Edit::Object>(3, 0, 50);
+    filterObject->effects.list = {filter};
+    context.object = filterObject;
+    context.updateSectionTime();
+    context.chain = std::make_shared<Render::RenderVideoTargetObject::Chain>();
+    context.chain->push_back(object);
+
+    const struct {
+        const char* script;
+        const char* result;
+    } cases[] = {
+        {"result = obj.getvalue('x')", "12"},
+        {"result = obj.getvalue('frame_s')", "10"},
+        {"result = obj.getvalue('x', 0, -1)", "19"},
+        // Tracks stay on the script's own object: its end is its second point.
+        {"result = obj.getvalue(0, 0, -1)", "40"},
+    };
+    for (const auto& c : cases) {
+        const Outcome outcome = run(c.script);
+        EXPECT_EQ(outcome.result, c.result) << c.script;
+        EXPECT_EQ(outcome.error, "") << c.script;
+    }
+    context.chain.reset();
+    EXPECT_EQ(run("result = obj.getvalue('frame_e')").result, "50") << "without a chain its own object";
+    EXPECT_EQ(run("result = obj.getvalue('x')").result, "0") << "and the default placement";
+}
+
+}  // namespace
