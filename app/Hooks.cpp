@@ -671,6 +671,11 @@ void fillScriptHooks(Script::ScriptHooks& hooks)
     hooks.drawSceneChange = [](Effect::EffectBase&, Render::RenderVideoTargetObject&, Media::RenderBuffer&,
                                std::unique_ptr<Media::ResourceBuffer>&&) {};
     hooks.isOutputRunning = [] { return false; };
+    hooks.requestSceneAudio = [](Edit::Scene& scene, std::int32_t frame)
+        -> std::shared_ptr<Render::RenderAudioWorker::RenderingBuffer> {
+        auto* render = find<Render::RenderService>();
+        return render ? render->getAudioWorker().requestRenderingBuffer(scene, frame) : nullptr;
+    };
 }
 
 void fillPluginHooks(Plugin::PluginHooks& hooks)

@@ -1,5 +1,6 @@
 #include "script/LuaFunctions.h"
 
+#include "script/ScriptAudioFunctions.h"
 #include "script/ScriptBufferFunctions.h"
 #include "script/ScriptDrawFunctions.h"
 #include "script/ScriptGlobalFunctions.h"
@@ -54,6 +55,7 @@ void registerCoreFunctions(FunctionTable& global, FunctionTable& object)
     object.add("getoption", &published<OptionFunctions::getOption>);
     object.add("getvalue", &published<ValueFunctions::getValue>);
     object.add("filter", &published<ValueFunctions::filter>);
+    object.add("getaudio", &published<AudioFunctions::getAudio>);
 }
 
 }  // namespace Script
