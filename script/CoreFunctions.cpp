@@ -9,6 +9,7 @@
 #include "script/ScriptObjFunctions.h"
 #include "script/ScriptOptionFunctions.h"
 #include "script/ScriptPixelFunctions.h"
+#include "script/ScriptPointFunctions.h"
 #include "script/ScriptPrint.h"
 #include "script/ScriptValueFunctions.h"
 
@@ -56,6 +57,7 @@ void registerCoreFunctions(FunctionTable& global, FunctionTable& object)
     object.add("getvalue", &published<ValueFunctions::getValue>);
     object.add("filter", &published<ValueFunctions::filter>);
     object.add("getaudio", &published<AudioFunctions::getAudio>);
+    object.add("getpoint", &published<PointFunctions::getPoint>);
 }
 
 }  // namespace Script
