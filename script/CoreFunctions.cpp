@@ -1,5 +1,6 @@
 #include "script/LuaFunctions.h"
 
+#include "script/ScriptAnchorFunctions.h"
 #include "script/ScriptAudioFunctions.h"
 #include "script/ScriptBufferFunctions.h"
 #include "script/ScriptDrawFunctions.h"
@@ -58,6 +59,7 @@ void registerCoreFunctions(FunctionTable& global, FunctionTable& object)
     object.add("filter", &published<ValueFunctions::filter>);
     object.add("getaudio", &published<AudioFunctions::getAudio>);
     object.add("getpoint", &published<PointFunctions::getPoint>);
+    object.add("setanchor", &published<AnchorFunctions::setAnchor>);
 }
 
 }  // namespace Script
