@@ -102,6 +102,10 @@ Effect::EffectItemNumber* findTrack(bool numeric, const std::string& target)
     }
     runningEffect();
     Effect::EffectItem* item = findScriptItem(key);
+    if (item == nullptr || item->typeCode < Effect::EffectItemType::Number ||
+        item->typeCode > Effect::EffectItemType::SpeedNumber) {
+        return nullptr;
+    }
     return dynamic_cast<Effect::EffectItemNumber*>(item);
 }
 

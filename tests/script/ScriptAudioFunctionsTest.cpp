@@ -14,6 +14,7 @@
 
 #include "ScriptFunctionRun.h"
 #include "core/ScopedHooks.h"
+#include "platform/gpu/ContextScope.h"
 #include "render/RenderAudioWorker.h"
 #include "script/ScriptHooks.h"
 
@@ -61,6 +62,8 @@ protected:
         hooks->requestSceneAudio = [this](Edit::Scene&, std::int32_t frame) {
             auto buffer = std::make_shared<Render::RenderAudioWorker::RenderingBuffer>();
             requested = frame;
+            // The script thread is about to wait: it must hold no GPU scope.
+            EXPECT_FALSE(Platform::Gpu::ContextScope::contextCurrentOnThisThread());
             renders.emplace_back([this, buffer, frame] {
                 lock.lock();
                 Media::AudioBuffer& block = buffer->block;
