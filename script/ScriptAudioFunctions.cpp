@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "core/Exception.h"
 #include "core/Text.h"
 #include "media/AudioBuffer.h"
 #include "render/AudioCache.h"
@@ -113,28 +112,29 @@ int getAudio(Lua::lua_State* state)
         return 0;
     }
 
-    // A channel suffix silences the other channel; a buffer without a second
-    // channel has only the one that is silenced.
-    float gains[2] = {1.0f, 1.0f};
+    // A channel suffix silences the other channel, on a copy: the mix is shared.
+    // A buffer without a second channel has only the one that is silenced.
+    std::shared_ptr<Media::AudioBuffer> heard = audio;
     const std::size_t p = type.size() >= 2 ? type.size() - 2 : 0;
     if (type.size() >= 2 && type[p] == '.' && (type[p + 1] == 'l' || type[p + 1] == 'r')) {
-        if (audio->channels < 2) {
-            gains[0] = gains[1] = 0.0f;
-        } else {
-            gains[type[p + 1] == 'l' ? 1 : 0] = 0.0f;
-        }
+        heard = audio->clone();
+        const int silenced = heard->channels < 2 || type[p + 1] == 'r' ? 0 : 1;
+        std::fill_n(heard->getChannelData(silenced), heard->sampleCount, 0.0f);
         type.resize(p);
     }
-    if (type == "spectrum" || type == "fourier") {
-        throw System::makeException("Script::AudioFunctions::getAudio", "not built.");
-    }
 
-    const float* left = audio->getChannelData(0);
-    const float* right = audio->getChannelData(1);
-    const std::int64_t count = std::min<std::int64_t>(audio->sampleCount, size);
-    std::vector<float> values(static_cast<std::size_t>(std::max<std::int64_t>(count, 0)));
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        values[i] = (left[i] * gains[0] + right[i] * gains[1]) * 32768.0f;
+    std::vector<float> values;
+    if (type == "spectrum") {
+        values = heard->getSpectrum(static_cast<std::int32_t>(std::min<std::int64_t>(size, 1024)));
+    } else if (type == "fourier") {
+        values = heard->getFourier();
+    } else {
+        const float* left = heard->getChannelData(0);
+        const float* right = heard->getChannelData(1);
+        values.resize(static_cast<std::size_t>(std::max<std::int64_t>(std::min<std::int64_t>(heard->sampleCount, size), 0)));
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            values[i] = (left[i] + right[i]) * 32768.0f;
+        }
     }
     const std::int32_t rate = target.scene != nullptr ? target.scene->audioRate : 0;
 

@@ -184,10 +184,22 @@ TEST_F(ScriptAudioFunctionsTest, WithoutAudioNothingIsReturned)
     EXPECT_EQ(run("result = select('#', obj.getaudio(nil, 'missing.wav', 'pcm'))").result, "0");
 }
 
-TEST_F(ScriptAudioFunctionsTest, SpectrumKindsAreNotBuilt)
+TEST_F(ScriptAudioFunctionsTest, SpectrumAndFourierLengths)
 {
-    const Outcome outcome = runWatched("obj.getaudio(nil, 'audiobuffer', 'spectrum.r', 5000)");
-    EXPECT_NE(outcome.error.find("not built."), std::string::npos) << outcome.error;
+    const struct {
+        const char* script;
+        const char* result;
+    } cases[] = {
+        {"local n, _, t = obj.getaudio(nil, 'audiobuffer', 'spectrum', 5000) result = n .. ',' .. #t", "1024,1024"},
+        {"local n = obj.getaudio(nil, 'audiobuffer', 'spectrum', 5) result = n", "5"},
+        {"local n = obj.getaudio(nil, 'audiobuffer', 'spectrum') result = n", "1024"},
+        {"local n = obj.getaudio(nil, 'audiobuffer', 'fourier.r') result = n", "1024"},
+    };
+    for (const auto& c : cases) {
+        const Outcome outcome = runWatched(c.script);
+        EXPECT_EQ(outcome.error, "") << c.script;
+        EXPECT_EQ(outcome.result, c.result) << c.script;
+    }
 }
 
 }  // namespace
