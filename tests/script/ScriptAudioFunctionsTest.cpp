@@ -194,6 +194,14 @@ TEST_F(ScriptAudioFunctionsTest, SpectrumAndFourierLengths)
         {"local n = obj.getaudio(nil, 'audiobuffer', 'spectrum', 5) result = n", "5"},
         {"local n = obj.getaudio(nil, 'audiobuffer', 'spectrum') result = n", "1024"},
         {"local n = obj.getaudio(nil, 'audiobuffer', 'fourier.r') result = n", "1024"},
+        // The right channel is constant: nothing above the lowest bins; the left one is a ramp.
+        {"local _, _, t = obj.getaudio(nil, 'audiobuffer', 'spectrum.r', 64) "
+         "local m = 0 for i = 1, #t do m = math.max(m, t[i]) end result = m",
+         "0"},
+        {"local _, _, t = obj.getaudio(nil, 'audiobuffer', 'fourier.r') result = t[1] .. ',' .. tostring(t[3] < 1)",
+         "32767,true"},
+        {"local _, _, t = obj.getaudio(nil, 'audiobuffer', 'fourier.l') result = t[1] > 100 and t[1] < 32767",
+         "true"},
     };
     for (const auto& c : cases) {
         const Outcome outcome = runWatched(c.script);
