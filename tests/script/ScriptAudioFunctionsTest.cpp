@@ -15,6 +15,8 @@
 #include "ScriptFunctionRun.h"
 #include "core/ScopedHooks.h"
 #include "platform/gpu/ContextScope.h"
+#include "render/AudioCache.h"
+#include "render/MediaCacheHooks.h"
 #include "render/RenderAudioWorker.h"
 #include "script/ScriptHooks.h"
 
@@ -208,6 +210,53 @@ TEST_F(ScriptAudioFunctionsTest, SpectrumAndFourierLengths)
         EXPECT_EQ(outcome.error, "") << c.script;
         EXPECT_EQ(outcome.result, c.result) << c.script;
     }
+}
+
+TEST_F(ScriptAudioFunctionsTest, AFileIsReadAtTheObjectsPosition)
+{
+    // One second blocks of a 48 kHz file whose left sample n is n / 65536, right silent.
+    System::ScopedHooks<Cache::MediaCacheHooks> cacheHooks{Cache::mediaCacheHooks()};
+    Cache::AudioCache cache;
+    std::vector<std::wstring> asked;
+    cacheHooks->getAudioCache = [&] { return &cache; };
+    cacheHooks->getAudioInfo = [&](const std::wstring& name, std::int32_t& rate, std::int64_t& count) {
+        asked.push_back(name);
+        if (name.find(L"missing") != std::wstring::npos) {
+            return false;
+        }
+        rate = 48000;
+        count = 48000 * 10;
+        return true;
+    };
+    cacheHooks->readAudio = [](const std::wstring&, std::int32_t block) {
+        std::vector<float> interleaved(48000 * 2, 0.0f);
+        for (int i = 0; i < 48000; ++i) {
+            interleaved[static_cast<std::size_t>(i) * 2] = static_cast<float>(block * 48000 + i) / 65536.0f;
+        }
+        return std::make_shared<Media::AudioBlockBuffer>(interleaved.data(),
+                                                         static_cast<std::uint32_t>(interleaved.size() * 4), 3, 32, 2);
+    };
+    // Frame 12 of an object from frame 10: samples 3200 on.
+    const struct {
+        const char* script;
+        const char* result;
+        const wchar_t* path;
+    } cases[] = {
+        {"local n, rate, t = obj.getaudio(nil, 'tone.wav', 'pcm') result = n .. ',' .. rate .. ',' .. t[1] .. ',' .. t[2]",
+         "1600,48000,1600,1600.5", L"/scripts/効果/tone.wav"},
+        {"local n, rate, t = obj.getaudio(nil, [[\\\\share\\tone.wav]], 'pcm.r') result = n .. ',' .. t[1]", "1600,0",
+         L"\\\\share\\tone.wav"},
+        {"result = select('#', obj.getaudio(nil, 'missing.wav', 'pcm'))", "0", L"/scripts/効果/missing.wav"},
+    };
+    for (const auto& c : cases) {
+        asked.clear();
+        const Outcome outcome = run(c.script);
+        EXPECT_EQ(outcome.error, "") << c.script;
+        EXPECT_EQ(outcome.result, c.result) << c.script;
+        ASSERT_FALSE(asked.empty()) << c.script;
+        EXPECT_EQ(asked.front(), c.path) << c.script;
+    }
+    cache.stop();
 }
 
 }  // namespace
