@@ -852,6 +852,11 @@ void fillScriptHooks(Script::ScriptHooks& hooks)
         auto* output = find<Plugin::OutputService>();
         return output && output->isRunning();
     };
+    hooks.requestSceneAudio = [](Edit::Scene& scene, std::int32_t frame)
+        -> std::shared_ptr<Render::RenderAudioWorker::RenderingBuffer> {
+        auto* render = find<Render::RenderService>();
+        return render ? render->getAudioWorker().requestRenderingBuffer(scene, frame) : nullptr;
+    };
 }
 
 void fillPluginHooks(Plugin::PluginHooks& hooks)

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "core/AlignedBuffer.h"
 
@@ -54,6 +55,11 @@ public:
     std::unique_ptr<System::AlignedBuffer> toInterleavedStereo() const;
     // Interleaved samples in the target's format tag, bits and channels; others throw.
     void convertTo(RawAudioBuffer& target) const;
+    // Peak-held, smoothed band magnitudes (0 … 32767) over 2048-sample windows,
+    // low bands first; at most 1024 bands.
+    std::vector<float> getSpectrum(std::int32_t bands) const;
+    // Magnitudes of the 1024 positive bins of the mono sum's last 2048-sample window.
+    std::vector<float> getFourier() const;
 
     System::AlignedBuffer left;
     System::AlignedBuffer right;

@@ -1,5 +1,7 @@
 #include "render/AnchorList.h"
 
+#include "render/AnchorItemParam.h"
+
 namespace Anchor {
 
 AnchorItem& AnchorList::add(AnchorItem item)
@@ -13,8 +15,32 @@ AnchorItem& AnchorList::addPointType9(const std::shared_ptr<Edit::Object>& objec
                                       const Platform::Math::Vector4& local, const Platform::Math::Matrix& matrix,
                                       std::uint32_t flags)
 {
+    return addPoint(9, object, effect, index, local, matrix, flags);
+}
+
+AnchorItem& AnchorList::addPointType7(const std::shared_ptr<Edit::Object>& object,
+                                      const std::shared_ptr<Effect::EffectBase>& effect, std::int32_t index,
+                                      const Platform::Math::Vector4& local, const Platform::Math::Matrix& matrix,
+                                      std::uint32_t flags)
+{
+    return addPoint(7, object, effect, index, local, matrix, flags);
+}
+
+AnchorItem& AnchorList::addPointType8(const std::shared_ptr<Edit::Object>& object,
+                                      const std::shared_ptr<Effect::EffectBase>& effect, std::int32_t index,
+                                      const Platform::Math::Vector4& local, const Platform::Math::Matrix& matrix,
+                                      std::uint32_t flags)
+{
+    return addPoint(8, object, effect, index, local, matrix, flags);
+}
+
+AnchorItem& AnchorList::addPoint(std::int32_t kind, const std::shared_ptr<Edit::Object>& object,
+                                 const std::shared_ptr<Effect::EffectBase>& effect, std::int32_t index,
+                                 const Platform::Math::Vector4& local, const Platform::Math::Matrix& matrix,
+                                 std::uint32_t flags)
+{
     AnchorItem item;
-    item.kind = 9;
+    item.kind = kind;
     item.flags = flags;
     item.object = object;
     item.effect = effect;

@@ -15,6 +15,8 @@ class EffectBase;
 
 namespace Anchor {
 
+struct SharedAnchor;
+
 // One preview handle as an effect's anchor pass leaves it.
 struct AnchorItem {
     std::int32_t kind = 0;
@@ -29,6 +31,10 @@ struct AnchorItem {
     Platform::Math::Vector4 screen;
     // Display-only line points (kinds 11 and 12).
     std::vector<Platform::Math::Vector4> line;
+    // Of a coloured line: red, green, blue, alpha in 0..1.
+    float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    // The points a script's handles drag (kinds 7 and 8).
+    std::shared_ptr<SharedAnchor> shared;
 };
 
 // The handles collected while the edit preview's still frame is rendered. The
@@ -42,6 +48,15 @@ public:
                               const std::shared_ptr<Effect::EffectBase>& effect, std::int32_t index,
                               const Platform::Math::Vector4& local, const Platform::Math::Matrix& matrix,
                               std::uint32_t flags);
+    // A script's point handle (kind 7, or 8 for a small one) at local through matrix.
+    AnchorItem& addPointType7(const std::shared_ptr<Edit::Object>& object,
+                              const std::shared_ptr<Effect::EffectBase>& effect, std::int32_t index,
+                              const Platform::Math::Vector4& local, const Platform::Math::Matrix& matrix,
+                              std::uint32_t flags);
+    AnchorItem& addPointType8(const std::shared_ptr<Edit::Object>& object,
+                              const std::shared_ptr<Effect::EffectBase>& effect, std::int32_t index,
+                              const Platform::Math::Vector4& local, const Platform::Math::Matrix& matrix,
+                              std::uint32_t flags);
     // A display-only line through points already in clip space (kind 11 with a colour, 12 without).
     AnchorItem& addPolyline(const std::shared_ptr<Effect::EffectBase>& effect,
                             std::vector<Platform::Math::Vector4> points, bool coloured);
@@ -49,6 +64,11 @@ public:
     const std::vector<AnchorItem>& getItems() const { return items_; }
 
 private:
+    AnchorItem& addPoint(std::int32_t kind, const std::shared_ptr<Edit::Object>& object,
+                         const std::shared_ptr<Effect::EffectBase>& effect, std::int32_t index,
+                         const Platform::Math::Vector4& local, const Platform::Math::Matrix& matrix,
+                         std::uint32_t flags);
+
     std::vector<AnchorItem> items_;
 };
 

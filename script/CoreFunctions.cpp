@@ -1,5 +1,7 @@
 #include "script/LuaFunctions.h"
 
+#include "script/ScriptAnchorFunctions.h"
+#include "script/ScriptAudioFunctions.h"
 #include "script/ScriptBufferFunctions.h"
 #include "script/ScriptDrawFunctions.h"
 #include "script/ScriptGlobalFunctions.h"
@@ -8,8 +10,10 @@
 #include "script/ScriptObjFunctions.h"
 #include "script/ScriptOptionFunctions.h"
 #include "script/ScriptPixelFunctions.h"
+#include "script/ScriptPointFunctions.h"
 #include "script/ScriptPrint.h"
 #include "script/ScriptShaderFunctions.h"
+#include "script/ScriptValueFunctions.h"
 
 namespace Script {
 
@@ -55,6 +59,11 @@ void registerCoreFunctions(FunctionTable& global, FunctionTable& object)
 
     object.add("pixelshader", &published<ShaderFunctions::pixelShader>);
     object.add("computeshader", &published<ShaderFunctions::computeShader>);
+    object.add("getvalue", &published<ValueFunctions::getValue>);
+    object.add("filter", &published<ValueFunctions::filter>);
+    object.add("getaudio", &published<AudioFunctions::getAudio>);
+    object.add("getpoint", &published<PointFunctions::getPoint>);
+    object.add("setanchor", &published<AnchorFunctions::setAnchor>);
 }
 
 }  // namespace Script

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+
+#include "render/RenderAudioWorker.h"
 
 namespace Effect {
 class EffectBase;
@@ -10,6 +13,9 @@ namespace Media {
 class RenderBuffer;
 class ResourceBuffer;
 }  // namespace Media
+namespace Edit {
+class Scene;
+}
 namespace Render {
 class RenderVideoTargetObject;
 }
@@ -28,6 +34,10 @@ struct ScriptHooks {
     DrawPiece drawSceneChange;
     // Whether a file output is being written.
     std::function<bool()> isOutputRunning;
+    // The scene's mixed audio of a frame, from the audio render worker: returns
+    // at once; none when no worker runs.
+    std::function<std::shared_ptr<Render::RenderAudioWorker::RenderingBuffer>(Edit::Scene& scene, std::int32_t frame)>
+        requestSceneAudio;
 };
 
 ScriptHooks& scriptHooks();

@@ -245,6 +245,7 @@ TEST_F(HooksTest, TheProgramFillsEveryHookOfEveryFolder)
         {"drawFilterObject", bool(s.drawFilterObject)},
         {"drawSceneChange", bool(s.drawSceneChange)},
         {"isOutputRunning", bool(s.isOutputRunning)},
+        {"requestSceneAudio", bool(s.requestSceneAudio)},
     });
 }
 
