@@ -370,18 +370,25 @@ void fillProjectWindowHooks(Edit::ProjectHooks& hooks)
     };
 }
 
+// Render and plug-in timers run on the interface thread through the window service's wait handles.
+void addWindowWaitHandle(Sync::WaitHandle handle, std::function<void()> callback)
+{
+    if (auto* windows = find<Window::WindowService>()) {
+        windows->addWaitHandle(handle, std::move(callback));
+    }
+}
+
+void removeWindowWaitHandle(Sync::WaitHandle handle)
+{
+    if (auto* windows = find<Window::WindowService>()) {
+        windows->removeWaitHandle(handle);
+    }
+}
+
 void fillRenderHooks(Render::RenderHooks& hooks)
 {
-    hooks.addWaitHandle = [](Sync::WaitHandle handle, std::function<void()> callback) {
-        if (auto* windows = find<Window::WindowService>()) {
-            windows->addWaitHandle(handle, std::move(callback));
-        }
-    };
-    hooks.removeWaitHandle = [](Sync::WaitHandle handle) {
-        if (auto* windows = find<Window::WindowService>()) {
-            windows->removeWaitHandle(handle);
-        }
-    };
+    hooks.addWaitHandle = &addWindowWaitHandle;
+    hooks.removeWaitHandle = &removeWindowWaitHandle;
     hooks.setFooterStatus = [](const std::wstring& text, const std::optional<std::wstring>& extra, double progress) {
         if (auto* windows = find<Window::WindowService>()) {
             windows->getFooter().setStatus(text, extra, progress);
@@ -813,16 +820,8 @@ static void fillPluginWindowHooks(Plugin::PluginHooks& hooks)
             windows->getFooter().setStatus(text, extra, progress);
         }
     };
-    hooks.addWaitHandle = [](Sync::WaitHandle handle, std::function<void()> callback) {
-        if (auto* windows = find<Window::WindowService>()) {
-            windows->addWaitHandle(handle, std::move(callback));
-        }
-    };
-    hooks.removeWaitHandle = [](Sync::WaitHandle handle) {
-        if (auto* windows = find<Window::WindowService>()) {
-            windows->removeWaitHandle(handle);
-        }
-    };
+    hooks.addWaitHandle = &addWindowWaitHandle;
+    hooks.removeWaitHandle = &removeWindowWaitHandle;
     hooks.confirm = [](const std::wstring& text, const std::wstring&) {
         using namespace Platform::Ui;
         return askWarning(text, MessageBoxButtons::OkCancel, kResultOk) == kResultOk;

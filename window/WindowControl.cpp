@@ -62,6 +62,14 @@ WindowControl::~WindowControl()
 
 void WindowControl::procMove() {}
 
+void WindowControl::hideFromLayout()
+{
+    layoutX = -1;
+    layoutWidth = -1;
+    updateRect();
+    visible = 0;
+}
+
 void WindowControl::updateRect()
 {
     const WindowRect& r = *referenceRect;

@@ -32,6 +32,9 @@ public:
     // A negative x or y counts from the reference's right or bottom edge; a width or height of
     // 0 or less stretches to that edge minus its size. Never gives a negative size.
     virtual void updateRect();
+    // Takes the control out of its parent's layout and hides it (a floating
+    // panel's header and strip, whose window caption shows the title instead).
+    void hideFromLayout();
 
     // Stores the full rectangle and clips it to the clip rectangle.
     void setRect(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom);

@@ -16,14 +16,6 @@ namespace Control {
 
 namespace {
 
-void hide(Window::WindowControl& control)
-{
-    control.layoutX = -1;
-    control.layoutWidth = -1;
-    control.updateRect();
-    control.visible = 0;
-}
-
 Resource::TextLayout makeLayout(Resource::FontList& fonts, const std::wstring& text)
 {
     Resource::TextFormat& format = fonts[1];
@@ -51,9 +43,9 @@ TitleHeaderControl::TitleHeaderControl(Window::WindowControlList* list, Window::
     menuButton.icon = &getMenuIcon();
     closeButton.icon = &getCloseIcon();
     if (panel.isFloating()) {
-        hide(*this);
-        hide(menuButton);
-        hide(closeButton);
+        hideFromLayout();
+        menuButton.hideFromLayout();
+        closeButton.hideFromLayout();
     } else {
         for (IconButtonControl* button : {&menuButton, &closeButton}) {
             button->backgroundBrush = &brushes->titleHeader;

@@ -14,18 +14,6 @@
 
 namespace Component {
 
-namespace {
-
-void hide(Window::WindowControl& control)
-{
-    control.layoutX = -1;
-    control.layoutWidth = -1;
-    control.updateRect();
-    control.visible = 0;
-}
-
-}  // namespace
-
 WindowTitleControl::WindowTitleControl(Window::WindowControlList* list, Window::WindowClient& owner,
                                        std::int32_t height, std::wstring text,
                                        const Platform::Draw::Bitmap* bitmap, bool keepWhenFloating)
@@ -40,9 +28,9 @@ WindowTitleControl::WindowTitleControl(Window::WindowControlList* list, Window::
 {
     iconButton.bitmap = iconBitmap;
     if (panel.isFloating() && !keepWhenFloating) {
-        hide(*this);
-        hide(iconButton);
-        hide(titleText);
+        hideFromLayout();
+        iconButton.hideFromLayout();
+        titleText.hideFromLayout();
         children.updateRect();
     }
     iconButton.clickCallback = [this](Control::ButtonControl&) { openIconMenu(); };
