@@ -745,13 +745,20 @@ static void fillPluginSceneHooks(Plugin::PluginHooks& hooks)
             Render::RenderTaskType::Single, sceneIndex, frame,
             [result, width, height, format, straightAlpha](std::int32_t shown, Media::RenderBuffer& image,
                                                            Anchor::AnchorList&) {
-                if (static_cast<std::int32_t>(image.width) != width
-                    || static_cast<std::int32_t>(image.height) != height) {
-                    System::Log::error("App::renderOutputFrame", "output size %dx%d differs from frame %d (%ux%u)",
-                                       width, height, shown, image.width, image.height);
+                if (static_cast<std::uint32_t>(width) == image.width
+                    && static_cast<std::uint32_t>(height) == image.height) {
+                    *result = image.convertToImageBuffer(format, straightAlpha);
                     return;
                 }
-                *result = image.convertToImageBuffer(format, straightAlpha);
+                if (width < 1 || height < 1) {
+                    System::Log::error("App::renderOutputFrame", "invalid output size %dx%d for frame %d", width,
+                                       height, shown);
+                    return;
+                }
+                Media::RenderBuffer scaled;
+                scaled.createTexture2D(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height));
+                scaled.resizeFrom(image);
+                *result = scaled.convertToImageBuffer(format, straightAlpha);
             });
         worker.getThread().waitIdle();
         worker.waitObjectIdle();

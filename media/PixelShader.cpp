@@ -190,4 +190,37 @@ void PixelShader::draw(ResourceBuffer& target, RenderBuffer& texture, const Cons
     pass(nullptr, &target, viewOf(texture), nullptr, &constant, nullptr, nullptr);
 }
 
+const PixelShader::ConstantPtr& PixelShader::resampleConstants(float scale, std::uint32_t size)
+{
+    auto& set = *Resource::ShaderResources::get().set;
+    const float ratio = 1.0f / scale;
+    const std::int32_t limit = static_cast<std::int32_t>(size) - 1;
+    std::memset(set.sharedConstantData, 0, sizeof set.sharedConstantData);
+    std::memcpy(set.sharedConstantData, &ratio, 4);
+    std::memcpy(set.sharedConstantData + 4, &limit, 4);
+    Platform::Gpu::ContextScope scope(*Direct3D.device);
+    Direct3D.context->updateSubresource(set.sharedConstantBuffer, set.sharedConstantData);
+    return set.sharedConstantBuffer;
+}
+
+void PixelShader::drawResamplePass(ResourceBuffer& target, ResourceBuffer& source, float scale, std::uint32_t size)
+{
+    pass(nullptr, &target, viewOf(source), nullptr, &resampleConstants(scale, size), nullptr, nullptr);
+}
+
+void PixelShader::drawResamplePass(ResourceBuffer& target, RenderBuffer& source, float scale, std::uint32_t size)
+{
+    pass(nullptr, &target, viewOf(source), nullptr, &resampleConstants(scale, size), nullptr, nullptr);
+}
+
+void PixelShader::drawResamplePass(RenderBuffer& target, ResourceBuffer& source, float scale, std::uint32_t size)
+{
+    pass(&target, nullptr, viewOf(source), nullptr, &resampleConstants(scale, size), nullptr, nullptr);
+}
+
+void PixelShader::drawResamplePass(RenderBuffer& target, RenderBuffer& source, float scale, std::uint32_t size)
+{
+    pass(&target, nullptr, viewOf(source), nullptr, &resampleConstants(scale, size), nullptr, nullptr);
+}
+
 }  // namespace Media

@@ -43,10 +43,17 @@ public:
     void draw(ResourceBuffer& target, RenderBuffer& texture);
     void draw(ResourceBuffer& target, RenderBuffer& texture, const ConstantPtr& constant);
 
+    // One pass of a resampling shader: ratio 1 / scale and limit size - 1 in the shared constants.
+    void drawResamplePass(ResourceBuffer& target, ResourceBuffer& source, float scale, std::uint32_t size);
+    void drawResamplePass(ResourceBuffer& target, RenderBuffer& source, float scale, std::uint32_t size);
+    void drawResamplePass(RenderBuffer& target, ResourceBuffer& source, float scale, std::uint32_t size);
+    void drawResamplePass(RenderBuffer& target, RenderBuffer& source, float scale, std::uint32_t size);
+
     std::shared_ptr<Platform::Gpu::ShaderObject> shader;
     DrawRoutine drawRoutine;
 
 private:
+    const ConstantPtr& resampleConstants(float scale, std::uint32_t size);
     void pass(RenderBuffer* renderTarget, ResourceBuffer* resourceTarget, const ViewPtr& view0, const ViewPtr& view1,
               const ConstantPtr* constant, const BlendStatePtr& blend, const float* factor);
 };

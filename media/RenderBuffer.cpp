@@ -215,6 +215,44 @@ std::unique_ptr<ResourceBuffer> RenderBuffer::copyToResourceBuffer(bool plainCop
     return result;
 }
 
+void RenderBuffer::resizeFrom(RenderBuffer& source)
+{
+    ContextScope scope(*Direct3D.device);
+    if (source.width == width && source.height == height && source.sampleCount == sampleCount) {
+        System::checkHResult(Direct3D.context->copyResource(texture, source.texture), "Direct3D.context->copyResource",
+                             "Media::RenderBuffer::resizeFrom");
+        return;
+    }
+    auto& set = *Resource::ShaderResources::get().set;
+    const float fy = static_cast<float>(height) / static_cast<float>(source.height);
+    const float fx = static_cast<float>(width) / static_cast<float>(source.width);
+    PixelShader& horizontal = fx > 1.0f ? set.stretchXShader : set.shrinkXShader;
+    PixelShader& vertical = fy > 1.0f ? set.stretchYShader : set.shrinkYShader;
+    // The shaders read single texels, which a multisampled frame does not offer: resolve it first.
+    std::unique_ptr<ResourceBuffer> resolved;
+    if (source.sampleCount != 1) {
+        resolved = source.copyToResourceBuffer(true);
+    }
+    const auto pass = [&](PixelShader& shader, auto& target, float scale, std::uint32_t size) {
+        if (resolved) {
+            shader.drawResamplePass(target, *resolved, scale, size);
+        } else {
+            shader.drawResamplePass(target, source, scale, size);
+        }
+    };
+    if (source.width == width && source.height == height) {
+        set.copyShader.draw(*this, *resolved);
+    } else if (source.width == width) {
+        pass(vertical, *this, fy, source.height);
+    } else if (source.height == height) {
+        pass(horizontal, *this, fx, source.width);
+    } else {
+        ResourceBuffer between(width, source.height, Direct3D.pixelFormat);
+        pass(horizontal, between, fx, source.width);
+        vertical.drawResamplePass(*this, between, fy, source.height);
+    }
+}
+
 std::shared_ptr<ImageBuffer> RenderBuffer::copyToImageBuffer()
 {
     ContextScope scope(*Direct3D.device);

@@ -51,6 +51,8 @@ public:
     // 8-bit RGBA and BGRA with straight alpha when asked.
     std::shared_ptr<ImageBuffer> convertToImageBuffer(std::uint32_t format, bool straightAlpha);
     void copyToRGBA(void* destination);
+    // Fills this frame (already sized) with the source resampled to its size, one axis at a time.
+    void resizeFrom(RenderBuffer& source);
 
     std::uint32_t width = 0;
     std::uint32_t height = 0;
