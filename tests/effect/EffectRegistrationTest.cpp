@@ -190,6 +190,15 @@ TEST_F(EffectRegistrationTest, LookupsAnswerOrRaiseAsTheySay)
     EXPECT_EQ(service.getNewEffectName(L"知らない"), L"知らない");
 }
 
+Effect::InputFileInfo fileInfo(bool video, bool audio, std::int32_t videoFrames)
+{
+    Effect::InputFileInfo info;
+    info.video = video;
+    info.audio = audio;
+    info.videoFrameCount = videoFrames;
+    return info;
+}
+
 TEST_F(EffectRegistrationTest, InputEffectNamesFollowTheStreamsOfTheFile)
 {
     struct Case {
@@ -199,16 +208,16 @@ TEST_F(EffectRegistrationTest, InputEffectNamesFollowTheStreamsOfTheFile)
         const wchar_t* expected;
     };
     const Case cases[] = {
-        {L"/m/clip.avi", Effect::InputFileInfo{true, true, 300}, std::nullopt, L"動画ファイル"},
-        {L"/m/still.avi", Effect::InputFileInfo{true, false, 1}, std::nullopt, L"画像ファイル"},
-        {L"/m/one.avi", Effect::InputFileInfo{true, true, 1}, std::nullopt, L"音声ファイル"},
-        {L"/m/sound.avi", Effect::InputFileInfo{false, true, 0}, std::nullopt, L"音声ファイル"},
-        {L"/m/empty.avi", Effect::InputFileInfo{false, false, 0}, std::nullopt, nullptr},
+        {L"/m/clip.avi", fileInfo(true, true, 300), std::nullopt, L"動画ファイル"},
+        {L"/m/still.avi", fileInfo(true, false, 1), std::nullopt, L"画像ファイル"},
+        {L"/m/one.avi", fileInfo(true, true, 1), std::nullopt, L"音声ファイル"},
+        {L"/m/sound.avi", fileInfo(false, true, 0), std::nullopt, L"音声ファイル"},
+        {L"/m/empty.avi", fileInfo(false, false, 0), std::nullopt, nullptr},
         // No video stream opened: the audio map is tried next.
-        {L"/m/song.AVI", std::nullopt, Effect::InputFileInfo{false, true, 0}, L"音声ファイル"},
-        {L"/m/song.wav", std::nullopt, Effect::InputFileInfo{false, true, 0}, L"音声ファイル"},
+        {L"/m/song.AVI", std::nullopt, fileInfo(false, true, 0), L"音声ファイル"},
+        {L"/m/song.wav", std::nullopt, fileInfo(false, true, 0), L"音声ファイル"},
         {L"/m/broken.wav", std::nullopt, std::nullopt, nullptr},
-        {L"/m/note.txt", Effect::InputFileInfo{true, true, 300}, Effect::InputFileInfo{true, true, 300}, nullptr},
+        {L"/m/note.txt", fileInfo(true, true, 300), fileInfo(true, true, 300), nullptr},
     };
     EffectService& service = start();
     for (const Case& c : cases) {

@@ -1,6 +1,8 @@
 /* The test script module: built from the published header alone. */
 #include "quelmo2_script_module.h"
 
+/* The faulting module lists no functions of its own. */
+#if !defined(CALC_FAULT)
 /* Two results: the sum and the product. */
 static void sum(SCRIPT_MODULE_CALL* call)
 {
@@ -35,6 +37,7 @@ static SCRIPT_MODULE_FUNCTION functions[] = {
     {u"total", total},
     {0, 0},
 };
+#endif
 
 #if defined(CALC_FAULT)
 /* A function list at an address nothing maps: reading it faults. */
