@@ -255,3 +255,10 @@ cursor.frame=0
 cursor.layer=0
 PROJECT
 }
+
+# test_picture FILE: an opaque 64 x 48 picture whose rows and columns differ,
+# so a shift or a flip shows.
+test_picture() {
+  convert -size 64x48 gradient:'#ff2000-#20e0ff' -fill '#ffff00' -draw 'rectangle 0,0 15,11' \
+    -alpha off PNG24:"$1" || fail "convert could not write the picture"
+}

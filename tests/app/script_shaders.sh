@@ -8,8 +8,7 @@ xwindow=$2
 . "$QV_SOURCE_DIR/tests/app/fixture.sh"
 
 picture="$QV_TEST_TMP/picture.png"
-convert -size 64x48 gradient:'#ff2000-#20e0ff' -fill '#ffff00' -draw 'rectangle 0,0 15,11' \
-  -alpha off PNG24:"$picture" || fail "convert could not write the fixture"
+test_picture "$picture"
 
 mkdir -p "$data/Script"
 crlf >"$data/Script/pix.anm2" <<'SCRIPT'

@@ -11,9 +11,7 @@ xwindow=$2
 . "$QV_SOURCE_DIR/tests/app/fixture.sh"
 
 picture="$QV_TEST_TMP/picture.png"
-# Opaque, with rows and columns that differ, so a flip shows.
-convert -size 64x48 gradient:'#ff2000-#20e0ff' -fill '#ffff00' -draw 'rectangle 0,0 15,11' \
-  -alpha off PNG24:"$picture" || fail "convert could not write the picture"
+test_picture "$picture"
 
 # project NAME SCRIPT: a scene with the picture, the standard output and the script.
 project() {
