@@ -575,6 +575,7 @@ void fillEffectHooks(Effect::EffectHooks& hooks)
         return scripts->findScriptPlugin(tag);
     };
     hooks.runEffectScript = &Plugin::runEffectScript;
+    hooks.runMovementScript = &Plugin::runMovementScript;
 
     hooks.makeItemControl = [](Effect::ItemControlKind kind, Component::EffectSetting& block,
                                Effect::EffectBase& effect,

@@ -25,12 +25,15 @@ class ScriptPlugin;
 }
 namespace Render {
 class RenderVideoTargetObject;
+struct SectionTime;
 }
 
 namespace Effect {
 
 class EffectBase;
 class EffectItem;
+class EffectItemNumber;
+class ScriptMovement;
 enum class ItemControlKind;
 
 // A loaded filter plug-in as the effect service registers it.
@@ -140,6 +143,10 @@ struct EffectHooks {
                                                          std::unique_ptr<Media::ResourceBuffer> image,
                                                          const std::string& text)>
         runEffectScript;
+    // One movement run of the movement's text by its engine; its value, raising when the run fails.
+    std::function<double(const ScriptMovement& movement, const EffectItemNumber& item, const Render::SectionTime& time,
+                         Render::RenderVideoTargetObject& context)>
+        runMovementScript;
 
     // The property row that an item asks for; none while the property panel does not exist.
     std::function<std::shared_ptr<Component::EffectItemBaseControl>(

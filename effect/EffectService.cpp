@@ -241,7 +241,7 @@ void EffectService::registerScriptFile(
 }
 
 void EffectService::registerScriptMovement(const std::wstring& path, const std::optional<std::wstring>& folderLabel,
-                                           bool combined, bool older, const char*)
+                                           bool combined, bool older, const char* engineTag)
 {
     std::vector<ScriptEntry> entries = ScriptFileParser::loadScriptFile(path, older, combined);
     const std::wstring folder = System::FileName::getFolder(path);
@@ -273,6 +273,14 @@ void EffectService::registerScriptMovement(const std::wstring& path, const std::
         movement.scriptText = std::move(entry.second);
         movement.folder = folder;
         movement.path = path;
+        // No engine leaves the movement registered; its runs then warn and give 0.
+        if (const auto& find = effectHooks().findScriptEngine) {
+            try {
+                movement.engine = find(engineTag);
+            } catch (const std::exception& e) {
+                System::Log::warn("Effect::EffectService::registerScriptMovement", "%s", e.what());
+            }
+        }
     }
 }
 

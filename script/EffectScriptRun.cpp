@@ -2,6 +2,7 @@
 
 #include "core/Exception.h"
 #include "effect/script/ScriptEffect.h"
+#include "effect/script/ScriptMovement.h"
 #include "media/ResourceBuffer.h"
 #include "script/ScriptPlugin.h"
 #include "script/ScriptPluginInstance.h"
@@ -22,6 +23,17 @@ std::unique_ptr<Media::ResourceBuffer> runEffectScript(Effect::EffectBase& effec
     instance->image = std::move(image);
     instance->executeEffect(text);
     return std::move(instance->image);
+}
+
+double runMovementScript(const Effect::ScriptMovement& movement, const Effect::EffectItemNumber& item,
+                         const Render::SectionTime& time, Render::RenderVideoTargetObject& context)
+{
+    if (!movement.engine) {
+        throw System::makeException("Plugin::runMovementScript", "not found script plugin.");
+    }
+    const std::shared_ptr<ScriptPlugin> engine = movement.engine;
+    std::unique_ptr<ScriptPluginInstance> instance = engine->createMovementInstance(movement, item, time, context);
+    return instance->executeMovement(movement.scriptText);
 }
 
 }  // namespace Plugin

@@ -5,13 +5,16 @@
 
 namespace Effect {
 class EffectBase;
-}
+class EffectItemNumber;
+class ScriptMovement;
+}  // namespace Effect
 namespace Media {
 class ResourceBuffer;
 }
 namespace Render {
 class RenderVideoTargetObject;
-}
+struct SectionTime;
+}  // namespace Render
 
 namespace Plugin {
 
@@ -22,5 +25,10 @@ std::unique_ptr<Media::ResourceBuffer> runEffectScript(Effect::EffectBase& effec
                                                        Render::RenderVideoTargetObject& context,
                                                        std::unique_ptr<Media::ResourceBuffer> image,
                                                        const std::string& text);
+
+// One movement run: an instance of the movement's engine runs its text for the
+// item at the time; the script's first result. Raises when the run fails.
+double runMovementScript(const Effect::ScriptMovement& movement, const Effect::EffectItemNumber& item,
+                         const Render::SectionTime& time, Render::RenderVideoTargetObject& context);
 
 }  // namespace Plugin

@@ -1,6 +1,10 @@
 #include "effect/script/ScriptMovement.h"
 
-#include "effect/NotBuilt.h"
+#include <stdexcept>
+
+#include "core/Log.h"
+#include "effect/EffectHooks.h"
+#include "effect/movement/MovementPlace.h"
 
 namespace Effect {
 
@@ -12,10 +16,23 @@ ScriptMovement::ScriptMovement(const std::wstring& name)
 
 ScriptMovement::~ScriptMovement() = default;
 
-double ScriptMovement::getValueAt(const EffectItemNumber&, const Render::SectionTime&,
-                                  const MovementPlace&) const
+double ScriptMovement::getValueAt(const EffectItemNumber& item, const Render::SectionTime& time,
+                                  const MovementPlace& place) const
 {
-    notBuilt("Effect::ScriptMovement::getValue");
+    try {
+        const auto& run = effectHooks().runMovementScript;
+        if (!run) {
+            throw std::runtime_error("no script engine");
+        }
+        if (place.view == nullptr) {
+            throw std::runtime_error("no render context");
+        }
+        // The engine publishes the run's context to the script's obj functions; the run only reads it.
+        return run(*this, item, time, const_cast<Render::RenderVideoTargetObject&>(*place.view));
+    } catch (const std::exception& e) {
+        System::Log::warn("Effect::ScriptMovement::getValue", "script exception: %s", e.what());
+        return 0.0;
+    }
 }
 
 }  // namespace Effect

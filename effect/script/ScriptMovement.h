@@ -1,8 +1,13 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "effect/movement/MovementBase.h"
+
+namespace Plugin {
+class ScriptPlugin;
+}
 
 namespace Effect {
 
@@ -23,6 +28,8 @@ public:
     // The file the script was registered from; a reload refreshes it from that file only.
     std::wstring path;
     std::string scriptText;
+    // The engine of the file's tag; none when no engine is registered.
+    std::shared_ptr<Plugin::ScriptPlugin> engine;
 };
 
 }  // namespace Effect

@@ -200,6 +200,7 @@ TEST_F(HooksTest, TheProgramFillsEveryHookOfEveryFolder)
         {"defaultScriptEngine", bool(e.defaultScriptEngine)},
         {"findScriptEngine", bool(e.findScriptEngine)},
         {"runEffectScript", bool(e.runEffectScript)},
+        {"runMovementScript", bool(e.runMovementScript)},
         {"makeItemControl", bool(e.makeItemControl)},
     });
     const Window::WindowHooks& w = *window;

@@ -105,7 +105,7 @@ TEST_F(EffectScriptsTest, RegistrationFollowsThePrecedenceAndConsumesOrders)
     EXPECT_EQ(trustAsked, expectedTrust);
 }
 
-TEST_F(EffectScriptsTest, ScriptMovementsCarryTheirTextAndRaiseNotBuilt)
+TEST_F(EffectScriptsTest, ScriptMovementsCarryTheirTextAndWarnWithoutAnEngine)
 {
     Effect::EffectService& service = start();
     auto* movement = dynamic_cast<Effect::ScriptMovement*>(service.findMovement(L"m").movement.get());
@@ -118,13 +118,9 @@ TEST_F(EffectScriptsTest, ScriptMovementsCarryTheirTextAndRaiseNotBuilt)
     std::vector<Effect::EffectItem*> owner;
     Effect::EffectItemNumber item(owner, L"X", 0.0, -100.0, 100.0, 1.0);
     Render::RenderVideoTargetObject view;
-    try {
-        movement->getValue(item, view.sectionTime, view);
-        ADD_FAILURE() << "no error";
-    } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find("not built."), std::string::npos);
-        EXPECT_NE(std::string(e.what()).find("Effect::ScriptMovement::getValue"), std::string::npos);
-    }
+    // No run hook here: the failure is logged and the value is 0.
+    EXPECT_EQ(movement->getValue(item, view.sectionTime, view), 0.0);
+    EXPECT_EQ(log.count("WARN|Effect::ScriptMovement::getValue|script exception: no script engine"), 1);
 }
 
 TEST_F(EffectScriptsTest, ModuleRowsListTheScriptsOfTheScriptFolderOnly)
