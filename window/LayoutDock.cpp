@@ -344,37 +344,15 @@ void DockState::moveDown(WindowClient& client)
 
 void DockState::moveToFront(WindowClient& client)
 {
-    const std::vector<WindowClient*> panels = visibleOfArea(client.area);
-    if (std::find(panels.begin(), panels.end(), &client) == panels.end()) {
-        return;
-    }
-    Box bounds;
-    for (const WindowClient* c : panels) {
-        bounds.add(*c);
-    }
-    const float width = client.right - client.left;
-    const float height = client.bottom - client.top;
-    for (WindowClient* c : panels) {
-        if (c == &client) {
-            continue;
-        }
-        if (c->left < client.left) {
-            c->left += width;
-            c->right += width;
-        }
-        if (c->top < client.top) {
-            c->top += height;
-            c->bottom += height;
-        }
-    }
-    client.left = bounds.left;
-    client.right = bounds.left + width;
-    client.top = bounds.top;
-    client.bottom = bounds.top + height;
-    areaLayout();
+    moveToEdge(client, true);
 }
 
 void DockState::moveToEnd(WindowClient& client)
+{
+    moveToEdge(client, false);
+}
+
+void DockState::moveToEdge(WindowClient& client, bool front)
 {
     const std::vector<WindowClient*> panels = visibleOfArea(client.area);
     if (std::find(panels.begin(), panels.end(), &client) == panels.end()) {
@@ -386,23 +364,26 @@ void DockState::moveToEnd(WindowClient& client)
     }
     const float width = client.right - client.left;
     const float height = client.bottom - client.top;
+    // The panels on the side the client leaves move over by its size.
+    const float dx = front ? width : -width;
+    const float dy = front ? height : -height;
     for (WindowClient* c : panels) {
         if (c == &client) {
             continue;
         }
-        if (c->right > client.right) {
-            c->left -= width;
-            c->right -= width;
+        if (front ? c->left < client.left : c->right > client.right) {
+            c->left += dx;
+            c->right += dx;
         }
-        if (c->bottom > client.bottom) {
-            c->top -= height;
-            c->bottom -= height;
+        if (front ? c->top < client.top : c->bottom > client.bottom) {
+            c->top += dy;
+            c->bottom += dy;
         }
     }
-    client.right = bounds.right;
-    client.left = bounds.right - width;
-    client.bottom = bounds.bottom;
-    client.top = bounds.bottom - height;
+    client.left = front ? bounds.left : bounds.right - width;
+    client.right = front ? bounds.left + width : bounds.right;
+    client.top = front ? bounds.top : bounds.bottom - height;
+    client.bottom = front ? bounds.top + height : bounds.bottom;
     areaLayout();
 }
 

@@ -70,6 +70,9 @@ public:
     bool dragging = false;
 
 private:
+    // The client to the area's first (front) or last place; the panels it passes move over.
+    void moveToEdge(WindowClient& client, bool front);
+
     WindowClient* beyond(const WindowClient& last, bool leftSide, bool upperEnd, float end) const;
     bool exchange(bool backwards);
 };
