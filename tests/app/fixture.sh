@@ -209,6 +209,52 @@ run_and_close() {
   [ "$status" -eq 0 ] || fail "run $1 exited $status"
 }
 
+# movie_project FILE SOURCE LAST: a 320 x 240, 30 fps, 48 kHz scene whose one
+# object plays SOURCE with its sound ("映像再生") from frame 0 to LAST.
+movie_project() {
+  {
+    cat <<'PROJECT'
+[project]
+version=2001000
+display.scene=0
+preview.scene=0
+[scene.0]
+scene=0
+name=Root
+video.width=320
+video.height=240
+video.rate=30
+video.scale=1
+audio.rate=48000
+cursor.frame=0
+cursor.layer=0
+PROJECT
+    cat <<PROJECT
+[0]
+layer=0
+frame=0,$3
+[0.0]
+effect.name=動画ファイル
+ファイル=$2
+音声付き=1
+[0.1]
+effect.name=映像再生
+音量=100.00
+左右=0.00
+PROJECT
+  } | crlf >"$1"
+}
+
+# new_window BEFORE: the first visible window of the program not listed in BEFORE.
+new_window() {
+  for _ in $(seq 1 100); do
+    found=$(xdotool search --onlyvisible --class quelmo2 2>/dev/null | sort | comm -13 "$1" - | head -n1)
+    [ -n "$found" ] && { echo "$found"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
 # copy_preview_frame FILE: right-clicks the main preview, chooses its first
 # item ("クリップボードにイメージをコピー") and writes the clipboard's PNG to FILE.
 copy_preview_frame() {
@@ -218,13 +264,8 @@ copy_preview_frame() {
   xdotool search --onlyvisible --class quelmo2 2>/dev/null | sort >"$before"
   # The preview's default place is the middle of the top band.
   xdotool mousemove --window "$main_window" 640 240 click 3 || fail "xdotool could not right-click"
-  local menu=""
-  for _ in $(seq 1 100); do
-    menu=$(xdotool search --onlyvisible --class quelmo2 2>/dev/null | sort | comm -13 "$before" - | head -n1)
-    [ -n "$menu" ] && break
-    sleep 0.1
-  done
-  [ -n "$menu" ] || fail "no context menu shown"
+  local menu
+  menu=$(new_window "$before") || fail "no context menu shown"
   # The first item lies at the menu's top left.
   xdotool mousemove --window "$menu" 30 10 click 1 || fail "xdotool could not choose the item"
   for _ in $(seq 1 200); do

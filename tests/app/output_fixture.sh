@@ -1,52 +1,6 @@
 # Shared steps of the file output checks, sourced after fixture.sh once the
 # main window is shown (main_window set).
 
-# movie_project FILE SOURCE LAST: a 320 x 240, 30 fps, 48 kHz scene whose one
-# object plays SOURCE with its sound ("映像再生") from frame 0 to LAST.
-movie_project() {
-  {
-    cat <<'PROJECT'
-[project]
-version=2001000
-display.scene=0
-preview.scene=0
-[scene.0]
-scene=0
-name=Root
-video.width=320
-video.height=240
-video.rate=30
-video.scale=1
-audio.rate=48000
-cursor.frame=0
-cursor.layer=0
-PROJECT
-    cat <<PROJECT
-[0]
-layer=0
-frame=0,$3
-[0.0]
-effect.name=動画ファイル
-ファイル=$2
-音声付き=1
-[0.1]
-effect.name=映像再生
-音量=100.00
-左右=0.00
-PROJECT
-  } | crlf >"$1"
-}
-
-# new_window BEFORE: the first visible window of the program not listed in BEFORE.
-new_window() {
-  for _ in $(seq 1 100); do
-    found=$(xdotool search --onlyvisible --class quelmo2 2>/dev/null | sort | comm -13 "$1" - | head -n1)
-    [ -n "$found" ] && { echo "$found"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
-
 # output_to PATH: "ファイル出力" → "AVIファイル出力" in the File menu, the path
 # typed into the save picker, Return.
 output_to() {

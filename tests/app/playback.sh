@@ -13,37 +13,7 @@ ffmpeg -loglevel error -f lavfi -i "testsrc=size=320x240:rate=30:duration=3" \
   -c:v mjpeg -c:a pcm_s16le -shortest "$movie" || fail "ffmpeg could not make the movie"
 
 project="$QV_TEST_TMP/tone.vnp2"
-{
-  cat <<'PROJECT'
-[project]
-version=2001000
-display.scene=0
-preview.scene=0
-[scene.0]
-scene=0
-name=Root
-video.width=320
-video.height=240
-video.rate=30
-video.scale=1
-audio.rate=48000
-cursor.frame=0
-cursor.layer=0
-PROJECT
-  cat <<PROJECT
-[0]
-layer=0
-frame=0,89
-[0.0]
-effect.name=動画ファイル
-ファイル=$movie
-音声付き=1
-[0.1]
-effect.name=映像再生
-音量=100.00
-左右=0.00
-PROJECT
-} | crlf >"$project"
+movie_project "$project" "$movie" 89
 
 write_store "[Window]" "x=0" "y=0" "w=1280" "h=720" "[Logger]" "FileLogLevel=1"
 export SDL_AUDIODRIVER=disk
