@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/ImageScene.h"
 #include "core/CacheService.h"
 #include "core/CoreHooks.h"
 #include "core/EventService.h"
@@ -52,36 +53,12 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr std::uint32_t kPictureWidth = 1280;
-constexpr std::uint32_t kPictureHeight = 720;
 constexpr int kPlayFrames = 300;
 constexpr int kOfflineFrames = 60;
 
 double seconds(Clock::duration d)
 {
     return std::chrono::duration<double>(d).count();
-}
-
-// A photograph-like picture: smooth light, fine texture and hard edges.
-void writePhotograph(const std::filesystem::path& path)
-{
-    std::vector<std::uint8_t> bgra(std::size_t(kPictureWidth) * kPictureHeight * 4);
-    unsigned noise = 12345;
-    for (std::uint32_t y = 0; y < kPictureHeight; ++y) {
-        for (std::uint32_t x = 0; x < kPictureWidth; ++x) {
-            noise = noise * 1103515245u + 12345u;
-            const int grain = static_cast<int>((noise >> 16) & 31) - 16;
-            const bool edge = ((x / 160) + (y / 120)) % 2 == 0;
-            std::uint8_t* p = bgra.data() + (std::size_t(y) * kPictureWidth + x) * 4;
-            p[0] = static_cast<std::uint8_t>(std::clamp(int(y * 200 / kPictureHeight) + grain + (edge ? 40 : 0), 0, 255));
-            p[1] = static_cast<std::uint8_t>(std::clamp(int((x + y) * 255 / (kPictureWidth + kPictureHeight)) + grain, 0, 255));
-            p[2] = static_cast<std::uint8_t>(std::clamp(int(x * 220 / kPictureWidth) + grain, 0, 255));
-            p[3] = 255;
-        }
-    }
-    Media::ImageService::saveToFile(path, bgra.data(), kPictureWidth, kPictureHeight, kPictureWidth * 4,
-                                    Media::ImageService::PixelFormat::Pbgra32, Media::ImageService::Container::Png,
-                                    nullptr, nullptr);
 }
 
 // The current scene becomes the benchmark scene.
@@ -93,26 +70,9 @@ void fillScene(Edit::Scene& scene, Plugin::InputService& input, const std::files
     scene.videoScale = 1;
     scene.audioRate = 48000;
     scene.background = {0.2f, 0.4f, 0.8f, 1.0f};
-    input.updateExtTypeList();
-    // The image input reads through the media caches and the input service, as in the editor.
-    Effect::effectHooks().readInputVideo = [&input](const std::wstring& path, std::int32_t frame) {
-        const auto file = input.getInputFile(path, Plugin::InputService::Video);
-        return file ? file->readVideo(frame) : nullptr;
-    };
-    Cache::mediaCacheHooks().readVideo = Effect::effectHooks().readInputVideo;
-    auto image = std::make_shared<Effect::ImageLoad>();
-    image->file.path = photo.wstring();
-    auto output = std::make_shared<Effect::VideoOutput>();
-    output->x.setValueAt(100.0, 0);
-    output->y.setValueAt(-50.0, 0);
-    output->zoom.setValueAt(80.0, 0);
-    output->alpha.setValueAt(20.0, 0);
+    std::shared_ptr<Effect::VideoOutput> output;
+    auto object = BenchScene::makeImageObject(input, photo, kPlayFrames, output);
     output->rotationZ.setValueAt(30.0, 0);
-    auto blur = std::make_shared<Effect::BokashiFilter>();
-    blur->range.setValueAt(10.0, 0);
-    blur->createResource();
-    auto object = std::make_shared<Edit::Object>(0, 0, kPlayFrames);
-    object->effects.list = {image, output, blur};
     scene.layers.ensureLayer(0).objects.push_back(object);
     scene.layers.lastLayer = 0;
     scene.layers.lastFrame = kPlayFrames - 1;
@@ -165,7 +125,7 @@ int measure()
     System::Singleton<Cache::CacheService> caches;
     Plugin::InputService input;
     auto& edit = *editHolder.getInstance();
-    writePhotograph(photo);
+    BenchScene::writePhotograph(photo);
     Edit::Scene& scene = *edit.getCurrentScene();
     fillScene(scene, input, photo);
 

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/ImageScene.h"
 #include "core/CacheService.h"
 #include "core/CoreHooks.h"
 #include "core/EventService.h"
@@ -52,8 +53,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr std::uint32_t kPictureWidth = 1280;
-constexpr std::uint32_t kPictureHeight = 720;
 constexpr std::uint32_t kFrameWidth = 1920;
 constexpr std::uint32_t kFrameHeight = 1080;
 constexpr int kFrames = 300;
@@ -71,28 +70,6 @@ long peakKilobytes(int who)
     rusage usage{};
     getrusage(who, &usage);
     return usage.ru_maxrss;
-}
-
-// A photograph-like picture: smooth light, fine texture and hard edges.
-void writePhotograph(const std::filesystem::path& path)
-{
-    std::vector<std::uint8_t> bgra(std::size_t(kPictureWidth) * kPictureHeight * 4);
-    unsigned noise = 12345;
-    for (std::uint32_t y = 0; y < kPictureHeight; ++y) {
-        for (std::uint32_t x = 0; x < kPictureWidth; ++x) {
-            noise = noise * 1103515245u + 12345u;
-            const int grain = static_cast<int>((noise >> 16) & 31) - 16;
-            const bool edge = ((x / 160) + (y / 120)) % 2 == 0;
-            std::uint8_t* p = bgra.data() + (std::size_t(y) * kPictureWidth + x) * 4;
-            p[0] = static_cast<std::uint8_t>(std::clamp(int(y * 200 / kPictureHeight) + grain + (edge ? 40 : 0), 0, 255));
-            p[1] = static_cast<std::uint8_t>(std::clamp(int((x + y) * 255 / (kPictureWidth + kPictureHeight)) + grain, 0, 255));
-            p[2] = static_cast<std::uint8_t>(std::clamp(int(x * 220 / kPictureWidth) + grain, 0, 255));
-            p[3] = 255;
-        }
-    }
-    Media::ImageService::saveToFile(path, bgra.data(), kPictureWidth, kPictureHeight, kPictureWidth * 4,
-                                    Media::ImageService::PixelFormat::Pbgra32, Media::ImageService::Container::Png,
-                                    nullptr, nullptr);
 }
 
 // Waits until the GPU has done what was queued.
@@ -133,25 +110,7 @@ std::shared_ptr<Edit::Scene> makeScene(Edit::EditService& edit, Plugin::InputSer
     scene->width = kFrameWidth;
     scene->height = kFrameHeight;
     scene->background = {0.2f, 0.4f, 0.8f, 1.0f};
-    // The image input reads through the media caches and the input service, as in the editor.
-    input.updateExtTypeList();
-    Effect::effectHooks().readInputVideo = [&input](const std::wstring& path, std::int32_t frame) {
-        const auto file = input.getInputFile(path, Plugin::InputService::Video);
-        return file ? file->readVideo(frame) : nullptr;
-    };
-    Cache::mediaCacheHooks().readVideo = Effect::effectHooks().readInputVideo;
-    auto image = std::make_shared<Effect::ImageLoad>();
-    image->file.path = photo.wstring();
-    output = std::make_shared<Effect::VideoOutput>();
-    output->x.setValueAt(100.0, 0);
-    output->y.setValueAt(-50.0, 0);
-    output->zoom.setValueAt(80.0, 0);
-    output->alpha.setValueAt(20.0, 0);
-    auto blur = std::make_shared<Effect::BokashiFilter>();
-    blur->range.setValueAt(10.0, 0);
-    blur->createResource();
-    auto object = std::make_shared<Edit::Object>(0, 0, kFrames);
-    object->effects.list = {image, output, blur};
+    auto object = BenchScene::makeImageObject(input, photo, kFrames, output);
     scene->layers.ensureLayer(0).objects.push_back(object);
     scene->layers.lastLayer = 0;
     edit.project.scenes[kSceneId] = scene;
@@ -197,7 +156,7 @@ int measure()
     System::Singleton<Cache::CacheService> caches;
     Plugin::InputService input;
     auto& edit = *System::Singleton<Edit::EditService>::getInstance();
-    writePhotograph(photo);
+    BenchScene::writePhotograph(photo);
 
     // ffmpeg first, alone; the best of two runs of each length.
     double shortRun = 1e9;
