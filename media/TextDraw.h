@@ -1,35 +1,88 @@
 #pragma once
 
+#include "media/resource/FontGlyph.h"
+#include "platform/draw/Brush.h"
+#include "platform/draw/StrokeStyle.h"
+
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
+
+namespace Effect {
+class EffectBase;
+}
+
+namespace Render {
+class RenderVideoTargetObject;
+}
 
 namespace Media {
 
 class ResourceBuffer;
+class RenderTargetDirect3D;
 
-// Text laid out and drawn as the text object does. Stand-in until the glyph
-// drawing exists: every character is a fixed size x size box, lines break at
-// "\n", overhangs are 0 and drawing leaves the target clear.
+// A text decoration: border width per font size, shadow alpha factor and round stroke ends.
+struct TextDecoration {
+    float borderRatio;
+    float shadowFactor;
+    bool roundStroke;
+};
+// Rows 0 to 6 of the text object's decoration list; any other index is row 0.
+const TextDecoration& textDecoration(std::int32_t index);
+
+// Lays out one block of text glyph by glyph and draws it into a texture: its own
+// line breaking, vertical writing, alignment, ruby, display timing and
+// per-character parts. The first layout is the measuring pass; later ones draw
+// with its line and ruby records.
 class TextDraw {
 public:
-    struct Setting {
-        std::wstring font;
-        float size = 40.0f;
-        // Row of the decoration table, 0 to 6.
-        std::int32_t decoration = 0;
-        bool bold = false;
-        bool italic = false;
-        float spacingX = 0.0f;
-        float spacingY = 0.0f;
-        float color1[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-        float color2[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-        // 0 left, 0.5 centre, 1 right.
-        float paragraph = 0.0f;
-        bool vertical = false;
-        // Progressive display of the text object.
-        double time = 0.0;
-        double speed = 0.0;
+    using EffectList = std::vector<std::shared_ptr<Effect::EffectBase>>;
+
+    struct LineRecord {
+        float lineHeight;
+        float lineAscent;
+        float width;
+        // Ink extents along the line, relative to its start.
+        float minExtent;
+        float maxExtent;
     };
+
+    struct RubyRecord {
+        float lineHeight;
+        float lineAscent;
+        float width;
+        // (base width - ruby width) / 2.
+        float offset;
+    };
+
+    // One drawn character of the parts mode.
+    struct PartsObject {
+        std::int32_t index = 0;
+        float time = 0.0f;
+        std::int32_t cellX = 0;
+        std::int32_t cellY = 0;
+        std::int32_t cellWidth = 0;
+        std::int32_t cellHeight = 0;
+        // Centre of the cell in layout coordinates.
+        float x = 0.0f;
+        float y = 0.0f;
+        float z = 0.0f;
+        float scaleW = 1.0f;
+        float scaleH = 1.0f;
+        float rotation = 0.0f;
+        std::shared_ptr<const EffectList> effects;
+
+        // The object's own video filters, then the part's effect list.
+        std::unique_ptr<ResourceBuffer> applyEffects(Render::RenderVideoTargetObject& object,
+                                                     std::unique_ptr<ResourceBuffer> image,
+                                                     Render::RenderVideoTargetObject* parent) const;
+    };
+
+    using PartsCallback = std::function<void(std::unique_ptr<ResourceBuffer> image, const PartsObject& part)>;
+
+    // The box of the laid-out text and how far ink reaches outside it.
     struct Metrics {
         float width = 0.0f;
         float height = 0.0f;
@@ -39,14 +92,171 @@ public:
         float bottom = 0.0f;
     };
 
-    TextDraw(std::wstring text, const Setting& setting);
+    // Colours are straight red, green, blue, alpha. Text and font name are borrowed.
+    TextDraw(const char16_t* text, const char16_t* fontName, float size, float borderRatio, float shadowFactor,
+             bool roundStroke, bool bold, bool italic, bool vertical, float lineAlign, float charSpacing,
+             float lineSpacing, double time, double speed, const float color[4], const float shadowColor[4]);
+    ~TextDraw();
+    TextDraw(const TextDraw&) = delete;
+    TextDraw& operator=(const TextDraw&) = delete;
 
-    Metrics layout();
-    void drawToBuffer(ResourceBuffer& target);
+    // One pass over the text; with a target the glyphs are drawn as they are laid out.
+    void layout(RenderTargetDirect3D* target);
+    void drawToBuffer(ResourceBuffer& texture);
+    // Each part's cell of the atlas as its own texture, in order.
+    void drawParts(const ResourceBuffer& atlas, PartsCallback callback);
+
+    void beginLayout();
+    // True when the line ended with a line feed, false at the end of the text.
+    bool layoutLine();
+    void endLine();
+    void advanceLine();
+
+    // Ruby over the base text from the segment start; a begin inside a ruby is ignored.
+    void beginRuby(float scale, bool extendsLine);
+    void endRuby();
+
+    Metrics getMetrics() const;
+    std::int32_t getAtlasWidth() const;
+    std::int32_t getAtlasHeight() const;
+
+    // Results of the last pass.
+    float contentWidth = 0.0f;
+    float contentHeight = 0.0f;
+    float overLeft = 0.0f;
+    float overRight = 0.0f;
+    float overTop = 0.0f;
+    float overBottom = 0.0f;
+    std::int32_t count = 0;
+    std::int32_t lineIndex = 0;
+    double displayTime = 0.0;
+    std::vector<LineRecord> lines;
+    std::vector<RubyRecord> rubies;
+    std::vector<PartsObject> parts;
+    // Set by the caller between the passes.
+    bool partsMode = false;
 
 private:
-    std::wstring text_;
-    Setting setting_;
+    void startLine();
+    void readCharacter(std::uint32_t codePoint);
+    // No inline tag is read yet: a less-than sign is drawn as a character.
+    bool parseTag();
+    void setFont(float size, float borderWidth);
+    void setColors(const float color[4], const float shadowColor[4]);
+    void loadGlyph(std::uint32_t codePoint);
+    void drawGlyph(float x, float y);
+    bool drawColorGlyph(float x, float y);
+    void flushStrikeLine();
+    void addPart();
+    void computeOverhangs();
+    float& along(float& x, float& y) const { return vertical_ ? y : x; }
+    bool measuring() const { return !measured_; }
+
+    // Construction values.
+    const char16_t* text_;
+    const char16_t* fontName_;
+    float size_;
+    TextDecoration decoration0_;
+    bool bold0_;
+    bool italic0_;
+    bool vertical_;
+    float lineAlign_;
+    float charSpacing0_;
+    float lineSpacing0_;
+    double time_;
+    double speed0_;
+    float color0_[4];
+    float shadowColor0_[4];
+
+    const char16_t* cursor_ = nullptr;
+
+    // Pen and glyph transform.
+    float penX_ = 0.0f;
+    float penY_ = 0.0f;
+    float penZ_ = 0.0f;
+    float scaleW_ = 1.0f;
+    float scaleH_ = 1.0f;
+    float rotation_ = 0.0f;
+    float relativeX_ = 0.0f;
+    float relativeY_ = 0.0f;
+    float relativeZ_ = 0.0f;
+    float segmentX_ = 0.0f;
+    float segmentY_ = 0.0f;
+
+    // Current style.
+    std::u16string fontNameNow_;
+    float baseSize_ = 0.0f;
+    TextDecoration decoration_{};
+    bool bold_ = false;
+    bool italic_ = false;
+    bool strike_ = false;
+    float charSpacing_ = 0.0f;
+    float lineSpacing_ = 0.0f;
+    double speed_ = 0.0;
+    double secondsPerChar_ = 0.0;
+    float color_[4] = {};
+    float shadowColor_[4] = {};
+
+    // Current font and its drawing values.
+    Resource::FontGlyph font_;
+    Resource::GlyphRecord glyph_;
+    float fontSize_ = 0.0f;
+    float borderWidth_ = 0.0f;
+    float shadowOffset_ = 0.0f;
+    float innerMargin_ = 0.0f;
+    float outerMargin_ = 0.0f;
+    const Platform::Draw::StrokeStyle* strokeStyle_ = nullptr;
+
+    // Current line.
+    float lineHeight_ = 0.0f;
+    float lineAscent_ = 0.0f;
+    float lineMin_ = 0.0f;
+    float lineMax_ = 0.0f;
+    bool atLineStart_ = true;
+    // Ink extents across lines (y in horizontal writing, x in vertical).
+    float crossMin_ = 0.0f;
+    float crossMax_ = 0.0f;
+
+    std::int32_t charsSinceWait_ = 0;
+    std::int32_t clearedCount_ = 0;
+
+    bool measured_ = false;
+    RenderTargetDirect3D* target_ = nullptr;
+    std::unique_ptr<Platform::Draw::SolidColorBrush> textBrush_;
+    std::unique_ptr<Platform::Draw::SolidColorBrush> shadowBrush_;
+
+    // Parts atlas.
+    float rowX_ = 0.0f;
+    float rowY_ = 0.0f;
+    float rowHeight_ = 0.0f;
+    float atlasWidth_ = 0.0f;
+    float atlasHeight_ = 0.0f;
+    float cellX_ = 0.0f;
+    float cellY_ = 0.0f;
+    float cellWidth_ = 0.0f;
+    float cellHeight_ = 0.0f;
+    std::shared_ptr<const EffectList> effects_;
+
+    // Strike-through run.
+    float strikePosition_ = 0.0f;
+    float strikeThickness_ = 0.0f;
+    float strikeStart_ = 0.0f;
+    float strikeEnd_ = 0.0f;
+    bool strikePending_ = false;
+
+    // Ruby.
+    bool inRuby_ = false;
+    bool rubyExtends_ = false;
+    float rubySavedX_ = 0.0f;
+    float rubySavedY_ = 0.0f;
+    float rubySavedSize_ = 0.0f;
+    float rubySavedHeight_ = 0.0f;
+    float rubySavedAscent_ = 0.0f;
+    float rubyBaseWidth_ = 0.0f;
+    float rubySavedMax_ = 0.0f;
+    float rubyStartX_ = 0.0f;
+    float rubyStartY_ = 0.0f;
+    std::size_t rubyIndex_ = 0;
 };
 
 }  // namespace Media

@@ -325,43 +325,55 @@ int loadBefore(Lua::lua_State* state, int)
 
 // Steps shared by "text" and "text.layout": the settings, the layout and its box.
 struct LaidOutText {
-    std::unique_ptr<Media::TextDraw> text;
+    // The drawing borrows the two texts, so they stay put beside it.
+    std::u16string text;
+    std::u16string font;
+    std::unique_ptr<Media::TextDraw> draw;
     TextBox box;
     bool aligned = false;
 };
 
-LaidOutText layOutText(Lua::lua_State* state, int first)
+std::u16string toUtf16(const std::wstring& wide)
 {
-    const std::wstring text = System::utf8ToWide(checkString(state, first));
+    std::u16string text;
+    text.reserve(wide.size());
+    for (const wchar_t c : wide) {
+        const auto point = static_cast<std::uint32_t>(c);
+        if (point >= 0x10000 && point <= 0x10FFFF) {
+            text.push_back(static_cast<char16_t>(0xD800 + ((point - 0x10000) >> 10)));
+            text.push_back(static_cast<char16_t>(0xDC00 + ((point - 0x10000) & 0x3FF)));
+        } else {
+            text.push_back(static_cast<char16_t>(point > 0x10FFFF ? 0xFFFD : point));
+        }
+    }
+    return text;
+}
+
+std::unique_ptr<LaidOutText> layOutText(Lua::lua_State* state, int first)
+{
+    auto result = std::make_unique<LaidOutText>();
+    result->text = toUtf16(System::utf8ToWide(checkString(state, first)));
     const double speed = optNumber(state, first + 1, 0.0);
     const double time = present(state, first + 2) ? checkNumber(state, first + 2) : objectTime();
-    LaidOutText result;
-    result.aligned = present(state, first + 3);
-    const TextAlign& align = textAlign(result.aligned ? checkInteger(state, first + 3) : 0);
+    result->aligned = present(state, first + 3);
+    const TextAlign& align = textAlign(result->aligned ? checkInteger(state, first + 3) : 0);
 
     const TextSetting& font = textSetting();
-    Media::TextDraw::Setting setting;
-    setting.font = font.font;
-    setting.size = static_cast<float>(font.size);
-    setting.decoration = font.type >= 0 && font.type <= 6 ? font.type : 0;
-    setting.bold = font.bold;
-    setting.italic = font.italic;
-    setting.spacingX = static_cast<float>(font.spacingX);
-    setting.spacingY = static_cast<float>(font.spacingY);
-    std::copy(std::begin(font.color1), std::end(font.color1), setting.color1);
-    std::copy(std::begin(font.color2), std::end(font.color2), setting.color2);
-    setting.paragraph = align.paragraph;
-    setting.vertical = align.vertical;
-    setting.time = time;
-    setting.speed = speed;
-    result.text = std::make_unique<Media::TextDraw>(text, setting);
-    result.box = textBox(result.text->layout(), align);
+    result->font = toUtf16(font.font);
+    const Media::TextDecoration& decoration = Media::textDecoration(font.type);
+    result->draw = std::make_unique<Media::TextDraw>(
+        result->text.c_str(), result->font.c_str(), static_cast<float>(font.size), decoration.borderRatio,
+        decoration.shadowFactor, decoration.roundStroke, font.bold, font.italic, align.vertical, align.paragraph,
+        static_cast<float>(font.spacingX), static_cast<float>(font.spacingY), time, speed, font.color1, font.color2);
+    result->draw->layout(nullptr);
+    result->box = textBox(result->draw->getMetrics(), align);
     return result;
 }
 
 int loadText(Lua::lua_State* state, int first)
 {
-    LaidOutText laid = layOutText(state, first);
+    const std::unique_ptr<LaidOutText> text = layOutText(state, first);
+    LaidOutText& laid = *text;
     if (laid.box.width <= 0 || laid.box.height <= 0) {
         releaseImage();
         return 0;
@@ -370,7 +382,7 @@ int loadText(Lua::lua_State* state, int first)
                                                          static_cast<std::uint32_t>(laid.box.height));
     const float clear[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     image->clear(clear);
-    laid.text->drawToBuffer(*image);
+    laid.draw->drawToBuffer(*image);
     if (laid.aligned) {
         Render::RenderVideoTargetObjectView& view = renderTarget().view;
         view.centre[0] = static_cast<float>(laid.box.centreX);
@@ -383,7 +395,8 @@ int loadText(Lua::lua_State* state, int first)
 int loadTextLayout(Lua::lua_State* state, int first)
 {
     const Plugin::LuaModule& l = lua();
-    const LaidOutText laid = layOutText(state, first);
+    const std::unique_ptr<LaidOutText> text = layOutText(state, first);
+    const LaidOutText& laid = *text;
     l.lua_pushinteger(state, laid.box.width);
     l.lua_pushinteger(state, laid.box.height);
     if (!laid.aligned) {

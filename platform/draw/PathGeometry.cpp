@@ -33,6 +33,11 @@ void PathGeometry::addBezier(const PointF& control1, const PointF& control2, con
     impl_->path.cubicTo(control1.x, control1.y, control2.x, control2.y, end.x, end.y);
 }
 
+void PathGeometry::addQuadraticBezier(const PointF& control, const PointF& end)
+{
+    impl_->path.quadTo(control.x, control.y, end.x, end.y);
+}
+
 void PathGeometry::endFigure(bool closed)
 {
     if (closed) {

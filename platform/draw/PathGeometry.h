@@ -18,7 +18,7 @@ struct Matrix3x2 {
 
 enum class FillMode { Alternate, Winding };
 
-// Figures of lines and cubic Béziers, filled by the fill mode.
+// Figures of lines and quadratic and cubic Béziers, filled by the fill mode.
 class PathGeometry {
 public:
     PathGeometry();
@@ -30,6 +30,7 @@ public:
     void beginFigure(const PointF& start);
     void addLine(const PointF& point);
     void addBezier(const PointF& control1, const PointF& control2, const PointF& end);
+    void addQuadraticBezier(const PointF& control, const PointF& end);
     void endFigure(bool closed);
     // A new geometry holding this one's figures mapped through the matrix.
     std::shared_ptr<PathGeometry> transformed(const Matrix3x2& matrix) const;
