@@ -14,6 +14,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 namespace Platform::Text::Glyph {
@@ -24,6 +25,9 @@ struct GlyphFace::Impl {
     unsigned upem = 1000;
     // GSUB lookups of the vertical forms, in feature order.
     std::vector<unsigned> verticalLookups;
+    // Vertical forms found so far.
+    std::mutex variantMutex;
+    std::unordered_map<std::uint16_t, std::uint16_t> variants;
 
     ~Impl()
     {
@@ -266,15 +270,46 @@ std::uint16_t GlyphFace::getGlyphIndex(std::uint32_t codePoint) const
 
 std::uint16_t GlyphFace::getVerticalVariant(std::uint16_t glyph) const
 {
+    {
+        const std::lock_guard<std::mutex> lock(impl_->variantMutex);
+        if (auto found = impl_->variants.find(glyph); found != impl_->variants.end()) {
+            return found->second;
+        }
+    }
+    std::uint16_t variant = glyph;
+    // This library version reports no alternates for single substitutions; the closure of the
+    // one glyph under one lookup holds its substitute.
+    hb_set_t* lookups = hb_set_create();
+    hb_set_t* glyphs = hb_set_create();
     for (const unsigned lookup : impl_->verticalLookups) {
         hb_codepoint_t alternate = 0;
         unsigned count = 1;
         if (hb_ot_layout_lookup_get_glyph_alternates(impl_->face, lookup, glyph, 0, &count, &alternate) > 0
             && count > 0 && alternate <= 0xFFFF) {
-            return static_cast<std::uint16_t>(alternate);
+            variant = static_cast<std::uint16_t>(alternate);
+            break;
+        }
+        hb_set_clear(lookups);
+        hb_set_add(lookups, lookup);
+        hb_set_clear(glyphs);
+        hb_set_add(glyphs, glyph);
+        hb_ot_layout_lookups_substitute_closure(impl_->face, lookups, glyphs);
+        hb_codepoint_t next = HB_SET_VALUE_INVALID;
+        while (hb_set_next(glyphs, &next)) {
+            if (next != glyph && next <= 0xFFFF) {
+                variant = static_cast<std::uint16_t>(next);
+                break;
+            }
+        }
+        if (variant != glyph) {
+            break;
         }
     }
-    return glyph;
+    hb_set_destroy(glyphs);
+    hb_set_destroy(lookups);
+    const std::lock_guard<std::mutex> lock(impl_->variantMutex);
+    impl_->variants.emplace(glyph, variant);
+    return variant;
 }
 
 DesignGlyphMetrics GlyphFace::getDesignMetrics(std::uint16_t glyph) const

@@ -1,0 +1,301 @@
+#include "media/Direct2DService.h"
+#include "media/ResourceBuffer.h"
+#include "media/TextDraw.h"
+
+#include "ShaderTestSupport.h"
+#include "core/Singleton.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+
+namespace {
+
+constexpr const char* kCjk = "Noto Sans CJK JP";
+constexpr const char* kLatin = "DejaVu Sans";
+constexpr float kTolerance = 1e-3f;
+
+// The services the drawing needs: settings, Direct3D, resources and the font registry.
+struct Services {
+    Services() { ShaderTest::shared(); }
+    System::Singleton<Media::Direct2DService> direct2D;
+};
+
+Services& services()
+{
+    static Services instance;
+    return instance;
+}
+
+std::u16string u16(const char* utf8)
+{
+    std::u16string out;
+    const auto* s = reinterpret_cast<const unsigned char*>(utf8);
+    while (*s) {
+        std::uint32_t c = *s++;
+        int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+        c &= more == 3 ? 0x07 : more == 2 ? 0x0F : more == 1 ? 0x1F : 0x7F;
+        while (more-- > 0 && *s) {
+            c = (c << 6) | (*s++ & 0x3F);
+        }
+        if (c >= 0x10000) {
+            out.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(c));
+        }
+    }
+    return out;
+}
+
+std::wstring wide(const char* ascii)
+{
+    return std::wstring(ascii, ascii + std::char_traits<char>::length(ascii));
+}
+
+std::pair<std::string, int> fontFile(const char* family)
+{
+    const auto font = services().direct2D.getInstance()->fontManager.getFont(wide(family), false, false);
+    return {font->getFace().file.string(), font->getFace().index};
+}
+
+std::vector<std::string> reference(const std::string& arguments)
+{
+    const char* source = std::getenv("QV_SOURCE_DIR");
+    const std::string command =
+        "/usr/bin/python3 " + std::string(source ? source : ".") + "/tests/tools/text_reference.py " + arguments;
+    std::vector<std::string> lines;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) {
+        return lines;
+    }
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe)) {
+        std::string line(buffer);
+        if (!line.empty() && line.back() == '\n') {
+            line.pop_back();
+        }
+        lines.push_back(line);
+    }
+    pclose(pipe);
+    return lines;
+}
+
+std::string quoted(const std::string& text)
+{
+    std::string out = "'";
+    for (const char c : text) {
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return out + "'";
+}
+
+struct Style {
+    const char* family = kCjk;
+    float size = 48.0f;
+    int decoration = 0;
+    bool vertical = false;
+    float align = 0.0f;
+    float charSpacing = 0.0f;
+    float lineSpacing = 0.0f;
+    double speed = 0.0;
+    double time = 0.0;
+};
+
+struct Drawn {
+    std::u16string text;
+    std::u16string font;
+    std::unique_ptr<Media::TextDraw> draw;
+};
+
+Drawn makeText(const char* utf8, const Style& style)
+{
+    services();
+    Drawn d{u16(utf8), u16(style.family), nullptr};
+    const Media::TextDecoration& decoration = Media::textDecoration(style.decoration);
+    const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    const float blue[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    d.draw = std::make_unique<Media::TextDraw>(d.text.c_str(), d.font.c_str(), style.size, decoration.borderRatio,
+                                               decoration.shadowFactor, decoration.roundStroke, false, false,
+                                               style.vertical, style.align, style.charSpacing, style.lineSpacing,
+                                               style.time, style.speed, white, blue);
+    return d;
+}
+
+// The text with its control characters written as the reference reads them.
+std::string escaped(const char* utf8)
+{
+    std::string out;
+    for (const char* p = utf8; *p; ++p) {
+        out += *p == '\n' ? std::string("\\n") : *p == '\r' ? std::string("\\r") : std::string(1, *p);
+    }
+    return out;
+}
+
+std::vector<float> numbers(const std::string& line, const char* key)
+{
+    std::istringstream in(line);
+    std::string head;
+    in >> head;
+    EXPECT_EQ(head, key);
+    std::vector<float> values;
+    float v = 0.0f;
+    while (in >> v) {
+        values.push_back(v);
+    }
+    return values;
+}
+
+TEST(TextDrawLayout, LinesBoxAndOverhangsMatchTheReference)
+{
+    const struct Case {
+        const char* name;
+        const char* text;
+        Style style;
+    } cases[] = {
+        {"carriage return skipped", "Aあ\r\nBい", {}},
+        {"trailing line feed", "Aあ\n", {}},
+        {"centred lines of unequal width", "Aあいう\nB\nかき", {kCjk, 48.0f, 0, false, 0.5f}},
+        {"vertical columns", "縦書き。ー\nあ。", {kCjk, 48.0f, 0, true, 0.0f, 0.0f, 8.0f}},
+        {"vertical centred with border", "縦書き\nー", {kCjk, 48.0f, 3, true, 0.5f, 0.0f, 8.0f}},
+        {"character spacing -4", "AVあいj", {kCjk, 48.0f, 0, false, 0.0f, -4.0f}},
+        {"empty text", "", {}},
+        {"largest left overhang kept", "jA\nAj", {kLatin, 48.0f, 0}},
+        {"shadow and right alignment", "Wj\nfff", {kLatin, 30.0f, 1, false, 1.0f, 2.0f, 5.0f}},
+        {"display time", "abcd\nef", {kLatin, 48.0f, 0, false, 0.0f, 0.0f, 0.0f, 10.0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Drawn d = makeText(c.text, c.style);
+        d.draw->layout(nullptr);
+        const auto [file, index] = fontFile(c.style.family);
+        char arguments[256];
+        std::snprintf(arguments, sizeof arguments, "layout %s %d %g %d %d %g %g %g %g ", quoted(file).c_str(), index,
+                      c.style.size, c.style.decoration, c.style.vertical ? 1 : 0, c.style.align, c.style.charSpacing,
+                      c.style.lineSpacing, c.style.speed);
+        const std::vector<std::string> ref = reference(arguments + quoted(escaped(c.text)));
+        ASSERT_GE(ref.size(), 5u);
+        const auto content = numbers(ref[0], "content");
+        const auto over = numbers(ref[1], "over");
+        EXPECT_NEAR(d.draw->contentWidth, content[0], kTolerance);
+        EXPECT_NEAR(d.draw->contentHeight, content[1], kTolerance);
+        EXPECT_NEAR(d.draw->overLeft, over[0], kTolerance);
+        EXPECT_NEAR(d.draw->overTop, over[1], kTolerance);
+        EXPECT_NEAR(d.draw->overRight, over[2], kTolerance);
+        EXPECT_NEAR(d.draw->overBottom, over[3], kTolerance);
+        EXPECT_EQ(d.draw->count, static_cast<std::int32_t>(numbers(ref[2], "count")[0]));
+        EXPECT_EQ(d.draw->lineIndex, static_cast<std::int32_t>(numbers(ref[3], "lines")[0]));
+        EXPECT_NEAR(d.draw->displayTime, numbers(ref[4], "time")[0], kTolerance);
+        ASSERT_EQ(d.draw->lines.size() + 5, ref.size());
+        for (std::size_t i = 0; i < d.draw->lines.size(); ++i) {
+            const auto line = numbers(ref[i + 5], "line");
+            const Media::TextDraw::LineRecord& got = d.draw->lines[i];
+            EXPECT_NEAR(got.lineHeight, line[0], kTolerance) << "line " << i;
+            EXPECT_NEAR(got.lineAscent, line[1], kTolerance) << "line " << i;
+            EXPECT_NEAR(got.width, line[2], kTolerance) << "line " << i;
+            EXPECT_NEAR(got.minExtent, line[3], kTolerance) << "line " << i;
+            EXPECT_NEAR(got.maxExtent, line[4], kTolerance) << "line " << i;
+        }
+    }
+}
+
+TEST(TextDrawLayout, EmptyTextIsOneLineAtTheFontHeightAndDrawsNothing)
+{
+    Drawn d = makeText("", {});
+    d.draw->layout(nullptr);
+    ASSERT_EQ(d.draw->lines.size(), 1u);
+    EXPECT_GT(d.draw->lines[0].lineHeight, 48.0f);
+    EXPECT_FLOAT_EQ(d.draw->contentHeight, d.draw->lines[0].lineHeight);
+    EXPECT_EQ(d.draw->count, 0);
+    Media::ResourceBuffer texture(8, 8);
+    const float clear[4] = {0.25f, 0.0f, 0.0f, 0.25f};
+    texture.clear(clear);
+    d.draw->drawToBuffer(texture);
+    const ShaderTest::Image image = ShaderTest::readBack(texture);
+    for (const ShaderTest::Pixel& p : image.pixels) {
+        EXPECT_EQ(p, (ShaderTest::Pixel{0.25f, 0.0f, 0.0f, 0.25f}));
+    }
+}
+
+TEST(TextDrawLayout, VerticalFirstColumnIsTheRightmost)
+{
+    Drawn d = makeText("あ\nい", {kCjk, 48.0f, 0, true, 0.0f, 0.0f, 8.0f});
+    d.draw->layout(nullptr);
+    EXPECT_FLOAT_EQ(d.draw->contentWidth, 48.0f + 8.0f + 48.0f);
+    d.draw->partsMode = true;
+    Media::ResourceBuffer atlas(static_cast<std::uint32_t>(d.draw->getAtlasWidth()),
+                                static_cast<std::uint32_t>(d.draw->getAtlasHeight()));
+    d.draw->drawToBuffer(atlas);
+    ASSERT_EQ(d.draw->parts.size(), 2u);
+    EXPECT_NEAR(d.draw->parts[0].x - d.draw->parts[1].x, 56.0f, kTolerance);
+    EXPECT_GT(d.draw->parts[0].x, d.draw->contentWidth / 2.0f);
+}
+
+TEST(TextGlyph, MetricsMatchTheFontTables)
+{
+    const struct Case {
+        const char* family;
+        bool vertical;
+        std::vector<std::uint32_t> codePoints;
+    } cases[] = {
+        {kCjk, false, {'A', 'j', 0x3042, 0x3002, 0x30FC, 0x20}},
+        {kCjk, true, {'A', 0x3042, 0x3002, 0x30FC, 0x3001, 0xFF08}},
+        {kLatin, false, {'A', 'j', 'f', 0x20}},
+        {kLatin, true, {'A', 'j', 0x3042}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.family) + (c.vertical ? " vertical" : " horizontal"));
+        services();
+        Resource::FontGlyph font;
+        font.setFont(wide(c.family), 48.0f, false, false, false, c.vertical);
+        const auto [file, index] = fontFile(c.family);
+        std::string arguments = "glyph " + quoted(file) + " " + std::to_string(index) + " 48 " + (c.vertical ? "1" : "0");
+        for (const std::uint32_t cp : c.codePoints) {
+            arguments += " " + std::to_string(cp);
+        }
+        const std::vector<std::string> ref = reference(arguments);
+        ASSERT_EQ(ref.size(), c.codePoints.size());
+        for (std::size_t i = 0; i < ref.size(); ++i) {
+            SCOPED_TRACE(c.codePoints[i]);
+            std::istringstream in(ref[i]);
+            int glyph = 0;
+            float v[8] = {};
+            in >> glyph;
+            for (float& x : v) {
+                in >> x;
+            }
+            Resource::GlyphRecord record;
+            if (c.vertical) {
+                font.setGlyphVertical(c.codePoints[i], record);
+            } else {
+                font.setGlyph(c.codePoints[i], record);
+            }
+            EXPECT_EQ(record.index, glyph);
+            EXPECT_NEAR(record.advanceWidth, v[0], kTolerance);
+            EXPECT_NEAR(record.advanceHeight, v[1], kTolerance);
+            EXPECT_NEAR(record.offsetX, v[2], kTolerance);
+            EXPECT_NEAR(record.offsetY, v[3], kTolerance);
+            EXPECT_NEAR(record.leftBearing, v[4], kTolerance);
+            EXPECT_NEAR(record.rightBearing, v[5], kTolerance);
+            EXPECT_NEAR(record.topBearing, v[6], kTolerance);
+            EXPECT_NEAR(record.bottomBearing, v[7], kTolerance);
+        }
+    }
+}
+
+TEST(TextGlyph, VerticalFormsReplaceThePunctuation)
+{
+    services();
+    Resource::FontGlyph font;
+    font.setFont(wide(kCjk), 48.0f, false, false, false, true);
+    for (const std::uint32_t cp : {0x3002u, 0x30FCu}) {
+        const auto& face = font.getGlyphFace();
+        EXPECT_NE(face.getVerticalVariant(face.getGlyphIndex(cp)), face.getGlyphIndex(cp)) << cp;
+    }
+    const auto& face = font.getGlyphFace();
+    EXPECT_EQ(face.getVerticalVariant(face.getGlyphIndex('A')), face.getGlyphIndex('A'));
+    EXPECT_EQ(face.getGlyphIndex(0x10FFFD), 0);
+}
+
+}  // namespace

@@ -1,0 +1,276 @@
+#!/usr/bin/python3
+"""Independent reading of the editor's text layout on fontTools tables.
+
+  text_reference.py glyph FONT INDEX SIZE VERTICAL CODEPOINT...
+      one line per code point: glyph index, then advance width, advance height,
+      offset x, offset y, left, right, top and bottom bearings in pixels.
+  text_reference.py layout FONT INDEX SIZE DECORATION VERTICAL ALIGN CHARSPACE LINESPACE SPEED TEXT
+      "content W H", "over L T R B", "count N", "lines N", "time T", then "line LH ASC W MIN MAX" per line.
+TEXT is given with \\n, \\r and \\uXXXX escapes.
+"""
+import sys
+from fontTools.ttLib import TTFont
+from fontTools.pens.boundsPen import ControlBoundsPen
+
+BORDER = [0, 0, 0, 0.15, 0.075, 0.225, 0.075]
+SHADOW = [0, 1.0, 0.5, 0, 0, 0, 0]
+
+
+class Face:
+    def __init__(self, path, index):
+        self.font = TTFont(path, fontNumber=index, lazy=True)
+        f = self.font
+        self.upem = f['head'].unitsPerEm
+        os2 = f['OS/2']
+        hhea = f['hhea']
+        if os2.version >= 4 and os2.fsSelection & 0x80:
+            self.ascent, self.descent, self.gap = os2.sTypoAscender, -os2.sTypoDescender, os2.sTypoLineGap
+        else:
+            self.ascent, self.descent, self.gap = os2.usWinAscent, os2.usWinDescent, hhea.lineGap
+        self.strikePos = os2.yStrikeoutPosition
+        self.strikeSize = os2.yStrikeoutSize
+        # The horizontal font extents the shaping library falls back on.
+        if os2.fsSelection & 0x80 and os2.sTypoAscender:
+            self.hAscender, self.hDescender = os2.sTypoAscender, os2.sTypoDescender
+        else:
+            self.hAscender, self.hDescender = hhea.ascent, hhea.descent
+        self.cmap = f.getBestCmap()
+        self.order = f.getGlyphOrder()
+        self.glyphs = f.getGlyphSet()
+        self.vert = self._vertical_map()
+
+    def _vertical_map(self):
+        if 'GSUB' not in self.font:
+            return []
+        table = self.font['GSUB'].table
+        scripts = table.ScriptList.ScriptRecord
+        if not scripts:
+            return []
+        chosen = next((s for s in scripts if s.ScriptTag == 'DFLT'), scripts[0])
+        langsys = chosen.Script.DefaultLangSys
+        if langsys is None:
+            return []
+        features = table.FeatureList.FeatureRecord
+        for tag in ('vert', 'vrt2'):
+            for i in langsys.FeatureIndex:
+                if features[i].FeatureTag == tag:
+                    maps = []
+                    for li in features[i].Feature.LookupListIndex:
+                        lookup = table.LookupList.Lookup[li]
+                        mapping = {}
+                        for st in lookup.SubTable:
+                            if lookup.LookupType == 7:
+                                st = st.ExtSubTable
+                            if hasattr(st, 'mapping'):
+                                for k, v in st.mapping.items():
+                                    mapping.setdefault(k, v)
+                            elif hasattr(st, 'alternates'):
+                                for k, v in st.alternates.items():
+                                    mapping.setdefault(k, v[0])
+                        maps.append(mapping)
+                    return maps
+        return []
+
+    def glyph_name(self, cp):
+        return self.cmap.get(cp, self.order[0])
+
+    def vertical_name(self, name):
+        for mapping in self.vert:
+            if name in mapping:
+                return mapping[name]
+        return name
+
+    def extents(self, name):
+        if 'glyf' in self.font:
+            g = self.font['glyf'][name]
+            if not hasattr(g, 'xMin') or g.numberOfContours == 0:
+                return 0, 0, 0, 0
+            lsb = self.font['hmtx'][name][1]
+            return lsb, g.yMin, lsb + (g.xMax - g.xMin), g.yMax
+        pen = ControlBoundsPen(self.glyphs)
+        self.glyphs[name].draw(pen)
+        if pen.bounds is None:
+            return 0, 0, 0, 0
+        x0, y0, x1, y1 = pen.bounds
+        if x0 >= x1:
+            x0 = x1 = 0
+        if y0 >= y1:
+            y0 = y1 = 0
+        return round(x0), round(y0), round(x1), round(y1)
+
+    def design(self, name):
+        """(lsb, advance width, rsb, tsb, advance height, bsb, vertical origin y)"""
+        aw = self.font['hmtx'][name][0]
+        xmin, ymin, xmax, ymax = self.extents(name)
+        if 'vmtx' in self.font:
+            ah = self.font['vmtx'][name][0]
+        else:
+            ah = self.hAscender - self.hDescender
+        if 'VORG' in self.font:
+            vorg = self.font['VORG']
+            oy = vorg.VOriginRecords.get(name, vorg.defaultVertOriginY)
+        elif 'vmtx' in self.font:
+            oy = self.font['vmtx'][name][1] + ymax
+        elif 'glyf' in self.font:
+            # No vertical metrics: the outline is centred in the font's height.
+            oy = ymax + (((self.hAscender - self.hDescender) - (ymax - ymin)) >> 1)
+        else:
+            oy = self.hAscender
+        return xmin, aw, aw - xmax, oy - ymax, ah, ah - oy + ymin, oy
+
+
+class FontAt:
+    def __init__(self, face, size, vertical, strike=False):
+        self.face = face
+        self.size = size
+        self.scale = size / face.upem
+        if vertical:
+            self.baseline, self.lineHeight = size * 0.5, size
+        else:
+            self.baseline = face.ascent * self.scale
+            self.lineHeight = (face.ascent + face.descent + face.gap) * self.scale
+        self.strikeThickness = face.strikeSize * self.scale if strike else 0.0
+        self.strikePosition = face.strikePos * self.scale
+
+    def glyph(self, cp, vertical):
+        name = self.face.glyph_name(cp)
+        if vertical:
+            name = self.face.vertical_name(name)
+        lsb, aw, rsb, tsb, ah, bsb, oy = self.face.design(name)
+        s = self.scale
+        g = dict(index=self.face.font.getGlyphID(name), aw=aw * s, ah=ah * s, lsb=lsb * s, rsb=rsb * s,
+                 tsb=tsb * s, bsb=bsb * s, ox=0.0, oy=0.0)
+        if vertical:
+            g['ox'] = -g['aw'] / 2
+            g['oy'] = oy * s
+        return g
+
+
+def code_points(text):
+    units = text.encode('utf-16-le')
+    units = [int.from_bytes(units[i:i + 2], 'little') for i in range(0, len(units), 2)]
+    i = 0
+    while i < len(units):
+        u = units[i]
+        if 0xD800 <= u < 0xDC00 and i + 1 < len(units) and 0xDC00 <= units[i + 1] < 0xE000:
+            yield (u - 0xD800) * 1024 + (units[i + 1] - 0xDC00) + 0x10000
+            i += 2
+        else:
+            yield u
+            i += 1
+
+
+def layout(face, size, decoration, vertical, align, charSpacing, lineSpacing, speed, text):
+    font = FontAt(face, min(max(size, 1.0), 1000.0), vertical)
+    border = max(font.size * BORDER[decoration], 0.0)
+    shadow = font.size * 0.05 if SHADOW[decoration] > 0 else 0.0
+    inner = border / 2 + 1
+    outer = inner + shadow
+    perChar = 1.0 / speed if speed > 0 else 0.0
+
+    # Lines split at line feeds; other control units are skipped.
+    lines_text = [[]]
+    for cp in code_points(text):
+        if cp == 0x0A:
+            lines_text.append([])
+        elif cp >= 0x20:
+            lines_text[-1].append(cp)
+
+    records = []
+    crossMin = crossMax = 0.0
+    contentW = contentH = 0.0
+    count = 0
+    t = 0.0
+    penX = penY = 0.0
+    for chars in lines_text:
+        # Along the line the pen starts at 0; across it stays.
+        along = 0.0
+        lineH = lineA = 0.0
+        lo = hi = 0.0
+        first = True
+        for cp in chars:
+            if not first:
+                along += charSpacing
+            g = font.glyph(cp, vertical)
+            if not vertical:
+                lo = min(lo, along + g['lsb'] - inner)
+                hi = max(hi, along + g['aw'] - g['rsb'] + outer)
+                crossMin = min(crossMin, penY + g['tsb'] - inner)
+                crossMax = max(crossMax, penY + font.lineHeight - g['bsb'] + outer)
+                along += g['aw']
+            else:
+                lo = min(lo, along + g['tsb'] - inner)
+                hi = max(hi, along + g['ah'] - g['bsb'] + outer)
+                crossMin = min(crossMin, penX - font.lineHeight + g['lsb'] - inner)
+                crossMax = max(crossMax, penX - g['rsb'] + outer)
+                along += g['ah']
+            if font.lineHeight > lineH:
+                lineH, lineA = font.lineHeight, font.baseline
+            first = False
+            t += perChar
+            count += 1
+        if lineH <= 0:
+            lineH, lineA = font.lineHeight, font.baseline
+        records.append((lineH, lineA, along, lo, hi))
+        if vertical:
+            left = penX - lineH
+            contentW = max(contentW, -left)
+            contentH = max(contentH, along)
+            penX = left - lineSpacing
+        else:
+            bottom = penY + lineH
+            contentH = max(contentH, bottom)
+            contentW = max(contentW, along)
+            penY = bottom + lineSpacing
+
+    L = T = R = B = 0.0
+    alongSize = contentH if vertical else contentW
+    before = after = 0.0
+    for (_, _, w, lo, hi) in records:
+        offset = (alongSize - w) * align
+        if offset + lo < 0:
+            before = max(before, -(offset + lo))
+        if offset + hi > alongSize:
+            after = max(after, offset + hi - alongSize)
+    if vertical:
+        T, B = before, after
+        if crossMin < -contentW:
+            L = -crossMin - contentW
+        if crossMax > 0:
+            R = crossMax
+    else:
+        L, R = before, after
+        if crossMin < 0:
+            T = -crossMin
+        if crossMax > contentH:
+            B = crossMax - contentH
+    out = ['content %.6f %.6f' % (contentW, contentH), 'over %.6f %.6f %.6f %.6f' % (L, T, R, B),
+           'count %d' % count, 'lines %d' % len(records), 'time %.6f' % t]
+    out += ['line %.6f %.6f %.6f %.6f %.6f' % r for r in records]
+    return out
+
+
+def unescape(text):
+    return text.encode('latin-1', 'backslashreplace').decode('unicode_escape') if '\\' in text else text
+
+
+def main(argv):
+    if argv[1] == 'glyph':
+        face = Face(argv[2], int(argv[3]))
+        font = FontAt(face, float(argv[4]), argv[5] == '1')
+        for cp in argv[6:]:
+            g = font.glyph(int(cp, 0), argv[5] == '1')
+            print('%d %.6f %.6f %.6f %.6f %.6f %.6f %.6f %.6f' % (
+                g['index'], g['aw'], g['ah'], g['ox'], g['oy'], g['lsb'], g['rsb'], g['tsb'], g['bsb']))
+    elif argv[1] == 'layout':
+        face = Face(argv[2], int(argv[3]))
+        text = argv[11].encode('utf-8', 'surrogatepass').decode('utf-8')
+        text = text.replace('\\n', '\n').replace('\\r', '\r')
+        print('\n'.join(layout(face, float(argv[4]), int(argv[5]), argv[6] == '1', float(argv[7]),
+                               float(argv[8]), float(argv[9]), float(argv[10]), text)))
+    else:
+        raise SystemExit(__doc__)
+
+
+if __name__ == '__main__':
+    main(sys.argv)
