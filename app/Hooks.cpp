@@ -49,6 +49,7 @@
 #include "render/RenderAudioWorker.h"
 #include "render/RenderVideoWorker.h"
 #include "render/RenderWorkerBase.h"
+#include "render/TextPartEffects.h"
 #include "media/ResourceBuffer.h"
 #include "script/EffectScriptRun.h"
 #include "script/ScriptPlugin.h"
@@ -254,6 +255,7 @@ void fillMediaHooks(Media::MediaHooks& hooks)
     hooks.showWarningBox = [](const std::wstring& text, const std::wstring& caption) {
         System::Log::warnW("Media::Direct3DService::Direct3DService", L"%s: %s", caption.c_str(), text.c_str());
     };
+    hooks.applyTextPartEffects = &Render::applyTextPartEffects;
 }
 
 void fillProjectHooks(Edit::ProjectHooks& hooks)

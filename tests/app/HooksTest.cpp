@@ -141,7 +141,8 @@ TEST_F(HooksTest, TheProgramFillsEveryHookOfEveryFolder)
         {"sendCommand", bool(c.sendCommand)},
         {"runCommand", bool(c.runCommand)},
     });
-    expectAllFilled<Media::MediaHooks>({{"showWarningBox", bool(media->showWarningBox)}});
+    expectAllFilled<Media::MediaHooks>({{"showWarningBox", bool(media->showWarningBox)},
+                                        {"applyTextPartEffects", bool(media->applyTextPartEffects)}});
     const Edit::ProjectHooks& p = *project;
     expectAllFilled<Edit::ProjectHooks>({
         {"postStatusMessage", bool(p.postStatusMessage)},

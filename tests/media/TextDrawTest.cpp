@@ -3,6 +3,7 @@
 #include "media/TextDraw.h"
 
 #include "ShaderTestSupport.h"
+#include "TextReference.h"
 #include "core/Singleton.h"
 
 #include <gtest/gtest.h>
@@ -62,33 +63,12 @@ std::pair<std::string, int> fontFile(const char* family)
 
 std::vector<std::string> reference(const std::string& arguments)
 {
-    const char* source = std::getenv("QV_SOURCE_DIR");
-    const std::string command =
-        "/usr/bin/python3 " + std::string(source ? source : ".") + "/tests/tools/text_reference.py " + arguments;
-    std::vector<std::string> lines;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) {
-        return lines;
-    }
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe)) {
-        std::string line(buffer);
-        if (!line.empty() && line.back() == '\n') {
-            line.pop_back();
-        }
-        lines.push_back(line);
-    }
-    pclose(pipe);
-    return lines;
+    return TextReference::run(arguments);
 }
 
 std::string quoted(const std::string& text)
 {
-    std::string out = "'";
-    for (const char c : text) {
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return out + "'";
+    return TextReference::quoted(text);
 }
 
 struct Style {

@@ -9,6 +9,9 @@
 #include <string>
 
 #include "ScriptFunctionRun.h"
+#include "TextReference.h"
+#include "media/Direct2DService.h"
+#include "media/FontManager.h"
 #include "core/CacheService.h"
 #include "core/CoreHooks.h"
 #include "core/ScopedHooks.h"
@@ -24,6 +27,36 @@
 #include "project/Layer.h"
 
 namespace {
+
+// The box the independent reading of the text layout gives a text in the font that an
+// empty font name draws in.
+Script::LoadFunctions::TextBox referenceBox(const std::string& text, double size, double charSpacing,
+                                            double lineSpacing, std::int64_t align)
+{
+    auto* direct2D = System::Singleton<Media::Direct2DService>::getInstance();
+    const auto font = direct2D ? direct2D->fontManager.getFont(L"", false, false)
+                               : Media::FontManager().getFont(L"", false, false);
+    const Script::LoadFunctions::TextAlign& row = Script::LoadFunctions::textAlign(align);
+    char arguments[160];
+    std::snprintf(arguments, sizeof arguments, " %d %g 0 %d %g %g %g 0 ", font->getFace().index, size,
+                  row.vertical ? 1 : 0, row.paragraph, charSpacing, lineSpacing);
+    const std::vector<std::string> lines = TextReference::run(
+        "layout " + TextReference::quoted(font->getFace().file.string()) + arguments + TextReference::quoted(text));
+    Media::TextDraw::Metrics metrics;
+    if (lines.size() >= 2) {
+        const std::vector<float> content = TextReference::numbers(lines[0]);
+        const std::vector<float> over = TextReference::numbers(lines[1]);
+        metrics = {content[0], content[1], over[0], over[1], over[2], over[3]};
+    }
+    return Script::LoadFunctions::textBox(metrics, row);
+}
+
+std::string luaNumber(double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.14g", value);
+    return text;
+}
 
 using ShaderTest::Pixel;
 
@@ -117,7 +150,9 @@ TEST_F(ScriptLoadFunctionsTest, SourcesAndTheirResults)
             EXPECT_EQ(outcome.error, "");
             EXPECT_EQ(outcome.result, c.result);
         }
-        EXPECT_EQ(image ? static_cast<int>(image->width) : -1, c.width);
+        // A name that is no file is drawn as text.
+        const int width = std::string(c.script) == "obj.load(12)" ? referenceBox("12", 40, 0, 0, 0).width : c.width;
+        EXPECT_EQ(image ? static_cast<int>(image->width) : -1, width);
         context.resourceCache = &cache;
     }
     const std::vector<std::string> logged = lines();
@@ -210,15 +245,15 @@ TEST_F(ScriptLoadFunctionsTest, AnotherLayersObject)
 
 TEST_F(ScriptLoadFunctionsTest, KindsGuessedFromTheName)
 {
-    // Text draws in boxes of the font size (40) a character; figures are drawn by a loader still to come.
+    // A width of 0 stands for that of the name drawn as text; figures are drawn by a loader still to come.
     const struct {
         const char* name;
         const char* result;
         int width;
         const char* error;
     } cases[] = {
-        {"Hello world", "true", 440, ""},
-        {"a.xyz", "true", 200, ""},
+        {"Hello world", "true", 0, ""},
+        {"a.xyz", "true", 0, ""},
         {"picture.svg", "false", -1, ""},
         {"", "false", -1, ""},
     };
@@ -228,7 +263,8 @@ TEST_F(ScriptLoadFunctionsTest, KindsGuessedFromTheName)
         const Outcome outcome = run(std::string("result = obj.load('") + c.name + "')");
         EXPECT_EQ(outcome.result, c.result);
         EXPECT_NE(outcome.error.find(c.error), std::string::npos) << outcome.error;
-        EXPECT_EQ(image ? static_cast<int>(image->width) : -1, c.width);
+        const int width = c.width == 0 ? referenceBox(c.name, 40, 0, 0, 0).width : c.width;
+        EXPECT_EQ(image ? static_cast<int>(image->width) : -1, width);
     }
 }
 
@@ -322,22 +358,32 @@ TEST_F(ScriptLoadFunctionsTest, TextBoxesAndCentres)
 
 TEST_F(ScriptLoadFunctionsTest, TextThroughTheScript)
 {
+    const auto box = [](const char* text, double size, double dx, double dy, std::int64_t align, bool centre) {
+        const Script::LoadFunctions::TextBox b = referenceBox(text, size, dx, dy, align);
+        std::string out = std::to_string(b.width) + " " + std::to_string(b.height);
+        return centre ? out + " " + luaNumber(b.centreX) + " " + luaNumber(b.centreY) : out;
+    };
+    const auto drawn = [](const char* text, std::int64_t align) {
+        const Script::LoadFunctions::TextBox b = referenceBox(text, 40, 0, 0, align);
+        return "true " + std::to_string(b.width) + "x" + std::to_string(b.height) + " " + luaNumber(b.centreX) + " " +
+               luaNumber(b.centreY);
+    };
     const struct {
         const char* script;
-        const char* result;
+        std::string result;
     } cases[] = {
-        {"result = table.concat({obj.load('text.layout', 'abc', 0, 0, 20)}, ' ')", "40 120 -20 60"},
-        {"result = table.concat({obj.load('text.layout', 'abc', 0, 0, 17)}, ' ')", "40 120 -20 60"},
-        {"result = table.concat({obj.load('textlayout', 'abc\\nde')}, ' ')", "120 80"},
+        {"result = table.concat({obj.load('text.layout', 'abc', 0, 0, 20)}, ' ')", box("abc", 40, 0, 0, 17, true)},
+        {"result = table.concat({obj.load('text.layout', 'abc', 0, 0, 17)}, ' ')", box("abc", 40, 0, 0, 17, true)},
+        {"result = table.concat({obj.load('textlayout', 'abc\\nde')}, ' ')", box("abc\\nde", 40, 0, 0, 0, false)},
         {"obj.setfont('', 10, 0, 0xFF0000, 0, false, false, 2, 3) "
          "result = table.concat({obj.load('text.layout', 'abc\\nde')}, ' ')",
-         "34 23"},
+         box("abc\\nde", 10, 2, 3, 0, false)},
         {"result = tostring(obj.load('text', 'ab', 0, 0, 4)) .. ' ' .. obj.w .. 'x' .. obj.h .. ' ' .. obj.cx .. ' ' "
          ".. obj.cy",
-         "true 80x40 0 0"},
+         drawn("ab", 4)},
         {"result = tostring(obj.load('text', 'ab', 0, 0, 20)) .. ' ' .. obj.w .. 'x' .. obj.h .. ' ' .. obj.cx .. ' ' "
          ".. obj.cy",
-         "true 40x80 -20 40"},
+         drawn("ab", 20)},
         {"result = obj.load('text', '')", "false"},
     };
     for (const auto& c : cases) {
