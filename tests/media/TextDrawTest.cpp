@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cmath>
+#include <fstream>
 #include <sstream>
 
 namespace {
@@ -276,6 +278,122 @@ TEST(TextGlyph, VerticalFormsReplaceThePunctuation)
     const auto& face = font.getGlyphFace();
     EXPECT_EQ(face.getVerticalVariant(face.getGlyphIndex('A')), face.getGlyphIndex('A'));
     EXPECT_EQ(face.getGlyphIndex(0x10FFFD), 0);
+}
+
+}  // namespace
+
+namespace {
+
+struct Grey {
+    int width = 0;
+    int height = 0;
+    std::vector<float> alpha;
+};
+
+Grey readPgm(const std::string& path)
+{
+    Grey grey;
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    int maximum = 0;
+    in >> magic >> grey.width >> grey.height >> maximum;
+    in.get();
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(grey.width * grey.height));
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    for (const unsigned char b : bytes) {
+        grey.alpha.push_back(b / 255.0f);
+    }
+    return grey;
+}
+
+struct InkBox {
+    int left = 1 << 20;
+    int top = 1 << 20;
+    int right = -1;
+    int bottom = -1;
+};
+
+InkBox inkBox(const Grey& grey)
+{
+    InkBox box;
+    for (int y = 0; y < grey.height; ++y) {
+        for (int x = 0; x < grey.width; ++x) {
+            if (grey.alpha[static_cast<std::size_t>(y * grey.width + x)] >= 0.5f) {
+                box.left = std::min(box.left, x);
+                box.top = std::min(box.top, y);
+                box.right = std::max(box.right, x);
+                box.bottom = std::max(box.bottom, y);
+            }
+        }
+    }
+    return box;
+}
+
+double psnr(const Grey& a, const Grey& b)
+{
+    double sum = 0.0;
+    for (std::size_t i = 0; i < a.alpha.size(); ++i) {
+        const double d = a.alpha[i] - b.alpha[i];
+        sum += d * d;
+    }
+    const double mse = sum / static_cast<double>(a.alpha.size());
+    return mse == 0.0 ? 99.0 : 10.0 * std::log10(1.0 / mse);
+}
+
+// Draws the text into a texture of its box, as the text object does, and reads the alpha back.
+Grey drawText(Media::TextDraw& draw)
+{
+    draw.layout(nullptr);
+    const Media::TextDraw::Metrics m = draw.getMetrics();
+    Media::ResourceBuffer texture(static_cast<std::uint32_t>(std::ceil(m.left + m.width + m.right)),
+                                  static_cast<std::uint32_t>(std::ceil(m.top + m.height + m.bottom)));
+    const float clear[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    texture.clear(clear);
+    draw.drawToBuffer(texture);
+    const ShaderTest::Image image = ShaderTest::readBack(texture);
+    Grey grey{image.width, image.height, {}};
+    for (const ShaderTest::Pixel& p : image.pixels) {
+        grey.alpha.push_back(p[3]);
+    }
+    return grey;
+}
+
+TEST(TextDrawPixels, PlainGlyphsMatchTheUnhintedRendering)
+{
+    const struct Case {
+        const char* name;
+        const char* text;
+        Style style;
+    } cases[] = {
+        {"two lines", "Aあ\nBい", {}},
+        {"centred Latin", "Wave\njog", {kLatin, 40.0f, 0, false, 0.5f, 1.0f, 3.0f}},
+        {"vertical", "縦書き。ー\nあ", {kCjk, 48.0f, 0, true, 0.0f, 0.0f, 8.0f}},
+    };
+    const char* tmp = std::getenv("QV_TEST_TMP");
+    const std::string out = std::string(tmp ? tmp : "/tmp") + "/text_reference.pgm";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Drawn d = makeText(c.text, c.style);
+        const Grey drawn = drawText(*d.draw);
+        const auto [file, index] = fontFile(c.style.family);
+        char arguments[256];
+        std::snprintf(arguments, sizeof arguments, "render %s %d %g 0 %d %g %g %g 0 ", quoted(file).c_str(), index,
+                      c.style.size, c.style.vertical ? 1 : 0, c.style.align, c.style.charSpacing, c.style.lineSpacing);
+        const std::vector<std::string> ref = reference(arguments + quoted(escaped(c.text)) + " " + quoted(out));
+        ASSERT_EQ(ref.size(), 1u);
+        const Grey expected = readPgm(out);
+        ASSERT_EQ(drawn.width, expected.width);
+        ASSERT_EQ(drawn.height, expected.height);
+        const double figure = psnr(drawn, expected);
+        RecordProperty(std::string("psnr ") + c.name, std::to_string(figure));
+        EXPECT_GE(figure, 40.0);
+        const InkBox a = inkBox(drawn);
+        const InkBox b = inkBox(expected);
+        EXPECT_NEAR(a.left, b.left, 1);
+        EXPECT_NEAR(a.top, b.top, 1);
+        EXPECT_NEAR(a.right, b.right, 1);
+        EXPECT_NEAR(a.bottom, b.bottom, 1);
+    }
 }
 
 }  // namespace

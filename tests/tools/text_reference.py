@@ -6,6 +6,8 @@
       offset x, offset y, left, right, top and bottom bearings in pixels.
   text_reference.py layout FONT INDEX SIZE DECORATION VERTICAL ALIGN CHARSPACE LINESPACE SPEED TEXT
       "content W H", "over L T R B", "count N", "lines N", "time T", then "line LH ASC W MIN MAX" per line.
+  text_reference.py render (the layout arguments) OUT.pgm
+      the drawn text's coverage (decoration 0, FreeType, unhinted) into OUT.pgm; prints its size.
 TEXT is given with \\n, \\r and \\uXXXX escapes.
 """
 import sys
@@ -177,6 +179,7 @@ def layout(face, size, decoration, vertical, align, charSpacing, lineSpacing, sp
             lines_text[-1].append(cp)
 
     records = []
+    placed = []  # per line: (along position, glyph)
     crossMin = crossMax = 0.0
     contentW = contentH = 0.0
     count = 0
@@ -188,10 +191,12 @@ def layout(face, size, decoration, vertical, align, charSpacing, lineSpacing, sp
         lineH = lineA = 0.0
         lo = hi = 0.0
         first = True
+        placed.append([])
         for cp in chars:
             if not first:
                 along += charSpacing
             g = font.glyph(cp, vertical)
+            placed[-1].append((along, g))
             if not vertical:
                 lo = min(lo, along + g['lsb'] - inner)
                 hi = max(hi, along + g['aw'] - g['rsb'] + outer)
@@ -244,10 +249,49 @@ def layout(face, size, decoration, vertical, align, charSpacing, lineSpacing, sp
             T = -crossMin
         if crossMax > contentH:
             B = crossMax - contentH
+    # Glyph origins in the drawn texture, lines placed by the drawing pass.
+    origins = []
+    across = contentW if vertical else 0.0
+    for (lineH, lineA, w, _, _), line in zip(records, placed):
+        offset = (alongSize - w) * align
+        for pos, g in line:
+            if vertical:
+                origins.append((across + L - g['aw'] / 2 - lineA, offset + pos + T + g['oy'], g['index']))
+            else:
+                origins.append((offset + pos + L, across + T + lineA, g['index']))
+        across += -(lineH + lineSpacing) if vertical else lineH + lineSpacing
+    layout.origins = origins
+    layout.box = (contentW + L + R, contentH + T + B)
     out = ['content %.6f %.6f' % (contentW, contentH), 'over %.6f %.6f %.6f %.6f' % (L, T, R, B),
            'count %d' % count, 'lines %d' % len(records), 'time %.6f' % t]
     out += ['line %.6f %.6f %.6f %.6f %.6f' % r for r in records]
     return out
+
+
+def render(path, index, size, origins, width, height, out):
+    """Unhinted coverage of the glyphs at their origins, as an 8-bit grey PGM."""
+    import freetype
+    face = freetype.Face(path, index)
+    face.set_char_size(int(round(size * 64)), 0, 72, 72)
+    canvas = [0.0] * (width * height)
+    for (x, y, glyph) in origins:
+        ix, iy = int(x // 1), int(y // 1)
+        delta = freetype.FT_Vector(int(round((x - ix) * 64)), int(round(-(y - iy) * 64)))
+        face.set_transform(freetype.Matrix(0x10000, 0, 0, 0x10000), delta)
+        face.load_glyph(glyph, freetype.FT_LOAD_NO_HINTING | freetype.FT_LOAD_NO_BITMAP)
+        face.glyph.render(freetype.FT_RENDER_MODE_NORMAL)
+        bitmap = face.glyph.bitmap
+        left, top = ix + face.glyph.bitmap_left, iy - face.glyph.bitmap_top
+        for row in range(bitmap.rows):
+            for col in range(bitmap.width):
+                px, py = left + col, top + row
+                if 0 <= px < width and 0 <= py < height:
+                    a = bitmap.buffer[row * bitmap.pitch + col] / 255.0
+                    i = py * width + px
+                    canvas[i] = a + canvas[i] * (1 - a)
+    with open(out, 'wb') as f:
+        f.write(b'P5 %d %d 255\n' % (width, height))
+        f.write(bytes(int(round(v * 255)) for v in canvas))
 
 
 def unescape(text):
@@ -268,6 +312,16 @@ def main(argv):
         text = text.replace('\\n', '\n').replace('\\r', '\r')
         print('\n'.join(layout(face, float(argv[4]), int(argv[5]), argv[6] == '1', float(argv[7]),
                                float(argv[8]), float(argv[9]), float(argv[10]), text)))
+    elif argv[1] == 'render':
+        face = Face(argv[2], int(argv[3]))
+        text = argv[11].replace('\\n', '\n').replace('\\r', '\r')
+        size, vertical = float(argv[4]), argv[6] == '1'
+        layout(face, size, int(argv[5]), vertical, float(argv[7]), float(argv[8]), float(argv[9]), float(argv[10]),
+               text)
+        import math
+        width, height = (math.ceil(v) for v in layout.box)
+        render(argv[2], int(argv[3]), size, layout.origins, width, height, argv[12])
+        print('%d %d' % (width, height))
     else:
         raise SystemExit(__doc__)
 
