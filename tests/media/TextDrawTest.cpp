@@ -397,3 +397,206 @@ TEST(TextDrawPixels, PlainGlyphsMatchTheUnhintedRendering)
 }
 
 }  // namespace
+
+namespace {
+
+// A glyph's metrics as the reference reads them: advance width, advance height, then bearings.
+std::vector<float> referenceGlyph(const char* family, bool vertical, std::uint32_t codePoint)
+{
+    const auto [file, index] = fontFile(family);
+    const std::vector<std::string> ref = reference("glyph " + quoted(file) + " " + std::to_string(index) + " 48 " +
+                                                   (vertical ? "1 " : "0 ") + std::to_string(codePoint));
+    std::istringstream in(ref.empty() ? std::string() : ref[0]);
+    std::vector<float> values(9);
+    for (float& v : values) {
+        in >> v;
+    }
+    values.erase(values.begin());
+    return values;
+}
+
+Media::ResourceBuffer& atlasFor(Media::TextDraw& draw, std::unique_ptr<Media::ResourceBuffer>& holder, int shrinkWidth = 0)
+{
+    holder = std::make_unique<Media::ResourceBuffer>(static_cast<std::uint32_t>(draw.getAtlasWidth() - shrinkWidth),
+                                                     static_cast<std::uint32_t>(draw.getAtlasHeight()));
+    const float clear[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    holder->clear(clear);
+    return *holder;
+}
+
+TEST(TextDrawParts, TwoCharactersSitSideBySideInOneAtlasRow)
+{
+    Drawn d = makeText("あい", {});
+    d.draw->layout(nullptr);
+    d.draw->partsMode = true;
+    std::unique_ptr<Media::ResourceBuffer> atlas;
+    d.draw->drawToBuffer(atlasFor(*d.draw, atlas));
+    ASSERT_EQ(d.draw->parts.size(), 2u);
+    const Media::TextDraw::PartsObject& a = d.draw->parts[0];
+    const Media::TextDraw::PartsObject& b = d.draw->parts[1];
+    EXPECT_EQ(a.index, 0);
+    EXPECT_EQ(b.index, 1);
+    EXPECT_EQ(a.cellY, b.cellY);
+    EXPECT_EQ(b.cellX, a.cellX + a.cellWidth);
+    EXPECT_EQ(d.draw->getAtlasWidth(), a.cellWidth + b.cellWidth);
+    EXPECT_EQ(d.draw->getAtlasHeight(), std::max(a.cellHeight, b.cellHeight));
+    // Decoration 0: margins 1 and 1, so a cell is its glyph's box with overhangs plus 2, rounded up.
+    const std::vector<float> g = referenceGlyph(kCjk, false, 0x3042);
+    const float lineHeight = d.draw->lines[0].lineHeight;
+    EXPECT_EQ(a.cellWidth, static_cast<int>(std::ceil(g[0] + std::max(-g[4], 0.0f) + std::max(-g[5], 0.0f) + 2)));
+    EXPECT_EQ(a.cellHeight, static_cast<int>(std::ceil(lineHeight + std::max(-g[6], 0.0f) + std::max(-g[7], 0.0f) + 2)));
+    // x = cell width / 2 + pen x - (left overhang + inner margin).
+    EXPECT_NEAR(a.x, a.cellWidth / 2.0f - (std::max(-g[4], 0.0f) + 1.0f), kTolerance);
+    EXPECT_NEAR(b.x - a.x - (b.cellWidth - a.cellWidth) / 2.0f, g[0], 0.01f);
+
+    std::vector<std::pair<int, int>> sizes;
+    d.draw->drawParts(*atlas, [&](std::unique_ptr<Media::ResourceBuffer> image, const Media::TextDraw::PartsObject&) {
+        sizes.emplace_back(static_cast<int>(image->width), static_cast<int>(image->height));
+    });
+    ASSERT_EQ(sizes.size(), 2u);
+    EXPECT_EQ(sizes[0], std::make_pair(a.cellWidth, a.cellHeight));
+    EXPECT_EQ(sizes[1], std::make_pair(b.cellWidth, b.cellHeight));
+
+    // The part's own texture holds what its cell of the atlas holds.
+    const ShaderTest::Image whole = ShaderTest::readBack(*atlas);
+    float inkInCell = 0.0f;
+    for (int y = 0; y < a.cellHeight; ++y) {
+        for (int x = 0; x < a.cellWidth; ++x) {
+            inkInCell += whole.at(a.cellX + x, a.cellY + y)[3];
+        }
+    }
+    EXPECT_GT(inkInCell, 50.0f);
+}
+
+TEST(TextDrawParts, ACellOutsideTheAtlasIsDroppedWithoutACall)
+{
+    Drawn d = makeText("あい", {});
+    d.draw->layout(nullptr);
+    d.draw->partsMode = true;
+    std::unique_ptr<Media::ResourceBuffer> atlas;
+    d.draw->drawToBuffer(atlasFor(*d.draw, atlas, 1));
+    std::vector<std::int32_t> seen;
+    d.draw->drawParts(*atlas, [&](std::unique_ptr<Media::ResourceBuffer>, const Media::TextDraw::PartsObject& part) {
+        seen.push_back(part.index);
+    });
+    EXPECT_EQ(seen, std::vector<std::int32_t>{0});
+}
+
+TEST(TextDrawParts, SpeedShowsThreeCharactersAndAPairIsOneCharacter)
+{
+    const struct Case {
+        const char* text;
+        std::vector<float> times;
+    } cases[] = {
+        {"abcd\nef", {0.0f, 0.1f, 0.2f}},
+        {"a\xF0\x9F\x98\x80" "bcd", {0.0f, 0.1f, 0.2f}},
+        {"ab\ncd\nef", {0.0f, 0.1f, 0.2f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Drawn d = makeText(c.text, {kLatin, 48.0f, 0, false, 0.0f, 0.0f, 0.0f, 10.0, 0.25});
+        d.draw->layout(nullptr);
+        d.draw->partsMode = true;
+        std::unique_ptr<Media::ResourceBuffer> atlas;
+        d.draw->drawToBuffer(atlasFor(*d.draw, atlas));
+        std::vector<float> times;
+        std::vector<std::int32_t> indexes;
+        for (const Media::TextDraw::PartsObject& part : d.draw->parts) {
+            times.push_back(part.time);
+            indexes.push_back(part.index);
+        }
+        ASSERT_EQ(times.size(), c.times.size());
+        for (std::size_t i = 0; i < times.size(); ++i) {
+            EXPECT_NEAR(times[i], c.times[i], 1e-6f);
+            EXPECT_EQ(indexes[i], static_cast<std::int32_t>(i));
+        }
+        // The pass stops after the line in which the fourth character falls.
+        EXPECT_EQ(d.draw->lineIndex, c.text[2] == '\n' ? 2 : 1);
+    }
+}
+
+TEST(TextDrawParts, SpeedZeroShowsEveryCharacter)
+{
+    Drawn d = makeText("abc\nde", {kLatin});
+    d.draw->layout(nullptr);
+    d.draw->partsMode = true;
+    std::unique_ptr<Media::ResourceBuffer> atlas;
+    d.draw->drawToBuffer(atlasFor(*d.draw, atlas));
+    EXPECT_EQ(d.draw->parts.size(), 5u);
+    EXPECT_EQ(d.draw->lineIndex, 2);
+}
+
+// Ruby through the calls the ruby tags make: a base word, the ruby begun at the segment start
+// (the line start), the ruby word laid out as a line of its own, the ruby ended.
+struct RubyRun {
+    Drawn drawn;
+};
+
+RubyRun runRuby(const char* base, const char* ruby, float scale, bool extendsLine, bool nested = false)
+{
+    const std::string text = std::string(base) + "\n" + ruby;
+    RubyRun run{makeText(text.c_str(), {})};
+    Media::TextDraw& d = *run.drawn.draw;
+    d.beginLayout();
+    d.layoutLine();
+    d.beginRuby(scale, extendsLine);
+    if (nested) {
+        d.beginRuby(2.0f, !extendsLine);
+    }
+    d.layoutLine();
+    d.endRuby();
+    d.endLine();
+    d.advanceLine();
+    return run;
+}
+
+TEST(TextDrawRuby, CentredOverItsBase)
+{
+    RubyRun run = runRuby("漢字", "かんじ", 0.5f, false);
+    Media::TextDraw& d = *run.drawn.draw;
+    ASSERT_EQ(d.rubies.size(), 1u);
+    // Full-width kana at half the size.
+    const float rubyWidth = 3 * 24.0f;
+    EXPECT_NEAR(d.rubies[0].width, rubyWidth, 0.01f);
+    EXPECT_NEAR(d.rubies[0].offset, (96.0f - rubyWidth) / 2.0f, 0.01f);
+    // The ruby font's own line.
+    EXPECT_NEAR(d.rubies[0].lineHeight, d.lines[0].lineHeight / 2.0f, 0.01f);
+    // The base line keeps its height and width.
+    EXPECT_NEAR(d.lines[0].width, 96.0f, 0.01f);
+}
+
+TEST(TextDrawRuby, AWiderRubyWidensTheLineBothWays)
+{
+    RubyRun run = runRuby("字", "かんじ", 0.5f, false);
+    Media::TextDraw& d = *run.drawn.draw;
+    ASSERT_EQ(d.rubies.size(), 1u);
+    const float offset = d.rubies[0].offset;
+    ASSERT_LT(offset, 0.0f);
+    EXPECT_NEAR(offset, (48.0f - 72.0f) / 2.0f, 0.01f);
+    EXPECT_NEAR(d.lines[0].minExtent, offset, 0.01f);
+    EXPECT_NEAR(d.lines[0].maxExtent, offset + 72.0f, 0.01f);
+}
+
+TEST(TextDrawRuby, ANestedBeginIsIgnored)
+{
+    RubyRun plain = runRuby("漢字", "かな", 0.5f, false);
+    RubyRun nested = runRuby("漢字", "かな", 0.5f, false, true);
+    ASSERT_EQ(nested.drawn.draw->rubies.size(), 1u);
+    EXPECT_FLOAT_EQ(nested.drawn.draw->rubies[0].width, plain.drawn.draw->rubies[0].width);
+    EXPECT_FLOAT_EQ(nested.drawn.draw->rubies[0].lineHeight, plain.drawn.draw->rubies[0].lineHeight);
+    EXPECT_FLOAT_EQ(nested.drawn.draw->lines[0].lineHeight, plain.drawn.draw->lines[0].lineHeight);
+}
+
+TEST(TextDrawRuby, ExtendsLineRaisesTheLineHeight)
+{
+    RubyRun plain = runRuby("漢字", "かな", 0.5f, false);
+    RubyRun extended = runRuby("漢字", "かな", 0.5f, true);
+    const Media::TextDraw::RubyRecord& ruby = extended.drawn.draw->rubies.at(0);
+    const Media::TextDraw::LineRecord& base = plain.drawn.draw->lines.at(0);
+    const Media::TextDraw::LineRecord& line = extended.drawn.draw->lines.at(0);
+    EXPECT_NEAR(line.lineHeight, ruby.lineAscent + base.lineHeight, 1e-3f);
+    EXPECT_NEAR(line.lineAscent, ruby.lineAscent + base.lineAscent, 1e-3f);
+    EXPECT_GT(line.lineHeight, base.lineHeight);
+}
+
+}  // namespace
