@@ -20,7 +20,7 @@ packages=(
   # display, screenshots and outside tools used by tests
   libx11-dev xvfb xdotool x11-utils imagemagick ffmpeg sox xclip
   python3 python3-fonttools python3-numpy python3-scipy
-  locales-all fontconfig fonts-noto-cjk fonts-dejavu-core
+  locales-all fontconfig fonts-noto-cjk fonts-dejavu-core fonts-noto-color-emoji python3-freetype
 )
 
 missing=()

@@ -600,3 +600,101 @@ TEST(TextDrawRuby, ExtendsLineRaisesTheLineHeight)
 }
 
 }  // namespace
+
+namespace {
+
+// Builds one of the colour test fonts and registers it under its family name.
+void registerColorFont(const char* kind)
+{
+    const char* tmp = std::getenv("QV_TEST_TMP");
+    const char* source = std::getenv("QV_SOURCE_DIR");
+    const std::string path = std::string(tmp ? tmp : "/tmp") + "/" + kind + "_test.ttf";
+    const std::string command = "/usr/bin/python3 " + std::string(source ? source : ".") +
+                                "/tests/tools/color_fonts.py " + kind + " " + TextReference::quoted(path);
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    services().direct2D.getInstance()->fontManager.registerFont(Platform::Text::readFontFiles({{path, 0}}), L"en-US");
+}
+
+ShaderTest::Image drawImage(Media::TextDraw& draw)
+{
+    draw.layout(nullptr);
+    const Media::TextDraw::Metrics m = draw.getMetrics();
+    Media::ResourceBuffer texture(static_cast<std::uint32_t>(std::ceil(m.left + m.width + m.right)),
+                                  static_cast<std::uint32_t>(std::ceil(m.top + m.height + m.bottom)));
+    const float clear[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    texture.clear(clear);
+    draw.drawToBuffer(texture);
+    return ShaderTest::readBack(texture);
+}
+
+void expectPixel(const ShaderTest::Image& image, float x, float y, const ShaderTest::Pixel& expected)
+{
+    const ShaderTest::Pixel p = image.at(static_cast<int>(x), static_cast<int>(y));
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(p[static_cast<std::size_t>(i)], expected[static_cast<std::size_t>(i)], 0.02f)
+            << "channel " << i << " at " << x << ", " << y;
+    }
+}
+
+TEST(TextDrawColor, ColrLayersDrawInPaletteZeroWithoutTheBorder)
+{
+    registerColorFont("colr");
+    // Decoration 3 borders outlines; a colour glyph takes none.
+    Drawn d = makeText("A", {"QV Colr Test", 100.0f, 3});
+    const ShaderTest::Image image = drawImage(*d.draw);
+    const float left = d.draw->overLeft;
+    const float baseline = d.draw->overTop + 80.0f;
+    expectPixel(image, left + 25, baseline - 15, {1, 0, 0, 1});
+    expectPixel(image, left + 55, baseline - 15, {0, 0, 1, 1});
+    // Palette index 0xFFFF: the text colour.
+    expectPixel(image, left + 40, baseline - 45, {1, 1, 1, 1});
+    // Where a border of 15 px would lie.
+    expectPixel(image, left + 5, baseline - 30, {0, 0, 0, 0});
+    expectPixel(image, left + 40, baseline - 64, {0, 0, 0, 0});
+}
+
+TEST(TextDrawColor, SvgGlyphDrawsItsDocument)
+{
+    registerColorFont("svg");
+    Drawn d = makeText("A", {"QV Svg Test", 100.0f, 0});
+    const ShaderTest::Image image = drawImage(*d.draw);
+    const float left = d.draw->overLeft;
+    const float baseline = d.draw->overTop + 80.0f;
+    expectPixel(image, left + 40, baseline - 30, {0, 1, 0, 1});
+    expectPixel(image, left + 12, baseline - 58, {0, 1, 0, 1});
+    expectPixel(image, left + 75, baseline - 30, {0, 0, 0, 0});
+}
+
+TEST(TextDrawColor, EmojiKeepsItsOwnColoursAndTakesNoShadow)
+{
+    Drawn plain = makeText("\xF0\x9F\x98\x80", {"Noto Color Emoji", 64.0f, 0});
+    Drawn shadowed = makeText("\xF0\x9F\x98\x80", {"Noto Color Emoji", 64.0f, 1});
+    const ShaderTest::Image a = drawImage(*plain.draw);
+    const ShaderTest::Image b = drawImage(*shadowed.draw);
+    ASSERT_EQ(plain.draw->overLeft, shadowed.draw->overLeft);
+    ASSERT_EQ(plain.draw->overTop, shadowed.draw->overTop);
+    int coloured = 0;
+    int opaque = 0;
+    for (int y = 0; y < a.height; ++y) {
+        for (int x = 0; x < a.width; ++x) {
+            const ShaderTest::Pixel p = a.at(x, y);
+            opaque += p[3] > 0.9f ? 1 : 0;
+            // The face's yellow, not the white text colour.
+            coloured += p[3] > 0.9f && p[0] > 0.8f && p[2] < 0.4f ? 1 : 0;
+            const ShaderTest::Pixel q = b.at(x, y);
+            for (std::size_t i = 0; i < 4; ++i) {
+                ASSERT_NEAR(p[i], q[i], 1e-3f) << x << ", " << y;
+            }
+        }
+    }
+    EXPECT_GT(opaque, 1000);
+    EXPECT_GT(coloured, opaque / 2);
+    // Nothing lies in the margin the shadow would have taken.
+    for (int y = 0; y < b.height; ++y) {
+        for (int x = a.width; x < b.width; ++x) {
+            EXPECT_EQ(b.at(x, y)[3], 0.0f);
+        }
+    }
+}
+
+}  // namespace
