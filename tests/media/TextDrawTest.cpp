@@ -284,26 +284,33 @@ TEST(TextGlyph, VerticalFormsReplaceThePunctuation)
 
 namespace {
 
-struct Grey {
+// Premultiplied RGBA, rows from the top.
+struct Picture {
     int width = 0;
     int height = 0;
-    std::vector<float> alpha;
+    std::vector<ShaderTest::Pixel> pixels;
+    const ShaderTest::Pixel& at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
 };
 
-Grey readPgm(const std::string& path)
+Picture readPam(const std::string& path)
 {
-    Grey grey;
+    Picture picture;
     std::ifstream in(path, std::ios::binary);
-    std::string magic;
-    int maximum = 0;
-    in >> magic >> grey.width >> grey.height >> maximum;
-    in.get();
-    std::vector<unsigned char> bytes(static_cast<std::size_t>(grey.width * grey.height));
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    for (const unsigned char b : bytes) {
-        grey.alpha.push_back(b / 255.0f);
+    std::string word;
+    while (in >> word && word != "ENDHDR") {
+        if (word == "WIDTH") {
+            in >> picture.width;
+        } else if (word == "HEIGHT") {
+            in >> picture.height;
+        }
     }
-    return grey;
+    in.get();
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(picture.width * picture.height * 4));
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    for (std::size_t i = 0; i + 3 < bytes.size(); i += 4) {
+        picture.pixels.push_back({bytes[i] / 255.0f, bytes[i + 1] / 255.0f, bytes[i + 2] / 255.0f, bytes[i + 3] / 255.0f});
+    }
+    return picture;
 }
 
 struct InkBox {
@@ -313,12 +320,12 @@ struct InkBox {
     int bottom = -1;
 };
 
-InkBox inkBox(const Grey& grey)
+InkBox inkBox(const Picture& picture)
 {
     InkBox box;
-    for (int y = 0; y < grey.height; ++y) {
-        for (int x = 0; x < grey.width; ++x) {
-            if (grey.alpha[static_cast<std::size_t>(y * grey.width + x)] >= 0.5f) {
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            if (picture.at(x, y)[3] >= 0.5f) {
                 box.left = std::min(box.left, x);
                 box.top = std::min(box.top, y);
                 box.right = std::max(box.right, x);
@@ -329,19 +336,21 @@ InkBox inkBox(const Grey& grey)
     return box;
 }
 
-double psnr(const Grey& a, const Grey& b)
+double psnr(const Picture& a, const Picture& b)
 {
     double sum = 0.0;
-    for (std::size_t i = 0; i < a.alpha.size(); ++i) {
-        const double d = a.alpha[i] - b.alpha[i];
-        sum += d * d;
+    for (std::size_t i = 0; i < a.pixels.size(); ++i) {
+        for (std::size_t c = 0; c < 4; ++c) {
+            const double d = a.pixels[i][c] - b.pixels[i][c];
+            sum += d * d;
+        }
     }
-    const double mse = sum / static_cast<double>(a.alpha.size());
+    const double mse = sum / static_cast<double>(a.pixels.size() * 4);
     return mse == 0.0 ? 99.0 : 10.0 * std::log10(1.0 / mse);
 }
 
-// Draws the text into a texture of its box, as the text object does, and reads the alpha back.
-Grey drawText(Media::TextDraw& draw)
+// Draws the text into a texture of its box, as the text object does, and reads it back.
+Picture drawText(Media::TextDraw& draw)
 {
     draw.layout(nullptr);
     const Media::TextDraw::Metrics m = draw.getMetrics();
@@ -351,42 +360,49 @@ Grey drawText(Media::TextDraw& draw)
     texture.clear(clear);
     draw.drawToBuffer(texture);
     const ShaderTest::Image image = ShaderTest::readBack(texture);
-    Grey grey{image.width, image.height, {}};
-    for (const ShaderTest::Pixel& p : image.pixels) {
-        grey.alpha.push_back(p[3]);
-    }
-    return grey;
+    return {image.width, image.height, image.pixels};
 }
 
-TEST(TextDrawPixels, PlainGlyphsMatchTheUnhintedRendering)
+TEST(TextDrawPixels, GlyphsMatchTheUnhintedRenderingWithEveryDecoration)
 {
     const struct Case {
         const char* name;
         const char* text;
         Style style;
+        // Decoration 0 is the plain coverage; borders differ from FT_Stroker's along their edges.
+        double minimumPsnr;
     } cases[] = {
-        {"two lines", "Aあ\nBい", {}},
-        {"centred Latin", "Wave\njog", {kLatin, 40.0f, 0, false, 0.5f, 1.0f, 3.0f}},
-        {"vertical", "縦書き。ー\nあ", {kCjk, 48.0f, 0, true, 0.0f, 0.0f, 8.0f}},
+        {"two lines", "Aあ\nBい", {}, 40.0},
+        {"centred Latin", "Wave\njog", {kLatin, 40.0f, 0, false, 0.5f, 1.0f, 3.0f}, 40.0},
+        {"vertical", "縦書き。ー\nあ", {kCjk, 48.0f, 0, true, 0.0f, 0.0f, 8.0f}, 40.0},
+        {"shadow", "Aあ\nBい", {kCjk, 48.0f, 1}, 34.0},
+        {"light shadow", "Wave", {kLatin, 40.0f, 2}, 34.0},
+        {"border", "Aあ\nBい", {kCjk, 48.0f, 3}, 34.0},
+        {"thin border", "Wave", {kLatin, 40.0f, 4}, 34.0},
+        {"thick border", "書き", {kCjk, 48.0f, 5}, 34.0},
+        {"mitred border", "WAVE", {kLatin, 48.0f, 6}, 34.0},
+        // Dense kanji strokes: the round border's edges make up most of the picture (33.9 dB).
+        {"vertical border", "縦書き。ー", {kCjk, 48.0f, 3, true, 0.5f, 0.0f, 8.0f}, 33.5},
     };
     const char* tmp = std::getenv("QV_TEST_TMP");
-    const std::string out = std::string(tmp ? tmp : "/tmp") + "/text_reference.pgm";
+    const std::string out = std::string(tmp ? tmp : "/tmp") + "/text_reference.pam";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Drawn d = makeText(c.text, c.style);
-        const Grey drawn = drawText(*d.draw);
+        const Picture drawn = drawText(*d.draw);
         const auto [file, index] = fontFile(c.style.family);
         char arguments[256];
-        std::snprintf(arguments, sizeof arguments, "render %s %d %g 0 %d %g %g %g 0 ", quoted(file).c_str(), index,
-                      c.style.size, c.style.vertical ? 1 : 0, c.style.align, c.style.charSpacing, c.style.lineSpacing);
+        std::snprintf(arguments, sizeof arguments, "render %s %d %g %d %d %g %g %g 0 ", quoted(file).c_str(), index,
+                      c.style.size, c.style.decoration, c.style.vertical ? 1 : 0, c.style.align,
+                      c.style.charSpacing, c.style.lineSpacing);
         const std::vector<std::string> ref = reference(arguments + quoted(escaped(c.text)) + " " + quoted(out));
         ASSERT_EQ(ref.size(), 1u);
-        const Grey expected = readPgm(out);
+        const Picture expected = readPam(out);
         ASSERT_EQ(drawn.width, expected.width);
         ASSERT_EQ(drawn.height, expected.height);
         const double figure = psnr(drawn, expected);
         RecordProperty(std::string("psnr ") + c.name, std::to_string(figure));
-        EXPECT_GE(figure, 40.0);
+        EXPECT_GE(figure, c.minimumPsnr);
         const InkBox a = inkBox(drawn);
         const InkBox b = inkBox(expected);
         EXPECT_NEAR(a.left, b.left, 1);

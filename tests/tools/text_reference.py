@@ -6,8 +6,8 @@
       offset x, offset y, left, right, top and bottom bearings in pixels.
   text_reference.py layout FONT INDEX SIZE DECORATION VERTICAL ALIGN CHARSPACE LINESPACE SPEED TEXT
       "content W H", "over L T R B", "count N", "lines N", "time T", then "line LH ASC W MIN MAX" per line.
-  text_reference.py render (the layout arguments) OUT.pgm
-      the drawn text's coverage (decoration 0, FreeType, unhinted) into OUT.pgm; prints its size.
+  text_reference.py render (the layout arguments) OUT
+      the drawn text (FreeType, unhinted, FT_Stroker borders) into OUT as a PAM; prints its size.
 TEXT is given with \\n, \\r and \\uXXXX escapes.
 """
 import sys
@@ -268,30 +268,61 @@ def layout(face, size, decoration, vertical, align, charSpacing, lineSpacing, sp
     return out
 
 
-def render(path, index, size, origins, width, height, out):
-    """Unhinted coverage of the glyphs at their origins, as an 8-bit grey PGM."""
+TEXT_COLOR = (1.0, 1.0, 1.0, 1.0)
+SHADOW_COLOR = (0.0, 0.0, 1.0, 1.0)
+
+
+def render(path, index, size, decoration, origins, width, height, out):
+    """The drawn text, unhinted, as premultiplied 8-bit RGBA (a PAM file): white text, blue
+    shadow and border, each glyph's shadow, border and fill in that order."""
     import freetype
     face = freetype.Face(path, index)
     face.set_char_size(int(round(size * 64)), 0, 72, 72)
-    canvas = [0.0] * (width * height)
-    for (x, y, glyph) in origins:
+    border = size * BORDER[decoration]
+    shadow = size * 0.05 if SHADOW[decoration] > 0 else 0.0
+    shadowColor = SHADOW_COLOR[:3] + (SHADOW_COLOR[3] * (SHADOW[decoration] if shadow > 0 else 1.0),)
+    canvas = [[0.0, 0.0, 0.0, 0.0] for _ in range(width * height)]
+
+    def layer(glyph, x, y, stroke, color):
         ix, iy = int(x // 1), int(y // 1)
-        delta = freetype.FT_Vector(int(round((x - ix) * 64)), int(round(-(y - iy) * 64)))
-        face.set_transform(freetype.Matrix(0x10000, 0, 0, 0x10000), delta)
         face.load_glyph(glyph, freetype.FT_LOAD_NO_HINTING | freetype.FT_LOAD_NO_BITMAP)
-        face.glyph.render(freetype.FT_RENDER_MODE_NORMAL)
-        bitmap = face.glyph.bitmap
-        left, top = ix + face.glyph.bitmap_left, iy - face.glyph.bitmap_top
+        g = face.glyph.get_glyph()
+        if stroke:
+            stroker = freetype.Stroker()
+            if decoration == 6:
+                stroker.set(int(round(border / 2 * 64)), freetype.FT_STROKER_LINECAP_BUTT,
+                            freetype.FT_STROKER_LINEJOIN_MITER, 10 * 0x10000)
+            else:
+                stroker.set(int(round(border / 2 * 64)), freetype.FT_STROKER_LINECAP_ROUND,
+                            freetype.FT_STROKER_LINEJOIN_ROUND, 0)
+            g.stroke(stroker, True)
+        origin = freetype.FT_Vector(int(round((x - ix) * 64)), int(round(-(y - iy) * 64)))
+        b = g.to_bitmap(freetype.FT_RENDER_MODE_NORMAL, origin, True)
+        bitmap = b.bitmap
+        left, top = ix + b.left, iy - b.top
         for row in range(bitmap.rows):
             for col in range(bitmap.width):
                 px, py = left + col, top + row
                 if 0 <= px < width and 0 <= py < height:
-                    a = bitmap.buffer[row * bitmap.pitch + col] / 255.0
-                    i = py * width + px
-                    canvas[i] = a + canvas[i] * (1 - a)
+                    a = bitmap.buffer[row * bitmap.pitch + col] / 255.0 * color[3]
+                    if a <= 0:
+                        continue
+                    d = canvas[py * width + px]
+                    for c in range(3):
+                        d[c] = color[c] * a + d[c] * (1 - a)
+                    d[3] = a + d[3] * (1 - a)
+
+    for (x, y, glyph) in origins:
+        if shadow > 0:
+            if border > 0:
+                layer(glyph, x + shadow, y + shadow, True, shadowColor)
+            layer(glyph, x + shadow, y + shadow, False, shadowColor)
+        if border > 0:
+            layer(glyph, x, y, True, TEXT_COLOR if shadow > 0 else shadowColor)
+        layer(glyph, x, y, False, TEXT_COLOR)
     with open(out, 'wb') as f:
-        f.write(b'P5 %d %d 255\n' % (width, height))
-        f.write(bytes(int(round(v * 255)) for v in canvas))
+        f.write(b'P7\nWIDTH %d\nHEIGHT %d\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n' % (width, height))
+        f.write(bytes(int(round(min(max(v, 0.0), 1.0) * 255)) for px in canvas for v in px))
 
 
 def unescape(text):
@@ -320,7 +351,7 @@ def main(argv):
                text)
         import math
         width, height = (math.ceil(v) for v in layout.box)
-        render(argv[2], int(argv[3]), size, layout.origins, width, height, argv[12])
+        render(argv[2], int(argv[3]), size, int(argv[5]), layout.origins, width, height, argv[12])
         print('%d %d' % (width, height))
     else:
         raise SystemExit(__doc__)
