@@ -714,3 +714,46 @@ TEST(TextDrawColor, EmojiKeepsItsOwnColoursAndTakesNoShadow)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TextDrawThreads, TwoWorkersDrawWhatTheyDrawInTurn)
+{
+    const char* texts[2] = {"縦書き。ー", "Wave jog"};
+    const Style styles[2] = {{kCjk, 48.0f, 3, true, 0.5f, 0.0f, 8.0f}, {kLatin, 40.0f, 1}};
+    std::vector<Picture> inTurn;
+    for (int i = 0; i < 2; ++i) {
+        Drawn d = makeText(texts[i], styles[i]);
+        inTurn.push_back(drawText(*d.draw));
+    }
+    constexpr int kRounds = 4;
+    std::vector<Picture> drawn[2];
+    std::exception_ptr failure[2];
+    std::vector<std::thread> workers;
+    for (int i = 0; i < 2; ++i) {
+        workers.emplace_back([&, i] {
+            try {
+                for (int round = 0; round < kRounds; ++round) {
+                    Drawn d = makeText(texts[i], styles[i]);
+                    drawn[i].push_back(drawText(*d.draw));
+                }
+            } catch (...) {
+                failure[i] = std::current_exception();
+            }
+        });
+    }
+    for (std::thread& worker : workers) {
+        worker.join();
+    }
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_FALSE(failure[i]) << "worker " << i;
+        ASSERT_EQ(drawn[i].size(), static_cast<std::size_t>(kRounds));
+        for (const Picture& picture : drawn[i]) {
+            ASSERT_EQ(picture.width, inTurn[static_cast<std::size_t>(i)].width);
+            ASSERT_EQ(picture.height, inTurn[static_cast<std::size_t>(i)].height);
+            EXPECT_EQ(picture.pixels, inTurn[static_cast<std::size_t>(i)].pixels) << "worker " << i;
+        }
+    }
+}
+
+}  // namespace
