@@ -8,6 +8,9 @@
       "content W H", "over L T R B", "count N", "lines N", "time T", then "line LH ASC W MIN MAX" per line.
   text_reference.py render (the layout arguments) OUT
       the drawn text (FreeType, unhinted, FT_Stroker borders) into OUT as a PAM; prints its size.
+  text_reference.py frame (the layout arguments) OUT FW FH AX AY RRGGBB
+      that picture as an object's image on an FW x FH frame of colour RRGGBB, its box anchored at
+      (AX, AY) from the box centre, sampled bilinearly: OUT as a PPM.
 TEXT is given with \\n, \\r and \\uXXXX escapes.
 """
 import sys
@@ -325,6 +328,34 @@ def render(path, index, size, decoration, origins, width, height, out):
         f.write(bytes(int(round(min(max(v, 0.0), 1.0) * 255)) for px in canvas for v in px))
 
 
+def frame(picture, width, height, x0, y0, fw, fh, background, out):
+    import numpy as np
+    data = open(picture, 'rb').read()
+    body = data[data.index(b'ENDHDR\n') + 7:]
+    texels = np.frombuffer(body, np.uint8).reshape(height, width, 4).astype(np.float64) / 255.0
+
+    def weights(count, origin, size):
+        # Frame pixel X samples texel coordinate X - origin (texel centres at integers).
+        m = np.zeros((count, size))
+        for X in range(count):
+            s = X - origin
+            i = math.floor(s)
+            f = s - i
+            for j, w in ((i, 1 - f), (i + 1, f)):
+                if 0 <= j < size:
+                    m[X, j] += w
+        return m
+
+    import math
+    wy = weights(fh, y0, height)
+    wx = weights(fw, x0, width)
+    placed = np.tensordot(np.tensordot(wy, texels, axes=(1, 0)), wx, axes=(1, 1)).transpose(0, 2, 1)
+    out_rgb = placed[..., :3] + np.array(background) * (1 - placed[..., 3:4])
+    with open(out, 'wb') as f:
+        f.write(b'P6 %d %d 255\n' % (fw, fh))
+        f.write(np.clip(np.round(out_rgb * 255), 0, 255).astype(np.uint8).tobytes())
+
+
 def unescape(text):
     return text.encode('latin-1', 'backslashreplace').decode('unicode_escape') if '\\' in text else text
 
@@ -353,6 +384,26 @@ def main(argv):
         width, height = (math.ceil(v) for v in layout.box)
         render(argv[2], int(argv[3]), size, int(argv[5]), layout.origins, width, height, argv[12])
         print('%d %d' % (width, height))
+    elif argv[1] == 'frame':
+        # The text picture placed as an object's image is: centred on the frame, moved by the
+        # box centre of the anchor (ax, ay), sampled bilinearly at its texel centres, over the
+        # background colour.
+        face = Face(argv[2], int(argv[3]))
+        text = argv[11].replace('\\n', '\n').replace('\\r', '\r')
+        size, vertical = float(argv[4]), argv[6] == '1'
+        lines = layout(face, size, int(argv[5]), vertical, float(argv[7]), float(argv[8]), float(argv[9]),
+                       float(argv[10]), text)
+        import math
+        width, height = (math.ceil(v) for v in layout.box)
+        picture = argv[12] + '.pam'
+        render(argv[2], int(argv[3]), size, int(argv[5]), layout.origins, width, height, picture)
+        fw, fh, ax, ay = int(argv[13]), int(argv[14]), float(argv[15]), float(argv[16])
+        background = tuple(int(argv[17][i:i + 2], 16) / 255.0 for i in (0, 2, 4))
+        L, T, R, B = (float(v) for v in lines[1].split()[1:])
+        cx = width * ax + (0.5 - ax) * L - (ax + 0.5) * R
+        cy = height * ay + (0.5 - ay) * T - (ay + 0.5) * B
+        frame(picture, width, height, fw / 2 - cx - width / 2, fh / 2 - cy - height / 2, fw, fh, background,
+              argv[12])
     else:
         raise SystemExit(__doc__)
 
