@@ -170,6 +170,11 @@ void TextDraw::layout(RenderTargetDirect3D* target)
 {
     target_ = target;
     beginLayout();
+    layoutLines();
+}
+
+void TextDraw::layoutLines()
+{
     for (;;) {
         const bool more = layoutLine();
         endRuby();

@@ -137,6 +137,11 @@ public:
     bool partsMode = false;
 
 private:
+    // The inline tags' reader sets state between the steps of a pass; tests do the same.
+    friend struct TextDrawProbe;
+
+    // The lines of a pass after its start, and the overhangs after the measuring pass.
+    void layoutLines();
     void startLine();
     void readCharacter(std::uint32_t codePoint);
     // No inline tag is read yet: a less-than sign is drawn as a character.

@@ -1,4 +1,5 @@
 #include "media/Direct2DService.h"
+#include "media/RenderTargetDirect3D.h"
 #include "media/ResourceBuffer.h"
 #include "media/TextDraw.h"
 
@@ -754,6 +755,168 @@ TEST(TextDrawThreads, TwoWorkersDrawWhatTheyDrawInTurn)
             EXPECT_EQ(picture.pixels, inTurn[static_cast<std::size_t>(i)].pixels) << "worker " << i;
         }
     }
+}
+
+}  // namespace
+
+namespace Media {
+
+// Sets, at the start of a drawing pass, the state the inline tags would set there.
+struct TextDrawProbe {
+    static void draw(TextDraw& text, ResourceBuffer& texture, float scaleW, float scaleH, float rotation,
+                     float depth, bool strike)
+    {
+        RenderTargetDirect3D& surface = texture.getSurface();
+        const RenderTargetDirect3D::DrawScope scope(surface);
+        text.target_ = &surface;
+        text.beginLayout();
+        text.scaleW_ = scaleW;
+        text.scaleH_ = scaleH;
+        text.rotation_ = rotation;
+        text.penZ_ = depth;
+        if (strike) {
+            text.strike_ = true;
+            text.setFont(text.fontSize_, text.borderWidth_);
+        }
+        text.layoutLines();
+        text.target_ = nullptr;
+    }
+
+    // A parts pass with a preset's per-character effect list in force from the start.
+    static void drawParts(TextDraw& text, ResourceBuffer& atlas, std::shared_ptr<const TextDraw::EffectList> effects)
+    {
+        RenderTargetDirect3D& surface = atlas.getSurface();
+        const RenderTargetDirect3D::DrawScope scope(surface);
+        text.target_ = &surface;
+        text.beginLayout();
+        text.effects_ = std::move(effects);
+        text.layoutLines();
+        text.target_ = nullptr;
+    }
+};
+
+}  // namespace Media
+
+namespace {
+
+TEST(TextDrawPixels, TransformedAndStruckGlyphsMatchTheReference)
+{
+    const struct Case {
+        const char* name;
+        const char* text;
+        Style style;
+        float scaleW, scaleH, rotation, depth;
+        bool strike;
+        double minimumPsnr;
+    } cases[] = {
+        {"scale width 2", "Aあ\nBい", {}, 2.0f, 1.0f, 0.0f, 0.0f, false, 38.0},
+        {"rotation 30", "Aあ\nBい", {kCjk, 48.0f, 3}, 1.0f, 1.0f, 30.0f, 0.0f, false, 34.0},
+        {"depth 1024", "Aあ", {kCjk, 48.0f, 1}, 1.0f, 1.0f, 0.0f, 1024.0f, false, 34.0},
+        {"vertical rotated", "縦書き。ー", {kCjk, 48.0f, 0, true, 0.0f, 0.0f, 8.0f}, 1.0f, 1.0f, 30.0f, 0.0f, false,
+         38.0},
+        {"strike-through", "Aあい\nBい", {kCjk, 48.0f, 0}, 1.0f, 1.0f, 0.0f, 0.0f, true, 38.0},
+        {"strike-through with border", "Wave\njog", {kLatin, 40.0f, 3}, 1.0f, 1.0f, 0.0f, 0.0f, true, 34.0},
+        {"strike-through with shadow", "Wave", {kLatin, 40.0f, 1}, 1.0f, 1.0f, 0.0f, 0.0f, true, 34.0},
+        {"mitred strike-through", "WAVE", {kLatin, 40.0f, 6}, 1.0f, 1.0f, 0.0f, 0.0f, true, 34.0},
+        {"vertical strike-through", "縦書き\nあ", {kCjk, 48.0f, 3, true, 0.0f, 0.0f, 8.0f}, 1.0f, 1.0f, 0.0f, 0.0f,
+         true, 33.5},
+    };
+    const char* tmp = std::getenv("QV_TEST_TMP");
+    const std::string out = std::string(tmp ? tmp : "/tmp") + "/text_reference.pam";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Drawn d = makeText(c.text, c.style);
+        d.draw->layout(nullptr);
+        const Media::TextDraw::Metrics m = d.draw->getMetrics();
+        Media::ResourceBuffer texture(static_cast<std::uint32_t>(std::ceil(m.left + m.width + m.right)),
+                                      static_cast<std::uint32_t>(std::ceil(m.top + m.height + m.bottom)));
+        const float clear[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        texture.clear(clear);
+        Media::TextDrawProbe::draw(*d.draw, texture, c.scaleW, c.scaleH, c.rotation, c.depth, c.strike);
+        const ShaderTest::Image image = ShaderTest::readBack(texture);
+        const Picture drawn{image.width, image.height, image.pixels};
+
+        const auto [file, index] = fontFile(c.style.family);
+        char arguments[256];
+        std::snprintf(arguments, sizeof arguments, "render %s %d %g %d %d %g %g %g 0 ", quoted(file).c_str(), index,
+                      c.style.size, c.style.decoration, c.style.vertical ? 1 : 0, c.style.align,
+                      c.style.charSpacing, c.style.lineSpacing);
+        char transform[128];
+        std::snprintf(transform, sizeof transform, " %g %g %g %g %d", c.scaleW, c.scaleH, c.rotation, c.depth,
+                      c.strike ? 1 : 0);
+        const std::vector<std::string> ref =
+            reference(arguments + quoted(escaped(c.text)) + " " + quoted(out) + transform);
+        ASSERT_EQ(ref.size(), 1u);
+        const Picture expected = readPam(out);
+        ASSERT_EQ(drawn.width, expected.width);
+        ASSERT_EQ(drawn.height, expected.height);
+        const double figure = psnr(drawn, expected);
+        RecordProperty(std::string("psnr ") + c.name, std::to_string(figure));
+        EXPECT_GE(figure, c.minimumPsnr);
+        const InkBox a = inkBox(drawn);
+        const InkBox b = inkBox(expected);
+        EXPECT_NEAR(a.left, b.left, 1);
+        EXPECT_NEAR(a.top, b.top, 1);
+        EXPECT_NEAR(a.right, b.right, 1);
+        EXPECT_NEAR(a.bottom, b.bottom, 1);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+Picture drawProbed(const char* text, const Style& style, float scale, float depth)
+{
+    Drawn d = makeText(text, style);
+    d.draw->layout(nullptr);
+    const Media::TextDraw::Metrics m = d.draw->getMetrics();
+    Media::ResourceBuffer texture(static_cast<std::uint32_t>(std::ceil(m.left + m.width + m.right)),
+                                  static_cast<std::uint32_t>(std::ceil(m.top + m.height + m.bottom)));
+    const float clear[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    texture.clear(clear);
+    Media::TextDrawProbe::draw(*d.draw, texture, scale, scale, 0.0f, depth, false);
+    const ShaderTest::Image image = ShaderTest::readBack(texture);
+    return {image.width, image.height, image.pixels};
+}
+
+TEST(TextDrawPixels, DepthScalesGlyphsByAtMostTwenty)
+{
+    // 1024 / max(depth + 1024, 51.2): depth -973 and anything nearer both scale by 20.
+    const Style style{kLatin, 12.0f, 3};
+    const Picture twenty = drawProbed("-o", style, 20.0f, 0.0f);
+    const Picture near = drawProbed("-o", style, 1.0f, -973.0f);
+    const Picture nearer = drawProbed("-o", style, 1.0f, -5000.0f);
+    const Picture plain = drawProbed("-o", style, 1.0f, 0.0f);
+    EXPECT_EQ(near.pixels, twenty.pixels);
+    EXPECT_EQ(nearer.pixels, twenty.pixels);
+    EXPECT_NE(near.pixels, plain.pixels);
+    // Half the size at depth 1024 is the same as a scale of a half.
+    EXPECT_EQ(drawProbed("-o", style, 1.0f, 1024.0f).pixels, drawProbed("-o", style, 0.5f, 0.0f).pixels);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TextDrawParts, PartsShareTheEffectListInForce)
+{
+    Drawn d = makeText("あい\nう", {});
+    d.draw->layout(nullptr);
+    d.draw->partsMode = true;
+    std::unique_ptr<Media::ResourceBuffer> atlas;
+    atlasFor(*d.draw, atlas);
+    const auto list = std::make_shared<const Media::TextDraw::EffectList>();
+    Media::TextDrawProbe::drawParts(*d.draw, *atlas, list);
+    ASSERT_EQ(d.draw->parts.size(), 3u);
+    for (const Media::TextDraw::PartsObject& part : d.draw->parts) {
+        EXPECT_EQ(part.effects, list);
+    }
+    // A pass of its own starts without one.
+    d.draw->parts.clear();
+    d.draw->drawToBuffer(*atlas);
+    ASSERT_EQ(d.draw->parts.size(), 3u);
+    EXPECT_FALSE(d.draw->parts[0].effects);
 }
 
 }  // namespace

@@ -6,13 +6,15 @@
       offset x, offset y, left, right, top and bottom bearings in pixels.
   text_reference.py layout FONT INDEX SIZE DECORATION VERTICAL ALIGN CHARSPACE LINESPACE SPEED TEXT
       "content W H", "over L T R B", "count N", "lines N", "time T", then "line LH ASC W MIN MAX" per line.
-  text_reference.py render (the layout arguments) OUT
+  text_reference.py render (the layout arguments) OUT [SCALEW SCALEH ROTATION DEPTH STRIKE]
       the drawn text (FreeType, unhinted, FT_Stroker borders) into OUT as a PAM; prints its size.
+      The glyph transform and strike-through (0 or 1) are in force from the text's start.
   text_reference.py frame (the layout arguments) OUT FW FH AX AY RRGGBB
       that picture as an object's image on an FW x FH frame of colour RRGGBB, its box anchored at
       (AX, AY) from the box centre, sampled bilinearly: OUT as a PPM.
 TEXT is given with \\n, \\r and \\uXXXX escapes.
 """
+import math
 import sys
 from fontTools.ttLib import TTFont
 from fontTools.pens.boundsPen import ControlBoundsPen
@@ -252,17 +254,35 @@ def layout(face, size, decoration, vertical, align, charSpacing, lineSpacing, sp
             T = -crossMin
         if crossMax > contentH:
             B = crossMax - contentH
-    # Glyph origins in the drawn texture, lines placed by the drawing pass.
+    # Glyph origins in the drawn texture, lines placed by the drawing pass, with what the glyph
+    # transform and the strike-through need: the transform's centre from the origin (the middle of
+    # the glyph's parts cell), the line, the advances and the offsets from the pen.
     origins = []
     across = contentW if vertical else 0.0
-    for (lineH, lineA, w, _, _), line in zip(records, placed):
+    m = inner + outer
+    for number, ((lineH, lineA, w, _, _), line) in enumerate(zip(records, placed)):
         offset = (alongSize - w) * align
         for pos, g in line:
+            oL, oR, oT, oB = (max(-g[k], 0.0) for k in ('lsb', 'rsb', 'tsb', 'bsb'))
+            a, b = oL + inner, oT + outer
+            c = font.baseline - lineA
             if vertical:
-                origins.append((across + L - g['aw'] / 2 - lineA, offset + pos + T + g['oy'], g['index']))
+                cellW = math.ceil(font.lineHeight + oL + oR + m)
+                cellH = math.ceil(g['ah'] + oT + oB + m)
+                a += c + lineH
+                xoff, yoff = g['ox'] - lineA, g['oy']
+                x, y = across + L + xoff, offset + pos + T + yoff
             else:
-                origins.append((offset + pos + L, across + T + lineA, g['index']))
+                cellW = math.ceil(g['aw'] + oL + oR + m)
+                cellH = math.ceil(font.lineHeight + oT + oB + m)
+                b += c
+                xoff, yoff = 0.0, lineA
+                x, y = offset + pos + L, across + T + yoff
+            origins.append(dict(x=x, y=y, glyph=g['index'], cx=cellW / 2 - a - xoff, cy=cellH / 2 - b - yoff,
+                                line=number, aw=g['aw'], ah=g['ah'], xoff=xoff, yoff=yoff, lineH=lineH))
         across += -(lineH + lineSpacing) if vertical else lineH + lineSpacing
+    layout.font = font
+    layout.vertical = vertical
     layout.origins = origins
     layout.box = (contentW + L + R, contentH + T + B)
     out = ['content %.6f %.6f' % (contentW, contentH), 'over %.6f %.6f %.6f %.6f' % (L, T, R, B),
@@ -275,57 +295,131 @@ TEXT_COLOR = (1.0, 1.0, 1.0, 1.0)
 SHADOW_COLOR = (0.0, 0.0, 1.0, 1.0)
 
 
-def render(path, index, size, decoration, origins, width, height, out):
+def render(path, index, size, decoration, origins, width, height, out, transform=(1.0, 1.0, 0.0, 0.0),
+           strike=False):
     """The drawn text, unhinted, as premultiplied 8-bit RGBA (a PAM file): white text, blue
-    shadow and border, each glyph's shadow, border and fill in that order."""
+    shadow and border, each glyph's shadow, border and fill in that order; the glyph transform
+    (width and height scale, rotation in degrees, depth) about each glyph's centre; with
+    strike-through, one line a line of text drawn after its glyphs."""
     import freetype
+    import numpy as np
     face = freetype.Face(path, index)
     face.set_char_size(int(round(size * 64)), 0, 72, 72)
     border = size * BORDER[decoration]
     shadow = size * 0.05 if SHADOW[decoration] > 0 else 0.0
+    round_stroke = decoration != 6
     shadowColor = SHADOW_COLOR[:3] + (SHADOW_COLOR[3] * (SHADOW[decoration] if shadow > 0 else 1.0),)
-    canvas = [[0.0, 0.0, 0.0, 0.0] for _ in range(width * height)]
+    canvas = np.zeros((height, width, 4))
 
-    def layer(glyph, x, y, stroke, color):
-        ix, iy = int(x // 1), int(y // 1)
-        face.load_glyph(glyph, freetype.FT_LOAD_NO_HINTING | freetype.FT_LOAD_NO_BITMAP)
+    def paint(coverage, left, top, color):
+        """Source-over of a colour through a coverage block placed at (left, top)."""
+        rows, cols = coverage.shape
+        x0, y0 = max(left, 0), max(top, 0)
+        x1, y1 = min(left + cols, width), min(top + rows, height)
+        if x0 >= x1 or y0 >= y1:
+            return
+        a = coverage[y0 - top:y1 - top, x0 - left:x1 - left, None] * color[3]
+        d = canvas[y0:y1, x0:x1]
+        d[..., :3] = np.array(color[:3]) * a + d[..., :3] * (1 - a)
+        d[..., 3:] = a + d[..., 3:] * (1 - a)
+
+    sw, sh, rotation, depth = transform
+    s = 1024.0 / max(depth + 1024.0, 51.2)
+    angle = math.radians(rotation)
+    m11, m12 = math.cos(angle) * s * sw, math.sin(angle) * s * sh
+    m21, m22 = -math.sin(angle) * s * sw, math.cos(angle) * s * sh
+    plain = transform == (1.0, 1.0, 0.0, 0.0)
+
+    def layer(o, dx, dy, stroke, color):
+        x, y = o['x'] + dx, o['y'] + dy
+        ix, iy = math.floor(x), math.floor(y)
+        fx, fy = x - ix, y - iy
+        if plain:
+            matrix, tx, ty = freetype.Matrix(0x10000, 0, 0, 0x10000), 0.0, 0.0
+        else:
+            # Row vectors, y down: p' = (p - c) M + c. FreeType's y points up.
+            cx, cy = o['cx'], o['cy']
+            tx, ty = cx - (cx * m11 + cy * m21), cy - (cx * m12 + cy * m22)
+            matrix = freetype.Matrix(int(round(m11 * 0x10000)), int(round(-m21 * 0x10000)),
+                                     int(round(-m12 * 0x10000)), int(round(m22 * 0x10000)))
+        face.set_transform(matrix, freetype.FT_Vector(int(round((fx + tx) * 64)), int(round(-(fy + ty) * 64))))
+        face.load_glyph(o['glyph'], freetype.FT_LOAD_NO_HINTING | freetype.FT_LOAD_NO_BITMAP)
         g = face.glyph.get_glyph()
         if stroke:
             stroker = freetype.Stroker()
-            if decoration == 6:
-                stroker.set(int(round(border / 2 * 64)), freetype.FT_STROKER_LINECAP_BUTT,
-                            freetype.FT_STROKER_LINEJOIN_MITER, 10 * 0x10000)
-            else:
+            if round_stroke:
                 stroker.set(int(round(border / 2 * 64)), freetype.FT_STROKER_LINECAP_ROUND,
                             freetype.FT_STROKER_LINEJOIN_ROUND, 0)
+            else:
+                stroker.set(int(round(border / 2 * 64)), freetype.FT_STROKER_LINECAP_BUTT,
+                            freetype.FT_STROKER_LINEJOIN_MITER, 10 * 0x10000)
             g.stroke(stroker, True)
-        origin = freetype.FT_Vector(int(round((x - ix) * 64)), int(round(-(y - iy) * 64)))
-        b = g.to_bitmap(freetype.FT_RENDER_MODE_NORMAL, origin, True)
+        b = g.to_bitmap(freetype.FT_RENDER_MODE_NORMAL, freetype.FT_Vector(0, 0), True)
         bitmap = b.bitmap
-        left, top = ix + b.left, iy - b.top
-        for row in range(bitmap.rows):
-            for col in range(bitmap.width):
-                px, py = left + col, top + row
-                if 0 <= px < width and 0 <= py < height:
-                    a = bitmap.buffer[row * bitmap.pitch + col] / 255.0 * color[3]
-                    if a <= 0:
-                        continue
-                    d = canvas[py * width + px]
-                    for c in range(3):
-                        d[c] = color[c] * a + d[c] * (1 - a)
-                    d[3] = a + d[3] * (1 - a)
+        if bitmap.rows == 0 or bitmap.width == 0:
+            return
+        rows = np.array(bitmap.buffer, dtype=np.float64).reshape(bitmap.rows, bitmap.pitch)[:, :bitmap.width]
+        paint(rows / 255.0, ix + b.left, iy - b.top, color)
 
-    for (x, y, glyph) in origins:
+    def line(p0, p1, w, color):
+        """A stroked segment: round caps, or flat ones without the round stroke; 8 x 8 samples."""
+        (x0, y0), (x1, y1) = p0, p1
+        reach = w / 2 + 1
+        left, top = math.floor(min(x0, x1) - reach), math.floor(min(y0, y1) - reach)
+        right, bottom = math.ceil(max(x0, x1) + reach), math.ceil(max(y0, y1) + reach)
+        n = 8
+        xs = left + (np.arange((right - left) * n) + 0.5) / n
+        ys = top + (np.arange((bottom - top) * n) + 0.5) / n
+        X, Y = np.meshgrid(xs, ys)
+        dx, dy = x1 - x0, y1 - y0
+        length2 = dx * dx + dy * dy
+        t = ((X - x0) * dx + (Y - y0) * dy) / length2 if length2 > 0 else np.zeros_like(X)
+        if round_stroke:
+            tc = np.clip(t, 0, 1)
+            inside = (X - x0 - tc * dx) ** 2 + (Y - y0 - tc * dy) ** 2 <= (w / 2) ** 2
+        else:
+            inside = (t >= 0) & (t <= 1) & ((X - x0 - t * dx) ** 2 + (Y - y0 - t * dy) ** 2 <= (w / 2) ** 2)
+        coverage = inside.reshape(bottom - top, n, right - left, n).mean(axis=(1, 3))
+        paint(coverage, left, top, color)
+
+    font = layout.font
+    runs = {}
+    for o in origins:
         if shadow > 0:
             if border > 0:
-                layer(glyph, x + shadow, y + shadow, True, shadowColor)
-            layer(glyph, x + shadow, y + shadow, False, shadowColor)
+                layer(o, shadow, shadow, True, shadowColor)
+            layer(o, shadow, shadow, False, shadowColor)
         if border > 0:
-            layer(glyph, x, y, True, TEXT_COLOR if shadow > 0 else shadowColor)
-        layer(glyph, x, y, False, TEXT_COLOR)
+            layer(o, 0, 0, True, TEXT_COLOR if shadow > 0 else shadowColor)
+        layer(o, 0, 0, False, TEXT_COLOR)
+        if strike:
+            if layout.vertical:
+                position = o['x'] - o['xoff'] - o['lineH'] / 2
+                start = o['y'] - o['yoff']
+                span = (start, start + o['ah'])
+            else:
+                position = o['y'] - font.strikePosition
+                span = (o['x'], o['x'] + o['aw'])
+            run = runs.setdefault(o['line'], [position, span[0], span[1]])
+            run[1], run[2] = min(run[1], span[0]), max(run[2], span[1])
+        last = o is origins[-1] or origins[origins.index(o) + 1]['line'] != o['line']
+        if strike and last:
+            position, start, end = runs[o['line']]
+            thickness = font.face.strikeSize * font.scale
+            start, end = start + border / 2, end - border / 2
+            if layout.vertical:
+                p0, p1 = (position, start), (position, end)
+            else:
+                p0, p1 = (start, position + thickness / 2), (end, position + thickness / 2)
+            if shadow > 0:
+                line((p0[0] + shadow, p0[1] + shadow), (p1[0] + shadow, p1[1] + shadow), thickness + border,
+                     shadowColor)
+            if border > 0:
+                line(p0, p1, thickness + border, shadowColor)
+            line(p0, p1, thickness, TEXT_COLOR)
     with open(out, 'wb') as f:
         f.write(b'P7\nWIDTH %d\nHEIGHT %d\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n' % (width, height))
-        f.write(bytes(int(round(min(max(v, 0.0), 1.0) * 255)) for px in canvas for v in px))
+        f.write(np.clip(np.round(canvas * 255), 0, 255).astype(np.uint8).tobytes())
 
 
 def frame(picture, width, height, x0, y0, fw, fh, background, out):
@@ -382,7 +476,9 @@ def main(argv):
                text)
         import math
         width, height = (math.ceil(v) for v in layout.box)
-        render(argv[2], int(argv[3]), size, int(argv[5]), layout.origins, width, height, argv[12])
+        extra = [float(v) for v in argv[13:18]] if len(argv) > 13 else [1, 1, 0, 0, 0]
+        render(argv[2], int(argv[3]), size, int(argv[5]), layout.origins, width, height, argv[12],
+               tuple(extra[:4]), bool(extra[4]))
         print('%d %d' % (width, height))
     elif argv[1] == 'frame':
         # The text picture placed as an object's image is: centred on the frame, moved by the
