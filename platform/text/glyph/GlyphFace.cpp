@@ -198,10 +198,12 @@ bool getSvgImage(const GlyphFace::Impl& impl, std::uint16_t glyph, float emSize,
         return false;
     }
     const QRectF pixels(bounds.left() * s, bounds.top() * s, bounds.width() * s, bounds.height() * s);
-    const int left = static_cast<int>(std::floor(pixels.left()));
-    const int top = static_cast<int>(std::floor(pixels.top()));
-    const int width = static_cast<int>(std::ceil(pixels.right())) - left;
-    const int height = static_cast<int>(std::ceil(pixels.bottom())) - top;
+    // Whole pixels around the picture; a rounding error of the scale takes no pixel more.
+    constexpr double kSlack = 1e-3;
+    const int left = static_cast<int>(std::floor(pixels.left() + kSlack));
+    const int top = static_cast<int>(std::floor(pixels.top() + kSlack));
+    const int width = static_cast<int>(std::ceil(pixels.right() - kSlack)) - left;
+    const int height = static_cast<int>(std::ceil(pixels.bottom() - kSlack)) - top;
     if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
         return false;
     }
