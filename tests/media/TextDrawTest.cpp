@@ -64,16 +64,6 @@ std::pair<std::string, int> fontFile(const char* family)
     return {font->getFace().file.string(), font->getFace().index};
 }
 
-std::vector<std::string> reference(const std::string& arguments)
-{
-    return TextReference::run(arguments);
-}
-
-std::string quoted(const std::string& text)
-{
-    return TextReference::quoted(text);
-}
-
 struct Style {
     const char* family = kCjk;
     float size = 48.0f;
@@ -154,10 +144,10 @@ TEST(TextDrawLayout, LinesBoxAndOverhangsMatchTheReference)
         d.draw->layout(nullptr);
         const auto [file, index] = fontFile(c.style.family);
         char arguments[256];
-        std::snprintf(arguments, sizeof arguments, "layout %s %d %g %d %d %g %g %g %g ", quoted(file).c_str(), index,
+        std::snprintf(arguments, sizeof arguments, "layout %s %d %g %d %d %g %g %g %g ", TextReference::quoted(file).c_str(), index,
                       c.style.size, c.style.decoration, c.style.vertical ? 1 : 0, c.style.align, c.style.charSpacing,
                       c.style.lineSpacing, c.style.speed);
-        const std::vector<std::string> ref = reference(arguments + quoted(escaped(c.text)));
+        const std::vector<std::string> ref = TextReference::run(arguments + TextReference::quoted(escaped(c.text)));
         ASSERT_GE(ref.size(), 5u);
         const auto content = numbers(ref[0], "content");
         const auto over = numbers(ref[1], "over");
@@ -233,11 +223,11 @@ TEST(TextGlyph, MetricsMatchTheFontTables)
         Resource::FontGlyph font;
         font.setFont(wide(c.family), 48.0f, false, false, false, c.vertical);
         const auto [file, index] = fontFile(c.family);
-        std::string arguments = "glyph " + quoted(file) + " " + std::to_string(index) + " 48 " + (c.vertical ? "1" : "0");
+        std::string arguments = "glyph " + TextReference::quoted(file) + " " + std::to_string(index) + " 48 " + (c.vertical ? "1" : "0");
         for (const std::uint32_t cp : c.codePoints) {
             arguments += " " + std::to_string(cp);
         }
-        const std::vector<std::string> ref = reference(arguments);
+        const std::vector<std::string> ref = TextReference::run(arguments);
         ASSERT_EQ(ref.size(), c.codePoints.size());
         for (std::size_t i = 0; i < ref.size(); ++i) {
             SCOPED_TRACE(c.codePoints[i]);
@@ -393,10 +383,10 @@ TEST(TextDrawPixels, GlyphsMatchTheUnhintedRenderingWithEveryDecoration)
         const Picture drawn = drawText(*d.draw);
         const auto [file, index] = fontFile(c.style.family);
         char arguments[256];
-        std::snprintf(arguments, sizeof arguments, "render %s %d %g %d %d %g %g %g 0 ", quoted(file).c_str(), index,
+        std::snprintf(arguments, sizeof arguments, "render %s %d %g %d %d %g %g %g 0 ", TextReference::quoted(file).c_str(), index,
                       c.style.size, c.style.decoration, c.style.vertical ? 1 : 0, c.style.align,
                       c.style.charSpacing, c.style.lineSpacing);
-        const std::vector<std::string> ref = reference(arguments + quoted(escaped(c.text)) + " " + quoted(out));
+        const std::vector<std::string> ref = TextReference::run(arguments + TextReference::quoted(escaped(c.text)) + " " + TextReference::quoted(out));
         ASSERT_EQ(ref.size(), 1u);
         const Picture expected = readPam(out);
         ASSERT_EQ(drawn.width, expected.width);
@@ -421,7 +411,7 @@ namespace {
 std::vector<float> referenceGlyph(const char* family, bool vertical, std::uint32_t codePoint)
 {
     const auto [file, index] = fontFile(family);
-    const std::vector<std::string> ref = reference("glyph " + quoted(file) + " " + std::to_string(index) + " 48 " +
+    const std::vector<std::string> ref = TextReference::run("glyph " + TextReference::quoted(file) + " " + std::to_string(index) + " 48 " +
                                                    (vertical ? "1 " : "0 ") + std::to_string(codePoint));
     std::istringstream in(ref.empty() ? std::string() : ref[0]);
     std::vector<float> values(9);
@@ -838,14 +828,14 @@ TEST(TextDrawPixels, TransformedAndStruckGlyphsMatchTheReference)
 
         const auto [file, index] = fontFile(c.style.family);
         char arguments[256];
-        std::snprintf(arguments, sizeof arguments, "render %s %d %g %d %d %g %g %g 0 ", quoted(file).c_str(), index,
+        std::snprintf(arguments, sizeof arguments, "render %s %d %g %d %d %g %g %g 0 ", TextReference::quoted(file).c_str(), index,
                       c.style.size, c.style.decoration, c.style.vertical ? 1 : 0, c.style.align,
                       c.style.charSpacing, c.style.lineSpacing);
         char transform[128];
         std::snprintf(transform, sizeof transform, " %g %g %g %g %d", c.scaleW, c.scaleH, c.rotation, c.depth,
                       c.strike ? 1 : 0);
         const std::vector<std::string> ref =
-            reference(arguments + quoted(escaped(c.text)) + " " + quoted(out) + transform);
+            TextReference::run(arguments + TextReference::quoted(escaped(c.text)) + " " + TextReference::quoted(out) + transform);
         ASSERT_EQ(ref.size(), 1u);
         const Picture expected = readPam(out);
         ASSERT_EQ(drawn.width, expected.width);
