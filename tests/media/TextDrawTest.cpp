@@ -144,9 +144,9 @@ TEST(TextDrawLayout, LinesBoxAndOverhangsMatchTheReference)
         d.draw->layout(nullptr);
         const auto [file, index] = fontFile(c.style.family);
         char arguments[256];
-        std::snprintf(arguments, sizeof arguments, "layout %s %d %g %d %d %g %g %g %g ", TextReference::quoted(file).c_str(), index,
-                      c.style.size, c.style.decoration, c.style.vertical ? 1 : 0, c.style.align, c.style.charSpacing,
-                      c.style.lineSpacing, c.style.speed);
+        std::snprintf(arguments, sizeof arguments, "layout %s %d %g %d %d %g %g %g %g ",
+                      TextReference::quoted(file).c_str(), index, c.style.size, c.style.decoration,
+                      c.style.vertical ? 1 : 0, c.style.align, c.style.charSpacing, c.style.lineSpacing, c.style.speed);
         const std::vector<std::string> ref = TextReference::run(arguments + TextReference::quoted(escaped(c.text)));
         ASSERT_GE(ref.size(), 5u);
         const auto content = numbers(ref[0], "content");
@@ -223,7 +223,8 @@ TEST(TextGlyph, MetricsMatchTheFontTables)
         Resource::FontGlyph font;
         font.setFont(wide(c.family), 48.0f, false, false, false, c.vertical);
         const auto [file, index] = fontFile(c.family);
-        std::string arguments = "glyph " + TextReference::quoted(file) + " " + std::to_string(index) + " 48 " + (c.vertical ? "1" : "0");
+        std::string arguments =
+            "glyph " + TextReference::quoted(file) + " " + std::to_string(index) + " 48 " + (c.vertical ? "1" : "0");
         for (const std::uint32_t cp : c.codePoints) {
             arguments += " " + std::to_string(cp);
         }
@@ -299,7 +300,8 @@ Picture readPam(const std::string& path)
     std::vector<unsigned char> bytes(static_cast<std::size_t>(picture.width * picture.height * 4));
     in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     for (std::size_t i = 0; i + 3 < bytes.size(); i += 4) {
-        picture.pixels.push_back({bytes[i] / 255.0f, bytes[i + 1] / 255.0f, bytes[i + 2] / 255.0f, bytes[i + 3] / 255.0f});
+        picture.pixels.push_back(
+            {bytes[i] / 255.0f, bytes[i + 1] / 255.0f, bytes[i + 2] / 255.0f, bytes[i + 3] / 255.0f});
     }
     return picture;
 }
@@ -383,10 +385,11 @@ TEST(TextDrawPixels, GlyphsMatchTheUnhintedRenderingWithEveryDecoration)
         const Picture drawn = drawText(*d.draw);
         const auto [file, index] = fontFile(c.style.family);
         char arguments[256];
-        std::snprintf(arguments, sizeof arguments, "render %s %d %g %d %d %g %g %g 0 ", TextReference::quoted(file).c_str(), index,
-                      c.style.size, c.style.decoration, c.style.vertical ? 1 : 0, c.style.align,
-                      c.style.charSpacing, c.style.lineSpacing);
-        const std::vector<std::string> ref = TextReference::run(arguments + TextReference::quoted(escaped(c.text)) + " " + TextReference::quoted(out));
+        std::snprintf(arguments, sizeof arguments, "render %s %d %g %d %d %g %g %g 0 ",
+                      TextReference::quoted(file).c_str(), index, c.style.size, c.style.decoration,
+                      c.style.vertical ? 1 : 0, c.style.align, c.style.charSpacing, c.style.lineSpacing);
+        const std::vector<std::string> ref =
+            TextReference::run(arguments + TextReference::quoted(escaped(c.text)) + " " + TextReference::quoted(out));
         ASSERT_EQ(ref.size(), 1u);
         const Picture expected = readPam(out);
         ASSERT_EQ(drawn.width, expected.width);
@@ -411,8 +414,9 @@ namespace {
 std::vector<float> referenceGlyph(const char* family, bool vertical, std::uint32_t codePoint)
 {
     const auto [file, index] = fontFile(family);
-    const std::vector<std::string> ref = TextReference::run("glyph " + TextReference::quoted(file) + " " + std::to_string(index) + " 48 " +
-                                                   (vertical ? "1 " : "0 ") + std::to_string(codePoint));
+    const std::vector<std::string> ref =
+        TextReference::run("glyph " + TextReference::quoted(file) + " " + std::to_string(index) + " 48 "
+                           + (vertical ? "1 " : "0 ") + std::to_string(codePoint));
     std::istringstream in(ref.empty() ? std::string() : ref[0]);
     std::vector<float> values(9);
     for (float& v : values) {
@@ -422,7 +426,8 @@ std::vector<float> referenceGlyph(const char* family, bool vertical, std::uint32
     return values;
 }
 
-Media::ResourceBuffer& atlasFor(Media::TextDraw& draw, std::unique_ptr<Media::ResourceBuffer>& holder, int shrinkWidth = 0)
+Media::ResourceBuffer& atlasFor(Media::TextDraw& draw, std::unique_ptr<Media::ResourceBuffer>& holder,
+                                int shrinkWidth = 0)
 {
     holder = std::make_unique<Media::ResourceBuffer>(static_cast<std::uint32_t>(draw.getAtlasWidth() - shrinkWidth),
                                                      static_cast<std::uint32_t>(draw.getAtlasHeight()));
@@ -451,7 +456,8 @@ TEST(TextDrawParts, TwoCharactersSitSideBySideInOneAtlasRow)
     const std::vector<float> g = referenceGlyph(kCjk, false, 0x3042);
     const float lineHeight = d.draw->lines[0].lineHeight;
     EXPECT_EQ(a.cellWidth, static_cast<int>(std::ceil(g[0] + std::max(-g[4], 0.0f) + std::max(-g[5], 0.0f) + 2)));
-    EXPECT_EQ(a.cellHeight, static_cast<int>(std::ceil(lineHeight + std::max(-g[6], 0.0f) + std::max(-g[7], 0.0f) + 2)));
+    EXPECT_EQ(a.cellHeight,
+              static_cast<int>(std::ceil(lineHeight + std::max(-g[6], 0.0f) + std::max(-g[7], 0.0f) + 2)));
     // x = cell width / 2 + pen x - (left overhang + inner margin).
     EXPECT_NEAR(a.x, a.cellWidth / 2.0f - (std::max(-g[4], 0.0f) + 1.0f), kTolerance);
     EXPECT_NEAR(b.x - a.x - (b.cellWidth - a.cellWidth) / 2.0f, g[0], 0.01f);
@@ -496,7 +502,7 @@ TEST(TextDrawParts, SpeedShowsThreeCharactersAndAPairIsOneCharacter)
         std::vector<float> times;
     } cases[] = {
         {"abcd\nef", {0.0f, 0.1f, 0.2f}},
-        {"a\xF0\x9F\x98\x80" "bcd", {0.0f, 0.1f, 0.2f}},
+        {"a\U0001F600bcd", {0.0f, 0.1f, 0.2f}},
         {"ab\ncd\nef", {0.0f, 0.1f, 0.2f}},
     };
     for (const Case& c : cases) {
@@ -616,8 +622,8 @@ void registerColorFont(const char* kind)
     const char* tmp = std::getenv("QV_TEST_TMP");
     const char* source = std::getenv("QV_SOURCE_DIR");
     const std::string path = std::string(tmp ? tmp : "/tmp") + "/" + kind + "_test.ttf";
-    const std::string command = "/usr/bin/python3 " + std::string(source ? source : ".") +
-                                "/tests/tools/color_fonts.py " + kind + " " + TextReference::quoted(path);
+    const std::string command = "/usr/bin/python3 " + std::string(source ? source : ".")
+                                + "/tests/tools/color_fonts.py " + kind + " " + TextReference::quoted(path);
     ASSERT_EQ(std::system(command.c_str()), 0);
     services().direct2D.getInstance()->fontManager.registerFont(Platform::Text::readFontFiles({{path, 0}}), L"en-US");
 }
@@ -753,8 +759,8 @@ namespace Media {
 
 // Sets, at the start of a drawing pass, the state the inline tags would set there.
 struct TextDrawProbe {
-    static void draw(TextDraw& text, ResourceBuffer& texture, float scaleW, float scaleH, float rotation,
-                     float depth, bool strike)
+    static void draw(TextDraw& text, ResourceBuffer& texture, float scaleW, float scaleH, float rotation, float depth,
+                     bool strike)
     {
         RenderTargetDirect3D& surface = texture.getSurface();
         const RenderTargetDirect3D::DrawScope scope(surface);
@@ -802,14 +808,28 @@ TEST(TextDrawPixels, TransformedAndStruckGlyphsMatchTheReference)
         {"scale width 2", "Aあ\nBい", {}, 2.0f, 1.0f, 0.0f, 0.0f, false, 38.0},
         {"rotation 30", "Aあ\nBい", {kCjk, 48.0f, 3}, 1.0f, 1.0f, 30.0f, 0.0f, false, 34.0},
         {"depth 1024", "Aあ", {kCjk, 48.0f, 1}, 1.0f, 1.0f, 0.0f, 1024.0f, false, 34.0},
-        {"vertical rotated", "縦書き。ー", {kCjk, 48.0f, 0, true, 0.0f, 0.0f, 8.0f}, 1.0f, 1.0f, 30.0f, 0.0f, false,
+        {"vertical rotated",
+         "縦書き。ー",
+         {kCjk, 48.0f, 0, true, 0.0f, 0.0f, 8.0f},
+         1.0f,
+         1.0f,
+         30.0f,
+         0.0f,
+         false,
          38.0},
         {"strike-through", "Aあい\nBい", {kCjk, 48.0f, 0}, 1.0f, 1.0f, 0.0f, 0.0f, true, 38.0},
         {"strike-through with border", "Wave\njog", {kLatin, 40.0f, 3}, 1.0f, 1.0f, 0.0f, 0.0f, true, 34.0},
         {"strike-through with shadow", "Wave", {kLatin, 40.0f, 1}, 1.0f, 1.0f, 0.0f, 0.0f, true, 34.0},
         {"mitred strike-through", "WAVE", {kLatin, 40.0f, 6}, 1.0f, 1.0f, 0.0f, 0.0f, true, 34.0},
-        {"vertical strike-through", "縦書き\nあ", {kCjk, 48.0f, 3, true, 0.0f, 0.0f, 8.0f}, 1.0f, 1.0f, 0.0f, 0.0f,
-         true, 33.5},
+        {"vertical strike-through",
+         "縦書き\nあ",
+         {kCjk, 48.0f, 3, true, 0.0f, 0.0f, 8.0f},
+         1.0f,
+         1.0f,
+         0.0f,
+         0.0f,
+         true,
+         33.5},
     };
     const char* tmp = std::getenv("QV_TEST_TMP");
     const std::string out = std::string(tmp ? tmp : "/tmp") + "/text_reference.pam";
@@ -828,14 +848,14 @@ TEST(TextDrawPixels, TransformedAndStruckGlyphsMatchTheReference)
 
         const auto [file, index] = fontFile(c.style.family);
         char arguments[256];
-        std::snprintf(arguments, sizeof arguments, "render %s %d %g %d %d %g %g %g 0 ", TextReference::quoted(file).c_str(), index,
-                      c.style.size, c.style.decoration, c.style.vertical ? 1 : 0, c.style.align,
-                      c.style.charSpacing, c.style.lineSpacing);
+        std::snprintf(arguments, sizeof arguments, "render %s %d %g %d %d %g %g %g 0 ",
+                      TextReference::quoted(file).c_str(), index, c.style.size, c.style.decoration,
+                      c.style.vertical ? 1 : 0, c.style.align, c.style.charSpacing, c.style.lineSpacing);
         char transform[128];
         std::snprintf(transform, sizeof transform, " %g %g %g %g %d", c.scaleW, c.scaleH, c.rotation, c.depth,
                       c.strike ? 1 : 0);
-        const std::vector<std::string> ref =
-            TextReference::run(arguments + TextReference::quoted(escaped(c.text)) + " " + TextReference::quoted(out) + transform);
+        const std::vector<std::string> ref = TextReference::run(arguments + TextReference::quoted(escaped(c.text)) + " "
+                                                                + TextReference::quoted(out) + transform);
         ASSERT_EQ(ref.size(), 1u);
         const Picture expected = readPam(out);
         ASSERT_EQ(drawn.width, expected.width);
