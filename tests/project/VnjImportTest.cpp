@@ -4,12 +4,17 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "FileFixture.h"
 #include "FileText.h"
+#include "IniOutsideCheck.h"
+#include "effect/item/EffectItemNumber.h"
+#include "effect/movement/MovementBase.h"
+#include "effect/movement/MovementLookup.h"
 #include "core/EventService.h"
 #include "core/LogCapture.h"
 #include "core/Text.h"
@@ -424,6 +429,61 @@ TEST(ConvertEffectName, Sections)
         }
         EXPECT_EQ(result.substr(0, std::string(c.result).size()), c.result) << c.section;
     }
+}
+
+TEST(ShippedEffectSettings, OlderMovementTableReadsAlikeAndNamesRegisteredMovements)
+{
+    const fs::path shipped = fs::path(std::getenv("QV_SOURCE_DIR")) / "data" / "effect.conf";
+    TestSupport::expectIniOutsideCheck(shipped);
+
+    Fixture::FileServices services{TestSupport::readText(shipped)};
+    System::IniFile file;
+    ASSERT_EQ(file.loadFile(wide(shipped)), System::IniFile::LoadResult::Read);
+    const auto* modes = file.findSectionMap("OldScript.trackmode");
+    ASSERT_NE(modes, nullptr);
+    std::set<std::wstring> names;
+    for (const auto& [key, value] : *modes) {
+        if (key == "SingleSection") {
+            EXPECT_EQ(modes->count(value.text), 1u) << "SingleSection names no older movement";
+            continue;
+        }
+        const int number = std::stoi(key);
+        EXPECT_TRUE(number >= 0 && number < 16) << key;
+        EXPECT_NO_THROW(Effect::MovementLookup::find(value.toString())) << value.text;
+        names.insert(value.toString());
+    }
+    EXPECT_EQ(names.size(), 11u);
+    for (const char* kind : {"OldScript.アニメーション効果", "OldScript.カスタムオブジェクト", "OldScript.カメラ効果"}) {
+        ASSERT_NE(file.findSectionMap(kind), nullptr) << kind;
+        EXPECT_TRUE(file.findSectionMap(kind)->empty()) << kind;
+    }
+    // Through the program's own conversion, every older number reads back into a number item.
+    for (const auto& [key, value] : *modes) {
+        if (key == "SingleSection") {
+            continue;
+        }
+        std::vector<Effect::EffectItem*> items;
+        Effect::EffectItemNumber item(items, L"X", 0.0, -100.0, 100.0, 0.1);
+        item.loadVnjValue("1.5,2.5," + key, L"x", L"試験", false);
+        EXPECT_EQ(item.movement->name, value.toString()) << key;
+    }
+}
+
+TEST(NumberItemOlderValue, ConvertsUnlessTheValueIsANumber)
+{
+    Fixture::FileServices services{kEffectConf};
+    std::vector<Effect::EffectItem*> items;
+    Effect::EffectItemNumber item(items, L"X", 0.0, -100.0, 100.0, 0.1);
+    item.loadVnjValue("1.5,2.5,97", L"x", L"試験", false);
+    EXPECT_EQ(item.toString(), "1.5,2.5,直線移動,3");
+    // A script's number is the value itself.
+    item.loadVnjValue("7", L"x", L"試験", true);
+    EXPECT_EQ(item.toString(), "7.0");
+    item.loadVnjValue("1.0,2.0,補間移動,0", L"x", L"試験", true);
+    EXPECT_EQ(item.toString(), "1.0,2.0,補間移動,0");
+    // A text without digits in the movement field raises and leaves the item.
+    EXPECT_THROW(item.loadVnjValue("3,4,x", L"x", L"試験", false), std::exception);
+    EXPECT_EQ(item.toString(), "1.0,2.0,補間移動,0");
 }
 
 // The edit service's entry point: a transaction, a new current scene, or nothing on a failure.
