@@ -30,7 +30,8 @@ std::string requireEffectSetting(const std::string& sectionName, const std::stri
 {
     System::IniFile::SectionMap none;
     const auto* found = findEffectSetting(sectionName);
-    const System::IniFile::SectionRef section(&sectionName, const_cast<System::IniFile::SectionMap*>(found ? found : &none));
+    auto* map = const_cast<System::IniFile::SectionMap*>(found != nullptr ? found : &none);
+    const System::IniFile::SectionRef section(&sectionName, map);
     return section.getValue(key).text;
 }
 
