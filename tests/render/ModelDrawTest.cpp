@@ -3,6 +3,7 @@
 // real standard output on the software rasterizer.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -18,13 +19,17 @@
 #include "core/Text.h"
 #include "effect/EffectBase.h"
 #include "effect/object/VideoOutput.h"
+#include "media/ImageBuffer.h"
 #include "media/MediaHooks.h"
 #include "media/ModelBuffer.h"
 #include "media/ModelDrawTarget.h"
 #include "media/VertexListTriangle.h"
 #include "media/resource/ShaderResource.h"
 #include "project/Object.h"
+#include "render/ImageCache.h"
+#include "render/MediaCacheHooks.h"
 #include "render/ModelDrawContext.h"
+#include "render/VramCache.h"
 #include "render/RenderVideoTargetObject.h"
 
 namespace {
@@ -193,6 +198,21 @@ TEST_F(ModelDrawTest, TextureTheCacheCannotGiveDrawsColoured)
     EXPECT_EQ(output->calls[0].list, "colour");
 }
 
+// The model input's way: a copy of the context draws, the object's own stays.
+TEST_F(ModelDrawTest, DrawModelWorksOnACopyOfTheContext)
+{
+    Media::ModelBuffer model;
+    auto m = mesh(kTriangle);
+    m.opacity = 0.5f;
+    model.meshes.push_back(m);
+    Render::drawModel(model, context);
+    ASSERT_EQ(output->calls.size(), 1u);
+    EXPECT_FLOAT_EQ(output->calls[0].alpha, 0.4f);
+    EXPECT_EQ(output->calls[0].list, "colour");
+    EXPECT_FLOAT_EQ(context.view.alpha, 0.8f);
+    EXPECT_EQ(context.vertexList, nullptr);
+}
+
 // The calls the draw makes, in order.
 class RecordingTarget final : public Media::ModelDrawTarget {
 public:
@@ -293,10 +313,31 @@ protected:
         Render::RenderVideoTargetObject context;
         context.object = object;
         context.view.target = frame.get();
-        const std::shared_ptr<Media::ResourceBuffer> red =
-            ShaderTest::upload(ShaderTest::blank(8, 8, {1, 0, 0, 1}));
-        Render::ModelDrawContext target(context, [&](const std::wstring&) { return red; });
+        // The texture comes as the program's does: the VRAM cache uploads the
+        // image cache's decoded picture, here an opaque red BGRA image.
+        System::ScopedHooks<Cache::MediaCacheHooks> cacheHooks{Cache::mediaCacheHooks()};
+        std::vector<std::wstring> decoded;
+        cacheHooks->readVideo = [&decoded](const std::wstring& name, std::int32_t) {
+            decoded.push_back(name);
+            auto image = Media::ImageBuffer::makeShared(87, 8, 8, 0);
+            for (std::uint32_t y = 0; y < 8; ++y) {
+                auto* row = image->pixels.data + std::size_t(y) * image->pitch;
+                for (std::uint32_t x = 0; x < 8; ++x) {
+                    const std::uint8_t bgra[4] = {0, 0, 255, 255};
+                    std::memcpy(row + 4 * x, bgra, 4);
+                }
+            }
+            return image;
+        };
+        Cache::ImageCache images;
+        Cache::VramCache vram(images);
+        Render::ModelDrawContext target(context, [&vram](const std::wstring& path) {
+            return vram.getImageResource(path);
+        });
         model->draw(target);
+        EXPECT_EQ(decoded, model->meshes.front().texturePath.empty()
+                               ? std::vector<std::wstring>{}
+                               : std::vector<std::wstring>{System::utf8ToWide((folder / "red.png").string())});
         return ObjectTest::readBack(*frame);
     }
 
