@@ -13,6 +13,7 @@
 #include <fstream>
 #include <string>
 
+#include <sched.h>
 #include <unistd.h>
 
 #include "core/Text.h"
@@ -110,6 +111,11 @@ double baseline(const fs::path& path, std::size_t& vertices)
 
 int main()
 {
+    // Both loaders are single-threaded; one core keeps them from trading places between runs.
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(sched_getcpu(), &one);
+    sched_setaffinity(0, sizeof one, &one);
     const fs::path folder = fs::temp_directory_path() / ("qv_obj_load_" + std::to_string(::getpid()));
     fs::create_directories(folder);
     writeModel(folder);
