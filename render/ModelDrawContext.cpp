@@ -82,11 +82,12 @@ void ModelDrawContext::outputVideo(const std::shared_ptr<Media::ResourceBuffer>&
     context_.outputVideo(*context_.view.target, texture ? lent(*texture) : nullptr);
 }
 
+// What one draw put in: the rest of a context is released with the copy that
+// drawModel makes.
 void ModelDrawContext::releaseDrawResources()
 {
     context_.vertexList.reset();
     context_.view.sampler.reset();
-    context_.preInputBuffer.reset();
 }
 
 void drawModel(const Media::ModelBuffer& model, const RenderVideoTargetObject& context)
