@@ -22,6 +22,9 @@ class ResourceBuffer;
 struct MediaHooks {
     // The warning box (the dialogs).
     std::function<void(const std::wstring& text, const std::wstring& caption)> showWarningBox;
+    // Whether the input service has a video reader for a lower-case extension;
+    // empty answers no.
+    std::function<bool(const std::wstring& extension)> hasVideoExtension;
     // A text part's image through the object's video filters, then the part's own effects (the render
     // section); left empty, the image is kept as it is.
     std::function<std::unique_ptr<ResourceBuffer>(Render::RenderVideoTargetObject& object,

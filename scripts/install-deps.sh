@@ -20,7 +20,11 @@ packages=(
   # display, screenshots and outside tools used by tests
   libx11-dev xvfb xdotool x11-utils imagemagick ffmpeg sox xclip
   python3 python3-fonttools python3-numpy python3-scipy
-  locales-all fontconfig fonts-noto-cjk fonts-dejavu-core fonts-noto-color-emoji python3-freetype
+  locales-all fontconfig fonts-noto-cjk fonts-dejavu-core
+  # the model loader's outside reader and its benchmark baseline
+  python3-pywavefront libtinyobjloader-dev
+  # text drawing: the colour emoji font and FreeType for the reference rendering
+  fonts-noto-color-emoji python3-freetype
 )
 
 missing=()

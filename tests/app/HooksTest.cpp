@@ -142,6 +142,7 @@ TEST_F(HooksTest, TheProgramFillsEveryHookOfEveryFolder)
         {"runCommand", bool(c.runCommand)},
     });
     expectAllFilled<Media::MediaHooks>({{"showWarningBox", bool(media->showWarningBox)},
+                                        {"hasVideoExtension", bool(media->hasVideoExtension)},
                                         {"applyTextPartEffects", bool(media->applyTextPartEffects)}});
     const Edit::ProjectHooks& p = *project;
     expectAllFilled<Edit::ProjectHooks>({
@@ -198,6 +199,11 @@ TEST_F(HooksTest, TheProgramFillsEveryHookOfEveryFolder)
         {"setEffect", bool(e.setEffect)},
         {"loadObjectAlias", bool(e.loadObjectAlias)},
         {"loadEffectAlias", bool(e.loadEffectAlias)},
+        {"loadDroppedFile", bool(e.loadDroppedFile)},
+        {"canSeparateAudioObject", bool(e.canSeparateAudioObject)},
+        {"separateAudioObject", bool(e.separateAudioObject)},
+        {"separateVideoAudio", bool(e.separateVideoAudio)},
+        {"registerLayerDropFile", bool(e.registerLayerDropFile)},
         {"defaultScriptEngine", bool(e.defaultScriptEngine)},
         {"findScriptEngine", bool(e.findScriptEngine)},
         {"runEffectScript", bool(e.runEffectScript)},
