@@ -11,6 +11,7 @@
 #include "core/IniFile.h"
 #include "core/Log.h"
 #include "core/Singleton.h"
+#include "dialog/ErrorBox.h"
 #include "effect/EffectBase.h"
 #include "project/EditService.h"
 #include "project/LayerObjectManager.h"
@@ -118,7 +119,7 @@ void EditCommand::loadObjectAlias(const std::wstring& path, std::int32_t layer, 
             pasteObjectList(file, layer, frame);
         }
     } catch (const std::exception&) {
-        postStatusMessage(LoadFailedText);
+        Dialog::postError(L"%s", LoadFailedText);
     }
 }
 
@@ -187,7 +188,7 @@ void EditCommand::loadEffectAlias(const std::shared_ptr<Object>& object, const s
             }
         }
     } catch (const std::exception&) {
-        postStatusMessage(LoadFailedText);
+        Dialog::postError(L"%s", LoadFailedText);
     }
 }
 
