@@ -61,6 +61,11 @@ bool isItemRadio(MenuHandle menu, std::int32_t commandId);
 bool triggerItem(MenuHandle menu, std::int32_t commandId);
 
 // By position in this menu only.
+// The item at the position (a sub-menu's as well) joins the menu's choice of one.
+bool setPositionRadio(MenuHandle menu, int position);
+bool isPositionRadio(MenuHandle menu, int position);
+bool setPositionChecked(MenuHandle menu, int position, bool checked);
+bool isPositionChecked(MenuHandle menu, int position);
 bool setPositionEnabled(MenuHandle menu, int position, bool enabled);
 bool isPositionEnabled(MenuHandle menu, int position);
 bool setPositionText(MenuHandle menu, int position, const std::wstring& text);
