@@ -86,6 +86,10 @@ void insertOneObject(System::IniFile& file, bool effectAlias, std::int32_t layer
 void pasteObjectList(System::IniFile& file, std::int32_t layer, std::int32_t frame)
 {
     const auto buffer = LayerObjectManager::loadObjectAliasFileToObjectList(file);
+    // Neither "Object" nor numbered sections: nothing the user could have saved.
+    if (buffer->objects.empty()) {
+        throw System::makeException("Edit::EditCommand::loadObjectAlias", "no object section.");
+    }
     buffer->range.calculate(buffer->objects);
     const std::int32_t layerOffset = clampToInt(std::int64_t(layer) - buffer->range.minLayer);
     std::int32_t frameOffset = clampToInt(std::int64_t(frame) - buffer->range.startFrame);
