@@ -12,7 +12,9 @@
 #include "core/Log.h"
 #include "core/Singleton.h"
 #include "dialog/ErrorBox.h"
+#include "core/Text.h"
 #include "effect/EffectBase.h"
+#include "platform/os/PosixFile.h"
 #include "project/EditService.h"
 #include "project/LayerObjectManager.h"
 #include "project/Object.h"
@@ -42,7 +44,7 @@ void readAliasFile(System::IniFile& file, const std::wstring& path, const char* 
 
 bool isEffectAlias(const std::wstring& path)
 {
-    std::wstring extension = std::filesystem::path(path).extension().wstring();
+    std::wstring extension = System::utf8ToWide(Platform::Os::toFileSystemPath(path).extension().string());
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](wchar_t c) { return wchar_t(std::towlower(std::wint_t(c))); });
     return extension == L".effect";

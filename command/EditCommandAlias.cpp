@@ -14,6 +14,7 @@
 #include "dialog/ErrorBox.h"
 #include "effect/EffectBase.h"
 #include "effect/EffectService.h"
+#include "platform/os/PosixFile.h"
 #include "project/EditService.h"
 #include "project/GroupIdMap.h"
 #include "project/LayerObjectManager.h"
@@ -38,7 +39,7 @@ std::optional<std::wstring> askAliasPath(const std::wstring& subject, const wcha
         }
         const std::wstring path = System::FileName::expandedPath(L"%Alias%/" + name + L"." + extension);
         std::error_code error;
-        if (!std::filesystem::exists(std::filesystem::path(path), error)
+        if (!std::filesystem::exists(Platform::Os::toFileSystemPath(path), error)
             || Dialog::showConfirm(L"同名のエイリアスが存在しています\n上書きしますか？", false)) {
             return path;
         }
@@ -58,7 +59,7 @@ void writeAlias(const std::wstring& path, const std::function<void(System::IniFi
 {
     try {
         std::error_code error;
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+        std::filesystem::create_directories(Platform::Os::toFileSystemPath(path).parent_path(), error);
         System::IniFile::Save writer(path);
         write(writer);
         writer.finish();
