@@ -262,10 +262,14 @@ bool isItemChecked(MenuHandle menu, std::int32_t commandId)
 
 namespace {
 
-// Joins the action to its menu's choice of one (none checked allowed).
-void makeRadio(QWidget* menu, QAction* action)
+// Joins the action to the choice of one (none checked allowed) of the radio
+// items before it; a separator or a plain item in between starts a new choice,
+// and so does every action that does not join.
+void makeRadio(QWidget* menu, QAction* action, bool join)
 {
-    auto* group = menu->findChild<QActionGroup*>(QString(), Qt::FindDirectChildrenOnly);
+    const QList<QAction*> actions = menu->actions();
+    const qsizetype index = actions.indexOf(action);
+    QActionGroup* group = join && index > 0 ? actions[index - 1]->actionGroup() : nullptr;
     if (group == nullptr) {
         group = new QActionGroup(menu);
         group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
@@ -282,7 +286,7 @@ bool setItemRadio(MenuHandle menu, std::int32_t commandId)
     if (found.action == nullptr) {
         return false;
     }
-    makeRadio(found.menu, found.action);
+    makeRadio(found.menu, found.action, true);
     return true;
 }
 
@@ -298,7 +302,7 @@ bool setPositionRadio(MenuHandle menu, int position)
     if (action == nullptr) {
         return false;
     }
-    makeRadio(menu.widget(), action);
+    makeRadio(menu.widget(), action, false);
     return true;
 }
 
