@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -287,7 +288,7 @@ TEST_F(AliasSaveTest, NameListFollowsTheLabelText)
             Platform::Ui::pressDialogCommand(window, 2);
             return;
         }
-        for (const wchar_t* label : {L"色", L"無い"}) {
+        for (const wchar_t* label : {L"色", L"無い", L""}) {
             Platform::Ui::setControlText(inputs[1], label);
             names->showPopup();
             names->hidePopup();
@@ -306,9 +307,13 @@ TEST_F(AliasSaveTest, NameListFollowsTheLabelText)
     EXPECT_FALSE(dialog.show(name, label));
     EXPECT_EQ(name, L"typed");
     EXPECT_EQ(label, L"before") << "Cancel leaves the strings";
-    ASSERT_EQ(lists.size(), 2u);
+    ASSERT_EQ(lists.size(), 3u);
     EXPECT_EQ(lists[0], (std::vector<std::wstring>{L"テストぼかし", L"テスト補正"})) << "in menu order";
     EXPECT_TRUE(lists[1].empty());
+    // An empty label box: the definitions without a label.
+    const auto& unlabelled = lists[2];
+    EXPECT_NE(std::find(unlabelled.begin(), unlabelled.end(), L"テスト座標"), unlabelled.end());
+    EXPECT_EQ(std::find(unlabelled.begin(), unlabelled.end(), L"テスト補正"), unlabelled.end());
 }
 
 }  // namespace
