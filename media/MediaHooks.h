@@ -10,6 +10,9 @@ namespace Media {
 struct MediaHooks {
     // The warning box (the dialogs).
     std::function<void(const std::wstring& text, const std::wstring& caption)> showWarningBox;
+    // Whether the input service has a video reader for a lower-case extension;
+    // empty answers no.
+    std::function<bool(const std::wstring& extension)> hasVideoExtension;
 };
 
 MediaHooks& mediaHooks();

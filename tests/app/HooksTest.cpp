@@ -143,7 +143,8 @@ TEST_F(HooksTest, TheProgramFillsEveryHookOfEveryFolder)
         {"sendCommand", bool(c.sendCommand)},
         {"runCommand", bool(c.runCommand)},
     });
-    expectAllFilled<Media::MediaHooks>({{"showWarningBox", bool(media->showWarningBox)}});
+    expectAllFilled<Media::MediaHooks>(
+        {{"showWarningBox", bool(media->showWarningBox)}, {"hasVideoExtension", bool(media->hasVideoExtension)}});
     const Edit::ProjectHooks& p = *project;
     expectAllFilled<Edit::ProjectHooks>({
         {"postStatusMessage", bool(p.postStatusMessage)},
@@ -199,6 +200,11 @@ TEST_F(HooksTest, TheProgramFillsEveryHookOfEveryFolder)
         {"setEffect", bool(e.setEffect)},
         {"loadObjectAlias", bool(e.loadObjectAlias)},
         {"loadEffectAlias", bool(e.loadEffectAlias)},
+        {"loadDroppedFile", bool(e.loadDroppedFile)},
+        {"canSeparateAudioObject", bool(e.canSeparateAudioObject)},
+        {"separateAudioObject", bool(e.separateAudioObject)},
+        {"separateVideoAudio", bool(e.separateVideoAudio)},
+        {"registerLayerDropFile", bool(e.registerLayerDropFile)},
         {"defaultScriptEngine", bool(e.defaultScriptEngine)},
         {"findScriptEngine", bool(e.findScriptEngine)},
         {"runEffectScript", bool(e.runEffectScript)},

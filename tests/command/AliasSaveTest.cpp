@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "FileText.h"
-#include "IniOutsideCheck.h"
+#include "project/IniOutsideCheck.h"
 #include "QtApplication.h"
 #include "command/EditCommand.h"
 #include "core/CoreHooks.h"

@@ -72,6 +72,12 @@ std::string golden(const std::string& name, const fs::path& written)
     return replaceText(readBytes(goldenPath(name)), "@FILE@", written.string());
 }
 
+// Python's configparser must read what the program's reader reads.
+void expectOutsideCheck(const fs::path& path)
+{
+    TestSupport::expectIniOutsideCheck(path);
+}
+
 std::shared_ptr<Edit::Object> place(Edit::Scene& scene, std::int32_t layer, std::int32_t start, std::int32_t end,
                                     bool filter)
 {
@@ -198,7 +204,7 @@ TEST_F(ProjectFileTest, FixtureSavesAsGoldenAndRoundTrips)
     project.saveProjectFile(first.wstring());
     const std::string bytes = readBytes(first);
     EXPECT_EQ(bytes, golden("fixture.vnp2", first));
-    TestSupport::expectIniOutsideCheck(first);
+    expectOutsideCheck(first);
 
     Edit::Project loaded;
     loaded.loadProjectFile(first.wstring());
@@ -231,7 +237,7 @@ TEST_F(ProjectFileTest, SceneFileSavesAsGoldenAndRoundTrips)
     const fs::path first = dir / "first.scene";
     project.saveSceneFile(first.wstring(), *project.findScene(0));
     EXPECT_EQ(readBytes(first), golden("fixture.scene", first));
-    TestSupport::expectIniOutsideCheck(first);
+    expectOutsideCheck(first);
 
     Edit::Project other;
     auto scene = other.getOrCreateScene(5);
@@ -298,7 +304,7 @@ TEST_F(ProjectFileTest, SmallCasesOfTheWriter)
         const fs::path path = dir / "new.vnp2";
         project.saveProjectFile(path.wstring());
         EXPECT_EQ(readBytes(path), golden("new.vnp2", path));
-        TestSupport::expectIniOutsideCheck(path);
+        expectOutsideCheck(path);
     }
     struct Case {
         float volume;

@@ -9,7 +9,6 @@
 #include <map>
 #include <sstream>
 
-#include "IniOutsideCheck.h"
 #include "ChildProcess.h"
 #include "DockFixture.h"
 #include "QtApplication.h"
@@ -32,6 +31,42 @@ std::string narrow(const std::wstring& text)
         out += static_cast<char>(c);
     }
     return out;
+}
+
+std::string jsonText(const std::string& text)
+{
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+        }
+        out += c;
+    }
+    return out + "\"";
+}
+
+// What the program's reader reads, in file order, for tests/tools/ini_check.py.
+std::string dumpReader(const std::wstring& path)
+{
+    System::IniFile file;
+    file.loadFile(path);
+    std::map<std::int32_t, std::string> sections;
+    for (const auto& [name, keys] : file.getSections()) {
+        std::map<std::int32_t, std::string> ordered;
+        for (const auto& [key, value] : keys) {
+            ordered[value.line] = "[" + jsonText(key) + "," + jsonText(value.text) + "]";
+        }
+        std::string json = "[" + jsonText(name) + ",[";
+        for (auto it = ordered.begin(); it != ordered.end(); ++it) {
+            json += (it == ordered.begin() ? "" : ",") + it->second;
+        }
+        sections[ordered.empty() ? 0 : ordered.begin()->first] = json + "]]";
+    }
+    std::string json = "[";
+    for (auto it = sections.begin(); it != sections.end(); ++it) {
+        json += (it == sections.begin() ? "" : ",") + it->second;
+    }
+    return json + "]";
 }
 
 class LayoutFileTest : public testing::Test {
@@ -96,7 +131,11 @@ TEST_F(LayoutFileTest, SavedLayoutLoadsBackAsItWas)
                          "area=0\r\nhide=0\r\ngroup=0\r\nfloating=0\r\nx=0\r\ny=0\r\nw=0\r\nh=0\r\nzoom=0\r\n"),
               std::string::npos)
         << bytes;
-    TestSupport::expectIniOutsideCheck(path);
+    const std::string dump = narrow(path) + ".json";
+    std::ofstream(dump, std::ios::binary) << dumpReader(path);
+    const std::string command = "python3 " + std::string(std::getenv("QV_SOURCE_DIR")) + "/tests/tools/ini_check.py '" +
+                                narrow(path) + "' '" + dump + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0);
 
     // Something else, then the layout again.
     windows().setGroup(&services.panel(L"オブジェクト設定"), false);
