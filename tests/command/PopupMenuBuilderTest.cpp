@@ -141,25 +141,25 @@ TEST_F(PopupMenuBuilderTest, LabelsNestIntoSharedSubMenus)
     palettes.loadPalettes();
     auto* palette = palettes.findPalette(L"default");
     ASSERT_NE(palette, nullptr);
-    struct Spec {
+    struct Entry {
         const wchar_t* name;
         const wchar_t* label;
         std::int32_t order;
         std::int32_t hide;
     };
-    const Spec specs[] = {
+    const Entry entries[] = {
         {L"赤", L"A\\B", 1, 0}, {L"青", L"A", 2, 0}, {L"緑", L"", 3, 0}, {L"黒", L"C", 4, 1}, {L"白", L"A\\B", 5, 0},
     };
     for (std::size_t i = 0; i < palette->palette->colors.size(); ++i) {
-        palette->palette->colors[i].name = i < std::size(specs) ? specs[i].name : L"";
+        palette->palette->colors[i].name = i < std::size(entries) ? entries[i].name : L"";
     }
     palettes.reloadPresetColor();
-    for (const Spec& spec : specs) {
-        auto* define = palettes.findPresetColor(spec.name);
+    for (const Entry& entry : entries) {
+        auto* define = palettes.findPresetColor(entry.name);
         ASSERT_NE(define, nullptr);
-        define->label = spec.label;
-        define->order = spec.order;
-        define->hide = spec.hide;
+        define->label = entry.label;
+        define->order = entry.order;
+        define->hide = entry.hide;
     }
     Window::PopupMenu menu;
     std::vector<std::wstring> chosen;
