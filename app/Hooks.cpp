@@ -58,6 +58,8 @@
 #include "script/ScriptPlugin.h"
 #include "script/ScriptService.h"
 #include "command/EditCommand.h"
+#include "command/TimelineStandIn.h"
+#include "panel/preview/PreviewEditComponent.h"
 #include "project/EditService.h"
 #include "project/Object.h"
 #include "project/Scene.h"
@@ -905,6 +907,24 @@ void fillPluginHooks(Plugin::PluginHooks& hooks)
     };
 }
 
+// The timeline's selections and layer operations are the model's stand-ins
+// until the timeline panel brings its own.
+static void fillEditCommandHooks(Edit::EditCommandHooks& hooks)
+{
+    hooks.copyFrameToClipboard = [](bool keepAlpha) {
+        if (auto* preview = find<Component::PreviewEditComponent>()) {
+            preview->copyFrameToClipboard(keepAlpha);
+        }
+    };
+    hooks.selectAllObjects = &Edit::TimelineStandIn::selectAllObjects;
+    hooks.selectObjectsAfterCursor = &Edit::TimelineStandIn::selectObjectsAfterCursor;
+    hooks.selectObjectsBeforeCursor = &Edit::TimelineStandIn::selectObjectsBeforeCursor;
+    hooks.selectObjectsAtCursor = &Edit::TimelineStandIn::selectObjectsAtCursor;
+    hooks.renameLayer = &Edit::TimelineStandIn::renameLayer;
+    hooks.insertLayer = &Edit::TimelineStandIn::insertLayer;
+    hooks.deleteLayer = &Edit::TimelineStandIn::deleteLayer;
+}
+
 void fillHooks()
 {
     fillPluginSceneHooks(Plugin::pluginHooks());
@@ -922,6 +942,7 @@ void fillHooks()
     fillLayoutHooks(Window::layoutHooks());
     fillScriptHooks(Script::scriptHooks());
     fillPluginHooks(Plugin::pluginHooks());
+    fillEditCommandHooks(Edit::editCommandHooks());
 }
 
 }  // namespace App

@@ -11,7 +11,10 @@
 #include "core/IniFile.h"
 #include "core/Log.h"
 #include "core/Singleton.h"
+#include "dialog/ErrorBox.h"
+#include "core/Text.h"
 #include "effect/EffectBase.h"
+#include "platform/os/PosixFile.h"
 #include "project/EditService.h"
 #include "project/LayerObjectManager.h"
 #include "project/Object.h"
@@ -41,7 +44,7 @@ void readAliasFile(System::IniFile& file, const std::wstring& path, const char* 
 
 bool isEffectAlias(const std::wstring& path)
 {
-    std::wstring extension = std::filesystem::path(path).extension().wstring();
+    std::wstring extension = System::utf8ToWide(Platform::Os::toFileSystemPath(path).extension().string());
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](wchar_t c) { return wchar_t(std::towlower(std::wint_t(c))); });
     return extension == L".effect";
@@ -85,6 +88,10 @@ void insertOneObject(System::IniFile& file, bool effectAlias, std::int32_t layer
 void pasteObjectList(System::IniFile& file, std::int32_t layer, std::int32_t frame)
 {
     const auto buffer = LayerObjectManager::loadObjectAliasFileToObjectList(file);
+    // Neither "Object" nor numbered sections: nothing the user could have saved.
+    if (buffer->objects.empty()) {
+        throw System::makeException("Edit::EditCommand::loadObjectAlias", "no object section.");
+    }
     buffer->range.calculate(buffer->objects);
     const std::int32_t layerOffset = clampToInt(std::int64_t(layer) - buffer->range.minLayer);
     std::int32_t frameOffset = clampToInt(std::int64_t(frame) - buffer->range.startFrame);
@@ -118,7 +125,7 @@ void EditCommand::loadObjectAlias(const std::wstring& path, std::int32_t layer, 
             pasteObjectList(file, layer, frame);
         }
     } catch (const std::exception&) {
-        postStatusMessage(LoadFailedText);
+        Dialog::postError(L"%s", LoadFailedText);
     }
 }
 
@@ -187,7 +194,7 @@ void EditCommand::loadEffectAlias(const std::shared_ptr<Object>& object, const s
             }
         }
     } catch (const std::exception&) {
-        postStatusMessage(LoadFailedText);
+        Dialog::postError(L"%s", LoadFailedText);
     }
 }
 

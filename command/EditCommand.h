@@ -29,6 +29,18 @@ struct EditCommandHooks {
     std::function<void()> redrawTimeGauge;
     // Whether Ctrl is held; empty asks the window system.
     std::function<bool()> isControlKeyDown;
+    // Renders the current scene at the cursor and puts the frame on the
+    // clipboard, with its alpha kept or dropped.
+    std::function<void(bool keepAlpha)> copyFrameToClipboard;
+    // The timeline's selections: each adds objects to the selection.
+    std::function<void()> selectAllObjects;
+    std::function<void()> selectObjectsAfterCursor;
+    std::function<void()> selectObjectsBeforeCursor;
+    std::function<void()> selectObjectsAtCursor;
+    // The timeline's undoable layer operations on a layer index.
+    std::function<void(std::int32_t layer)> renameLayer;
+    std::function<void(std::int32_t layer)> insertLayer;
+    std::function<void(std::int32_t layer)> deleteLayer;
 };
 EditCommandHooks& editCommandHooks();
 
@@ -52,12 +64,23 @@ public:
     static void setEffect(const std::shared_ptr<Object>& object, const wchar_t* effectName,
                           Effect::EffectBase* reference, bool flag);
     // Inserts an object alias, or an effect alias as a new object, at the
-    // layer and frame; a failure posts a footer text and leaves nothing behind.
+    // layer and frame; a failure posts an error box and leaves nothing behind.
     static void loadObjectAlias(const std::wstring& path, std::int32_t layer, std::int32_t frame);
     // Adds an effect alias to the object and to the selected objects like it,
     // before the reference effect when given; `flag` removes the reference.
     static void loadEffectAlias(const std::shared_ptr<Object>& object, const std::wstring& path,
                                 Effect::EffectBase* reference, bool flag);
+
+    // Alias files in "%Alias%". The save commands ask for a name and a label,
+    // ask before overwriting, write the file and have the effect service list
+    // it again; they change nothing in the project.
+    static void saveSelectedObjectAlias();
+    // The object without its place and length: no "frame" key.
+    static void saveObjectAlias(const Object& object);
+    static void saveEffectAlias(Effect::EffectBase& effect);
+    // One object in the "Object" form with its frames, several in numbered
+    // sections with their layers and group numbers. A failure shows the error box.
+    static void saveObjectAliasFile(const std::wstring& path, const ObjectList& objects);
 
     // Delete, copy, cut, paste and duplicate.
     static void deleteObject();

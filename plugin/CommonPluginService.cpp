@@ -31,6 +31,16 @@ void CommonPluginService::exportMenuCallback(int index)
     }
 }
 
+void CommonPluginService::editMenuCallback(int index)
+{
+    if (index < 0 || index >= static_cast<int>(editMenus.size())) {
+        throw System::makeException("Plugin::CommonPluginService::editMenuCallback", "not found edit menu.");
+    }
+    if (editMenus[static_cast<std::size_t>(index)].call) {
+        editMenus[static_cast<std::size_t>(index)].call();
+    }
+}
+
 void CommonPluginService::callClearCacheHandlers()
 {
     static const char* place = "Plugin::CommonPluginService::callEditSection";

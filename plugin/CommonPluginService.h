@@ -33,6 +33,12 @@ public:
     std::vector<std::function<void()>> clearCacheHandlers;
     // Runs every handler under the guard; a handler's exception is reported and the next still runs.
     void callClearCacheHandlers();
+
+    // The Edit menu's plug-in entries in registration order; a name "group\\item"
+    // goes into a sub-menu of the group. Empty until general plug-ins are loaded.
+    std::vector<MenuEntry> editMenus;
+    // Runs the entry of that index; an index outside the list raises "not found edit menu.".
+    void editMenuCallback(int index);
 };
 
 }  // namespace Plugin

@@ -23,6 +23,10 @@ namespace Effect {
 class EffectBase;
 }
 
+namespace Window {
+class BaseMenu;
+}
+
 namespace Edit {
 
 class MenuSink;
@@ -124,6 +128,11 @@ public:
     // The scene popup menu of the timeline (insert position -1) and the scene list.
     void appendSceneMenu(const Scene& scene, MenuSink& menu, std::int32_t insertPosition);
     void showInfoToolTip(const Scene& scene) const;
+    // The object part of the panels' context menus: cut, copy, paste, delete
+    // and duplicate; then group and ungroup. Grey states are fixed here.
+    // Defined with the edit commands (command/), which their entries run.
+    void insertObjectEditMenu(Window::BaseMenu& menu);
+    void insertGroupMenu(Window::BaseMenu& menu);
     // The four tooltip lines.
     static std::wstring makeInfoText(const Scene& scene);
 

@@ -62,13 +62,14 @@ public:
 
     const std::shared_ptr<FrameHandoff> handoff;
 
+    // Renders the cursor frame once more and puts it on the clipboard; with the
+    // frame's alpha kept or ignored. Also the Edit menu's two clipboard items.
+    void copyFrameToClipboard(bool keepAlpha);
+
 private:
     void onFrameShown(int type, int frame);
     // During playback: the frame the player presents now.
     void showPlayingFrame();
-    // Renders the cursor frame once more and puts it on the clipboard; with the
-    // frame's alpha kept or ignored.
-    void copyFrameToClipboard(bool keepAlpha);
 
     Edit::EditService& edit_;
     std::unique_ptr<Platform::Draw::Bitmap> frameBitmap_;

@@ -260,19 +260,33 @@ bool isItemChecked(MenuHandle menu, std::int32_t commandId)
     return found.action != nullptr && found.action->isChecked();
 }
 
+namespace {
+
+// Joins the action to the choice of one (none checked allowed) of the radio
+// items before it; a separator or a plain item in between starts a new choice,
+// and so does every action that does not join.
+void makeRadio(QWidget* menu, QAction* action, bool join)
+{
+    const QList<QAction*> actions = menu->actions();
+    const qsizetype index = actions.indexOf(action);
+    QActionGroup* group = join && index > 0 ? actions[index - 1]->actionGroup() : nullptr;
+    if (group == nullptr) {
+        group = new QActionGroup(menu);
+        group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    }
+    action->setCheckable(true);
+    group->addAction(action);
+}
+
+}  // namespace
+
 bool setItemRadio(MenuHandle menu, std::int32_t commandId)
 {
     const Found found = findCommand(menu.widget(), commandId);
     if (found.action == nullptr) {
         return false;
     }
-    auto* group = found.menu->findChild<QActionGroup*>(QString(), Qt::FindDirectChildrenOnly);
-    if (group == nullptr) {
-        group = new QActionGroup(found.menu);
-        group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-    }
-    found.action->setCheckable(true);
-    group->addAction(found.action);
+    makeRadio(found.menu, found.action, true);
     return true;
 }
 
@@ -280,6 +294,39 @@ bool isItemRadio(MenuHandle menu, std::int32_t commandId)
 {
     const Found found = findCommand(menu.widget(), commandId);
     return found.action != nullptr && found.action->actionGroup() != nullptr;
+}
+
+bool setPositionRadio(MenuHandle menu, int position)
+{
+    QAction* action = actionAt(menu, position);
+    if (action == nullptr) {
+        return false;
+    }
+    makeRadio(menu.widget(), action, false);
+    return true;
+}
+
+bool isPositionRadio(MenuHandle menu, int position)
+{
+    QAction* action = actionAt(menu, position);
+    return action != nullptr && action->actionGroup() != nullptr;
+}
+
+bool setPositionChecked(MenuHandle menu, int position, bool checked)
+{
+    QAction* action = actionAt(menu, position);
+    if (action == nullptr) {
+        return false;
+    }
+    action->setCheckable(true);
+    action->setChecked(checked);
+    return true;
+}
+
+bool isPositionChecked(MenuHandle menu, int position)
+{
+    QAction* action = actionAt(menu, position);
+    return action != nullptr && action->isChecked();
 }
 
 bool setPositionEnabled(MenuHandle menu, int position, bool enabled)

@@ -54,13 +54,20 @@ bool setItemEnabled(MenuHandle menu, std::int32_t commandId, bool enabled);
 bool isItemEnabled(MenuHandle menu, std::int32_t commandId);
 bool setItemChecked(MenuHandle menu, std::int32_t commandId, bool checked);
 bool isItemChecked(MenuHandle menu, std::int32_t commandId);
-// The item joins its menu's choice of one (none checked allowed) and draws a bullet.
+// The item joins the choice of one (none checked allowed) of the radio item
+// right before it, or starts one, and draws a bullet.
 bool setItemRadio(MenuHandle menu, std::int32_t commandId);
 bool isItemRadio(MenuHandle menu, std::int32_t commandId);
 // Chooses the item as a click would: a bar item sends its command; false when disabled or absent.
 bool triggerItem(MenuHandle menu, std::int32_t commandId);
 
 // By position in this menu only.
+// The item at the position (a sub-menu's as well) draws its check as a bullet,
+// in a choice of its own.
+bool setPositionRadio(MenuHandle menu, int position);
+bool isPositionRadio(MenuHandle menu, int position);
+bool setPositionChecked(MenuHandle menu, int position, bool checked);
+bool isPositionChecked(MenuHandle menu, int position);
 bool setPositionEnabled(MenuHandle menu, int position, bool enabled);
 bool isPositionEnabled(MenuHandle menu, int position);
 bool setPositionText(MenuHandle menu, int position, const std::wstring& text);

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "command/EditCommand.h"
 #include "core/CacheService.h"
 #include "core/CoreHooks.h"
 #include "core/EventService.h"
@@ -63,6 +64,7 @@ protected:
     System::ScopedHooks<Plugin::PluginHooks> plugin{Plugin::pluginHooks()};
     System::ScopedHooks<Render::RenderHooks> render{Render::renderHooks()};
     System::ScopedHooks<Script::ScriptHooks> script{Script::scriptHooks()};
+    System::ScopedHooks<Edit::EditCommandHooks> command{Edit::editCommandHooks()};
 };
 
 // A new plug-in or script file reaches the trust question with its key; the answer comes back.
@@ -404,3 +406,26 @@ TEST_F(HooksTest, TheCacheHolderBuildsEveryRenderCacheThroughTheProgramsHooks)
 }
 
 }  // namespace
+
+// The edit menu's entries that reach the timeline and the preview are filled;
+// the time gauge and the Ctrl key stay with their panels and the window system.
+TEST_F(HooksTest, TheEditMenusTimelineAndPreviewEntriesAreFilled)
+{
+    App::fillHooks();
+    const Edit::EditCommandHooks& h = *command;
+    const std::pair<const char*, bool> entries[] = {
+        {"copyFrameToClipboard", bool(h.copyFrameToClipboard)},
+        {"selectAllObjects", bool(h.selectAllObjects)},
+        {"selectObjectsAfterCursor", bool(h.selectObjectsAfterCursor)},
+        {"selectObjectsBeforeCursor", bool(h.selectObjectsBeforeCursor)},
+        {"selectObjectsAtCursor", bool(h.selectObjectsAtCursor)},
+        {"renameLayer", bool(h.renameLayer)},
+        {"insertLayer", bool(h.insertLayer)},
+        {"deleteLayer", bool(h.deleteLayer)},
+    };
+    EXPECT_EQ(sizeof(Edit::EditCommandHooks), (std::size(entries) + 2) * sizeof(std::function<void()>))
+        << "an entry the table misses";
+    for (const auto& [name, filled] : entries) {
+        EXPECT_TRUE(filled) << name << " is left empty";
+    }
+}

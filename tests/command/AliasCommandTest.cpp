@@ -8,12 +8,15 @@
 #include "project/CatalogFixture.h"
 #include "project/EditFixture.h"
 #include "FileText.h"
+#include "core/CoreHooks.h"
+#include "core/EventService.h"
 #include "core/FileName.h"
 #include "core/IniFile.h"
 #include "core/LogCapture.h"
 #include "core/ScopedHooks.h"
 #include "core/Text.h"
 #include "command/EditCommand.h"
+#include "project/EditLock.h"
 #include "effect/AliasDefine.h"
 #include "effect/EffectHooks.h"
 #include "effect/EffectMenuDefine.h"
@@ -39,6 +42,15 @@ protected:
     AliasCommandTest()
     {
         hooks->postStatusMessage = [this](const std::wstring& text) { statusTexts.push_back(text); };
+        // A failure reaches the error box through the main window's queue.
+        core->postCommand = [this](Event::EventCommandType type, std::intptr_t,
+                                   std::unique_ptr<Event::CommandPayload> payload) {
+            auto* text = dynamic_cast<Event::Payload<std::wstring>*>(payload.get());
+            if (type == Event::EventCommandType::ShowError && text != nullptr) {
+                errorTexts.push_back(text->value);
+            }
+            return true;
+        };
         folder = std::filesystem::path(std::getenv("QV_TEST_TMP")) / "alias";
         std::filesystem::create_directories(folder);
     }
@@ -52,7 +64,9 @@ protected:
 
     Fixture::Catalog catalog;
     System::ScopedHooks<Edit::ProjectHooks> hooks{Edit::projectHooks()};
+    System::ScopedHooks<System::CoreHooks> core{System::coreHooks()};
     std::vector<std::wstring> statusTexts;
+    std::vector<std::wstring> errorTexts;
     std::filesystem::path folder;
 };
 
@@ -70,7 +84,7 @@ TEST_F(AliasCommandTest, OneObjectAliasIsPlacedFocusedAndUndoneInOneStep)
     EXPECT_EQ(object->frame.end, 150 + 800000 / 5000) << "the default length, kept while moving";
     EXPECT_EQ(scene().view.focusObject, object);
     EXPECT_EQ(history().steps.size(), 1u);
-    EXPECT_TRUE(statusTexts.empty());
+    EXPECT_TRUE(errorTexts.empty());
     EXPECT_EQ(log.count("INFO|Edit::EditCommand::loadObjectAlias|load object [" + System::wideToUtf8(path) +
                         "] layer=1 frame=100"),
               1);
@@ -90,7 +104,7 @@ TEST_F(AliasCommandTest, EffectAliasIsKnownByItsExtensionInAnyCase)
     EXPECT_EQ(effectNames(*objects[0]), std::vector<std::wstring>{L"テスト補正"});
     EXPECT_EQ(objects[0]->frame.end, 10 + 80);
     EXPECT_EQ(scene().view.focusObject, objects[0]);
-    EXPECT_TRUE(statusTexts.empty());
+    EXPECT_TRUE(errorTexts.empty());
 }
 
 TEST_F(AliasCommandTest, ObjectListIsPastedAtTheTargetLayerBehindWhatIsInTheWay)
@@ -125,6 +139,9 @@ TEST_F(AliasCommandTest, FailuresPostOneTextAndLeaveNothing)
     };
     const Case cases[] = {
         {"missing file", nullptr, nullptr, 0},
+        {"no Object section", "other.object", "[Other]\nkey=1\n", 0},
+        {"point outside the frames", "point.object", "[Object]\nframe=0,20,9\n[Object.0]\neffect.name=テスト座標\n", 0},
+        {"frame that is no number", "word.object", "[Object]\nframe=0,x,9\n[Object.0]\neffect.name=テスト座標\n", 0},
         {"bad effect", "bad.object", "[Object]\nframe=0,9\n[Object.0]\neffect.name=無い効果\n", 0},
         {"effect alias without effects", "none.effect", "[Effect.1]\neffect.name=テスト座標\n", 0},
         {"list with a bad second object", "list.object",
@@ -136,12 +153,14 @@ TEST_F(AliasCommandTest, FailuresPostOneTextAndLeaveNothing)
     };
     for (const Case& item : cases) {
         SCOPED_TRACE(item.name);
-        statusTexts.clear();
+        errorTexts.clear();
         const std::string before = describe();
         const std::size_t steps = history().steps.size();
         const auto path = item.file ? write(item.file, item.text) : (folder / "missing.object").wstring();
         Edit::EditCommand::loadObjectAlias(path, item.layer, 500);
-        EXPECT_EQ(statusTexts, std::vector<std::wstring>{L"エイリアスの読み込みに失敗しました"});
+        EXPECT_EQ(errorTexts, std::vector<std::wstring>{L"エイリアスの読み込みに失敗しました"});
+        EXPECT_TRUE(statusTexts.empty()) << "the error box, not the footer";
+        EXPECT_EQ(Edit::EditLock::threadSectionCount(), 0) << "the lock is free again";
         EXPECT_EQ(describe(), before);
         EXPECT_EQ(history().steps.size(), steps);
     }
@@ -179,7 +198,7 @@ TEST_F(AliasCommandTest, EffectAliasGoesIntoTheSelectedObjectsLikeTheTarget)
     undo.undo();
     EXPECT_EQ(effectNames(*target), (std::vector<std::wstring>{L"文字入力", L"標準描画", L"テスト補正", L"テストぼかし"}));
     EXPECT_EQ(effectNames(*like), effectNames(*target));
-    EXPECT_TRUE(statusTexts.empty());
+    EXPECT_TRUE(errorTexts.empty());
 }
 
 TEST_F(AliasCommandTest, FailingEffectAliasPutsEveryListBack)
@@ -193,7 +212,8 @@ TEST_F(AliasCommandTest, FailingEffectAliasPutsEveryListBack)
     Edit::EditCommand::loadEffectAlias(target, path, nullptr, false);
     EXPECT_EQ(describe(), before);
     EXPECT_EQ(history().steps.size(), 0u);
-    EXPECT_EQ(statusTexts, std::vector<std::wstring>{L"エイリアスの読み込みに失敗しました"});
+    EXPECT_EQ(errorTexts, std::vector<std::wstring>{L"エイリアスの読み込みに失敗しました"});
+    EXPECT_EQ(Edit::EditLock::threadSectionCount(), 0);
 }
 
 // The menu entries of alias files reach the readers through the hooks the program fills.
@@ -227,7 +247,7 @@ TEST_F(AliasCommandTest, AliasDefinitionsPlaceThroughTheCommandsInOneStep)
     EXPECT_EQ(effectNames(*placed), (std::vector<std::wstring>{L"テスト座標", L"テスト補正"}));
     EXPECT_EQ(history().steps.size(), 2u);
     EXPECT_EQ(Edit::editCounter.load(), counter + 2);
-    EXPECT_TRUE(statusTexts.empty());
+    EXPECT_TRUE(errorTexts.empty());
 
     undo.undo();
     EXPECT_EQ(effectNames(*placed), std::vector<std::wstring>{L"テスト座標"});

@@ -95,3 +95,40 @@ TEST_F(MenuLayerTest, AContextMenuSendsNothingAndAGoneMenuAnswersAsEmpty)
 }
 
 }  // namespace
+
+// Radio items form one choice per run: a separator or a plain item starts the
+// next, so checking in one run leaves the other's check. Sub-menu entries take
+// a bullet and a check by position.
+TEST(MenuLayerRadioTest, RadioRunsAreChoicesOfTheirOwn)
+{
+    TestSupport::ensureQtApplication();
+    MenuHandle menu = createPopupMenu();
+    for (std::int32_t id : {1, 2}) {
+        ASSERT_TRUE(appendItem(menu, id, L"a"));
+        ASSERT_TRUE(setItemRadio(menu, id));
+    }
+    ASSERT_TRUE(appendSeparator(menu));
+    ASSERT_TRUE(appendItem(menu, 3, L"c"));
+    ASSERT_TRUE(setItemRadio(menu, 3));
+    MenuHandle sub = createPopupMenu();
+    ASSERT_TRUE(insertSubMenu(menu, -1, sub, L"sub"));
+    struct Step {
+        std::int32_t id;
+        std::vector<bool> checked;
+    };
+    const Step steps[] = {{1, {true, false, false}}, {3, {true, false, true}}, {2, {false, true, true}}};
+    for (const Step& step : steps) {
+        ASSERT_TRUE(setItemChecked(menu, step.id, true));
+        EXPECT_EQ((std::vector<bool>{isItemChecked(menu, 1), isItemChecked(menu, 2), isItemChecked(menu, 3)}),
+                  step.checked)
+            << "after " << step.id;
+    }
+    EXPECT_FALSE(isPositionRadio(menu, 4));
+    EXPECT_TRUE(setPositionRadio(menu, 4));
+    EXPECT_TRUE(setPositionChecked(menu, 4, true));
+    EXPECT_TRUE(isPositionRadio(menu, 4));
+    EXPECT_TRUE(isPositionChecked(menu, 4));
+    EXPECT_TRUE(isItemChecked(menu, 3)) << "the sub-menu entry starts a choice of its own";
+    EXPECT_FALSE(setPositionChecked(menu, 9, true));
+    destroyMenu(menu);
+}
