@@ -141,7 +141,11 @@ TEST_F(HooksTest, TheProgramFillsEveryHookOfEveryFolder)
         {"sendCommand", bool(c.sendCommand)},
         {"runCommand", bool(c.runCommand)},
     });
-    expectAllFilled<Media::MediaHooks>({{"showWarningBox", bool(media->showWarningBox)}});
+    expectAllFilled<Media::MediaHooks>({{"showWarningBox", bool(media->showWarningBox)},
+                                        {"clipAngle", bool(media->clipAngle)},
+                                        {"clipLine", bool(media->clipLine)},
+                                        {"blurMask", bool(media->blurMask)},
+                                        {"loadImageFile", bool(media->loadImageFile)}});
     const Edit::ProjectHooks& p = *project;
     expectAllFilled<Edit::ProjectHooks>({
         {"postStatusMessage", bool(p.postStatusMessage)},
