@@ -102,7 +102,7 @@ void PathGeometry::addArc(const PointF& end, float radiusX, float radiusY, float
     if (sweep == 0.0) {
         return;
     }
-    const int pieces = std::max(1, static_cast<int>(std::ceil(std::abs(sweep) / (std::numbers::pi / 6.0) - 1e-9)));
+    const int pieces = std::max(1, static_cast<int>(std::ceil(std::abs(sweep) / (std::numbers::pi / 12.0) - 1e-9)));
     const double step = sweep / pieces;
     const double alpha = 4.0 / 3.0 * std::tan(step / 4.0);
     auto point = [&](double t) {

@@ -35,7 +35,7 @@ public:
     void addBezier(const PointF& control1, const PointF& control2, const PointF& end);
     void endFigure(bool closed);
     // An elliptical arc from the current point to end, in the endpoint form: radii too
-    // small to reach end are scaled up; emitted as cubics of at most 30 degrees.
+    // small to reach end are scaled up; emitted as cubics of at most 15 degrees.
     void addArc(const PointF& end, float radiusX, float radiusY, float rotationDegrees, bool clockwise, bool large);
     // Each figure flattened into points, as the painter fills it.
     std::vector<std::vector<PointF>> getFigurePolygons() const;
