@@ -149,6 +149,36 @@ bool parseNumbers(const QString& text, double (&numbers)[4])
     return true;
 }
 
+// Percentages of the viewport: the renderer would read "100%" as 100 user units.
+void resolvePercentages(QDomElement element, double width, double height)
+{
+    static const char* const horizontal[] = {"x", "x1", "x2", "cx", "rx", "width"};
+    static const char* const vertical[] = {"y", "y1", "y2", "cy", "ry", "height"};
+    const double diagonal = std::sqrt((width * width + height * height) / 2.0);
+    auto resolve = [&](const char* name, double base) {
+        const QString key = QString::fromLatin1(name);
+        const QString value = element.attribute(key).trimmed();
+        if (!value.endsWith(u'%')) {
+            return;
+        }
+        bool ok = false;
+        const double percent = value.chopped(1).toDouble(&ok);
+        if (ok) {
+            element.setAttribute(key, QString::number(percent * base / 100.0, 'g', 10));
+        }
+    };
+    for (const char* name : horizontal) {
+        resolve(name, width);
+    }
+    for (const char* name : vertical) {
+        resolve(name, height);
+    }
+    resolve("r", diagonal);
+    for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+        resolvePercentages(child, width, height);
+    }
+}
+
 }  // namespace
 
 SvgElement::SvgElement() : impl_(std::make_unique<Impl>()) {}
@@ -265,7 +295,12 @@ Os::HResult SvgDocument::draw(Surface& surface, float width, float height) const
     if (box[2] <= 0.0 || box[3] <= 0.0 || width <= 0.0f || height <= 0.0f) {
         return Os::kOk;
     }
-    QSvgRenderer renderer(impl_->document.toByteArray());
+    QDomDocument copy = impl_->document.cloneNode(true).toDocument();
+    QDomElement copyRoot = copy.documentElement();
+    for (QDomElement child = copyRoot.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+        resolvePercentages(child, box[2], box[3]);
+    }
+    QSvgRenderer renderer(copy.toByteArray());
     if (!renderer.isValid()) {
         return Os::kFail;
     }
