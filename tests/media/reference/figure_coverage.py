@@ -104,15 +104,20 @@ def samples(width, height):
 
 
 def fill(poly, X, Y):
+    """Even-odd crossings, each edge tested only on the sample rows it spans."""
     inside = np.zeros(X.shape, bool)
+    rows = Y[:, 0]
     n = len(poly)
     for i in range(n):
         (x0, y0), (x1, y1) = poly[i], poly[(i + 1) % n]
         if y0 == y1:
             continue
-        cross = (Y >= min(y0, y1)) & (Y < max(y0, y1))
-        xi = x0 + (Y - y0) * (x1 - x0) / (y1 - y0)
-        inside ^= cross & (X < xi)
+        r0, r1 = np.searchsorted(rows, min(y0, y1)), np.searchsorted(rows, max(y0, y1))
+        if r0 >= r1:
+            continue
+        y = rows[r0:r1, None]
+        xi = x0 + (y - y0) * (x1 - x0) / (y1 - y0)
+        inside[r0:r1] ^= X[r0:r1] < xi
     return inside
 
 
