@@ -105,7 +105,8 @@ std::unique_ptr<ResourceBuffer> SvgDocument::createResourceBuffer(const std::wst
         width, height, pixelFormat != 0 ? pixelFormat : Direct3DService::Get().pixelFormat);
     RenderTargetDirect3D& surface = buffer->getSurface();
     const float transparent[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    buffer->clear(transparent);
+    // The drawing uploads the whole image: a clear of its CPU copy is the clear of the texture.
+    surface.getTarget()->setCleared(transparent);
     bool drawn = false;
     {
         RenderTargetDirect3D::DrawScope scope(surface);

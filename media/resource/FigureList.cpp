@@ -117,10 +117,10 @@ std::unique_ptr<Media::ResourceBuffer> FigureList::drawFigure(std::int32_t index
         buffer->clear(fill);
         return buffer;
     }
-    // The surface first, so that the clear spares it the read-back.
     Media::RenderTargetDirect3D& surface = buffer->getSurface();
     const float transparent[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    buffer->clear(transparent);
+    // The drawing uploads the whole image: a clear of its CPU copy is the clear of the texture.
+    surface.getTarget()->setCleared(transparent);
     {
         Media::RenderTargetDirect3D::DrawScope scope(surface);
         const Platform::Draw::SolidColorBrush brush({color.r, color.g, color.b, color.a});

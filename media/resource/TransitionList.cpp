@@ -159,7 +159,8 @@ std::unique_ptr<Media::ResourceBuffer> TransitionItem::createMask(std::uint32_t 
     }
     Media::RenderTargetDirect3D& surface = mask->getSurface();
     const float transparent[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    mask->clear(transparent);
+    // The drawing uploads the whole image: a clear of its CPU copy is the clear of the texture.
+    surface.getTarget()->setCleared(transparent);
     {
         Media::RenderTargetDirect3D::DrawScope scope(surface);
         const Platform::Draw::SolidColorBrush white({1.0f, 1.0f, 1.0f, 1.0f});
