@@ -3,7 +3,7 @@
 #include "core/Exception.h"
 #include "core/FileName.h"
 #include "core/Log.h"
-#include "media/RenderTargetDirect3D.h"
+#include "media/ImageDrawing.h"
 #include "media/ResourceBuffer.h"
 
 #include <exception>
@@ -101,36 +101,25 @@ std::unique_ptr<ResourceBuffer> SvgDocument::createResourceBuffer(const std::wst
                                                                   std::uint32_t height, const ColorF& color,
                                                                   std::uint32_t pixelFormat)
 {
-    auto buffer = std::make_unique<ResourceBuffer>(
-        width, height, pixelFormat != 0 ? pixelFormat : Direct3DService::Get().pixelFormat);
-    RenderTargetDirect3D& surface = buffer->getSurface();
-    const float transparent[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    // The drawing uploads the whole image: a clear of its CPU copy is the clear of the texture.
-    surface.getTarget()->setCleared(transparent);
-    bool drawn = false;
-    {
-        RenderTargetDirect3D::DrawScope scope(surface);
-        try {
-            SvgDocument document(path);
-            if (document.monochrome) {
-                setColor(document.document->getRoot(), color);
-            }
-            if (document.hasSize) {
-                document.setSize(static_cast<float>(width), static_cast<float>(height));
-            }
-            System::checkHResult(document.document->draw(*surface.getTarget(), static_cast<float>(width),
-                                                         static_cast<float>(height)),
-                                 "Direct3DService::Get().d2dContext->DrawSvgDocument",
-                                 "Media::SvgDocument::createResourceBuffer");
-            drawn = true;
-        } catch (const std::exception&) {
-            // Already logged where it was raised; the caller sees a null image.
+    const std::uint32_t format = pixelFormat != 0 ? pixelFormat : Direct3DService::Get().pixelFormat;
+    try {
+        ImageDrawing drawing(width, height, format);
+        SvgDocument document(path);
+        if (document.monochrome) {
+            setColor(document.document->getRoot(), color);
         }
-    }
-    if (!drawn) {
+        if (document.hasSize) {
+            document.setSize(static_cast<float>(width), static_cast<float>(height));
+        }
+        System::checkHResult(document.document->draw(drawing.surface(), static_cast<float>(width),
+                                                     static_cast<float>(height)),
+                             "Direct3DService::Get().d2dContext->DrawSvgDocument",
+                             "Media::SvgDocument::createResourceBuffer");
+        return drawing.finish();
+    } catch (const std::exception&) {
+        // Already logged where it was raised; the caller sees a null image.
         return nullptr;
     }
-    return buffer;
 }
 
 }  // namespace Media

@@ -2,7 +2,7 @@
 
 #include "core/File.h"
 #include "core/FileName.h"
-#include "media/RenderTargetDirect3D.h"
+#include "media/ImageDrawing.h"
 #include "media/ResourceBuffer.h"
 #include "media/SvgDocument.h"
 
@@ -108,49 +108,40 @@ std::unique_ptr<Media::ResourceBuffer> FigureList::drawFigure(std::int32_t index
         return Media::SvgDocument::createResourceBuffer(entry.file, width, height, color, pixelFormat);
     }
     Media::Direct3DService& direct3D = Media::Direct3DService::Get();
-    auto buffer =
-        std::make_unique<Media::ResourceBuffer>(width, height, pixelFormat != 0 ? pixelFormat : direct3D.pixelFormat);
+    const std::uint32_t format = pixelFormat != 0 ? pixelFormat : direct3D.pixelFormat;
     if ((entry.kind == 1 || entry.kind == 2)
         && (2.0f * lineWidth >= static_cast<float>(width) || 2.0f * lineWidth >= static_cast<float>(height))) {
+        auto buffer = std::make_unique<Media::ResourceBuffer>(width, height, format);
         // Textures hold premultiplied colour.
         const float fill[4] = {color.r * color.a, color.g * color.a, color.b * color.a, color.a};
         buffer->clear(fill);
         return buffer;
     }
-    Media::RenderTargetDirect3D& surface = buffer->getSurface();
-    const float transparent[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    // The drawing uploads the whole image: a clear of its CPU copy is the clear of the texture.
-    surface.getTarget()->setCleared(transparent);
-    {
-        Media::RenderTargetDirect3D::DrawScope scope(surface);
-        const Platform::Draw::SolidColorBrush brush({color.r, color.g, color.b, color.a});
-        const PathData& outline = *entry.outline;
-        float w = static_cast<float>(width);
-        float h = static_cast<float>(height);
-        float base = 0.0f;
-        if (entry.kind == 3) {
-            w -= 1.0f;
-            h -= 1.0f;
-            base = 0.5f;
-        }
-        const float factor = outline.lineFactor;
-        const float m = std::min(factor * w, factor * h);
-        if (factor > 0.0f && (rounded || m > 2.0f * lineWidth)) {
-            const float stroke = std::min(lineWidth, m);
-            const float inset = stroke / factor;
-            const auto geometry = PathData::createPathGeometry(outline, inset * 0.5f + base, inset * 0.5f + base,
-                                                               w - inset, h - inset);
-            const Platform::Draw::StrokeStyle* style = nullptr;
-            if (rounded) {
-                style = roundStyle;
-            }
-            surface.getTarget()->drawGeometry(*geometry, brush, stroke, style);
-        } else {
-            const auto geometry = PathData::createPathGeometry(outline, base, base, w, h);
-            surface.getTarget()->fillGeometry(*geometry, brush);
-        }
+    Media::ImageDrawing drawing(width, height, format);
+    Platform::Draw::Surface& surface = drawing.surface();
+    const Platform::Draw::SolidColorBrush brush({color.r, color.g, color.b, color.a});
+    const PathData& outline = *entry.outline;
+    float w = static_cast<float>(width);
+    float h = static_cast<float>(height);
+    float base = 0.0f;
+    if (entry.kind == 3) {
+        w -= 1.0f;
+        h -= 1.0f;
+        base = 0.5f;
     }
-    return buffer;
+    const float factor = outline.lineFactor;
+    const float m = std::min(factor * w, factor * h);
+    if (factor > 0.0f && (rounded || m > 2.0f * lineWidth)) {
+        const float stroke = std::min(lineWidth, m);
+        const float inset = stroke / factor;
+        const auto geometry =
+            PathData::createPathGeometry(outline, inset * 0.5f + base, inset * 0.5f + base, w - inset, h - inset);
+        surface.drawGeometry(*geometry, brush, stroke, rounded ? roundStyle : nullptr);
+    } else {
+        const auto geometry = PathData::createPathGeometry(outline, base, base, w, h);
+        surface.fillGeometry(*geometry, brush);
+    }
+    return drawing.finish();
 }
 
 }  // namespace Resource

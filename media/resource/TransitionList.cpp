@@ -5,7 +5,7 @@
 #include "core/FileName.h"
 #include "media/ImageBuffer.h"
 #include "media/MediaHooks.h"
-#include "media/RenderTargetDirect3D.h"
+#include "media/ImageDrawing.h"
 #include "media/ResourceBuffer.h"
 #include "media/resource/ShaderResource.h"
 #include "platform/gpu/ContextScope.h"
@@ -130,52 +130,45 @@ std::unique_ptr<Media::ResourceBuffer> TransitionItem::createMask(std::uint32_t 
     if (outline == nullptr) {
         return createImageMask(file, width, height, progress, blur, keepAspect);
     }
-    auto mask = std::make_unique<Media::ResourceBuffer>(width, height);
     const Media::MediaHooks& hooks = Media::mediaHooks();
     const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    switch (variant) {
-    case 1:
+    if (variant >= 1 && variant <= 3) {
+        auto mask = std::make_unique<Media::ResourceBuffer>(width, height);
         mask->clear(black);
-        if (!hooks.clipAngle) {
-            raiseMissingEffect("Effect::AngleClipFilter");
+        if (variant == 1) {
+            if (!hooks.clipAngle) {
+                raiseMissingEffect("Effect::AngleClipFilter");
+            }
+            hooks.clipAngle(*mask, 90.0f, (1.0f - progress) * -360.0f, 0.0f, 0.0f, blur, false);
+            return mask;
         }
-        hooks.clipAngle(*mask, 90.0f, (1.0f - progress) * -360.0f, 0.0f, 0.0f, blur, false);
-        return mask;
-    case 2:
-        mask->clear(black);
         if (!hooks.clipLine) {
             raiseMissingEffect("Effect::LineClipFilter");
         }
-        hooks.clipLine(*mask, -90.0f, 0, (progress - 0.5f) * static_cast<float>(width), 0.0f, blur);
-        return mask;
-    case 3:
-        mask->clear(black);
-        if (!hooks.clipLine) {
-            raiseMissingEffect("Effect::LineClipFilter");
-        }
-        hooks.clipLine(*mask, 0.0f, 0, 0.0f, (progress - 0.5f) * static_cast<float>(height), blur);
-        return mask;
-    default: break;
-    }
-    Media::RenderTargetDirect3D& surface = mask->getSurface();
-    const float transparent[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    // The drawing uploads the whole image: a clear of its CPU copy is the clear of the texture.
-    surface.getTarget()->setCleared(transparent);
-    {
-        Media::RenderTargetDirect3D::DrawScope scope(surface);
-        const Platform::Draw::SolidColorBrush white({1.0f, 1.0f, 1.0f, 1.0f});
-        float boxWidth = 0.0f;
-        float boxHeight = 0.0f;
-        if (keepAspect) {
-            boxWidth = boxHeight = progress * static_cast<float>(std::max(width, height)) * scale;
+        if (variant == 2) {
+            hooks.clipLine(*mask, -90.0f, 0, (progress - 0.5f) * static_cast<float>(width), 0.0f, blur);
         } else {
-            boxWidth = progress * scale * static_cast<float>(width);
-            boxHeight = progress * scale * static_cast<float>(height);
+            hooks.clipLine(*mask, 0.0f, 0, 0.0f, (progress - 0.5f) * static_cast<float>(height), blur);
         }
-        const auto geometry =
-            PathData::createPathGeometry(*outline, (static_cast<float>(width) - boxWidth) * 0.5f,
-                                         (static_cast<float>(height) - boxHeight) * 0.5f, boxWidth, boxHeight);
-        surface.getTarget()->fillGeometry(*geometry, white);
+        return mask;
+    }
+    float boxWidth = 0.0f;
+    float boxHeight = 0.0f;
+    if (keepAspect) {
+        boxWidth = boxHeight = progress * static_cast<float>(std::max(width, height)) * scale;
+    } else {
+        boxWidth = progress * scale * static_cast<float>(width);
+        boxHeight = progress * scale * static_cast<float>(height);
+    }
+    std::unique_ptr<Media::ResourceBuffer> mask;
+    {
+        Media::ImageDrawing drawing(width, height, Media::Direct3DService::Get().pixelFormat);
+        const Platform::Draw::SolidColorBrush white({1.0f, 1.0f, 1.0f, 1.0f});
+        const auto geometry = PathData::createPathGeometry(*outline, (static_cast<float>(width) - boxWidth) * 0.5f,
+                                                           (static_cast<float>(height) - boxHeight) * 0.5f, boxWidth,
+                                                           boxHeight);
+        drawing.surface().fillGeometry(*geometry, white);
+        mask = drawing.finish();
     }
     if (blur > 0) {
         if (!hooks.blurMask) {
