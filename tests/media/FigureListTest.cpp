@@ -10,6 +10,7 @@
 #include "core/Singleton.h"
 #include "media/ResourceBuffer.h"
 #include "media/resource/ResourceService.h"
+#include "media/resource/TransitionList.h"
 #include "tests/media/FigureSupport.h"
 
 namespace {
@@ -153,6 +154,36 @@ TEST(FigureList, TheListHoldsTheEightBuiltInsThenTheFigureFolder)
 
     EXPECT_TRUE(Resource::FigureList::listFigureFiles(L"%Figure%").empty());
     EXPECT_TRUE(Resource::FigureList::listFigureFiles(folder + L"/missing").empty());
+}
+
+TEST(FigureList, TheTransitionListAddsTheImagesOfItsFolderAfterTheWipes)
+{
+    const std::wstring folder = System::FileName::expandedPath(L"%Transition%");
+    fs::create_directories(fs::path(folder));
+    for (const char* name : {"縦.png", "B.png", "a.png", "c.jpeg", "d.pngx"}) {
+        std::ofstream(fs::path(folder) / fs::u8path(name)) << "x";
+    }
+    Resource::TransitionList list;
+    std::array<Resource::PathData, 8> outlines;
+    Resource::buildFigureOutlines(outlines);
+    list.fill(outlines);
+    ASSERT_EQ(list.items.size(), 10u);
+    const std::vector<std::wstring> names = {L"B", L"a", L"縦"};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const Resource::TransitionItem& item = list.items[7 + i];
+        EXPECT_EQ(item.name, names[i]);
+        EXPECT_EQ(item.outline, nullptr);
+        EXPECT_EQ(item.scale, 1.0f);
+        EXPECT_EQ(item.variant, 0);
+        EXPECT_EQ(item.file, folder + L"/" + names[i] + L".png");
+        EXPECT_EQ(Resource::TransitionList::getNameList().findName(static_cast<std::int32_t>(7 + i)), names[i]);
+    }
+    EXPECT_EQ(list.items[0].outline, &outlines[0]);
+    EXPECT_EQ(list.items[1].outline, &outlines[7]);
+    EXPECT_EQ(list.items[5].outline, &outlines[5]);
+    EXPECT_EQ(list.items[6].outline, &outlines[6]);
+    fs::remove_all(fs::path(folder));
+    Resource::TransitionList::getNameList().clear();
 }
 
 // Figures drawn from two threads at once come out as drawn one after the other.
