@@ -5,6 +5,8 @@
 #include <stdexcept>
 
 #include "core/Exception.h"
+#include "core/IniFile.h"
+#include "core/SettingService.h"
 #include "core/CoreHooks.h"
 #include "core/CacheService.h"
 #include "core/EventService.h"
@@ -43,6 +45,7 @@
 #include "plugin/FilterPluginService.h"
 #include "plugin/InputPlugin.h"
 #include "plugin/InputService.h"
+#include "plugin/LayerDropFile.h"
 #include "plugin/ModuleService.h"
 #include "plugin/PluginHooks.h"
 #include "plugin/OutputService.h"
@@ -268,6 +271,11 @@ void fillMediaHooks(Media::MediaHooks& hooks)
     // start; the warning goes to the log, where the renderer's report is.
     hooks.showWarningBox = [](const std::wstring& text, const std::wstring& caption) {
         System::Log::warnW("Media::Direct3DService::Direct3DService", L"%s: %s", caption.c_str(), text.c_str());
+    };
+    // Read on a model-cache loader thread; the map is rebuilt only at start-up.
+    hooks.hasVideoExtension = [](const std::wstring& extension) {
+        auto* input = find<Plugin::InputService>();
+        return input != nullptr && input->hasExtension(extension, Plugin::InputService::Video);
     };
     hooks.clipAngle = [](Media::ResourceBuffer& image, float start, float sweep, float centerX, float centerY,
                          std::int32_t blur, bool centered) {
@@ -594,6 +602,21 @@ void fillEffectHooks(Effect::EffectHooks& hooks)
     hooks.setEffect = &Edit::EditCommand::setEffect;
     hooks.loadObjectAlias = &Edit::EditCommand::loadObjectAlias;
     hooks.loadEffectAlias = &Edit::EditCommand::loadEffectAlias;
+    hooks.loadDroppedFile = &Edit::EditCommand::loadDroppedFile;
+    hooks.canSeparateAudioObject = &Edit::EditCommand::canSeparateAudioObject;
+    hooks.separateAudioObject = &Edit::EditCommand::separateAudioObject;
+    // Until the timeline panel keeps the setting, it is read as the store holds it.
+    hooks.separateVideoAudio = [] {
+        System::IniFile* store = Setting::getUserSettingStore();
+        return store != nullptr && store->hasSection("Edit") &&
+               store->getSection("Edit").findValue("SeparateVideoAudio").toInt(0) != 0;
+    };
+    hooks.registerLayerDropFile = [](const wchar_t* pluginName, const wchar_t* effectName,
+                                     const std::wstring& filter) {
+        if (auto* input = find<Plugin::InputService>()) {
+            Effect::LayerDropFile::registerLayerDropFile(*input, pluginName, effectName, filter);
+        }
+    };
 
     hooks.defaultScriptEngine = []() -> std::shared_ptr<Plugin::ScriptPlugin> {
         auto* scripts = find<Plugin::ScriptService>();

@@ -45,6 +45,10 @@ public:
     // Objects, effects and aliases.
     static void createObject(const wchar_t* effectName, std::int32_t layer, std::int32_t frame,
                              const std::function<void(Object& object)>& callback);
+    // For createObject's callback only: refreshes the layer lists and sends the
+    // object's input effect the dropped path (event kind 2) inside that command's
+    // transaction. Elsewhere it does nothing.
+    static void loadDroppedFile(Object& object, const std::wstring& path);
     static void setEffect(const std::shared_ptr<Object>& object, const wchar_t* effectName,
                           Effect::EffectBase* reference, bool flag);
     // Inserts an object alias, or an effect alias as a new object, at the

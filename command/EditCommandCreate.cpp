@@ -43,7 +43,7 @@ std::int32_t clampToInt(std::int64_t value)
 }
 
 // Hands the dropped path to the object's input effect, which loads the file.
-void loadDroppedFile(UpdateSection& section, Object& object, const std::wstring& path)
+void sendDroppedFile(UpdateSection& section, Object& object, const std::wstring& path)
 {
     section.scene->layers.updateLayerObjectList();
     if (object.effects.list.empty()) {
@@ -146,6 +146,13 @@ void EditCommand::createObject(const wchar_t* effectName, std::int32_t layer, st
     }
 }
 
+void EditCommand::loadDroppedFile(Object& object, const std::wstring& path)
+{
+    if (creatingSection != nullptr) {
+        sendDroppedFile(*creatingSection, object, path);
+    }
+}
+
 bool EditCommand::createSceneFromFile(const std::wstring& path, std::int32_t afterScene)
 {
     static const char* place = "Edit::EditCommand::createSceneFromFile";
@@ -188,7 +195,7 @@ bool EditCommand::createSceneFromFile(const std::wstring& path, std::int32_t aft
     }
     createObject(effectName.c_str(), 0, 0, [path](Object& object) {
         if (creatingSection != nullptr) {
-            loadDroppedFile(*creatingSection, object, path);
+            sendDroppedFile(*creatingSection, object, path);
         }
     });
     return true;

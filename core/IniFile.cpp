@@ -433,9 +433,9 @@ IniFile::~IniFile()
     }
 }
 
-void IniFile::loadFileOrRaise(const std::wstring& path, const char* place)
+void IniFile::loadFileOrRaise(const std::wstring& path, const char* place, bool ansi)
 {
-    switch (loadFile(path)) {
+    switch (loadFile(path, false, ansi)) {
     case LoadResult::Read:
         return;
     case LoadResult::TooLarge:

@@ -91,7 +91,7 @@ public:
     LoadResult loadFile(const std::wstring& path, bool merge = false, bool ansi = false);
     // loadFile for readers that fail as a whole: a file not read raises under
     // `place` ("file too large." past the limits, else "failed to open file.").
-    void loadFileOrRaise(const std::wstring& path, const char* place);
+    void loadFileOrRaise(const std::wstring& path, const char* place, bool ansi = false);
     void loadMemory(const std::string& text);
     // Replaces the file only once it is completely written; the path may begin with a path variable.
     void saveFile(const std::wstring& path) const;

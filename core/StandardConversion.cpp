@@ -1,6 +1,8 @@
 #include "core/StandardConversion.h"
 
 #include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <climits>
 #include <clocale>
 #include <cstdlib>
@@ -46,6 +48,38 @@ double stod(const std::string& text)
     }
     if (errno == ERANGE) {
         throw std::out_of_range("stod argument out of range");
+    }
+    return value;
+}
+
+}  // namespace System
+
+namespace System {
+
+float stof(std::string_view text)
+{
+    // Plain decimals take the exact fast reader; anything it reads otherwise
+    // than strtof (signs, spaces, hexadecimal, subnormals) goes the slow way.
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    const std::size_t digit = !text.empty() && text[0] == '-' ? 1 : 0;
+    const bool hex = text.size() > digit + 1 && text[digit] == '0' && (text[digit + 1] == 'x' || text[digit + 1] == 'X');
+    if (!text.empty() && !hex && (text[0] == '-' || text[0] == '.' || (text[0] >= '0' && text[0] <= '9'))) {
+        float value = 0.0f;
+        const auto result = std::from_chars(begin, end, value);
+        if (result.ec == std::errc() && std::fpclassify(value) != FP_SUBNORMAL) {
+            return value;
+        }
+    }
+    const std::string copy(text);
+    char* stop = nullptr;
+    errno = 0;
+    const float value = strtof_l(copy.c_str(), &stop, cLocale());
+    if (stop == copy.c_str()) {
+        throw std::invalid_argument("invalid stof argument");
+    }
+    if (errno == ERANGE) {
+        throw std::out_of_range("stof argument out of range");
     }
     return value;
 }

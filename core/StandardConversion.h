@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace System {
 
@@ -12,5 +13,8 @@ namespace System {
 // ("stoi argument out of range", "stod argument out of range").
 std::int32_t stoi(const std::string& text);
 double stod(const std::string& text);
+// The same for float ("invalid stof argument", "stof argument out of range"),
+// over a text that need not end with a zero.
+float stof(std::string_view text);
 
 }  // namespace System

@@ -133,6 +133,17 @@ struct EffectHooks {
     std::function<void(const std::shared_ptr<Edit::Object>& object, const std::wstring& path, EffectBase* reference,
                        bool flag)>
         loadEffectAlias;
+    // Inside createObject's callback: refreshes the layer lists and hands the path to
+    // the new object's input effect (event kind 2) within the command's transaction.
+    std::function<void(Edit::Object& object, const std::wstring& path)> loadDroppedFile;
+    std::function<bool()> canSeparateAudioObject;
+    std::function<void()> separateAudioObject;
+    // The timeline's "SeparateVideoAudio" of section "Edit".
+    std::function<bool()> separateVideoAudio;
+    // A file-drop handler of the input service that makes objects of the effect
+    // (plug-in name, the effect's constant name, NUL-separated extension filter).
+    std::function<void(const wchar_t* pluginName, const wchar_t* effectName, const std::wstring& filter)>
+        registerLayerDropFile;
 
     // Script runs: the default engine, and one effect run of the UTF-8 text by the engine
     // of the effect's script resource over the image; raises when the run fails.

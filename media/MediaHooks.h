@@ -15,6 +15,9 @@ class ResourceBuffer;
 struct MediaHooks {
     // The warning box (the dialogs).
     std::function<void(const std::wstring& text, const std::wstring& caption)> showWarningBox;
+    // Whether the input service has a video reader for a lower-case extension;
+    // empty answers no.
+    std::function<bool(const std::wstring& extension)> hasVideoExtension;
     // The wipe masks cut and blur through the filters' registered instances: the fan cut
     // (start and sweep in degrees, centre offset, edge blur, centred on the start), the line
     // cut (angle, band width, centre offset, edge blur) and the blur that repeats the edge.

@@ -118,6 +118,8 @@ public:
     void selectNextScene();
     void selectPreviousScene();
     bool loadScene(const std::wstring& path, std::int32_t insertPosition);
+    // An older object export as a new scene named after the file, made current.
+    bool importVnjScene(const std::wstring& path);
     bool saveScene(std::int32_t id);
     // The scene popup menu of the timeline (insert position -1) and the scene list.
     void appendSceneMenu(const Scene& scene, MenuSink& menu, std::int32_t insertPosition);

@@ -10,6 +10,7 @@
 #include "effect/EffectService.h"
 #include "project/FrameRatePreset.h"
 #include "project/Object.h"
+#include "project/ProjectConvert.h"
 #include "project/ProjectHooks.h"
 #include "project/Scene.h"
 
@@ -412,6 +413,24 @@ bool EditService::loadScene(const std::wstring& path, std::int32_t insertPositio
     setCurrentScene(id, true);
     logCurrentScene(*scene);
     System::Log::infoW("Edit::EditService::loadScene", L"load scene [%s](%d)", scene->name.c_str(), id);
+    return true;
+}
+
+bool EditService::importVnjScene(const std::wstring& path)
+{
+    UpdateSection section = beginUpdateSection();
+    const std::int32_t id = project.getNewSceneId();
+    const auto scene = project.getOrCreateScene(id);
+    try {
+        ProjectConvert::loadSceneFromVnj(*scene, path);
+    } catch (const std::exception&) {
+        project.deleteScene(id);
+        postStatusMessage(L"シーンの読み込みに失敗しました");
+        return false;
+    }
+    reportScene(section, id);
+    setCurrentScene(id, true);
+    logCurrentScene(*scene);
     return true;
 }
 

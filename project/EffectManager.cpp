@@ -62,6 +62,15 @@ EffectManager::Define& EffectManager::findDefine(const std::wstring& name) const
     return registry->findEffect(name);
 }
 
+EffectManager::Define& EffectManager::findDefineByOldName(const std::wstring& name) const
+{
+    auto* registry = service != nullptr ? service : System::Singleton<Effect::EffectService>::getInstance();
+    if (registry == nullptr) {
+        throw System::makeException("Effect::EffectService::findEffect", "not found effect.", System::wideToUtf8(name));
+    }
+    return registry->findEffectByOldName(name);
+}
+
 EffectManager::Define& EffectManager::findDefine(const EffectBase& effect) const
 {
     return findDefine(std::wstring(effect.name));

@@ -73,6 +73,8 @@ public:
     // Raises "not found effect." for a name that is not registered.
     Define& findDefine(const Effect::EffectBase& effect) const;
     Define& findDefine(const std::wstring& name) const;
+    // The same, trying the effect settings' table of older effect names.
+    Define& findDefineByOldName(const std::wstring& name) const;
 
     // First: filing reads it of every object.
     bool controlObject = false;

@@ -92,6 +92,9 @@ public:
     // Files a new object from the section; on an error the object is taken out again.
     std::shared_ptr<Object> loadObjectIniFile(System::IniFile& file, const std::string& sectionName,
                                               GroupIdMap& groups);
+    // An object of the older object export, filed on its layer; on an error the object is taken out again.
+    std::shared_ptr<Object> loadObjectVnjFile(System::IniFile& file, const std::string& sectionName,
+                                              GroupIdMap& groups);
     // Alias readers. Each files its object on the layer and takes it out again on an error.
     std::shared_ptr<Object> loadObjectAliasFile(System::IniFile& file, std::int32_t layer, std::int32_t start,
                                                 std::int32_t defaultEnd, bool fit);

@@ -57,6 +57,8 @@ public:
     void saveEffects(System::IniFile::Save& writer, const std::string& sectionName) const;
     void loadFlags(const System::IniFile::SectionRef& section);
     void loadEffectIniFile(System::IniFile& file, const std::string& sectionName);
+    // The flags and effects of an object of the older object export.
+    void loadEffectVnjFile(System::IniFile& file, const std::string& sectionName);
     // Adds the effects of an effect alias, each before `before` when given.
     void loadEffectAliasFile(System::IniFile& file, const Effect::EffectBase* before);
 

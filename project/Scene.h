@@ -28,6 +28,8 @@ public:
     // The settings block of scene sections, given the number to write.
     void saveSettings(System::IniFile::Save& writer, std::int32_t sceneNumber) const;
     void loadSettings(const System::IniFile::SectionRef& section);
+    // The header of an older object export: name, size, rates.
+    void loadVnjHeader(const System::IniFile::SectionRef& header, const std::wstring& sceneName);
     // The layer's object at the frame when the layer is shown, the object takes
     // part (a filter object: one effect enabled; else its first effect) and its
     // media fits the request: 0 any, 5 none; video or audio their own or 3;

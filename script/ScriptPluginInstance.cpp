@@ -252,7 +252,7 @@ void ScriptPluginInstance::outputToResource(const Render::RenderVideoTargetObjec
     Effect::EffectBase* output =
         object != nullptr && object->effects.list.size() > 1 ? object->effects.list[1].get() : nullptr;
     if (auto* drawing = dynamic_cast<Effect::OutputShaderEffect*>(output)) {
-        drawing->drawToResource(view, target, source, list);
+        drawing->drawToResource(view, target, &source, list);
         return;
     }
     System::Log::warn("Plugin::ScriptPluginInstance::outputToResource", "not output shader effect");

@@ -21,6 +21,8 @@ packages=(
   libx11-dev xvfb xdotool x11-utils imagemagick ffmpeg sox xclip librsvg2-bin
   python3 python3-fonttools python3-numpy python3-scipy
   locales-all fontconfig fonts-noto-cjk fonts-dejavu-core
+  # the model loader's outside reader and its benchmark baseline
+  python3-pywavefront libtinyobjloader-dev
 )
 
 missing=()

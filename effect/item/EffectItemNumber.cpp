@@ -11,6 +11,7 @@
 #include "effect/movement/MovementBase.h"
 #include "effect/movement/MovementLookup.h"
 #include "project/Object.h"
+#include "project/ProjectConvert.h"
 #include "render/RenderVideoTargetObject.h"
 #include "render/SectionTime.h"
 
@@ -566,10 +567,10 @@ void EffectItemNumber::fromString(const std::string& text)
     }
 }
 
-void EffectItemNumber::loadVnjValue(const std::string& text, const std::wstring&, const wchar_t*, bool)
+void EffectItemNumber::loadVnjValue(const std::string& text, const std::wstring&, const wchar_t*, bool isNumber)
 {
-    // The older export's texts arrive already converted into track text.
-    fromString(text);
+    // A script passing a number gives the value itself, not an older track text.
+    fromString(isNumber ? text : Edit::ProjectConvert::convertTrackValue(text));
 }
 
 void EffectItemNumber::insertSection(std::int32_t index, const SectionValueMap& values)

@@ -72,7 +72,8 @@ Render::RenderVideoTargetObjectView BasicOutput::getOutputView(Render::RenderVid
 void BasicOutput::outputVideo(Render::RenderVideoTargetObject& context, Media::RenderBuffer& target,
                               std::unique_ptr<Media::ResourceBuffer>&& image)
 {
-    if (!image) {
+    // A coloured vertex list (an untextured model mesh) is drawn without a picture.
+    if (!image && !context.vertexList) {
         return;
     }
     if (context.view.composite && !context.view.composite->effects.list.empty()) {
@@ -82,14 +83,14 @@ void BasicOutput::outputVideo(Render::RenderVideoTargetObject& context, Media::R
             if (view.blend >= 20 || view.blend < 0) {
                 view.blend = 0;
             }
-            drawToResource(view, picture, *image, context.vertexList.get());
+            drawToResource(view, picture, image.get(), context.vertexList.get());
             return;
         }
     }
-    if (context.pixelExact) {
+    if (context.pixelExact && image) {
         drawPixelExact(context, target, *image);
     } else {
-        drawObject(context, target, *image);
+        drawObject(context, target, image.get());
     }
 }
 

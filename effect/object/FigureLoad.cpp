@@ -1,6 +1,7 @@
 #include "effect/object/FigureLoad.h"
 
 #include "core/FileName.h"
+#include "effect/LayerDropFileRegistration.h"
 #include "effect/OperationTable.h"
 
 namespace Effect {
@@ -35,6 +36,11 @@ bool FigureLoad::acceptsFileExtension(EffectEvent&, const std::vector<std::wstri
 std::shared_ptr<EffectBase> FigureLoad::create()
 {
     return std::make_shared<FigureLoad>();
+}
+
+void FigureLoad::createResource()
+{
+    registerLayerDropFile(L"図形オブジェクト", *this, figure.filter);
 }
 
 }  // namespace Effect

@@ -17,6 +17,8 @@ public:
     std::wstring getDisplayName() override;
     bool acceptsFileExtension(EffectEvent& event, const std::vector<std::wstring>& paths) override;
     std::shared_ptr<EffectBase> create() override;
+    // The timeline's file-drop handler for its files.
+    void createResource() override;
 
     EffectItemFigureSelect figure{items, L"図形の種類", nullptr};
     EffectItemNumber size{items, L"サイズ", 100.0, 0.0, 4000.0, 1.0};

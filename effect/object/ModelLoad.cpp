@@ -1,6 +1,7 @@
 #include "effect/object/ModelLoad.h"
 
 #include "core/FileName.h"
+#include "effect/LayerDropFileRegistration.h"
 #include "effect/OperationTable.h"
 #include "effect/object/InputMovieEffect.h"
 
@@ -37,6 +38,11 @@ bool ModelLoad::acceptsFileExtension(EffectEvent&, const std::vector<std::wstrin
 std::shared_ptr<EffectBase> ModelLoad::create()
 {
     return std::make_shared<ModelLoad>();
+}
+
+void ModelLoad::createResource()
+{
+    registerLayerDropFile(L"モデルオブジェクト", *this, file.filter);
 }
 
 }  // namespace Effect

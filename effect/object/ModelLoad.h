@@ -15,6 +15,8 @@ public:
     std::wstring getDisplayName() override;
     bool acceptsFileExtension(EffectEvent& event, const std::vector<std::wstring>& paths) override;
     std::shared_ptr<EffectBase> create() override;
+    // The timeline's file-drop handler for its files.
+    void createResource() override;
 
     EffectItemFile file{items, L"ファイル", L"", L"ObjFile (*.obj)\0*.obj\0"};
     EffectItemCheck adjustAxes{items, L"座標系を調整", false, true};

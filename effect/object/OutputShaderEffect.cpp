@@ -129,8 +129,11 @@ void OutputShaderEffect::drawSource(Media::ResourceBuffer* source, Media::Vertex
 }
 
 void OutputShaderEffect::drawObject(Render::RenderVideoTargetObject& context, Media::RenderBuffer& frame,
-                                    Media::ResourceBuffer& source)
+                                    Media::ResourceBuffer* source)
 {
+    if (source == nullptr && context.vertexList == nullptr) {
+        return;
+    }
     const bool underCamera = context.view.camera != nullptr;
     const bool lit = underCamera && !frame.lights.empty();
     const Render::RenderVideoTargetObjectView view = getOutputView(context);
@@ -147,7 +150,7 @@ void OutputShaderEffect::drawObject(Render::RenderVideoTargetObject& context, Me
     const std::int32_t shaderBlend = frameBlend(view.blend);
     Media::VertexList* list = context.vertexList.get();
     if (list == nullptr) {
-        list = Media::VertexListQuadPosUvCommon::getQuad(source.width, source.height);
+        list = Media::VertexListQuadPosUvCommon::getQuad(source->width, source->height);
     }
 
     auto& d3d = direct3D();
@@ -176,7 +179,9 @@ void OutputShaderEffect::drawObject(Render::RenderVideoTargetObject& context, Me
                 unorderedOf(*frame.getNormalTransparentBuffer())};
             d3d.setRenderTargetAndUnorderedAccessViews(frame, 5, views);
             list->useShaderSet2();
-            d3d.context->psSetShaderResource(0, viewOf(source));
+            if (source != nullptr) {
+                d3d.context->psSetShaderResource(0, viewOf(*source));
+            }
             list->drawWithNormal();
             d3d.context->psSetShaderResource(0, nullptr);
             d3d.context->psSetShaderResource(1, nullptr);
@@ -184,11 +189,11 @@ void OutputShaderEffect::drawObject(Render::RenderVideoTargetObject& context, Me
         } else if (underCamera) {
             bindDepthTargets(frame);
             list->useShaderSet1();
-            drawSource(&source, *list);
+            drawSource(source, *list);
         } else {
             d3d.setRenderTarget(frame);
             list->useShaderSet0();
-            drawSource(&source, *list);
+            drawSource(source, *list);
         }
     }
     // Only objects that cover what lies behind them throw shadows.
@@ -206,7 +211,7 @@ void OutputShaderEffect::drawObject(Render::RenderVideoTargetObject& context, Me
 }
 
 void OutputShaderEffect::drawShadow(const Media::RenderBuffer::Light& entry, Render::RenderVideoTargetObject& context,
-                                    Media::ResourceBuffer& shadowMap, Media::ResourceBuffer& source,
+                                    Media::ResourceBuffer& shadowMap, Media::ResourceBuffer* source,
                                     Media::VertexList& list)
 {
     const Render::RenderVideoTargetObjectView view = getOutputView(context);
@@ -229,7 +234,9 @@ void OutputShaderEffect::drawShadow(const Media::RenderBuffer::Light& entry, Ren
     d3d.bindBlendState(resources.blendStates.state(kBlendReplace), nullptr);
     d3d.bindRasterizerState(resources.rasterizerStates.state(0));
     list.useShaderSet3();
-    d3d.context->psSetShaderResource(0, viewOf(source));
+    if (source != nullptr) {
+        d3d.context->psSetShaderResource(0, viewOf(*source));
+    }
     d3d.context->setRenderTargetsAndUnorderedAccessViews(nullptr, 0, 1, &unorderedOf(shadowMap));
     d3d.context->setViewport(
         {0.0f, 0.0f, static_cast<float>(shadowMap.width), static_cast<float>(shadowMap.height), 0.0f, 1.0f});
@@ -261,7 +268,7 @@ void OutputShaderEffect::drawObjectToBuffer(Render::RenderVideoTargetObject& con
 }
 
 void OutputShaderEffect::drawToResource(const Render::RenderVideoTargetObjectView& view, Media::ResourceBuffer& target,
-                                        Media::ResourceBuffer& source, Media::VertexList* list)
+                                        Media::ResourceBuffer* source, Media::VertexList* list)
 {
     const Math::Matrix matrix =
         Math::multiply(Render::RenderVideoTargetObject::getLocalMatrix(view),
@@ -272,7 +279,10 @@ void OutputShaderEffect::drawToResource(const Render::RenderVideoTargetObjectVie
     }
     const bool ownList = list != nullptr;
     if (list == nullptr) {
-        list = Media::VertexListQuadPosUvCommon::getQuad(source.width, source.height);
+        if (source == nullptr) {
+            return;
+        }
+        list = Media::VertexListQuadPosUvCommon::getQuad(source->width, source->height);
     }
     auto& d3d = direct3D();
     auto& resources = shaders();
@@ -296,7 +306,7 @@ void OutputShaderEffect::drawToResource(const Render::RenderVideoTargetObjectVie
     }
     d3d.setRenderTargetResource(target);
     list->useShaderSet0();
-    drawSource(&source, *list);
+    drawSource(source, *list);
 }
 
 void OutputShaderEffect::drawTransition(const Render::RenderVideoTargetObjectView& view, Media::RenderBuffer& target,

@@ -34,18 +34,19 @@ public:
     // The "合成モード" values 0 to 12; scripts also set 20 to 23 and 30.
     static const System::SelectList& getBlendList();
 
+    // No source draws the context's own (coloured) vertex list alone.
     void drawObject(Render::RenderVideoTargetObject& context, Media::RenderBuffer& frame,
-                    Media::ResourceBuffer& source);
+                    Media::ResourceBuffer* source);
     void drawObjectToBuffer(Render::RenderVideoTargetObject& context, Media::ResourceBuffer& target,
                             Media::ResourceBuffer& source);
     void drawToResource(const Render::RenderVideoTargetObjectView& view, Media::ResourceBuffer& target,
-                        Media::ResourceBuffer& source, Media::VertexList* list);
+                        Media::ResourceBuffer* source, Media::VertexList* list);
     void drawTransition(const Render::RenderVideoTargetObjectView& view, Media::RenderBuffer& target,
                         Media::ResourceBuffer& source, bool blend);
     void drawPixelExact(Render::RenderVideoTargetObject& context, Media::RenderBuffer& frame,
                         Media::ResourceBuffer& source);
     void drawShadow(const Media::RenderBuffer::Light& entry, Render::RenderVideoTargetObject& context,
-                    Media::ResourceBuffer& shadowMap, Media::ResourceBuffer& source, Media::VertexList& list);
+                    Media::ResourceBuffer& shadowMap, Media::ResourceBuffer* source, Media::VertexList& list);
 
     // The placement the draws use; an effect that is also an EffectBase
     // overrides both with one body.

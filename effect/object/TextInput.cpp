@@ -1,6 +1,7 @@
 #include "effect/object/TextInput.h"
 
 #include "core/FileName.h"
+#include "effect/LayerDropFileRegistration.h"
 #include "effect/OperationTable.h"
 
 namespace Effect {
@@ -60,6 +61,11 @@ void TextInput::updateItemVisibility()
 std::shared_ptr<EffectBase> TextInput::create()
 {
     return std::make_shared<TextInput>();
+}
+
+void TextInput::createResource()
+{
+    registerLayerDropFile(L"テキストオブジェクト", *this, L"TxtFile (*.txt)\0*.txt\0");
 }
 
 }  // namespace Effect

@@ -25,6 +25,8 @@ public:
     bool acceptsFileExtension(EffectEvent& event, const std::vector<std::wstring>& paths) override;
     void updateItemVisibility() override;
     std::shared_ptr<EffectBase> create() override;
+    // The timeline's file-drop handler for its files.
+    void createResource() override;
 
     EffectItemNumber size{items, L"サイズ", 40.0, 1.0, 1000.0, 0.01};
     EffectItemNumber spacing{items, L"字間", 0.0, -500.0, 500.0, 0.01};

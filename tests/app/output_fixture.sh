@@ -1,23 +1,28 @@
 # Shared steps of the file output checks, sourced after fixture.sh once the
 # main window is shown (main_window set).
 
-# output_to PATH: "ファイル出力" → "AVIファイル出力" in the File menu, the path
-# typed into the save picker, Return.
+# output_to PATH [WRITER]: "ファイル出力" → WRITER ("AVIファイル出力", the first
+# entry, or "PNGファイル出力", the second) in the File menu, the path typed into
+# the save picker, Return.
 output_to() {
+  writer=${2:-AVIファイル出力}
+  entry=
+  [ "$writer" = "PNGファイル出力" ] && entry=Down
   before="$QV_TEST_TMP/windows-before"
   xdotool search --onlyvisible --class quelmo2 2>/dev/null | sort >"$before"
   # "ファイル" is the bar's first menu; "ファイル出力" its eighth entry (separators are
   # skipped), whose first entry is the AVI writer.
   xdotool mousemove --window "$main_window" 20 10 click 1 || fail "xdotool could not open the File menu"
   new_window "$before" >/dev/null || fail "the File menu did not open"
-  xdotool key --delay 100 Down Down Down Down Down Down Down Down Right Return \
-    || fail "xdotool could not choose the AVI writer"
+  # shellcheck disable=SC2086
+  xdotool key --delay 100 Down Down Down Down Down Down Down Down Right $entry Return \
+    || fail "xdotool could not choose $writer"
   # The save picker has the keyboard focus on its name field.
-  xdotool search --sync --onlyvisible --name "AVIファイル出力" >/dev/null 2>&1 &
+  xdotool search --sync --onlyvisible --name "$writer" >/dev/null 2>&1 &
   picker_search=$!
   ( sleep 30; kill "$picker_search" 2>/dev/null ) &
   wait "$picker_search" 2>/dev/null || fail "the save picker did not open"
-  picker=$(xdotool search --onlyvisible --name "AVIファイル出力" | head -n1)
+  picker=$(xdotool search --onlyvisible --name "$writer" | head -n1)
   xdotool windowfocus --sync "$picker" key ctrl+a type --delay 30 "$1" || fail "xdotool could not type the path"
   # The picker may already have gone when the typed path completed itself; the
   # log tells whether the output started.

@@ -8,11 +8,15 @@
 #include "project/CatalogFixture.h"
 #include "project/EditFixture.h"
 #include "FileText.h"
+#include "core/FileName.h"
 #include "core/IniFile.h"
 #include "core/LogCapture.h"
 #include "core/ScopedHooks.h"
 #include "core/Text.h"
 #include "command/EditCommand.h"
+#include "effect/AliasDefine.h"
+#include "effect/EffectHooks.h"
+#include "effect/EffectMenuDefine.h"
 #include "project/Group.h"
 #include "project/LayerObjectManager.h"
 #include "project/Object.h"
@@ -191,4 +195,44 @@ TEST_F(AliasCommandTest, FailingEffectAliasPutsEveryListBack)
     EXPECT_EQ(history().steps.size(), 0u);
     EXPECT_EQ(statusTexts, std::vector<std::wstring>{L"エイリアスの読み込みに失敗しました"});
 }
+
+// The menu entries of alias files reach the readers through the hooks the program fills.
+TEST_F(AliasCommandTest, AliasDefinitionsPlaceThroughTheCommandsInOneStep)
+{
+    Effect::effectHooks().loadObjectAlias = &Edit::EditCommand::loadObjectAlias;
+    Effect::effectHooks().loadEffectAlias = &Edit::EditCommand::loadEffectAlias;
+    const auto folder = System::FileName::expandedPath(L"%Alias%");
+    std::filesystem::create_directories(folder);
+    TestSupport::writeText(std::filesystem::path(folder) / "place.object", crlf(std::string("[Object]\nframe=0,9\n") + OneEffect));
+    TestSupport::writeText(std::filesystem::path(folder) / "add.effect", crlf("[Effect.0]\neffect.name=テスト補正\n"));
+    catalog.service->reloadAlias();
+    Effect::AliasDefine* objectAlias = nullptr;
+    Effect::AliasDefine* effectAlias = nullptr;
+    for (const auto& alias : catalog.service->getAliases()) {
+        (alias->kind == Effect::MenuKind::ObjectAlias ? objectAlias : effectAlias) = alias.get();
+    }
+    ASSERT_NE(objectAlias, nullptr);
+    ASSERT_NE(effectAlias, nullptr);
+
+    const auto counter = Edit::editCounter.load();
+    objectAlias->createObject(2, 40, true);
+    ASSERT_EQ(objectsOf(2).size(), 1u);
+    const auto placed = objectsOf(2)[0];
+    EXPECT_EQ(placed->frame.start, 40);
+    EXPECT_EQ(effectNames(*placed), std::vector<std::wstring>{L"テスト座標"});
+    EXPECT_EQ(history().steps.size(), 1u);
+    EXPECT_EQ(Edit::editCounter.load(), counter + 1);
+
+    effectAlias->addToObject(placed, nullptr, false);
+    EXPECT_EQ(effectNames(*placed), (std::vector<std::wstring>{L"テスト座標", L"テスト補正"}));
+    EXPECT_EQ(history().steps.size(), 2u);
+    EXPECT_EQ(Edit::editCounter.load(), counter + 2);
+    EXPECT_TRUE(statusTexts.empty());
+
+    undo.undo();
+    EXPECT_EQ(effectNames(*placed), std::vector<std::wstring>{L"テスト座標"});
+    undo.undo();
+    EXPECT_TRUE(objectsOf(2).empty());
+}
+
 }  // namespace

@@ -10,7 +10,10 @@
 
 #include "RegistryFixture.h"
 #include "TestEffects.h"
+#include "core/FileName.h"
 #include "core/IniFile.h"
+#include "core/Text.h"
+#include "effect/AliasDefine.h"
 
 namespace {
 
@@ -173,6 +176,70 @@ TEST_F(EffectMenuListTest, StoredSectionsAfterOneRunAndEditedValuesAtTheNextStar
     ASSERT_FALSE(movements.empty());
     EXPECT_EQ(movements.front()->getName(), L"ランダム移動");
     EXPECT_EQ(movements[1]->getName(), L"移動無し");
+}
+
+TEST_F(EffectMenuListTest, AliasFilesTakeTheFirstSectionWithEntries)
+{
+    struct Case {
+        const char* file;
+        const char* text;
+        std::uint8_t kind;
+        std::uint8_t media;
+        std::uint8_t filterMedia;
+        bool filterObject;
+    };
+    // Each section names another effect, so the values tell which section was read.
+    const Case cases[] = {
+        {"t1.effect", "[Object.0]\r\neffect.name=D\r\n[Effect.0]\r\neffect.name=C\r\n", 101, 1, 1, true},
+        {"t2.object", "[0.0]\r\neffect.name=D\r\n[Object.0]\r\neffect.name=E\r\n", 100, 3, 5, true},
+        {"t3.object", "[0]\r\nlayer=1\r\n[0.0]\r\neffect.name=D\r\n", 100, 2, 2, false},
+        {"t4.object", "[Effect.0]\r\n[Object.0]\r\neffect.name=H\r\n", 100, 4, 4, false},
+        {"t5.effect", "[Effect.0]\r\nname=D\r\n[Object.0]\r\neffect.name=C\r\n", 101, 0, 0, false},
+        {"t6.effect", "[Effect.0]\r\neffect.name=無い効果\r\n[Object.0]\r\neffect.name=C\r\n", 101, 0, 0, false},
+        {"t7.object", "", 100, 0, 0, false},
+        {"t8.x.object", "[Object.0]\r\neffect.name=C\r\n", 100, 1, 1, true},
+    };
+    for (const Case& c : cases) {
+        writeText(dataPath(std::string("Alias/") + c.file), c.text);
+    }
+    Effect::EffectService& service = startWithDefinitions();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string file = c.file;
+        const std::string extension = file.substr(file.rfind('.') + 1);
+        const std::wstring name = System::utf8ToWide(file.substr(0, file.rfind('.')));
+        Effect::AliasDefine* alias = nullptr;
+        for (const auto& candidate : service.getAliases()) {
+            if (candidate->aliasName == name && candidate->extension == System::utf8ToWide(extension)) {
+                alias = candidate.get();
+            }
+        }
+        ASSERT_NE(alias, nullptr);
+        EXPECT_EQ(alias->sectionName, "Effect." + extension + "." + System::wideToUtf8(name));
+        EXPECT_EQ(alias->getName(), name);
+        EXPECT_EQ(alias->getDisplayName(), name);
+        EXPECT_EQ(alias->getKind(), c.kind);
+        EXPECT_EQ(alias->getFilterMedia(), c.filterMedia);
+        EXPECT_EQ(alias->isFilterObject(), c.filterObject);
+        EXPECT_EQ(alias->getMedia(), c.media);
+        EXPECT_FALSE(alias->isHiddenFromMenus());
+        EXPECT_EQ(alias->getFilePath(), System::FileName::expandedPath(L"%Alias%/" + name + L"." +
+                                                                       System::utf8ToWide(extension)));
+    }
+    // Filter-object entries: an object alias in the object menu, an effect alias among the filters of one.
+    const auto names = [&](std::uint8_t kind) {
+        std::string text;
+        for (Effect::EffectMenuDefine* define : service.getEffectMenuList(kind, 0)) {
+            const std::string name = System::wideToUtf8(define->getName());
+            if (name.rfind("t", 0) == 0) {
+                text += (text.empty() ? "" : " ") + name;
+            }
+        }
+        return text;
+    };
+    EXPECT_EQ(names(Effect::MenuKind::FilterObject), "t2 t8.x");
+    EXPECT_EQ(names(Effect::MenuKind::FilterOfFilterObject), "t1");
+    EXPECT_EQ(names(Effect::MenuKind::Filter), "t1 t5 t6");
 }
 
 TEST_F(EffectMenuListTest, AliasesReadTheirFirstEffectLazilyAndKeepTheirOwnSections)

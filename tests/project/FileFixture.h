@@ -29,7 +29,8 @@ inline const std::vector<EffectSpec>& fileSpecs()
 
 class FileServices {
 public:
-    FileServices()
+    // effectConf: the installed effect settings, none when empty.
+    explicit FileServices(const std::string& effectConf = std::string())
     {
         static int counter = 0;
         root = std::filesystem::path(std::getenv("QV_TEST_TMP")) / ("files" + std::to_string(counter++));
@@ -38,6 +39,9 @@ public:
         std::ofstream(root / "style.conf", std::ios::binary)
             << "[Layout]\r\nSettingItemHeight=22\r\nExplorerHeaderHeight=26\r\nListItemHeight=20\r\n";
         std::ofstream(root / "system.conf", std::ios::binary) << "[FrameRate]\r\n29.97=30000/1001\r\n";
+        if (!effectConf.empty()) {
+            std::ofstream(root / "effect.conf", std::ios::binary) << effectConf;
+        }
         fileHooks->postStatusMessage = [this](const std::wstring& text) { statusTexts.push_back(text); };
         settings = std::make_unique<System::Singleton<Setting::SettingService>>();
         holder = std::make_unique<System::Singleton<Effect::EffectService>>();

@@ -15,6 +15,7 @@
 
 #include "ChildProcess.h"
 #include "FileFixture.h"
+#include "IniOutsideCheck.h"
 #include "core/IniFile.h"
 #include "core/LogCapture.h"
 #include "core/Text.h"
@@ -71,65 +72,10 @@ std::string golden(const std::string& name, const fs::path& written)
     return replaceText(readBytes(goldenPath(name)), "@FILE@", written.string());
 }
 
-std::string jsonText(const std::string& text)
-{
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += char(c);
-        } else if (c < 0x20) {
-            char escape[8];
-            std::snprintf(escape, sizeof(escape), "\\u%04x", unsigned(c));
-            out += escape;
-        } else {
-            out += char(c);
-        }
-    }
-    return out + "\"";
-}
-
-// The program's reader's view of a file for the outside check: sections in
-// the order of their first key line, keys in line order.
-std::string dumpReader(const fs::path& path)
-{
-    System::IniFile file;
-    EXPECT_EQ(file.loadFile(path.wstring()), System::IniFile::LoadResult::Read);
-    std::multimap<std::int32_t, std::string> order;
-    for (const auto& [name, keys] : file.getSections()) {
-        std::int32_t first = 1 << 30;
-        for (const auto& [key, value] : keys) {
-            first = std::min(first, value.line);
-        }
-        order.emplace(first, name);
-    }
-    std::string json = "[";
-    for (const auto& [line, name] : order) {
-        std::multimap<std::int32_t, const std::pair<const std::string, System::IniFile::VALUE>*> keys;
-        for (const auto& entry : *file.findSectionMap(name)) {
-            keys.emplace(entry.second.line, &entry);
-        }
-        json += json.size() > 1 ? ",[" : "[";
-        json += jsonText(name) + ",[";
-        bool firstKey = true;
-        for (const auto& [keyLine, entry] : keys) {
-            json += firstKey ? "[" : ",[";
-            json += jsonText(entry->first) + "," + jsonText(entry->second.text) + "]";
-            firstKey = false;
-        }
-        json += "]]";
-    }
-    return json + "]";
-}
-
 // Python's configparser must read what the program's reader reads.
 void expectOutsideCheck(const fs::path& path)
 {
-    const fs::path dump = path.string() + ".json";
-    writeBytes(dump, dumpReader(path));
-    const std::string command = "python3 " + std::string(std::getenv("QV_SOURCE_DIR")) + "/tests/tools/ini_check.py '"
-                                + path.string() + "' '" + dump.string() + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0) << path;
+    TestSupport::expectIniOutsideCheck(path);
 }
 
 std::shared_ptr<Edit::Object> place(Edit::Scene& scene, std::int32_t layer, std::int32_t start, std::int32_t end,

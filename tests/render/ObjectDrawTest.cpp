@@ -81,7 +81,7 @@ Image run(Operation op, std::int32_t blend, float alpha, const Image& source, co
     view.alpha = alpha;
     if (op == Operation::Resource) {
         auto target = ShaderTest::upload(destination);
-        output.drawToResource(view, *target, *picture, nullptr);
+        output.drawToResource(view, *target, picture.get(), nullptr);
         return ShaderTest::readBack(*target);
     }
     auto frame = ObjectTest::frame(destination);
@@ -89,7 +89,7 @@ Image run(Operation op, std::int32_t blend, float alpha, const Image& source, co
     context.view = view;
     context.view.target = frame.get();
     if (op == Operation::Object) {
-        output.drawObject(context, *frame, *picture);
+        output.drawObject(context, *frame, picture.get());
     } else {
         context.pixelExact = true;
         output.drawPixelExact(context, *frame, *picture);
@@ -276,7 +276,7 @@ CameraRun drawUnderCamera(std::int32_t blend, float alpha, std::size_t lights, s
     context.view.blend = blend;
     context.view.alpha = alpha;
     context.view.billboard = billboard;
-    output.drawObject(context, *frame, *picture);
+    output.drawObject(context, *frame, picture.get());
     CameraRun result;
     result.frame = ObjectTest::readBack(*frame);
     result.placementChanged = context.placementChanged;

@@ -95,8 +95,8 @@ inline ShaderTest::Pixel texelOf(Media::RenderBuffer& frame, std::uint32_t x, st
             ShaderTest::fromHalf(h[3])};
 }
 
-class ServicesTest : public ::testing::Test {
-public:
+// Also for fixtures of other folders that have a base test class of their own.
+struct Services {
     Edit::EditService& edit() { return *System::Singleton<Edit::EditService>::getInstance(); }
     Edit::Scene& scene() { return *edit().getCurrentScene(); }
 
@@ -108,5 +108,7 @@ public:
     System::Singleton<Undo::UndoService> undo;
     System::Singleton<Edit::EditService> editHolder;
 };
+
+class ServicesTest : public ::testing::Test, public Services {};
 
 }  // namespace RenderTest

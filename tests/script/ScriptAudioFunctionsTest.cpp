@@ -13,7 +13,13 @@
 #include <thread>
 
 #include "ScriptFunctionRun.h"
+#include "../render/AudioSectionFakes.h"
+#include "../render/RenderWorkerFixture.h"
 #include "core/ScopedHooks.h"
+#include "effect/EffectHooks.h"
+#include "effect/object/MovieOutput.h"
+#include "effect/script/ScriptMovement.h"
+#include "script/EffectScriptRun.h"
 #include "platform/gpu/ContextScope.h"
 #include "render/AudioCache.h"
 #include "render/MediaCacheHooks.h"
@@ -260,3 +266,66 @@ TEST_F(ScriptAudioFunctionsTest, AFileIsReadAtTheObjectsPosition)
 }
 
 }  // namespace
+
+namespace {
+
+// getaudio over the real audio worker: the scene's tone plays through "映像再生"
+// whose volume follows a script movement, which the worker's object thread
+// runs under the same script lock the waiting video script held.
+class ScriptAudioOverTheWorker : public ScriptFunctionRun, public RenderTest::Services {
+protected:
+    void SetUp() override
+    {
+        sceneOfTheWorker().audioRate = 48000;
+        sceneOfTheWorker().videoRate = 30;
+        sceneOfTheWorker().videoScale = 1;
+        auto tone = builder.tone(1, 0, 100, AudioTest::kConstant);
+        tone.input->media = Effect::EffectMedia::Audio;
+        auto& output = static_cast<Effect::MovieOutput&>(*tone.object->effects.list[1]);
+        movement.engine = jit;
+        movement.scriptText = "return 50";
+        output.volume.movement = &movement;
+        effect->runMovementScript = &Plugin::runMovementScript;
+        script->requestSceneAudio = [this](Edit::Scene& scene, std::int32_t frame) {
+            return worker.requestRenderingBuffer(scene, frame);
+        };
+        // The video script draws in the scene whose sound it asks for.
+        context.scene = &sceneOfTheWorker();
+    }
+
+    Edit::Scene& sceneOfTheWorker() { return RenderTest::Services::scene(); }
+
+    System::ScopedHooks<Script::ScriptHooks> script{Script::scriptHooks()};
+    System::ScopedHooks<Effect::EffectHooks> effect{Effect::effectHooks()};
+    AudioTest::SceneBuilder builder{sceneOfTheWorker()};
+    Effect::ScriptMovement movement{L"半分"};
+    Render::RenderAudioWorker worker{edit()};
+};
+
+}  // namespace
+
+TEST_F(ScriptAudioOverTheWorker, TheMovementOfAnAudioTrackRunsWhileTheScriptWaits)
+{
+    // Depth 1: the run's own level; depth 2: one more held around it.
+    for (const int outer : {0, 1}) {
+        SCOPED_TRACE(outer == 0 ? "no nesting" : "depth 2");
+        for (int i = 0; i < outer; ++i) {
+            lock.lock();
+        }
+        Outcome outcome;
+        {
+            Watchdog watchdog;
+            outcome = run("local n, _, t = obj.getaudio(nil, 'audiobuffer', 'pcm.l') result = n .. ',' .. t[1] .. ',' .. t[n]");
+        }
+        EXPECT_EQ(outcome.error, "");
+        // The tone's 0.5 on the left at a volume of 50 from the movement: a quarter of full scale.
+        EXPECT_EQ(outcome.result, "1600,8192,8192");
+        EXPECT_EQ(lock.levels(), outer);
+        for (int i = 0; i < outer; ++i) {
+            lock.unlock();
+        }
+    }
+    for (const auto& line : log.snapshot()) {
+        EXPECT_NE(line.source, "Effect::ScriptMovement::getValue") << line.message;
+    }
+}

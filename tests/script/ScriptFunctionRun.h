@@ -94,8 +94,9 @@ protected:
     }
 
     Plugin::ScriptLock lock;
-    std::unique_ptr<Plugin::LuaBase> jit;
-    std::unique_ptr<Plugin::LuaBase> plain;
+    // Shared, so a script movement can name them as its engine.
+    std::shared_ptr<Plugin::LuaBase> jit;
+    std::shared_ptr<Plugin::LuaBase> plain;
     Edit::Scene scene{0, 0};
     std::shared_ptr<Edit::Object> object;
     std::shared_ptr<Effect::ScriptFilter> filter;
@@ -106,9 +107,9 @@ protected:
 
 private:
     template <class Engine>
-    std::unique_ptr<Plugin::LuaBase> makeEngine(const wchar_t* library, const char* tag, const wchar_t* name)
+    std::shared_ptr<Plugin::LuaBase> makeEngine(const wchar_t* library, const char* tag, const wchar_t* name)
     {
-        auto engine = std::make_unique<Engine>(lock);
+        auto engine = std::make_shared<Engine>(lock);
         engine->libraryFile = library;
         engine->tag = tag;
         engine->name = name;

@@ -14,6 +14,7 @@
 #include "window/WindowService.h"
 
 // After the program's headers: the toolkit defines words they use.
+#include "QtDragSource.h"
 #include <QApplication>
 #include <QDropEvent>
 #include <QMimeData>
@@ -57,50 +58,7 @@ private:
     std::vector<std::string>& calls_;
 };
 
-// The drag source's side, as the toolkit's drag code talks to a window: an
-// entry followed by a move at once, moves carrying the last answer, the drop.
-// Each step returns what the source is told.
-class DragSource {
-public:
-    DragSource(QWindow* window, const QMimeData& data) : window_(window), data_(data) {}
-
-    Qt::DropAction moveTo(int x, int y)
-    {
-        const QPoint at(x, y);
-        if (!entered_) {
-            entered_ = true;
-            last_ = Qt::IgnoreAction;
-            QDragEnterEvent enter(at, kOffered, &data_, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(window_, &enter);
-            if (enter.isAccepted() && enter.dropAction() != Qt::IgnoreAction) {
-                last_ = enter.dropAction();
-            }
-        }
-        QDragMoveEvent move(at, kOffered, &data_, Qt::LeftButton, Qt::NoModifier);
-        if (last_ != Qt::IgnoreAction && (kOffered & last_)) {
-            move.setDropAction(last_);
-            move.accept();
-        }
-        QApplication::sendEvent(window_, &move);
-        last_ = move.isAccepted() ? move.dropAction() : Qt::IgnoreAction;
-        return last_;
-    }
-
-    Qt::DropAction dropAt(int x, int y)
-    {
-        QDropEvent drop(QPointF(x, y), kOffered, &data_, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(window_, &drop);
-        return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
-    }
-
-private:
-    // A file manager offers both; its own choice is moving.
-    static constexpr Qt::DropActions kOffered = Qt::CopyAction | Qt::MoveAction;
-    QWindow* window_;
-    const QMimeData& data_;
-    bool entered_ = false;
-    Qt::DropAction last_ = Qt::IgnoreAction;
-};
+using DragSource = TestSupport::QtDragSource;
 
 // The window's own procedure; the dispatcher sees only windows that have one.
 class PlainProcedure final : public Platform::Ui::WindowHook {
