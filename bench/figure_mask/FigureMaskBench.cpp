@@ -97,7 +97,8 @@ int main()
     const Media::ColorF red{1, 0, 0, 1};
     const double star = medianSeconds(
         [&] { return service.figures.createFigure(6, {kWidth, kHeight}, kWidth, kHeight, red, 65536.0f, false); });
-    const double circle = medianSeconds([&] { return service.transitions.items[0].createMask(kWidth, kHeight, 0.5f, 0, false); });
+    const Resource::TransitionItem& wipe = service.transitions.items[0];
+    const double circle = medianSeconds([&] { return wipe.createMask(kWidth, kHeight, 0.5f, 0, false); });
     const Resource::TransitionItem image{L"ramp", nullptr, 1.0f, L"ramp.png", 0};
     const double imageMask = medianSeconds([&] { return image.createMask(kWidth, kHeight, 0.5f, 0, false); });
 

@@ -26,7 +26,7 @@ constexpr BuiltinFigure kBuiltins[] = {{L"背景", 1, 1},   {L"円", 3, 0},     
 
 NameList& FigureList::getNameList()
 {
-    static NameList& list = [] () -> NameList& {
+    static NameList& list = []() -> NameList& {
         static NameList made;
         for (std::size_t i = 0; i < std::size(kBuiltins); ++i) {
             made.add(static_cast<std::int32_t>(i), kBuiltins[i].name);

@@ -93,12 +93,12 @@ void PathGeometry::addArc(const PointF& end, float radiusX, float radiusY, float
     const double cy = s * qx + c * qy + (y1 + y2) / 2.0;
     const double theta = std::atan2((py - qy) / ry, (px - qx) / rx);
     double sweep = std::atan2((-py - qy) / ry, (-px - qx) / rx) - theta;
+    // The difference of two angles lands on either side of a half turn; the direction decides.
     if (clockwise && sweep < 0.0) {
         sweep += 2.0 * std::numbers::pi;
     } else if (!clockwise && sweep > 0.0) {
         sweep -= 2.0 * std::numbers::pi;
     }
-    // Half turns from the two atan2 land on either sign; the flags decide.
     if (sweep == 0.0) {
         return;
     }
@@ -106,7 +106,8 @@ void PathGeometry::addArc(const PointF& end, float radiusX, float radiusY, float
     const double step = sweep / pieces;
     const double alpha = 4.0 / 3.0 * std::tan(step / 4.0);
     auto point = [&](double t) {
-        return QPointF(cx + rx * std::cos(t) * c - ry * std::sin(t) * s, cy + rx * std::cos(t) * s + ry * std::sin(t) * c);
+        return QPointF(cx + rx * std::cos(t) * c - ry * std::sin(t) * s,
+                       cy + rx * std::cos(t) * s + ry * std::sin(t) * c);
     };
     auto tangent = [&](double t) {
         return QPointF(-rx * std::sin(t) * c - ry * std::cos(t) * s, -rx * std::sin(t) * s + ry * std::cos(t) * c);
