@@ -23,6 +23,10 @@
 #include "dialog/SceneDialog.h"
 #include "dialog/WarningBox.h"
 #include "effect/EffectHooks.h"
+#include "effect/EffectService.h"
+#include "effect/filter/AngleClipFilter.h"
+#include "effect/filter/BokashiFilter.h"
+#include "effect/filter/LineClipFilter.h"
 #include "media/AudioBuffer.h"
 #include "media/ImageBuffer.h"
 #include "media/MediaHooks.h"
@@ -252,6 +256,17 @@ void fillCoreHooks(System::CoreHooks& hooks)
     hooks.runCommand = &runCommand;
 }
 
+// The effect service's registered instance, as the wipe masks use it.
+template <class T>
+T& defaultEffect(const wchar_t* name)
+{
+    auto* service = System::Singleton<Effect::EffectService>::getInstance();
+    if (service == nullptr) {
+        Effect::EffectService::raiseDefaultEffectNotFound(System::typeDisplayName(typeid(T).name()));
+    }
+    return service->getDefaultEffect<T>(name);
+}
+
 void fillMediaHooks(Media::MediaHooks& hooks)
 {
     // Only start-up's missing rasterizer-ordered views come here. The software
@@ -266,6 +281,23 @@ void fillMediaHooks(Media::MediaHooks& hooks)
         return input != nullptr && input->hasExtension(extension, Plugin::InputService::Video);
     };
     hooks.applyTextPartEffects = &Render::applyTextPartEffects;
+    hooks.clipAngle = [](Media::ResourceBuffer& image, float start, float sweep, float centerX, float centerY,
+                         std::int32_t blur, bool centered) {
+        defaultEffect<Effect::AngleClipFilter>(L"扇クリッピング")
+            .clipAngle(image, start, sweep, centerX, centerY, blur, centered);
+    };
+    hooks.clipLine = [](Media::ResourceBuffer& image, float angle, std::int32_t width, float centerX, float centerY,
+                        std::int32_t blur) {
+        defaultEffect<Effect::LineClipFilter>(L"斜めクリッピング").clipLine(image, angle, width, centerX, centerY, blur);
+    };
+    hooks.blurMask = [](std::unique_ptr<Media::ResourceBuffer>&& image, std::int32_t size) {
+        return defaultEffect<Effect::BokashiFilter>(L"ぼかし").blur(std::move(image), size, 0.0f, 2);
+    };
+    hooks.loadImageFile = [](const std::wstring& path) -> std::shared_ptr<Media::ImageBuffer> {
+        auto* caches = System::Singleton<Cache::CacheService>::getInstance();
+        Cache::ImageCache* images = caches != nullptr ? caches->getImageCache() : nullptr;
+        return images != nullptr ? images->getImageFile(path) : nullptr;
+    };
 }
 
 void fillProjectHooks(Edit::ProjectHooks& hooks)

@@ -399,6 +399,17 @@ std::wstring EffectService::getNewEffectName(const std::wstring& oldName)
     return System::utf8ToWide(found->second.text);
 }
 
+EffectBase* EffectService::findDefaultEffect(const std::wstring& name)
+{
+    const auto found = effects.find(name);
+    return found != effects.end() ? found->second.prototype.get() : nullptr;
+}
+
+void EffectService::raiseDefaultEffectNotFound(const std::string& className)
+{
+    throw System::makeException("Effect::EffectService::getDefaultEffect", "default effect not found", className);
+}
+
 EffectDefine& EffectService::findEffectByOldName(const std::wstring& name)
 {
     const auto found = effects.find(name);

@@ -81,6 +81,20 @@ public:
     // Empty for a name that is not registered.
     std::shared_ptr<EffectBase> createEffect(const std::wstring& name);
     EffectDefine& findEffectByOldName(const std::wstring& name);
+    // The registered prototype of that exact name as T; raises "default effect not found"
+    // naming T when the name is not registered or its prototype is of another class.
+    template <class T>
+    T& getDefaultEffect(const std::wstring& name)
+    {
+        T* found = dynamic_cast<T*>(findDefaultEffect(name));
+        if (found == nullptr) {
+            raiseDefaultEffectNotFound(System::typeDisplayName(typeid(T).name()));
+        }
+        return *found;
+    }
+    // Null when the name is not registered.
+    EffectBase* findDefaultEffect(const std::wstring& name);
+    [[noreturn]] static void raiseDefaultEffectNotFound(const std::string& className);
     std::wstring getNewEffectName(const std::wstring& oldName);
     // Raises "not found movement.".
     MovementDefine& findMovement(const std::wstring& name);

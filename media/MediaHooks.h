@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@ class RenderVideoTargetObject;
 
 namespace Media {
 
+class ImageBuffer;
 class ResourceBuffer;
 
 // Everything media calls above itself. The program fills every entry once,
@@ -32,6 +34,19 @@ struct MediaHooks {
                                                   std::unique_ptr<ResourceBuffer> image,
                                                   Render::RenderVideoTargetObject* parent)>
         applyTextPartEffects;
+    // The wipe masks cut and blur through the filters' registered instances: the fan cut
+    // (start and sweep in degrees, centre offset, edge blur, centred on the start), the line
+    // cut (angle, band width, centre offset, edge blur) and the blur that repeats the edge.
+    std::function<void(ResourceBuffer& image, float start, float sweep, float centerX, float centerY,
+                       std::int32_t blur, bool centered)>
+        clipAngle;
+    std::function<void(ResourceBuffer& image, float angle, std::int32_t width, float centerX, float centerY,
+                       std::int32_t blur)>
+        clipLine;
+    std::function<std::unique_ptr<ResourceBuffer>(std::unique_ptr<ResourceBuffer>&& image, std::int32_t size)>
+        blurMask;
+    // The image cache's picture of a file (the wipe images); null when it cannot be loaded.
+    std::function<std::shared_ptr<ImageBuffer>(const std::wstring& path)> loadImageFile;
 };
 
 MediaHooks& mediaHooks();

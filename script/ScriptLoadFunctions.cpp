@@ -11,10 +11,10 @@
 #include "core/Log.h"
 #include "core/Singleton.h"
 #include "core/Text.h"
-#include "effect/NotBuilt.h"
 #include "media/ImageBuffer.h"
 #include "media/RenderBuffer.h"
 #include "media/ResourceBuffer.h"
+#include "media/SvgDocument.h"
 #include "media/resource/ResourceService.h"
 #include "plugin/InputFile.h"
 #include "plugin/InputService.h"
@@ -413,28 +413,47 @@ int loadFigure(Lua::lua_State* state, int first)
     if (name.empty()) {
         return 0;
     }
+    Media::ColorF color{1.0f, 1.0f, 1.0f, 1.0f};
     if (present(state, first + 1)) {
-        checkInteger(state, first + 1);
+        const auto rgb = static_cast<std::uint32_t>(checkInteger(state, first + 1));
+        color = {static_cast<float>((rgb >> 16) & 0xff) / 255.0f, static_cast<float>((rgb >> 8) & 0xff) / 255.0f,
+                 static_cast<float>(rgb & 0xff) / 255.0f, 1.0f};
     }
     const std::int64_t size = present(state, first + 2) ? checkInteger(state, first + 2) : 100;
-    if (present(state, first + 3)) {
-        checkNumber(state, first + 3);
-    }
+    const float lineWidth = present(state, first + 3) ? static_cast<float>(checkNumber(state, first + 3)) : 4000.0f;
+    const bool round = lua().lua_toboolean(state, first + 4) != 0;
     if (size < 1) {
         releaseImage();
         return 0;
     }
+    const auto side = static_cast<std::uint32_t>(std::min<std::int64_t>(size, Media::ResourceBuffer::kMaxSize));
     const std::wstring wide = System::utf8ToWide(name);
-    bool listed = false;
-    if (auto* resources = System::Singleton<Resource::ResourceService>::getInstance(); resources != nullptr) {
-        for (const Resource::FigureEntry& figure : resources->figures.entries) {
-            listed = listed || figure.name == wide;
+    auto* resources = System::Singleton<Resource::ResourceService>::getInstance();
+    const std::int32_t index = resources != nullptr ? resources->figures.findIndex(wide) : -1;
+    if (index >= 0) {
+        Resource::FrameReference frame;
+        if (const Edit::Scene* scene = renderTarget().scene; scene != nullptr) {
+            frame = {static_cast<std::uint32_t>(std::max(scene->width, 0)),
+                     static_cast<std::uint32_t>(std::max(scene->height, 0))};
         }
+        auto image = resources->figures.createFigure(index, frame, side, side, color, lineWidth, round);
+        if (!image) {
+            releaseImage();
+            return 0;
+        }
+        setImage(std::move(image));
+        return pushTrue(state);
     }
     std::error_code error;
-    if (listed || std::filesystem::is_regular_file(std::filesystem::path(wide), error)) {
-        // Figures and SVG documents are drawn by the figure object's drawing, still to come.
-        Effect::notBuilt("Script::LoadFunctions::loadFigure");
+    if (std::filesystem::is_regular_file(std::filesystem::path(wide), error)) {
+        auto image = Media::SvgDocument::createResourceBuffer(wide, side, side, color, 0);
+        if (image) {
+            setImage(std::move(image));
+            return pushTrue(state);
+        }
+        System::Log::script(scriptName().c_str(), "not supported figure file");
+        releaseImage();
+        return 0;
     }
     System::Log::script(scriptName().c_str(), "figure not exist");
     releaseImage();
@@ -546,7 +565,7 @@ std::string guessLoadType(const std::string& name)
             return "movie";
         }
     }
-    if (extension == L"svg") {
+    if (Media::SvgDocument::isSvgFile(wide)) {
         return "figure";
     }
     if (auto* resources = System::Singleton<Resource::ResourceService>::getInstance(); resources != nullptr) {

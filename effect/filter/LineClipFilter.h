@@ -3,6 +3,8 @@
 #include "effect/item/EffectItemNumber.h"
 #include "effect/item/EffectItemNumberGroup.h"
 #include "effect/object/MoveXYAnchorEffect.h"
+#include "media/PixelShader.h"
+#include "platform/gpu/Objects.h"
 
 namespace Effect {
 
@@ -12,7 +14,26 @@ public:
     LineClipFilter();
     ~LineClipFilter() override;
 
+    // The half-plane and band shaders and their constants.
+    struct CommonResource {
+        struct Constant {
+            float offset[2];
+            float direction[2];
+            float length;
+            float range;
+            float padding[2];
+        };
+        CommonResource();
+        ~CommonResource();
+        Media::PixelShader halfPlane;
+        Media::PixelShader band;
+        std::shared_ptr<Platform::Gpu::Buffer> constant0;
+        Constant constantData{};
+    };
+
     std::shared_ptr<EffectBase> create() override;
+    void createResource() override;
+    void shareResource(EffectBase& prototype) override;
     // Multiplies image in place by the line mask; transitions use it too.
     void clipLine(Media::ResourceBuffer& image, float angle, std::int32_t width, float centerX, float centerY,
                   std::int32_t blur);
@@ -23,6 +44,9 @@ public:
     EffectItemNumber angle{items, L"角度", 0.0, -3600.0, 3600.0, 0.01};
     EffectItemNumber blur{items, L"ぼかし", 1.0, 0.0, 2000.0, 1.0};
     EffectItemNumber width{items, L"幅", 0.0, -2000.0, 2000.0, 1.0};
+
+private:
+    std::shared_ptr<CommonResource> common;
 };
 
 }  // namespace Effect

@@ -4,7 +4,7 @@
 #include "effect/item/EffectItemCheck.h"
 #include "effect/item/EffectItemNumber.h"
 #include "effect/item/EffectItemSelect.h"
-#include "effect/TransitionNameList.h"
+#include "media/resource/TransitionList.h"
 
 namespace Effect {
 
@@ -19,7 +19,7 @@ public:
     EffectItemNumber fadeIn{items, L"イン", 0.5, 0.0, 10.0, 0.01};
     EffectItemNumber fadeOut{items, L"アウト", 0.5, 0.0, 10.0, 0.01};
     EffectItemNumber blur{items, L"ぼかし", 2.0, 0.0, 100.0, 1.0};
-    EffectItemSelect wipeKind{items, L"ワイプの種類", 0, TransitionNameList::get()};
+    EffectItemSelect wipeKind{items, L"ワイプの種類", 0, Resource::TransitionList::getNameList()};
     EffectItemCheck keepAspect{items, L"縦横比固定", true, true};
     EffectItemCheck invertIn{items, L"反転(イン)", false, true};
     EffectItemCheck invertOut{items, L"反転(アウト)", false, true};

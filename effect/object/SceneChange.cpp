@@ -1,7 +1,7 @@
 #include "effect/object/SceneChange.h"
 
 #include "effect/OperationTable.h"
-#include "effect/TransitionNameList.h"
+#include "media/resource/TransitionList.h"
 
 namespace Effect {
 
@@ -63,7 +63,7 @@ std::shared_ptr<EffectItemSelect::SharedList> SceneChange::getTransitionList()
             built->addItem(static_cast<std::int32_t>(i), defines[i].name);
         }
         const auto firstWipe = static_cast<std::int32_t>(defines.size());
-        for (const auto& [index, name] : TransitionNameList::get().getNames()) {
+        for (const auto& [index, name] : Resource::TransitionList::getNameList().getNames()) {
             built->addItem(firstWipe + index, name);
         }
         return built;

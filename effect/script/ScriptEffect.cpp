@@ -9,7 +9,7 @@
 #include "core/FileName.h"
 #include "core/IniFile.h"
 #include "core/Text.h"
-#include "effect/FigureNameList.h"
+#include "media/resource/FigureList.h"
 #include "effect/item/EffectItemCheckInteger.h"
 #include "effect/item/EffectItemCheckSection.h"
 #include "effect/item/EffectItemColor.h"
@@ -246,7 +246,7 @@ void ScriptEffect::shareResource(EffectBase& prototype)
 
 std::unique_ptr<EffectItem> ScriptEffect::makeFigureItem(const std::wstring& label, const std::wstring& figure)
 {
-    const System::SelectList& list = FigureNameList::get();
+    const System::SelectList& list = Resource::FigureList::getNameList();
     const bool listed = !figure.empty() && list.containsName(figure);
     auto item = std::make_unique<EffectItemFigureSelect>(items, label, listed ? figure.c_str() : nullptr,
                                                          EffectItemType::ScriptFigureSelect);

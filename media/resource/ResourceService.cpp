@@ -14,6 +14,9 @@ ResourceService::ResourceService()
     strokeStyles.dashStyle.createResource();
     strokeStyles.roundStyle.createResource();
     strokeStyles.bevelStyle.createResource();
+    buildFigureOutlines(figureOutlines);
+    figures.fill(figureOutlines, strokeStyles.roundStyle.get());
+    transitions.fill(figureOutlines);
 }
 
 ResourceService::~ResourceService() = default;

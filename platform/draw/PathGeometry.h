@@ -3,6 +3,7 @@
 #include "platform/draw/DrawTypes.h"
 
 #include <memory>
+#include <vector>
 
 namespace Platform::Draw {
 
@@ -29,9 +30,18 @@ public:
     void setFillMode(FillMode mode);
     void beginFigure(const PointF& start);
     void addLine(const PointF& point);
+    // Where the open figure ends now.
+    PointF getCurrentPoint() const;
     void addBezier(const PointF& control1, const PointF& control2, const PointF& end);
     void addQuadraticBezier(const PointF& control, const PointF& end);
     void endFigure(bool closed);
+    // An elliptical arc from the current point to end, in the endpoint form: radii too
+    // small to reach end are scaled up; emitted as cubics of at most 15 degrees.
+    void addArc(const PointF& end, float radiusX, float radiusY, float rotationDegrees, bool clockwise, bool large);
+    // Each figure flattened into points, as the painter fills it.
+    std::vector<std::vector<PointF>> getFigurePolygons() const;
+    // The tight box of the figures.
+    RectF getBounds() const;
     // A new geometry holding this one's figures mapped through the matrix.
     std::shared_ptr<PathGeometry> transformed(const Matrix3x2& matrix) const;
 

@@ -1,10 +1,36 @@
 #include "platform/draw/QtAccess.h"
 
+#include "platform/gpu/Types.h"
+
 #include <QLinearGradient>
 
 #include <algorithm>
 
 namespace Platform::Draw {
+
+bool imageFormatOf(std::uint32_t format, QImage::Format& image)
+{
+    switch (format) {
+    case Gpu::kFormatRgba16Float:
+        image = QImage::Format_RGBA16FPx4_Premultiplied;
+        return true;
+    case Gpu::kFormatRgba16Unorm:
+        image = QImage::Format_RGBA64_Premultiplied;
+        return true;
+    case Gpu::kFormatRgba8Unorm:
+        image = QImage::Format_RGBA8888_Premultiplied;
+        return true;
+    case Gpu::kFormatBgra8Unorm:
+        image = QImage::Format_ARGB32_Premultiplied;
+        return true;
+    case Gpu::kFormatA8Unorm:
+        // Stored as (0, 0, 0, A): only the alpha is read and written.
+        image = QImage::Format_Alpha8;
+        return true;
+    default:
+        return false;
+    }
+}
 
 void setStandardDpi(QImage& image)
 {

@@ -12,6 +12,8 @@
 #include <QPainterPath>
 #include <QPen>
 
+#include <cstdint>
+
 namespace Platform::Draw {
 
 struct Bitmap::Impl {
@@ -25,6 +27,8 @@ struct PathGeometry::Impl {
 // Every image a target paints on: 96 dpi, so a font's point size × 4/3 is its pixel size.
 constexpr int kDotsPerMeter = 3780;
 void setStandardDpi(QImage& image);
+// The painter's image format for a GPU texture format; false for one it cannot draw into.
+bool imageFormatOf(std::uint32_t format, QImage::Format& image);
 
 QColor toQColor(const Color& color);
 QBrush toQBrush(const Brush& brush);

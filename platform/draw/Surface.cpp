@@ -6,6 +6,7 @@
 
 #include <QPainterPathStroker>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Platform::Draw {
@@ -22,13 +23,52 @@ void centreSpan(float low, float high, int& first, int& last)
     }
 }
 
+// Curves as lines within a hundredth of a pixel: the stroker offsets lines exactly,
+// where its offsets of wide curves stray by a tenth of a pixel.
+QPainterPath flattened(const QPainterPath& path)
+{
+    QPainterPath lines;
+    lines.setFillRule(path.fillRule());
+    QPointF last;
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (e.isMoveTo()) {
+            last = e;
+            lines.moveTo(last);
+        } else if (e.isLineTo()) {
+            last = e;
+            lines.lineTo(last);
+        } else if (e.isCurveTo() && i + 2 < path.elementCount()) {
+            const QPointF p0 = last;
+            const QPointF p1 = e;
+            const QPointF p2 = path.elementAt(i + 1);
+            const QPointF p3 = path.elementAt(i + 2);
+            const QPointF d1 = p0 - 2 * p1 + p2;
+            const QPointF d2 = p1 - 2 * p2 + p3;
+            const double bend = 6.0 * std::max(std::hypot(d1.x(), d1.y()), std::hypot(d2.x(), d2.y()));
+            const int pieces = std::clamp(static_cast<int>(std::ceil(std::sqrt(bend / (8.0 * 0.01)))), 1, 1024);
+            for (int k = 1; k <= pieces; ++k) {
+                const double t = static_cast<double>(k) / pieces;
+                const double u = 1.0 - t;
+                lines.lineTo(u * u * u * p0 + 3 * u * u * t * p1 + 3 * u * t * t * p2 + t * t * t * p3);
+            }
+            last = p3;
+            i += 2;
+        }
+    }
+    // A closed figure still ends on its start point, which the stroker joins.
+    return lines;
+}
+
 // The stroke's outline is filled rather than stroked: the painter's thin-pen
 // paths join and cap thin strokes in their own way.
 void strokeOutline(QPainter& painter, const QPainterPath& path, const Brush& brush, float width,
                    const StrokeStyle* style)
 {
     QPainterPathStroker stroker(toQPen(brush, width, style));
-    painter.fillPath(stroker.createStroke(path), toQBrush(brush));
+    // Curves are flattened within a hundredth of a pixel: the default quarter shows on wide strokes.
+    stroker.setCurveThreshold(0.01);
+    painter.fillPath(stroker.createStroke(flattened(path)), toQBrush(brush));
 }
 
 }  // namespace

@@ -59,6 +59,8 @@ public:
     struct Impl;
 
 protected:
+    // Renders through the painter of an open surface.
+    friend class SvgDocument;
     Surface();
     Impl& impl() { return *impl_; }
     const Impl& impl() const { return *impl_; }

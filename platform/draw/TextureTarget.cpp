@@ -9,34 +9,6 @@
 
 namespace Platform::Draw {
 
-namespace {
-
-bool imageFormatOf(std::uint32_t format, QImage::Format& image)
-{
-    switch (format) {
-    case Gpu::kFormatRgba16Float:
-        image = QImage::Format_RGBA16FPx4_Premultiplied;
-        return true;
-    case Gpu::kFormatRgba16Unorm:
-        image = QImage::Format_RGBA64_Premultiplied;
-        return true;
-    case Gpu::kFormatRgba8Unorm:
-        image = QImage::Format_RGBA8888_Premultiplied;
-        return true;
-    case Gpu::kFormatBgra8Unorm:
-        image = QImage::Format_ARGB32_Premultiplied;
-        return true;
-    case Gpu::kFormatA8Unorm:
-        // Stored as (0, 0, 0, A): only the alpha is read and written.
-        image = QImage::Format_Alpha8;
-        return true;
-    default:
-        return false;
-    }
-}
-
-}  // namespace
-
 std::recursive_mutex& factoryLock()
 {
     static std::recursive_mutex lock;

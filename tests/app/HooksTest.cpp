@@ -145,7 +145,11 @@ TEST_F(HooksTest, TheProgramFillsEveryHookOfEveryFolder)
     });
     expectAllFilled<Media::MediaHooks>({{"showWarningBox", bool(media->showWarningBox)},
                                         {"hasVideoExtension", bool(media->hasVideoExtension)},
-                                        {"applyTextPartEffects", bool(media->applyTextPartEffects)}});
+                                        {"applyTextPartEffects", bool(media->applyTextPartEffects)},
+                                        {"clipAngle", bool(media->clipAngle)},
+                                        {"clipLine", bool(media->clipLine)},
+                                        {"blurMask", bool(media->blurMask)},
+                                        {"loadImageFile", bool(media->loadImageFile)}});
     const Edit::ProjectHooks& p = *project;
     expectAllFilled<Edit::ProjectHooks>({
         {"postStatusMessage", bool(p.postStatusMessage)},

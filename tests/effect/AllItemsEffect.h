@@ -25,7 +25,7 @@
 #include "effect/item/EffectItemString.h"
 #include "effect/item/EffectItemText.h"
 #include "effect/item/EffectItemYUV.h"
-#include "effect/FigureNameList.h"
+#include "media/resource/FigureList.h"
 #include "effect/FontFamilyList.h"
 #include "effect/YuvEntryList.h"
 
@@ -50,13 +50,6 @@ inline void fillResourceLists()
 {
     Effect::FontFamilyList::setNames({L"Noto Sans", L"Noto Sans CJK JP", L"Noto Serif"});
     Effect::EffectItemFontSelect::resetFontList();
-    auto& figures = Effect::FigureNameList::get();
-    if (figures.getNames().empty()) {
-        figures.addItem(0, L"背景");
-        figures.addItem(1, L"円");
-        figures.addItem(2, L"四角形");
-        figures.addItem(3, L"三角形");
-    }
     Effect::YuvEntryList::setNames({L"BT.601", L"BT.709", L"BT.2020"});
 }
 

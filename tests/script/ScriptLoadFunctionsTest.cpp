@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -245,7 +246,7 @@ TEST_F(ScriptLoadFunctionsTest, AnotherLayersObject)
 
 TEST_F(ScriptLoadFunctionsTest, KindsGuessedFromTheName)
 {
-    // A width of 0 stands for that of the name drawn as text; figures are drawn by a loader still to come.
+    // A width of 0 stands for that of the name drawn as text; an SVG name that is no file is no figure.
     const struct {
         const char* name;
         const char* result;
@@ -266,6 +267,48 @@ TEST_F(ScriptLoadFunctionsTest, KindsGuessedFromTheName)
         const int width = c.width == 0 ? referenceBox(c.name, 40, 0, 0, 0).width : c.width;
         EXPECT_EQ(image ? static_cast<int>(image->width) : -1, width);
     }
+}
+
+// Figures of the resource service's list and SVG files, drawn at size × size in the colour.
+TEST_F(ScriptLoadFunctionsTest, FiguresAndSvgFiles)
+{
+    const std::filesystem::path folder = std::filesystem::path(std::getenv("QV_TEST_TMP"));
+    const std::string svg = (folder / "blue.svg").string();
+    std::ofstream(svg) << "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'>"
+                          "<rect width='10' height='10' fill='#ff0000'/></svg>";
+    const std::string text = (folder / "note.svg").string();
+    std::ofstream(text) << "no picture";
+    const struct {
+        std::string script;
+        const char* result;
+        int width;
+    } cases[] = {
+        {"result = tostring(obj.load('figure', '円', 0xFF0000, 40)) .. obj.w .. 'x' .. obj.h .. ' ' .. "
+         "obj.getpixel(20, 20) .. ' ' .. select(4, obj.getpixel(0, 0, 'rgb'))",
+         "true40x40 16711680 0", 40},
+        {"result = tostring(obj.load('figure', '四角形')) .. obj.w .. ' ' .. obj.getpixel(0, 0)", "true100 16777215", 100},
+        {"result = tostring(obj.load('四角形', 0x00FF00, 12, 2)) .. obj.w .. ' ' .. obj.getpixel(0, 0) .. ' ' .. "
+         "select(4, obj.getpixel(6, 6, 'rgb'))",
+         "true12 65280 0", 12},
+        // Without a viewBox a user unit stays a pixel: the 10 × 10 square keeps its size in 30 × 30.
+        {"result = tostring(obj.load('figure', '" + svg + "', 0x0000FF, 30)) .. obj.w .. ' ' .. obj.getpixel(5, 5) .. "
+         "' ' .. obj.getpixel(15, 15)",
+         "true30 255 0", 30},
+        {"result = tostring(obj.load('" + svg + "', 0x00FF00, 8)) .. obj.w .. ' ' .. obj.getpixel(4, 4)", "true8 65280",
+         8},
+        {"result = obj.load('figure', '" + text + "')", "false", -1},
+        {"result = obj.load('figure', '円', 0xFF0000, 0)", "false", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        image = ShaderTest::upload(ShaderTest::blank(2, 2));
+        const Outcome outcome = run(c.script);
+        EXPECT_EQ(outcome.error, "");
+        EXPECT_EQ(outcome.result, c.result);
+        EXPECT_EQ(image ? static_cast<int>(image->width) : -1, c.width);
+    }
+    const std::vector<std::string> logged = lines();
+    EXPECT_NE(std::find(logged.begin(), logged.end(), "SCRIPT|テスト|not supported figure file"), logged.end());
 }
 
 // A real AVI through the input service and the image cache, as the editor reads it.

@@ -10,8 +10,8 @@
 #include "effect/item/EffectItemNumber.h"
 #include "effect/item/EffectItemNumberGroup.h"
 #include "effect/item/EffectItemSelect.h"
-#include "effect/FigureNameList.h"
-#include "effect/TransitionNameList.h"
+#include "media/resource/FigureList.h"
+#include "media/resource/TransitionList.h"
 #include "effect/object/MoveXYAnchorEffect.h"
 #include "effect/filter/AngleClipFilter.h"
 #include "effect/filter/AudioFadeFilter.h"
@@ -754,9 +754,9 @@ TEST(BuiltinFilterTest, OptionListsHoldTheirEntries)
 TEST(BuiltinFilterTest, SharedListsOfTheResourceService)
 {
     BokehFilter lens;
-    EXPECT_EQ(lens.shape.list, &FigureNameList::get());
+    EXPECT_EQ(lens.shape.list, &Resource::FigureList::getNameList());
     WipeFilter wipe;
-    EXPECT_EQ(wipe.wipeKind.list, &TransitionNameList::get());
+    EXPECT_EQ(wipe.wipeKind.list, &Resource::TransitionList::getNameList());
     const std::vector<std::wstring> builtins = {L"ワイプ(円)", L"ワイプ(四角)", L"ワイプ(時計)",  L"ワイプ(横)",
                                                 L"ワイプ(縦)", L"ワイプ(星型)", L"ワイプ(ハート)"};
     ASSERT_GE(wipe.wipeKind.list->getNames().size(), builtins.size());
