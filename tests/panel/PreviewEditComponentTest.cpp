@@ -1,5 +1,7 @@
 #include "panel/preview/PreviewEditComponent.h"
 
+#include "panel/preview/PreviewControl.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -182,9 +184,10 @@ TEST_F(PreviewEditComponentTest, TheCursorFrameRenderedByTheWorkerReachesThePane
         EXPECT_NEAR(int(pixel & 0xff), byteOf(0.4f), 1) << x << "," << y;
     }
     // Fitted into the panel and centred on the wider axis.
-    const auto r = panel().getFrameRect();
-    const float w = float(panel().rectangle.width);
-    const float h = float(panel().rectangle.height);
+    auto& preview = panel().getPreviewControl();
+    const auto r = preview.getFrameRect();
+    const float w = float(preview.fullRect.width);
+    const float h = float(preview.fullRect.height);
     ASSERT_GT(w, 0.0f);
     EXPECT_NEAR((r.right - r.left) * 6.0f, (r.bottom - r.top) * 8.0f, 1e-2f);
     EXPECT_TRUE((r.left == 0.0f && r.right == w) || (r.top == 0.0f && r.bottom == h));
