@@ -29,12 +29,12 @@ const std::array<PointF, 3> kLeftTriangle = {PointF{0.65f, 0.25f}, PointF{0.65f,
 const std::array<PointF, 3> kRightTriangle = {PointF{0.35f, 0.25f}, PointF{0.35f, 0.75f}, PointF{0.65f, 0.5f}};
 const std::vector<RectF> kLeftStop = {RectF{0.25f, 0.25f, 0.33f, 0.75f}};
 const std::vector<RectF> kRightStop = {RectF{0.67f, 0.25f, 0.75f, 0.75f}};
-const std::vector<Media::IconLine> kLeftSection = {{0.3f, 0.2f, 0.3f, 0.8f, 2.0f}, {0.3f, 0.5f, 0.45f, 0.5f, 2.0f}};
-const std::vector<Media::IconLine> kRightSection = {{0.7f, 0.2f, 0.7f, 0.8f, 2.0f}, {0.55f, 0.5f, 0.7f, 0.5f, 2.0f}};
+const std::vector<Media::IconLine> kLeftSection = {{0.3f, 0.2f, 0.3f, 0.8f, 0.1f}, {0.3f, 0.5f, 0.45f, 0.5f, 0.1f}};
+const std::vector<Media::IconLine> kRightSection = {{0.7f, 0.2f, 0.7f, 0.8f, 0.1f}, {0.55f, 0.5f, 0.7f, 0.5f, 0.1f}};
 const std::vector<Media::IconLine> kRangeStart = {
-    {0.35f, 0.2f, 0.35f, 0.8f, 2.0f}, {0.35f, 0.2f, 0.65f, 0.2f, 2.0f}, {0.35f, 0.8f, 0.65f, 0.8f, 2.0f}};
+    {0.35f, 0.2f, 0.35f, 0.8f, 0.1f}, {0.35f, 0.2f, 0.65f, 0.2f, 0.1f}, {0.35f, 0.8f, 0.65f, 0.8f, 0.1f}};
 const std::vector<Media::IconLine> kRangeEnd = {
-    {0.65f, 0.2f, 0.65f, 0.8f, 2.0f}, {0.35f, 0.2f, 0.65f, 0.2f, 2.0f}, {0.35f, 0.8f, 0.65f, 0.8f, 2.0f}};
+    {0.65f, 0.2f, 0.65f, 0.8f, 0.1f}, {0.35f, 0.2f, 0.65f, 0.2f, 0.1f}, {0.35f, 0.8f, 0.65f, 0.8f, 0.1f}};
 
 const Media::Icon kPlayIcon{&kPlayTriangle, nullptr, nullptr};
 const Media::Icon kPauseIcon{nullptr, &kPauseBars, nullptr};
