@@ -256,6 +256,10 @@ void Surface::copyToBitmap(Bitmap& bitmap, int destinationX, int destinationY, i
     bitmap.impl().shrunk = QImage();
     const QImage& source = *impl_->image;
     QImage& target = bitmap.impl().image;
+    if (target.format() != QImage::Format_ARGB32_Premultiplied) {
+        // An opaque picture stops being one when translucent pixels are copied in.
+        target = target.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
     for (int y = top; y < bottom; ++y) {
         const int ty = destinationY + (y - top);
         if (y < 0 || y >= source.height() || ty < 0 || ty >= target.height()) {
