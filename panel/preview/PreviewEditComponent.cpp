@@ -81,7 +81,7 @@ PreviewEditComponent::PreviewEditComponent()
     events.frameRenderedListeners.subscribe(owner, [this](int type, int frame) { onFrameShown(type, frame); });
     events.audioRenderedListeners.subscribe(owner, [this](int type, int frame) { onAudioBlockReady(type, frame); });
     events.playStateListeners.subscribe(owner, [this](int type, bool flag) {
-        if (type == kPlayback && !flag) {
+        if (!isHidden() && type == kPlayback && !flag) {
             meter_->reset();
         }
     });
