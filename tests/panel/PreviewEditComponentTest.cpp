@@ -706,4 +706,67 @@ TEST_F(PreviewEditComponentTest, VolumeDragAndHiddenPlay)
     EXPECT_FALSE(player().isPlaying());
 }
 
+
+// A worker hands over frames whose every pixel holds its frame number while the interface
+// thread presents them: no presented picture mixes two frames.
+TEST_F(PreviewEditComponentTest, HandedOverFramesAreNeverMixed)
+{
+    panel().setVisible(true);
+    ASSERT_TRUE(runUntil([this] { return panel().getFrameBitmap() != nullptr; }));
+    drainWorkers();
+    constexpr int kFrames = 200;
+    constexpr std::uint32_t kSide = 64;
+    auto handoff = panel().handoff;
+    std::vector<std::string> mixed;
+    int presented = 0;
+    int lastShown = 0;
+    Event::EventService& events = *System::Singleton<Event::EventService>::getInstance();
+    // After the panel's own listener: the bitmap is the one just presented.
+    events.frameRenderedListeners.subscribe(this, [&](int type, int) {
+        const Platform::Draw::Bitmap* bitmap = panel().getFrameBitmap();
+        if (type != 1 || bitmap == nullptr || bitmap->getWidth() != static_cast<int>(kSide)) {
+            return;
+        }
+        ++presented;
+        const std::uint32_t first = bitmap->getPixel(0, 0);
+        for (int y = 0; y < bitmap->getHeight(); ++y) {
+            for (int x = 0; x < bitmap->getWidth(); ++x) {
+                if (bitmap->getPixel(x, y) != first) {
+                    mixed.push_back(std::to_string(x) + "," + std::to_string(y));
+                    return;
+                }
+            }
+        }
+        lastShown = static_cast<int>(first & 0xff);
+    });
+    std::thread worker([handoff] {
+        for (int frame = 1; frame <= kFrames; ++frame) {
+            {
+                std::lock_guard lock(handoff->capture.imageLock);
+                Media::ImageBuffer& image = handoff->capture.image;
+                image = Media::ImageBuffer(28, kSide, kSide, kSide * 4);
+                auto* bytes = static_cast<std::uint8_t*>(image.pixels.data);
+                // R, G, B the frame number, opaque.
+                for (std::uint32_t i = 0; i < kSide * kSide; ++i) {
+                    bytes[i * 4] = bytes[i * 4 + 1] = bytes[i * 4 + 2] = static_cast<std::uint8_t>(frame);
+                    bytes[i * 4 + 3] = 255;
+                }
+            }
+            {
+                std::lock_guard lock(handoff->anchorsMutex);
+                handoff->anchors.clear();
+                handoff->anchorsFresh = true;
+            }
+            Event::postEventCommand(Event::EventCommandType::EditPreviewFrame, frame);
+        }
+    });
+    // The interface thread presents while the worker writes.
+    const bool finished = runUntil([&] { return wasPosted(kFrameCommand, kFrames) && lastShown == kFrames; });
+    worker.join();
+    events.frameRenderedListeners.unsubscribe(this);
+    EXPECT_TRUE(finished);
+    EXPECT_GT(presented, 0);
+    EXPECT_TRUE(mixed.empty()) << mixed.size() << " mixed pictures, first at " << (mixed.empty() ? "" : mixed[0]);
+}
+
 }  // namespace
