@@ -1,10 +1,10 @@
 #!/bin/sh
-# The main preview of a real run, floating at a known place so that its frame
-# rectangle follows from the area: the cursor moved to frame 45 shows ffmpeg's
+# The main preview of a real run. Docked, its frame rectangle follows from the
+# picture area found on the screen: the cursor moved to frame 45 shows ffmpeg's
 # frame 45 of the clip, the level meter lights both bars up to the clip's
-# -6 dBFS sine, play and pause leave a saved cursor frame that the preview
-# shows, and at 100 % in a small area the scroll bars show the centre and a
-# middle-button drag pans the picture.
+# -6 dBFS sine, and play and pause leave a saved cursor frame that the preview
+# shows. Floating at 100 % in a small area, the scroll bars show the centre and
+# a middle-button drag pans the picture.
 # The cursor reaches frame 45 through the player bar's "指定時間に移動" dialog
 # (go_to_frame); a click in the timeline ruler can replace it.
 set -u
@@ -20,12 +20,10 @@ project="$QV_TEST_TMP/clip.vnp2"
 movie_project "$project" "$clip" 119
 export SDL_AUDIODRIVER=dummy
 
-# Panel size of the floating preview; the player bar (30) and the meter (24)
-# of the shipped style leave the picture area.
-px=100
-py=100
+# The player bar (30) and the meter (24) of the shipped style leave the picture area.
 
-# start_preview W H [STORE LINES...]: the editor on the clip with the preview floating at (px, py).
+# start_preview W H [STORE LINES...]: the editor on the clip with the preview floating at (px, py);
+# sets preview.
 start_preview() {
   pw=$1
   ph=$2
@@ -100,7 +98,8 @@ red() {
 go_to_frame() {
   local before="$QV_TEST_TMP/windows-before"
   xdotool search --onlyvisible --class quelmo2 2>/dev/null | sort >"$before"
-  xdotool mousemove --window "$preview" 80 $((ph - 15)) click 3 || fail "xdotool could not right-click the bar"
+  xdotool mousemove --window "$main_window" $((px + 80)) $((py + ph - 15)) click 3 ||
+    fail "xdotool could not right-click the bar"
   sleep 0.5
   # 再生, 再生バッファ…, 指定時間に移動: the enabled items while stopped.
   xdotool key --delay 100 Down Down Down Return || fail "xdotool could not walk the menu"
@@ -113,29 +112,73 @@ go_to_frame() {
   xdotool windowfocus --sync "$box_window" key --delay 100 Tab Tab space || fail "xdotool could not close the dialog"
 }
 
-# Fit: a 484 x 330 panel leaves 460 x 300 for the 320 x 240 frame: (30, 0) - (430, 300).
-start_preview 484 330
-frame_geometry="400x300+$((px + 30))+$py"
-reference 40 50 400 300
+# Docked where the window framework places it: the picture area is the box of the
+# "OutsideDisplay" pixels (#101010) around the fitted frame; the panels' thin
+# separator lines of that colour are eroded away first (the box shrinks by 2).
+write_store "[Window]" "x=0" "y=0" "w=1280" "h=720" "[Logger]" "FileLogLevel=1"
+start_editor preview-docked "$project"
+wait_main
+preview=$main_window
+area=""
+for _ in $(seq 1 50); do
+  shot "$QV_TEST_TMP/screen.png"
+  area=$(convert "$QV_TEST_TMP/screen.png" -fill black +opaque '#101010' -fill white -opaque '#101010' \
+    -morphology Erode Square:2 -format '%@' info:)
+  # WxH+X+Y
+  aw=${area%%x*}
+  rest=${area#*x}
+  ah=${rest%%+*}
+  rest=${rest#*+}
+  ax=${rest%%+*}
+  ay=${rest#*+}
+  [ "${aw:-0}" -gt 100 ] 2>/dev/null && [ "${ah:-0}" -gt 100 ] 2>/dev/null && break
+  sleep 0.2
+done
+[ "${aw:-0}" -gt 100 ] 2>/dev/null || fail "no docked preview area found ($area)"
+# The panel around it: the meter (24) at the right, the player bar (30) below.
+ax=$((ax - 2))
+ay=$((ay - 2))
+aw=$((aw + 4))
+ah=$((ah + 4))
+px=$ax
+py=$ay
+pw=$((aw + 24))
+ph=$((ah + 30))
+# The fitted frame of 320 x 240: the whole width or the whole height, centred on the
+# other axis, its edges rounded to pixels as they are drawn.
+frame_geometry=$(awk -v w="$aw" -v h="$ah" -v x="$ax" -v y="$ay" 'BEGIN {
+  if (320 * h > 240 * w) { fh = 240 * w / 320; t = (h - fh) / 2; T = int(t + 0.5); B = int(t + fh + 0.5)
+    printf "%dx%d+%d+%d", w, B - T, x, y + T }
+  else { fw = 320 * h / 240; l = (w - fw) / 2; L = int(l + 0.5); R = int(l + fw + 0.5)
+    printf "%dx%d+%d+%d", R - L, h, x + L, y }
+}')
+fw=${frame_geometry%%x*}
+rest=${frame_geometry#*x}
+fh=${rest%%+*}
+reference 40 50 "$fw" "$fh"
 go_to_frame 45
 shows_frame 45 "$frame_geometry"
 
-# The meter: 24 wide, 300 high; bars at x 2 and 13, 9 wide. pos(-6.02) =
-# round(300 x 53.98 / 60) = 270 lights rows up to y 300 - 270 = 30; lit yellow
-# is brighter than unlit yellow.
-meter_x=$((px + 484 - 24))
+# The meter: 24 wide, as high as the area; bars at x 2 and 13, 9 wide. pos(-6.02)
+# = round(h x 53.98 / 60) lights the rows from the bottom up to y = h - pos; lit
+# yellow is brighter than unlit yellow.
+meter_x=$((px + pw - 24))
+lit_top=$(awk -v h="$ah" 'BEGIN { p = h * (-6.0206 + 60) / 60; printf "%d", h - int(p + 0.5) }')
 for bar in 2 13; do
   x=$((meter_x + bar + 4))
-  lit=$(red "$x" $((py + 31)))
-  unlit=$(red "$x" $((py + 28)))
+  lit=$(red "$x" $((py + lit_top + 1)))
+  unlit=$(red "$x" $((py + lit_top - 2)))
   [ "$lit" -ge 220 ] || fail "bar at $bar not lit just below -6 dB (red $lit)"
   [ "$unlit" -le 200 ] || fail "bar at $bar lit just above -6 dB (red $unlit)"
 done
 
 # Play, then the same button (now pause) a second later; the saved cursor frame is shown.
-xdotool mousemove --window "$preview" 269 $((ph - 15)) click 1 || fail "xdotool could not press play"
+# The buttons start 218 pixels left of the bar's inner right edge (6 in), each 18 wide.
+play_x=$((px + pw - 6 - 218 + 9))
+play_y=$((py + ph - 15))
+xdotool mousemove --window "$main_window" "$play_x" "$play_y" click 1 || fail "xdotool could not press play"
 sleep 1
-xdotool mousemove --window "$preview" 269 $((ph - 15)) click 1 || fail "xdotool could not press pause"
+xdotool mousemove --window "$main_window" "$play_x" "$play_y" click 1 || fail "xdotool could not press pause"
 sleep 1
 xdotool windowfocus --sync "$main_window" key ctrl+s || fail "xdotool could not press Ctrl+S"
 saved=""
@@ -152,7 +195,7 @@ PY
   sleep 0.1
 done
 [ "$saved" -gt 45 ] 2>/dev/null || fail "saved cursor frame $saved after a second of playback from 45"
-reference $((saved - 5)) $((saved + 5)) 400 300
+reference $((saved - 5)) $((saved + 5)) "$fw" "$fh"
 shows_frame "$saved" "$frame_geometry"
 close_main
 wait_exit
@@ -161,6 +204,8 @@ wait_exit
 # 100 % in a 224 x 180 panel: a 200 x 150 area with bars of 16, so the canvas is
 # 184 x 134 and shows the frame from its centre: the bars' spans [0, 184] and
 # [0, 134] centred on ranges of 320 and 240 start near 69 and 53.
+px=100
+py=100
 start_preview 224 180 "DisplayZoom=100"
 # The project was saved with the cursor there.
 ffmpeg -loglevel error -i "$clip" -vf "select=eq(n\,$saved)" -vsync 0 "$QV_TEST_TMP/full.png" ||
