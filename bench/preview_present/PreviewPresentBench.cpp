@@ -1,7 +1,8 @@
 // Speed goals of presenting a 1920 × 1080 RGBA capture in the preview, as playback does
 // for every frame: at 100 % (bitmap made and drawn) within four bare copies of the frame's
 // bytes, and fitted into 960 × 540 (bitmap made, shrunk and drawn) within three times
-// libswscale's area scaling of the same frame to that size. Prints the times; the exit
+// libswscale's area scaling of the same frame to that size. The bitmap is made as the
+// preview makes it: written into the previous frame's bitmap of the same size. Prints the times; the exit
 // code is 1 when a goal is missed.
 
 #include "media/ImageBuffer.h"
@@ -70,8 +71,9 @@ bool fullZoom(const Media::ImageBuffer& capture)
     Media::RenderTargetWindow window;
     window.createRenderTarget(nullptr);
     window.resize(kWidth, kHeight);
+    auto bitmap = capture.createRenderTargetBitmap(Media::ImageBuffer::AlphaMode::Premultiplied);
     const double presentMs = medianMs([&] {
-        const auto bitmap = capture.createRenderTargetBitmap(Media::ImageBuffer::AlphaMode::Premultiplied);
+        capture.updateRenderTargetBitmap(*bitmap, Media::ImageBuffer::AlphaMode::Premultiplied);
         Media::RenderTarget::DrawScope scope(window);
         window.drawBitmap(bitmap.get(), 0, 0, kWidth, kHeight, 1.0f, Platform::Draw::Interpolation::NearestNeighbor);
     });
@@ -101,8 +103,9 @@ bool fitted(const Media::ImageBuffer& capture)
     Media::RenderTargetWindow window;
     window.createRenderTarget(nullptr);
     window.resize(kFitWidth, kFitHeight);
+    auto bitmap = capture.createRenderTargetBitmap(Media::ImageBuffer::AlphaMode::Premultiplied);
     const double presentMs = medianMs([&] {
-        const auto bitmap = capture.createRenderTargetBitmap(Media::ImageBuffer::AlphaMode::Premultiplied);
+        capture.updateRenderTargetBitmap(*bitmap, Media::ImageBuffer::AlphaMode::Premultiplied);
         Media::RenderTarget::DrawScope scope(window);
         window.drawBitmap(bitmap.get(), 0, 0, kFitWidth, kFitHeight, 1.0f,
                           Platform::Draw::Interpolation::MultiSampleLinear);

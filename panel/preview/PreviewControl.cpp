@@ -196,16 +196,16 @@ void PreviewControl::hideBars()
 
 void PreviewControl::takeCapture(Media::ImageCapture& capture)
 {
-    std::unique_ptr<Platform::Draw::Bitmap> made;
-    {
-        std::lock_guard lock(capture.imageLock);
-        const Media::ImageBuffer& image = capture.image;
-        if (image.width == 0 || image.height == 0) {
-            return;
-        }
-        made = image.createRenderTargetBitmap(Media::ImageBuffer::AlphaMode::Premultiplied);
+    std::lock_guard lock(capture.imageLock);
+    const Media::ImageBuffer& image = capture.image;
+    if (image.width == 0 || image.height == 0) {
+        return;
     }
-    bitmap_ = std::move(made);
+    // Frames of one size reuse the picture's memory: playback presents one every frame.
+    if (bitmap_ && image.updateRenderTargetBitmap(*bitmap_, Media::ImageBuffer::AlphaMode::Premultiplied)) {
+        return;
+    }
+    bitmap_ = image.createRenderTargetBitmap(Media::ImageBuffer::AlphaMode::Premultiplied);
 }
 
 void PreviewControl::setStillFrame(Media::ImageCapture& capture, FrameHandoff& handoff)

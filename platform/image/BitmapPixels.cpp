@@ -48,6 +48,40 @@ void swizzleRow(const uchar* source, std::uint32_t* target, std::uint32_t width,
 
 }  // namespace
 
+bool writeBitmap(Draw::Bitmap& bitmap, const void* pixels, std::uint32_t width, std::uint32_t height,
+                 std::uint32_t pitch, PixelLayout layout)
+{
+    QImage& target = bitmap.impl().image;
+    if (pixels == nullptr || width == 0 || height == 0 || pitch < width * 4 ||
+        target.width() != static_cast<int>(width) || target.height() != static_cast<int>(height)) {
+        return false;
+    }
+    // The shrink of the old picture no longer applies.
+    bitmap.impl().shrunk = QImage();
+    if (target.format() != QImage::Format_ARGB32_Premultiplied) {
+        target.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+    }
+    const auto* source = static_cast<const uchar*>(pixels);
+    if (layout == PixelLayout::PremultipliedBgra) {
+        for (std::uint32_t y = 0; y < height; ++y) {
+            std::memcpy(target.scanLine(static_cast<int>(y)), source + std::size_t(y) * pitch, std::size_t(width) * 4);
+        }
+        return true;
+    }
+    // Qt trusts the fourth byte of an opaque layout to be 255; the source's is not.
+    const std::uint32_t alphaFill = layout == PixelLayout::OpaqueRgba ? 0xFF000000u : 0u;
+    std::uint32_t alphas = 0xFF000000u;
+    for (std::uint32_t y = 0; y < height; ++y) {
+        swizzleRow(source + std::size_t(y) * pitch, reinterpret_cast<std::uint32_t*>(target.scanLine(static_cast<int>(y))),
+                   width, alphaFill, alphas);
+    }
+    if (alphas == 0xFF000000u) {
+        // Every pixel opaque: drawn as such, a 1:1 draw is a copy instead of a blend.
+        target.reinterpretAsFormat(QImage::Format_RGB32);
+    }
+    return true;
+}
+
 std::unique_ptr<Draw::Bitmap> createBitmap(const void* pixels, std::uint32_t width, std::uint32_t height,
                                            std::uint32_t pitch, PixelLayout layout)
 {
@@ -61,24 +95,7 @@ std::unique_ptr<Draw::Bitmap> createBitmap(const void* pixels, std::uint32_t wid
         return nullptr;
     }
     Draw::setStandardDpi(target);
-    const auto* source = static_cast<const uchar*>(pixels);
-    if (layout == PixelLayout::PremultipliedBgra) {
-        for (std::uint32_t y = 0; y < height; ++y) {
-            std::memcpy(target.scanLine(static_cast<int>(y)), source + std::size_t(y) * pitch, std::size_t(width) * 4);
-        }
-        return bitmap;
-    }
-    // Qt trusts the fourth byte of an opaque layout to be 255; the source's is not.
-    const std::uint32_t alphaFill = layout == PixelLayout::OpaqueRgba ? 0xFF000000u : 0u;
-    std::uint32_t alphas = 0xFF000000u;
-    for (std::uint32_t y = 0; y < height; ++y) {
-        swizzleRow(source + std::size_t(y) * pitch, reinterpret_cast<std::uint32_t*>(target.scanLine(static_cast<int>(y))),
-                   width, alphaFill, alphas);
-    }
-    if (alphas == 0xFF000000u) {
-        // Every pixel opaque: drawn as such, a 1:1 draw is a copy instead of a blend.
-        target.reinterpretAsFormat(QImage::Format_RGB32);
-    }
+    writeBitmap(*bitmap, pixels, width, height, pitch, layout);
     return bitmap;
 }
 

@@ -76,4 +76,38 @@ TEST(BitmapPixels, RgbaRowsBecomeBitmapWordsAndOpaqueOnesDrawAsOpaque)
     EXPECT_EQ(Platform::Image::createBitmap(one, 2, 1, 4, PixelLayout::PremultipliedRgba), nullptr);
 }
 
+
+TEST(BitmapPixels, WritingIntoABitmapOfTheSameSizeReplacesItsPicture)
+{
+    const std::uint32_t width = 6;
+    const std::vector<std::uint32_t> opaque(12, 0xFF0000FFu);
+    std::vector<std::uint32_t> translucent(12, 0xFF00FF00u);
+    translucent[11] = 0x40004000u;
+    const auto opaqueRows = rgbaRows(opaque, width, width * 4);
+    const auto translucentRows = rgbaRows(translucent, width, width * 4);
+    const auto bitmap =
+        Platform::Image::createBitmap(opaqueRows.data(), width, 2, width * 4, PixelLayout::PremultipliedRgba);
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_FALSE(bitmap->impl().image.hasAlphaChannel());
+    bitmap->impl().shrunk = QImage(1, 1, QImage::Format_RGB32);
+
+    // Another size, or no rows: refused, the picture as it was.
+    EXPECT_FALSE(Platform::Image::writeBitmap(*bitmap, translucentRows.data(), 3, 4, 12, PixelLayout::PremultipliedRgba));
+    EXPECT_FALSE(Platform::Image::writeBitmap(*bitmap, nullptr, width, 2, width * 4, PixelLayout::PremultipliedRgba));
+    EXPECT_EQ(bitmap->getPixel(5, 1), 0xFFFF0000u);
+    EXPECT_FALSE(bitmap->impl().shrunk.isNull());
+
+    // A translucent picture into the opaque one: it blends again, and the old shrink goes.
+    ASSERT_TRUE(
+        Platform::Image::writeBitmap(*bitmap, translucentRows.data(), width, 2, width * 4, PixelLayout::PremultipliedRgba));
+    EXPECT_TRUE(bitmap->impl().image.hasAlphaChannel());
+    EXPECT_TRUE(bitmap->impl().shrunk.isNull());
+    EXPECT_EQ(bitmap->getPixel(0, 0), 0xFF00FF00u);
+    EXPECT_EQ(bitmap->getPixel(5, 1), 0x40004000u);
+    // And an opaque one again.
+    ASSERT_TRUE(Platform::Image::writeBitmap(*bitmap, opaqueRows.data(), width, 2, width * 4, PixelLayout::PremultipliedRgba));
+    EXPECT_FALSE(bitmap->impl().image.hasAlphaChannel());
+    EXPECT_EQ(bitmap->getPixel(5, 1), 0xFFFF0000u);
+}
+
 }  // namespace
