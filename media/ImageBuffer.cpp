@@ -369,6 +369,16 @@ std::unique_ptr<Platform::Draw::Bitmap> ImageBuffer::createRenderTargetBitmap(Al
     return bitmap;
 }
 
+bool ImageBuffer::updateRenderTargetBitmap(Platform::Draw::Bitmap& bitmap, AlphaMode alphaMode) const
+{
+    if (format != 28) {
+        return false;
+    }
+    const auto layout = alphaMode == AlphaMode::Ignore ? Platform::Image::PixelLayout::OpaqueRgba
+                                                       : Platform::Image::PixelLayout::PremultipliedRgba;
+    return Platform::Image::writeBitmap(bitmap, pixels.data, width, height, pitch, layout);
+}
+
 void ImageBuffer::saveToJpegFile(const std::filesystem::path& path, std::uint32_t quality) const
 {
     ImageService::saveToJpegFile(path, *this, quality);

@@ -65,6 +65,9 @@ public:
     enum class AlphaMode : std::uint32_t { Premultiplied = 1, Ignore = 3 };
     // A drawing bitmap of this format-28 buffer.
     std::unique_ptr<Platform::Draw::Bitmap> createRenderTargetBitmap(AlphaMode alphaMode) const;
+    // The same written into a bitmap of this size; false, with the bitmap unchanged, when
+    // the sizes or the format do not allow it.
+    bool updateRenderTargetBitmap(Platform::Draw::Bitmap& bitmap, AlphaMode alphaMode) const;
 
     // JPEG file of this buffer read as 32-bit BGR, through the imaging service.
     void saveToJpegFile(const std::filesystem::path& path, std::uint32_t quality) const;

@@ -1,15 +1,24 @@
 #include "panel/preview/PreviewEditComponent.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
+#include "core/SettingService.h"
 #include "core/Singleton.h"
+#include "media/AudioBuffer.h"
 #include "media/ImageBuffer.h"
 #include "media/RenderBuffer.h"
 #include "media/RenderTargetWindow.h"
-#include "platform/draw/Bitmap.h"
+#include "media/XAudio2Service.h"
+#include "panel/preview/LevelMeterControl.h"
+#include "panel/preview/PlayerNavigateControl.h"
+#include "panel/preview/PreviewControl.h"
+#include "panel/tool/HistogramComponent.h"
+#include "platform/ui/KeyState.h"
 #include "project/EditService.h"
 #include "project/Scene.h"
-#include "render/MoviePlayer.h"
+#include "render/RenderAudioWorker.h"
 #include "render/RenderVideoWorker.h"
 #include "window/PopupMenu.h"
 
@@ -19,6 +28,19 @@ namespace {
 
 constexpr std::uint32_t kFormatOpaque = 88;
 constexpr std::uint32_t kFormatWithAlpha = 87;
+constexpr int kStill = static_cast<int>(Render::RenderTaskType::EditPreview);
+constexpr int kPlayback = static_cast<int>(Render::RenderTaskType::EditPlayback);
+
+std::int32_t layoutMetric(const char* key, std::int32_t fallback)
+{
+    auto* settings = System::Singleton<Setting::SettingService>::getInstance();
+    return settings != nullptr ? settings->layout.getValue(key).toInt(fallback) : fallback;
+}
+
+float toDecibel(float value)
+{
+    return value > 0.0f ? std::clamp(20.0f * std::log10(value), -60.0f, 60.0f) : -60.0f;
+}
 
 }  // namespace
 
@@ -26,35 +48,105 @@ PreviewEditComponent::PreviewEditComponent()
     : Window::WindowClientRenderTarget(L"プレビュー編集", "Window.preview",
                                        Window::PlacementRecord{0.2f, 0.0f, 0.8f, 0.7f, 2, true}, 1),
       handoff(std::make_shared<FrameHandoff>()),
-      edit_(*System::Singleton<Edit::EditService>::getInstance())
+      storage_(settings, Setting::getUserSettingStore()),
+      edit_(*System::Singleton<Edit::EditService>::getInstance()),
+      playerControlHeight_(layoutMetric("PlayerControlHeight", 30)),
+      levelMeterWidth_(layoutMetric("LevelMeterWidth", 24)),
+      children_(getHostTarget(), &rectangle, &rectangle, depth)
 {
+    const std::int32_t p = playerControlHeight_;
+    const std::int32_t m = levelMeterWidth_;
+    Render::MoviePlayer& player = Render.getPlayer();
+    preview_ = std::make_unique<PreviewControl>(&displayZoom, &children_, 0, 0, -m, -p);
+    meter_ = std::make_unique<LevelMeterControl>(&player, &children_, -m, 0, 0, -p);
+    player_ = std::make_unique<PlayerNavigateControl>(preview_.get(), &children_, -p, p, edit_, player,
+                                                      [this] { return isHidden(); });
     acceptContextMenu = 1;
+    acceptWheel = 1;
+
     Event::EventService& events = *getEventService();
     const void* owner = getEventOwner();
     events.cursorFrameListeners.subscribe(owner, [this](int frame) { requestFrame(frame, true); });
-    const auto cursorFrame = [this] {
-        if (const auto& scene = edit_.getCurrentScene()) {
-            requestFrame(scene->view.cursorFrame, false);
+    events.objectChangedListeners.subscribe(owner,
+                                            [this](const std::shared_ptr<Edit::Object>&) { requestCursorFrame(); });
+    events.currentSceneListeners.subscribe(owner, [this](int) { requestCursorFrame(); });
+    events.focusObjectListeners.subscribe(owner,
+                                          [this](const std::shared_ptr<Edit::Object>&) { requestCursorFrame(); });
+    events.selectedSectionListeners.subscribe(owner, [this](int) { requestCursorFrame(); });
+    events.selectionListeners.subscribe(owner, [this] {
+        if (!isHidden()) {
+            preview_->repaintCanvas();
         }
-    };
-    events.objectChangedListeners.subscribe(owner, [cursorFrame](const std::shared_ptr<Edit::Object>&) { cursorFrame(); });
-    events.currentSceneListeners.subscribe(owner, [cursorFrame](int) { cursorFrame(); });
-    events.focusObjectListeners.subscribe(owner, [cursorFrame](const std::shared_ptr<Edit::Object>&) { cursorFrame(); });
+    });
     events.frameRenderedListeners.subscribe(owner, [this](int type, int frame) { onFrameShown(type, frame); });
+    events.audioRenderedListeners.subscribe(owner, [this](int type, int frame) { onAudioBlockReady(type, frame); });
+    events.playStateListeners.subscribe(owner, [this](int type, bool flag) {
+        if (!isHidden() && type == kPlayback && !flag) {
+            meter_->reset();
+        }
+    });
 }
 
-PreviewEditComponent::~PreviewEditComponent() = default;
-
-void PreviewEditComponent::requestFrame(std::int32_t frame, bool)
+PreviewEditComponent::~PreviewEditComponent()
 {
-    if (isHidden()) {
+    player_.reset();
+    meter_.reset();
+    preview_.reset();
+    getEventService()->removeListeners(getEventOwner());
+}
+
+const Platform::Draw::Bitmap* PreviewEditComponent::getFrameBitmap() const
+{
+    return preview_->getBitmap();
+}
+
+bool PreviewEditComponent::isPlayingHere() const
+{
+    const std::shared_ptr<Edit::Scene>& scene = edit_.getCurrentScene();
+    return scene && scene->view.playing && scene->view.playMode == kPlayback;
+}
+
+void PreviewEditComponent::requestCursorFrame()
+{
+    if (const auto& scene = edit_.getCurrentScene()) {
+        requestFrame(scene->view.cursorFrame, false);
+    }
+}
+
+Render::MoviePlayer::LevelRecord PreviewEditComponent::measureLevels(std::int32_t frame,
+                                                                     const Media::AudioBuffer& block)
+{
+    Render::MoviePlayer::LevelRecord record;
+    record.frame = frame;
+    const std::int32_t n = std::max(block.sampleCount, 0);
+    for (int channel = 0; channel < 2; ++channel) {
+        const float* samples = block.channels > 0 ? block.getChannelData(block.channels >= 2 ? channel : 0) : nullptr;
+        float peak = 0.0f;
+        double sum = 0.0;
+        for (std::int32_t i = 0; samples != nullptr && i < n; ++i) {
+            peak = std::max(peak, std::fabs(samples[i]));
+            sum += static_cast<double>(samples[i]) * samples[i];
+        }
+        const float rms = sum > 0.0 ? static_cast<float>(std::sqrt(sum / std::max(n, 1))) : 0.0f;
+        const float peakDecibel = toDecibel(peak);
+        const float rmsDecibel = toDecibel(rms);
+        record.levels[static_cast<std::size_t>(channel * 4 + 0)] = peakDecibel;
+        record.levels[static_cast<std::size_t>(channel * 4 + 1)] = rmsDecibel;
+        record.levels[static_cast<std::size_t>(channel * 4 + 2)] = peakDecibel;
+        record.levels[static_cast<std::size_t>(channel * 4 + 3)] = rmsDecibel;
+    }
+    return record;
+}
+
+void PreviewEditComponent::requestFrame(std::int32_t frame, bool withScrub)
+{
+    if (isHidden() || isPlayingHere()) {
         return;
     }
     const std::shared_ptr<Edit::Scene>& scene = edit_.getCurrentScene();
-    if (!scene || (scene->view.playing && scene->view.playMode == 3)) {
+    if (!scene) {
         return;
     }
-    // The audio of the frame feeds the level meter and the scrub sound, which the panel lacks yet.
     Render.getVideoWorker().requestRenderingFrame(
         Render::RenderTaskType::EditPreview, scene->id, frame,
         [target = handoff](std::int32_t shown, Media::RenderBuffer& image, Anchor::AnchorList& anchors) {
@@ -67,6 +159,25 @@ void PreviewEditComponent::requestFrame(std::int32_t frame, bool)
             }
             Event::postEventCommand(Event::EventCommandType::EditPreviewFrame, shown);
         });
+    const Render::MoviePlayer& player = Render.getPlayer();
+    const bool scrub = withScrub && player.playMoveFrameAudio != 0;
+    if (player.levelMeterOnlyPlayback != 0 && !scrub) {
+        return;
+    }
+    Render.getAudioWorker().requestRenderingAudio(
+        Render::RenderTaskType::EditPreview, scene->id, frame,
+        [target = handoff, scrub](std::int32_t shown, Media::AudioBuffer& block) {
+            const Render::MoviePlayer::LevelRecord level = measureLevels(shown, block);
+            std::unique_ptr<System::AlignedBuffer> samples = scrub ? block.toInterleavedStereo() : nullptr;
+            {
+                std::lock_guard lock(target->levelMutex);
+                target->level = level;
+                if (scrub) {
+                    target->scrub = std::move(samples);
+                }
+            }
+            Event::postEventCommand(Event::EventCommandType::EditPreviewAudio, shown);
+        });
 }
 
 void PreviewEditComponent::onFrameShown(int type, int)
@@ -74,67 +185,93 @@ void PreviewEditComponent::onFrameShown(int type, int)
     if (isHidden()) {
         return;
     }
-    if (type == static_cast<int>(Render::RenderTaskType::EditPlayback)) {
-        showPlayingFrame();
+    if (type == kStill) {
+        preview_->setStillFrame(handoff->capture, *handoff);
+        if (auto* histogram = System::Singleton<HistogramComponent>::getInstance()) {
+            histogram->updateFromFrame(handoff->capture);
+        }
         return;
     }
-    if (type != static_cast<int>(Render::RenderTaskType::EditPreview)) {
+    if (type != kPlayback || !isPlayingHere()) {
         return;
     }
-    {
-        std::lock_guard lock(handoff->capture.imageLock);
-        const Media::ImageBuffer& image = handoff->capture.image;
-        if (image.width == 0 || image.height == 0) {
-            return;
-        }
-        frameBitmap_ = image.createRenderTargetBitmap(Media::ImageBuffer::AlphaMode::Premultiplied);
-    }
-    {
-        std::lock_guard lock(handoff->anchorsMutex);
-        if (handoff->anchorsFresh) {
-            std::swap(shownAnchors_, handoff->anchors);
-            handoff->anchors.clear();
-            handoff->anchorsFresh = false;
-        }
-    }
-    procPaint();
-}
-
-void PreviewEditComponent::showPlayingFrame()
-{
     // The player holds the record for the length of this call only.
-    const Render::MoviePlayer::FrameRecord* record = Render.getPlayer().getPresentedFrame();
-    if (record == nullptr || !record->capture) {
-        return;
+    Render::MoviePlayer& player = Render.getPlayer();
+    const Render::MoviePlayer::FrameRecord* record = player.getPresentedFrame();
+    if (record != nullptr && record->capture) {
+        preview_->setPlaybackFrame(*record->capture);
     }
-    {
-        std::lock_guard lock(record->capture->imageLock);
-        const Media::ImageBuffer& image = record->capture->image;
-        if (image.width == 0 || image.height == 0) {
-            return;
-        }
-        frameBitmap_ = image.createRenderTargetBitmap(Media::ImageBuffer::AlphaMode::Premultiplied);
+    player_->updatePosition();
+    const Render::MoviePlayer::LevelRecord& level = player.getPlayingFrame();
+    if (meter_->shown) {
+        meter_->levels = level.levels;
+        meter_->procPaint();
     }
-    procPaint();
 }
 
-PreviewEditComponent::FrameRect PreviewEditComponent::getFrameRect() const
+void PreviewEditComponent::onAudioBlockReady(int type, int)
 {
-    if (!frameBitmap_ || frameBitmap_->getWidth() <= 0 || frameBitmap_->getHeight() <= 0) {
-        return {};
+    if (isHidden() || type != kStill || isPlayingHere()) {
+        return;
     }
-    const float bw = static_cast<float>(frameBitmap_->getWidth());
-    const float bh = static_cast<float>(frameBitmap_->getHeight());
-    const float w = static_cast<float>(rectangle.width);
-    const float h = static_cast<float>(rectangle.height);
-    if (bw * h > bh * w) {
-        const float fitted = bh * w / bw;
-        const float top = (h - fitted) / 2;
-        return {0, top, w, top + fitted};
+    std::unique_ptr<System::AlignedBuffer> scrub;
+    {
+        std::lock_guard lock(handoff->levelMutex);
+        if (meter_->shown) {
+            meter_->levels = handoff->level.levels;
+        }
+        scrub = std::move(handoff->scrub);
     }
-    const float fitted = bw * h / bh;
-    const float left = (w - fitted) / 2;
-    return {left, 0, left + fitted, h};
+    meter_->procPaint();
+    if (!scrub) {
+        return;
+    }
+    auto* audio = System::Singleton<Media::XAudio2Service>::getInstance();
+    const std::shared_ptr<Edit::Scene>& scene = edit_.getCurrentScene();
+    if (audio != nullptr && scene) {
+        audio->playContinue(Render.getPlayer().volume, static_cast<std::uint32_t>(scene->audioRate),
+                            std::move(scrub));
+    }
+}
+
+void PreviewEditComponent::onMouseWheel(std::int32_t, std::int32_t, std::int32_t delta)
+{
+    if (isHidden()) {
+        return;
+    }
+    if (Platform::Ui::isControlKeyDown()) {
+        preview_->zoomByWheel(delta);
+        return;
+    }
+    const std::shared_ptr<Edit::Scene>& scene = edit_.getCurrentScene();
+    if (scene) {
+        edit_.setCursorFrame(scene->view.cursorFrame + (delta > 0 ? -1 : 1));
+    }
+}
+
+void PreviewEditComponent::procMove()
+{
+    const std::int32_t p = playerControlHeight_;
+    const std::int32_t m = levelMeterWidth_;
+    const bool meterShown = Render.getPlayer().visibleLevelMeter != 0;
+    meter_->shown = meterShown;
+    const auto place = [](Window::WindowControl& control, std::int32_t x, std::int32_t y, std::int32_t w,
+                          std::int32_t h) {
+        control.layoutX = x;
+        control.layoutY = y;
+        control.layoutWidth = w;
+        control.layoutHeight = h;
+    };
+    if (meterShown) {
+        place(*preview_, 0, 0, -m, -p);
+        place(*meter_, -m, 0, 0, -p);
+    } else {
+        place(*preview_, 0, 0, 0, -p);
+        place(*meter_, -1, -1, -1, -1);
+    }
+    place(*player_, 0, -p, 0, p);
+    children_.host = getHostTarget();
+    children_.updateRect();
 }
 
 void PreviewEditComponent::procPaint()
@@ -146,22 +283,15 @@ void PreviewEditComponent::procPaint()
     placeOn(*host);
     const ClipScope clip(*this, rectangle.x, rectangle.y, rectangle.x + rectangle.width,
                          rectangle.y + rectangle.height, true);
-    fillArea(host->brushes.outsideDisplay.createResource());
-    if (!frameBitmap_) {
-        return;
-    }
-    const FrameRect r = getFrameRect();
-    drawBitmap(frameBitmap_.get(), static_cast<std::int32_t>(r.left), static_cast<std::int32_t>(r.top),
-               static_cast<std::int32_t>(r.right), static_cast<std::int32_t>(r.bottom), 1.0f,
-               Platform::Draw::Interpolation::Linear);
+    preview_->procPaint();
+    meter_->procPaint();
+    player_->procPaint();
 }
 
 void PreviewEditComponent::setVisible(bool visible)
 {
     Window::WindowClientRenderTarget::setVisible(visible);
-    if (const auto& scene = edit_.getCurrentScene()) {
-        requestFrame(scene->view.cursorFrame, false);
-    }
+    requestCursorFrame();
 }
 
 void PreviewEditComponent::recreateClient(bool visible)

@@ -2,16 +2,17 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 
+#include "core/Config.h"
 #include "core/EventService.h"
-#include "media/ImageCapture.h"
-#include "render/AnchorList.h"
+#include "panel/preview/FrameHandoff.h"
+#include "render/MoviePlayer.h"
 #include "render/RenderService.h"
 #include "window/WindowClient.h"
+#include "window/WindowControl.h"
 
-namespace Platform::Draw {
-class Bitmap;
+namespace Media {
+class AudioBuffer;
 }
 
 namespace Edit {
@@ -20,45 +21,51 @@ class EditService;
 
 namespace Component {
 
-// The main preview: the frame of the current scene at the frame cursor, and a
-// context menu that copies that frame to the clipboard.
+class LevelMeterControl;
+class PlayerNavigateControl;
+class PreviewControl;
+
+// The main preview: the frame of the current scene at the frame cursor with the player bar
+// under it and the level meter at its right. Still frames and their audio come from the
+// render workers through the hand-over; playback frames from the player.
 class PreviewEditComponent : public Window::WindowClientRenderTarget,
                              public Event::EventInstance,
                              public Render::RenderInstance {
 public:
-    // Where the frame callback leaves its results. Shared with queued render
-    // requests, so a callback that runs after a rebuild of the panel writes
-    // into memory that still exists.
-    struct FrameHandoff {
-        Media::ImageCapture capture;
-        std::mutex anchorsMutex;
-        Anchor::AnchorList anchors;
-        bool anchorsFresh = false;
-    };
+    using FrameHandoff = Component::FrameHandoff;
 
     PreviewEditComponent();
     ~PreviewEditComponent() override;
     PreviewEditComponent(const PreviewEditComponent&) = delete;
     PreviewEditComponent& operator=(const PreviewEditComponent&) = delete;
 
+    void onMouseWheel(std::int32_t x, std::int32_t y, std::int32_t delta) override;
     void onContextMenu(std::int32_t x, std::int32_t y) override;
     void procPaint() override;
+    void procMove() override;
     void setVisible(bool visible) override;
     void recreateClient(bool visible) override;
 
-    // Asks for the still frame of the current scene at that frame.
+    // Asks for the still frame of the current scene at that frame and its audio block.
     void requestFrame(std::int32_t frame, bool withScrub);
 
+    // Peak and RMS of a block in dB, clamped to -60 … 60; the held values equal them.
+    // Negative samples count by their magnitude.
+    static Render::MoviePlayer::LevelRecord measureLevels(std::int32_t frame, const Media::AudioBuffer& block);
+
     // The frame on show, null before the first one arrives.
-    const Platform::Draw::Bitmap* getFrameBitmap() const { return frameBitmap_.get(); }
-    // Where the frame is drawn, in panel pixels: fitted and centred; empty without a frame.
-    struct FrameRect {
-        float left = 0;
-        float top = 0;
-        float right = 0;
-        float bottom = 0;
-    };
-    FrameRect getFrameRect() const;
+    const Platform::Draw::Bitmap* getFrameBitmap() const;
+
+    PreviewControl& getPreviewControl() { return *preview_; }
+    LevelMeterControl& getLevelMeter() { return *meter_; }
+    PlayerNavigateControl& getPlayerBar() { return *player_; }
+
+    System::Config::Section settings{"Window.preview"};
+    std::int32_t displayZoom = 0;
+    System::Config::Int displayZoomParameter{settings, "DisplayZoom", displayZoom, 0};
+    std::int32_t shortcutScenePlaybackPriority = 1;
+    System::Config::Int shortcutScenePlaybackPriorityParameter{settings, "ShortcutScenePlaybackPriority",
+                                                               shortcutScenePlaybackPriority, 1};
 
     const std::shared_ptr<FrameHandoff> handoff;
 
@@ -68,13 +75,18 @@ public:
 
 private:
     void onFrameShown(int type, int frame);
-    // During playback: the frame the player presents now.
-    void showPlayingFrame();
+    void onAudioBlockReady(int type, int frame);
+    void requestCursorFrame();
+    bool isPlayingHere() const;
 
+    System::Config::SectionStorage storage_;
     Edit::EditService& edit_;
-    std::unique_ptr<Platform::Draw::Bitmap> frameBitmap_;
-    // The handles of the frame on show; nothing draws them yet.
-    Anchor::AnchorList shownAnchors_;
+    std::int32_t playerControlHeight_;
+    std::int32_t levelMeterWidth_;
+    Window::WindowControlList children_;
+    std::unique_ptr<PreviewControl> preview_;
+    std::unique_ptr<LevelMeterControl> meter_;
+    std::unique_ptr<PlayerNavigateControl> player_;
 };
 
 }  // namespace Component

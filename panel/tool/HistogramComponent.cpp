@@ -23,4 +23,6 @@ void HistogramComponent::recreateClient(bool visible)
     System::Singleton<HistogramComponent>::recreateInstance(visible);
 }
 
+void HistogramComponent::updateFromFrame(Media::ImageCapture&) {}
+
 }  // namespace Component

@@ -2,6 +2,10 @@
 
 #include "window/WindowClient.h"
 
+namespace Media {
+class ImageCapture;
+}
+
 namespace Component {
 
 // Stand-in: the histogram panel is not built yet; it docks and draws its background.
@@ -14,6 +18,8 @@ public:
 
     void procPaint() override;
     void recreateClient(bool visible) override;
+    // Stand-in: the main preview hands each still frame here; nothing counts it yet.
+    void updateFromFrame(Media::ImageCapture& capture);
 };
 
 }  // namespace Component

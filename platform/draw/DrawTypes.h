@@ -23,6 +23,8 @@ struct RectF {
     float bottom = 0.0f;
 };
 
-enum class Interpolation { NearestNeighbor = 0, Linear = 1 };
+// MultiSampleLinear: linear when enlarging; a shrink averages every source pixel it covers,
+// made once per bitmap and target size.
+enum class Interpolation { NearestNeighbor = 0, Linear = 1, MultiSampleLinear = 2 };
 
 }  // namespace Platform::Draw

@@ -18,6 +18,8 @@ namespace Platform::Draw {
 
 struct Bitmap::Impl {
     QImage image;
+    // The last box-filtered shrink and its size; drawing is on one thread.
+    mutable QImage shrunk;
 };
 
 struct PathGeometry::Impl {

@@ -207,10 +207,23 @@ void Surface::drawBitmap(const Bitmap& bitmap, const RectF& destination, float o
     QPainter& painter = *impl_->painter;
     painter.save();
     painter.setOpacity(opacity);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, interpolation == Interpolation::Linear);
     const QImage& image = bitmap.impl().image;
-    painter.drawImage(QRectF(QPointF(destination.left, destination.top), QPointF(destination.right, destination.bottom)),
-                      image, QRectF(0, 0, image.width(), image.height()));
+    const QRectF target(QPointF(destination.left, destination.top), QPointF(destination.right, destination.bottom));
+    const int width = static_cast<int>(std::lround(target.width()));
+    const int height = static_cast<int>(std::lround(target.height()));
+    if (interpolation == Interpolation::MultiSampleLinear && width > 0 && height > 0 &&
+        (width < image.width() || height < image.height())) {
+        // A bilinear shrink skips source pixels and shimmers; the smooth scale averages them.
+        QImage& shrunk = bitmap.impl().shrunk;
+        if (shrunk.width() != width || shrunk.height() != height) {
+            shrunk = image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        }
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter.drawImage(target, shrunk, QRectF(0, 0, shrunk.width(), shrunk.height()));
+    } else {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, interpolation != Interpolation::NearestNeighbor);
+        painter.drawImage(target, image, QRectF(0, 0, image.width(), image.height()));
+    }
     painter.restore();
 }
 
@@ -280,8 +293,13 @@ void Surface::copyToBitmap(Bitmap& bitmap, int destinationX, int destinationY, i
     if (impl_->image == nullptr) {
         return;
     }
+    bitmap.impl().shrunk = QImage();
     const QImage& source = *impl_->image;
     QImage& target = bitmap.impl().image;
+    if (target.format() != QImage::Format_ARGB32_Premultiplied) {
+        // An opaque picture stops being one when translucent pixels are copied in.
+        target = target.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
     for (int y = top; y < bottom; ++y) {
         const int ty = destinationY + (y - top);
         if (y < 0 || y >= source.height() || ty < 0 || ty >= target.height()) {

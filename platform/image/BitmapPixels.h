@@ -19,5 +19,9 @@ enum class PixelLayout {
 // A drawing-layer bitmap of the rows, `pitch` bytes apart; null when it can not be made.
 std::unique_ptr<Draw::Bitmap> createBitmap(const void* pixels, std::uint32_t width, std::uint32_t height,
                                            std::uint32_t pitch, PixelLayout layout);
+// Writes the rows into a bitmap of their size, as createBitmap would make it; false, with
+// the bitmap unchanged, when the sizes differ or the rows can not be read.
+bool writeBitmap(Draw::Bitmap& bitmap, const void* pixels, std::uint32_t width, std::uint32_t height,
+                 std::uint32_t pitch, PixelLayout layout);
 
 }  // namespace Platform::Image

@@ -1,4 +1,6 @@
+#include "platform/draw/Bitmap.h"
 #include "platform/draw/Brush.h"
+#include "platform/draw/QtAccess.h"
 #include "platform/draw/WindowTarget.h"
 #include "UiEnvironment.h"
 
@@ -128,4 +130,59 @@ TEST(Surface, RoundedRectangleEdgesLieOnPixelCentres)
     EXPECT_EQ(redOf(10, 7), 0);
 }
 
+
+// Below full size the multi-sample mode averages every source pixel it covers, made once
+// per bitmap and size; enlarging it interpolates; nearest keeps blocks.
+TEST(Surface, BitmapSamplingByInterpolation)
+{
+    using Platform::Draw::Interpolation;
+    // Every fourth column white: a box average over four columns is a quarter white, while a
+    // bilinear sample between two of them sees only black.
+    auto stripes = std::make_unique<Platform::Draw::Bitmap>(8, 8);
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            reinterpret_cast<std::uint32_t*>(stripes->impl().image.scanLine(y))[x] = x % 4 != 3 ? kBlack : 0xFFFFFFFFu;
+        }
+    }
+    Platform::Draw::WindowTarget target;
+    target.resize(16, 16);
+    const SolidColorBrush red(Color{1, 0, 0, 1});
+    const auto draw = [&](const RectF& where, Interpolation interpolation) {
+        target.beginDraw();
+        target.fillRectangle(RectF{0, 0, 16, 16}, red);
+        target.drawBitmap(*stripes, where, 1.0f, interpolation);
+        ASSERT_EQ(target.endDraw(), 0);
+    };
+    draw(RectF{0, 0, 2, 2}, Interpolation::MultiSampleLinear);
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 2; ++x) {
+            const std::uint32_t p = target.getPixel(x, y);
+            EXPECT_NEAR(int(p >> 16 & 0xff), 64, 2) << x << "," << y;
+            EXPECT_NEAR(int(p & 0xff), 64, 2) << x << "," << y;
+        }
+    }
+    EXPECT_EQ(target.getPixel(2, 0), kRed);
+    // The shrink is kept for that size and made again for another.
+    const qint64 kept = stripes->impl().shrunk.cacheKey();
+    draw(RectF{4, 4, 6, 6}, Interpolation::MultiSampleLinear);
+    EXPECT_EQ(stripes->impl().shrunk.cacheKey(), kept);
+    draw(RectF{0, 0, 4, 4}, Interpolation::MultiSampleLinear);
+    EXPECT_NE(stripes->impl().shrunk.cacheKey(), kept);
+    EXPECT_EQ(stripes->impl().shrunk.width(), 4);
+
+    // Twice the size: nearest keeps two-pixel blocks of pure black and white.
+    draw(RectF{0, 0, 16, 16}, Interpolation::NearestNeighbor);
+    EXPECT_EQ(target.getPixel(5, 0), kBlack);
+    EXPECT_EQ(target.getPixel(6, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(target.getPixel(7, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(target.getPixel(8, 0), kBlack);
+    // Enlarging in the multi-sample mode interpolates: greys between the columns.
+    draw(RectF{0, 0, 16, 16}, Interpolation::MultiSampleLinear);
+    bool grey = false;
+    for (int x = 0; x < 16; ++x) {
+        const int value = int(target.getPixel(x, 8) & 0xff);
+        grey = grey || (value > 20 && value < 235);
+    }
+    EXPECT_TRUE(grey);
+}
 }  // namespace

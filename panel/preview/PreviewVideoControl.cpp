@@ -1,0 +1,57 @@
+#include "panel/preview/PreviewVideoControl.h"
+
+#include <cmath>
+
+#include "media/RenderTargetWindow.h"
+#include "window/MouseCursor.h"
+#include "platform/draw/Bitmap.h"
+
+namespace Component {
+
+PreviewVideoControl::PreviewVideoControl(PreviewControl& owner, Window::WindowControl* parent, std::int32_t x,
+                                         std::int32_t y, std::int32_t width, std::int32_t height)
+    : WindowControlRenderTarget(parent, x, y, width, height), previewControl(owner)
+{
+    // Input goes to the preview control until the handles can be picked.
+    if (mouseCursor != nullptr) {
+        mouseCursor->removeMouse(this);
+    }
+}
+
+void PreviewVideoControl::procMove() {}
+
+void PreviewVideoControl::layoutAnchors()
+{
+    // The handles are placed once they can be drawn and picked; until then the list only
+    // travels with the frame.
+}
+
+void PreviewVideoControl::procPaint()
+{
+    // Asked first: showing or hiding the scroll bars resizes this control.
+    const PreviewControl::FrameRect rect = previewControl.getFrameRect();
+    if (!preparePaint()) {
+        return;
+    }
+    const PaintScope paint(*this);
+    fillArea(brushes->outsideDisplay.createResource());
+    const Platform::Draw::Bitmap* bitmap = previewControl.getBitmap();
+    if (bitmap == nullptr || bitmap->getWidth() <= 0 || bitmap->getHeight() <= 0) {
+        return;
+    }
+    // At 100 % and above every pixel shows as a block; below, and when fitting, the shrink
+    // averages the pixels it drops.
+    const Platform::Draw::Interpolation interpolation = previewControl.getZoom() > 99
+                                                            ? Platform::Draw::Interpolation::NearestNeighbor
+                                                            : Platform::Draw::Interpolation::MultiSampleLinear;
+    drawBitmap(bitmap, static_cast<std::int32_t>(std::lround(rect.left)),
+               static_cast<std::int32_t>(std::lround(rect.top)), static_cast<std::int32_t>(std::lround(rect.right)),
+               static_cast<std::int32_t>(std::lround(rect.bottom)), 1.0f, interpolation);
+    ++framePaintCount;
+    if (!(rect == frameRect)) {
+        frameRect = rect;
+        layoutAnchors();
+    }
+}
+
+}  // namespace Component
