@@ -12,37 +12,11 @@ xwindow=$2
 picture="$QV_TEST_TMP/picture.png"
 test_picture "$picture"
 project="$QV_TEST_TMP/edit.vnp2"
-crlf >"$project" <<PROJECT
-[project]
-version=2001000
-display.scene=0
-preview.scene=0
-[scene.0]
-scene=0
-name=Root
-video.width=1920
-video.height=1080
-video.rate=30
-video.scale=1
-audio.rate=44100
-cursor.frame=0
-cursor.layer=0
-[0]
-layer=0
-frame=0,99
-[0.0]
-effect.name=画像ファイル
-ファイル=$picture
-[0.1]
-effect.name=標準描画
-X=0.00
-Y=0.00
-Z=0.00
-拡大率=100.000
-透明度=0.00
-合成モード=通常
-PROJECT
-write_store "[Window]" "x=0" "y=0" "w=1280" "h=720" "[Logger]" "FileLogLevel=2"
+{
+  scene_header 1920 1080
+  image_object 0 "$picture"
+} | crlf >"$project"
+write_window_store 2
 
 # key KEYS...: presses the keys on the main window.
 key() {
@@ -76,11 +50,10 @@ save_and_expect() {
   fail "saved objects are '$(objects)', not '$1'"
 }
 
-# edit_menu DOWNS: opens the bar's first menu with a click, moves right to the
-# Edit menu and down that many entries (grey ones are passed over), then Return.
+# edit_menu DOWNS: opens the bar's first menu, moves right to the Edit menu and
+# down that many entries (grey ones are passed over), then Return.
 edit_menu() {
-  xdotool mousemove --window "$main_window" 20 10 click 1 || fail "xdotool could not click the bar"
-  sleep 0.5
+  open_menu_bar
   downs=""
   for _ in $(seq 1 "$1"); do
     downs="$downs Down"
@@ -114,7 +87,5 @@ done
 size=$(xclip -selection clipboard -t image/png -o 2>/dev/null | identify -format '%wx%h' - 2>/dev/null)
 [ "$size" = "1920x1080" ] || fail "clipboard image is '$size'"
 
-close_main
-wait_exit
-[ "$status" -eq 0 ] || fail "run exited $status"
+close_editor
 echo "edit menu run kept: $project"

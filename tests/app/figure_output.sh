@@ -16,55 +16,17 @@ test_picture "$picture"
 # loads something else in its place.
 project() {
   {
-    small_scene_header | sed 's/^video.background=.*/video.background=000000/'
-    cat <<PROJECT
-[0]
-layer=0
-frame=0,0
-[0.0]
-effect.name=画像ファイル
-ファイル=$picture
-[0.1]
-effect.name=スクリプト制御
-PROJECT
-    printf 'スクリプト=%s\n' "$2"
-    cat <<'PROJECT'
-[0.2]
-effect.name=標準描画
-X=0.00
-Y=0.00
-Z=0.00
-拡大率=100.000
-透明度=0.00
-合成モード=通常
-PROJECT
+    scene_header -b 000000 320 240
+    image_object -f 0,0 0 "$picture" "$(script_filter "$2")"
   } | crlf >"$QV_TEST_TMP/$1.vnp2"
 }
 
 # png_output NAME: "ファイル出力" → "PNGファイル出力", the path typed into the picker;
 # sets "written" to the file the writer made.
 png_output() {
-  before="$QV_TEST_TMP/windows-before"
-  xdotool search --onlyvisible --class quelmo2 2>/dev/null | sort >"$before"
-  xdotool mousemove --window "$main_window" 20 10 click 1 || fail "xdotool could not open the File menu"
-  new_window "$before" >/dev/null || fail "the File menu did not open"
-  xdotool key --delay 100 Down Down Down Down Down Down Down Down Right Down Return \
-    || fail "xdotool could not choose the PNG writer"
-  xdotool search --sync --onlyvisible --name "PNGファイル出力" >/dev/null 2>&1 &
-  picker_search=$!
-  ( sleep 30; kill "$picker_search" 2>/dev/null ) &
-  wait "$picker_search" 2>/dev/null || fail "the save picker did not open"
-  picker=$(xdotool search --onlyvisible --name "PNGファイル出力" | head -n1)
   mkdir -p "$QV_TEST_TMP/$1"
-  xdotool windowfocus --sync "$picker" key ctrl+a type --delay 30 "$QV_TEST_TMP/$1/frame.png" \
-    || fail "xdotool could not type the path"
-  xdotool key --window "$picker" Return 2>/dev/null || true
-  for _ in $(seq 1 100); do
-    grep -q "export file start" "$data"/Log/*.log 2>/dev/null && break
-    sleep 0.1
-  done
-  wait_output_end
-  grep -q "export file complete" "$data"/Log/*.log || fail "the output did not complete"
+  output_to "$QV_TEST_TMP/$1/frame.png" "PNGファイル出力"
+  wait_output_complete
   written=$(ls "$QV_TEST_TMP/$1"/*.png 2>/dev/null | head -n1)
   [ -n "$written" ] || fail "no PNG file written"
 }
@@ -76,9 +38,7 @@ run_script() {
   start_editor "$1" "$QV_TEST_TMP/$1.vnp2"
   wait_main
   png_output "$1"
-  close_main
-  wait_exit
-  [ "$status" -eq 0 ] || fail "run exited $status"
+  close_editor
 }
 
 # within VALUE WANT TOLERANCE
@@ -86,7 +46,7 @@ within() {
   awk -v v="$1" -v w="$2" -v t="$3" 'BEGIN { d = v - w; if (d < 0) d = -d; exit !(d <= t) }'
 }
 
-write_store "[Window]" "x=0" "y=0" "w=1280" "h=720" "[Logger]" "FileLogLevel=1"
+write_window_store 1
 
 run_script star 'obj.load("figure", "星型", 0xff0000, 200)'
 box=$(convert "$written" -fuzz 1% -trim -format '%w %h' info:) || fail "convert could not trim the frame"

@@ -25,17 +25,14 @@ project="$QV_TEST_TMP/out.vnp2"
 movie_project "$project" "$source_avi" 89
 
 written="$QV_TEST_TMP/written.avi"
-write_store "[Window]" "x=0" "y=0" "w=1280" "h=720" "[Logger]" "FileLogLevel=1"
+write_window_store 1
 start_editor output "$project"
 wait_main
 
 output_to "$written"
 
-wait_output_end
-grep -q "export file complete" "$data"/Log/*.log || fail "the output did not complete"
-close_main
-wait_exit
-[ "$status" -eq 0 ] || fail "run exited $status"
+wait_output_complete
+close_editor
 [ -s "$written" ] || fail "no file at $written"
 
 video=$(ffprobe -v error -count_frames -select_streams v:0 -show_entries \

@@ -17,7 +17,7 @@ ffmpeg -loglevel error -f lavfi -i "testsrc=size=320x240:rate=30:duration=1" \
 project="$QV_TEST_TMP/long.vnp2"
 movie_project "$project" "$source_avi" 5999
 
-write_store "[Window]" "x=0" "y=0" "w=1280" "h=720" "[Logger]" "FileLogLevel=1"
+write_window_store 1
 start_editor abort "$project"
 wait_main
 output_to "$QV_TEST_TMP/long.avi"
@@ -49,7 +49,5 @@ wait_output_end
 grep -q "export file cancel" "$data"/Log/*.log || fail "OK did not abort the output"
 grep -q "export file complete\|notification area" "$data"/Log/*.log && fail "an aborted output was announced"
 
-close_main
-wait_exit
-[ "$status" -eq 0 ] || fail "run exited $status"
+close_editor
 echo "Cancel kept the output running; OK aborted it"

@@ -20,17 +20,14 @@ awk '{ print } /^audio\.rate=/ { print "output.width=160\r"; print "output.heigh
 grep -q "^output.height=120" "$project" || fail "the project has no output size"
 
 written="$QV_TEST_TMP/written.avi"
-write_store "[Window]" "x=0" "y=0" "w=1280" "h=720" "[Logger]" "FileLogLevel=1"
+write_window_store 1
 start_editor output "$project"
 wait_main
 
 output_to "$written"
 
-wait_output_end
-grep -q "export file complete" "$data"/Log/*.log || fail "the output did not complete"
-close_main
-wait_exit
-[ "$status" -eq 0 ] || fail "run exited $status"
+wait_output_complete
+close_editor
 [ -s "$written" ] || fail "no file at $written"
 
 video=$(ffprobe -v error -count_frames -select_streams v:0 -show_entries \

@@ -36,11 +36,33 @@ print(parser.get(sys.argv[2], sys.argv[3]))
 PY
 }
 
-# write_project FILE: one scene; an object over three sections whose position
-# moves between its section points and that carries a filter, and a second
-# object on the next layer.
-write_project() {
-  crlf >"$1" <<'PROJECT'
+# write_window_store [LEVEL]: the store with the main window at the display's
+# top left, 1280 x 720, and, given a LEVEL, that file log level.
+write_window_store() {
+  if [ $# -gt 0 ]; then
+    write_store "[Window]" "x=0" "y=0" "w=1280" "h=720" "[Logger]" "FileLogLevel=$1"
+  else
+    write_store "[Window]" "x=0" "y=0" "w=1280" "h=720"
+  fi
+}
+
+# scene_header [-b BACKGROUND] [-a AUDIO_RATE] [-c CURSOR_FRAME] WIDTH HEIGHT:
+# the project section and the section of a 30 fps root scene of that size as
+# the editor writes them: no background colour unless given, 44100 Hz and the
+# cursor at frame 0 unless given. Object sections follow it; the caller pipes
+# the whole through crlf.
+scene_header() {
+  local background="" audio=44100 cursor=0
+  while [ $# -gt 2 ]; do
+    case $1 in
+      -b) background=$2 ;;
+      -a) audio=$2 ;;
+      -c) cursor=$2 ;;
+      *) fail "scene_header: no option $1" ;;
+    esac
+    shift 2
+  done
+  cat <<PROJECT
 [project]
 version=2001000
 display.scene=0
@@ -48,13 +70,83 @@ preview.scene=0
 [scene.0]
 scene=0
 name=Root
-video.width=1920
-video.height=1080
+video.width=$1
+video.height=$2
 video.rate=30
 video.scale=1
-audio.rate=44100
-cursor.frame=0
+PROJECT
+  if [ -n "$background" ]; then
+    echo "video.background=$background"
+  fi
+  cat <<PROJECT
+audio.rate=$audio
+cursor.frame=$cursor
 cursor.layer=0
+PROJECT
+}
+
+# standard_drawing SECTION [X Y]: the "標準描画" section SECTION ("0.1") that
+# draws its object at X, Y (0.00, 0.00: the scene's middle), 1:1, opaque, in
+# the normal blend.
+standard_drawing() {
+  cat <<PROJECT
+[$1]
+effect.name=標準描画
+X=${2:-0.00}
+Y=${3:-0.00}
+Z=0.00
+拡大率=100.000
+透明度=0.00
+合成モード=通常
+PROJECT
+}
+
+# image_object [-f FRAMES] [-x X] [-y Y] LAYER FILE [FILTER...]: object LAYER
+# on layer LAYER over FRAMES (0,99 unless given) showing the picture FILE
+# ("画像ファイル"), each FILTER (the lines of one section, "effect.name=..."
+# first) as the next section, and last the standard_drawing at X, Y.
+image_object() {
+  local frames=0,99 x=0.00 y=0.00 layer section filter
+  while :; do
+    case $1 in
+      -f) frames=$2 ;;
+      -x) x=$2 ;;
+      -y) y=$2 ;;
+      *) break ;;
+    esac
+    shift 2
+  done
+  layer=$1
+  cat <<PROJECT
+[$layer]
+layer=$layer
+frame=$frames
+[$layer.0]
+effect.name=画像ファイル
+ファイル=$2
+PROJECT
+  shift 2
+  section=1
+  for filter in "$@"; do
+    printf '[%s.%s]\n%s\n' "$layer" "$section" "$filter"
+    section=$((section + 1))
+  done
+  standard_drawing "$layer.$section" "$x" "$y"
+}
+
+# script_filter SCRIPT: the lines of a "スクリプト制御" section running SCRIPT,
+# for image_object.
+script_filter() {
+  printf 'effect.name=スクリプト制御\nスクリプト=%s\n' "$1"
+}
+
+# write_project FILE: one scene; an object over three sections whose position
+# moves between its section points and that carries a filter, and a second
+# object on the next layer.
+write_project() {
+  {
+    scene_header 1920 1080
+    cat <<'PROJECT'
 preview.frame=0
 display.frame=0
 display.layer=0
@@ -133,6 +225,7 @@ Group2=1
 透明度=0.00
 合成モード=通常
 PROJECT
+  } | crlf >"$1"
 }
 
 # start_command NAME COMMAND...: starts the command (the editor under some
@@ -200,35 +293,26 @@ wait_exit() {
   kill "$watchdog" 2>/dev/null
 }
 
+# close_editor [NAME]: closes the main window and waits for the editor's end,
+# which must be exit status 0 (NAME, when given, heads the failure).
+close_editor() {
+  close_main
+  wait_exit
+  [ "$status" -eq 0 ] || fail "${1:+$1: }run exited $status"
+}
+
 # run_and_close NAME [ARGS...]: one ordinary run, closed from the window, exit status 0.
 run_and_close() {
   start_editor "$@"
   wait_main
-  close_main
-  wait_exit
-  [ "$status" -eq 0 ] || fail "run $1 exited $status"
+  close_editor "$1"
 }
 
 # movie_project FILE SOURCE LAST: a 320 x 240, 30 fps, 48 kHz scene whose one
 # object plays SOURCE with its sound ("映像再生") from frame 0 to LAST.
 movie_project() {
   {
-    cat <<'PROJECT'
-[project]
-version=2001000
-display.scene=0
-preview.scene=0
-[scene.0]
-scene=0
-name=Root
-video.width=320
-video.height=240
-video.rate=30
-video.scale=1
-audio.rate=48000
-cursor.frame=0
-cursor.layer=0
-PROJECT
+    scene_header -a 48000 320 240
     cat <<PROJECT
 [0]
 layer=0
@@ -255,13 +339,30 @@ new_window() {
   return 1
 }
 
+# visible_windows: writes the program's visible windows to a file for new_window
+# and prints its name.
+visible_windows() {
+  xdotool search --onlyvisible --class quelmo2 2>/dev/null | sort >"$QV_TEST_TMP/windows-before"
+  echo "$QV_TEST_TMP/windows-before"
+}
+
+# open_menu_bar: clicks the bar's first menu ("ファイル") open and waits for it to
+# show; the arrow keys walk on from there.
+open_menu_bar() {
+  local before
+  before=$(visible_windows)
+  # "ファイル" lies at the bar's left end.
+  xdotool mousemove --window "$main_window" 20 10 click 1 || fail "xdotool could not open the File menu"
+  new_window "$before" >/dev/null || fail "the File menu did not open"
+}
+
 # copy_preview_frame FILE: right-clicks the main preview, chooses its first
 # item ("クリップボードにイメージをコピー") and writes the clipboard's PNG to FILE.
 copy_preview_frame() {
   # The menu is the window the right click adds: other windows of the program
   # may already be visible, and a loaded machine maps the menu late.
-  local before="$QV_TEST_TMP/windows-before"
-  xdotool search --onlyvisible --class quelmo2 2>/dev/null | sort >"$before"
+  local before
+  before=$(visible_windows)
   # The preview's default place is the middle of the top band.
   xdotool mousemove --window "$main_window" 640 240 click 3 || fail "xdotool could not right-click"
   local menu
@@ -275,26 +376,10 @@ copy_preview_frame() {
   [ -s "$1" ] || fail "no image on the clipboard"
 }
 
-# small_scene_header: the project and scene sections of a 320 x 240 root scene
-# on a 3366cc background with the cursor at frame 0; object sections follow it.
+# small_scene_header: the scene_header of a 320 x 240 root scene on a 3366cc
+# background; object sections follow it.
 small_scene_header() {
-  cat <<'PROJECT'
-[project]
-version=2001000
-display.scene=0
-preview.scene=0
-[scene.0]
-scene=0
-name=Root
-video.width=320
-video.height=240
-video.rate=30
-video.scale=1
-video.background=3366cc
-audio.rate=44100
-cursor.frame=0
-cursor.layer=0
-PROJECT
+  scene_header -b 3366cc 320 240
 }
 
 # test_picture FILE: an opaque 64 x 48 picture whose rows and columns differ,

@@ -6,7 +6,7 @@ program=$1
 xwindow=$2
 . "$(dirname "$0")/fixture.sh"
 
-write_store "[Window]" "x=0" "y=0" "w=1280" "h=720" "[Logger]" "FileLogLevel=2"
+write_window_store 2
 run_and_close layer_drop_files
 for name in 図形オブジェクト モデルオブジェクト テキストオブジェクト; do
   grep -q "\[Plugin::InputService::registerPlugin\] register input plugin \[$name\]" "$data"/Log/*.log ||

@@ -21,27 +21,8 @@ ffmpeg -v error -f lavfi -i testsrc=size=320x240:rate=1 -frames:v 6 -start_numbe
   || fail "ffmpeg could not write the sequence"
 rm "$media/img0008.png"
 
-# The scene header of the fixture with the cursor at the given frame.
-scene_at() {
-  small_scene_header | sed "s/^cursor.frame=0$/cursor.frame=$1/"
-}
-
-# The standard drawing at the centre, 1:1.
-drawing() {
-  cat <<PROJECT
-[0.1]
-effect.name=標準描画
-X=0.00
-Y=0.00
-Z=0.00
-拡大率=100.000
-透明度=0.00
-合成モード=通常
-PROJECT
-}
-
 {
-  scene_at 40
+  scene_header -b 3366cc -c 40 320 240
   cat <<PROJECT
 [0]
 layer=0
@@ -52,11 +33,11 @@ effect.name=動画ファイル
 再生速度=100.00
 ファイル=$media/f.avi
 PROJECT
-  drawing
+  standard_drawing 0.1
 } | crlf >"$QV_TEST_TMP/movie.vnp2"
 
 {
-  scene_at 3
+  scene_header -b 3366cc -c 3 320 240
   cat <<PROJECT
 [0]
 layer=0
@@ -67,12 +48,12 @@ effect.name=画像ファイル
 表示番号=5
 連番ファイル=1
 PROJECT
-  drawing
+  standard_drawing 0.1
 } | crlf >"$QV_TEST_TMP/sequence.vnp2"
 
 # check NAME REFERENCE: opens NAME.vnp2, copies the preview's frame and compares it.
 check() {
-  write_store "[Window]" "x=0" "y=0" "w=1280" "h=720"
+  write_window_store
   start_editor "$1" "$QV_TEST_TMP/$1.vnp2"
   wait_main
   got="$QV_TEST_TMP/$1.png"
@@ -82,9 +63,7 @@ check() {
     ''|*[!0-9]*) fail "$1: compare failed: $difference ($(identify "$got"))" ;;
   esac
   [ "$difference" -eq 0 ] || fail "$1: the frame differs from $(basename "$2") in $difference pixels"
-  close_main
-  wait_exit
-  [ "$status" -eq 0 ] || fail "$1: run exited $status"
+  close_editor "$1"
   echo "$1: the preview shows $(basename "$2")"
 }
 

@@ -8,12 +8,9 @@ output_to() {
   writer=${2:-AVIファイル出力}
   entry=
   [ "$writer" = "PNGファイル出力" ] && entry=Down
-  before="$QV_TEST_TMP/windows-before"
-  xdotool search --onlyvisible --class quelmo2 2>/dev/null | sort >"$before"
-  # "ファイル" is the bar's first menu; "ファイル出力" its eighth entry (separators are
-  # skipped), whose first entry is the AVI writer.
-  xdotool mousemove --window "$main_window" 20 10 click 1 || fail "xdotool could not open the File menu"
-  new_window "$before" >/dev/null || fail "the File menu did not open"
+  # "ファイル出力" is the File menu's eighth entry (separators are skipped), whose
+  # first entry is the AVI writer.
+  open_menu_bar
   # shellcheck disable=SC2086
   xdotool key --delay 100 Down Down Down Down Down Down Down Down Right $entry Return \
     || fail "xdotool could not choose $writer"
@@ -41,4 +38,10 @@ wait_output_end() {
     sleep 0.1
   done
   fail "the output did not end"
+}
+
+# wait_output_complete: waits for the output's end, which must be a complete one.
+wait_output_complete() {
+  wait_output_end
+  grep -q "export file complete" "$data"/Log/*.log || fail "the output did not complete"
 }

@@ -15,16 +15,14 @@ ffmpeg -loglevel error -f lavfi -i "testsrc=size=320x240:rate=30:duration=3" \
 project="$QV_TEST_TMP/tone.vnp2"
 movie_project "$project" "$movie" 89
 
-write_store "[Window]" "x=0" "y=0" "w=1280" "h=720" "[Logger]" "FileLogLevel=1"
+write_window_store 1
 export SDL_AUDIODRIVER=disk
 rm -f "$SDL_DISKAUDIOFILE"
 start_editor playback "$project"
 wait_main
 xdotool windowfocus --sync "$main_window" key space || fail "xdotool could not press Space"
 sleep 5
-close_main
-wait_exit
-[ "$status" -eq 0 ] || fail "run exited $status"
+close_editor
 [ -s "$SDL_DISKAUDIOFILE" ] || fail "no sound written to $SDL_DISKAUDIOFILE"
 grep -q "start audio player" "$data"/Log/*.log || fail "Space did not start the playback"
 

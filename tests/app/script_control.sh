@@ -14,29 +14,11 @@ test_picture "$picture"
 project() {
   {
     small_scene_header
-    cat <<PROJECT
-[0]
-layer=0
-frame=0,99
-[0.0]
-effect.name=画像ファイル
-ファイル=$picture
-[0.1]
-effect.name=スクリプト制御
-スクリプト=$2
-[0.2]
-effect.name=標準描画
-X=0.00
-Y=0.00
-Z=0.00
-拡大率=100.000
-透明度=0.00
-合成モード=通常
-PROJECT
+    image_object 0 "$picture" "$(script_filter "$2")"
   } | crlf >"$QV_TEST_TMP/$1.vnp2"
 }
 
-write_store "[Window]" "x=0" "y=0" "w=1280" "h=720" "[Logger]" "FileLogLevel=1"
+write_window_store 1
 
 # The picture's top left: the scene's middle (160, 120) plus 40 to the right, less half the picture.
 expected="$QV_TEST_TMP/expected.png"
@@ -51,9 +33,7 @@ copy_preview_frame "$got"
 difference=$(compare -metric AE -fuzz 1% "$got" "$expected" null: 2>&1)
 [ "$difference" = "0" ] || fail "the frame differs from ImageMagick's composite in $difference pixels ($(identify "$got"))"
 grep -q "register script plugin \[LuaJIT2.1\]" "$data"/Log/*.log || fail "no engine registration in the log"
-close_main
-wait_exit
-[ "$status" -eq 0 ] || fail "run exited $status"
+close_editor
 
 project broken 'error("x")'
 background="$QV_TEST_TMP/background.png"
@@ -66,7 +46,5 @@ copy_preview_frame "$got"
 difference=$(compare -metric AE -fuzz 1% "$got" "$background" null: 2>&1)
 [ "$difference" = "0" ] || fail "a failing script left $difference pixels drawn"
 grep -q "script exception:" "$data"/Log/*.log || fail "no script exception in the log"
-close_main
-wait_exit
-[ "$status" -eq 0 ] || fail "run exited $status"
+close_editor
 echo "the script moves and fades the picture; a failing one leaves the background"

@@ -24,27 +24,10 @@ printf '%s\n' "[@fx.anm2]" "trust=1" | crlf >"$data/module.ini"
 
 {
   small_scene_header
-  cat <<PROJECT
-[0]
-layer=0
-frame=0,99
-[0.0]
-effect.name=画像ファイル
-ファイル=$picture
-[0.1]
-effect.name=Blur@fx
-[0.2]
-effect.name=標準描画
-X=0.00
-Y=0.00
-Z=0.00
-拡大率=100.000
-透明度=0.00
-合成モード=通常
-PROJECT
+  image_object 0 "$picture" "effect.name=Blur@fx"
 } | crlf >"$QV_TEST_TMP/fx.vnp2"
 
-write_store "[Window]" "x=0" "y=0" "w=1280" "h=720" "[Logger]" "FileLogLevel=2"
+write_window_store 2
 
 # The scene's middle (160, 120), moved 40 right and 10 up, less half the picture.
 expected="$QV_TEST_TMP/expected.png"
@@ -61,7 +44,5 @@ grep -q "register effect \[Blur@fx\]" "$data"/Log/*.log || fail "no registration
 if grep -q "script exception" "$data"/Log/*.log; then
   fail "the script failed: $(grep "script exception" "$data"/Log/*.log | head -n1)"
 fi
-close_main
-wait_exit
-[ "$status" -eq 0 ] || fail "run exited $status"
+close_editor
 echo "Blur@fx moves the picture by its track defaults"

@@ -30,27 +30,10 @@ SCRIPT
 
 {
   small_scene_header
-  cat <<PROJECT
-[0]
-layer=0
-frame=0,99
-[0.0]
-effect.name=画像ファイル
-ファイル=$picture
-[0.1]
-effect.name=pix
-[0.2]
-effect.name=標準描画
-X=0.00
-Y=0.00
-Z=0.00
-拡大率=100.000
-透明度=0.00
-合成モード=通常
-PROJECT
+  image_object 0 "$picture" "effect.name=pix"
 } | crlf >"$QV_TEST_TMP/pix.vnp2"
 
-write_store "[Window]" "x=0" "y=0" "w=1280" "h=720" "[Logger]" "FileLogLevel=2"
+write_window_store 2
 
 # The picture centred in the scene, negated, with the square at its top left.
 expected="$QV_TEST_TMP/expected.png"
@@ -80,7 +63,5 @@ if grep -q "script exception\|script shader load faild" "$data"/Log/*.log; then
   fail "the script failed: $(grep -A1 "script exception\|script shader load faild" "$data"/Log/*.log | head -n2)"
 fi
 grep -q "trust=1" "$data/module.ini" || fail "module.ini does not keep pix.anm2"
-close_main
-wait_exit
-[ "$status" -eq 0 ] || fail "run exited $status"
+close_editor
 echo "pix inverts the picture with its own shader and paints the square"

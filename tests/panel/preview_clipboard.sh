@@ -23,18 +23,11 @@ effect.name=図形
 ライン幅=4000
 色=ffffff
 角を丸くする=0
-[0.1]
-effect.name=標準描画
-X=0.00
-Y=0.00
-Z=0.00
-拡大率=100.000
-透明度=0.00
-合成モード=通常
 PROJECT
+  standard_drawing 0.1
 } | crlf >"$project"
 
-write_store "[Window]" "x=0" "y=0" "w=1280" "h=720" "[Logger]" "FileLogLevel=1"
+write_window_store 1
 start_editor preview "$project"
 wait_main
 
@@ -45,9 +38,7 @@ convert -size 320x240 xc:'#3366cc' "$expected" || fail "convert could not make t
 difference=$(compare -metric AE "$got" "$expected" null: 2>&1)
 [ "$difference" = "0" ] || fail "clipboard image differs from the scene background in $difference pixels ($(identify "$got"))"
 
-close_main
-wait_exit
-[ "$status" -eq 0 ] || fail "run exited $status"
+close_editor
 grep -q "rendered video frame \[0\](0)" "$data"/Log/*.log || fail "the log lacks the rendered frame"
 grep -q "not built\." "$data"/Log/*.log || fail "the log lacks the object's failure"
 echo "the preview's frame reached the clipboard"

@@ -16,7 +16,7 @@ select_colour=00ff00
 body_colour=800000
 mkdir -p "$data"
 printf '[Color]\r\nButtonBodySelect=%s\r\nButtonBody=%s\r\n' "$select_colour" "$body_colour" >"$data/style.conf"
-write_store "[Window]" "x=0" "y=0" "w=1280" "h=720" "[Logger]" "FileLogLevel=1"
+write_window_store 1
 
 material="$QV_TEST_TMP/表ソ素材"
 mkdir -p "$material"
@@ -116,11 +116,8 @@ done
 
 frame="$QV_TEST_TMP/frame.png"
 output_to "$frame" "PNGファイル出力"
-wait_output_end
-grep -q "export file complete" "$data"/Log/*.log || fail "the output did not complete"
-close_main
-wait_exit
-[ "$status" -eq 0 ] || fail "run exited $status"
+wait_output_complete
+close_editor
 
 size=$(identify -format '%w %h' "$frame") || fail "identify could not read $frame"
 [ "$size" = "640 360" ] || fail "the frame is $size, not 640 360"

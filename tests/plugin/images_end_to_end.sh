@@ -56,36 +56,8 @@ tga="$pictures/mapped.tga"
 project="$QV_TEST_TMP/images.vnp2"
 {
   small_scene_header
-  cat <<PROJECT
-[0]
-layer=0
-frame=0,99
-[0.0]
-effect.name=画像ファイル
-ファイル=$bmp
-[0.1]
-effect.name=標準描画
-X=-80.00
-Y=-40.00
-Z=0.00
-拡大率=100.000
-透明度=0.00
-合成モード=通常
-[1]
-layer=1
-frame=0,99
-[1.0]
-effect.name=画像ファイル
-ファイル=$tga
-[1.1]
-effect.name=標準描画
-X=60.00
-Y=50.00
-Z=0.00
-拡大率=100.000
-透明度=0.00
-合成モード=通常
-PROJECT
+  image_object -x -80.00 -y -40.00 0 "$bmp"
+  image_object -x 60.00 -y 50.00 1 "$tga"
 } | crlf >"$project"
 
 # The objects' top left corners: the scene's middle (160, 120) plus X, Y, less half the picture.
@@ -94,7 +66,7 @@ convert -size 320x240 xc:'#3366cc' "$pictures/bottom_up.bmp" -geometry +48+56 -c
   \( "$pictures/plain.tga" -auto-orient \) -geometry +188+146 -composite \
   -alpha off "$expected" || fail "convert could not make the composite"
 
-write_store "[Window]" "x=0" "y=0" "w=1280" "h=720" "[Logger]" "FileLogLevel=1"
+write_window_store 1
 start_editor images "$project"
 wait_main
 
@@ -103,7 +75,5 @@ copy_preview_frame "$got"
 difference=$(compare -metric AE "$got" "$expected" null: 2>&1)
 [ "$difference" = "0" ] || fail "the frame differs from ImageMagick's composite in $difference pixels ($(identify "$got"))"
 
-close_main
-wait_exit
-[ "$status" -eq 0 ] || fail "run exited $status"
+close_editor
 echo "both images show as ImageMagick composites them"

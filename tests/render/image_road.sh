@@ -22,21 +22,9 @@ outline=$(cat "$reference/outline.txt")
 project="$QV_TEST_TMP/road.vnp2"
 {
   small_scene_header
+  # The filters come after the drawing here.
+  image_object 0 "$reference/road.png"
   cat <<PROJECT
-[0]
-layer=0
-frame=0,99
-[0.0]
-effect.name=画像ファイル
-ファイル=$reference/road.png
-[0.1]
-effect.name=標準描画
-X=0.00
-Y=0.00
-Z=0.00
-拡大率=100.000
-透明度=0.00
-合成モード=通常
 [0.2]
 effect.name=座標
 X=40.00
@@ -59,7 +47,7 @@ effect.name=ぼかし
 PROJECT
 } | crlf >"$project"
 
-write_store "[Window]" "x=0" "y=0" "w=1280" "h=720" "[Logger]" "FileLogLevel=1"
+write_window_store 1
 start_editor road "$project"
 wait_main
 
@@ -72,7 +60,5 @@ esac
 [ "$difference" -le "$outline" ] \
   || fail "the frame differs from the reference in $difference pixels, more than the $outline of the outline"
 
-close_main
-wait_exit
-[ "$status" -eq 0 ] || fail "run exited $status"
+close_editor
 echo "the road's frame matches the reference outside the outline ($difference of $outline pixels differ)"

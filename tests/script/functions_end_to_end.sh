@@ -17,27 +17,9 @@ test_picture "$picture"
 project() {
   {
     small_scene_header
-    cat <<PROJECT
-[0]
-layer=0
-frame=0,99
-[0.0]
-effect.name=画像ファイル
-ファイル=$picture
-PROJECT
-    cat <<'PROJECT'
-[0.1]
-effect.name=標準描画
-X=0.00
-Y=0.00
-Z=0.00
-拡大率=100.000
-透明度=0.00
-合成モード=通常
-[0.2]
-effect.name=スクリプト制御
-PROJECT
-    printf 'スクリプト=%s\n' "$2"
+    # The script comes after the drawing here.
+    image_object 0 "$picture"
+    printf '[0.2]\n%s\n' "$(script_filter "$2")"
   } | crlf >"$QV_TEST_TMP/$1.vnp2"
 }
 
@@ -49,7 +31,7 @@ compare_preview() {
   [ "$difference" = "0" ] || fail "$1: the frame differs from ImageMagick's in $difference pixels ($(identify "$got"))"
 }
 
-write_store "[Window]" "x=0" "y=0" "w=1280" "h=720" "[Logger]" "FileLogLevel=1"
+write_window_store 1
 
 project lines 'print("@warn", rand(1, 6, -10, 5), OR(-1, 0), {1, {2, "x"}}, obj.getinfo("version")) local t = {} t.t = t print(t) obj.effect("無いフィルタ")'
 start_editor lines "$QV_TEST_TMP/lines.vnp2"
@@ -69,9 +51,7 @@ expect_line '[SCRIPT] [スクリプト制御] invalid filter effect. effect=無�
 if grep -qF "script exception" "$data"/Log/*.log; then
   fail "the script failed"
 fi
-close_main
-wait_exit
-[ "$status" -eq 0 ] || fail "run exited $status"
+close_editor
 
 # The picture mirrored left to right, in the middle of the scene.
 flipped="$QV_TEST_TMP/flipped-expected.png"
@@ -81,9 +61,7 @@ project flipped 'obj.effect("反転", "左右反転", 1)'
 start_editor flipped "$QV_TEST_TMP/flipped.vnp2"
 wait_main
 compare_preview flipped "$flipped"
-close_main
-wait_exit
-[ "$status" -eq 0 ] || fail "run exited $status"
+close_editor
 
 # Two pieces, 50 pixels left and right of the middle; the object itself is not drawn again.
 twice="$QV_TEST_TMP/twice-expected.png"
@@ -93,7 +71,5 @@ project twice 'obj.multiobject(2, function() obj.ox = obj.index * 100 - 50 end)'
 start_editor twice "$QV_TEST_TMP/twice.vnp2"
 wait_main
 compare_preview twice "$twice"
-close_main
-wait_exit
-[ "$status" -eq 0 ] || fail "run exited $status"
+close_editor
 echo "the script's lines reached the log; obj.effect and obj.multiobject drew as ImageMagick does"
