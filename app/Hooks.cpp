@@ -54,6 +54,7 @@
 #include "script/ScriptPlugin.h"
 #include "script/ScriptService.h"
 #include "command/EditCommand.h"
+#include "panel/timeline/EditComponent.h"
 #include "project/EditService.h"
 #include "project/Object.h"
 #include "project/Scene.h"
@@ -349,13 +350,32 @@ void fillProjectWindowHooks(Edit::ProjectHooks& hooks)
     };
     hooks.showToolTip = [](const std::wstring& text) { Window::ToolTips::showAtCursor(text, -1); };
     hooks.isCtrlDown = &Platform::Ui::isControlKeyDown;
-    // The window's input state holds no drag, press or focus widget yet, and no
-    // control can be called back at a key's release: nothing is registered.
-    hooks.dragStarted = [] { return false; };
-    hooks.wasDoubleClick = [] { return false; };
-    hooks.hasKeyboardFocus = [] { return false; };
-    hooks.releaseTargetCode = []() -> std::optional<std::int32_t> { return std::nullopt; };
-    hooks.setReleaseTarget = [](void*, std::int32_t) {};
+    // The dispatcher's input state: the press, the focus widget and the hold-key target. The
+    // controls that register as release targets are input targets of the dispatcher.
+    hooks.dragStarted = [] {
+        const auto* cursor = find<Window::MouseCursor>();
+        return cursor != nullptr && cursor->hasDragMoved();
+    };
+    hooks.wasDoubleClick = [] {
+        const auto* cursor = find<Window::MouseCursor>();
+        return cursor != nullptr && cursor->isDoubleClick();
+    };
+    hooks.hasKeyboardFocus = [] {
+        const auto* cursor = find<Window::MouseCursor>();
+        return cursor != nullptr && cursor->getFocus() != nullptr;
+    };
+    hooks.releaseTargetCode = []() -> std::optional<std::int32_t> {
+        const auto* cursor = find<Window::MouseCursor>();
+        if (cursor == nullptr || cursor->getHoldKeyTarget() == nullptr) {
+            return std::nullopt;
+        }
+        return cursor->getHoldKey();
+    };
+    hooks.setReleaseTarget = [](void* control, std::int32_t code) {
+        if (auto* cursor = find<Window::MouseCursor>()) {
+            cursor->setHoldKey(static_cast<Window::WindowMouse*>(control), code);
+        }
+    };
     // The property panel shows no object yet, so it shows no section either.
     hooks.shownSectionIndex = [] { return std::int32_t{-1}; };
     hooks.showSectionAt = [](std::int32_t) {};
@@ -880,6 +900,28 @@ void fillPluginHooks(Plugin::PluginHooks& hooks)
     };
 }
 
+void fillEditCommandHooks(Edit::EditCommandHooks& hooks)
+{
+    hooks.isControlKeyDown = &Platform::Ui::isControlKeyDown;
+    hooks.redrawTimeGauge = [] {
+        if (auto* timeline = find<Component::EditComponent>()) {
+            timeline->paintRuler();
+        }
+    };
+    hooks.setTimelineTempoGrid = [](bool enable) {
+        if (auto* timeline = find<Component::EditComponent>()) {
+            timeline->tempoGrid = enable ? 1 : 0;
+            timeline->paintAll();
+        }
+    };
+    hooks.setTimelineWaveform = [](bool enable) {
+        if (auto* timeline = find<Component::EditComponent>()) {
+            timeline->displayWaveform = enable ? 1 : 0;
+            timeline->paintAll();
+        }
+    };
+}
+
 void fillHooks()
 {
     fillPluginSceneHooks(Plugin::pluginHooks());
@@ -897,6 +939,7 @@ void fillHooks()
     fillLayoutHooks(Window::layoutHooks());
     fillScriptHooks(Script::scriptHooks());
     fillPluginHooks(Plugin::pluginHooks());
+    fillEditCommandHooks(Edit::editCommandHooks());
 }
 
 }  // namespace App

@@ -29,6 +29,9 @@ struct EditCommandHooks {
     std::function<void()> redrawTimeGauge;
     // Whether Ctrl is held; empty asks the window system.
     std::function<bool()> isControlKeyDown;
+    // The timeline's tempo-grid and waveform switches: set, then the timeline redraws.
+    std::function<void(bool)> setTimelineTempoGrid;
+    std::function<void(bool)> setTimelineWaveform;
 };
 EditCommandHooks& editCommandHooks();
 
@@ -169,6 +172,9 @@ public:
     static void setVisibleRotateAnchor(bool enable);
     static void setVisibleClippingObjectView(bool enable);
     static void clearCache();
+    // The timeline's display switches; no transaction, no undo.
+    static void setTempoGrid(bool enable);
+    static void setWaveform(bool enable);
     // Attributes: name, group, effect list, enable and lock flags, movement
     // settings and the layer range of control objects.
     static void renameObject(const std::shared_ptr<Object>& object);

@@ -1,4 +1,5 @@
 #include "app/Hooks.h"
+#include "command/EditCommand.h"
 
 #include <gtest/gtest.h>
 
@@ -63,6 +64,7 @@ protected:
     System::ScopedHooks<Plugin::PluginHooks> plugin{Plugin::pluginHooks()};
     System::ScopedHooks<Render::RenderHooks> render{Render::renderHooks()};
     System::ScopedHooks<Script::ScriptHooks> script{Script::scriptHooks()};
+    System::ScopedHooks<Edit::EditCommandHooks> commands{Edit::editCommandHooks()};
 };
 
 // A new plug-in or script file reaches the trust question with its key; the answer comes back.
@@ -247,6 +249,13 @@ TEST_F(HooksTest, TheProgramFillsEveryHookOfEveryFolder)
         {"drawSceneChange", bool(s.drawSceneChange)},
         {"isOutputRunning", bool(s.isOutputRunning)},
         {"requestSceneAudio", bool(s.requestSceneAudio)},
+    });
+    const Edit::EditCommandHooks& commandHooks = *commands;
+    expectAllFilled<Edit::EditCommandHooks>({
+        {"isControlKeyDown", bool(commandHooks.isControlKeyDown)},
+        {"redrawTimeGauge", bool(commandHooks.redrawTimeGauge)},
+        {"setTimelineTempoGrid", bool(commandHooks.setTimelineTempoGrid)},
+        {"setTimelineWaveform", bool(commandHooks.setTimelineWaveform)},
     });
 }
 
