@@ -69,12 +69,12 @@ public:
     }
 
     // Builds the panel after the scene is in place and lays it out over the main window.
-    Component::EditComponent& makePanel()
+    Component::EditComponent& makePanel(int width = kWidth, int height = kHeight)
     {
         timeline = std::make_unique<System::Singleton<Component::EditComponent>>();
         Window::WindowService& windows = *System::Singleton<Window::WindowService>::getInstance();
-        windows.layoutWidth = kWidth + Window::WindowService::separatorSize() - 2;
-        windows.layoutHeight = kHeight + Window::WindowService::separatorSize();
+        windows.layoutWidth = width + Window::WindowService::separatorSize() - 2;
+        windows.layoutHeight = height + Window::WindowService::separatorSize();
         windows.relayout(true);
         panel().updateRect(true);
         return panel();
