@@ -644,6 +644,7 @@ void EditLayerObjectControl::endInteraction(bool release)
         auto& selection = scene().view.selection;
         if (!moved) {
             if (const auto pending = selection.pendingObject.lock()) {
+                selection.pendingObject.reset();
                 if (pending->selected) {
                     selection.removeObject(*pending);
                     notifySelection();

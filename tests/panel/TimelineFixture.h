@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -17,7 +19,10 @@
 #include "core/EventService.h"
 #include "core/FileName.h"
 #include "core/IniFile.h"
+#include "core/ScopedHooks.h"
 #include "core/SettingService.h"
+#include "project/ProjectHooks.h"
+#include "platform/ui/KeyState.h"
 #include "core/Singleton.h"
 #include "media/RenderTargetWindow.h"
 #include "media/resource/ResourceService.h"
@@ -39,6 +44,7 @@
 #include "window/WindowService.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -61,6 +67,21 @@ public:
             store.getValue("Window.edit", key).text = value;
         }
         Platform::Ui::noteKeyModifiers(false, false, false);
+        // The dispatcher's input state, as the program wires it.
+        // Offscreen no keyboard exists: Ctrl is what the last event said.
+        hooks->isCtrlDown = [] { return Platform::Ui::isKeyDown(17); };
+        hooks->dragStarted = [this] { return cursor().hasDragMoved(); };
+        hooks->wasDoubleClick = [this] { return cursor().isDoubleClick(); };
+        hooks->hasKeyboardFocus = [this] { return cursor().getFocus() != nullptr; };
+        hooks->releaseTargetCode = [this]() -> std::optional<std::int32_t> {
+            if (cursor().getHoldKeyTarget() == nullptr) {
+                return std::nullopt;
+            }
+            return cursor().getHoldKey();
+        };
+        hooks->setReleaseTarget = [this](void* control, std::int32_t code) {
+            cursor().setHoldKey(static_cast<Window::WindowMouse*>(control), code);
+        };
     }
     ~TimelineFixture() override
     {
@@ -162,6 +183,30 @@ public:
         press(x, y, modifiers);
         release(x, y, modifiers);
     }
+    void doubleClick(int x, int y, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        // The dispatcher counts a second press at the same place in time as the double click.
+        click(x, y, modifiers);
+        mouse(QEvent::MouseButtonPress, x, y, modifiers);
+        release(x, y, modifiers);
+    }
+    void key(QEvent::Type type, int qtKey, Qt::KeyboardModifiers modifiers)
+    {
+        QWidget* widget = System::Singleton<Window::WindowService>::getInstance()->getMainWindow()->widget();
+        QKeyEvent event(type, qtKey, modifiers);
+        QApplication::sendEvent(widget, &event);
+    }
+    void releaseControl() { key(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier); }
+    // The objects selected, as "layer:start" words.
+    std::vector<std::string> selected()
+    {
+        std::vector<std::string> words;
+        for (const auto& object : scene().view.selection.objects) {
+            words.push_back(std::to_string(object->layer) + ":" + std::to_string(object->frame.start));
+        }
+        std::sort(words.begin(), words.end());
+        return words;
+    }
     // Window pixels of a frame's x in the strip or ruler and of a row's middle.
     int stripX(std::int32_t frame) { return strip().fullRect.x + panel().frameToX(frame); }
     int rowY(std::int32_t layer)
@@ -204,6 +249,7 @@ public:
     System::Singleton<Window::WindowService> windowHolder;
     std::unique_ptr<System::Singleton<Component::EditComponent>> timeline;
     Qt::MouseButtons heldButtons = Qt::NoButton;
+    System::ScopedHooks<Edit::ProjectHooks> hooks{Edit::projectHooks()};
 };
 
 }  // namespace TimelineTest
