@@ -864,16 +864,22 @@ void EditComponent::showGridDialog()
     if (!dialog.show(values)) {
         return;
     }
+    applyTempo(values.beatsPerMinute, values.beatsPerBar, values.offsetSeconds);
+}
+
+void EditComponent::applyTempo(float beatsPerMinute, std::int32_t beatsPerBar, float offsetSeconds)
+{
+    Edit::Scene& scene = getScene();
     Edit::UpdateSection section = editService()->beginUpdateSection();
     section.sceneChanged = true;
     section.sceneId = scene.id;
-    scene.view.tempoBpm = values.beatsPerMinute;
-    scene.view.tempoBeat = values.beatsPerBar;
-    scene.view.tempoOffset = values.offsetSeconds;
+    scene.view.tempoBpm = beatsPerMinute;
+    scene.view.tempoBeat = beatsPerBar;
+    scene.view.tempoOffset = offsetSeconds;
     if (auto* settings = settingService()) {
-        settings->tempoBeatPerMinute = values.beatsPerMinute;
-        settings->tempoBeatTime = values.beatsPerBar;
-        settings->tempoOffsetTime = values.offsetSeconds;
+        settings->tempoBeatPerMinute = beatsPerMinute;
+        settings->tempoBeatTime = beatsPerBar;
+        settings->tempoOffsetTime = offsetSeconds;
     }
 }
 

@@ -83,6 +83,8 @@ public:
     void ensureLayerEntries();
     void showSceneMenu();
     void showGridDialog();
+    // The confirmed dialog's values into the scene and the settings service; no undo step.
+    void applyTempo(float beatsPerMinute, std::int32_t beatsPerBar, float offsetSeconds);
 
     // Geometry of the current scene's view.
     Edit::Scene& getScene() const;

@@ -85,6 +85,18 @@ std::vector<EditLayerObjectControl::BarPlace> EditLayerObjectControl::placeBars(
 {
     std::vector<BarPlace> bars;
     const auto x = [firstFrame, zoom](std::int64_t frame) { return Timeline::frameToX(frame, firstFrame, zoom); };
+    // The first frame whose x reaches the pixel.
+    const auto firstFrameAt = [&x, firstFrame, zoom](std::int32_t pixel) {
+        const std::int64_t wanted = std::int64_t(pixel) * 10000 - 5000;
+        std::int64_t frame = firstFrame + (wanted >= 0 ? (wanted + zoom - 1) / zoom : wanted / zoom);
+        while (x(frame - 1) >= pixel) {
+            --frame;
+        }
+        while (x(frame) < pixel) {
+            ++frame;
+        }
+        return frame;
+    };
     auto it = std::partition_point(objects.begin(), objects.end(),
                                    [firstFrame](const auto& object) { return object->frame.end < firstFrame; });
     std::int32_t limit = -100000;
@@ -94,21 +106,13 @@ std::vector<EditLayerObjectControl::BarPlace> EditLayerObjectControl::placeBars(
         std::int32_t q = x(std::int64_t(object.frame.end) + 1);
         if (p < limit) {
             if (q <= limit) {
-                // Hidden under the bar before: go on with the first object that ends past it.
-                const std::int64_t wanted = (std::int64_t(limit) + 1) * 10000 - 5000;
-                std::int64_t frame = firstFrame + (wanted > 0 ? (wanted + zoom - 1) / zoom : wanted / zoom);
-                while (x(frame) > limit) {
-                    --frame;
-                }
-                while (x(frame) <= limit) {
-                    ++frame;
-                }
-                // Objects whose end + 1 lies before that frame are hidden too.
-                const std::int64_t endAtLeast = frame - 1;
-                auto next = std::partition_point(std::next(it), objects.end(), [endAtLeast](const auto& other) {
-                    return other->frame.end < endAtLeast;
+                // Hidden under the bar before, and so is every following object that starts left
+                // of the limit and ends before it: find the first other one by search.
+                const std::int64_t endFrame = firstFrameAt(limit + 1) - 1;
+                const std::int64_t startFrame = firstFrameAt(limit);
+                it = std::partition_point(std::next(it), objects.end(), [endFrame, startFrame](const auto& other) {
+                    return other->frame.start < startFrame && other->frame.end < endFrame;
                 });
-                it = next;
                 continue;
             }
             p = limit;
