@@ -75,8 +75,60 @@ xdotool key --window "$main_window" ctrl+s || fail "xdotool could not press Ctrl
 wait_saved cursor.frame 60
 wait_saved cursor.layer 4
 
+# The layer of the object with the section point (the clip of layer 0), as saved.
+clip_layer() {
+  python3 - "$panel_project" <<'PY'
+import configparser, sys
+parser = configparser.ConfigParser(interpolation=None, strict=False)
+parser.optionxform = str
+parser.read(sys.argv[1], encoding="utf-8")
+print([parser.get(s, "layer") for s in parser.sections() if parser.get(s, "frame", fallback="") == "0,30,89"])
+PY
+}
+save_and_wait_layer() {
+  xdotool key --window "$main_window" ctrl+s || fail "xdotool could not press Ctrl+S"
+  for _ in $(seq 1 100); do
+    [ "$(clip_layer)" = "['$1']" ] && return 0
+    sleep 0.1
+  done
+  fail "the saved clip lies on layer $(clip_layer), not $1"
+}
+
+# Dragging the header of layer 0 onto row 2 moves the layer.
+header_x=$((strip_left - 60))
+xdotool mousemove --window "$main_window" "$header_x" "$(row 0)" mousedown 1 || fail "xdotool could not press the header"
+for y in $(seq "$(row 0)" 6 "$(row 2)") "$(row 2)"; do
+  xdotool mousemove --window "$main_window" "$header_x" "$y"
+  sleep 0.05
+done
+xdotool mouseup 1 || fail "xdotool could not release the header"
+sleep 0.5
+save_and_wait_layer 2
+
+# "スクロールバーを上側に表示", the last entry of the option sub-menu of the strip's menu,
+# moves the zoom gauge and the scroll bar to the top: the rows move down by the bar's height.
+# The first shaded pixel after the scene end (on the first row that is not the cursor row).
+first_shade() {
+  for y in $(seq 0 400); do
+    if [ "$(pixel $((strip_left + 300)) "$y")" = "1a1a1a" ]; then
+      echo "$y"
+      return 0
+    fi
+  done
+  fail "no scene end on the screen"
+}
+screenshot
+before=$(first_shade)
+xdotool mousemove --window "$main_window" "$(frame_x 500)" "$(row 6)" click 3 || fail "xdotool could not right-click"
+sleep 1
+xdotool key Down Down Down Right Up Return || fail "xdotool could not choose the entry"
+screenshot
+after=$(first_shade)
+[ "$after" = "$((before + 16))" ] || fail "the rows start at $after after the bars moved up, not $((before + 16))"
+
 close_main
 wait_exit
+[ "$(store_value Edit displayScrollBarUp)" = "1" ] || fail "the store holds displayScrollBarUp=$(store_value Edit displayScrollBarUp)"
 [ "$status" -eq 0 ] || fail "run exited $status"
 rm -f "$shot"
 exit 0
