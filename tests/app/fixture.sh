@@ -310,8 +310,10 @@ test_picture() {
 # a section point at 30, tone.wav as an audio object on layer 1 over the same frames, a
 # second clip on hidden layer 2, locked layer 3 and the cursor on layer 4. The store
 # places the main window (1280 x 800) with the timeline over the whole client area and
-# the other panels hidden, and logs info lines to the log file.
+# the other panels hidden, and logs info lines to the log file; arguments are further
+# lines of the store.
 panel_fixture() {
+  extra_store_lines=$(printf '%s\n' "$@")
   clip="$QV_TEST_TMP/clip.avi"
   tone="$QV_TEST_TMP/tone.wav"
   ffmpeg -loglevel error -f lavfi -i "testsrc=size=320x240:rate=30" \
@@ -363,6 +365,8 @@ PROJECT
     set -- "$@" "[Window.$panel]" "hide=1"
   done
   write_store "$@"
+  [ -n "$extra_store_lines" ] && printf '%s\n' "$extra_store_lines" | crlf >>"$store"
+  return 0
 }
 
 # project_value FILE SECTION KEY: a value of a project file, as another program reads it.

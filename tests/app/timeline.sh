@@ -62,6 +62,19 @@ frame_x() { echo $((strip_left + $1)); }
 # Row 5 is an empty row.
 [ "$(pixel "$(frame_x 45)" "$(row 5)")" = "262626" ] || fail "row 5 is $(pixel "$(frame_x 45)" "$(row 5)")"
 
+# The green channel of a pixel, 0-255.
+green() {
+  printf '%d' "0x$(pixel "$1" "$2" | cut -c3-4)"
+}
+# The section mark above frame 30 on row 0 ("ObjectSection", white over the row).
+[ "$(green "$(frame_x 30)" $((strip_top + 3)))" -gt 96 ] || fail "no section mark above frame 30"
+[ "$(green "$(frame_x 20)" $((strip_top + 3)))" -lt 64 ] || fail "a mark where no section point is"
+# The lock picture in row 3's header: its right part differs from the header's colour.
+locked=0
+for x in $(seq $((strip_left - 16)) $((strip_left - 4))); do
+  [ "$(pixel "$x" "$(row 3)")" != "2e2e2e" ] && locked=$((locked + 1))
+done
+[ "$locked" -gt 3 ] || fail "no lock picture in row 3's header"
 ruler_y=$((strip_top - 14))
 xdotool mousemove --window "$main_window" "$(frame_x 40)" "$ruler_y" click 1 || fail "xdotool could not click the ruler"
 sleep 0.5
