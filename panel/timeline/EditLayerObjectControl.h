@@ -102,6 +102,16 @@ public:
     // wide, none over the one before it. Objects hidden under a bar are passed over by search.
     static std::vector<BarPlace> placeBars(const std::vector<std::shared_ptr<Edit::Object>>& objects,
                                            std::int32_t firstFrame, std::int32_t zoom, std::int32_t lastFrame);
+    // A line of the tempo grid: its frame, and whether it is a bar's first beat.
+    struct GridLine {
+        std::int32_t frame;
+        bool bar;
+    };
+    // The grid lines over the frames: beats when they lie more than 5 pixels apart, else bars
+    // when a bar has two beats or more and bars lie more than 5 pixels apart, else none.
+    static std::vector<GridLine> tempoGridLines(std::int32_t first, std::int32_t last, std::int32_t zoom,
+                                                std::int32_t rate, std::int32_t scale, double beatsPerMinute,
+                                                std::int32_t beatsPerBar, double offsetSeconds);
     // The waveform's pixels per step of its 0 … 255 scale, for a row of height h.
     static double waveformScale(std::int32_t height, std::int32_t sectionSize);
 

@@ -127,6 +127,37 @@ std::vector<EditLayerObjectControl::BarPlace> EditLayerObjectControl::placeBars(
     return bars;
 }
 
+std::vector<EditLayerObjectControl::GridLine> EditLayerObjectControl::tempoGridLines(
+    std::int32_t first, std::int32_t last, std::int32_t zoom, std::int32_t rate, std::int32_t scale,
+    double beatsPerMinute, std::int32_t beatsPerBar, double offsetSeconds)
+{
+    std::vector<GridLine> lines;
+    if (rate <= 0 || scale <= 0 || beatsPerMinute <= 0.0 || zoom <= 0) {
+        return lines;
+    }
+    const double beat = double(rate) * 60.0 / (double(scale) * beatsPerMinute);
+    const double start = double(rate) * offsetSeconds / double(scale);
+    const double pixelsPerFrame = double(zoom) / 10000.0;
+    double spacing = 0.0;
+    bool beats = false;
+    if (beat * pixelsPerFrame > 5.0) {
+        spacing = beat;
+        beats = true;
+    } else if (beatsPerBar >= 2 && beat * beatsPerBar * pixelsPerFrame > 5.0) {
+        spacing = beat * beatsPerBar;
+    } else {
+        return lines;
+    }
+    const auto from = std::int64_t(std::trunc((double(first) - start) / spacing));
+    const auto to = std::int64_t(std::trunc((double(last) - start) / spacing));
+    for (std::int64_t k = from; k <= to; ++k) {
+        const double frame = std::ceil(double(k) * spacing + start);
+        const bool bar = !beats || (beatsPerBar > 0 && k % beatsPerBar == 0);
+        lines.push_back({std::int32_t(frame), bar});
+    }
+    return lines;
+}
+
 std::int32_t EditLayerObjectControl::pointX(std::int32_t frame) const
 {
     const Edit::Scene& s = scene();
@@ -220,6 +251,15 @@ void EditLayerObjectControl::drawRow(std::int32_t layer)
                 drawLine(left + 2, h - 1, right - 2, h - 1, frame, 2, nullptr);
             }
         });
+    }
+
+    if (owner.tempoGrid != 0) {
+        const auto* dash = StrokeStyle->strokeStyles.dashStyle.createResource();
+        for (const GridLine& line : tempoGridLines(first, lastVisible, zoom, s.videoRate, s.videoScale,
+                                                   double(view.tempoBpm), view.tempoBeat, double(view.tempoOffset))) {
+            const std::int32_t at = x(line.frame);
+            drawLine(at, 1, at, h, (line.bar ? brushes->border : brushes->guideLine).createResource(), 1, dash);
+        }
     }
 
     const std::int32_t sceneEnd = x(std::int64_t(s.layers.lastFrame) + 1);

@@ -164,6 +164,29 @@ TEST(TimelineWaveformTest, TheColumnEnvelopeSamplesFourPlacesOrInterpolates)
     EXPECT_FALSE(Component::WaveformSource::envelopeAt(pairs.data(), 6, -1.0, 1.0, e));
 }
 
+TEST(TimelineTempoGridTest, BeatsThenBarsThenNothingAsTheyCrowd)
+{
+    // 30 fps, 120 beats per minute: a beat every 15 frames, the grid from frame 3 (0.1 s).
+    const auto beats = Strip::tempoGridLines(0, 100, 10000, 30, 1, 120.0, 4, 0.1);
+    ASSERT_EQ(beats.size(), 7u);
+    EXPECT_EQ(beats[0].frame, 3);
+    EXPECT_TRUE(beats[0].bar);
+    EXPECT_EQ(beats[1].frame, 18);
+    EXPECT_FALSE(beats[1].bar);
+    EXPECT_EQ(beats[4].frame, 63);
+    EXPECT_TRUE(beats[4].bar);
+    // At a tenth of a pixel per frame beats lie 1.5 pixels apart: bars (6 pixels) only.
+    const auto bars = Strip::tempoGridLines(0, 1000, 1000, 30, 1, 120.0, 4, 0.0);
+    ASSERT_FALSE(bars.empty());
+    EXPECT_EQ(bars[1].frame - bars[0].frame, 60);
+    for (const auto& line : bars) {
+        EXPECT_TRUE(line.bar);
+    }
+    // One beat per bar, or bars too close: no grid.
+    EXPECT_TRUE(Strip::tempoGridLines(0, 1000, 1000, 30, 1, 120.0, 1, 0.0).empty());
+    EXPECT_TRUE(Strip::tempoGridLines(0, 1000, 100, 30, 1, 120.0, 4, 0.0).empty());
+}
+
 TEST(TimelineRulerTest, TicksAndLabelsFollowTheZoomAndTheDisplayScale)
 {
     using Ruler = Component::TimeGaugeControl;
