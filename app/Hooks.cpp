@@ -64,6 +64,9 @@
 #include "command/EditCommand.h"
 #include "command/TimelineStandIn.h"
 #include "panel/preview/PreviewEditComponent.h"
+#include "panel/timeline/EditComponent.h"
+#include "panel/timeline/EditLayerHeaderControl.h"
+#include "panel/timeline/EditLayerObjectControl.h"
 #include "project/EditService.h"
 #include "project/Object.h"
 #include "project/Scene.h"
@@ -393,13 +396,32 @@ void fillProjectWindowHooks(Edit::ProjectHooks& hooks)
     };
     hooks.showToolTip = [](const std::wstring& text) { Window::ToolTips::showAtCursor(text, -1); };
     hooks.isCtrlDown = &Platform::Ui::isControlKeyDown;
-    // The window's input state holds no drag, press or focus widget yet, and no
-    // control can be called back at a key's release: nothing is registered.
-    hooks.dragStarted = [] { return false; };
-    hooks.wasDoubleClick = [] { return false; };
-    hooks.hasKeyboardFocus = [] { return false; };
-    hooks.releaseTargetCode = []() -> std::optional<std::int32_t> { return std::nullopt; };
-    hooks.setReleaseTarget = [](void*, std::int32_t) {};
+    // The dispatcher's input state: the press, the focus widget and the hold-key target. The
+    // controls that register as release targets are input targets of the dispatcher.
+    hooks.dragStarted = [] {
+        const auto* cursor = find<Window::MouseCursor>();
+        return cursor != nullptr && cursor->hasDragMoved();
+    };
+    hooks.wasDoubleClick = [] {
+        const auto* cursor = find<Window::MouseCursor>();
+        return cursor != nullptr && cursor->isDoubleClick();
+    };
+    hooks.hasKeyboardFocus = [] {
+        const auto* cursor = find<Window::MouseCursor>();
+        return cursor != nullptr && cursor->getFocus() != nullptr;
+    };
+    hooks.releaseTargetCode = []() -> std::optional<std::int32_t> {
+        const auto* cursor = find<Window::MouseCursor>();
+        if (cursor == nullptr || cursor->getHoldKeyTarget() == nullptr) {
+            return std::nullopt;
+        }
+        return cursor->getHoldKey();
+    };
+    hooks.setReleaseTarget = [](void* control, std::int32_t code) {
+        if (auto* cursor = find<Window::MouseCursor>()) {
+            cursor->setHoldKey(static_cast<Window::WindowMouse*>(control), code);
+        }
+    };
     // The property panel shows no object yet, so it shows no section either.
     hooks.shownSectionIndex = [] { return std::int32_t{-1}; };
     hooks.showSectionAt = [](std::int32_t) {};
@@ -939,8 +961,6 @@ void fillPluginHooks(Plugin::PluginHooks& hooks)
     };
 }
 
-// The timeline's selections and layer operations are the model's stand-ins
-// until the timeline panel brings its own.
 static void fillEditCommandHooks(Edit::EditCommandHooks& hooks)
 {
     hooks.copyFrameToClipboard = [](bool keepAlpha) {
@@ -948,13 +968,57 @@ static void fillEditCommandHooks(Edit::EditCommandHooks& hooks)
             preview->copyFrameToClipboard(keepAlpha);
         }
     };
-    hooks.selectAllObjects = &Edit::TimelineStandIn::selectAllObjects;
-    hooks.selectObjectsAfterCursor = &Edit::TimelineStandIn::selectObjectsAfterCursor;
-    hooks.selectObjectsBeforeCursor = &Edit::TimelineStandIn::selectObjectsBeforeCursor;
-    hooks.selectObjectsAtCursor = &Edit::TimelineStandIn::selectObjectsAtCursor;
-    hooks.renameLayer = &Edit::TimelineStandIn::renameLayer;
-    hooks.insertLayer = &Edit::TimelineStandIn::insertLayer;
-    hooks.deleteLayer = &Edit::TimelineStandIn::deleteLayer;
+    // Through the timeline panel when it exists; the model's forms without it.
+    const auto strip = [](void (Component::EditLayerObjectControl::*select)(), void (*otherwise)()) {
+        return [select, otherwise] {
+            auto* timeline = find<Component::EditComponent>();
+            if (timeline != nullptr && timeline->getStrip() != nullptr) {
+                (timeline->getStrip()->*select)();
+            } else {
+                otherwise();
+            }
+        };
+    };
+    const auto header = [](void (Component::EditLayerHeaderControl::*operation)(std::int32_t),
+                           void (*otherwise)(std::int32_t)) {
+        return [operation, otherwise](std::int32_t layer) {
+            auto* timeline = find<Component::EditComponent>();
+            if (timeline != nullptr && timeline->getHeader() != nullptr) {
+                (timeline->getHeader()->*operation)(layer);
+            } else {
+                otherwise(layer);
+            }
+        };
+    };
+    hooks.selectAllObjects =
+        strip(&Component::EditLayerObjectControl::selectAllObjects, &Edit::TimelineStandIn::selectAllObjects);
+    hooks.selectObjectsAfterCursor = strip(&Component::EditLayerObjectControl::selectObjectsAfterCursor,
+                                           &Edit::TimelineStandIn::selectObjectsAfterCursor);
+    hooks.selectObjectsBeforeCursor = strip(&Component::EditLayerObjectControl::selectObjectsBeforeCursor,
+                                            &Edit::TimelineStandIn::selectObjectsBeforeCursor);
+    hooks.selectObjectsAtCursor = strip(&Component::EditLayerObjectControl::selectObjectsAtCursor,
+                                        &Edit::TimelineStandIn::selectObjectsAtCursor);
+    hooks.renameLayer = header(&Component::EditLayerHeaderControl::renameLayer, &Edit::TimelineStandIn::renameLayer);
+    hooks.insertLayer = header(&Component::EditLayerHeaderControl::insertLayer, &Edit::TimelineStandIn::insertLayer);
+    hooks.deleteLayer = header(&Component::EditLayerHeaderControl::deleteLayer, &Edit::TimelineStandIn::deleteLayer);
+    hooks.isControlKeyDown = &Platform::Ui::isControlKeyDown;
+    hooks.redrawTimeGauge = [] {
+        if (auto* timeline = find<Component::EditComponent>()) {
+            timeline->paintRuler();
+        }
+    };
+    hooks.setTimelineTempoGrid = [](bool enable) {
+        if (auto* timeline = find<Component::EditComponent>()) {
+            timeline->tempoGrid = enable ? 1 : 0;
+            timeline->paintAll();
+        }
+    };
+    hooks.setTimelineWaveform = [](bool enable) {
+        if (auto* timeline = find<Component::EditComponent>()) {
+            timeline->displayWaveform = enable ? 1 : 0;
+            timeline->paintAll();
+        }
+    };
 }
 
 void fillHooks()

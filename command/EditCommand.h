@@ -41,6 +41,9 @@ struct EditCommandHooks {
     std::function<void(std::int32_t layer)> renameLayer;
     std::function<void(std::int32_t layer)> insertLayer;
     std::function<void(std::int32_t layer)> deleteLayer;
+    // The timeline's tempo-grid and waveform switches: set, then the timeline redraws.
+    std::function<void(bool)> setTimelineTempoGrid;
+    std::function<void(bool)> setTimelineWaveform;
 };
 EditCommandHooks& editCommandHooks();
 
@@ -196,6 +199,9 @@ public:
     static void setVisibleRotateAnchor(bool enable);
     static void setVisibleClippingObjectView(bool enable);
     static void clearCache();
+    // The timeline's display switches; no transaction, no undo.
+    static void setTempoGrid(bool enable);
+    static void setWaveform(bool enable);
     // Attributes: name, group, effect list, enable and lock flags, movement
     // settings and the layer range of control objects.
     static void renameObject(const std::shared_ptr<Object>& object);

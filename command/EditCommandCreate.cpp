@@ -207,6 +207,22 @@ void EditCommand::setGridXY(bool enable)
                      [enable] { writeVideoSetting(&Render::RenderVideoWorker::gridXY, enable); });
 }
 
+void EditCommand::setTempoGrid(bool enable)
+{
+    System::Log::info("Edit::EditCommand::setTempoGrid", "set tempo grid enable=%d", enable ? 1 : 0);
+    if (const auto& hook = editCommandHooks().setTimelineTempoGrid) {
+        hook(enable);
+    }
+}
+
+void EditCommand::setWaveform(bool enable)
+{
+    System::Log::info("Edit::EditCommand::setWaveform", "set waveform enable=%d", enable ? 1 : 0);
+    if (const auto& hook = editCommandHooks().setTimelineWaveform) {
+        hook(enable);
+    }
+}
+
 void EditCommand::setCameraGrid(bool enable)
 {
     writeViewSetting("Edit::EditCommand::setCameraGrid", "set camera grid", enable,

@@ -184,6 +184,26 @@ void RenderTarget::fillRectHorizontalGradient(std::int32_t left, std::int32_t to
                           *brush);
 }
 
+void RenderTarget::fillRectTopGradient(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
+                                       Platform::Draw::LinearGradientBrush* brush)
+{
+    const float ox = toFloat(originX);
+    const float oy = toFloat(originY);
+    const float centre = (toFloat(left) + toFloat(right)) / 2.0f + ox;
+    brush->setStartPoint(PointF{centre, toFloat(top) + oy});
+    brush->setEndPoint(PointF{centre, (toFloat(top) + toFloat(bottom)) / 2.0f + oy});
+    target->fillRectangle(RectF{toFloat(left) + ox, toFloat(top) + oy, toFloat(right) + ox, toFloat(bottom) + oy},
+                          *brush);
+}
+
+void RenderTarget::fillRoundedRectangle(float left, float top, float right, float bottom, float radius,
+                                        const Platform::Draw::Brush* brush)
+{
+    const float ox = toFloat(originX);
+    const float oy = toFloat(originY);
+    target->fillRoundedRectangle(RectF{left + ox, top + oy, right + ox, bottom + oy}, radius, *brush);
+}
+
 void RenderTarget::drawText(const wchar_t* text, const Platform::Text::QtTextFormat* format,
                             const Platform::Draw::Brush* brush, std::int32_t x, std::int32_t y, std::int32_t width,
                             std::int32_t height)

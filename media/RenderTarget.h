@@ -87,11 +87,16 @@ public:
     // Edges on the pixel centres inside (left, top)-(right, bottom), as drawRectangle.
     void drawRoundedRectangle(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
                               float radius, const Platform::Draw::Brush* brush, std::int32_t strokeWidth);
+    void fillRoundedRectangle(float left, float top, float right, float bottom, float radius,
+                              const Platform::Draw::Brush* brush);
     void drawLine(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, const Platform::Draw::Brush* brush,
                   std::int32_t strokeWidth, const Platform::Draw::StrokeStyle* style);
     void fillCircle(std::int32_t x, std::int32_t y, std::int32_t diameter, const Platform::Draw::Brush* brush);
     void fillRectHorizontalGradient(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
                                     Platform::Draw::LinearGradientBrush* brush);
+    // The gradient runs from the rectangle's top to its vertical middle; below, its last colour.
+    void fillRectTopGradient(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
+                             Platform::Draw::LinearGradientBrush* brush);
     // Width or height 0 reaches the right or bottom edge of the area.
     void drawText(const wchar_t* text, const Platform::Text::QtTextFormat* format, const Platform::Draw::Brush* brush,
                   std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);

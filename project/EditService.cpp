@@ -306,6 +306,21 @@ void EditService::setCursorFrame(std::int32_t frame)
     }
 }
 
+bool EditService::setCursorLayer(std::int32_t layer)
+{
+    auto& scene = *currentScene_;
+    const std::int32_t last = std::max(scene.layers.getLayerCount() - 1, 0);
+    layer = std::clamp(layer, 0, last);
+    if (layer == scene.view.cursorLayer) {
+        return false;
+    }
+    scene.view.cursorLayer = layer;
+    if (auto* service = events()) {
+        service->currentLayerListeners.call(layer);
+    }
+    return true;
+}
+
 std::wstring EditService::getLayerName(std::int32_t index) const
 {
     const auto& layer = currentScene_->layers.getEntry(index).layer;

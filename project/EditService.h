@@ -95,6 +95,8 @@ public:
     void moveCursorFrameByText(const std::wstring& text, std::int32_t direction);
     void setFocusObject(const std::shared_ptr<Object>& object);
     void setCursorFrame(std::int32_t frame);
+    // Clamped to the layer entries; tells the cursor-layer listeners when it changed.
+    bool setCursorLayer(std::int32_t layer);
     std::wstring getLayerName(std::int32_t index) const;
 
     // Scene commands.

@@ -86,6 +86,9 @@ public:
     WindowMouse* getFocus() const { return focus_; }
     WindowMouse* getDropHover() const { return dropHover_; }
     WindowMouse* getHoldKeyTarget() const { return holdKeyTarget_; }
+    std::int32_t getHoldKey() const { return holdKey_; }
+    // Whether the press in progress (or the last one) moved far enough to count as a drag.
+    bool hasDragMoved() const { return moved_ != 0; }
     WindowMouse* getPickColorTarget() const { return pickColor_; }
     std::int32_t getLastMoveX() const { return lastMoveX_; }
     std::int32_t getLastMoveY() const { return lastMoveY_; }

@@ -160,6 +160,16 @@ void Surface::drawRoundedRectangle(const RectF& rect, float radius, const Brush&
     strokeOutline(*impl_->painter, path, brush, strokeWidth, nullptr);
 }
 
+void Surface::fillRoundedRectangle(const RectF& rect, float radius, const Brush& brush)
+{
+    if (!isDrawing()) {
+        return;
+    }
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top), radius, radius);
+    impl_->painter->fillPath(path, toQBrush(brush));
+}
+
 void Surface::drawLine(const PointF& p0, const PointF& p1, const Brush& brush, float strokeWidth,
                        const StrokeStyle* style)
 {

@@ -37,6 +37,7 @@ public:
     void drawRectangle(const RectF& rect, const Brush& brush, float strokeWidth, const StrokeStyle* style);
     // The outline of a rectangle with round corners of that radius, centred on the rectangle's edges.
     void drawRoundedRectangle(const RectF& rect, float radius, const Brush& brush, float strokeWidth);
+    void fillRoundedRectangle(const RectF& rect, float radius, const Brush& brush);
     void drawLine(const PointF& p0, const PointF& p1, const Brush& brush, float strokeWidth, const StrokeStyle* style);
     void fillEllipse(const PointF& centre, float radiusX, float radiusY, const Brush& brush);
     void drawGeometry(const PathGeometry& geometry, const Brush& brush, float strokeWidth, const StrokeStyle* style);

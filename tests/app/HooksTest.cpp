@@ -1,4 +1,5 @@
 #include "app/Hooks.h"
+#include "command/EditCommand.h"
 
 #include <gtest/gtest.h>
 
@@ -261,6 +262,21 @@ TEST_F(HooksTest, TheProgramFillsEveryHookOfEveryFolder)
         {"isOutputRunning", bool(s.isOutputRunning)},
         {"requestSceneAudio", bool(s.requestSceneAudio)},
     });
+    const Edit::EditCommandHooks& commandHooks = *command;
+    expectAllFilled<Edit::EditCommandHooks>({
+        {"copyFrameToClipboard", bool(commandHooks.copyFrameToClipboard)},
+        {"selectAllObjects", bool(commandHooks.selectAllObjects)},
+        {"selectObjectsAfterCursor", bool(commandHooks.selectObjectsAfterCursor)},
+        {"selectObjectsBeforeCursor", bool(commandHooks.selectObjectsBeforeCursor)},
+        {"selectObjectsAtCursor", bool(commandHooks.selectObjectsAtCursor)},
+        {"renameLayer", bool(commandHooks.renameLayer)},
+        {"insertLayer", bool(commandHooks.insertLayer)},
+        {"deleteLayer", bool(commandHooks.deleteLayer)},
+        {"isControlKeyDown", bool(commandHooks.isControlKeyDown)},
+        {"redrawTimeGauge", bool(commandHooks.redrawTimeGauge)},
+        {"setTimelineTempoGrid", bool(commandHooks.setTimelineTempoGrid)},
+        {"setTimelineWaveform", bool(commandHooks.setTimelineWaveform)},
+    });
 }
 
 // A menu or key command's exception reaches the real error box under the
@@ -411,25 +427,3 @@ TEST_F(HooksTest, TheCacheHolderBuildsEveryRenderCacheThroughTheProgramsHooks)
 
 }  // namespace
 
-// The edit menu's entries that reach the timeline and the preview are filled;
-// the time gauge and the Ctrl key stay with their panels and the window system.
-TEST_F(HooksTest, TheEditMenusTimelineAndPreviewEntriesAreFilled)
-{
-    App::fillHooks();
-    const Edit::EditCommandHooks& h = *command;
-    const std::pair<const char*, bool> entries[] = {
-        {"copyFrameToClipboard", bool(h.copyFrameToClipboard)},
-        {"selectAllObjects", bool(h.selectAllObjects)},
-        {"selectObjectsAfterCursor", bool(h.selectObjectsAfterCursor)},
-        {"selectObjectsBeforeCursor", bool(h.selectObjectsBeforeCursor)},
-        {"selectObjectsAtCursor", bool(h.selectObjectsAtCursor)},
-        {"renameLayer", bool(h.renameLayer)},
-        {"insertLayer", bool(h.insertLayer)},
-        {"deleteLayer", bool(h.deleteLayer)},
-    };
-    EXPECT_EQ(sizeof(Edit::EditCommandHooks), (std::size(entries) + 2) * sizeof(std::function<void()>))
-        << "an entry the table misses";
-    for (const auto& [name, filled] : entries) {
-        EXPECT_TRUE(filled) << name << " is left empty";
-    }
-}

@@ -388,3 +388,79 @@ test_picture() {
   convert -size 64x48 gradient:'#ff2000-#20e0ff' -fill '#ffff00' -draw 'rectangle 0,0 15,11' \
     -alpha off PNG24:"$1" || fail "convert could not write the picture"
 }
+
+# panel_fixture: the timeline's scene in $QV_TEST_TMP: ffmpeg's clip.avi (320 x 240,
+# 30 fps, 90 frames of testsrc as MJPEG, a 1 kHz sine at -6 dBFS as 48 kHz PCM) and
+# tone.wav of that sine; $panel_project holds the clip on layer 0 over frames 0-89 with
+# a section point at 30, tone.wav as an audio object on layer 1 over the same frames, a
+# second clip on hidden layer 2, locked layer 3 and the cursor on layer 4. The store
+# places the main window (1280 x 800) with the timeline over the whole client area and
+# the other panels hidden, and logs info lines to the log file; arguments are further
+# lines of the store.
+panel_fixture() {
+  extra_store_lines=$(printf '%s\n' "$@")
+  clip="$QV_TEST_TMP/clip.avi"
+  tone="$QV_TEST_TMP/tone.wav"
+  ffmpeg -loglevel error -f lavfi -i "testsrc=size=320x240:rate=30" \
+    -f lavfi -i "sine=frequency=1000:sample_rate=48000" -af "volume=-6dB" -frames:v 90 -t 3 \
+    -c:v mjpeg -c:a pcm_s16le "$clip" || fail "ffmpeg could not make the clip"
+  ffmpeg -loglevel error -f lavfi -i "sine=frequency=1000:sample_rate=48000" -af "volume=-6dB" -t 3 \
+    -c:a pcm_s16le "$tone" || fail "ffmpeg could not make the tone"
+  panel_project="$QV_TEST_TMP/timeline.vnp2"
+  {
+    small_scene_header | sed 's/^audio.rate=44100$/audio.rate=48000/; s/^cursor.layer=0$/cursor.layer=4/'
+    echo "display.zoom=10000"
+    cat <<PROJECT
+[layer.0]
+layer=2
+hide=1
+[layer.1]
+layer=3
+lock=1
+[0]
+layer=0
+frame=0,30,89
+[0.0]
+effect.name=動画ファイル
+ファイル=$clip
+[0.1]
+effect.name=標準描画
+[1]
+layer=1
+frame=0,89
+[1.0]
+effect.name=音声ファイル
+ファイル=$tone
+[1.1]
+effect.name=音声再生
+[2]
+layer=2
+frame=0,89
+[2.0]
+effect.name=動画ファイル
+ファイル=$clip
+[2.1]
+effect.name=標準描画
+PROJECT
+  } | crlf >"$panel_project"
+  set -- "[Window]" "x=0" "y=0" "w=1280" "h=800" "[Logger]" "FileLogLevel=2" \
+    "[Window.edit]" "left=0" "top=0" "right=1" "bottom=1" "area=4" "hide=0"
+  for panel in preview scene.preview setting setting.color setting.text setting.time layer.setting \
+    explorer:0 log scene.list object.list system.info graph.histogram; do
+    set -- "$@" "[Window.$panel]" "hide=1"
+  done
+  write_store "$@"
+  [ -n "$extra_store_lines" ] && printf '%s\n' "$extra_store_lines" | crlf >>"$store"
+  return 0
+}
+
+# project_value FILE SECTION KEY: a value of a project file, as another program reads it.
+project_value() {
+  python3 - "$1" "$2" "$3" <<'PY'
+import configparser, sys
+parser = configparser.ConfigParser(interpolation=None, strict=False)
+parser.optionxform = str
+parser.read(sys.argv[1], encoding="utf-8")
+print(parser.get(sys.argv[2], sys.argv[3]))
+PY
+}

@@ -72,10 +72,15 @@ for name, (l, t, r, b) in panels.items():
     for edge, points in edges.items():
         if not near_border(points):
             failures.append("%s: no outline at its %s edge near %s" % (name, edge, points[1]))
-    # The preview shows the scene's transparent frame over the area outside the frame.
-    inside = colour("OutsideDisplay") if name == "preview" else background
-    if pixel(mid_x, mid_y) != inside:
-        failures.append("%s: inside %s, not %s" % (name, pixel(mid_x, mid_y), inside))
+    # The preview shows the scene's transparent frame over the area outside the frame; the
+    # timeline shows its rows, shaded after the empty scene's end (the cursor row brighter).
+    insides = [background]
+    if name == "preview":
+        insides = [colour("OutsideDisplay")]
+    elif name == "timeline":
+        insides = [colour("LayerDisable"), colour("LayerSelect")]
+    if pixel(mid_x, mid_y) not in insides:
+        failures.append("%s: inside %s, not %s" % (name, pixel(mid_x, mid_y), " or ".join(map(str, insides))))
 for failure in failures:
     print(failure)
 sys.exit(1 if failures else 0)

@@ -1,0 +1,169 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "media/WindowTemporaryImage.h"
+#include "media/resource/ResourceService.h"
+#include "window/WindowControlRenderTarget.h"
+
+namespace Edit {
+class Object;
+class Scene;
+}  // namespace Edit
+
+namespace Resource {
+class StyleBrushSet;
+}
+
+namespace Component {
+
+class EditComponent;
+
+// The object strip: the objects of the visible layers as bars, one row per layer. It finds the
+// object, edge or section point under the pointer, keeps the hover and focus marks, builds the
+// selection from presses, moves the frame cursor and draws the rows.
+class EditLayerObjectControl : public Window::WindowControlRenderTarget,
+                               public Resource::FontResource,
+                               public Resource::StrokeStyleResource {
+public:
+    // The strip's names use the "LayerObject" format.
+    static constexpr std::size_t kStripFont = 3;
+
+    enum class Zone : std::int32_t { Body = 0, StartEdge = 1, EndEdge = 2, Point = 3 };
+    enum class DragMode : std::int32_t { None = 0, Cursor, Band, Move, Edge, SectionPoint };
+
+    struct Hit {
+        Zone zone = Zone::Body;
+        std::int32_t point = -1;
+    };
+
+    // The object under the pointer with its zone and point; the callback redraws a layer row.
+    struct HoverRecord {
+        std::shared_ptr<Edit::Object> object;
+        Zone zone = Zone::Body;
+        std::int32_t point = -1;
+        std::function<void(std::int32_t)> onChange;
+        void clear();
+    };
+
+    // The scene's focus object and the section the property panel shows of it.
+    struct FocusRecord {
+        std::shared_ptr<Edit::Object> object;
+        std::int32_t sectionIndex = -1;
+        std::function<void(std::int32_t)> onChange;
+        void assign(const std::shared_ptr<Edit::Object>& focus);
+    };
+
+    // A bar's place in the row: pixels p to q, after the skip rule.
+    struct BarPlace {
+        std::size_t index;
+        const Edit::Object* object;
+        std::int32_t left;
+        std::int32_t right;
+    };
+
+    EditLayerObjectControl(EditComponent& owner, Window::WindowControl* parent);
+    ~EditLayerObjectControl() override;
+
+    void onMouseMove(std::int32_t x, std::int32_t y) override;
+    void onMouseDrag(std::int32_t dx, std::int32_t dy) override;
+    void onCaptureCancel() override;
+    void onHoldKeyRelease() override;
+    void onLButtonDown(std::int32_t x, std::int32_t y) override;
+    void onMouseLeave() override;
+    void onCaptureEnd() override;
+    void onContextMenu(std::int32_t x, std::int32_t y) override;
+    void onMouseHover() override;
+    void procPaint() override;
+
+    // Queries.
+    std::shared_ptr<Edit::Object> findObjectAt(std::int32_t x, std::int32_t y) const;
+    std::int32_t findSectionPointAt(const Edit::Object& object, std::int32_t x) const;
+    Hit hitTestObject(const Edit::Object& object, std::int32_t x) const;
+
+    // Select commands: each adds and never removes.
+    void selectAllObjects();
+    void selectObjectsAfterCursor();
+    void selectObjectsBeforeCursor();
+    void selectObjectsAtCursor();
+
+    // Drawing.
+    void drawLayer(std::int32_t layer);
+    void drawPlayerCursor();
+    void drawDropCursor(std::int32_t frame);
+    // Puts back the image saved under the playback or drop marker; false when none was held.
+    bool restoreSavedImage();
+    void setLayerHeight(std::int32_t height);
+
+    // The bars of a row between the frames, after the skip rule: every bar at least one pixel
+    // wide, none over the one before it. Objects hidden under a bar are passed over by search.
+    static std::vector<BarPlace> placeBars(const std::vector<std::shared_ptr<Edit::Object>>& objects,
+                                           std::int32_t firstFrame, std::int32_t zoom, std::int32_t lastFrame);
+    // A line of the tempo grid: its frame, and whether it is a bar's first beat.
+    struct GridLine {
+        std::int32_t frame;
+        bool bar;
+    };
+    // The grid lines over the frames: beats when they lie more than 5 pixels apart, else bars
+    // when a bar has two beats or more and bars lie more than 5 pixels apart, else none.
+    static std::vector<GridLine> tempoGridLines(std::int32_t first, std::int32_t last, std::int32_t zoom,
+                                                std::int32_t rate, std::int32_t scale, double beatsPerMinute,
+                                                std::int32_t beatsPerBar, double offsetSeconds);
+    // The waveform's pixels per step of its 0 … 255 scale, for a row of height h.
+    static double waveformScale(std::int32_t height, std::int32_t sectionSize);
+
+    void endInteraction(bool release);
+    void endDrag();
+    std::int32_t getSectionSize() const { return sectionSize; }
+    std::int32_t getNameTop() const { return nameTop; }
+    DragMode getDragMode() const { return dragMode; }
+
+    EditComponent& owner;
+    HoverRecord hover;
+    FocusRecord focus;
+
+private:
+    Edit::Scene& scene() const;
+    void connectEvents();
+    void registerHoldKey();
+    void notifySelection();
+    void selectEdgeObjects(const std::shared_ptr<Edit::Object>& object, Zone zone);
+    void selectPointObjects(const std::shared_ptr<Edit::Object>& object, std::int32_t point);
+    void fillSelectionRange();
+    void selectWhere(const std::function<bool(const Edit::Object&)>& predicate);
+    void selectObjectsInBand();
+    // The cursor drag's press or step at the strip point.
+    void moveCursor(std::int32_t x, std::int32_t y, bool press);
+    void drawRow(std::int32_t layer);
+    void drawBars(std::int32_t layer, std::int32_t top, bool hidden, bool locked);
+    bool drawWaveform(const std::shared_ptr<Edit::Object>& object, std::int32_t top, std::int32_t p,
+                      std::int32_t q);
+    void drawSectionMark(float x, std::int32_t top, std::int32_t p, std::int32_t q,
+                         const Platform::Draw::Brush* brush);
+    // The x of a section point, at its frame's middle when wide cursors are on.
+    std::int32_t pointX(std::int32_t frame) const;
+
+    std::int32_t layerHeight = 30;
+    std::int32_t sectionSize = 6;
+    std::int32_t nameTop = 0;
+    DragMode dragMode = DragMode::None;
+    std::int32_t pressX = 0;
+    std::int32_t pressY = 0;
+    bool dragMoved = false;
+    // The band, from its origin; normalised when read.
+    std::int32_t bandLeft = 0;
+    std::int32_t bandTop = 0;
+    std::int32_t bandRight = 0;
+    std::int32_t bandBottom = 0;
+    std::vector<std::int32_t> pointNumbers;
+    std::shared_ptr<Edit::Object> pressObject;
+    Zone pressZone = Zone::Body;
+    Media::WindowTemporaryImage savedImage;
+    bool savedImageValid = false;
+    std::int32_t windowPosition[2] = {0, 0};
+};
+
+}  // namespace Component
