@@ -126,6 +126,7 @@ void ImageLoad::updateItemVisibility()
 
 bool ImageLoad::updateMediaInfo()
 {
+    const std::lock_guard lock(infoMutex);
     // First-file check: undo or redo may have put back another file under the same scan.
     if (changed) {
         changed = false;

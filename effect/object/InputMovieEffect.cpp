@@ -174,6 +174,7 @@ bool InputMovieEffect::updateMediaInfo()
     if (const OperationTable* declared = effect != nullptr ? effect->declaredOperations() : nullptr) {
         declared->require("updateMediaInfo");
     }
+    const std::lock_guard lock(infoMutex);
     const std::int32_t generation = MediaCacheGeneration::current();
     if (infoGeneration == generation) {
         return (infoMedia == InputStream::Audio ? hasAudio : hasVideo) != 0;

@@ -3,6 +3,7 @@
 #include "effect/item/EffectItemTimeRangeConverter.h"
 
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -141,6 +142,10 @@ public:
     double sampleRate = 0.0;
 
 protected:
+    // Held while the information is checked or read: the picture and sound workers ask
+    // at once, and the one that waits must get the whole reading, not a half-read one.
+    std::mutex infoMutex;
+
     // Called last by each input's constructor. The position starts under
     // "再生範囲", whose two points are the play range; a play position in
     // seconds takes this effect as its converter.

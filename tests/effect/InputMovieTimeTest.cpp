@@ -10,8 +10,11 @@
 #include "project/Scene.h"
 #include "render/RenderVideoTargetObject.h"
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -250,6 +253,35 @@ TEST_F(InputMovieTimeTest, MediaInformationIsReadOncePerCacheGeneration)
     audio->infoGeneration = 0;
     EXPECT_FALSE(audio->updateMediaInfo());
     EXPECT_EQ(audio->hasVideo, 1);
+}
+
+// The picture and sound workers ask one input at once. One that asks while the other's read
+// is under way gets that read's answer, never the blank information it is replacing.
+TEST_F(InputMovieTimeTest, AnAskerDuringAReadGetsThatReadsAnswer)
+{
+    System::ScopedHooks<Effect::EffectHooks> scope(Effect::effectHooks(), Effect::effectHooks());
+    std::atomic<int> reads = 0;
+    std::future<bool> second;
+    bool secondDoneDuringRead = false;
+    scope->getInputFile = [&](const std::wstring&, int) {
+        if (reads++ == 0) {
+            second = std::async(std::launch::async, [this] { return movie->updateMediaInfo(); });
+            // Either the second asker returns during this read, or it is held until the read
+            // ends; waiting longer only gives a wrong early answer more chance to show.
+            secondDoneDuringRead = second.wait_for(std::chrono::seconds(1)) == std::future_status::ready;
+        }
+        return std::optional<Effect::InputFileInfo>(twoTrackFile());
+    };
+    Effect::MediaCacheGeneration::reset();
+    movie->file.path = L"/m/clip.avi";
+    movie->infoGeneration = 0;
+    movie->hasVideo = 0;
+    ASSERT_TRUE(movie->updateMediaInfo());
+    ASSERT_TRUE(second.valid());
+    EXPECT_TRUE(second.get()) << (secondDoneDuringRead ? "answered during the read" : "answered after it");
+    EXPECT_FALSE(secondDoneDuringRead);
+    // The second asker found the information current and did not read again.
+    EXPECT_EQ(reads.load(), 1);
 }
 
 TEST_F(InputMovieTimeTest, AFileNoReaderTakesIsClearedWithAFooterNote)
