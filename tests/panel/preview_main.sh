@@ -5,8 +5,7 @@
 # -6 dBFS sine, and play and pause leave a saved cursor frame that the preview
 # shows. Floating at 100 % in a small area, the scroll bars show the centre and
 # a middle-button drag pans the picture.
-# The cursor reaches frame 45 through the player bar's "指定時間に移動" dialog
-# (go_to_frame); a click in the timeline ruler can replace it.
+# The cursor reaches frame 45 by a click in the timeline ruler.
 set -u
 program=$1
 xwindow=$2
@@ -94,24 +93,6 @@ red() {
   convert "$QV_TEST_TMP/screen.png" -format "%[fx:int(255*p{$1,$2}.r+0.5)]" info:
 }
 
-# go_to_frame N: the player bar's menu item "指定時間に移動", seconds N/30.
-go_to_frame() {
-  local before="$QV_TEST_TMP/windows-before"
-  xdotool search --onlyvisible --class quelmo2 2>/dev/null | sort >"$before"
-  xdotool mousemove --window "$main_window" $((px + 80)) $((py + ph - 15)) click 3 ||
-    fail "xdotool could not right-click the bar"
-  sleep 0.5
-  # 再生, 再生バッファ…, 指定時間に移動: the enabled items while stopped.
-  xdotool key --delay 100 Down Down Down Return || fail "xdotool could not walk the menu"
-  box_window=$(new_window "$before") || fail "no dialog shown"
-  title=$(xdotool getwindowname "$box_window")
-  [ "$title" = "指定時間に移動" ] || fail "dialog titled '$title'"
-  xdotool windowfocus --sync "$box_window" key ctrl+a type --delay 30 "$(awk -v n="$1" 'BEGIN { print n / 30 }')" ||
-    fail "xdotool could not type the time"
-  # The frame box, then OK.
-  xdotool windowfocus --sync "$box_window" key --delay 100 Tab Tab space || fail "xdotool could not close the dialog"
-}
-
 # Docked where the window framework places it: the picture area is the box of the
 # "OutsideDisplay" pixels (#101010) around the fitted frame; the panels' thin
 # separator lines of that colour are eroded away first (the box shrinks by 2).
@@ -156,7 +137,17 @@ fw=${frame_geometry%%x*}
 rest=${frame_geometry#*x}
 fh=${rest%%+*}
 reference 40 50 "$fw" "$fh"
-go_to_frame 45
+# The timeline, below the preview: the frame cursor's line ("FrameCursor") runs down from
+# the ruler's top at frame 0, one pixel a frame. The meter's red of the same colour stays
+# above the cut.
+below=$(echo "$frame_geometry" | awk -F'[x+]' '{ print $2 + $4 }')
+cursor_line=$(convert "$QV_TEST_TMP/screen.png" -crop "1280x720+0+$below" +repage -fill black +opaque '#e04040' \
+  -fill white -opaque '#e04040' -format "%@" info:)
+strip_left=$(echo "$cursor_line" | awk -F'[x+]' '{ print $3 }')
+ruler_top=$(echo "$cursor_line" | awk -v b="$below" -F'[x+]' '{ print $4 + b }')
+[ -n "$strip_left" ] && [ -n "$ruler_top" ] || fail "no timeline cursor line on the screen"
+xdotool mousemove --window "$main_window" $((strip_left + 45)) $((ruler_top + 12)) click 1 ||
+  fail "xdotool could not click the ruler"
 shows_frame 45 "$frame_geometry"
 
 # The meter: 24 wide, as high as the area; bars at x 2 and 13, 9 wide. pos(-6.02)
