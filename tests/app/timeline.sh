@@ -66,6 +66,13 @@ frame_x() { echo $((strip_left + $1)); }
 green() {
   printf '%d' "0x$(pixel "$1" "$2" | cut -c3-4)"
 }
+# Row 1's tone at half of full scale: its waveform ("ObjectWaveform", white over the bar)
+# covers the row from about 13 to 24 pixels below its top; a silent or missing one leaves
+# the bar's colour there.
+for dy in 16 21; do
+  [ "$(green "$(frame_x 60)" $((strip_top + 30 + dy)))" -gt 120 ] ||
+    fail "no waveform $dy pixels into row 1: $(pixel "$(frame_x 60)" $((strip_top + 30 + dy)))"
+done
 # The section mark above frame 30 on row 0 ("ObjectSection", white over the row).
 [ "$(green "$(frame_x 30)" $((strip_top + 3)))" -gt 96 ] || fail "no section mark above frame 30"
 [ "$(green "$(frame_x 20)" $((strip_top + 3)))" -lt 64 ] || fail "a mark where no section point is"
