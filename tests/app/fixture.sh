@@ -402,7 +402,7 @@ panel_fixture() {
   clip="$QV_TEST_TMP/clip.avi"
   tone="$QV_TEST_TMP/tone.wav"
   ffmpeg -loglevel error -f lavfi -i "testsrc=size=320x240:rate=30" \
-    -f lavfi -i "sine=frequency=1000:sample_rate=48000" -af "volume=-6dB" -frames:v 90 -t 3 \
+    -f lavfi -i "aevalsrc=0.5*sin(2*PI*1000*t):s=48000:d=3" -frames:v 90 -t 3 \
     -c:v mjpeg -c:a pcm_s16le "$clip" || fail "ffmpeg could not make the clip"
   # Half of full scale, so that its waveform swings over most of a row.
   ffmpeg -loglevel error -f lavfi -i "aevalsrc=0.5*sin(2*PI*1000*t):s=48000:d=3" \

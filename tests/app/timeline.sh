@@ -124,6 +124,10 @@ done
 xdotool mouseup 1 || fail "xdotool could not release the header"
 sleep 0.5
 save_and_wait_layer 2
+# The move is one undo step: Ctrl+Z brings the clip back to layer 0.
+xdotool key --window "$main_window" ctrl+z || fail "xdotool could not press Ctrl+Z"
+sleep 0.5
+save_and_wait_layer 0
 
 # "スクロールバーを上側に表示", the last entry of the option sub-menu of the strip's menu,
 # moves the zoom gauge and the scroll bar to the top: the rows move down by the bar's height.
