@@ -1,9 +1,22 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "effect/EffectPresetTargetList.h"
+
+namespace System {
+class IniFile;
+}
+
+namespace Edit {
+class Object;
+}
+
 namespace Effect {
+
+class EffectBase;
 
 // Saved presets of effects in "%Preset%": one file per preset named
 // "<effect>[.<label>].<name>.preset"; a label groups presets into a sub-menu.
@@ -28,6 +41,22 @@ public:
     // preset first, else the first labelled one); empty when none. A reference holding a
     // separator or a zero character finds nothing, as it would leave the preset folder.
     static std::wstring findPresetFile(const std::wstring& effect, const std::wstring& reference);
+
+    // One target per effect name from the effect onwards; items start checked unless the
+    // definition's "PresetExclude" names them.
+    static EffectPresetTargetList getTargetList(const Edit::Object& object, const EffectBase& effect);
+    // Stores the unchecked items of every target as its definition's "PresetExclude".
+    static void savePresetExclude(const EffectPresetTargetList& targets);
+    // Writes the preset file; the old file stays whole when writing fails. Raises.
+    static bool saveEffectPresetFile(const std::wstring& path, const Edit::Object& object, const EffectBase& effect,
+                                     bool scopeAll, const EffectPresetTargetList& targets);
+    // Applies the sections of a preset to one object's chain from position start. Raises.
+    static void loadEffectPresetFile(System::IniFile& file, const std::shared_ptr<Edit::Object>& object,
+                                     std::size_t start, std::size_t end, bool scopeAll);
+    // Applies a preset file to the effect of the object and to the same effect of the other
+    // selected objects as one edit with one undo step; a failure shows the error box.
+    static void loadMultiEffectPresetFile(const std::wstring& path, const std::shared_ptr<Edit::Object>& object,
+                                          const std::shared_ptr<EffectBase>& effect);
 };
 
 }  // namespace Effect
