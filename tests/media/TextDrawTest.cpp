@@ -1282,3 +1282,64 @@ TEST(TextTags, PresetTagsLoadTheTextEffectsPresets)
 }
 
 }  // namespace
+
+namespace {
+
+// A size tag's font is only the face of the moment: a ruby takes the font of the last font tag.
+TEST(TextTags, ARubyTakesTheLastFontTagsFaceNotTheSizeTags)
+{
+    const Style latin{kLatin, 24.0f};
+    Drawn viaSize = laidOut("<s24,Noto Sans CJK JP>あ</>漢<!>かな</>", latin);
+    Drawn plain = laidOut("あ</>漢<!>かな</>", latin);
+    Drawn viaFont = laidOut("<@Noto Sans CJK JP>あ</>漢<!>かな</>", latin);
+    ASSERT_EQ(viaSize.draw->rubies.size(), 1u);
+    ASSERT_EQ(viaFont.draw->rubies.size(), 1u);
+    EXPECT_NEAR(viaSize.draw->rubies[0].lineHeight, plain.draw->rubies[0].lineHeight, kTolerance);
+    EXPECT_NE(viaSize.draw->rubies[0].lineHeight, viaFont.draw->rubies[0].lineHeight);
+}
+
+TEST(TextTags, APresetForAllMakesThePartsEffectListOfItsVideoFilters)
+{
+    HooksBack back;
+    static int markers[3];
+    Media::mediaHooks().loadPresetFile = [](const std::wstring&, const std::wstring& reference)
+        -> std::shared_ptr<System::IniFile> {
+        if (reference == L"all") {
+            return presetFile("[Preset]\ntarget=all\n[Effect.0]\neffect.name=テキスト\n[Effect.1]\neffect.name=標準描画\n"
+                              "[Effect.2]\neffect.name=ぼかし\n[Effect.3]\neffect.name=音量調整\n"
+                              "[Effect.4]\neffect.name=縁取り\n[Effect.6]\neffect.name=発光\n");
+        }
+        return presetFile("[Preset]\ntarget=self\n[Effect.0]\neffect.name=テキスト\n[Effect.2]\neffect.name=ぼかし\n");
+    };
+    std::vector<std::string> asked;
+    Media::mediaHooks().createPartEffect = [&asked](System::IniFile& file, const std::string& section)
+        -> std::shared_ptr<Effect::EffectBase> {
+        const std::wstring name = file.getSection(section).getValue("effect.name").toString();
+        asked.push_back(section);
+        // Only the video filters are made; the hook answers null for the others.
+        if (name == L"音量調整") {
+            return nullptr;
+        }
+        return std::shared_ptr<Effect::EffectBase>(std::shared_ptr<void>(),
+                                                   reinterpret_cast<Effect::EffectBase*>(&markers[asked.size() % 3]));
+    };
+    const auto partsEffects = [](const char* text) {
+        Drawn d = withParts(text, {kLatin, 24.0f});
+        std::vector<std::size_t> sizes;
+        for (const auto& part : d.draw->parts) {
+            sizes.push_back(part.effects ? part.effects->size() : 0);
+        }
+        return sizes;
+    };
+    EXPECT_EQ(partsEffects("a<$all>b"), (std::vector<std::size_t>{0, 2}));
+    EXPECT_EQ(asked, (std::vector<std::string>{"Effect.2", "Effect.3", "Effect.4"}));
+    asked.clear();
+    // A preset for its own effect only makes no list; the list in force is dropped either way.
+    EXPECT_EQ(partsEffects("<$all>a<$self>b"), (std::vector<std::size_t>{2, 0}));
+    // Not in parts mode: no effect is made.
+    asked.clear();
+    laidOut("<$all>a", {kLatin, 24.0f}).draw->layout(nullptr);
+    EXPECT_TRUE(asked.empty());
+}
+
+}  // namespace
