@@ -120,6 +120,41 @@ std::vector<float> numbers(const std::string& line, const char* key)
     return values;
 }
 
+// The layout of the text against the reference's reading of the font tables and the tags.
+void expectReferenceLayout(const char* text, const Style& style)
+{
+    Drawn d = makeText(text, style);
+    d.draw->layout(nullptr);
+    const auto [file, index] = fontFile(style.family);
+    char arguments[256];
+    std::snprintf(arguments, sizeof arguments, "layout %s %d %g %d %d %g %g %g %g ",
+                  TextReference::quoted(file).c_str(), index, style.size, style.decoration,
+                  style.vertical ? 1 : 0, style.align, style.charSpacing, style.lineSpacing, style.speed);
+    const std::vector<std::string> ref = TextReference::run(arguments + TextReference::quoted(escaped(text)));
+    ASSERT_GE(ref.size(), 5u);
+    const auto content = numbers(ref[0], "content");
+    const auto over = numbers(ref[1], "over");
+    EXPECT_NEAR(d.draw->contentWidth, content[0], kTolerance);
+    EXPECT_NEAR(d.draw->contentHeight, content[1], kTolerance);
+    EXPECT_NEAR(d.draw->overLeft, over[0], kTolerance);
+    EXPECT_NEAR(d.draw->overTop, over[1], kTolerance);
+    EXPECT_NEAR(d.draw->overRight, over[2], kTolerance);
+    EXPECT_NEAR(d.draw->overBottom, over[3], kTolerance);
+    EXPECT_EQ(d.draw->count, static_cast<std::int32_t>(numbers(ref[2], "count")[0]));
+    EXPECT_EQ(d.draw->lineIndex, static_cast<std::int32_t>(numbers(ref[3], "lines")[0]));
+    EXPECT_NEAR(d.draw->displayTime, numbers(ref[4], "time")[0], kTolerance);
+    ASSERT_EQ(d.draw->lines.size() + 5, ref.size());
+    for (std::size_t i = 0; i < d.draw->lines.size(); ++i) {
+        const auto line = numbers(ref[i + 5], "line");
+        const Media::TextDraw::LineRecord& got = d.draw->lines[i];
+        EXPECT_NEAR(got.lineHeight, line[0], kTolerance) << "line " << i;
+        EXPECT_NEAR(got.lineAscent, line[1], kTolerance) << "line " << i;
+        EXPECT_NEAR(got.width, line[2], kTolerance) << "line " << i;
+        EXPECT_NEAR(got.minExtent, line[3], kTolerance) << "line " << i;
+        EXPECT_NEAR(got.maxExtent, line[4], kTolerance) << "line " << i;
+    }
+}
+
 TEST(TextDrawLayout, LinesBoxAndOverhangsMatchTheReference)
 {
     const struct Case {
@@ -140,36 +175,7 @@ TEST(TextDrawLayout, LinesBoxAndOverhangsMatchTheReference)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Drawn d = makeText(c.text, c.style);
-        d.draw->layout(nullptr);
-        const auto [file, index] = fontFile(c.style.family);
-        char arguments[256];
-        std::snprintf(arguments, sizeof arguments, "layout %s %d %g %d %d %g %g %g %g ",
-                      TextReference::quoted(file).c_str(), index, c.style.size, c.style.decoration,
-                      c.style.vertical ? 1 : 0, c.style.align, c.style.charSpacing, c.style.lineSpacing, c.style.speed);
-        const std::vector<std::string> ref = TextReference::run(arguments + TextReference::quoted(escaped(c.text)));
-        ASSERT_GE(ref.size(), 5u);
-        const auto content = numbers(ref[0], "content");
-        const auto over = numbers(ref[1], "over");
-        EXPECT_NEAR(d.draw->contentWidth, content[0], kTolerance);
-        EXPECT_NEAR(d.draw->contentHeight, content[1], kTolerance);
-        EXPECT_NEAR(d.draw->overLeft, over[0], kTolerance);
-        EXPECT_NEAR(d.draw->overTop, over[1], kTolerance);
-        EXPECT_NEAR(d.draw->overRight, over[2], kTolerance);
-        EXPECT_NEAR(d.draw->overBottom, over[3], kTolerance);
-        EXPECT_EQ(d.draw->count, static_cast<std::int32_t>(numbers(ref[2], "count")[0]));
-        EXPECT_EQ(d.draw->lineIndex, static_cast<std::int32_t>(numbers(ref[3], "lines")[0]));
-        EXPECT_NEAR(d.draw->displayTime, numbers(ref[4], "time")[0], kTolerance);
-        ASSERT_EQ(d.draw->lines.size() + 5, ref.size());
-        for (std::size_t i = 0; i < d.draw->lines.size(); ++i) {
-            const auto line = numbers(ref[i + 5], "line");
-            const Media::TextDraw::LineRecord& got = d.draw->lines[i];
-            EXPECT_NEAR(got.lineHeight, line[0], kTolerance) << "line " << i;
-            EXPECT_NEAR(got.lineAscent, line[1], kTolerance) << "line " << i;
-            EXPECT_NEAR(got.width, line[2], kTolerance) << "line " << i;
-            EXPECT_NEAR(got.minExtent, line[3], kTolerance) << "line " << i;
-            EXPECT_NEAR(got.maxExtent, line[4], kTolerance) << "line " << i;
-        }
+        expectReferenceLayout(c.text, c.style);
     }
 }
 
@@ -1340,6 +1346,36 @@ TEST(TextTags, APresetForAllMakesThePartsEffectListOfItsVideoFilters)
     asked.clear();
     laidOut("<$all>a", {kLatin, 24.0f}).draw->layout(nullptr);
     EXPECT_TRUE(asked.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The layout tags against the reference's own reading of them with the same patterns.
+TEST(TextTags, LayoutTagsMatchTheReference)
+{
+    const Style latin{kLatin, 24.0f, 0, false, 0.0f, 0.0f, 0.0f, 10.0};
+    const struct Case {
+        const char* name;
+        const char* text;
+        Style style;
+    } cases[] = {
+        {"size star, plus, 2000 and back", "A<s*2>B<s+5>C\n<s2000>D<s>E", latin},
+        {"size with a border", "A<s*2>B", {kLatin, 24.0f, 3}},
+        {"spacing and line spacing", "A<gw6>BC<gh-4>\nD<gw>EF\nG", latin},
+        {"speed and waits", "ab<r2>c<w1>d<r>ef<w*0.5>g", latin},
+        {"position relative, absolute and back", "A<p+0,-10>B<p>C<p40>D<p+5,+3>E\nF", latin},
+        {"comment, also over lines", "A<//a\nb//>B<//c//>C", latin},
+        {"no tags", "<#zz>A<xB<s.>C<//a<//b//>D<", latin},
+        {"carriage return ends no comment", "A<//x\ry//>B", latin},
+        {"colours", "<#ff0000>A<#,0000ff>B<#>C", latin},
+        {"centred", "<s*1.5>AB\nC", {kLatin, 24.0f, 0, false, 0.5f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectReferenceLayout(c.text, c.style);
+    }
 }
 
 }  // namespace
