@@ -1379,3 +1379,42 @@ TEST(TextTags, LayoutTagsMatchTheReference)
 }
 
 }  // namespace
+
+namespace {
+
+ShaderTest::Image drawnText(const char* text, const Style& style)
+{
+    Drawn d = laidOut(text, style);
+    const Media::TextDraw::Metrics m = d.draw->getMetrics();
+    Media::ResourceBuffer texture(static_cast<std::uint32_t>(std::ceil(m.width + m.left + m.right)),
+                                  static_cast<std::uint32_t>(std::ceil(m.height + m.top + m.bottom)));
+    const float clear[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    texture.clear(clear);
+    d.draw->drawToBuffer(texture);
+    return ShaderTest::readBack(texture);
+}
+
+// A strike-through run drawn in two pieces leaves a gap of one border width at the joint,
+// so the tags that draw the pending run first show in the pixels; the others do not.
+TEST(TextTags, TagsThatMoveOrRestyleDrawThePendingStrikeThroughFirst)
+{
+    const Style style{kLatin, 48.0f, 3};
+    const ShaderTest::Image whole = drawnText("<@+S>ab", style);
+    const struct Case {
+        const char* text;
+        bool split;
+    } cases[] = {
+        {"<@+S>a<tw1>b", false}, {"<@+S>a<gw0>b", false}, {"<@+S>a<r0>b", false}, {"<@+S>a<w0>b", false},
+        {"<@+S>a<p+0>b", true}, {"<@+S>a<#>b", true},   {"<@+S>a<s48>b", true},
+        {"<@+S>a<//x//>b", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const ShaderTest::Image got = drawnText(c.text, style);
+        ASSERT_EQ(got.width, whole.width);
+        ASSERT_EQ(got.height, whole.height);
+        EXPECT_EQ(got.pixels != whole.pixels, c.split);
+    }
+}
+
+}  // namespace
