@@ -3,11 +3,24 @@
 #include <QHeaderView>
 #include <QTreeWidget>
 
+#include "core/Singleton.h"
 #include "core/Text.h"
+#include "core/TranslateService.h"
 #include "dialog/DialogItemComboBox.h"
 #include "platform/ui/dialog/DialogControl.h"
 
 namespace Dialog {
+
+namespace {
+
+// A text in the context of its effect, as it stands without a language.
+std::wstring translated(const std::wstring& text, const std::wstring& effectName)
+{
+    const auto* service = System::Singleton<Translate::TranslateService>::getInstance();
+    return service != nullptr ? service->translateEffect(text, effectName) : text;
+}
+
+}  // namespace
 
 // Rows with check boxes in two columns at a fixed height: the item, then its effect.
 class EffectPresetDialog::CheckList : public DialogItem {
@@ -54,8 +67,8 @@ public:
         const QSignalBlocker quiet(tree_);
         for (const EffectPresetItem& row : rows_) {
             auto* item = new QTreeWidgetItem(tree_);
-            item->setText(0, QString::fromStdWString(row.item->itemName));
-            item->setText(1, QString::fromStdWString(row.target->effectName));
+            item->setText(0, QString::fromStdWString(translated(row.item->itemName, row.target->effectName)));
+            item->setText(1, QString::fromStdWString(translated(row.target->effectName, row.target->effectName)));
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
             item->setCheckState(0, row.item->checked ? Qt::Checked : Qt::Unchecked);
         }
