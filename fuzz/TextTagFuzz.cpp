@@ -42,10 +42,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     using namespace Media::TextTag;
     const std::pair<const char*, Matcher> matchers[] = {
-        {"colour", &matchColor},       {"font", &matchFont},     {"font flags", &matchFontFlags},
-        {"preset", &matchPreset},      {"size", &matchSize},     {"position", &matchPosition},
-        {"ruby", &matchRuby},          {"comment", &matchComment}, {"transform", &matchTransform},
-        {"spacing", &matchSpacing},    {"speed", &matchSpeed},   {"wait", &matchWait},
+        {"colour", [](const char16_t* s) { return matchColor(s); }},
+        {"font", [](const char16_t* s) { return matchFont(s); }},
+        {"font flags", &matchFontFlags},
+        {"preset", [](const char16_t* s) { return matchPreset(s); }},
+        {"size", [](const char16_t* s) { return matchSize(s); }},
+        {"position", &matchPosition},
+        {"ruby", &matchRuby},
+        {"comment", &matchComment},
+        {"transform", &matchTransform},
+        {"spacing", &matchSpacing},
+        {"speed", &matchSpeed},
+        {"wait", &matchWait},
         {"clear", &matchClear},
     };
     for (const auto& [name, match] : matchers) {

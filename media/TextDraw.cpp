@@ -197,6 +197,7 @@ void TextDraw::beginLayout()
     secondsPerChar_ = speed_ > 0.0 ? 1.0 / speed_ : 0.0;
     cursor_ = text_;
     nextClose_ = text_;
+    nextStop_ = text_;
 
     penX_ = 0.0f;
     penY_ = 0.0f;
@@ -286,6 +287,12 @@ bool TextDraw::parseTag()
     if (!*nextClose_) {
         return false;
     }
+    if (nextStop_ < cursor_) {
+        nextStop_ = cursor_;
+        while (*nextStop_ && *nextStop_ != u',' && *nextStop_ != u'>') {
+            ++nextStop_;
+        }
+    }
     switch (*cursor_) {
     case u'#':
     case u'@':
@@ -357,7 +364,7 @@ bool TextDraw::parseTagColor(std::u16string_view value, float color[4]) const
 
 bool TextDraw::parseColorTag()
 {
-    const TextTag::Match m = TextTag::matchColor(cursor_);
+    const TextTag::Match m = TextTag::matchColor(cursor_, nextStop_);
     if (!m) {
         return false;
     }
@@ -380,7 +387,7 @@ bool TextDraw::parseColorTag()
 
 bool TextDraw::parseFontTag()
 {
-    const TextTag::Match m = TextTag::matchFont(cursor_);
+    const TextTag::Match m = TextTag::matchFont(cursor_, nextStop_);
     if (!m) {
         return false;
     }
@@ -422,7 +429,7 @@ bool TextDraw::parseFontTag()
 
 bool TextDraw::parsePresetTag()
 {
-    const TextTag::Match m = TextTag::matchPreset(cursor_);
+    const TextTag::Match m = TextTag::matchPreset(cursor_, nextStop_);
     if (!m) {
         return false;
     }
@@ -527,7 +534,7 @@ void TextDraw::loadPreset(std::u16string_view name)
 
 bool TextDraw::parseSizeTag()
 {
-    const TextTag::Match m = TextTag::matchSize(cursor_);
+    const TextTag::Match m = TextTag::matchSize(cursor_, nextStop_);
     if (!m) {
         return false;
     }

@@ -197,6 +197,9 @@ private:
     // The first greater-than sign at or after the last tag start, or the text's end: every
     // tag ends in one, so a text without one ahead reads no tag without scanning.
     const char16_t* nextClose_ = nullptr;
+    // The same for the first comma or greater-than sign: a run of tags that never close
+    // before it is read once, not once per tag.
+    const char16_t* nextStop_ = nullptr;
 
     // Pen and glyph transform.
     float penX_ = 0.0f;

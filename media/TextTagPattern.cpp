@@ -17,10 +17,13 @@ bool isNumberUnit(char16_t c)
 }
 
 // The end of the longest run at p, or null when the run needs a character that is not there.
-const char16_t* scan(Run run, const char16_t* p)
+const char16_t* scan(Run run, const char16_t* p, const char16_t* stop = nullptr)
 {
     switch (run) {
     case Run::NotCommaOrClose:
+        if (stop && p <= stop) {
+            return stop;
+        }
         while (*p && *p != u',' && *p != u'>') {
             ++p;
         }
@@ -66,7 +69,8 @@ struct Item {
 
 // The items in order, each taken before it is skipped, then the closing sign; at most
 // two tries per item, and each try scans its run once.
-bool matchItems(const char16_t* base, const char16_t* p, const Item* items, std::size_t n, Match& m)
+bool matchItems(const char16_t* base, const char16_t* p, const Item* items, std::size_t n, Match& m,
+                const char16_t* stop)
 {
     if (n == 0) {
         if (*p != u'>') {
@@ -78,24 +82,24 @@ bool matchItems(const char16_t* base, const char16_t* p, const Item* items, std:
     const Item& item = items[0];
     if (!item.lead || *p == item.lead) {
         const char16_t* start = item.lead ? p + 1 : p;
-        if (const char16_t* end = scan(item.run, start)) {
+        if (const char16_t* end = scan(item.run, start, stop)) {
             m.begin[item.group] = static_cast<std::int32_t>(start - base);
             m.end[item.group] = static_cast<std::int32_t>(end - base);
-            if (matchItems(base, end, items + 1, n - 1, m)) {
+            if (matchItems(base, end, items + 1, n - 1, m, stop)) {
                 return true;
             }
             m.begin[item.group] = m.end[item.group] = -1;
         }
     }
-    return matchItems(base, p, items + 1, n - 1, m);
+    return matchItems(base, p, items + 1, n - 1, m, stop);
 }
 
 template <std::size_t N>
-Match matchTag(const char16_t* s, char16_t letter, const Item (&items)[N])
+Match matchTag(const char16_t* s, char16_t letter, const Item (&items)[N], const char16_t* stop = nullptr)
 {
     Match m;
     if (*s == letter) {
-        matchItems(s, s + 1, items, N, m);
+        matchItems(s, s + 1, items, N, m, stop);
     }
     return m;
 }
@@ -110,7 +114,7 @@ Match matchLetterValue(const char16_t* s, char16_t letter, std::u16string_view l
     m.begin[1] = 1;
     m.end[1] = 2;
     static constexpr Item value[] = {{0, Run::Signed, 2}};
-    if (!matchItems(s, s + 2, value, 1, m)) {
+    if (!matchItems(s, s + 2, value, 1, m, nullptr)) {
         m = Match();
     }
     return m;
@@ -118,19 +122,19 @@ Match matchLetterValue(const char16_t* s, char16_t letter, std::u16string_view l
 
 }  // namespace
 
-Match matchColor(const char16_t* s)
+Match matchColor(const char16_t* s, const char16_t* stop)
 {
     static constexpr Item items[] = {{0, Run::NotCommaOrClose, 1}, {u',', Run::NotCommaOrClose, 2}};
-    return matchTag(s, u'#', items);
+    return matchTag(s, u'#', items, stop);
 }
 
-Match matchFont(const char16_t* s)
+Match matchFont(const char16_t* s, const char16_t* stop)
 {
     Match m;
     if (*s != u'@') {
         return m;
     }
-    const char16_t* p = scan(Run::NotCommaOrClose, s + 1);
+    const char16_t* p = scan(Run::NotCommaOrClose, s + 1, stop);
     m.begin[1] = 1;
     m.end[1] = static_cast<std::int32_t>(p - s);
     if (*p == u',') {
@@ -164,19 +168,19 @@ Match matchFontFlags(const char16_t* s)
     return m;
 }
 
-Match matchPreset(const char16_t* s)
+Match matchPreset(const char16_t* s, const char16_t* stop)
 {
     static constexpr Item items[] = {{0, Run::NotCommaOrClose, 1}};
-    return matchTag(s, u'$', items);
+    return matchTag(s, u'$', items, stop);
 }
 
-Match matchSize(const char16_t* s)
+Match matchSize(const char16_t* s, const char16_t* stop)
 {
     static constexpr Item items[] = {{0, Run::Scaled, 1},
                                      {u',', Run::NotCommaOrClose, 2},
                                      {u',', Run::Letters, 3},
                                      {u',', Run::Number, 4}};
-    return matchTag(s, u's', items);
+    return matchTag(s, u's', items, stop);
 }
 
 Match matchPosition(const char16_t* s)

@@ -26,16 +26,20 @@ struct Match {
     }
 };
 
+// The readers with a run of any characters but commas and greater-than signs take a hint:
+// null, or the first comma, greater-than sign or end of the text at or after the start. A
+// caller trying many tags in a row then reads such a run once instead of at every tag.
+
 // "^#([^,>]*)?(?:,([^,>]*))?>"
-Match matchColor(const char16_t* s);
+Match matchColor(const char16_t* s, const char16_t* stop = nullptr);
 // "^@([^,>]*)?(?:,([0-9]*)([BIS]*))?>"
-Match matchFont(const char16_t* s);
+Match matchFont(const char16_t* s, const char16_t* stop = nullptr);
 // "^@[+-][BIS]+?>"
 Match matchFontFlags(const char16_t* s);
 // "^\$([^,>]*)?>"
-Match matchPreset(const char16_t* s);
+Match matchPreset(const char16_t* s, const char16_t* stop = nullptr);
 // "^s([*+-]?[0-9.]+)?(?:,([^,>]*))?(?:,([BIS]*))?(?:,([0-9.]+))?>"
-Match matchSize(const char16_t* s);
+Match matchSize(const char16_t* s, const char16_t* stop = nullptr);
 // "^p([+-]?[0-9.]+)?(?:,([+-]?[0-9.]+))?(?:,([+-]?[0-9.]+))?>"
 Match matchPosition(const char16_t* s);
 // "^!([0-9.]+)?([+])?>"

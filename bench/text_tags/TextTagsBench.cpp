@@ -85,5 +85,22 @@ int main()
     std::printf("measuring pass of 10,000 characters, a tag every 10, a size tag every 100\n");
     std::printf("  with tags: %.2f ms; tags removed: %.2f ms\n", tags * 1e3, none * 1e3);
     std::printf("  %.2f x the baseline (goal: at most 1.5) %s\n", ratio, ratio <= 1.5 ? "met" : "MISSED");
+
+    // Tags that never match before one far closing sign: each is read up to the next comma or
+    // closing sign once, not once per tag. Informative: 100,000 characters of "<#".
+    std::u16string pathological;
+    while (pathological.size() < 100000) {
+        pathological += u"<#";
+    }
+    pathological += u'>';
+    const std::u16string same(pathological.size(), u'a');
+    std::vector<double> slow;
+    std::vector<double> flat;
+    for (int i = 0; i < 5; ++i) {
+        slow.push_back(measure(pathological, font));
+        flat.push_back(measure(same, font));
+    }
+    std::printf("100,000 characters of unmatched tags before one closing sign: %.2f ms; as plain text: %.2f ms\n",
+                median(slow) * 1e3, median(flat) * 1e3);
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <regex>
 #include <string>
@@ -17,11 +18,11 @@ struct Pattern {
 };
 
 const Pattern kPatterns[] = {
-    {"colour", &Media::TextTag::matchColor, L"^#([^,>]*)?(?:,([^,>]*))?>"},
-    {"font", &Media::TextTag::matchFont, L"^@([^,>]*)?(?:,([0-9]*)([BIS]*))?>"},
+    {"colour", [](const char16_t* s) { return Media::TextTag::matchColor(s); }, L"^#([^,>]*)?(?:,([^,>]*))?>"},
+    {"font", [](const char16_t* s) { return Media::TextTag::matchFont(s); }, L"^@([^,>]*)?(?:,([0-9]*)([BIS]*))?>"},
     {"font flags", &Media::TextTag::matchFontFlags, L"^@[+-][BIS]+?>"},
-    {"preset", &Media::TextTag::matchPreset, L"^\\$([^,>]*)?>"},
-    {"size", &Media::TextTag::matchSize, L"^s([*+-]?[0-9.]+)?(?:,([^,>]*))?(?:,([BIS]*))?(?:,([0-9.]+))?>"},
+    {"preset", [](const char16_t* s) { return Media::TextTag::matchPreset(s); }, L"^\\$([^,>]*)?>"},
+    {"size", [](const char16_t* s) { return Media::TextTag::matchSize(s); }, L"^s([*+-]?[0-9.]+)?(?:,([^,>]*))?(?:,([BIS]*))?(?:,([0-9.]+))?>"},
     {"position", &Media::TextTag::matchPosition, L"^p([+-]?[0-9.]+)?(?:,([+-]?[0-9.]+))?(?:,([+-]?[0-9.]+))?>"},
     {"ruby", &Media::TextTag::matchRuby, L"^!([0-9.]+)?([+])?>"},
     {"comment", &Media::TextTag::matchComment, L"^//(?:(?!<//)(.|\n))*?//>"},
@@ -41,6 +42,28 @@ std::string narrow(const std::u16string& text)
     return out;
 }
 
+// The readers that take a hint, called with it.
+std::optional<Media::TextTag::Match> hintedMatch(const Pattern& pattern, const std::u16string& text)
+{
+    const std::size_t at = text.find_first_of(u",>");
+    const char16_t* stop = text.c_str() + (at == std::u16string::npos ? text.size() : at);
+    using namespace Media::TextTag;
+    const std::string name = pattern.name;
+    if (name == "colour") {
+        return matchColor(text.c_str(), stop);
+    }
+    if (name == "font") {
+        return matchFont(text.c_str(), stop);
+    }
+    if (name == "preset") {
+        return matchPreset(text.c_str(), stop);
+    }
+    if (name == "size") {
+        return matchSize(text.c_str(), stop);
+    }
+    return std::nullopt;
+}
+
 // The reader and the regex agree on match, length and every group's presence and place.
 void expectSame(const Pattern& pattern, const std::u16string& text)
 {
@@ -49,6 +72,12 @@ void expectSame(const Pattern& pattern, const std::u16string& text)
     std::wcmatch found;
     const bool matched = std::regex_search(wide.c_str(), found, regex, std::regex_constants::match_continuous);
     const Media::TextTag::Match got = pattern.match(text.c_str());
+    // With the hint of the first comma or greater-than sign the readers answer the same.
+    if (const auto hinted = hintedMatch(pattern, text)) {
+        EXPECT_EQ(hinted->length, got.length) << narrow(text);
+        EXPECT_EQ(hinted->begin, got.begin) << narrow(text);
+        EXPECT_EQ(hinted->end, got.end) << narrow(text);
+    }
     SCOPED_TRACE(std::string(pattern.name) + " on \"" + narrow(text) + "\"");
     ASSERT_EQ(bool(got), matched);
     if (!matched) {
@@ -123,9 +152,9 @@ TEST(TextTagPattern, LongUnclosedTagsAreRefusedWithoutExhaustingTheStack)
         std::u16string head;
         char16_t fill;
     } cases[] = {
-        {"colour", &Media::TextTag::matchColor, u"#", u'a'},
-        {"font flags", &Media::TextTag::matchFont, u"@,1", u'B'},
-        {"size name", &Media::TextTag::matchSize, u"s1,", u'x'},
+        {"colour", [](const char16_t* s) { return Media::TextTag::matchColor(s); }, u"#", u'a'},
+        {"font flags", [](const char16_t* s) { return Media::TextTag::matchFont(s); }, u"@,1", u'B'},
+        {"size name", [](const char16_t* s) { return Media::TextTag::matchSize(s); }, u"s1,", u'x'},
         {"position", &Media::TextTag::matchPosition, u"p", u'1'},
         {"comment", &Media::TextTag::matchComment, u"//", u'\n'},
     };
