@@ -24,6 +24,8 @@
 #include "dialog/WarningBox.h"
 #include "effect/EffectHooks.h"
 #include "effect/EffectService.h"
+#include "effect/EffectPresetManager.h"
+#include "core/IniFile.h"
 #include "effect/filter/AngleClipFilter.h"
 #include "effect/filter/BokashiFilter.h"
 #include "effect/filter/LineClipFilter.h"
@@ -300,6 +302,40 @@ void fillMediaHooks(Media::MediaHooks& hooks)
         auto* caches = System::Singleton<Cache::CacheService>::getInstance();
         Cache::ImageCache* images = caches != nullptr ? caches->getImageCache() : nullptr;
         return images != nullptr ? images->getImageFile(path) : nullptr;
+    };
+    hooks.findPresetColor = [](const std::wstring& name, float color[4]) {
+        auto* effects = find<Effect::EffectService>();
+        const Effect::PresetColorDefine* preset =
+            effects != nullptr ? effects->paletteManager.findPresetColor(name) : nullptr;
+        if (preset == nullptr) {
+            return false;
+        }
+        const Media::ColorF& c = preset->namedColor.color;
+        color[0] = c.r;
+        color[1] = c.g;
+        color[2] = c.b;
+        color[3] = c.a;
+        return true;
+    };
+    hooks.loadPresetFile = [](const std::wstring& effect,
+                              const std::wstring& reference) -> std::shared_ptr<System::IniFile> {
+        const std::wstring path = Effect::EffectPresetManager::findPresetFile(effect, reference);
+        auto* caches = System::Singleton<Cache::CacheService>::getInstance();
+        Cache::IniFileCache* files = caches != nullptr ? caches->getIniFileCache() : nullptr;
+        return path.empty() || files == nullptr ? nullptr : files->getIniFile(path);
+    };
+    hooks.createPartEffect = [](System::IniFile& file,
+                                const std::string& sectionName) -> std::shared_ptr<Effect::EffectBase> {
+        const System::IniFile::SectionRef section = file.getSection(sectionName);
+        const std::wstring name = section.getValue("effect.name").toString();
+        auto* effects = find<Effect::EffectService>();
+        std::shared_ptr<Effect::EffectBase> effect = effects != nullptr ? effects->createEffect(name) : nullptr;
+        if (!effect || effect->kind != Effect::EffectKind::Filter
+            || (effect->media != Effect::EffectMedia::Video && effect->media != Effect::EffectMedia::VideoAudio)) {
+            return nullptr;
+        }
+        effect->loadIniSectionParameter(section);
+        return effect;
     };
 }
 

@@ -7,6 +7,7 @@
 #include "core/MenuDefineBase.h"
 #include "core/Singleton.h"
 #include "effect/EffectBase.h"
+#include "effect/EffectPresetManager.h"
 #include "effect/EffectService.h"
 #include "effect/item/EffectItemNumber.h"
 #include "media/Direct2DService.h"
@@ -294,6 +295,32 @@ void insertFontMenu(Window::BaseMenu& menu, std::function<void(Media::FontDefine
             radioCheck(item, menu, label, cache);
         }
     }
+}
+
+void insertEffectPresetMenu(Window::BaseMenu& menu, const std::shared_ptr<Edit::Object>& object,
+                            const std::shared_ptr<Effect::EffectBase>& effect, std::function<void()> createPreset)
+{
+    const std::vector<Effect::EffectPresetManager::PresetEntry> presets =
+        Effect::EffectPresetManager::getPresetList(effect->name);
+    SubMenuCache cache;
+    // Sub-menus first, in order of first appearance.
+    for (const auto& entry : presets) {
+        getSubMenuByPath(entry.label, menu, cache);
+    }
+    for (const auto& entry : presets) {
+        getSubMenuByPath(entry.label, menu, cache).insertItem(entry.name, [path = entry.path, object, effect] {
+            Effect::EffectPresetManager::loadMultiEffectPresetFile(path, object, effect);
+        });
+    }
+    if (!presets.empty()) {
+        menu.insertSeparator();
+    }
+    menu.insertItem(Window::translateMenuCaption(L"現在の設定でプリセットを作成"),
+                    [create = std::move(createPreset)] {
+                        if (create) {
+                            create();
+                        }
+                    });
 }
 
 }  // namespace Menu

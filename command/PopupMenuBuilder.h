@@ -64,4 +64,10 @@ void insertPresetColorMenu(Window::BaseMenu& menu, std::function<void(Effect::Pr
 void insertFontMenu(Window::BaseMenu& menu, std::function<void(Media::FontDefine&)> callback,
                     const std::wstring& currentFont);
 
+// The presets of the effect, sub-menus of their labels first; choosing one applies it to
+// the effect of the object and of the other selected objects. Then, after a separator when
+// there were presets, "現在の設定でプリセットを作成", which calls createPreset.
+void insertEffectPresetMenu(Window::BaseMenu& menu, const std::shared_ptr<Edit::Object>& object,
+                            const std::shared_ptr<Effect::EffectBase>& effect, std::function<void()> createPreset);
+
 }  // namespace Menu

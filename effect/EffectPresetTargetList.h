@@ -23,6 +23,10 @@ public:
         std::vector<TargetItem> items;
     };
 
+    // Raises "not found effect preset target." when no target has that name.
+    const Target& getTarget(const std::wstring& effectName) const;
+    Target* findTarget(const std::wstring& effectName);
+
     std::vector<Target> targets;
 };
 

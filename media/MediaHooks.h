@@ -10,6 +10,10 @@ namespace Effect {
 class EffectBase;
 }
 
+namespace System {
+class IniFile;
+}
+
 namespace Render {
 class RenderVideoTargetObject;
 }
@@ -47,6 +51,16 @@ struct MediaHooks {
         blurMask;
     // The image cache's picture of a file (the wipe images); null when it cannot be loaded.
     std::function<std::shared_ptr<ImageBuffer>(const std::wstring& path)> loadImageFile;
+    // The colour of a preset colour's name (the palettes); false when no colour bears it.
+    std::function<bool(const std::wstring& name, float color[4])> findPresetColor;
+    // The preset of an effect that a reference in a text names, read through the ini-file
+    // cache; null when there is none.
+    std::function<std::shared_ptr<System::IniFile>(const std::wstring& effectName, const std::wstring& reference)>
+        loadPresetFile;
+    // An effect made from a preset's section for a text part: null unless it is a filter
+    // working on video. Raises when the section names no effect.
+    std::function<std::shared_ptr<Effect::EffectBase>(System::IniFile& file, const std::string& section)>
+        createPartEffect;
 };
 
 MediaHooks& mediaHooks();

@@ -4,11 +4,16 @@
 #include "media/MediaHooks.h"
 #include "media/RenderTargetDirect3D.h"
 #include "media/ResourceBuffer.h"
+#include "media/TextTagPattern.h"
 #include "media/resource/ResourceService.h"
+#include "core/ColorF.h"
+#include "core/IniFile.h"
 #include "platform/draw/PathGeometry.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <stdexcept>
 #include <mutex>
 #include <utility>
 
@@ -20,6 +25,54 @@ constexpr TextDecoration kDecorations[] = {
     {0.0f, 0.0f, true},   {0.0f, 1.0f, true},   {0.0f, 0.5f, true},   {0.15f, 0.0f, true},
     {0.075f, 0.0f, true}, {0.225f, 0.0f, true}, {0.075f, 0.0f, false},
 };
+
+// Names of the decoration rows, as a preset stores them.
+constexpr const char16_t* kDecorationNames[] = {
+    u"標準文字", u"影付き文字", u"影付き文字(薄)", u"縁取り文字", u"縁取り文字(細)", u"縁取り文字(太)", u"縁取り文字(角)",
+};
+
+// The standard text-to-number conversions of a tag's value: the longest number at the
+// start, independent of the locale; nothing readable or out of range raises.
+template <typename T>
+T readNumber(std::u16string_view text)
+{
+    std::string ascii;
+    for (const char16_t c : text) {
+        if (c >= 0x80) {
+            break;
+        }
+        ascii.push_back(static_cast<char>(c));
+    }
+    const char* first = ascii.data();
+    const char* last = first + ascii.size();
+    bool negative = false;
+    if (first != last && (*first == '+' || *first == '-')) {
+        negative = *first == '-';
+        ++first;
+    }
+    T value{};
+    const auto [end, error] = std::from_chars(first, last, value);
+    if (error == std::errc::result_out_of_range) {
+        throw std::out_of_range("text tag value");
+    }
+    if (error != std::errc() || end == first) {
+        throw std::invalid_argument("text tag value");
+    }
+    return negative ? -value : value;
+}
+
+bool signedValue(std::u16string_view text)
+{
+    return !text.empty() && (text[0] == u'+' || text[0] == u'-');
+}
+
+// The flags a group of B, I and S letters names.
+void readFlags(std::u16string_view letters, bool& bold, bool& italic, bool& strike)
+{
+    bold = letters.find(u'B') != std::u16string_view::npos;
+    italic = letters.find(u'I') != std::u16string_view::npos;
+    strike = letters.find(u'S') != std::u16string_view::npos;
+}
 
 // Round caps and joins of the shared stroke styles; the service's when it runs.
 const Platform::Draw::StrokeStyle* roundStyle()
@@ -101,8 +154,14 @@ TextDraw::~TextDraw() = default;
 
 void TextDraw::setFont(float size, float borderWidth)
 {
+    setFontFace(fontNameNow_, size, borderWidth, bold_, italic_, strike_);
+}
+
+void TextDraw::setFontFace(const std::u16string& name, float size, float borderWidth, bool bold, bool italic,
+                           bool strike)
+{
     fontSize_ = std::clamp(size, 1.0f, 1000.0f);
-    font_.setFont(toWide(fontNameNow_), fontSize_, bold_, italic_, strike_, vertical_);
+    font_.setFont(toWide(name), fontSize_, bold, italic, strike, vertical_);
     borderWidth_ = std::max(borderWidth, 0.0f);
     strokeStyle_ = decoration_.roundStroke ? roundStyle() : nullptr;
     shadowOffset_ = decoration_.shadowFactor > 0.0f ? fontSize_ * 0.05f : 0.0f;
@@ -137,6 +196,8 @@ void TextDraw::beginLayout()
     speed_ = speed0_;
     secondsPerChar_ = speed_ > 0.0 ? 1.0 / speed_ : 0.0;
     cursor_ = text_;
+    nextClose_ = text_;
+    nextStop_ = text_;
 
     penX_ = 0.0f;
     penY_ = 0.0f;
@@ -217,7 +278,461 @@ void TextDraw::startLine()
 
 bool TextDraw::parseTag()
 {
-    return false;
+    if (nextClose_ < cursor_) {
+        nextClose_ = cursor_;
+        while (*nextClose_ && *nextClose_ != u'>') {
+            ++nextClose_;
+        }
+    }
+    if (!*nextClose_) {
+        return false;
+    }
+    if (nextStop_ < cursor_) {
+        nextStop_ = cursor_;
+        while (*nextStop_ && *nextStop_ != u',' && *nextStop_ != u'>') {
+            ++nextStop_;
+        }
+    }
+    switch (*cursor_) {
+    case u'#':
+    case u'@':
+    case u'$':
+    case u's':
+    case u'p':
+    case u'!':
+    case u'/':
+        flushStrikeLine();
+        break;
+    default:
+        break;
+    }
+    try {
+        return readTag();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TextDraw::readTag()
+{
+    switch (*cursor_) {
+    case u'#':
+        return parseColorTag();
+    case u'@':
+        return parseFontTag();
+    case u'$':
+        return parsePresetTag();
+    case u's':
+        return parseSizeTag();
+    case u'p':
+        return parsePositionTag();
+    case u'!':
+        return parseRubyTag();
+    case u'/':
+        return parseSlashTag();
+    case u't':
+        return parseTransformTag();
+    case u'g':
+        return parseSpacingTag();
+    case u'r':
+        return parseSpeedTag();
+    case u'w':
+        return parseWaitTag();
+    case u'c':
+        return parseClearTag();
+    default:
+        return false;
+    }
+}
+
+bool TextDraw::parseTagColor(std::u16string_view value, float color[4]) const
+{
+    const bool hex = value.size() == 6 && std::all_of(value.begin(), value.end(), [](char16_t c) {
+                         return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+                     });
+    if (hex) {
+        const ColorF parsed = parseColor(std::wstring(value.begin(), value.end()));
+        color[0] = parsed.r;
+        color[1] = parsed.g;
+        color[2] = parsed.b;
+        color[3] = 1.0f;
+        return true;
+    }
+    const auto& find = mediaHooks().findPresetColor;
+    return find && find(toWide(std::u16string(value)), color);
+}
+
+bool TextDraw::parseColorTag()
+{
+    const TextTag::Match m = TextTag::matchColor(cursor_, nextStop_);
+    if (!m) {
+        return false;
+    }
+    float color[4];
+    float shadow[4];
+    std::copy(color0_, color0_ + 4, color);
+    std::copy(shadowColor0_, shadowColor0_ + 4, shadow);
+    const std::u16string_view text = m.group(cursor_, 1);
+    const std::u16string_view back = m.group(cursor_, 2);
+    if (!text.empty() && !parseTagColor(text, color)) {
+        return false;
+    }
+    if (!back.empty() && !parseTagColor(back, shadow)) {
+        return false;
+    }
+    setColors(color, shadow);
+    cursor_ += m.length;
+    return true;
+}
+
+bool TextDraw::parseFontTag()
+{
+    const TextTag::Match m = TextTag::matchFont(cursor_, nextStop_);
+    if (!m) {
+        return false;
+    }
+    const std::u16string_view name = m.group(cursor_, 1);
+    if (name.empty()) {
+        fontNameNow_ = fontName_ ? std::u16string(fontName_) : std::u16string();
+        decoration_ = decoration0_;
+        bold_ = bold0_;
+        italic_ = italic0_;
+        strike_ = false;
+    } else if (const TextTag::Match flags = TextTag::matchFontFlags(cursor_)) {
+        const bool on = cursor_[1] == u'+';
+        const std::u16string_view letters(cursor_ + 2, static_cast<std::size_t>(flags.length - 3));
+        for (const char16_t letter : letters) {
+            (letter == u'B' ? bold_ : letter == u'I' ? italic_ : strike_) = on;
+        }
+        setFont(fontSize_, fontSize_ * decoration_.borderRatio);
+        cursor_ += flags.length;
+        return true;
+    } else {
+        const std::u16string_view index = m.group(cursor_, 2);
+        const TextDecoration decoration = index.empty() ? decoration0_ : textDecoration(readNumber<int>(index));
+        fontNameNow_ = std::u16string(name);
+        decoration_ = decoration;
+        bold_ = bold0_;
+        italic_ = italic0_;
+        strike_ = false;
+        if (m.has(3)) {
+            readFlags(m.group(cursor_, 3), bold_, italic_, strike_);
+        }
+    }
+    setFont(fontSize_, fontSize_ * decoration_.borderRatio);
+    const float color[4] = {color_[0], color_[1], color_[2], color_[3]};
+    const float shadow[4] = {shadowColor_[0], shadowColor_[1], shadowColor_[2], shadowColor_[3]};
+    setColors(color, shadow);
+    cursor_ += m.length;
+    return true;
+}
+
+bool TextDraw::parsePresetTag()
+{
+    const TextTag::Match m = TextTag::matchPreset(cursor_, nextStop_);
+    if (!m) {
+        return false;
+    }
+    effects_.reset();
+    const std::u16string_view name = m.group(cursor_, 1);
+    if (!name.empty()) {
+        loadPreset(name);
+    } else {
+        fontNameNow_ = fontName_ ? std::u16string(fontName_) : std::u16string();
+        decoration_ = decoration0_;
+        bold_ = bold0_;
+        italic_ = italic0_;
+        strike_ = false;
+        setFont(baseSize_, baseSize_ * decoration0_.borderRatio);
+        setColors(color0_, shadowColor0_);
+        charSpacing_ = charSpacing0_;
+        lineSpacing_ = lineSpacing0_;
+        speed_ = speed0_;
+        secondsPerChar_ = speed_ > 0.0 ? 1.0 / speed_ : 0.0;
+    }
+    cursor_ += m.length;
+    return true;
+}
+
+void TextDraw::loadPreset(std::u16string_view name)
+{
+    static const std::wstring kTextEffect = L"テキスト";
+    // The name becomes part of a file name: one that could leave the preset folder finds nothing.
+    if (name.find_first_of(std::u16string_view(u"/\\\0", 3)) != std::u16string_view::npos) {
+        return;
+    }
+    const auto& load = mediaHooks().loadPresetFile;
+    const std::shared_ptr<System::IniFile> file = load ? load(kTextEffect, toWide(std::u16string(name))) : nullptr;
+    if (!file || file->getSections().empty() || !file->hasSection("Effect.0")) {
+        return;
+    }
+    const System::IniFile::SectionRef section = file->getNumberedSection("Effect", 0);
+    if (section.getValue("effect.name").toString() != kTextEffect) {
+        return;
+    }
+    const ColorF color = section.findValue("文字色").toRGBA({color_[0], color_[1], color_[2], color_[3]});
+    const ColorF shadow =
+        section.findValue("影・縁色").toRGBA({shadowColor_[0], shadowColor_[1], shadowColor_[2], shadowColor_[3]});
+    const float size = section.findValue("サイズ").toFloat(fontSize_);
+    const std::wstring font = section.findValue("フォント").toString(toWide(fontName_ ? fontName_ : u""));
+    const bool bold = section.findValue("B").toBool(bold0_);
+    const bool italic = section.findValue("I").toBool(italic0_);
+    const std::wstring decorationName = section.findValue("文字装飾").toString(std::wstring());
+    TextDecoration decoration = decoration0_;
+    for (std::int32_t i = 0; i < 7; ++i) {
+        if (decorationName == toWide(kDecorationNames[i])) {
+            decoration = textDecoration(i);
+        }
+    }
+    const float charSpacing = section.findValue("字間").toFloat(charSpacing_);
+    const float lineSpacing = section.findValue("行間").toFloat(lineSpacing_);
+    const double speed = section.findValue("表示速度").toDouble(speed_);
+
+    fontNameNow_.clear();
+    for (const wchar_t c : font) {
+        if (c >= 0x10000) {
+            fontNameNow_.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+            fontNameNow_.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+        } else {
+            fontNameNow_.push_back(static_cast<char16_t>(c));
+        }
+    }
+    decoration_ = decoration;
+    bold_ = bold;
+    italic_ = italic;
+    strike_ = false;
+    speed_ = speed;
+    secondsPerChar_ = speed_ > 0.0 ? 1.0 / speed_ : 0.0;
+    charSpacing_ = charSpacing;
+    lineSpacing_ = lineSpacing;
+    setFont(size, size * decoration_.borderRatio);
+    const float text[4] = {color.r, color.g, color.b, color.a};
+    const float back[4] = {shadow.r, shadow.g, shadow.b, shadow.a};
+    setColors(text, back);
+
+    if (!partsMode || !target_ || !file->hasSection("Preset")) {
+        return;
+    }
+    const System::IniFile::SectionRef preset = file->getSection("Preset");
+    if (preset.findValue("target").text != "all") {
+        return;
+    }
+    auto list = std::make_shared<EffectList>();
+    const auto& create = mediaHooks().createPartEffect;
+    for (int number = 2; file->hasSection("Effect." + std::to_string(number)); ++number) {
+        const std::string sectionName = "Effect." + std::to_string(number);
+        if (!create) {
+            file->getNumberedSection("Effect", number).getValue("effect.name");
+            continue;
+        }
+        if (auto effect = create(*file, sectionName)) {
+            list->push_back(std::move(effect));
+        }
+    }
+    effects_ = std::move(list);
+}
+
+bool TextDraw::parseSizeTag()
+{
+    const TextTag::Match m = TextTag::matchSize(cursor_, nextStop_);
+    if (!m) {
+        return false;
+    }
+    float size = baseSize_;
+    if (m.has(1)) {
+        const std::u16string_view value = m.group(cursor_, 1);
+        if (value[0] == u'*') {
+            size = fontSize_ * readNumber<float>(value.substr(1));
+        } else if (value[0] == u'+') {
+            size = fontSize_ + readNumber<float>(value.substr(1));
+        } else if (value[0] == u'-') {
+            size = fontSize_ - readNumber<float>(value.substr(1));
+        } else {
+            size = readNumber<float>(value);
+        }
+        size = std::clamp(size, 1.0f, 1000.0f);
+    }
+    const std::u16string_view name = m.group(cursor_, 2);
+    bool bold = bold_;
+    bool italic = italic_;
+    bool strike = strike_;
+    if (m.has(3)) {
+        readFlags(m.group(cursor_, 3), bold, italic, strike);
+    }
+    const float border = m.has(4) ? std::min(size, readNumber<float>(m.group(cursor_, 4)))
+                                  : size * decoration_.borderRatio;
+    setFontFace(name.empty() ? fontNameNow_ : std::u16string(name), size, border, bold, italic, strike);
+    cursor_ += m.length;
+    return true;
+}
+
+bool TextDraw::parsePositionTag()
+{
+    const TextTag::Match m = TextTag::matchPosition(cursor_);
+    if (!m) {
+        return false;
+    }
+    float* coordinates[3] = {&penX_, &penY_, &penZ_};
+    float* sums[3] = {&relativeX_, &relativeY_, &relativeZ_};
+    if (!m.has(1) && !m.has(2) && !m.has(3)) {
+        for (int i = 0; i < 3; ++i) {
+            *coordinates[i] -= *sums[i];
+            *sums[i] = 0.0f;
+        }
+    } else {
+        float values[3] = {};
+        for (int i = 0; i < 3; ++i) {
+            if (m.has(i + 1)) {
+                values[i] = readNumber<float>(m.group(cursor_, i + 1));
+            }
+        }
+        for (int i = 0; i < 3; ++i) {
+            if (!m.has(i + 1)) {
+                continue;
+            }
+            if (signedValue(m.group(cursor_, i + 1))) {
+                *coordinates[i] += values[i];
+                *sums[i] += values[i];
+            } else {
+                *coordinates[i] = values[i];
+                *sums[i] = 0.0f;
+            }
+        }
+    }
+    cursor_ += m.length;
+    return true;
+}
+
+bool TextDraw::parseRubyTag()
+{
+    const TextTag::Match m = TextTag::matchRuby(cursor_);
+    if (!m) {
+        return false;
+    }
+    const float scale = m.has(1) ? readNumber<float>(m.group(cursor_, 1)) : 0.5f;
+    cursor_ += m.length;
+    beginRuby(scale, m.has(2));
+    return true;
+}
+
+bool TextDraw::parseSlashTag()
+{
+    if (cursor_[0] == u'/' && cursor_[1] == u'>') {
+        endRuby();
+        segmentX_ = penX_;
+        segmentY_ = penY_;
+        relativeX_ = relativeY_ = relativeZ_ = 0.0f;
+        cursor_ += 2;
+        return true;
+    }
+    const TextTag::Match m = TextTag::matchComment(cursor_);
+    if (!m) {
+        return false;
+    }
+    cursor_ += m.length;
+    return true;
+}
+
+bool TextDraw::parseTransformTag()
+{
+    const TextTag::Match m = TextTag::matchTransform(cursor_);
+    if (!m) {
+        return false;
+    }
+    const std::u16string_view value = m.group(cursor_, 2);
+    const bool has = m.has(2);
+    const float n = has ? readNumber<float>(value) : 0.0f;
+    switch (cursor_[1]) {
+    case u'w':
+        scaleW_ = has ? std::max(n, 0.0f) : 1.0f;
+        break;
+    case u'h':
+        scaleH_ = has ? std::max(n, 0.0f) : 1.0f;
+        break;
+    default:
+        rotation_ = !has ? 0.0f : signedValue(value) ? rotation_ + n : n;
+        break;
+    }
+    cursor_ += m.length;
+    return true;
+}
+
+bool TextDraw::parseSpacingTag()
+{
+    const TextTag::Match m = TextTag::matchSpacing(cursor_);
+    if (!m) {
+        return false;
+    }
+    const bool has = m.has(2);
+    const float n = has ? readNumber<float>(m.group(cursor_, 2)) : 0.0f;
+    if (cursor_[1] == u'w') {
+        charSpacing_ = has ? n : charSpacing0_;
+    } else {
+        lineSpacing_ = has ? n : lineSpacing0_;
+    }
+    cursor_ += m.length;
+    return true;
+}
+
+bool TextDraw::parseSpeedTag()
+{
+    const TextTag::Match m = TextTag::matchSpeed(cursor_);
+    if (!m) {
+        return false;
+    }
+    speed_ = m.has(1) ? readNumber<double>(m.group(cursor_, 1)) : speed0_;
+    secondsPerChar_ = speed_ > 0.0 ? 1.0 / speed_ : 0.0;
+    cursor_ += m.length;
+    return true;
+}
+
+void TextDraw::wait(std::u16string_view value)
+{
+    if (value[0] == u'*') {
+        displayTime += charsSinceWait_ * readNumber<double>(value.substr(1));
+        charsSinceWait_ = 0;
+    } else {
+        displayTime += readNumber<double>(value);
+    }
+}
+
+bool TextDraw::parseWaitTag()
+{
+    const TextTag::Match m = TextTag::matchWait(cursor_);
+    if (!m) {
+        return false;
+    }
+    wait(m.group(cursor_, 1));
+    cursor_ += m.length;
+    return true;
+}
+
+bool TextDraw::parseClearTag()
+{
+    const TextTag::Match m = TextTag::matchClear(cursor_);
+    if (!m) {
+        return false;
+    }
+    if (m.has(1)) {
+        wait(m.group(cursor_, 1));
+    }
+    cursor_ += m.length;
+    charsSinceWait_ = 0;
+    if (time_ >= displayTime) {
+        clearedCount_ = std::max(clearedCount_, count);
+    }
+    endLine();
+    if (vertical_) {
+        penX_ = measuring() ? 0.0f : contentWidth;
+    } else {
+        penY_ = 0.0f;
+    }
+    startLine();
+    rowY_ = 0.0f;
+    if (*cursor_ == u'\n') {
+        ++cursor_;
+    }
+    return true;
 }
 
 bool TextDraw::layoutLine()

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Effect {
@@ -144,9 +145,28 @@ private:
     void layoutLines();
     void startLine();
     void readCharacter(std::uint32_t codePoint);
-    // No inline tag is read yet: a less-than sign is drawn as a character.
+    // An inline tag at the cursor (the character after the less-than sign); false: no tag,
+    // and the less-than sign is drawn as a character.
     bool parseTag();
+    bool readTag();
+    bool parseColorTag();
+    bool parseTagColor(std::u16string_view value, float color[4]) const;
+    bool parseFontTag();
+    bool parsePresetTag();
+    void loadPreset(std::u16string_view name);
+    bool parseSizeTag();
+    bool parsePositionTag();
+    bool parseRubyTag();
+    bool parseSlashTag();
+    bool parseTransformTag();
+    bool parseSpacingTag();
+    bool parseSpeedTag();
+    bool parseWaitTag();
+    bool parseClearTag();
+    void wait(std::u16string_view value);
     void setFont(float size, float borderWidth);
+    // The face of a size tag, which leaves the recorded font name and flags alone.
+    void setFontFace(const std::u16string& name, float size, float borderWidth, bool bold, bool italic, bool strike);
     void setColors(const float color[4], const float shadowColor[4]);
     void loadGlyph(std::uint32_t codePoint);
     void drawGlyph(float x, float y);
@@ -174,6 +194,12 @@ private:
     float shadowColor0_[4];
 
     const char16_t* cursor_ = nullptr;
+    // The first greater-than sign at or after the last tag start, or the text's end: every
+    // tag ends in one, so a text without one ahead reads no tag without scanning.
+    const char16_t* nextClose_ = nullptr;
+    // The same for the first comma or greater-than sign: a run of tags that never close
+    // before it is read once, not once per tag.
+    const char16_t* nextStop_ = nullptr;
 
     // Pen and glyph transform.
     float penX_ = 0.0f;

@@ -5,7 +5,38 @@
 #include "media/Direct2DService.h"
 #include "platform/os/ErrorCode.h"
 
+#include <map>
+#include <mutex>
+#include <string>
+#include <utility>
+
 namespace Resource {
+
+namespace {
+
+// A face's metrics read once: reading opens the whole font file, and inline size tags
+// set the font many times in one text.
+bool faceMetrics(const std::filesystem::path& file, int index, Platform::Text::FontFaceMetrics& metrics)
+{
+    static std::mutex mutex;
+    static std::map<std::pair<std::string, int>, Platform::Text::FontFaceMetrics> cache;
+    auto key = std::make_pair(file.string(), index);
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        if (const auto found = cache.find(key); found != cache.end()) {
+            metrics = found->second;
+            return true;
+        }
+    }
+    if (!Platform::Text::readFontFaceMetrics(file, index, metrics)) {
+        return false;
+    }
+    const std::lock_guard<std::mutex> lock(mutex);
+    cache.emplace(std::move(key), metrics);
+    return true;
+}
+
+}  // namespace
 
 void FontFace::setFont(const std::wstring& familyName, float size, bool bold, bool italic, bool withStrikethrough,
                        bool vertical)
@@ -22,7 +53,7 @@ void FontFace::setFont(const std::wstring& familyName, float size, bool bold, bo
         empty.createResource();
     }
     Platform::Text::FontFaceMetrics metrics;
-    if (!Platform::Text::readFontFaceMetrics(font->getFace().file, font->getFace().index, metrics)
+    if (!faceMetrics(font->getFace().file, font->getFace().index, metrics)
         || metrics.designUnitsPerEm == 0) {
         throw System::makeHResultException("font->CreateFontFace", "Resource::FontFace::setFont",
                                            Platform::Os::kFail);

@@ -150,7 +150,10 @@ TEST_F(HooksTest, TheProgramFillsEveryHookOfEveryFolder)
                                         {"clipAngle", bool(media->clipAngle)},
                                         {"clipLine", bool(media->clipLine)},
                                         {"blurMask", bool(media->blurMask)},
-                                        {"loadImageFile", bool(media->loadImageFile)}});
+                                        {"loadImageFile", bool(media->loadImageFile)},
+                                        {"findPresetColor", bool(media->findPresetColor)},
+                                        {"loadPresetFile", bool(media->loadPresetFile)},
+                                        {"createPartEffect", bool(media->createPartEffect)}});
     const Edit::ProjectHooks& p = *project;
     expectAllFilled<Edit::ProjectHooks>({
         {"postStatusMessage", bool(p.postStatusMessage)},

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -333,6 +335,38 @@ TEST_F(PopupMenuBuilderTest, FontMenuChecksTheExactName)
         ASSERT_NE(chosen, nullptr);
         EXPECT_EQ(chosen->name, L"TestFace");
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PopupMenuBuilderTest, PresetMenuListsLabelsFirstThenTheCreateEntry)
+{
+    auto object = createObject(L"文字入力", 0, 0, 9);
+    object->effects.setEffectByDefine(catalog.get(L"テスト補正"));
+    const auto effect = object->effects.list.back();
+    int created = 0;
+    {
+        Window::PopupMenu menu;
+        Menu::insertEffectPresetMenu(menu, object, effect, [&] { ++created; });
+        EXPECT_EQ(lines(menu.menu), (std::vector<std::string>{"現在の設定でプリセットを作成"}));
+        choose(menu, L"現在の設定でプリセットを作成");
+        EXPECT_EQ(created, 1);
+    }
+    const auto folder = catalog.root / "data" / "Preset";
+    std::filesystem::create_directories(folder);
+    for (const char* name : {"テスト補正.a.preset", "テスト補正.x.b.preset", "テスト補正.x.c.preset", "テスト座標.d.preset"}) {
+        std::ofstream(folder / std::filesystem::path(reinterpret_cast<const char8_t*>(name)), std::ios::binary)
+            << "[Preset]\r\ntarget=self\r\n[Effect.0]\r\neffect.name=テスト補正\r\nX=3\r\n";
+    }
+    Window::PopupMenu menu;
+    Menu::insertEffectPresetMenu(menu, object, effect, [&] { ++created; });
+    EXPECT_EQ(lines(menu.menu),
+              (std::vector<std::string>{"x>", "x/b", "x/c", "a", "-", "現在の設定でプリセットを作成"}));
+    choose(menu, L"b");
+    EXPECT_DOUBLE_EQ(Fixture::numberItem(*effect, L"X").getPointValueDouble(0), 3.0);
+    EXPECT_EQ(created, 1);
 }
 
 }  // namespace

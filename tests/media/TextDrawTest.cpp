@@ -120,6 +120,41 @@ std::vector<float> numbers(const std::string& line, const char* key)
     return values;
 }
 
+// The layout of the text against the reference's reading of the font tables and the tags.
+void expectReferenceLayout(const char* text, const Style& style)
+{
+    Drawn d = makeText(text, style);
+    d.draw->layout(nullptr);
+    const auto [file, index] = fontFile(style.family);
+    char arguments[256];
+    std::snprintf(arguments, sizeof arguments, "layout %s %d %g %d %d %g %g %g %g ",
+                  TextReference::quoted(file).c_str(), index, style.size, style.decoration,
+                  style.vertical ? 1 : 0, style.align, style.charSpacing, style.lineSpacing, style.speed);
+    const std::vector<std::string> ref = TextReference::run(arguments + TextReference::quoted(escaped(text)));
+    ASSERT_GE(ref.size(), 5u);
+    const auto content = numbers(ref[0], "content");
+    const auto over = numbers(ref[1], "over");
+    EXPECT_NEAR(d.draw->contentWidth, content[0], kTolerance);
+    EXPECT_NEAR(d.draw->contentHeight, content[1], kTolerance);
+    EXPECT_NEAR(d.draw->overLeft, over[0], kTolerance);
+    EXPECT_NEAR(d.draw->overTop, over[1], kTolerance);
+    EXPECT_NEAR(d.draw->overRight, over[2], kTolerance);
+    EXPECT_NEAR(d.draw->overBottom, over[3], kTolerance);
+    EXPECT_EQ(d.draw->count, static_cast<std::int32_t>(numbers(ref[2], "count")[0]));
+    EXPECT_EQ(d.draw->lineIndex, static_cast<std::int32_t>(numbers(ref[3], "lines")[0]));
+    EXPECT_NEAR(d.draw->displayTime, numbers(ref[4], "time")[0], kTolerance);
+    ASSERT_EQ(d.draw->lines.size() + 5, ref.size());
+    for (std::size_t i = 0; i < d.draw->lines.size(); ++i) {
+        const auto line = numbers(ref[i + 5], "line");
+        const Media::TextDraw::LineRecord& got = d.draw->lines[i];
+        EXPECT_NEAR(got.lineHeight, line[0], kTolerance) << "line " << i;
+        EXPECT_NEAR(got.lineAscent, line[1], kTolerance) << "line " << i;
+        EXPECT_NEAR(got.width, line[2], kTolerance) << "line " << i;
+        EXPECT_NEAR(got.minExtent, line[3], kTolerance) << "line " << i;
+        EXPECT_NEAR(got.maxExtent, line[4], kTolerance) << "line " << i;
+    }
+}
+
 TEST(TextDrawLayout, LinesBoxAndOverhangsMatchTheReference)
 {
     const struct Case {
@@ -140,36 +175,7 @@ TEST(TextDrawLayout, LinesBoxAndOverhangsMatchTheReference)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Drawn d = makeText(c.text, c.style);
-        d.draw->layout(nullptr);
-        const auto [file, index] = fontFile(c.style.family);
-        char arguments[256];
-        std::snprintf(arguments, sizeof arguments, "layout %s %d %g %d %d %g %g %g %g ",
-                      TextReference::quoted(file).c_str(), index, c.style.size, c.style.decoration,
-                      c.style.vertical ? 1 : 0, c.style.align, c.style.charSpacing, c.style.lineSpacing, c.style.speed);
-        const std::vector<std::string> ref = TextReference::run(arguments + TextReference::quoted(escaped(c.text)));
-        ASSERT_GE(ref.size(), 5u);
-        const auto content = numbers(ref[0], "content");
-        const auto over = numbers(ref[1], "over");
-        EXPECT_NEAR(d.draw->contentWidth, content[0], kTolerance);
-        EXPECT_NEAR(d.draw->contentHeight, content[1], kTolerance);
-        EXPECT_NEAR(d.draw->overLeft, over[0], kTolerance);
-        EXPECT_NEAR(d.draw->overTop, over[1], kTolerance);
-        EXPECT_NEAR(d.draw->overRight, over[2], kTolerance);
-        EXPECT_NEAR(d.draw->overBottom, over[3], kTolerance);
-        EXPECT_EQ(d.draw->count, static_cast<std::int32_t>(numbers(ref[2], "count")[0]));
-        EXPECT_EQ(d.draw->lineIndex, static_cast<std::int32_t>(numbers(ref[3], "lines")[0]));
-        EXPECT_NEAR(d.draw->displayTime, numbers(ref[4], "time")[0], kTolerance);
-        ASSERT_EQ(d.draw->lines.size() + 5, ref.size());
-        for (std::size_t i = 0; i < d.draw->lines.size(); ++i) {
-            const auto line = numbers(ref[i + 5], "line");
-            const Media::TextDraw::LineRecord& got = d.draw->lines[i];
-            EXPECT_NEAR(got.lineHeight, line[0], kTolerance) << "line " << i;
-            EXPECT_NEAR(got.lineAscent, line[1], kTolerance) << "line " << i;
-            EXPECT_NEAR(got.width, line[2], kTolerance) << "line " << i;
-            EXPECT_NEAR(got.minExtent, line[3], kTolerance) << "line " << i;
-            EXPECT_NEAR(got.maxExtent, line[4], kTolerance) << "line " << i;
-        }
+        expectReferenceLayout(c.text, c.style);
     }
 }
 
@@ -929,6 +935,486 @@ TEST(TextDrawParts, PartsShareTheEffectListInForce)
     d.draw->drawToBuffer(*atlas);
     ASSERT_EQ(d.draw->parts.size(), 3u);
     EXPECT_FALSE(d.draw->parts[0].effects);
+}
+
+}  // namespace
+
+#include "core/IniFile.h"
+#include "media/MediaHooks.h"
+
+namespace {
+
+Drawn laidOut(const char* text, const Style& style)
+{
+    Drawn d = makeText(text, style);
+    d.draw->layout(nullptr);
+    return d;
+}
+
+Drawn withParts(const char* text, const Style& style)
+{
+    Drawn d = laidOut(text, style);
+    d.draw->partsMode = true;
+    std::unique_ptr<Media::ResourceBuffer> atlas;
+    d.draw->drawToBuffer(atlasFor(*d.draw, atlas));
+    return d;
+}
+
+void expectSameLayout(const Media::TextDraw& got, const Media::TextDraw& want)
+{
+    EXPECT_NEAR(got.contentWidth, want.contentWidth, kTolerance);
+    EXPECT_NEAR(got.contentHeight, want.contentHeight, kTolerance);
+    EXPECT_NEAR(got.overLeft, want.overLeft, kTolerance);
+    EXPECT_NEAR(got.overTop, want.overTop, kTolerance);
+    EXPECT_NEAR(got.overRight, want.overRight, kTolerance);
+    EXPECT_NEAR(got.overBottom, want.overBottom, kTolerance);
+    EXPECT_EQ(got.count, want.count);
+    ASSERT_EQ(got.lines.size(), want.lines.size());
+    for (std::size_t i = 0; i < got.lines.size(); ++i) {
+        EXPECT_NEAR(got.lines[i].lineHeight, want.lines[i].lineHeight, kTolerance) << "line " << i;
+        EXPECT_NEAR(got.lines[i].lineAscent, want.lines[i].lineAscent, kTolerance) << "line " << i;
+        EXPECT_NEAR(got.lines[i].width, want.lines[i].width, kTolerance) << "line " << i;
+        EXPECT_NEAR(got.lines[i].minExtent, want.lines[i].minExtent, kTolerance) << "line " << i;
+        EXPECT_NEAR(got.lines[i].maxExtent, want.lines[i].maxExtent, kTolerance) << "line " << i;
+    }
+}
+
+// A tagged text measures as the plain text in the style the tags put in force; the plain
+// text's own layout is checked against the font tables above.
+TEST(TextTags, TaggedTextMeasuresAsThePlainTextInTheStyleTheTagsSet)
+{
+    const Style latin{kLatin, 24.0f};
+    const struct Case {
+        const char* name;
+        const char* tagged;
+        Style style;
+        const char* plain;
+        Style plainStyle;
+    } cases[] = {
+        {"size doubled", "<s*2>AB", latin, "AB", {kLatin, 48.0f}},
+        {"size plus 5", "<s+5>AB", latin, "AB", {kLatin, 29.0f}},
+        {"size minus 4", "<s-4>AB", latin, "AB", {kLatin, 20.0f}},
+        {"size 2000 is 1000", "<s2000>A", latin, "A", {kLatin, 1000.0f}},
+        {"size back to the base", "<s*2><s>AB", latin, "AB", latin},
+        {"size with a font", "<s48,Noto Sans CJK JP>Aあ", latin, "Aあ", {kCjk, 48.0f}},
+        {"size border width", "<s24,,,0>AB", {kLatin, 24.0f, 3}, "AB", latin},
+        {"colours change no geometry", "<#ff0000>A<#,0000ff>B<#>C", latin, "ABC", latin},
+        {"comment", "A<//note <b>, 1//>B", latin, "AB", latin},
+        {"comment over lines", "A<//x\ny//>B", latin, "AB", latin},
+        {"character spacing", "<gw10>ABC", latin, "ABC", {kLatin, 24.0f, 0, false, 0.0f, 10.0f}},
+        {"character spacing back", "<gw10><gw>ABC", latin, "ABC", latin},
+        {"line spacing", "<gh-5>A\nB", latin, "A\nB", {kLatin, 24.0f, 0, false, 0.0f, 0.0f, -5.0f}},
+        {"font", "<@Noto Sans CJK JP>Aあ", latin, "Aあ", {kCjk, 24.0f}},
+        {"font and decoration", "<@Noto Sans CJK JP,3>Aあ", latin, "Aあ", {kCjk, 24.0f, 3}},
+        {"decoration out of range", "<@Noto Sans CJK JP,9>Aあ", {kLatin, 24.0f, 3}, "Aあ", {kCjk, 24.0f, 0}},
+        {"font reset", "<@Noto Sans CJK JP,3><@>AB", latin, "AB", latin},
+        {"empty name with an index resets", "<@Noto Sans CJK JP,3><@,3>AB", latin, "AB", latin},
+        {"reset tag", "<s*2><@Noto Sans CJK JP,5><gw9><$>AB", latin, "AB", latin},
+        {"transform, speed and flags keep the layout", "<tw2><th3><tr45><r0>AB", latin, "AB", latin},
+        {"position", "A<p+0,-10>B<p>C", latin, "ABC", latin},
+        {"clear then a line feed", "AB<c>\nC", latin, "AB", latin},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Drawn got = laidOut(c.tagged, c.style);
+        Drawn want = laidOut(c.plain, c.plainStyle);
+        if (std::string(c.name) == "clear then a line feed") {
+            // The cleared line is a line of its own; the text after the clear starts at the top.
+            ASSERT_EQ(got.draw->lines.size(), 2u);
+            EXPECT_EQ(got.draw->count, 3);
+            continue;
+        }
+        if (std::string(c.name) == "position") {
+            EXPECT_EQ(got.draw->count, want.draw->count);
+            EXPECT_NEAR(got.draw->lines[0].width, want.draw->lines[0].width, kTolerance);
+            continue;
+        }
+        expectSameLayout(*got.draw, *want.draw);
+    }
+}
+
+TEST(TextTags, WhatIsNoTagIsDrawnAsText)
+{
+    const struct Case {
+        const char* text;
+        std::int32_t count;
+    } cases[] = {
+        {"<#nocolour>A", 12},
+        {"<#ff00>A", 8},
+        {"<x>A", 4},
+        {"<xA", 3},
+        {"A<", 2},
+        // Only the inner comment is one.
+        {"<//a<//b//>", 4},
+        {"<p,,+20>", 8},
+        {"<w>", 3},
+        {"<s.>", 4},
+        {"<p+>", 4},
+        {"<@F,99999999999>", 16},
+        {"<tx1>", 5},
+        {"<//a\rb//>", 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(laidOut(c.text, {kLatin, 24.0f}).draw->count, c.count);
+    }
+}
+
+TEST(TextTags, LongUnclosedTagsAreDrawnAsText)
+{
+    for (const std::string head : {"<#", "<//", "<s1,", "<@x,1"}) {
+        SCOPED_TRACE(head);
+        const std::string text = head + std::string(200000 - head.size(), 'a');
+        EXPECT_EQ(laidOut(text.c_str(), {kLatin, 12.0f}).draw->count, 200000);
+    }
+}
+
+TEST(TextTags, PartsTakeThePenTimeAndTransformTheTagsSet)
+{
+    const Style latin{kLatin, 24.0f};
+    Drawn plain = withParts("ABCD", latin);
+    ASSERT_EQ(plain.draw->parts.size(), 4u);
+    const auto& p = plain.draw->parts;
+
+    {
+        SCOPED_TRACE("relative position and back");
+        Drawn d = withParts("A<p+0,-10>B<p>C<p>D", latin);
+        ASSERT_EQ(d.draw->parts.size(), 4u);
+        EXPECT_NEAR(d.draw->parts[1].y, p[1].y - 10.0f, kTolerance);
+        EXPECT_NEAR(d.draw->parts[2].y, p[2].y, kTolerance);
+        EXPECT_NEAR(d.draw->parts[3].y, p[3].y, kTolerance);
+        EXPECT_NEAR(d.draw->parts[3].x, p[3].x, kTolerance);
+    }
+    {
+        SCOPED_TRACE("absolute position and depth");
+        Drawn d = withParts("<p100,50>A<p+0,+0,+20>B<p+0,+0,+20>C<p>D", latin);
+        ASSERT_EQ(d.draw->parts.size(), 4u);
+        EXPECT_NEAR(d.draw->parts[0].x, p[0].x + 100.0f, kTolerance);
+        EXPECT_NEAR(d.draw->parts[0].y, p[0].y + 50.0f, kTolerance);
+        EXPECT_FLOAT_EQ(d.draw->parts[1].z, 20.0f);
+        EXPECT_FLOAT_EQ(d.draw->parts[2].z, 40.0f);
+        EXPECT_FLOAT_EQ(d.draw->parts[3].z, 0.0f);
+        // The absolute move is no relative one: it stays after the tag without values.
+        EXPECT_NEAR(d.draw->parts[3].y, p[3].y + 50.0f, kTolerance);
+    }
+    {
+        SCOPED_TRACE("glyph transform");
+        Drawn d = withParts("<tw2>A<th-1>B<tr+45>C<tr+45>D", latin);
+        ASSERT_EQ(d.draw->parts.size(), 4u);
+        EXPECT_FLOAT_EQ(d.draw->parts[0].scaleW, 2.0f);
+        EXPECT_FLOAT_EQ(d.draw->parts[1].scaleH, 0.0f);
+        EXPECT_FLOAT_EQ(d.draw->parts[2].rotation, 45.0f);
+        EXPECT_FLOAT_EQ(d.draw->parts[3].rotation, 90.0f);
+        Drawn back = withParts("<tw2><th2><tr30>A<tw><th><tr>B", latin);
+        ASSERT_EQ(back.draw->parts.size(), 2u);
+        EXPECT_FLOAT_EQ(back.draw->parts[1].scaleW, 1.0f);
+        EXPECT_FLOAT_EQ(back.draw->parts[1].scaleH, 1.0f);
+        EXPECT_FLOAT_EQ(back.draw->parts[1].rotation, 0.0f);
+    }
+
+    const struct Timing {
+        const char* text;
+        double speed;
+        std::vector<float> times;
+    } timings[] = {
+        {"a<w1>bc", 0.0, {0.0f, 1.0f, 1.0f}},
+        {"abcd<w*0.5>e", 0.0, {0.0f, 0.0f, 0.0f, 0.0f, 2.0f}},
+        {"ab<w*0.5>c<w*1>d", 10.0, {0.0f, 0.1f, 1.2f, 2.3f}},
+        {"a<r0>bc", 10.0, {0.0f, 0.1f, 0.1f}},
+        {"a<r2>b<r>c", 10.0, {0.0f, 0.1f, 0.6f}},
+        {"ab<c1>cd", 0.0, {1.0f, 1.0f}},
+    };
+    for (const Timing& t : timings) {
+        SCOPED_TRACE(t.text);
+        Drawn d = withParts(t.text, {kLatin, 24.0f, 0, false, 0.0f, 0.0f, 0.0f, t.speed, 100.0});
+        ASSERT_EQ(d.draw->parts.size(), t.times.size());
+        for (std::size_t i = 0; i < t.times.size(); ++i) {
+            EXPECT_NEAR(d.draw->parts[i].time, t.times[i], 1e-5f) << "part " << i;
+        }
+    }
+}
+
+TEST(TextTags, AClearWhoseTimeHasComeHidesWhatCameBeforeAndStartsAtTheTop)
+{
+    const Style style{kLatin, 24.0f, 0, false, 0.0f, 0.0f, 0.0f, 0.0, 5.0};
+    Drawn plain = withParts("EF", style);
+    Drawn d = withParts("AB\nCD<c>EF", style);
+    ASSERT_EQ(d.draw->parts.size(), 2u);
+    EXPECT_EQ(d.draw->parts[0].index, 4);
+    EXPECT_NEAR(d.draw->parts[0].y, plain.draw->parts[0].y, kTolerance);
+    EXPECT_NEAR(d.draw->parts[0].x, plain.draw->parts[0].x, kTolerance);
+    // Not yet come: nothing before it is hidden, and nothing after it is shown.
+    Drawn early = withParts("AB<c10>CD", style);
+    ASSERT_EQ(early.draw->parts.size(), 2u);
+    EXPECT_EQ(early.draw->parts[0].index, 0);
+}
+
+TEST(TextTags, RubyTagsCentreTheRubyOverItsBase)
+{
+    RubyRun calls = runRuby("漢字", "かんじ", 0.5f, false);
+    Drawn d = laidOut("</>漢字<!>かんじ</>", {});
+    ASSERT_EQ(d.draw->rubies.size(), 1u);
+    EXPECT_NEAR(d.draw->rubies[0].width, calls.drawn.draw->rubies[0].width, kTolerance);
+    EXPECT_NEAR(d.draw->rubies[0].offset, calls.drawn.draw->rubies[0].offset, kTolerance);
+    EXPECT_NEAR(d.draw->lines[0].width, 96.0f, 0.01f);
+
+    Drawn wide = laidOut("前</>字<!>かんじ</>後", {});
+    ASSERT_EQ(wide.draw->rubies.size(), 1u);
+    EXPECT_NEAR(wide.draw->rubies[0].offset, (48.0f - 72.0f) / 2.0f, 0.01f);
+
+    RubyRun extendedCalls = runRuby("漢字", "かな", 0.5f, true);
+    Drawn extended = laidOut("</>漢字<!0.5+>かな</>", {});
+    EXPECT_NEAR(extended.draw->lines[0].lineHeight, extendedCalls.drawn.draw->lines[0].lineHeight, kTolerance);
+    EXPECT_GT(extended.draw->lines[0].lineHeight, d.draw->lines[0].lineHeight);
+}
+
+// Restores the media hooks a test replaces.
+struct HooksBack {
+    Media::MediaHooks saved = Media::mediaHooks();
+    ~HooksBack() { Media::mediaHooks() = saved; }
+};
+
+ShaderTest::Pixel inkColour(const ShaderTest::Image& image)
+{
+    // The most opaque pixel, unpremultiplied.
+    ShaderTest::Pixel best{};
+    for (const ShaderTest::Pixel& p : image.pixels) {
+        if (p[3] > best[3]) {
+            best = p;
+        }
+    }
+    return best[3] > 0.0f ? ShaderTest::Pixel{best[0] / best[3], best[1] / best[3], best[2] / best[3], best[3]} : best;
+}
+
+TEST(TextTags, ColourTagsTakeHexAndPresetColours)
+{
+    HooksBack back;
+    Media::mediaHooks().findPresetColor = [](const std::wstring& name, float color[4]) {
+        if (name != L"brand") {
+            return false;
+        }
+        const float green[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+        std::copy(green, green + 4, color);
+        return true;
+    };
+    const struct Case {
+        const char* text;
+        ShaderTest::Pixel ink;
+    } cases[] = {
+        {"<#ff0000>I", {1.0f, 0.0f, 0.0f, 1.0f}},
+        {"<#brand>I", {0.0f, 1.0f, 0.0f, 1.0f}},
+        {"<#ff0000><#>I", {1.0f, 1.0f, 1.0f, 1.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Drawn d = laidOut(c.text, {kLatin, 48.0f});
+        EXPECT_EQ(d.draw->count, 1);
+        const Media::TextDraw::Metrics m = d.draw->getMetrics();
+        Media::ResourceBuffer texture(static_cast<std::uint32_t>(std::ceil(m.width + m.left + m.right)),
+                                      static_cast<std::uint32_t>(std::ceil(m.height + m.top + m.bottom)));
+        const float clear[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        texture.clear(clear);
+        d.draw->drawToBuffer(texture);
+        const ShaderTest::Pixel ink = inkColour(ShaderTest::readBack(texture));
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_NEAR(ink[k], c.ink[k], 0.02f) << "channel " << k;
+        }
+    }
+    EXPECT_EQ(laidOut("<#nothing>I", {kLatin}).draw->count, 11);
+}
+
+std::shared_ptr<System::IniFile> presetFile(const std::string& text)
+{
+    auto file = std::make_shared<System::IniFile>();
+    file->loadMemory(text);
+    return file;
+}
+
+TEST(TextTags, PresetTagsLoadTheTextEffectsPresets)
+{
+    HooksBack back;
+    std::vector<std::wstring> asked;
+    Media::mediaHooks().loadPresetFile = [&asked](const std::wstring& effect, const std::wstring& reference)
+        -> std::shared_ptr<System::IniFile> {
+        asked.push_back(reference);
+        EXPECT_EQ(effect, L"テキスト");
+        if (reference == L"big") {
+            return presetFile("[Effect.0]\neffect.name=テキスト\nサイズ=96\n文字色=ff0000\n");
+        }
+        if (reference == L"other") {
+            return presetFile("[Effect.0]\neffect.name=ぼかし\nサイズ=96\n");
+        }
+        if (reference == L"nameless") {
+            return presetFile("[Effect.0]\nサイズ=96\n");
+        }
+        if (reference == L"font") {
+            return presetFile("[Effect.0]\neffect.name=テキスト\nフォント=Noto Sans CJK JP\n文字装飾=縁取り文字\n字間=4\n");
+        }
+        return nullptr;
+    };
+    const Style latin{kLatin, 24.0f};
+    const struct Case {
+        const char* name;
+        const char* tagged;
+        const char* plain;
+        Style plainStyle;
+    } cases[] = {
+        {"size from the preset", "<$big>AB", "AB", {kLatin, 96.0f}},
+        {"missing preset consumed", "<$none>AB", "AB", latin},
+        {"another effect's preset consumed", "<$other>AB", "AB", latin},
+        {"without effect.name drawn as text", "<$nameless>AB", "", latin},
+        {"a path is no preset", "<$../big>AB", "AB", latin},
+        {"font, decoration and spacing", "<$font>Aあ", "Aあ", {kCjk, 24.0f, 3, false, 0.0f, 4.0f}},
+        {"base size kept", "<$big>A<s>B", "AB", latin},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Drawn got = laidOut(c.tagged, latin);
+        Drawn want = laidOut(c.plain, c.plainStyle);
+        if (!*c.plain) {
+            EXPECT_EQ(got.draw->count, 13);
+            continue;
+        }
+        if (std::string(c.name) == "base size kept") {
+            // Only the second character is back at the base size.
+            EXPECT_NEAR(got.draw->lines[0].lineHeight, laidOut("A", {kLatin, 96.0f}).draw->lines[0].lineHeight,
+                        kTolerance);
+            EXPECT_EQ(got.draw->count, 2);
+            continue;
+        }
+        expectSameLayout(*got.draw, *want.draw);
+    }
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), L"../big"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A size tag's font is only the face of the moment: a ruby takes the font of the last font tag.
+TEST(TextTags, ARubyTakesTheLastFontTagsFaceNotTheSizeTags)
+{
+    const Style latin{kLatin, 24.0f};
+    Drawn viaSize = laidOut("<s24,Noto Sans CJK JP>あ</>漢<!>かな</>", latin);
+    Drawn plain = laidOut("あ</>漢<!>かな</>", latin);
+    Drawn viaFont = laidOut("<@Noto Sans CJK JP>あ</>漢<!>かな</>", latin);
+    ASSERT_EQ(viaSize.draw->rubies.size(), 1u);
+    ASSERT_EQ(viaFont.draw->rubies.size(), 1u);
+    EXPECT_NEAR(viaSize.draw->rubies[0].lineHeight, plain.draw->rubies[0].lineHeight, kTolerance);
+    EXPECT_NE(viaSize.draw->rubies[0].lineHeight, viaFont.draw->rubies[0].lineHeight);
+}
+
+TEST(TextTags, APresetForAllMakesThePartsEffectListOfItsVideoFilters)
+{
+    HooksBack back;
+    static int markers[3];
+    Media::mediaHooks().loadPresetFile = [](const std::wstring&, const std::wstring& reference)
+        -> std::shared_ptr<System::IniFile> {
+        if (reference == L"all") {
+            return presetFile("[Preset]\ntarget=all\n[Effect.0]\neffect.name=テキスト\n[Effect.1]\neffect.name=標準描画\n"
+                              "[Effect.2]\neffect.name=ぼかし\n[Effect.3]\neffect.name=音量調整\n"
+                              "[Effect.4]\neffect.name=縁取り\n[Effect.6]\neffect.name=発光\n");
+        }
+        return presetFile("[Preset]\ntarget=self\n[Effect.0]\neffect.name=テキスト\n[Effect.2]\neffect.name=ぼかし\n");
+    };
+    std::vector<std::string> asked;
+    Media::mediaHooks().createPartEffect = [&asked](System::IniFile& file, const std::string& section)
+        -> std::shared_ptr<Effect::EffectBase> {
+        const std::wstring name = file.getSection(section).getValue("effect.name").toString();
+        asked.push_back(section);
+        // Only the video filters are made; the hook answers null for the others.
+        if (name == L"音量調整") {
+            return nullptr;
+        }
+        return std::shared_ptr<Effect::EffectBase>(std::shared_ptr<void>(),
+                                                   reinterpret_cast<Effect::EffectBase*>(&markers[asked.size() % 3]));
+    };
+    const auto partsEffects = [](const char* text) {
+        Drawn d = withParts(text, {kLatin, 24.0f});
+        std::vector<std::size_t> sizes;
+        for (const auto& part : d.draw->parts) {
+            sizes.push_back(part.effects ? part.effects->size() : 0);
+        }
+        return sizes;
+    };
+    EXPECT_EQ(partsEffects("a<$all>b"), (std::vector<std::size_t>{0, 2}));
+    EXPECT_EQ(asked, (std::vector<std::string>{"Effect.2", "Effect.3", "Effect.4"}));
+    asked.clear();
+    // A preset for its own effect only makes no list; the list in force is dropped either way.
+    EXPECT_EQ(partsEffects("<$all>a<$self>b"), (std::vector<std::size_t>{2, 0}));
+    // Not in parts mode: no effect is made.
+    asked.clear();
+    laidOut("<$all>a", {kLatin, 24.0f}).draw->layout(nullptr);
+    EXPECT_TRUE(asked.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The layout tags against the reference's own reading of them with the same patterns.
+TEST(TextTags, LayoutTagsMatchTheReference)
+{
+    const Style latin{kLatin, 24.0f, 0, false, 0.0f, 0.0f, 0.0f, 10.0};
+    const struct Case {
+        const char* name;
+        const char* text;
+        Style style;
+    } cases[] = {
+        {"size star, plus, 2000 and back", "A<s*2>B<s+5>C\n<s2000>D<s>E", latin},
+        {"size with a border", "A<s*2>B", {kLatin, 24.0f, 3}},
+        {"spacing and line spacing", "A<gw6>BC<gh-4>\nD<gw>EF\nG", latin},
+        {"speed and waits", "ab<r2>c<w1>d<r>ef<w*0.5>g", latin},
+        {"position relative, absolute and back", "A<p+0,-10>B<p>C<p40>D<p+5,+3>E\nF", latin},
+        {"comment, also over lines", "A<//a\nb//>B<//c//>C", latin},
+        {"no tags", "<#zz>A<xB<s.>C<//a<//b//>D<", latin},
+        {"carriage return ends no comment", "A<//x\ry//>B", latin},
+        {"colours", "<#ff0000>A<#,0000ff>B<#>C", latin},
+        {"centred", "<s*1.5>AB\nC", {kLatin, 24.0f, 0, false, 0.5f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectReferenceLayout(c.text, c.style);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+ShaderTest::Image drawnText(const char* text, const Style& style)
+{
+    Drawn d = laidOut(text, style);
+    const Media::TextDraw::Metrics m = d.draw->getMetrics();
+    Media::ResourceBuffer texture(static_cast<std::uint32_t>(std::ceil(m.width + m.left + m.right)),
+                                  static_cast<std::uint32_t>(std::ceil(m.height + m.top + m.bottom)));
+    const float clear[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    texture.clear(clear);
+    d.draw->drawToBuffer(texture);
+    return ShaderTest::readBack(texture);
+}
+
+// A strike-through run drawn in two pieces leaves a gap of one border width at the joint,
+// so the tags that draw the pending run first show in the pixels; the others do not.
+TEST(TextTags, TagsThatMoveOrRestyleDrawThePendingStrikeThroughFirst)
+{
+    const Style style{kLatin, 48.0f, 3};
+    const ShaderTest::Image whole = drawnText("<@+S>ab", style);
+    const struct Case {
+        const char* text;
+        bool split;
+    } cases[] = {
+        {"<@+S>a<tw1>b", false}, {"<@+S>a<gw0>b", false}, {"<@+S>a<r0>b", false}, {"<@+S>a<w0>b", false},
+        {"<@+S>a<p+0>b", true}, {"<@+S>a<#>b", true},   {"<@+S>a<s48>b", true},
+        {"<@+S>a<//x//>b", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const ShaderTest::Image got = drawnText(c.text, style);
+        ASSERT_EQ(got.width, whole.width);
+        ASSERT_EQ(got.height, whole.height);
+        EXPECT_EQ(got.pixels != whole.pixels, c.split);
+    }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 TEXT is given with \\n, \\r and \\uXXXX escapes.
 """
 import math
+import re
 import sys
 from fontTools.ttLib import TTFont
 from fontTools.pens.boundsPen import ControlBoundsPen
@@ -167,6 +168,92 @@ def code_points(text):
             i += 1
 
 
+# The inline tags, matched as the editor matches them (ECMAScript; its "." takes neither a line
+# feed nor a carriage return). The reference follows the tags that move glyphs: size (without a
+# font name), spacing, speed, wait, position (horizontal), comment; colours are checked and
+# change nothing here.
+TAGS = {
+    '#': re.compile(r'#([^,>]*)?(?:,([^,>]*))?>'),
+    's': re.compile(r's([*+-]?[0-9.]+)?(?:,([^,>]*))?(?:,([BIS]*))?(?:,([0-9.]+))?>'),
+    'p': re.compile(r'p([+-]?[0-9.]+)?(?:,([+-]?[0-9.]+))?(?:,([+-]?[0-9.]+))?>'),
+    'g': re.compile(r'g(w|h)([+-]?[0-9.]+)?>'),
+    'r': re.compile(r'r([0-9.]+)?>'),
+    'w': re.compile(r'w([*]?[0-9.]+)>'),
+    '/': re.compile(r'//(?:(?!<//)([^\n\r]|\n))*?//>'),
+}
+HEX = re.compile(r'[0-9a-fA-F]{6}$')
+
+
+def number(text):
+    """The longest decimal prefix, as the editor's conversion reads it."""
+    m = re.match(r'[+-]?(\d+\.?\d*|\.\d+)', text)
+    if not m:
+        raise ValueError(text)
+    return float(m.group(0))
+
+
+def read_tags(text, base, charSpacing0, lineSpacing0, speed0):
+    cps = list(code_points(text))
+    s = ''.join(chr(c) if c < 0xD800 or c > 0xDFFF else '\ufffd' for c in cps)
+    size = base
+    waited = 0
+    i = 0
+    while i < len(cps):
+        cp = cps[i]
+        if cp == 0x3C and i + 1 < len(cps) and chr(cps[i + 1]) in TAGS:
+            kind = chr(cps[i + 1])
+            m = TAGS[kind].match(s, i + 1)
+            state = None
+            try:
+                if m and kind == '#':
+                    if all(g is None or g == '' or HEX.match(g) for g in m.groups()):
+                        state = {}
+                elif m and kind == 's':
+                    g = m.group(1)
+                    if g is None:
+                        size = base
+                    elif g[0] == '*':
+                        size = size * number(g[1:])
+                    elif g[0] in '+-':
+                        size = size + number(g)
+                    else:
+                        size = number(g)
+                    size = min(max(size, 1.0), 1000.0)
+                    state = {'size': size}
+                elif m and kind == 'p':
+                    groups = m.groups()
+                    if all(g is None for g in groups):
+                        state = {'move': None}
+                    else:
+                        state = {'move': [None if g is None else (number(g), g[0] in '+-') for g in groups[:2]]}
+                elif m and kind == 'g':
+                    v = number(m.group(2)) if m.group(2) is not None else None
+                    key = 'charSpacing' if m.group(1) == 'w' else 'lineSpacing'
+                    state = {key: v if v is not None else (charSpacing0 if key == 'charSpacing' else lineSpacing0)}
+                elif m and kind == 'r':
+                    speed = number(m.group(1)) if m.group(1) is not None else speed0
+                    state = {'perChar': 1.0 / speed if speed > 0 else 0.0}
+                elif m and kind == 'w':
+                    g = m.group(1)
+                    if g[0] == '*':
+                        state = {'wait': waited * number(g[1:])}
+                        waited = 0
+                    else:
+                        state = {'wait': number(g)}
+                elif m and kind == '/':
+                    state = {}
+            except ValueError:
+                state = None
+            if state is not None:
+                yield state
+                i = m.end()
+                continue
+        if cp >= 0x20:
+            waited += 1
+        yield cp
+        i += 1
+
+
 def layout(face, size, decoration, vertical, align, charSpacing, lineSpacing, speed, text):
     font = FontAt(face, min(max(size, 1.0), 1000.0), vertical)
     border = max(font.size * BORDER[decoration], 0.0)
@@ -175,13 +262,14 @@ def layout(face, size, decoration, vertical, align, charSpacing, lineSpacing, sp
     outer = inner + shadow
     perChar = 1.0 / speed if speed > 0 else 0.0
 
-    # Lines split at line feeds; other control units are skipped.
+    # Lines split at line feeds; other control units are skipped. Inline tags become state
+    # entries (dicts) between the characters.
     lines_text = [[]]
-    for cp in code_points(text):
-        if cp == 0x0A:
+    for item in read_tags(text, size, charSpacing, lineSpacing, speed):
+        if item == 0x0A:
             lines_text.append([])
-        elif cp >= 0x20:
-            lines_text[-1].append(cp)
+        elif isinstance(item, dict) or item >= 0x20:
+            lines_text[-1].append(item)
 
     records = []
     placed = []  # per line: (along position, glyph)
@@ -197,7 +285,38 @@ def layout(face, size, decoration, vertical, align, charSpacing, lineSpacing, sp
         lo = hi = 0.0
         first = True
         placed.append([])
+        # The relative sums start again with every line; the pen itself stays where it was moved.
+        relative = [0.0, 0.0]
         for cp in chars:
+            if isinstance(cp, dict):
+                if 'size' in cp:
+                    font = FontAt(face, cp['size'], vertical)
+                    border = max(font.size * BORDER[decoration], 0.0)
+                    shadow = font.size * 0.05 if SHADOW[decoration] > 0 else 0.0
+                    inner = border / 2 + 1
+                    outer = inner + shadow
+                charSpacing = cp.get('charSpacing', charSpacing)
+                lineSpacing = cp.get('lineSpacing', lineSpacing)
+                perChar = cp.get('perChar', perChar)
+                if 'wait' in cp:
+                    t += cp['wait']
+                if 'move' in cp and not vertical:
+                    # (x, y) pairs of (value, relative) or None; None alone moves back.
+                    if cp['move'] is None:
+                        along -= relative[0]
+                        penY -= relative[1]
+                        relative = [0.0, 0.0]
+                    else:
+                        for axis, value in enumerate(cp['move']):
+                            if value is None:
+                                continue
+                            v, rel = value
+                            if axis == 0:
+                                along = along + v if rel else v
+                            else:
+                                penY = penY + v if rel else v
+                            relative[axis] = relative[axis] + v if rel else 0.0
+                continue
             if not first:
                 along += charSpacing
             g = font.glyph(cp, vertical)
