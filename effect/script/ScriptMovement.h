@@ -11,12 +11,16 @@ class ScriptPlugin;
 
 namespace Effect {
 
-// A movement mode written as a script. Reading its header and running it come
-// with the script engine.
+// A movement mode written as a script: its comment header declares options and
+// parameters, its body gives one value per request.
 class ScriptMovement final : public MovementBase {
 public:
     explicit ScriptMovement(const std::wstring& name);
     ~ScriptMovement() override;
+
+    // Reads the header of scriptText; labelTarget (may be null) receives "--label".
+    // Without a "--script" engine, the one of engineTag is taken.
+    void makeScriptParams(std::wstring* labelTarget, const char* engineTag);
 
     double getValueAt(const EffectItemNumber& item, const Render::SectionTime& time,
                       const MovementPlace& place) const override;
