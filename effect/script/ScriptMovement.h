@@ -32,7 +32,7 @@ public:
     // The file the script was registered from; a reload refreshes it from that file only.
     std::wstring path;
     std::string scriptText;
-    // The engine of the file's tag; none when no engine is registered.
+    // The "--script" engine, else the file's; none when neither is registered.
     std::shared_ptr<Plugin::ScriptPlugin> engine;
 };
 
