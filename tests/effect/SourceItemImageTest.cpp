@@ -9,7 +9,7 @@
 #include "render/RenderVideoTargetObject.h"
 
 // A mask figure is drawn filled and opaque white at the size the filter asks for.
-TEST(MaskFigureTest, AFigureMaskIsFilledOpaqueWhite)
+TEST(SourceItemImageTest, AFigureMaskIsFilledOpaqueWhite)
 {
     ShaderTest::shared();
     std::vector<Effect::EffectItem*> owner;
@@ -46,4 +46,43 @@ TEST(MaskFigureTest, AFigureMaskIsFilledOpaqueWhite)
     // An unlisted figure gives no mask.
     item.figureIndex = 99;
     EXPECT_EQ(item.getImage(context, 16, 16), nullptr);
+}
+
+#include "effect/item/EffectItemMediaFile.h"
+#include "render/ResourceCache.h"
+
+// A named buffer of the render request is handed out as a copy, so the filter may
+// change it without touching what the other effect stored.
+TEST(SourceItemImageTest, NamedBuffersAreCopiesOfTheStoredTexture)
+{
+    ShaderTest::shared();
+    const ShaderTest::Image stored = ShaderTest::fixture(5, 6, 4);
+    std::shared_ptr<Media::ResourceBuffer> texture = ShaderTest::upload(stored);
+    Render::ResourceCache cache(1 << 20);
+    cache.insert("tex", texture, 24);
+    Render::RenderVideoTargetObject context;
+    context.resourceCache = &cache;
+
+    std::vector<Effect::EffectItem*> owner;
+    Effect::EffectItemMediaFile media(owner, L"画像");
+    Effect::EffectItemMaskSelect mask(owner, L"マスクの種類");
+    media.fromString("*tex");
+    mask.fromString("*tex");
+    const std::shared_ptr<Media::ResourceBuffer> fromMedia = media.getImage(context, true);
+    const std::unique_ptr<Media::ResourceBuffer> fromMask = mask.getImage(context, 8, 8);
+    ASSERT_NE(fromMedia, nullptr);
+    ASSERT_NE(fromMask, nullptr);
+    EXPECT_EQ(media.frameCount, 1);
+    for (Media::ResourceBuffer* copy : {fromMedia.get(), fromMask.get()}) {
+        EXPECT_NE(copy, texture.get());
+        const ShaderTest::Image read = ShaderTest::readBack(*copy);
+        ASSERT_EQ(read.width, 6);
+        ASSERT_EQ(read.height, 4);
+        EXPECT_EQ(read.pixels, stored.pixels);
+    }
+    // A name no effect stored gives nothing.
+    media.fromString("*other");
+    mask.fromString("*other");
+    EXPECT_EQ(media.getImage(context, true), nullptr);
+    EXPECT_EQ(mask.getImage(context, 8, 8), nullptr);
 }
