@@ -1,4 +1,5 @@
 #include "effect/item/EffectItemMaskSelect.h"
+#include "effect/item/EffectItemControlHook.h"
 
 #include "core/CacheService.h"
 #include "core/FileName.h"
@@ -105,6 +106,12 @@ void EffectItemMaskSelect::fromString(const std::string& text)
         figureIndex = -1;
         sceneId = -1;
     }
+}
+
+std::shared_ptr<Component::EffectItemBaseControl> EffectItemMaskSelect::createControl(Component::EffectSetting& block,
+                                                                      EffectBase& effect)
+{
+    return EffectItemControlHook::make(ItemControlKind::MaskSelect, block, effect, *this);
 }
 
 const std::wstring* EffectItemMaskSelect::getFilePath() const
