@@ -266,21 +266,19 @@ void EffectService::registerScriptMovement(const std::wstring& path, const std::
             throw System::makeException("Effect::EffectService::registerScriptMovement", "not found script movement.");
         }
         MovementDefine& define = found->second;
-        if (!define.hadStoredSection() && folderLabel) {
-            define.label = *folderLabel;
+        std::wstring* labelTarget = nullptr;
+        if (!define.hadStoredSection()) {
+            if (folderLabel) {
+                define.label = *folderLabel;
+            }
+            labelTarget = &define.label;
         }
         auto& movement = static_cast<ScriptMovement&>(*prototype);
         movement.scriptText = std::move(entry.second);
         movement.folder = folder;
         movement.path = path;
         // No engine leaves the movement registered; its runs then warn and give 0.
-        if (const auto& find = effectHooks().findScriptEngine) {
-            try {
-                movement.engine = find(engineTag);
-            } catch (const std::exception& e) {
-                System::Log::warn("Effect::EffectService::registerScriptMovement", "%s", e.what());
-            }
-        }
+        movement.makeScriptParams(labelTarget, engineTag);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "media/AudioBuffer.h"
+#include "media/AudioSpectrum.h"
 
 namespace Media {
 
@@ -12,39 +13,6 @@ namespace {
 constexpr int kSize = 2048;
 constexpr int kBins = 1024;
 constexpr int kBands = 512;
-
-// In place, radix 2; only magnitudes are read, so the exponent's sign does not matter.
-void fft(std::vector<float>& re, std::vector<float>& im)
-{
-    std::fill(im.begin(), im.end(), 0.0f);
-    for (int i = 1, j = 0; i < kSize; ++i) {
-        int bit = kSize >> 1;
-        for (; (j & bit) != 0; bit >>= 1) {
-            j ^= bit;
-        }
-        j ^= bit;
-        if (i < j) {
-            std::swap(re[static_cast<std::size_t>(i)], re[static_cast<std::size_t>(j)]);
-        }
-    }
-    for (int half = 1; half < kSize; half <<= 1) {
-        const float step = 3.14159265f / static_cast<float>(half);
-        for (int k = 0; k < half; ++k) {
-            const float c = std::cos(step * static_cast<float>(k));
-            const float s = std::sin(step * static_cast<float>(k));
-            for (int start = 0; start < kSize; start += 2 * half) {
-                const auto p = static_cast<std::size_t>(start + k);
-                const auto q = p + static_cast<std::size_t>(half);
-                const float qr = re[q] * c - im[q] * s;
-                const float qi = re[q] * s + im[q] * c;
-                re[q] = re[p] - qr;
-                im[q] = im[p] - qi;
-                re[p] += qr;
-                im[p] += qi;
-            }
-        }
-    }
-}
 
 void fillWindow(std::vector<float>& re, const float* samples, std::int64_t count, std::int64_t start)
 {
@@ -111,6 +79,38 @@ std::vector<float> smooth(const std::vector<float>& input, int half, const std::
 }
 
 }  // namespace
+
+void fft(std::vector<float>& re, std::vector<float>& im)
+{
+    std::fill(im.begin(), im.end(), 0.0f);
+    for (int i = 1, j = 0; i < kSize; ++i) {
+        int bit = kSize >> 1;
+        for (; (j & bit) != 0; bit >>= 1) {
+            j ^= bit;
+        }
+        j ^= bit;
+        if (i < j) {
+            std::swap(re[static_cast<std::size_t>(i)], re[static_cast<std::size_t>(j)]);
+        }
+    }
+    for (int half = 1; half < kSize; half <<= 1) {
+        const float step = 3.14159265f / static_cast<float>(half);
+        for (int k = 0; k < half; ++k) {
+            const float c = std::cos(step * static_cast<float>(k));
+            const float s = std::sin(step * static_cast<float>(k));
+            for (int start = 0; start < kSize; start += 2 * half) {
+                const auto p = static_cast<std::size_t>(start + k);
+                const auto q = p + static_cast<std::size_t>(half);
+                const float qr = re[q] * c - im[q] * s;
+                const float qi = re[q] * s + im[q] * c;
+                re[q] = re[p] - qr;
+                im[q] = im[p] - qi;
+                re[p] += qr;
+                im[p] += qi;
+            }
+        }
+    }
+}
 
 std::vector<float> AudioBuffer::getSpectrum(std::int32_t bands) const
 {

@@ -67,6 +67,10 @@ public:
     // Null for an index outside the table.
     LayerEntry* findEntry(std::int32_t index);
     std::int32_t getLayerCount() const;
+    // The object on a layer at a frame whose first effect may take part in a chain of
+    // the host media code: not on a hidden layer, not disabled (a filter object while
+    // any of its effects is on), its media fitting the host's; code 5 fits nothing.
+    std::shared_ptr<Object> findFittingObjectAt(std::int32_t layer, std::int32_t frame, std::uint8_t media) const;
 
     LayerEntry& ensureLayer(std::int32_t index);
     std::shared_ptr<Layer> insertLayer(std::int32_t index, std::shared_ptr<Layer> layer = nullptr);

@@ -30,10 +30,7 @@ public:
     void loadSettings(const System::IniFile::SectionRef& section);
     // The header of an older object export: name, size, rates.
     void loadVnjHeader(const System::IniFile::SectionRef& header, const std::wstring& sceneName);
-    // The layer's object at the frame when the layer is shown, the object takes
-    // part (a filter object: one effect enabled; else its first effect) and its
-    // media fits the request: 0 any, 5 none; video or audio their own or 3;
-    // 3 (both) every request but 4 (camera); camera only camera.
+    // layers.findFittingObjectAt.
     std::shared_ptr<Object> getVisibleObjectAt(std::int32_t layer, std::int32_t frame, std::uint8_t media) const;
 
     LayerObjectManager layers;

@@ -2,10 +2,10 @@
 
 #include "core/SelectList.h"
 #include "effect/item/EffectItemCheck.h"
+#include "effect/item/EffectItemMaskSelect.h"
 #include "effect/item/EffectItemNumber.h"
 #include "effect/item/EffectItemNumberGroup.h"
 #include "effect/item/EffectItemSelect.h"
-#include "effect/item/EffectItemString.h"
 #include "effect/object/MoveXYAnchorEffect.h"
 
 #include <string>
@@ -39,7 +39,7 @@ public:
     EffectItemNumber rotateAmount{items, L"回転変形", 0.0, -5000.0, 5000.0, 0.01};
     EffectItemSelect method{items, L"変形方法", 0, methodList()};
     // Kept as its text until the mask selection item exists, so project files round-trip.
-    EffectItemString map{items, L"マップの種類", L"円", EffectItemType::MaskSelect};
+    EffectItemMaskSelect map{items, L"マップの種類", &fitSceneLength};
     EffectItemCheck fitSceneLength{items, L"シーンの長さを合わせる", false, true};
     EffectItemCheck fitOriginalSize{items, L"元のサイズに合わせる", false, true};
 };

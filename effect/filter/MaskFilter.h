@@ -1,9 +1,9 @@
 #pragma once
 
 #include "effect/item/EffectItemCheck.h"
+#include "effect/item/EffectItemMaskSelect.h"
 #include "effect/item/EffectItemNumber.h"
 #include "effect/item/EffectItemNumberGroup.h"
-#include "effect/item/EffectItemString.h"
 #include "effect/object/MoveXYAnchorEffect.h"
 
 #include <string>
@@ -27,7 +27,7 @@ public:
     EffectItemNumber aspect{items, L"縦横比", 0.0, -100.0, 100.0, 0.01};
     EffectItemNumber blur{items, L"ぼかし", 0.0, 0.0, 1000.0, 1.0};
     // Kept as its text until the mask selection item exists, so project files round-trip.
-    EffectItemString mask{items, L"マスクの種類", L"円", EffectItemType::MaskSelect};
+    EffectItemMaskSelect mask{items, L"マスクの種類", &fitSceneLength};
     EffectItemCheck fitSceneLength{items, L"シーンの長さを合わせる", false, true};
     EffectItemCheck invert{items, L"マスクの反転", false, true};
     EffectItemCheck fitOriginalSize{items, L"元のサイズに合わせる", false, true};

@@ -32,6 +32,8 @@ enum class ItemControlKind {
     SelectButton,
     ComboFile,
     CheckSection,
+    MediaFile,
+    MaskSelect,
 };
 
 // The model cannot see the property panel: items ask for their rows through the

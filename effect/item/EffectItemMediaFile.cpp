@@ -1,4 +1,5 @@
 #include "effect/item/EffectItemMediaFile.h"
+#include "effect/item/EffectItemControlHook.h"
 
 #include "core/CacheService.h"
 #include "core/FileName.h"
@@ -105,6 +106,12 @@ void EffectItemMediaFile::fromString(const std::string& text)
         sceneId = -1;
         frameCount = 0;
     }
+}
+
+std::shared_ptr<Component::EffectItemBaseControl> EffectItemMediaFile::createControl(Component::EffectSetting& block,
+                                                                      EffectBase& effect)
+{
+    return EffectItemControlHook::make(ItemControlKind::MediaFile, block, effect, *this);
 }
 
 const std::wstring* EffectItemMediaFile::getFilePath() const

@@ -2,6 +2,7 @@
 
 #include "effect/item/EffectItem.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -14,6 +15,24 @@ class RenderVideoTargetObject;
 }
 
 namespace Effect {
+
+// A 32-bit count that render workers fill while others read it under the shared
+// lock; every writer computes the same value, so relaxed order is enough.
+class RelaxedCount {
+public:
+    RelaxedCount(std::int32_t initial = 0) : value(initial) {}
+    RelaxedCount(const RelaxedCount& other) : value(other) {}
+    RelaxedCount& operator=(const RelaxedCount& other) { return *this = static_cast<std::int32_t>(other); }
+    RelaxedCount& operator=(std::int32_t next)
+    {
+        value.store(next, std::memory_order_relaxed);
+        return *this;
+    }
+    operator std::int32_t() const { return value.load(std::memory_order_relaxed); }
+
+private:
+    std::atomic<std::int32_t> value;
+};
 
 // The image source of the frame line, border and image composite filters
 // (code 22): a still image or a movie file, a named buffer of the render
@@ -33,6 +52,8 @@ public:
     // path (expanded); anything else changes nothing.
     void fromString(const std::string& text) override;
     const std::wstring* getFilePath() const override;
+    std::shared_ptr<Component::EffectItemBaseControl> createControl(Component::EffectSetting& block,
+                                                                    EffectBase& effect) override;
     // Also an empty path: the source is cleared.
     void setFilePath(const std::wstring& path) override;
     // The scene of that id when the project has it, else none.
@@ -52,7 +73,7 @@ public:
     std::int32_t sceneId = -1;
     // 0 while unknown: 1 for a named buffer, the video frame count of a file,
     // the last frame index of a scene.
-    std::int32_t frameCount = 0;
+    RelaxedCount frameCount = 0;
 
 private:
     explicit EffectItemMediaFile(const EffectItemMediaFile& source);

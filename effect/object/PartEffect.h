@@ -1,9 +1,9 @@
 #pragma once
 
 #include "effect/item/EffectItemCheck.h"
+#include "effect/item/EffectItemMaskSelect.h"
 #include "effect/item/EffectItemNumber.h"
 #include "effect/item/EffectItemNumberGroup.h"
-#include "effect/item/EffectItemString.h"
 #include "effect/object/MoveXYAnchorEffect.h"
 
 namespace Effect {
@@ -23,8 +23,7 @@ public:
     EffectItemNumber size{items, L"サイズ", 100.0, 0.0, 4000.0, 1.0};
     EffectItemNumber aspect{items, L"縦横比", 0.0, -100.0, 100.0, 0.01};
     EffectItemNumber blur{items, L"ぼかし", 0.0, 0.0, 1000.0, 1.0};
-    // Entry 1 of the figure list; the text is kept as written until the mask item comes.
-    EffectItemString mask{items, L"マスクの種類", L"円", EffectItemType::MaskSelect};
+    EffectItemMaskSelect mask{items, L"マスクの種類", &fitScene};
     EffectItemCheck fitScene{items, L"シーンの長さを合わせる", false, true};
     EffectItemCheck invert{items, L"マスクの反転", false, true};
 };

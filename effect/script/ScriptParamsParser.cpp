@@ -26,6 +26,7 @@
 #include "effect/item/EffectItemString.h"
 #include "effect/item/EffectItemText.h"
 #include "effect/script/ScriptEffect.h"
+#include "effect/script/ScriptMovement.h"
 
 namespace Effect {
 
@@ -196,6 +197,40 @@ std::wstring wide(const std::string& text)
 bool startsWith(const std::string& text, std::size_t position, const char* word)
 {
     return text.compare(position, std::strlen(word), word) == 0;
+}
+
+// Calls lineFn for every "--" line of a header, lines ending at CR, LF or CRLF;
+// a "--[[" line skips through the line holding "]]".
+template <typename LineFn>
+void forEachDirective(const std::string& text, LineFn&& lineFn)
+{
+    std::size_t position = 0;
+    while (position < text.size() && text[position] != '\0') {
+        std::size_t end = text.find_first_of(std::string("\r\n\0", 3), position);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        if (startsWith(text, position, "--[[")) {
+            const std::size_t close = text.find("]]", position);
+            if (close != std::string::npos) {
+                end = text.find_first_of(std::string("\r\n\0", 3), close);
+                if (end == std::string::npos) {
+                    end = text.size();
+                }
+            }
+        } else if (startsWith(text, position, "--")) {
+            lineFn(text.substr(position, end - position));
+        }
+        position = end;
+        if (position < text.size() && text[position] == '\r') {
+            ++position;
+            if (position < text.size() && text[position] == '\n') {
+                ++position;
+            }
+        } else if (position < text.size() && text[position] == '\n') {
+            ++position;
+        }
+    }
 }
 
 }  // namespace
@@ -537,36 +572,9 @@ void ScriptParamsParser::line(const std::string& text)
 void ScriptEffect::makeScriptParams(std::wstring* labelTarget, const char* engineTag)
 {
     ScriptParamsParser parser(*this, labelTarget);
-    const std::string& text = resource->text;
     bool complete = true;
-    std::size_t position = 0;
     try {
-        while (position < text.size() && text[position] != '\0') {
-            std::size_t end = text.find_first_of(std::string("\r\n\0", 3), position);
-            if (end == std::string::npos) {
-                end = text.size();
-            }
-            if (startsWith(text, position, "--[[")) {
-                const std::size_t close = text.find("]]", position);
-                if (close != std::string::npos) {
-                    end = text.find_first_of(std::string("\r\n\0", 3), close);
-                    if (end == std::string::npos) {
-                        end = text.size();
-                    }
-                }
-            } else if (startsWith(text, position, "--")) {
-                parser.line(text.substr(position, end - position));
-            }
-            position = end;
-            if (position < text.size() && text[position] == '\r') {
-                ++position;
-                if (position < text.size() && text[position] == '\n') {
-                    ++position;
-                }
-            } else if (position < text.size() && text[position] == '\n') {
-                ++position;
-            }
-        }
+        forEachDirective(resource->text, [&](const std::string& line) { parser.line(line); });
     } catch (const std::exception& e) {
         complete = false;
         System::Log::warnW("Effect::ScriptEffect::makeScriptParams", L"script params load faild [%s]\n%s",
@@ -586,6 +594,67 @@ void ScriptEffect::makeScriptParams(std::wstring* labelTarget, const char* engin
     if (!parser.engineSet) {
         if (const auto& find = effectHooks().findScriptEngine) {
             resource->engine = find(engineTag);
+        }
+    }
+}
+
+}  // namespace Effect
+
+namespace Effect {
+
+void ScriptMovement::makeScriptParams(std::wstring* labelTarget, const char* engineTag)
+{
+    const auto afterColon = [](const std::string& line) {
+        const std::size_t colon = line.find(':');
+        return colon == std::string::npos ? line.size() : colon + 1;
+    };
+    const auto& find = effectHooks().findScriptEngine;
+    try {
+        forEachDirective(scriptText, [&](const std::string& line) {
+            FieldReader fields(line, afterColon(line));
+            if (startsWith(line, 0, "--twopoint")) {
+                wholeObjectOption = 2;
+            } else if (startsWith(line, 0, "--speed")) {
+                const std::string accelerate = fields.field(',');
+                const std::string decelerate = fields.field(',');
+                accelerateOption = readInteger(accelerate, 0) > 0 ? 1 : 0;
+                decelerateOption = readInteger(decelerate, 0) > 0 ? 1 : 0;
+            } else if (startsWith(line, 0, "--param")) {
+                const std::string first = fields.field(',');
+                const bool named = !fields.atEnd();
+                if (named) {
+                    const std::string value = fields.field(',');
+                    const double number = readReal(value, 0.0);
+                    paramNames.push_back(wide(first));
+                    defaultParams.push_back(number);
+                } else {
+                    defaultParams.push_back(readReal(first, 0.0));
+                }
+            } else if (startsWith(line, 0, "--timecontrol")) {
+                usesTimeCurve = 1;
+                anchorEditAnyFrame = 0;
+            } else if (startsWith(line, 0, "--script")) {
+                if (find) {
+                    engine = find(line.substr(afterColon(line)).c_str());
+                }
+            } else if (startsWith(line, 0, "--label")) {
+                if (labelTarget != nullptr) {
+                    *labelTarget = wide(line.substr(afterColon(line)));
+                }
+            } else if (startsWith(line, 0, "--information")) {
+                information = wide(line.substr(afterColon(line)));
+            }
+        });
+    } catch (const std::exception& e) {
+        System::Log::warnW("Effect::ScriptMovement::makeScriptParams", L"script params load faild [%s]\n%s",
+                           scriptName.c_str(), System::toWideAnsi(e.what()).c_str());
+    }
+    // Also after a failed scan: a movement without an engine could never give a value.
+    if (!engine && find) {
+        try {
+            engine = find(engineTag);
+        } catch (const std::exception& e) {
+            System::Log::warn("Effect::ScriptMovement::makeScriptParams", "%s", e.what());
         }
     }
 }

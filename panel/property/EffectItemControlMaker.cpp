@@ -49,6 +49,8 @@ std::shared_ptr<EffectItemBaseControl> EffectItemControlMaker::make(Effect::Item
     case Effect::ItemControlKind::SelectButton:
     case Effect::ItemControlKind::ComboFile:
     case Effect::ItemControlKind::CheckSection:
+    case Effect::ItemControlKind::MediaFile:
+    case Effect::ItemControlKind::MaskSelect:
         // Their rows come with the property panel.
         return {};
     }

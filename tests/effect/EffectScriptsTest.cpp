@@ -210,3 +210,41 @@ TEST_F(EffectScriptsTest, PackFilesOlderFilesAndHeaderLabelsRegisterAsTheirScrip
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EffectScriptsTest, MovementHeadersAreReadOnceAndTheirLabelFillsOnlyAnUnsavedOne)
+{
+    writeText(dataPath("Script/m.tra2"), "--label:曲線\r\n--param:間隔,15\r\n--speed:1,0\r\nreturn 0\r\n");
+    writeText(dataPath("Script/Sub/n.tra2"), "--label:ヘッダ\r\n--twopoint\r\n");
+    Effect::EffectService& service = start();
+    auto& m = dynamic_cast<Effect::ScriptMovement&>(*service.findMovement(L"m").movement);
+    EXPECT_EQ(service.findMovement(L"m").label, L"曲線");
+    // The header's label wins over the folder's while the user has saved none.
+    EXPECT_EQ(service.findMovement(L"n").label, L"ヘッダ");
+    EXPECT_EQ(m.paramNames, std::vector<std::wstring>{L"間隔"});
+    EXPECT_EQ(m.defaultParams, std::vector<double>{15.0});
+    EXPECT_EQ(m.accelerateOption, 1);
+    EXPECT_EQ(m.decelerateOption, 0);
+    EXPECT_EQ(service.findMovement(L"n").movement->wholeObjectOption, 2);
+
+    // A reload takes the new text only; the header read at registration stays.
+    writeText(dataPath("Script/m.tra2"), "--label:別\r\n--param:他,1\r\n--twopoint\r\nreturn 1\r\n");
+    service.registerScripts();
+    EXPECT_EQ(m.scriptText, "--label:別\r\n--param:他,1\r\n--twopoint\r\nreturn 1\r\n");
+    EXPECT_EQ(m.paramNames, std::vector<std::wstring>{L"間隔"});
+    EXPECT_EQ(m.wholeObjectOption, 0);
+    EXPECT_EQ(service.findMovement(L"m").label, L"曲線");
+
+    // Once saved, a label is the user's: the header does not overwrite it at the next start.
+    stop();
+    std::string store = readText(data / "quelmo2.ini");
+    const std::size_t at = store.find("label=ヘッダ");
+    ASSERT_NE(at, std::string::npos);
+    store.replace(at, std::string("label=ヘッダ").size(), "label=Mine");
+    writeText(data / "quelmo2.ini", store);
+    Effect::EffectService& again = start();
+    EXPECT_EQ(again.findMovement(L"n").label, L"Mine");
+}
+
+}  // namespace

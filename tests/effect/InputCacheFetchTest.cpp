@@ -738,3 +738,105 @@ TEST_F(InputCacheFetchTest, TheSoundInputTakesOnlyFilesWithSoundAndPlacesItsWave
 }
 
 }  // namespace
+
+#include "core/EventService.h"
+#include "effect/item/EffectItemCheck.h"
+#include "effect/item/EffectItemMaskSelect.h"
+#include "project/EditService.h"
+
+namespace {
+
+TEST_F(InputCacheFetchTest, TheMaskItemReadsItsTextsAndQueuesScenesAtFittedTimes)
+{
+    System::Singleton<Event::EventService> events;
+    System::Singleton<Undo::UndoService> undo;
+    System::Singleton<Edit::EditService> edit;
+    auto other = edit.getInstance()->project.getOrCreateScene(1);
+    other->name = L"場面.png";
+    other->videoRate = 30;
+    other->videoScale = 1;
+    other->layers.lastFrame = 299;  // 10 s
+    cacheHooks->findScene = [](const std::wstring& name, Cache::SceneMediaInfo& info) {
+        info.rate = 30;
+        info.scale = 1;
+        info.lastFrame = 299;
+        return name == L"*1";
+    };
+    cacheHooks->renderSceneFrame = [this](const std::wstring& name, std::int32_t frame) {
+        std::lock_guard lock(mutex);
+        frameReads.emplace_back(name, frame);
+        return Media::ImageBuffer::makeShared(87, 1, 1, 0);
+    };
+
+    std::vector<Effect::EffectItem*> owner;
+    Effect::EffectItemCheck fit(owner, L"シーンの長さを合わせる", false, true);
+    Effect::EffectItemMaskSelect item(owner, L"マスクの種類", &fit);
+    EXPECT_EQ(item.typeCode, Effect::EffectItemType::MaskSelect);
+    EXPECT_EQ(item.toString(), "円");
+    const struct {
+        const char* text;
+        std::int32_t figure;
+        std::int32_t scene;
+        const wchar_t* path;
+        const char* written;
+    } rows[] = {
+        {"四角形", 2, -1, L"", "四角形"},
+        // A scene's name wins over a file name of the same spelling.
+        {"場面.png", -1, 1, L"", "場面.png"},
+        {"*buffer", -1, -1, L"*buffer", "*buffer"},
+        {"/m/mask.png", -1, -1, L"/m/mask.png", "/m/mask.png"},
+        // Neither a figure, a scene, a "." nor a leading "*": the source stays.
+        {"円形", -1, -1, L"/m/mask.png", "/m/mask.png"},
+        {"", -1, -1, L"/m/mask.png", "/m/mask.png"},
+        {"円", 1, -1, L"", "円"},
+    };
+    for (const auto& row : rows) {
+        item.fromString(row.text);
+        EXPECT_EQ(item.figureIndex, row.figure) << row.text;
+        EXPECT_EQ(item.sceneId, row.scene) << row.text;
+        EXPECT_EQ(item.path, row.path) << row.text;
+        EXPECT_EQ(item.toString(), row.written) << row.text;
+    }
+    // An empty path leaves a mask as it is; a scene the project lacks gives the first figure.
+    item.setFilePath(L"");
+    EXPECT_EQ(item.figureIndex, 1);
+    item.setScene(7);
+    EXPECT_EQ(item.toString(), "背景");
+    item.figureIndex = 99;
+    try {
+        (void)item.toString();
+        ADD_FAILURE() << "an unlisted figure was written";
+    } catch (const std::out_of_range& e) {
+        EXPECT_STREQ(e.what(), "invalid map<K, T> key");
+    }
+    const std::unique_ptr<Effect::EffectItem> copy = item.clone();
+    EXPECT_TRUE(copy->equals(item));
+
+    // A 5 s object; at 2 s after its start.
+    auto object = std::make_shared<Edit::Object>(0, 30, 179);
+    const auto view = videoAt(object, 30 + 60);
+    const auto queued = [&] {
+        const std::size_t before = frameReads.size();
+        item.requestPreload(view);
+        waitLoaders();
+        return frameReads.size() > before ? frameReads.back() : std::make_pair(std::wstring(L"none"), -1);
+    };
+    // A figure and a scene together: the scene shows.
+    item.figureIndex = 1;
+    item.sceneId = 1;
+    EXPECT_EQ(queued(), std::make_pair(std::wstring(L"*1"), 60));
+    // Stretched over the object, the 10 s scene plays at double speed.
+    fit.value = true;
+    EXPECT_EQ(queued(), std::make_pair(std::wstring(L"*1"), 120));
+    // The root scene never gives an image; a figure or a named buffer queues nothing.
+    item.sceneId = 0;
+    EXPECT_EQ(queued().second, -1);
+    EXPECT_EQ(item.getImage(view, 16, 16), nullptr);
+    item.fromString("*buffer");
+    EXPECT_EQ(queued().second, -1);
+    EXPECT_EQ(item.getImage(view, 16, 16), nullptr);
+    item.fromString("円");
+    EXPECT_EQ(queued().second, -1);
+}
+
+}  // namespace

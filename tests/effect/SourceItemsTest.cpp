@@ -69,3 +69,41 @@ TEST(SourceItemsTest, TimeRangeAndLayerObjectAreNumberTracksOfTheirCodes)
 }
 
 }  // namespace
+
+#include "core/ScopedHooks.h"
+#include "effect/EffectBase.h"
+#include "effect/EffectHooks.h"
+#include "effect/item/EffectItemControlHook.h"
+#include "effect/item/EffectItemMaskSelect.h"
+
+namespace {
+
+class SourceOwner : public Effect::EffectBase {
+public:
+    SourceOwner() : EffectBase(L"画像合成", Effect::EffectKind::Filter, Effect::EffectMedia::Video) {}
+    std::shared_ptr<EffectBase> create() override { return nullptr; }
+    Effect::EffectItemMediaFile image{items, L"画像"};
+    Effect::EffectItemMaskSelect mask{items, L"マスクの種類"};
+};
+
+TEST(SourceItemsTest, MediaAndMaskItemsAskForTheirOwnRows)
+{
+    System::ScopedHooks<Effect::EffectHooks> hooks{Effect::effectHooks()};
+    SourceOwner effect;
+    auto& block = *reinterpret_cast<Component::EffectSetting*>(&effect);
+    EXPECT_EQ(effect.image.createControl(block, effect), nullptr);
+    std::vector<std::pair<Effect::ItemControlKind, Effect::EffectItem*>> asked;
+    Effect::effectHooks().makeItemControl = [&](Effect::ItemControlKind kind, Component::EffectSetting&,
+                                                Effect::EffectBase&, Effect::EffectItem& item) {
+        asked.emplace_back(kind, &item);
+        return std::shared_ptr<Component::EffectItemBaseControl>();
+    };
+    for (Effect::EffectItem* item : effect.items) {
+        item->createControl(block, effect);
+    }
+    const std::vector<std::pair<Effect::ItemControlKind, Effect::EffectItem*>> expected = {
+        {Effect::ItemControlKind::MediaFile, &effect.image}, {Effect::ItemControlKind::MaskSelect, &effect.mask}};
+    EXPECT_EQ(asked, expected);
+}
+
+}  // namespace

@@ -370,23 +370,26 @@ TEST(RenderContextTest, VisibleObjectsMatchTheRequestedMedia)
         effect->media = medias[row];
         build.add(row, {effect});
         for (std::uint8_t request = 0; request < 6; ++request) {
-            EXPECT_EQ(build.scene->getVisibleObjectAt(row, 50, request) != nullptr, expected[row][request])
+            EXPECT_EQ(build.scene->layers.findFittingObjectAt(row, 50, request) != nullptr, expected[row][request])
                 << "media " << int(medias[row]) << " request " << int(request);
+            // The scene's lookup is the same rule.
+            EXPECT_EQ(build.scene->getVisibleObjectAt(row, 50, request),
+                      build.scene->layers.findFittingObjectAt(row, 50, request));
         }
     }
     // Outside the object, on a hidden layer, disabled, or a filter object with every effect off.
-    EXPECT_EQ(build.scene->getVisibleObjectAt(0, 101, 0), nullptr);
-    EXPECT_EQ(build.scene->getVisibleObjectAt(9, 50, 0), nullptr);
+    EXPECT_EQ(build.scene->layers.findFittingObjectAt(0, 101, 0), nullptr);
+    EXPECT_EQ(build.scene->layers.findFittingObjectAt(9, 50, 0), nullptr);
     build.scene->layers.ensureLayer(0).layer->hide = true;
-    EXPECT_EQ(build.scene->getVisibleObjectAt(0, 50, 0), nullptr);
+    EXPECT_EQ(build.scene->layers.findFittingObjectAt(0, 50, 0), nullptr);
     build.scene->layers.getEntry(1).objects[0]->effects.list[0]->disable = true;
-    EXPECT_EQ(build.scene->getVisibleObjectAt(1, 50, 0), nullptr);
+    EXPECT_EQ(build.scene->layers.findFittingObjectAt(1, 50, 0), nullptr);
     auto filters = build.add(5, {build.effect(L"テストフィルタ", Effect::EffectKind::Filter),
                                  build.effect(L"テストフィルタ", Effect::EffectKind::Filter)});
     filters->effects.list[0]->disable = true;
-    EXPECT_NE(build.scene->getVisibleObjectAt(5, 50, 0), nullptr);
+    EXPECT_NE(build.scene->layers.findFittingObjectAt(5, 50, 0), nullptr);
     filters->effects.list[1]->disable = true;
-    EXPECT_EQ(build.scene->getVisibleObjectAt(5, 50, 0), nullptr);
+    EXPECT_EQ(build.scene->layers.findFittingObjectAt(5, 50, 0), nullptr);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ScriptHarness.h"
@@ -82,4 +84,35 @@ TEST_F(ScriptMovementValue, AMovementWithoutAnEngineWarnsAndGivesZero)
     const std::vector<std::string> lines = warnings();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("not found script plugin."), std::string::npos) << lines[0];
+}
+
+TEST_F(ScriptMovementValue, TwoWorkersEvaluatingOneMovementGetTheirOwnValues)
+{
+    movement.scriptText = "return obj.getpoint(0) * 2";
+    const std::vector<double> starts = {-30.0, 45.5};
+    std::vector<std::unique_ptr<Effect::EffectItemNumber>> items;
+    for (const double start : starts) {
+        items.push_back(std::make_unique<Effect::EffectItemNumber>(owner, L"X", start, -1000.0, 1000.0, 0.1));
+    }
+    std::vector<std::vector<double>> seen(starts.size());
+    std::vector<std::thread> workers;
+    for (std::size_t w = 0; w < starts.size(); ++w) {
+        workers.emplace_back([&, w] {
+            // Each worker has its own context copy, as render workers do.
+            Render::RenderVideoTargetObject context = h.context;
+            for (int i = 0; i < 200; ++i) {
+                seen[w].push_back(movement.getValue(*items[w], context.sectionTime, context));
+            }
+        });
+    }
+    for (std::thread& worker : workers) {
+        worker.join();
+    }
+    for (std::size_t w = 0; w < starts.size(); ++w) {
+        ASSERT_EQ(seen[w].size(), 200u);
+        for (const double value : seen[w]) {
+            ASSERT_DOUBLE_EQ(value, starts[w] * 2) << "worker " << w;
+        }
+    }
+    EXPECT_TRUE(warnings().empty());
 }

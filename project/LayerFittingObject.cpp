@@ -1,3 +1,4 @@
+#include "project/LayerObjectManager.h"
 #include "project/Scene.h"
 
 #include "effect/EffectBase.h"
@@ -48,9 +49,10 @@ bool mediaMatches(std::uint8_t objectMedia, std::uint8_t requested)
 
 }  // namespace
 
-std::shared_ptr<Object> Scene::getVisibleObjectAt(std::int32_t layer, std::int32_t frame, std::uint8_t media) const
+std::shared_ptr<Object> LayerObjectManager::findFittingObjectAt(std::int32_t layer, std::int32_t frame,
+                                                                std::uint8_t media) const
 {
-    const LayerObjectManager::LayerEntry& entry = layers.getEntry(layer);
+    const LayerEntry& entry = getEntry(layer);
     if (entry.layer && entry.layer->hide) {
         return nullptr;
     }
@@ -59,6 +61,11 @@ std::shared_ptr<Object> Scene::getVisibleObjectAt(std::int32_t layer, std::int32
         return nullptr;
     }
     return object;
+}
+
+std::shared_ptr<Object> Scene::getVisibleObjectAt(std::int32_t layer, std::int32_t frame, std::uint8_t media) const
+{
+    return layers.findFittingObjectAt(layer, frame, media);
 }
 
 }  // namespace Edit

@@ -1,0 +1,75 @@
+#!/bin/sh
+# The audio spectrum in a real run: a "スクリプト制御" line prints obj.getaudio's 64-band
+# spectrum of a 1 kHz sine that sox made, at frame 3 of a 30 fps, 48 kHz scene; the SCRIPT
+# line of the log file equals tests/tools/spectrum_reference.py over the same 1,600 samples.
+# A log line is cut at 1,023 bytes together with its line break, and 64 printed numbers
+# run past that: the values before the cut are compared, the cut one is dropped.
+set -u
+program=$1
+xwindow=$2
+. "$QV_SOURCE_DIR/tests/app/fixture.sh"
+
+sine="$QV_TEST_TMP/sine.wav"
+sox -n -r 48000 -c 1 -b 16 "$sine" synth 1 sine 1000 vol 0.5 || fail "sox could not make the sine"
+samples="$QV_TEST_TMP/frame3.f32"
+sox "$sine" -t f32 -c 1 "$samples" trim 4800s 1600s || fail "sox could not cut frame 3's samples"
+
+picture="$QV_TEST_TMP/picture.png"
+test_picture "$picture"
+{
+  small_scene_header | sed -e 's/^audio.rate=.*/audio.rate=48000/' -e 's/^cursor.frame=.*/cursor.frame=3/'
+  cat <<PROJECT
+[0]
+layer=0
+frame=0,29
+[0.0]
+effect.name=画像ファイル
+ファイル=$picture
+[0.1]
+effect.name=スクリプト制御
+スクリプト=print(table.concat(select(3, obj.getaudio(nil, "$sine", "spectrum", 64)), ","))
+[0.2]
+effect.name=標準描画
+X=0.00
+Y=0.00
+Z=0.00
+拡大率=100.000
+透明度=0.00
+合成モード=通常
+PROJECT
+} | crlf >"$QV_TEST_TMP/spectrum.vnp2"
+
+write_store "[Window]" "x=0" "y=0" "w=1280" "h=720" "[Logger]" "FileLogLevel=2"
+rm -f "$data"/Log/*.log
+start_editor spectrum "$QV_TEST_TMP/spectrum.vnp2"
+wait_main
+for _ in $(seq 1 100); do
+  grep -q "\[SCRIPT\]" "$data"/Log/*.log 2>/dev/null && break
+  sleep 0.1
+done
+close_main
+wait_exit
+[ "$status" -eq 0 ] || fail "run exited $status"
+line=$(grep -h "\[SCRIPT\]" "$data"/Log/*.log | head -n1)
+[ -n "$line" ] || fail "no SCRIPT line in the log: $(grep -h "script" "$data"/Log/*.log | head -n3)"
+values=$(printf '%s\n' "$line" | sed -e 's/^\[[^]]*\] \[SCRIPT\] \[[^]]*\] //' -e 's/\[.*//' | tr -d '\r')
+reference="$QV_TEST_TMP/reference.txt"
+/usr/bin/python3 "$QV_SOURCE_DIR/tests/tools/spectrum_reference.py" spectrum "$samples" 1 64 >"$reference" \
+  || fail "the reference failed"
+verdict=$(printf '%s\n' "$values" | /usr/bin/python3 -c '
+import sys
+got = sys.stdin.read().strip().split(",")
+want = [float(v) for v in open(sys.argv[1]).read().split()]
+if len(got) < len(want):
+    got = got[:-1]
+got = [float(v) for v in got]
+if len(got) < 56 or len(got) > len(want):
+    print("%d values of %d" % (len(got), len(want)))
+    sys.exit(1)
+for i, (g, w) in enumerate(zip(got, want)):
+    if abs(g - w) > max(1e-3, abs(w) * 1e-4):
+        print("band %d is %r, the reference %r" % (i, g, w))
+        sys.exit(1)
+print("%d values compared, peak %.1f at band %d" % (len(got), max(want), want.index(max(want))))
+' "$reference") || fail "the printed spectrum differs: $verdict"
+echo "the script's 64 bands match the reference ($verdict)"
