@@ -17,39 +17,21 @@ sox "$sine" -t f32 -c 1 "$samples" trim 4800s 1600s || fail "sox could not cut f
 picture="$QV_TEST_TMP/picture.png"
 test_picture "$picture"
 {
-  small_scene_header | sed -e 's/^audio.rate=.*/audio.rate=48000/' -e 's/^cursor.frame=.*/cursor.frame=3/'
-  cat <<PROJECT
-[0]
-layer=0
-frame=0,29
-[0.0]
-effect.name=画像ファイル
-ファイル=$picture
-[0.1]
-effect.name=スクリプト制御
-スクリプト=print(table.concat(select(3, obj.getaudio(nil, "$sine", "spectrum", 64)), ","))
-[0.2]
-effect.name=標準描画
-X=0.00
-Y=0.00
-Z=0.00
-拡大率=100.000
-透明度=0.00
-合成モード=通常
-PROJECT
+  scene_header -b 3366cc -a 48000 -c 3 320 240
+  image_object -f 0,29 0 "$picture" \
+    "$(script_filter "print(table.concat(select(3, obj.getaudio(nil, \"$sine\", \"spectrum\", 64)), \",\"))")"
 } | crlf >"$QV_TEST_TMP/spectrum.vnp2"
 
-write_store "[Window]" "x=0" "y=0" "w=1280" "h=720" "[Logger]" "FileLogLevel=2"
+write_window_store 2
 rm -f "$data"/Log/*.log
 start_editor spectrum "$QV_TEST_TMP/spectrum.vnp2"
 wait_main
-for _ in $(seq 1 100); do
+# A hang guard, not a time limit: a loaded machine can take long to draw the first frame.
+for _ in $(seq 1 600); do
   grep -q "\[SCRIPT\]" "$data"/Log/*.log 2>/dev/null && break
   sleep 0.1
 done
-close_main
-wait_exit
-[ "$status" -eq 0 ] || fail "run exited $status"
+close_editor
 line=$(grep -h "\[SCRIPT\]" "$data"/Log/*.log | head -n1)
 [ -n "$line" ] || fail "no SCRIPT line in the log: $(grep -h "script" "$data"/Log/*.log | head -n3)"
 values=$(printf '%s\n' "$line" | sed -e 's/^\[[^]]*\] \[SCRIPT\] \[[^]]*\] //' -e 's/\[.*//' | tr -d '\r')
