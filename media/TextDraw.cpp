@@ -169,6 +169,21 @@ void TextDraw::setFontFace(const std::u16string& name, float size, float borderW
     outerMargin_ = innerMargin_ + shadowOffset_;
 }
 
+void TextDraw::resetStyle()
+{
+    fontNameNow_ = fontName_ ? std::u16string(fontName_) : std::u16string();
+    decoration_ = decoration0_;
+    bold_ = bold0_;
+    italic_ = italic0_;
+    strike_ = false;
+    setFont(baseSize_, baseSize_ * decoration_.borderRatio);
+    setColors(color0_, shadowColor0_);
+    charSpacing_ = charSpacing0_;
+    lineSpacing_ = lineSpacing0_;
+    speed_ = speed0_;
+    secondsPerChar_ = speed_ > 0.0 ? 1.0 / speed_ : 0.0;
+}
+
 void TextDraw::setColors(const float color[4], const float shadowColor[4])
 {
     if (!target_) {
@@ -183,18 +198,8 @@ void TextDraw::setColors(const float color[4], const float shadowColor[4])
 
 void TextDraw::beginLayout()
 {
-    fontNameNow_ = fontName_ ? std::u16string(fontName_) : std::u16string();
     baseSize_ = size_;
-    decoration_ = decoration0_;
-    bold_ = bold0_;
-    italic_ = italic0_;
-    strike_ = false;
-    setFont(baseSize_, baseSize_ * decoration_.borderRatio);
-    setColors(color0_, shadowColor0_);
-    charSpacing_ = charSpacing0_;
-    lineSpacing_ = lineSpacing0_;
-    speed_ = speed0_;
-    secondsPerChar_ = speed_ > 0.0 ? 1.0 / speed_ : 0.0;
+    resetStyle();
     cursor_ = text_;
     nextClose_ = text_;
     nextStop_ = text_;
@@ -438,17 +443,7 @@ bool TextDraw::parsePresetTag()
     if (!name.empty()) {
         loadPreset(name);
     } else {
-        fontNameNow_ = fontName_ ? std::u16string(fontName_) : std::u16string();
-        decoration_ = decoration0_;
-        bold_ = bold0_;
-        italic_ = italic0_;
-        strike_ = false;
-        setFont(baseSize_, baseSize_ * decoration0_.borderRatio);
-        setColors(color0_, shadowColor0_);
-        charSpacing_ = charSpacing0_;
-        lineSpacing_ = lineSpacing0_;
-        speed_ = speed0_;
-        secondsPerChar_ = speed_ > 0.0 ? 1.0 / speed_ : 0.0;
+        resetStyle();
     }
     cursor_ += m.length;
     return true;

@@ -168,6 +168,8 @@ private:
     // The face of a size tag, which leaves the recorded font name and flags alone.
     void setFontFace(const std::u16string& name, float size, float borderWidth, bool bold, bool italic, bool strike);
     void setColors(const float color[4], const float shadowColor[4]);
+    // Back to the object's own font, decoration, colours, spacing and speed at the current base size.
+    void resetStyle();
     void loadGlyph(std::uint32_t codePoint);
     void drawGlyph(float x, float y);
     bool drawColorGlyph(float x, float y);
