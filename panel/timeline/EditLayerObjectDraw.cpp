@@ -364,7 +364,14 @@ void EditLayerObjectControl::drawBars(std::int32_t layer, std::int32_t, bool hid
             const auto& list = object.effects.list;
             const bool videoInput = !list.empty() && list.front()->kind == Effect::EffectKind::Input &&
                                     list.front()->media == Effect::EffectMedia::Video;
-            if (object.effects.controlObject && videoInput) {
+            // A scene played with its sound: a video-and-audio input whose output handles both.
+            const bool sceneWithSound = list.size() >= 2 && list.front()->kind == Effect::EffectKind::Input &&
+                                        list.front()->media == Effect::EffectMedia::VideoAudio &&
+                                        list[1]->media == Effect::EffectMedia::VideoAudio &&
+                                        list.front()->getReferenceSceneIndex() > 0;
+            if (sceneWithSound) {
+                fillRectTopGradient(p, (section + 1 + h) / 2 + 1, q, h, brushes->objectAudioFade.createResource());
+            } else if (object.effects.controlObject && videoInput) {
                 fillRectTopGradient(p, (section + 1 + h) / 2 + 1, q, h, brushes->objectVideoFade.createResource());
             }
             Gradient* quarter = nullptr;

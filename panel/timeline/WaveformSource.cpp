@@ -43,7 +43,13 @@ bool WaveformSource::carriesAudio(const Edit::Object& object)
     if (list.empty() || list.front()->kind != Effect::EffectKind::Input) {
         return false;
     }
-    return list.front()->media == Effect::EffectMedia::Audio;
+    if (list.front()->media == Effect::EffectMedia::Audio) {
+        return true;
+    }
+    // A scene played with its sound.
+    return list.front()->media == Effect::EffectMedia::VideoAudio && list.size() >= 2 &&
+           (list[1]->media == Effect::EffectMedia::Audio || list[1]->media == Effect::EffectMedia::VideoAudio) &&
+           list.front()->getReferenceSceneIndex() > 0;
 }
 
 double WaveformSource::position(double frame) const

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "effect/EffectBase.h"
 #include "panel/timeline/GridTempDialog.h"
 #include "panel/timeline/TimelineGeometry.h"
 #include "panel/timeline/WaveformSource.h"
@@ -291,6 +292,83 @@ TEST_F(TimelineDrawTest, RowsBarsSceneEndAndCursorsShowTheirColours)
     edit().selectObject(objectAt(0, 20), false);
     const auto selectedPicture = paintAndGrab();
     EXPECT_EQ(rgb(selectedPicture->getPixel(px(20), top + h - 3)), colorOf(brushes().objectControlSelect));
+}
+
+// A video-and-audio input that refers to the scene it is given, and an output of both.
+class SceneInput final : public Effect::EffectBase {
+public:
+    SceneInput() : EffectBase(L"シーン", Effect::EffectKind::Input, Effect::EffectMedia::VideoAudio) {}
+    std::shared_ptr<EffectBase> create() override { return nullptr; }
+    std::int32_t getReferenceSceneIndex() override { return scene; }
+    std::int32_t scene = 0;
+};
+class BothOutput final : public Effect::EffectBase {
+public:
+    BothOutput() : EffectBase(L"映像再生", Effect::EffectKind::Output, Effect::EffectMedia::VideoAudio) {}
+    std::shared_ptr<EffectBase> create() override { return nullptr; }
+};
+
+TEST_F(TimelineDrawTest, AScenePlayedWithItsSoundFadesTheLowerHalfOfItsBar)
+{
+    auto input = std::make_shared<SceneInput>();
+    const auto object = objectAt(0, 20);
+    ASSERT_NE(object, nullptr);
+    object->effects.list = {input, std::make_shared<BothOutput>()};
+    const int h = panel().getLayerHeight();
+    const int top = strip().fullRect.y;
+    const int upper = top + strip().getSectionSize() + 2;
+    // The band's top, where its colour is strongest.
+    const int lower = top + (strip().getSectionSize() + 1 + h) / 2 + 2;
+    // Scene 0 chooses no scene: no band.
+    input->scene = 0;
+    const auto plain = paintAndGrab();
+    input->scene = 1;
+    const auto faded = paintAndGrab();
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(faded, nullptr);
+    EXPECT_EQ(rgb(faded->getPixel(px(20), upper)), rgb(plain->getPixel(px(20), upper)));
+    EXPECT_NE(rgb(faded->getPixel(px(20), lower)), rgb(plain->getPixel(px(20), lower)));
+}
+
+TEST(TimelineWaveformTest, AudioInputsAndScenesPlayedWithTheirSoundCarryAWaveform)
+{
+    class Stage final : public Effect::EffectBase {
+    public:
+        Stage(std::uint8_t kind, std::uint8_t media, std::int32_t scene = 0)
+            : EffectBase(L"e", kind, media), scene(scene)
+        {
+        }
+        std::shared_ptr<EffectBase> create() override { return nullptr; }
+        std::int32_t getReferenceSceneIndex() override { return scene; }
+        std::int32_t scene;
+    };
+    namespace K = Effect::EffectKind;
+    namespace M = Effect::EffectMedia;
+    const struct {
+        const char* name;
+        std::vector<std::shared_ptr<Effect::EffectBase>> list;
+        bool carries;
+    } cases[] = {
+        {"an audio input", {std::make_shared<Stage>(K::Input, M::Audio)}, true},
+        {"a video input", {std::make_shared<Stage>(K::Input, M::Video)}, false},
+        {"a movie without a scene",
+         {std::make_shared<Stage>(K::Input, M::VideoAudio), std::make_shared<Stage>(K::Output, M::VideoAudio)},
+         false},
+        {"a scene with sound",
+         {std::make_shared<Stage>(K::Input, M::VideoAudio, 2), std::make_shared<Stage>(K::Output, M::VideoAudio)},
+         true},
+        {"a scene drawn only",
+         {std::make_shared<Stage>(K::Input, M::VideoAudio, 2), std::make_shared<Stage>(K::Output, M::Video)},
+         false},
+        {"a scene without its output", {std::make_shared<Stage>(K::Input, M::VideoAudio, 2)}, false},
+        {"an audio filter", {std::make_shared<Stage>(K::Filter, M::Audio)}, false},
+        {"nothing", {}, false},
+    };
+    for (const auto& c : cases) {
+        Edit::Object object(0, 0, 9);
+        object.effects.list = c.list;
+        EXPECT_EQ(Component::WaveformSource::carriesAudio(object), c.carries) << c.name;
+    }
 }
 
 TEST_F(TimelineDrawTest, WithoutTheWideCursorTheCursorIsOneLine)
