@@ -455,6 +455,43 @@ TEST_F(TimelineDrawTest, TheOptionMenuMovesTheBarsToTheTopAndBack)
     EXPECT_EQ(ruler().fullRect.y, panel().rectangle.y);
 }
 
+// The tempo dialog opens on the scene's values; OK applies the typed ones, Escape nothing.
+TEST_F(TimelineDrawTest, TheTempoDialogShowsTheScenesValuesAndAppliesTheTypedOnes)
+{
+    scene().view.tempoBpm = 120.0f;
+    scene().view.tempoBeat = 4;
+    scene().view.tempoOffset = 0.0f;
+    std::vector<std::wstring> shown;
+    Platform::Ui::setDialogDriver([&](QDialog& window) {
+        const auto inputs = Platform::Ui::dialogInputs(window);
+        ASSERT_EQ(inputs.size(), 3u);
+        for (auto* input : inputs) {
+            shown.push_back(Platform::Ui::controlText(input));
+        }
+        Platform::Ui::setControlText(inputs[0], L"90");
+        Platform::Ui::setControlText(inputs[1], L"3");
+        Platform::Ui::setControlText(inputs[2], L"0.25");
+        Platform::Ui::pressDialogCommand(window, 6);
+    });
+    panel().showGridDialog();
+    Platform::Ui::setDialogDriver({});
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(std::stod(shown[0]), 120.0);
+    EXPECT_EQ(shown[1], L"4");
+    EXPECT_EQ(std::stod(shown[2]), 0.0);
+    EXPECT_FLOAT_EQ(scene().view.tempoBpm, 90.0f);
+    EXPECT_EQ(scene().view.tempoBeat, 3);
+    EXPECT_FLOAT_EQ(scene().view.tempoOffset, 0.25f);
+
+    Platform::Ui::setDialogDriver([](QDialog& window) {
+        Platform::Ui::setControlText(Platform::Ui::dialogInputs(window)[0], L"200");
+        Platform::Ui::sendDialogKey(window, Qt::Key_Escape, Qt::NoModifier);
+    });
+    panel().showGridDialog();
+    Platform::Ui::setDialogDriver({});
+    EXPECT_FLOAT_EQ(scene().view.tempoBpm, 90.0f);
+}
+
 TEST_F(TimelineDrawTest, TheTempoSettingReachesTheSceneAndTheSettingsWithoutAnUndoStep)
 {
     panel().applyTempo(150.0f, 3, 0.5f);
