@@ -122,6 +122,9 @@ public:
     // the lock is free (tellSelectedFrameRange).
     static bool resetSelectedFrameRange(Scene& scene);
     static void tellSelectedFrameRange(const Scene& scene);
+    // Stores the range when it differs and tells the listeners at once; for callers
+    // that hold no edit lock.
+    static void setSelectedFrameRange(Scene& scene, std::int32_t start, std::int32_t end);
 
     // Slicing, inside an open transaction with its undo group. The pieces
     // named "to the buffer" are pushed into the copy buffer with their

@@ -178,6 +178,17 @@ bool EditCommand::resetSelectedFrameRange(Scene& scene)
     return true;
 }
 
+void EditCommand::setSelectedFrameRange(Scene& scene, std::int32_t start, std::int32_t end)
+{
+    auto& view = scene.view;
+    if (start == view.selectedFrameStart && end == view.selectedFrameEnd) {
+        return;
+    }
+    view.selectedFrameStart = start;
+    view.selectedFrameEnd = end;
+    tellSelectedFrameRange(scene);
+}
+
 void EditCommand::tellSelectedFrameRange(const Scene& scene)
 {
     if (const auto& redraw = editCommandHooks().redrawTimeGauge) {

@@ -414,12 +414,7 @@ void EditMenu::setRangeStart()
             end = cursor;
         }
     }
-    if (start == view.selectedFrameStart && end == view.selectedFrameEnd) {
-        return;
-    }
-    view.selectedFrameStart = start;
-    view.selectedFrameEnd = end;
-    Edit::EditCommand::tellSelectedFrameRange(scene);
+    Edit::EditCommand::setSelectedFrameRange(scene, start, end);
 }
 
 void EditMenu::setRangeEnd()
@@ -436,12 +431,7 @@ void EditMenu::setRangeEnd()
     if (start < 0 || start > cursor) {
         start = 0;
     }
-    if (start == view.selectedFrameStart && end == view.selectedFrameEnd) {
-        return;
-    }
-    view.selectedFrameStart = start;
-    view.selectedFrameEnd = end;
-    Edit::EditCommand::tellSelectedFrameRange(scene);
+    Edit::EditCommand::setSelectedFrameRange(scene, start, end);
 }
 
 void EditMenu::clearRange()

@@ -224,13 +224,7 @@ void PlayerNavigateControl::playOrPause()
 
 void PlayerNavigateControl::storeSelectRange(std::int32_t start, std::int32_t end)
 {
-    Edit::SceneView& view = edit.getCurrentScene()->view;
-    if (view.selectedFrameStart == start && view.selectedFrameEnd == end) {
-        return;
-    }
-    view.selectedFrameStart = start;
-    view.selectedFrameEnd = end;
-    getEventService()->selectRangeListeners.call(start, end);
+    Edit::EditCommand::setSelectedFrameRange(*edit.getCurrentScene(), start, end);
 }
 
 void PlayerNavigateControl::setRangeStart()
