@@ -397,32 +397,27 @@ bool TextDraw::parseFontTag()
         return false;
     }
     const std::u16string_view name = m.group(cursor_, 1);
-    if (name.empty()) {
-        fontNameNow_ = fontName_ ? std::u16string(fontName_) : std::u16string();
-        decoration_ = decoration0_;
-        bold_ = bold0_;
-        italic_ = italic0_;
-        strike_ = false;
-    } else if (const TextTag::Match flags = TextTag::matchFontFlags(cursor_)) {
-        const bool on = cursor_[1] == u'+';
-        const std::u16string_view letters(cursor_ + 2, static_cast<std::size_t>(flags.length - 3));
-        for (const char16_t letter : letters) {
-            (letter == u'B' ? bold_ : letter == u'I' ? italic_ : strike_) = on;
+    if (!name.empty()) {
+        if (const TextTag::Match flags = TextTag::matchFontFlags(cursor_)) {
+            const bool on = cursor_[1] == u'+';
+            const std::u16string_view letters(cursor_ + 2, static_cast<std::size_t>(flags.length - 3));
+            for (const char16_t letter : letters) {
+                (letter == u'B' ? bold_ : letter == u'I' ? italic_ : strike_) = on;
+            }
+            setFont(fontSize_, fontSize_ * decoration_.borderRatio);
+            cursor_ += flags.length;
+            return true;
         }
-        setFont(fontSize_, fontSize_ * decoration_.borderRatio);
-        cursor_ += flags.length;
-        return true;
-    } else {
-        const std::u16string_view index = m.group(cursor_, 2);
-        const TextDecoration decoration = index.empty() ? decoration0_ : textDecoration(readNumber<int>(index));
-        fontNameNow_ = std::u16string(name);
-        decoration_ = decoration;
-        bold_ = bold0_;
-        italic_ = italic0_;
-        strike_ = false;
-        if (m.has(3)) {
-            readFlags(m.group(cursor_, 3), bold_, italic_, strike_);
-        }
+    }
+    // A named font starts from the object's styles, then takes its own decoration and flags.
+    const std::u16string_view index = name.empty() ? std::u16string_view() : m.group(cursor_, 2);
+    fontNameNow_ = std::u16string(name.empty() && fontName_ != nullptr ? std::u16string_view(fontName_) : name);
+    decoration_ = index.empty() ? decoration0_ : textDecoration(readNumber<int>(index));
+    bold_ = bold0_;
+    italic_ = italic0_;
+    strike_ = false;
+    if (!name.empty() && m.has(3)) {
+        readFlags(m.group(cursor_, 3), bold_, italic_, strike_);
     }
     setFont(fontSize_, fontSize_ * decoration_.borderRatio);
     const float color[4] = {color_[0], color_[1], color_[2], color_[3]};
