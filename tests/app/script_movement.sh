@@ -20,50 +20,18 @@ mkdir -p "$data/Script"
 printf '%s\n' "[move.tra2]" "trust=1" | crlf >"$data/module.ini"
 
 {
-  cat <<PROJECT
-[project]
-version=2001000
-display.scene=0
-preview.scene=0
-[scene.0]
-scene=0
-name=Root
-video.width=640
-video.height=360
-video.rate=30
-video.scale=1
-video.background=000000
-audio.rate=48000
-cursor.frame=15
-cursor.layer=0
-[0]
-layer=0
-frame=0,29
-[0.0]
-effect.name=画像ファイル
-ファイル=$square
-[0.1]
-effect.name=標準描画
-X=-200.00,-200.00,move,0
-Y=0.00
-Z=0.00
-拡大率=100.000
-透明度=0.00
-合成モード=通常
-PROJECT
+  scene_header -b 000000 -a 48000 -c 15 640 360
+  image_object -f 0,29 -x "-200.00,-200.00,move,0" 0 "$square"
 } | crlf >"$QV_TEST_TMP/move.vnp2"
 
-write_store "[Window]" "x=0" "y=0" "w=1280" "h=720" "[Logger]" "FileLogLevel=2"
+write_window_store 2
 rm -f "$data"/Log/*.log
 start_editor move "$QV_TEST_TMP/move.vnp2"
 wait_main
 mkdir -p "$QV_TEST_TMP/out"
 output_to "$QV_TEST_TMP/out/frame.png" PNGファイル出力
-wait_output_end
-grep -q "export file complete" "$data"/Log/*.log || fail "the output did not complete"
-close_main
-wait_exit
-[ "$status" -eq 0 ] || fail "run exited $status"
+wait_output_complete
+close_editor
 if grep -q "script exception\|script params load faild" "$data"/Log/*.log; then
   fail "the movement failed: $(grep "script exception\|script params load faild" "$data"/Log/*.log | head -n1)"
 fi
