@@ -26,32 +26,43 @@ write_window_store 2
 rm -f "$data"/Log/*.log
 start_editor spectrum "$QV_TEST_TMP/spectrum.vnp2"
 wait_main
-# A hang guard, not a time limit: a loaded machine can take long to draw the first frame.
-for _ in $(seq 1 600); do
-  grep -q "\[SCRIPT\]" "$data"/Log/*.log 2>/dev/null && break
-  sleep 0.1
-done
-close_editor
-line=$(grep -h "\[SCRIPT\]" "$data"/Log/*.log | head -n1)
-[ -n "$line" ] || fail "no SCRIPT line in the log: $(grep -h "script" "$data"/Log/*.log | head -n3)"
-values=$(printf '%s\n' "$line" | sed -e 's/^\[[^]]*\] \[SCRIPT\] \[[^]]*\] //' -e 's/\[.*//' | tr -d '\r')
 reference="$QV_TEST_TMP/reference.txt"
 /usr/bin/python3 "$QV_SOURCE_DIR/tests/tools/spectrum_reference.py" spectrum "$samples" 1 64 >"$reference" \
   || fail "the reference failed"
-verdict=$(printf '%s\n' "$values" | /usr/bin/python3 -c '
+# compare: the SCRIPT lines of the log against the reference. A frame drawn before the
+# project's cursor was set prints its own spectrum too, so the cursor frame's line is the one
+# that matches; without one, the verdict names the first line's first difference.
+compare() {
+  grep -h "\[SCRIPT\]" "$data"/Log/*.log 2>/dev/null | sed -e 's/^\[[^]]*\] \[SCRIPT\] \[[^]]*\] //' -e 's/\[.*//' |
+    tr -d '\r' | /usr/bin/python3 -c '
 import sys
-got = sys.stdin.read().strip().split(",")
 want = [float(v) for v in open(sys.argv[1]).read().split()]
-if len(got) < len(want):
-    got = got[:-1]
-got = [float(v) for v in got]
-if len(got) < 56 or len(got) > len(want):
-    print("%d values of %d" % (len(got), len(want)))
-    sys.exit(1)
-for i, (g, w) in enumerate(zip(got, want)):
-    if abs(g - w) > max(1e-3, abs(w) * 1e-4):
-        print("band %d is %r, the reference %r" % (i, g, w))
-        sys.exit(1)
-print("%d values compared, peak %.1f at band %d" % (len(got), max(want), want.index(max(want))))
-' "$reference") || fail "the printed spectrum differs: $verdict"
+first = None
+for line in sys.stdin.read().split("\n"):
+    if not line.strip():
+        continue
+    got = line.strip().split(",")
+    if len(got) < len(want):
+        got = got[:-1]
+    got = [float(v) for v in got]
+    if len(got) < 56 or len(got) > len(want):
+        verdict = "%d values of %d" % (len(got), len(want))
+    else:
+        bad = [(i, g, w) for i, (g, w) in enumerate(zip(got, want)) if abs(g - w) > max(1e-3, abs(w) * 1e-4)]
+        if not bad:
+            print("%d values compared, peak %.1f at band %d" % (len(got), max(want), want.index(max(want))))
+            sys.exit(0)
+        verdict = "band %d is %r, the reference %r" % bad[0]
+    first = first or verdict
+print(first or "no SCRIPT line")
+sys.exit(1)
+' "$reference"
+}
+# A hang guard, not a time limit: a loaded machine can take long to draw the cursor frame.
+for _ in $(seq 1 600); do
+  verdict=$(compare) && break
+  sleep 0.1
+done
+close_editor
+verdict=$(compare) || fail "the printed spectrum differs: $verdict ($(grep -h "script" "$data"/Log/*.log | head -n3))"
 echo "the script's 64 bands match the reference ($verdict)"
