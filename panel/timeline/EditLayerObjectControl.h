@@ -115,6 +115,13 @@ public:
     // The waveform's pixels per step of its 0 … 255 scale, for a row of height h.
     static double waveformScale(std::int32_t height, std::int32_t sectionSize);
 
+    // Object drags: snapping (EditLayerObjectDrag.cpp).
+    // The snap search over the current scene; the tempo grid also needs the timeline's "TempoGrid".
+    bool findSnapFrame(std::int32_t frame, std::int32_t& distance, bool skipSelected, bool useTempoGrid,
+                       bool useCursor) const;
+    // The frame for menu and drop positions: snapped when "LayerObjectMoveSnap" is on.
+    std::int32_t snapFrame(std::int32_t frame) const;
+
     void endInteraction(bool release);
     void endDrag();
     std::int32_t getSectionSize() const { return sectionSize; }
