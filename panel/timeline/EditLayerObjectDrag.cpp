@@ -388,9 +388,14 @@ Timeline::MoveStep EditLayerObjectControl::moveSelectedObjects(std::int32_t laye
     const std::int32_t highest = dragSummary.maxLayer + layerOffset;
     const std::int32_t lowest = dragSummary.minLayer + layerOffset;
     const std::int32_t layerLimit = std::min(owner.getLayerExtent(), Edit::LayerObjectManager::MaxLayerIndex + 1);
-    layers = std::max(std::min(layers, layerLimit - 1 - highest), -lowest);
+    // The clamps only shorten a step, never turn it round.
+    if (layers > 0) {
+        layers = std::clamp(layerLimit - 1 - highest, 0, layers);
+    } else if (layers < 0) {
+        layers = std::clamp(-lowest, layers, 0);
+    }
     if (frames < 0) {
-        frames = std::max(frames, -(dragSummary.startFrame + frameOffset));
+        frames = std::clamp(-(dragSummary.startFrame + frameOffset), frames, 0);
     }
 
     Timeline::MoveRequest& request = dragBlocks;

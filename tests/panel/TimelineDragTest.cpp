@@ -92,6 +92,26 @@ TEST_F(TimelineDragTest, AMoveIsOneUndoStepAndADragBackLeavesNone)
     EXPECT_TRUE(undo().canRedo()) << "and keeps the redo step";
 }
 
+TEST_F(TimelineDragTest, DraggingIntoTheLastRowScrollsTheLayersAndAboveTheStripBack)
+{
+    // An object far down gives the view room to scroll.
+    buildScene("L0: 100-149 | L40: 0-9");
+    makePanel();
+    const auto object = objectAt(0, 100);
+    const int visible = panel().getVisibleLayerCount();
+    ASSERT_GT(visible, 3);
+    press(stripX(120), rowY(0));
+    move(stripX(120), rowY(visible - 1));
+    EXPECT_EQ(object->layer, visible - 1) << "the step is taken before the view scrolls";
+    EXPECT_EQ(panel().getFirstLayer(), 1) << "half a row past the last row's top: one row at the ratio of 50";
+    // One row above the strip: back by one row again.
+    move(stripX(120), strip().fullRect.y - panel().getLayerHeight() - 1);
+    EXPECT_EQ(panel().getFirstLayer(), 0);
+    release(stripX(120), strip().fullRect.y - panel().getLayerHeight() - 1);
+    EXPECT_EQ(object->layer, 0);
+    EXPECT_FALSE(undo().canUndo()) << "back where it was pressed";
+}
+
 TEST_F(TimelineDragTest, AMoveOntoAnObjectLandsOnTheNearerSide)
 {
     buildScene("L0: 100-149 | L1: 200-249");
