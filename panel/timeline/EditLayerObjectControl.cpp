@@ -23,6 +23,7 @@
 #include "project/UpdateSection.h"
 #include "window/MouseCursor.h"
 #include "window/PopupMenu.h"
+#include "window/ToolTips.h"
 
 namespace Component {
 
@@ -320,7 +321,8 @@ void EditLayerObjectControl::onMouseHover()
         text += L" : " + display;
     }
     text += L"\n" + start + L" ( " + lengthText + L" )";
-    showToolTip(text);
+    // Below the pointer, until it moves.
+    Window::ToolTips::showAtCursor(text, -1);
 }
 
 // Presses.

@@ -418,5 +418,19 @@ TEST_F(TimelineEdgeNoticeTest, EdgeDragsTellEachInputItsPressTimeEdgeInOneTransa
     EXPECT_TRUE(heard.empty()) << "a move tells nothing";
 }
 
+TEST_F(TimelineEdgeNoticeTest, TheHoverTipStandsBelowThePointerUntilItMoves)
+{
+    scene().videoRate = 30;
+    buildScene("L0: 0-49");
+    makePanel();
+    giveInput(objectAt(0, 0));
+    move(stripX(20), rowY(0));
+    strip().onMouseHover();
+    EXPECT_EQ(Window::ToolTips::getText(), L"記録入力\n00:00:00.00 ( 00:01.66 )");
+    EXPECT_EQ(Window::ToolTips::getDuration(), -1);
+    move(stripX(300), rowY(3));
+    EXPECT_FALSE(Window::ToolTips::isShown());
+}
+
 }  // namespace
 }  // namespace TimelineTest
