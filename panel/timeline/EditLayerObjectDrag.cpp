@@ -286,7 +286,8 @@ void EditLayerObjectControl::endDrag()
 void EditLayerObjectControl::notifyEdgeMoved()
 {
     const auto& selection = scene().view.selection.objects;
-    if (dragMode != DragMode::Edge || edgeFrames.empty() || selection.size() != edgeFrames.size()) {
+    // A press that never became a drag is no edit: it neither stops playback nor counts.
+    if (dragMode != DragMode::Edge || !dragMoved || edgeFrames.empty() || selection.size() != edgeFrames.size()) {
         return;
     }
     const std::int32_t kind = pressZone == Zone::StartEdge ? 4 : 5;
