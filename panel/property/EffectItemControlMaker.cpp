@@ -12,6 +12,7 @@
 #include "panel/property/EffectItemSceneControl.h"
 #include "panel/property/EffectItemSeparatorControl.h"
 #include "panel/property/EffectItemStringControl.h"
+#include "panel/property/EffectItemTextControl.h"
 
 namespace Component {
 
@@ -47,6 +48,7 @@ std::shared_ptr<EffectItemBaseControl> EffectItemControlMaker::make(Effect::Item
     case Effect::ItemControlKind::Number:
         return std::make_shared<EffectItemNumberControl>(block, rows, effect, item, height);
     case Effect::ItemControlKind::Text:
+        return std::make_shared<EffectItemTextControl>(block, rows, effect, item, height * 4);
     case Effect::ItemControlKind::Color:
     case Effect::ItemControlKind::Select:
     case Effect::ItemControlKind::FontSelect:
