@@ -163,6 +163,8 @@ struct EffectHooks {
     std::function<std::shared_ptr<Component::EffectItemBaseControl>(
         ItemControlKind kind, Component::EffectSetting& block, EffectBase& effect, EffectItem& item)>
         makeItemControl;
+    // The row of the item in a block just built shows the item's tooltip on hover (event kind 100).
+    std::function<void(Component::EffectSetting& block, EffectItem& item)> enableRowHover;
 };
 
 EffectHooks& effectHooks();

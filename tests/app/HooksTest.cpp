@@ -219,6 +219,7 @@ TEST_F(HooksTest, TheProgramFillsEveryHookOfEveryFolder)
         {"runEffectScript", bool(e.runEffectScript)},
         {"runMovementScript", bool(e.runMovementScript)},
         {"makeItemControl", bool(e.makeItemControl)},
+        {"enableRowHover", bool(e.enableRowHover)},
     });
     const Window::WindowHooks& w = *window;
     expectAllFilled<Window::WindowHooks>({
