@@ -34,6 +34,7 @@
 #include "media/MediaHooks.h"
 #include "panel/preview/ScenePreviewComponent.h"
 #include "panel/property/EffectItemControlMaker.h"
+#include "panel/property/EffectItemBaseControl.h"
 #include "panel/property/EffectSetting.h"
 #include "panel/property/SettingComponent.h"
 #include "panel/tool/EffectColorSettingComponent.h"
@@ -701,18 +702,18 @@ void fillEffectHooks(Effect::EffectHooks& hooks)
     hooks.runEffectScript = &Plugin::runEffectScript;
     hooks.runMovementScript = &Plugin::runMovementScript;
 
-    hooks.makeItemControl = [](Effect::ItemControlKind kind, Component::EffectSetting& block,
-                               Effect::EffectBase& effect,
+    hooks.makeItemControl = [](Effect::ItemControlKind kind, Component::EffectSetting* block,
+                               Window::WindowControlList& rows, const std::shared_ptr<Effect::EffectBase>& effect,
                                Effect::EffectItem& item) -> std::shared_ptr<Component::EffectItemBaseControl> {
         // Rows exist only while the property panel does.
         if (!find<Component::SettingComponent>()) {
             return {};
         }
-        return Component::EffectItemControlMaker::make(kind, block, effect, item);
+        return Component::EffectItemControlMaker::make(kind, block, rows, effect, item);
     };
     hooks.enableRowHover = [](Component::EffectSetting& block, Effect::EffectItem& item) {
         if (Component::EffectItemBaseControl* row = block.findItemControl(&item)) {
-            (void)row;
+            row->enableHoverEvent();
         }
     };
 }

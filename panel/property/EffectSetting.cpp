@@ -18,6 +18,7 @@
 #include "effect/item/EffectItem.h"
 #include "media/RenderTargetWindow.h"
 #include "panel/property/EffectItemBaseControl.h"
+#include "panel/property/EffectItemGroupLabelControl.h"
 #include "panel/property/EffectSettingHeader.h"
 #include "panel/property/EffectSettingRows.h"
 #include "panel/property/SettingComponent.h"
@@ -232,45 +233,39 @@ void EffectSetting::rebuildRows()
     header->setFold(EffectSettingHeader::Fold::Unfolded);
     resetFocusGroup();
     if (output) {
-        appendGroupLabel(*output, nullptr);
-        appendRows(*output);
-        appendGroupLabel(*effect, nullptr);
+        appendGroupLabel(output, nullptr);
+        appendRows(output);
+        appendGroupLabel(effect, nullptr);
     }
-    appendRows(*effect);
+    appendRows(effect);
     resetFocusGroup();
 }
 
-void EffectSetting::appendGroupLabel(Effect::EffectBase& owner, Effect::EffectItem* item)
+void EffectSetting::appendGroupLabel(const std::shared_ptr<Effect::EffectBase>& owner, Effect::EffectItem* item)
 {
     if (panel.visibleSubGroupLabel != 1) {
         return;
     }
     if (item == nullptr) {
-        if (owner.items.empty() || owner.items.front()->typeCode == Effect::EffectItemType::GroupLabel) {
+        if (owner->items.empty() || owner->items.front()->typeCode == Effect::EffectItemType::GroupLabel) {
             return;
         }
-        if (auto row = EffectSettingRows::makeGroupLabel(*this, owner, nullptr)) {
-            rows.push_back(std::move(row));
-        }
-        insideFoldedGroup = owner.items.front()->hidden;
+        rows.push_back(std::make_shared<EffectItemGroupLabelControl>(*this, owner, nullptr));
+        insideFoldedGroup = owner->items.front()->hidden;
         return;
     }
     if (item->name.empty()) {
-        if (auto row = EffectSettingRows::makeGroupTerminate(*this, owner)) {
-            rows.push_back(std::move(row));
-        }
+        rows.push_back(std::make_shared<EffectItemGroupLabelTerminateControl>(*this, owner));
         insideFoldedGroup = false;
         return;
     }
-    if (auto row = EffectSettingRows::makeGroupLabel(*this, owner, item)) {
-        rows.push_back(std::move(row));
-    }
+    rows.push_back(std::make_shared<EffectItemGroupLabelControl>(*this, owner, item));
     insideFoldedGroup = item->hidden;
 }
 
-void EffectSetting::appendRows(Effect::EffectBase& owner)
+void EffectSetting::appendRows(const std::shared_ptr<Effect::EffectBase>& owner)
 {
-    for (Effect::EffectItem* item : owner.items) {
+    for (Effect::EffectItem* item : owner->items) {
         if (item->typeCode == Effect::EffectItemType::GroupLabel) {
             appendGroupLabel(owner, item);
             continue;
@@ -278,7 +273,7 @@ void EffectSetting::appendRows(Effect::EffectBase& owner)
         if (insideFoldedGroup) {
             continue;
         }
-        if (auto row = item->createControl(*this, owner)) {
+        if (auto row = item->createControl(this, rowControls, owner)) {
             rows.push_back(std::move(row));
         }
     }

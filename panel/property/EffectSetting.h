@@ -116,8 +116,8 @@ public:
 
 private:
     void build();
-    void appendGroupLabel(Effect::EffectBase& owner, Effect::EffectItem* item);
-    void appendRows(Effect::EffectBase& owner);
+    void appendGroupLabel(const std::shared_ptr<Effect::EffectBase>& owner, Effect::EffectItem* item);
+    void appendRows(const std::shared_ptr<Effect::EffectBase>& owner);
     void select();
     void resetToDefaults(const std::shared_ptr<Effect::EffectBase>& target, bool isOutput);
     void runPressKey(std::int32_t code);

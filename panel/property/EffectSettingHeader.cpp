@@ -55,6 +55,15 @@ const Media::Icon& presetIcon()
     return icon;
 }
 
+}  // namespace
+
+const Media::Icon& getFoldIcon(bool folded)
+{
+    return folded ? foldedIcon() : unfoldedIcon();
+}
+
+namespace {
+
 std::int32_t itemHeightMetric()
 {
     return Setting::Metric::settingItemHeight > 0 ? Setting::Metric::settingItemHeight : 22;

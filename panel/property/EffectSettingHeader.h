@@ -21,6 +21,9 @@ namespace Component {
 
 class EffectSetting;
 
+// The fold pictures of block headers and group labels.
+const Media::Icon& getFoldIcon(bool folded);
+
 // The header strip of an effect block: the fold icon, the effect's name and, from the right,
 // the buttons and toggles the block places.
 class EffectSettingHeader : public Window::WindowControlRenderTarget {

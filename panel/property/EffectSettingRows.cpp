@@ -9,32 +9,40 @@ namespace Component::EffectSettingRows {
 
 Effect::EffectItem* itemOf(EffectItemBaseControl& row)
 {
-    return &row.item;
+    return row.getItem();
 }
 
-SettingComponent::RowExtent extentOf(EffectItemBaseControl&)
+SettingComponent::RowExtent extentOf(EffectItemBaseControl& row)
 {
-    return {0, 1.0f};
+    return {row.layoutHeight, row.rangeEnd};
 }
 
-void place(EffectItemBaseControl&, std::int32_t) {}
-
-void updateValue(EffectItemBaseControl&) {}
-
-void updateSection(EffectItemBaseControl&) {}
-
-void updateFile(EffectItemBaseControl&, const std::wstring&) {}
-
-void paint(EffectItemBaseControl&) {}
-
-std::shared_ptr<EffectItemBaseControl> makeGroupLabel(EffectSetting&, Effect::EffectBase&, Effect::EffectItem*)
+void place(EffectItemBaseControl& row, std::int32_t y)
 {
-    return nullptr;
+    row.layoutX = 0;
+    row.layoutY = y;
+    row.layoutWidth = 0;
+    row.updateRect();
 }
 
-std::shared_ptr<EffectItemBaseControl> makeGroupTerminate(EffectSetting&, Effect::EffectBase&)
+void updateValue(EffectItemBaseControl& row)
 {
-    return nullptr;
+    row.updateValue();
+}
+
+void updateSection(EffectItemBaseControl& row)
+{
+    row.updateSection();
+}
+
+void updateFile(EffectItemBaseControl& row, const std::wstring& path)
+{
+    row.updateFile(path);
+}
+
+void paint(EffectItemBaseControl& row)
+{
+    row.procPaint();
 }
 
 std::wstring displayName(Effect::EffectBase& effect)

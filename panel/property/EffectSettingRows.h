@@ -13,7 +13,6 @@ class EffectItem;
 namespace Component {
 
 class EffectItemBaseControl;
-class EffectSetting;
 
 // How a block drives its rows: the one place that knows the row base's operations.
 namespace EffectSettingRows {
@@ -26,10 +25,6 @@ void updateValue(EffectItemBaseControl& row);
 void updateSection(EffectItemBaseControl& row);
 void updateFile(EffectItemBaseControl& row, const std::wstring& path);
 void paint(EffectItemBaseControl& row);
-// The label row of a group (item null: the leading rows of the effect) and the row that ends one.
-std::shared_ptr<EffectItemBaseControl> makeGroupLabel(EffectSetting& block, Effect::EffectBase& owner,
-                                                      Effect::EffectItem* item);
-std::shared_ptr<EffectItemBaseControl> makeGroupTerminate(EffectSetting& block, Effect::EffectBase& owner);
 // The effect's name as the header shows it, translated while a language is active.
 std::wstring displayName(Effect::EffectBase& effect);
 

@@ -90,7 +90,7 @@ SettingComponent::~SettingComponent()
     header_.reset();
     content_.reset();
     clipboard.clear();
-    target.reset();
+    targetObject.reset();
     storage_.reset();
 }
 
@@ -186,10 +186,10 @@ bool SettingComponent::isShown() const
 
 void SettingComponent::computeIndices(std::int32_t frame)
 {
-    if (!target) {
+    if (!targetObject) {
         return;
     }
-    const SectionIndices indices = computeSectionIndices(target->frame, frame, sectionViewMode);
+    const SectionIndices indices = computeSectionIndices(targetObject->frame, frame, sectionViewMode);
     sectionCount = indices.sectionCount;
     currentSectionIndex = indices.current;
     nearestPointIndex = indices.nearest;
@@ -204,15 +204,15 @@ void SettingComponent::refreshRowSections()
 
 void SettingComponent::setTarget(const std::shared_ptr<Edit::Object>& object)
 {
-    if (object == target) {
+    if (object == targetObject) {
         return;
     }
-    target.reset();
+    targetObject.reset();
     contentHeight = 0;
     blocks.clear();
     setScrollPosition(0);
     if (object) {
-        target = object;
+        targetObject = object;
         computeIndices(cursorFrame());
         createEffectSettings();
         layoutEffectSettings();
@@ -225,7 +225,7 @@ void SettingComponent::setTarget(const std::shared_ptr<Edit::Object>& object)
 
 void SettingComponent::selectSectionByFrame(std::int32_t frame)
 {
-    if (!target) {
+    if (!targetObject) {
         return;
     }
     const std::int32_t nearest = nearestPointIndex;
@@ -249,10 +249,10 @@ void SettingComponent::clearEffectSettings()
 void SettingComponent::createEffectSettings()
 {
     blocks.clear();
-    if (!target) {
+    if (!targetObject) {
         return;
     }
-    const auto list = target->effects.list;
+    const auto list = targetObject->effects.list;
     for (std::size_t i = 0; i < list.size(); ++i) {
         const auto& effect = list[i];
         if (effect->kind == Effect::EffectKind::Input) {
@@ -318,7 +318,7 @@ void SettingComponent::scrollTo(std::int32_t position)
 
 void SettingComponent::updateCursorFrame(std::int32_t frame)
 {
-    if (!target) {
+    if (!targetObject) {
         return;
     }
     computeIndices(frame);
@@ -343,8 +343,8 @@ void SettingComponent::notifySectionIndex()
 
 void SettingComponent::onObjectChanged(const std::shared_ptr<Edit::Object>& object)
 {
-    if (target && (!object || object == target)) {
-        if (target->layer == -1) {
+    if (targetObject && (!object || object == targetObject)) {
+        if (targetObject->layer == -1) {
             setTarget(nullptr);
         } else {
             if (blocks.empty()) {
@@ -377,14 +377,14 @@ void SettingComponent::onSceneChanged()
 
 void SettingComponent::foldAll()
 {
-    if (!target) {
+    if (!targetObject) {
         return;
     }
     bool anyOpen = false;
-    for (const auto& effect : target->effects.list) {
+    for (const auto& effect : targetObject->effects.list) {
         anyOpen = anyOpen || !effect->hide;
     }
-    for (const auto& effect : target->effects.list) {
+    for (const auto& effect : targetObject->effects.list) {
         effect->hide = anyOpen;
     }
     for (const auto& block : blocks) {
@@ -417,12 +417,12 @@ void SettingComponent::rebuildBlocks()
 
 bool SettingComponent::showsObject() const
 {
-    return target != nullptr;
+    return targetObject != nullptr;
 }
 
 void SettingComponent::refreshBlocks()
 {
-    if (!target) {
+    if (!targetObject) {
         return;
     }
     for (const auto& block : blocks) {
@@ -466,10 +466,10 @@ void SettingComponent::onMouseWheel(std::int32_t, std::int32_t, std::int32_t del
 
 void SettingComponent::onContextMenu(std::int32_t, std::int32_t)
 {
-    if (!target) {
+    if (!targetObject) {
         return;
     }
-    const std::shared_ptr<Edit::Object> object = target;
+    const std::shared_ptr<Edit::Object> object = targetObject;
     Window::PopupMenu menu;
     {
         Window::BaseMenu add(menu, L"フィルタ効果を追加");

@@ -114,7 +114,7 @@ public:
     void repaintControl(Window::WindowControl& control);
     bool isShown() const;
 
-    const std::shared_ptr<Edit::Object>& getTarget() const { return target; }
+    const std::shared_ptr<Edit::Object>& getTarget() const { return targetObject; }
     const std::vector<std::unique_ptr<EffectSetting>>& getBlocks() const { return blocks; }
     std::vector<std::unique_ptr<EffectSetting>>& blockList() { return blocks; }
     SettingHeader* getHeader() const { return header_.get(); }
@@ -124,7 +124,7 @@ public:
     std::int32_t getRowMetric() const;
     std::int32_t getScrollBarSize() const;
 
-    std::shared_ptr<Edit::Object> target;
+    std::shared_ptr<Edit::Object> targetObject;
     std::int32_t currentSectionIndex = 0;
     std::int32_t nearestPointIndex = 0;
     std::int32_t sectionCount = 0;
