@@ -32,6 +32,7 @@
 #include "project/EditService.h"
 #include "project/Layer.h"
 #include "project/Object.h"
+#include "project/ProjectHooks.h"
 #include "project/Scene.h"
 #include "project/undo/UndoHistory.h"
 #include "project/undo/UndoService.h"
@@ -109,6 +110,24 @@ public:
         ServiceWidgetFixture::SetUp();
         // As the program wires it: items make their rows through the panel's maker.
         effectHooks_->makeItemControl = &Component::EffectItemControlMaker::make;
+        // The close of an edit reaches the panel as the program wires it.
+        const auto shown = [] { return System::Singleton<Component::SettingComponent>::getInstance(); };
+        projectHooks_->forgetSectionState = [shown] {
+            if (auto* p = shown()) {
+                p->forgetSectionState();
+            }
+        };
+        projectHooks_->rebuildBlocks = [shown] {
+            if (auto* p = shown()) {
+                p->rebuildBlocks();
+            }
+        };
+        projectHooks_->showsObject = [shown] { return shown() != nullptr && shown()->showsObject(); };
+        projectHooks_->refreshBlocks = [shown] {
+            if (auto* p = shown()) {
+                p->refreshBlocks();
+            }
+        };
         System::IniFile& store = *Setting::getUserSettingStore();
         store.getSectionMap("Window.setting").clear();
         store.getSectionMap("Setting").clear();
@@ -141,6 +160,7 @@ public:
     // Builds the panel after the scene is in place and docks it over the client area.
     Component::SettingComponent& makePanel()
     {
+        panel_.reset();
         panel_ = std::make_unique<System::Singleton<Component::SettingComponent>>();
         Window::WindowService& windows = service();
         windows.layoutWidth = kWidth + Window::WindowService::separatorSize() - 2;
@@ -203,6 +223,7 @@ public:
 
 private:
     System::ScopedHooks<Effect::EffectHooks> effectHooks_{Effect::effectHooks()};
+    System::ScopedHooks<Edit::ProjectHooks> projectHooks_{Edit::projectHooks()};
     std::unique_ptr<System::Singleton<Undo::UndoService>> undo_;
     std::unique_ptr<System::Singleton<Edit::EditService>> edit_;
     std::unique_ptr<System::Singleton<Effect::EffectService>> effects_;

@@ -234,12 +234,6 @@ TEST_F(SettingComponentTest, AnEditThatChangesEffectsRebuildsTheBlocksAtTheNotic
     Component::SettingComponent& p = makePanel();
     p.setVisible(true);
     ASSERT_EQ(p.getBlocks().size(), 2u);
-    // The close of an edit reaches the panel as the program wires it.
-    System::ScopedHooks<Edit::ProjectHooks> hooks(Edit::projectHooks());
-    hooks->forgetSectionState = [&p] { p.forgetSectionState(); };
-    hooks->rebuildBlocks = [&p] { p.rebuildBlocks(); };
-    hooks->showsObject = [&p] { return p.showsObject(); };
-    hooks->refreshBlocks = [&p] { p.refreshBlocks(); };
     {
         Edit::UpdateSection section = edit().beginUpdateSection();
         section.effectsChanged = true;
