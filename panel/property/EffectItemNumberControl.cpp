@@ -103,6 +103,10 @@ void EffectItemNumberControl::setUpSlider(Control::SliderInputControl& slider)
     slider.expressionInput = true;
     slider.edit->filter = kExpressionFilter;
     if (panel != nullptr) {
+        // The slider widget reads the drag scale from one place; the panel's settings are it.
+        Control::sliderSettings() = {panel->sliderMoveMode, panel->sliderMoveRatio, panel->sliderButtonStep,
+                                     panel->sliderWheelStep};
+        slider.updateDragScale();
         slider.hidePointerOnDrag = panel->slideMouseHidden != 0;
         slider.hideStepButtons = panel->sliderButtonHidden != 0;
         slider.showThumb = panel->sliderThumb != 0;
