@@ -7,6 +7,7 @@
 #include "effect/EffectBase.h"
 #include "effect/item/EffectItemTimeRangeConverter.h"
 #include "effect/item/EffectItemTimeRangeNumber.h"
+#include "panel/property/EffectSetting.h"
 #include "panel/property/SettingComponent.h"
 #include "window/widget/LayoutControl.h"
 #include "window/widget/SliderInputControl.h"
@@ -123,6 +124,10 @@ void EffectItemNumberControl::setUpSlider(Control::SliderInputControl& slider)
         }
     }
     slider.positionScale = std::clamp(track.sliderRate, 1e-8, 1.0);
+    // Tab moves on among the inputs of the block being built.
+    if (block != nullptr) {
+        slider.edit->joinGroup(EffectSetting::getFocusGroup());
+    }
     slider.beginCallback = [this](Control::SliderInputControl&) { beginGesture(); };
     slider.endCallback = [this](Control::SliderInputControl&) { endGesture(); };
     slider.changeCallback = [this](Control::SliderInputControl& changed) { changeValue(changed); };

@@ -13,7 +13,9 @@
 #include "effect/EffectHooks.h"
 #include "panel/property/EffectItemControl.h"
 #include "panel/property/EffectItemControlMaker.h"
+#include "panel/property/EffectItemNumberControl.h"
 #include "panel/property/EffectSetting.h"
+#include "window/widget/SliderInputControl.h"
 #include "window/WindowService.h"
 
 #include <QImage>
@@ -311,7 +313,7 @@ namespace {
 
 // A clickable row of a real block, in the panel docked over the whole window: the block paints
 // the hover colour where the row is, and only there.
-TEST_F(EffectItemBaseControlTest, InABlockTheHoverColourComesFromTheBlock)
+TEST_F(EffectItemBaseControlTest, InARealBlockTheBlockPaintsTheHoverAndSlidersShareATabGroup)
 {
     Component::SettingComponent& settings = panel();
     settings.left = 0.0f;
@@ -348,6 +350,15 @@ TEST_F(EffectItemBaseControlTest, InABlockTheHoverColourComesFromTheBlock)
     row->hovered = 0;
     row->onMouseLeave();
     EXPECT_EQ(QColor(grab().pixel(x, y)), style("Grouping"));
+
+    // The sliders of the block's number rows share one Tab group.
+    auto* xRow = dynamic_cast<Component::EffectItemNumberControl*>(row);
+    auto* yRow = dynamic_cast<Component::EffectItemNumberControl*>(block.findItemControl(&effect->y));
+    ASSERT_NE(xRow, nullptr);
+    ASSERT_NE(yRow, nullptr);
+    ASSERT_NE(xRow->startSlider->edit->focusGroup, nullptr);
+    EXPECT_EQ(xRow->startSlider->edit->focusGroup, yRow->startSlider->edit->focusGroup);
+    EXPECT_EQ(xRow->endSlider->edit->focusGroup, yRow->startSlider->edit->focusGroup);
 }
 
 }  // namespace
