@@ -5,6 +5,7 @@
 #include "command/PopupMenuBuilder.h"
 #include "core/SettingService.h"
 #include "core/Singleton.h"
+#include "dialog/SliderSettingDialog.h"
 #include "effect/EffectBase.h"
 #include "media/RenderTargetWindow.h"
 #include "panel/property/EffectSetting.h"
@@ -17,6 +18,7 @@
 #include "window/PopupMenu.h"
 #include "window/widget/LayoutControl.h"
 #include "window/widget/ScrollBarControl.h"
+#include "window/widget/SliderInputControl.h"
 
 namespace Component {
 
@@ -529,7 +531,16 @@ void SettingComponent::appendOptionMenu(Window::BaseMenu& menu)
 
 void SettingComponent::showSliderSettingDialog()
 {
-    // The slider settings dialog comes with the number rows.
+    Control::SliderSettings values{sliderMoveMode, sliderMoveRatio, sliderButtonStep, sliderWheelStep};
+    Dialog::SliderSettingDialog dialog;
+    if (!dialog.show(nullptr, values)) {
+        return;
+    }
+    sliderMoveMode = values.moveMode;
+    sliderMoveRatio = values.moveRatio;
+    sliderButtonStep = values.buttonStep;
+    sliderWheelStep = values.wheelStep;
+    rebuildAfterOptionChange();
 }
 
 void SettingComponent::createWindowMenu(Window::BaseMenu& menu)
