@@ -307,9 +307,6 @@ TEST_F(ApplyRoad, AGestureOfManyChangesIsOneUndoStep)
     EXPECT_EQ(undoSteps(), 1u);
 }
 
-}  // namespace
-
-namespace {
 
 // A clickable row of a real block, in the panel docked over the whole window: the block paints
 // the hover colour where the row is, and only there.
