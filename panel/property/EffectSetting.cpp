@@ -661,7 +661,8 @@ void EffectSetting::onLButtonDown(std::int32_t, std::int32_t y)
         mouseCursor->setCursor(shape);
     }
     pressHeld = true;
-    pressWindowY = fullRect.y + y;
+    // Handler points are relative to the visible part, which a scrolled block may cut.
+    pressWindowY = rect->y + y;
     select();
 }
 

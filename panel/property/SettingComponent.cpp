@@ -15,6 +15,7 @@
 #include "project/Object.h"
 #include "project/ObjectFrameSection.h"
 #include "project/Scene.h"
+#include "window/MouseCursor.h"
 #include "window/PopupMenu.h"
 #include "window/widget/LayoutControl.h"
 #include "window/widget/ScrollBarControl.h"
@@ -455,9 +456,12 @@ void SettingComponent::onMouseDrag(std::int32_t, std::int32_t dy)
     scrollTo(scrollStart - dy);
 }
 
-void SettingComponent::onRButtonDown(std::int32_t, std::int32_t)
+void SettingComponent::onRButtonDown(std::int32_t x, std::int32_t y)
 {
     scrollStart = scrollPosition;
+    if (mouseCursor != nullptr) {
+        mouseCursor->beginCapture(x, y, Window::CursorShape::SizeNS);
+    }
 }
 
 void SettingComponent::onMouseWheel(std::int32_t, std::int32_t, std::int32_t delta)

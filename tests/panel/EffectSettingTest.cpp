@@ -3,7 +3,15 @@
 #include <string>
 #include <vector>
 
+#include <filesystem>
+
+#include "core/FileName.h"
+#include "core/Text.h"
+#include "platform/os/PosixFile.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/VirtualKey.h"
+#include "effect/EffectEvent.h"
+#include "effect/item/EffectItemFile.h"
 #include "window/widget/BitmapButtonControl.h"
 #include "window/widget/CheckBitmapButtonControl.h"
 #include "window/widget/CheckButtonControl.h"
@@ -344,6 +352,105 @@ TEST_F(EffectSettingTest, DefaultsResetTheEffectInOneStep)
     EXPECT_EQ(undoSteps(), steps + 1);
     undo().undo();
     EXPECT_TRUE(filter(object->effects.list[2]).first.value);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EffectSettingTest, DefaultsFilesAreWrittenAndRemovedAndABadNameIsShown)
+{
+    std::vector<std::wstring> boxes;
+    Platform::Ui::setMessageBoxSink([&boxes](const Platform::Ui::MessageBoxRequest& request) {
+        boxes.push_back(request.text);
+        return Platform::Ui::kResultOk;
+    });
+    effects().registerEffect<PanelFilter>(L"../escape");
+    const auto object = addObject(0, 0, 29, {L"テスト入力", L"テスト出力", L"テストA", L"../escape"});
+    show(object);
+    ASSERT_EQ(panel().getBlocks().size(), 3u);
+    const std::filesystem::path file =
+        Platform::Os::toFileSystemPath(System::FileName::expandedPath(L"%Default%/テストA.effect"));
+    block(1).saveDefaultSetting();
+    EXPECT_TRUE(std::filesystem::exists(file));
+    block(1).resetDefaultSetting();
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_TRUE(boxes.empty());
+
+    const std::filesystem::path outside =
+        Platform::Os::toFileSystemPath(System::FileName::expandedPath(L"%Default%/../escape.effect"));
+    block(2).saveDefaultSetting();
+    EXPECT_FALSE(std::filesystem::exists(outside));
+    block(2).resetDefaultSetting();
+    ASSERT_EQ(boxes.size(), 2u);
+    for (const std::wstring& text : boxes) {
+        EXPECT_NE(text.find(L"invalid effect name."), std::wstring::npos) << System::wideToUtf8(text);
+    }
+    Platform::Ui::setMessageBoxSink({});
+}
+
+TEST_F(EffectSettingTest, TheEnableCheckIsOneStepAndFollowsUndo)
+{
+    const auto object = addObject(0, 0, 29, {L"テスト入力", L"テスト出力", L"テストA"});
+    show(object);
+    EffectSetting* filterBlock = &block(1);
+    const auto& check = *filterBlock->header->enableCheck;
+    ASSERT_TRUE(check.checkState);
+    const std::size_t steps = undoSteps();
+    click(check.fullRect.x + check.fullRect.width / 2, check.fullRect.y + check.fullRect.height / 2);
+    EXPECT_TRUE(object->effects.list[2]->disable);
+    EXPECT_EQ(undoSteps(), steps + 1);
+    // The blocks stay; the close of the edit copies the flag into the check.
+    ASSERT_EQ(&block(1), filterBlock);
+    undo().undo();
+    EXPECT_FALSE(object->effects.list[2]->disable);
+    EXPECT_TRUE(block(1).header->enableCheck->checkState);
+}
+
+// A filter with a file row that takes pictures only.
+class FileFilter : public Effect::EffectBase {
+public:
+    FileFilter() : EffectBase(L"テストファイル", Effect::EffectKind::Filter, Effect::EffectMedia::Video) {}
+    std::shared_ptr<EffectBase> create() override { return std::make_shared<FileFilter>(); }
+    bool acceptsFileExtension(Effect::EffectEvent& event, const std::vector<std::wstring>& paths) override
+    {
+        asked = event.argument.pointer;
+        return !paths.empty() && paths.front().ends_with(L".png");
+    }
+    Effect::EffectItemCheck check{items, L"反転", false, true};
+    Effect::EffectItemFile file{items, L"ファイル", L"", L"Image (*.png)"};
+    const void* asked = nullptr;
+};
+
+TEST_F(EffectSettingTest, DroppedFilesReachOnlyAFileRowTheEffectAccepts)
+{
+    effects().registerEffect<FileFilter>();
+    {
+        const auto object = addObject(1, 0, 29, {L"テストファイル"});
+        show(object);
+        auto& effect = dynamic_cast<FileFilter&>(*object->effects.list[0]);
+        ASSERT_NE(block(0).findFileRow(), nullptr);
+        EXPECT_EQ(block(0).findFileRow()->getItem(), &effect.file);
+        Platform::Ui::DropData picture;
+        picture.files = {L"/tmp/a.png"};
+        EXPECT_TRUE(block(0).onDragOver(0, 0, picture));
+        EXPECT_EQ(effect.asked, &effect.file) << "the effect is asked for the file row's item";
+        Platform::Ui::DropData text;
+        text.files = {L"/tmp/a.txt"};
+        EXPECT_FALSE(block(0).onDragOver(0, 0, text));
+        EXPECT_FALSE(block(0).onDrop(0, 0, text));
+    }
+    scene().layers.clear();
+    scene().view.focusObject = nullptr;
+
+    const auto object = addObject(0, 0, 29, {L"テスト入力", L"テスト出力", L"テストA"});
+    show(object);
+    Platform::Ui::DropData drop;
+    drop.files = {L"/tmp/a.png"};
+    // Neither block has a file row.
+    EXPECT_FALSE(block(0).onDragOver(0, 0, drop));
+    EXPECT_FALSE(block(1).onDrop(0, 0, drop));
+    EXPECT_EQ(block(1).findFileRow(), nullptr);
 }
 
 }  // namespace
