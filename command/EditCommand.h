@@ -176,6 +176,8 @@ public:
     static void changeSectionLength(const std::shared_ptr<Object>& object, std::int32_t section);
     static void changeSectionLength(const std::shared_ptr<Object>& object, std::int32_t section,
                                     std::int32_t length);
+    // Spreads the object's midpoints evenly over its frames; one undo step.
+    static void changeSectionSpaceEvenly(const std::shared_ptr<Object>& object);
 
     // Media adjustments of the focus object's drawing, in steps of the "Edit"
     // settings; fitting works on the first target. They write no log line.
@@ -211,6 +213,15 @@ public:
     static void setGroup();
     static void clearGroup();
     static void removeEffect(const std::shared_ptr<Object>& object, Effect::EffectBase* effect);
+    // The property panel's block toggles, each on its target object only. Locking an input
+    // locks its output too; camera and clipping exclude each other when switched on.
+    static void setEnableEffect(const std::shared_ptr<Object>& object,
+                                const std::shared_ptr<Effect::EffectBase>& effect, bool enable);
+    static void setLockEffect(const std::shared_ptr<Object>& object, const std::shared_ptr<Effect::EffectBase>& effect,
+                              bool lock);
+    static void setEnableGroupObject(const std::shared_ptr<Object>& object, bool enable);
+    static void setEnableCameraObject(const std::shared_ptr<Object>& object, bool enable);
+    static void setEnableClippingObject(const std::shared_ptr<Object>& object, bool enable);
     // From an object's own switch: with Ctrl held on a target, all targets.
     static void setEnableObject(const std::shared_ptr<Object>& object, bool enable);
     static void setEnableObject(const ObjectList& objects, bool enable);

@@ -1,13 +1,16 @@
 #pragma once
 
-#include "panel/property/EffectItemBaseControl.h"
+#include "effect/item/EffectItemScene.h"
+#include "panel/property/EffectItemControl.h"
 
 namespace Component {
 
 // Row that lists the project's scenes.
-class EffectItemSceneControl : public EffectItemBaseControl {
+class EffectItemSceneControl : public EffectItemControl<Effect::EffectItemScene> {
 public:
-    EffectItemSceneControl(EffectSetting& container, Effect::EffectBase& effect, Effect::EffectItem& item);
+    EffectItemSceneControl(EffectSetting* block, Window::WindowControlList& rows,
+                           const std::shared_ptr<Effect::EffectBase>& effect, Effect::EffectItem& item,
+                           std::int32_t height);
 };
 
 }  // namespace Component

@@ -28,14 +28,22 @@
 #include "effect/EffectHooks.h"
 #include "effect/item/EffectItemCheck.h"
 #include "media/MediaHooks.h"
+#include "media/RenderTargetWindow.h"
 #include "panel/property/EffectItemCheckControl.h"
 #include "panel/property/SettingComponent.h"
 #include "project/ProjectHooks.h"
 #include "render/MediaCacheHooks.h"
 #include "render/RenderHooks.h"
 #include "script/ScriptHooks.h"
+#include "window/WindowControl.h"
 #include "window/WindowHooks.h"
+#include "InstallFolder.h"
 #include "QtApplication.h"
+#include "core/EventService.h"
+#include "core/FileName.h"
+#include "media/resource/ResourceService.h"
+#include "window/MouseCursor.h"
+#include "window/WindowService.h"
 
 namespace {
 
@@ -219,6 +227,7 @@ TEST_F(HooksTest, TheProgramFillsEveryHookOfEveryFolder)
         {"runEffectScript", bool(e.runEffectScript)},
         {"runMovementScript", bool(e.runMovementScript)},
         {"makeItemControl", bool(e.makeItemControl)},
+        {"enableRowHover", bool(e.enableRowHover)},
     });
     const Window::WindowHooks& w = *window;
     expectAllFilled<Window::WindowHooks>({
@@ -387,16 +396,27 @@ public:
 TEST_F(HooksTest, ItemsGetRowsOnlyWhileThePropertyPanelExists)
 {
     App::fillHooks();
-    Sample effect;
-    auto& block = *reinterpret_cast<Component::EffectSetting*>(&effect);
-    EXPECT_EQ(effect.check.createControl(block, effect), nullptr);
+    const auto effect = std::make_shared<Sample>();
+    Media::RenderTargetWindow host;
+    Window::WindowRect area{0, 0, 200, 100};
+    Window::WindowControlList rows(&host, &area, &area, 0);
+    EXPECT_EQ(effect->check.createControl(nullptr, rows, effect), nullptr);
     {
+        // The panel lives in the main window, among the services a window needs.
+        TestSupport::makeInstallFolder({"system.conf", "style.conf", "effect.conf"});
+        System::Singleton<Setting::SettingService> settings;
+        System::Singleton<Event::EventService> events;
+        System::Singleton<Window::MouseCursor> cursor;
+        System::Singleton<Resource::ResourceService> resources;
+        System::Singleton<Window::WindowService> windows;
         System::Singleton<Component::SettingComponent> panel;
-        const auto row = effect.check.createControl(block, effect);
+        const auto row = effect->check.createControl(nullptr, rows, effect);
         ASSERT_NE(dynamic_cast<Component::EffectItemCheckControl*>(row.get()), nullptr);
-        EXPECT_EQ(&row->item, &effect.check);
+        EXPECT_EQ(row->getItem(), &effect->check);
+        EXPECT_EQ(row->effect, effect);
     }
-    EXPECT_EQ(effect.check.createControl(block, effect), nullptr);
+    System::FileName::resetVariableList();
+    EXPECT_EQ(effect->check.createControl(nullptr, rows, effect), nullptr);
 }
 
 // The caches' own reach into the project, the input service and the scene

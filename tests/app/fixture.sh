@@ -393,7 +393,8 @@ test_picture() {
 # 30 fps, 90 frames of testsrc as MJPEG, a 1 kHz sine at -6 dBFS as 48 kHz PCM) and
 # tone.wav of that sine; $panel_project holds the clip on layer 0 over frames 0-89 with
 # a section point at 30, tone.wav as an audio object on layer 1 over the same frames, a
-# second clip on hidden layer 2, locked layer 3 and the cursor on layer 4. The store
+# second clip on hidden layer 2, locked layer 3, the cursor on layer 4 and an empty text
+# object ("テキスト") on hidden layer 7 over frames 0-89. The store
 # places the main window (1280 x 800) with the timeline over the whole client area and
 # the other panels hidden, and logs info lines to the log file; arguments are further
 # lines of the store.
@@ -418,6 +419,9 @@ hide=1
 [layer.1]
 layer=3
 lock=1
+[layer.2]
+layer=7
+hide=1
 [0]
 layer=0
 frame=0,30,89
@@ -442,17 +446,89 @@ effect.name=動画ファイル
 ファイル=$clip
 [2.1]
 effect.name=標準描画
+[3]
+layer=7
+frame=0,89
+[3.0]
+effect.name=テキスト
+[3.1]
+effect.name=標準描画
 PROJECT
   } | crlf >"$panel_project"
   set -- "[Window]" "x=0" "y=0" "w=1280" "h=800" "[Logger]" "FileLogLevel=2" \
-    "[Window.edit]" "left=0" "top=0" "right=1" "bottom=1" "area=4" "hide=0"
+    "[Window.edit]" "left=0" "top=0" "right=${panel_fixture_edit_right:-1}" "bottom=1" "area=4" "hide=0"
   for panel in preview scene.preview setting setting.color setting.text setting.time layer.setting \
     explorer:0 log scene.list object.list system.info graph.histogram; do
+    case " ${panel_fixture_shown:-} " in
+      *" $panel "*) continue ;;
+    esac
     set -- "$@" "[Window.$panel]" "hide=1"
   done
   write_store "$@"
   [ -n "$extra_store_lines" ] && printf '%s\n' "$extra_store_lines" | crlf >>"$store"
   return 0
+}
+
+# property_fixture: panel_fixture with the property panel ("オブジェクト設定") docked at the
+# right from 60 % of the width, the timeline left of it; arguments are further store lines.
+property_fixture() {
+  panel_fixture_edit_right=0.6
+  panel_fixture_shown=setting
+  panel_fixture "[Window.setting]" "left=0.6" "top=0" "right=1" "bottom=1" "area=1" "hide=0" "$@"
+  unset panel_fixture_edit_right panel_fixture_shown
+}
+
+# picture_search PICTURE CODE [ARG...]: runs the Python CODE over the PICTURE's pixels, with
+# width, height and rgb(x, y) (the colour as "rrggbb") given; sys.argv[1:] are the ARGs.
+picture_search() {
+  _picture=$1
+  _code=$2
+  shift 2
+  convert "$_picture" -depth 8 ppm:- | python3 -c '
+import sys
+data = sys.stdin.buffer.read()
+fields, at = [], 0
+while len(fields) < 4:
+    while data[at:at + 1].isspace():
+        at += 1
+    end = at
+    while not data[end:end + 1].isspace():
+        end += 1
+    fields.append(data[at:end])
+    at = end
+width, height = int(fields[1]), int(fields[2])
+pixels = data[at + 1:]
+def rgb(x, y):
+    i = (y * width + x) * 3
+    return pixels[i:i + 3].hex()
+'"$_code" "$@"
+}
+
+# find_colour PICTURE RRGGBB X0 Y0 X1 Y1: the first point "x y" of the colour in the box from
+# (X0, Y0) to before (X1, Y1), row by row; nothing when there is none.
+find_colour() {
+  _picture=$1
+  shift
+  picture_search "$_picture" '
+want, box = sys.argv[1], [int(v) for v in sys.argv[2:6]]
+for y in range(box[1], min(box[3], height)):
+    for x in range(box[0], min(box[2], width)):
+        if rgb(x, y) == want:
+            print(x, y)
+            sys.exit(0)
+' "$@"
+}
+
+# timeline_strip PICTURE: on a screenshot of the panel fixture, sets strip_left, the strip's
+# frame 0 (the frame cursor, "FrameCursor", in an empty row), and strip_top, the top of its
+# first row (the scene-end shading, "LayerDisable", after frame 90 at one pixel a frame).
+timeline_strip() {
+  set -- $(find_colour "$1" e04040 0 400 840 401) "$1"
+  [ $# -eq 3 ] || fail "no timeline row on the screen"
+  strip_left=$1
+  set -- $(find_colour "$3" 1a1a1a $((strip_left + 300)) 0 $((strip_left + 301)) 400)
+  [ $# -eq 2 ] || fail "no scene end on the screen"
+  strip_top=$(($2 - 1))
 }
 
 # project_value FILE SECTION KEY: a value of a project file, as another program reads it.
