@@ -58,16 +58,17 @@ for line in sys.stdin:
 print(f"{min(xs)} {min(ys)} {max(xs)} {max(ys)}" if xs else "none")
 ' "$1"
 }
-# A value of the saved clip's own section.
+# clip_value [EFFECT] KEY: a value of the saved clip's section, or of its effect section EFFECT.
 clip_value() {
-  python3 - "$panel_project" "$1" <<'PY'
+  python3 - "$panel_project" "$@" <<'PY'
 import configparser, sys
 parser = configparser.ConfigParser(interpolation=None, strict=False)
 parser.optionxform = str
 parser.read(sys.argv[1], encoding="utf-8")
 found = [s for s in parser.sections() if parser.get(s, "frame", fallback="") == "0,30,89"
          and parser.get(s, "layer", fallback="") == "0"]
-print(parser.get(found[0], sys.argv[2], fallback="") if found else "no clip")
+section = found[0] + ("." + sys.argv[2] if len(sys.argv) > 3 else "") if found else ""
+print(parser.get(section, sys.argv[-1], fallback="none") if found else "no clip")
 PY
 }
 save() {
@@ -95,15 +96,7 @@ choose_in_menu() {
   sleep 0.5
 }
 clip_effect_name() {
-  python3 - "$panel_project" "$1" <<'PY'
-import configparser, sys
-parser = configparser.ConfigParser(interpolation=None, strict=False)
-parser.optionxform = str
-parser.read(sys.argv[1], encoding="utf-8")
-found = [s for s in parser.sections() if parser.get(s, "frame", fallback="") == "0,30,89"
-         and parser.get(s, "layer", fallback="") == "0"]
-print(parser.get(found[0] + "." + sys.argv[2], "effect.name", fallback="none") if found else "no clip")
-PY
+  clip_value "$1" effect.name
 }
 
 # The timeline's strip starts at its frame cursor line ("FrameCursor") in an empty row.
