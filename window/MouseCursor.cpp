@@ -214,7 +214,8 @@ void MouseCursor::takeFocus(WindowMouse* target)
 
 bool MouseCursor::setHoldKey(WindowMouse* target, std::int32_t key)
 {
-    if (holdKeyTarget_ != nullptr && holdKeyTarget_ != target) {
+    // A null target drops the registration without a release call.
+    if (target != nullptr && holdKeyTarget_ != nullptr && holdKeyTarget_ != target) {
         return false;
     }
     holdKeyTarget_ = target;

@@ -570,6 +570,13 @@ TEST_F(MouseCursorTest, HoldKeyTargetHearsTheRelease)
     click(300, 200);
     EXPECT_EQ(only("released").size(), 2u);
     EXPECT_EQ(only("killfocus"), (std::vector<std::string>{"edit:killfocus"}));
+
+    // A null target drops the registration unheard, so the key's release reaches nobody.
+    ASSERT_TRUE(cursor().setHoldKey(&holder, 17));
+    ASSERT_TRUE(cursor().setHoldKey(nullptr, 0));
+    EXPECT_EQ(cursor().getHoldKeyTarget(), nullptr);
+    send(control);
+    EXPECT_EQ(only("released").size(), 2u);
 }
 
 // Files dragged over a window reach the target that takes drops; an empty drag reaches none.
