@@ -22,6 +22,8 @@
 #include "project/Scene.h"
 #include "project/UpdateSection.h"
 #include "window/MouseCursor.h"
+#include "window/PopupMenu.h"
+#include "window/ToolTips.h"
 
 namespace Component {
 
@@ -313,17 +315,14 @@ void EditLayerObjectControl::onMouseHover()
         return s.videoRate > 0 ? double(frames) * double(s.videoScale) / double(s.videoRate) : 0.0;
     };
     const std::wstring start = TimeGaugeControl::formatLabel(object->frame.start, s.videoRate, s.videoScale);
-    const double length = seconds(std::int64_t(object->frame.end) - object->frame.start + 1);
-    const double magnitude = std::fabs(length);
-    wchar_t lengthText[64];
-    std::swprintf(lengthText, 64, L"%ls%02d:%02d.%02d", length < 0 ? L"-" : L"", int(magnitude / 60.0),
-                  int(std::fmod(magnitude, 60.0)), int(std::int64_t(magnitude * 100.0) % 100));
+    const std::wstring lengthText = formatMinutes(seconds(std::int64_t(object->frame.end) - object->frame.start + 1));
     std::wstring text = effectName;
     if (display != effectName) {
         text += L" : " + display;
     }
     text += L"\n" + start + L" ( " + lengthText + L" )";
-    showToolTip(text);
+    // Below the pointer, until it moves.
+    Window::ToolTips::showAtCursor(text, -1);
 }
 
 // Presses.
@@ -455,14 +454,14 @@ void EditLayerObjectControl::onLButtonDown(std::int32_t x, std::int32_t y)
         if (ctrl && shift) {
             fillSelectionRange();
         }
-        dragMode = DragMode::Move;
+        beginDrag(DragMode::Move, x, y);
     } else if (hit.zone == Zone::Point) {
         selectPointObjects(object, hit.point);
-        dragMode = DragMode::SectionPoint;
+        beginDrag(DragMode::SectionPoint, x, y);
         drawLayer(object->layer);
     } else {
         selectEdgeObjects(object, hit.zone);
-        dragMode = DragMode::Edge;
+        beginDrag(DragMode::Edge, x, y);
         drawLayer(object->layer);
     }
     if (mouseCursor != nullptr) {
@@ -478,6 +477,7 @@ void EditLayerObjectControl::selectEdgeObjects(const std::shared_ptr<Edit::Objec
         return;
     }
     edit().selectObject(object, false);
+    object->marked = false;
     const bool related = edit().settings.moveStartEndWithRelatedObject != 0;
     const auto& entry = s.layers.getEntry(object->layer);
     if (related) {
@@ -494,8 +494,9 @@ void EditLayerObjectControl::selectEdgeObjects(const std::shared_ptr<Edit::Objec
                 neighbour = entry.objects[at];
             }
         }
-        if (neighbour && !neighbour->selected) {
-            edit().selectObject(neighbour, false);
+        // A touching neighbour follows the edge.
+        if (neighbour && !neighbour->selected && edit().selectObject(neighbour, false)) {
+            neighbour->marked = true;
         }
     }
     if (object->group) {
@@ -510,6 +511,9 @@ void EditLayerObjectControl::selectEdgeObjects(const std::shared_ptr<Edit::Objec
                                                               : member->frame.start == object->frame.end + 1;
                 if (sameSide || (related && touching)) {
                     edit().selectObject(member, false);
+                    if (member->selected) {
+                        member->marked = !sameSide;
+                    }
                 }
             }
         }
@@ -626,11 +630,16 @@ void EditLayerObjectControl::onMouseDrag(std::int32_t dx, std::int32_t dy)
         }
         break;
     case DragMode::Move:
-    case DragMode::Edge:
-    case DragMode::SectionPoint:
-        // Moving and resizing come with the object drags; the press still counts as moved.
         dragMoved = true;
+        dragMove(x, y);
         break;
+    case DragMode::Edge:
+    case DragMode::SectionPoint: {
+        dragMoved = true;
+        const Edit::Scene& s = scene();
+        dragStep(Timeline::xToFrame(x, s.view.displayFrame, s.view.zoom.getValue()) - dragFrame, true);
+        break;
+    }
     case DragMode::None:
         break;
     }
@@ -666,15 +675,6 @@ void EditLayerObjectControl::endInteraction(bool release)
     } else if (band) {
         owner.updateExtent();
     }
-}
-
-void EditLayerObjectControl::endDrag()
-{
-    viewDrag = ViewDrag::None;
-    dragMode = DragMode::None;
-    dragMoved = false;
-    pointNumbers.clear();
-    pressObject.reset();
 }
 
 void EditLayerObjectControl::onCaptureEnd()

@@ -3,14 +3,18 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "media/WindowTemporaryImage.h"
 #include "panel/timeline/EditLayerObjectMenu.h"
 #include "media/resource/ResourceService.h"
+#include "panel/timeline/ObjectCollision.h"
+#include "project/SelectionRange.h"
 #include "window/WindowControlRenderTarget.h"
 
 namespace Edit {
+class LayerObjectManager;
 class Object;
 class Scene;
 }  // namespace Edit
@@ -120,6 +124,43 @@ public:
     // The waveform's pixels per step of its 0 … 255 scale, for a row of height h.
     static double waveformScale(std::int32_t height, std::int32_t sectionSize);
 
+    // Object drags (EditLayerObjectDrag.cpp): moving, edges and section points.
+    // The snap search over the current scene; the tempo grid also needs the timeline's "TempoGrid".
+    bool findSnapFrame(std::int32_t frame, std::int32_t& distance, bool skipSelected, bool useTempoGrid,
+                       bool useCursor) const;
+    // The frame for menu and drop positions: snapped when "LayerObjectMoveSnap" is on.
+    std::int32_t snapFrame(std::int32_t frame) const;
+    // A step grown by the snap correction of the dragged part, when it applies.
+    std::int32_t snapDragDelta(std::int32_t step) const;
+    // The mode with the scroll and the press position; the time tip for edges and points.
+    void beginDragMode(DragMode mode, std::int32_t x, std::int32_t y);
+    // For moves, edges and points also the undo group, the selection summary and the edge frames.
+    void beginDrag(DragMode mode, std::int32_t x, std::int32_t y);
+    bool onDragKeyDown(std::int32_t key) override;
+    void dragMove(std::int32_t x, std::int32_t y);
+    // Each answers what it applied; the selection moves only to free places.
+    Timeline::MoveStep moveSelectedObjects(std::int32_t layers, std::int32_t frames);
+    std::int32_t dragStartEdge(std::int32_t delta);
+    std::int32_t dragEndEdge(std::int32_t delta);
+    std::int32_t moveObjectSectionFrame(std::int32_t delta);
+    // Tells the selected objects' inputs where their dragged edges stood at the press.
+    void notifyEdgeMoved();
+    void showDragTimeTip();
+    // How far one object's start or end may move by the change (toward 0 only, never past 0).
+    static std::int32_t limitStartDelta(const Edit::LayerObjectManager& layers, const Edit::Object& object,
+                                        std::int32_t delta);
+    static std::int32_t limitEndDelta(const Edit::LayerObjectManager& layers, const Edit::Object& object,
+                                      std::int32_t delta);
+    // How far point `point` of the object may move; with Shift the start or the end goes along.
+    static std::int32_t moveLayerObjectSectionFrame(const Edit::LayerObjectManager& layers, const Edit::Object& object,
+                                                    std::int32_t point, std::int32_t delta, bool shift,
+                                                    bool pressedRight);
+    // "%s%02d:%02d.%02d": sign, minutes, seconds and hundredths.
+    static std::wstring formatMinutes(double seconds);
+    const std::vector<std::int32_t>& getEdgeFrames() const { return edgeFrames; }
+    std::int32_t getCurrentFrame() const { return dragFrame; }
+    std::int32_t getCurrentLayer() const { return dragLayer; }
+
     void endInteraction(bool release);
     void endDrag();
     std::int32_t getSectionSize() const { return sectionSize; }
@@ -189,6 +230,22 @@ private:
     Media::WindowTemporaryImage savedImage;
     bool savedImageValid = false;
     std::int32_t windowPosition[2] = {0, 0};
+
+    // Object drag state (EditLayerObjectDrag.cpp), reset by endDrag.
+    bool isObjectDrag() const;
+    // One edge or point step by frames from the current frame.
+    void dragStep(std::int32_t step, bool snap);
+    std::int32_t pressFirstLayer = 0;
+    std::int32_t pressFirstFrame = 0;
+    std::int32_t pressLayer = 0;
+    std::int32_t pressFrame = 0;
+    std::int32_t dragLayer = 0;
+    std::int32_t dragFrame = 0;
+    Edit::SelectionRange dragSummary;
+    Timeline::MoveRequest dragBlocks;
+    std::vector<std::int32_t> edgeFrames;
+    bool pressedRightOfPoint = false;
+    bool dragTipShown = false;
 
     // --- Context menu, view drags, wheel and file drops -------------------------------------
     void fillContextMenu(Window::BaseMenu& menu, const std::vector<EditLayerObjectMenu::Entry>& entries,

@@ -7,6 +7,7 @@
 #include "panel/timeline/EditComponent.h"
 #include "panel/timeline/EditLayerHeaderControl.h"
 #include "panel/timeline/EditLayerObjectControl.h"
+#include "panel/timeline/ObjectSnap.h"
 #include "panel/timeline/TimelineGeometry.h"
 #include "panel/timeline/WaveformSource.h"
 #include "project/EditService.h"
@@ -132,22 +133,13 @@ std::vector<EditLayerObjectControl::GridLine> EditLayerObjectControl::tempoGridL
     double beatsPerMinute, std::int32_t beatsPerBar, double offsetSeconds)
 {
     std::vector<GridLine> lines;
-    if (rate <= 0 || scale <= 0 || beatsPerMinute <= 0.0 || zoom <= 0) {
+    const auto grid = Timeline::tempoGridSpacing(zoom, rate, scale, beatsPerMinute, beatsPerBar, offsetSeconds);
+    if (!grid) {
         return lines;
     }
-    const double beat = double(rate) * 60.0 / (double(scale) * beatsPerMinute);
-    const double start = double(rate) * offsetSeconds / double(scale);
-    const double pixelsPerFrame = double(zoom) / 10000.0;
-    double spacing = 0.0;
-    bool beats = false;
-    if (beat * pixelsPerFrame > 5.0) {
-        spacing = beat;
-        beats = true;
-    } else if (beatsPerBar >= 2 && beat * beatsPerBar * pixelsPerFrame > 5.0) {
-        spacing = beat * beatsPerBar;
-    } else {
-        return lines;
-    }
+    const double spacing = grid->spacing;
+    const double start = grid->start;
+    const bool beats = grid->beats;
     const auto from = std::int64_t(std::trunc((double(first) - start) / spacing));
     const auto to = std::int64_t(std::trunc((double(last) - start) / spacing));
     for (std::int64_t k = from; k <= to; ++k) {

@@ -62,8 +62,7 @@ bool isEmptyScene(const Edit::Scene& scene)
 
 std::int32_t EditLayerObjectControl::placeFrame(std::int32_t frame)
 {
-    // Object drags bring the snap search; until then the frame stays as pointed.
-    return frame;
+    return snapFrame(frame);
 }
 
 void EditLayerObjectControl::onRButtonDown(std::int32_t x, std::int32_t y)

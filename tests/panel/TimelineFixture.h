@@ -50,6 +50,36 @@
 
 namespace TimelineTest {
 
+// "L<layer>: <start>-<end> [@<point>...] | ..." into the scene's layers; objects without effects.
+inline void buildSceneText(Edit::Scene& scene, const std::string& text)
+{
+    std::stringstream parts(text);
+    std::string part;
+    while (std::getline(parts, part, '|')) {
+        std::stringstream words(part);
+        std::string word;
+        words >> word;
+        const int layer = std::stoi(word.substr(1));
+        std::int32_t start = 0;
+        std::int32_t end = 0;
+        std::vector<std::int32_t> points;
+        while (words >> word) {
+            if (word[0] == '@') {
+                points.push_back(std::stoi(word.substr(1)) - start);
+            } else {
+                const auto dash = word.find('-');
+                start = std::stoi(word.substr(0, dash));
+                end = std::stoi(word.substr(dash + 1));
+            }
+        }
+        auto& layers = scene.layers;
+        layers.ensureLayer(layer);
+        const std::size_t at = layers.addObject(layer, start, end);
+        layers.entries[std::size_t(layer)]->objects[at]->frame.sectionOffsets = points;
+    }
+    scene.layers.updateLayerObjectList();
+}
+
 class TimelineFixture : public testing::Test {
 public:
     static void SetUpTestSuite() { TestSupport::ensureQtApplication(); }
@@ -112,34 +142,7 @@ public:
     Undo::UndoService& undo() { return *System::Singleton<Undo::UndoService>::getInstance(); }
 
     // "L<layer>: <start>-<end> [@<point>...] | ..."; objects without effects.
-    void buildScene(const std::string& text)
-    {
-        std::stringstream parts(text);
-        std::string part;
-        while (std::getline(parts, part, '|')) {
-            std::stringstream words(part);
-            std::string word;
-            words >> word;
-            const int layer = std::stoi(word.substr(1));
-            std::int32_t start = 0;
-            std::int32_t end = 0;
-            std::vector<std::int32_t> points;
-            while (words >> word) {
-                if (word[0] == '@') {
-                    points.push_back(std::stoi(word.substr(1)) - start);
-                } else {
-                    const auto dash = word.find('-');
-                    start = std::stoi(word.substr(0, dash));
-                    end = std::stoi(word.substr(dash + 1));
-                }
-            }
-            auto& layers = scene().layers;
-            layers.ensureLayer(layer);
-            const std::size_t at = layers.addObject(layer, start, end);
-            layers.entries[std::size_t(layer)]->objects[at]->frame.sectionOffsets = points;
-        }
-        scene().layers.updateLayerObjectList();
-    }
+    void buildScene(const std::string& text) { buildSceneText(scene(), text); }
     std::shared_ptr<Edit::Object> objectAt(std::int32_t layer, std::int32_t frame)
     {
         return scene().layers.getEntry(layer).getObjectAt(frame);

@@ -1,0 +1,35 @@
+#!/bin/sh
+# Instruction counts of one move step of 100 selected objects on 10 layers among 10,000 and
+# among 100,000 unselected objects a layer. Goal: the collision search and the snapping
+# (findFreeOffset, snapDragDelta) grow at most 2 x. The whole step (dragMove) is reported
+# beside it: it includes the refiling of the changed layers, linear in their objects.
+# Usage: drag_growth.sh BUILD_DIR (a build with -DQV_BUILD_BENCH=ON).
+set -eu
+program="$1/bin/bench_timeline_drag"
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+# count N FUNCTION...: the instructions spent inside the functions for N objects a layer.
+count() {
+  n=$1
+  shift
+  toggles=""
+  for f in "$@"; do
+    toggles="$toggles --toggle-collect=$f"
+  done
+  # shellcheck disable=SC2086
+  valgrind --tool=callgrind --callgrind-out-file="$out/$n" $toggles "$program" step "$n" 2>&1 |
+    sed -n 's/.*Collected : \([0-9]*\).*/\1/p'
+}
+search_few=$(count 10000 'Component::Timeline::findFreeOffset*' 'Component::EditLayerObjectControl::snapDragDelta*')
+search_many=$(count 100000 'Component::Timeline::findFreeOffset*' 'Component::EditLayerObjectControl::snapDragDelta*')
+step_few=$(count 10000 'Component::EditLayerObjectControl::dragMove*')
+step_many=$(count 100000 'Component::EditLayerObjectControl::dragMove*')
+echo "search and snap, 10,000 objects a layer:  $search_few instructions"
+echo "search and snap, 100,000 objects a layer: $search_many instructions"
+echo "whole step, 10,000 objects a layer:       $step_few instructions"
+echo "whole step, 100,000 objects a layer:      $step_many instructions"
+awk -v a="$search_few" -v b="$search_many" -v c="$step_few" -v d="$step_many" 'BEGIN {
+  r = b / a
+  printf "whole step growth %.3f (refiling, linear)\n", d / c
+  printf "search growth %.3f (goal: at most 2)   %s\n", r, r <= 2 ? "ok" : "GOAL MISSED"
+  exit r <= 2 ? 0 : 1 }'
