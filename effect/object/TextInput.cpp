@@ -10,7 +10,7 @@ namespace {
 
 // The operations this class takes part in, and which of them have a body yet.
 constexpr OperationTable::Row kRows[] = {
-    {"inputVideo", false}, {"getDisplayName", false}, {"onEffectEvent", false}, {"acceptsFileExtension", true},
+    {"inputVideo", false}, {"getDisplayName", true}, {"onEffectEvent", true}, {"acceptsFileExtension", true},
     {"updateItemVisibility", true}
 };
 constexpr OperationTable kOperations{"Effect::TextInput", kRows};
