@@ -27,37 +27,8 @@ echo "a line of text" >"$note"
 
 start_editor drop "$project"
 wait_main
-shot="$QV_TEST_TMP/shot.png"
-pixel() {
-  convert "$shot" -format "%[hex:p{$1,$2}]" info:- | cut -c1-6 | tr 'A-F' 'a-f'
-}
-screenshot() {
-  sleep 1
-  import -window "$main_window" "$shot" || fail "import could not take the screenshot"
-}
-
-# The strip's left edge: the frame cursor's line ("FrameCursor") at frame 0; its top: the
-# first row shaded past the scene's end ("LayerDisable").
-screenshot
-strip_left=""
-for x in $(seq 0 800); do
-  if [ "$(pixel "$x" 400)" = "e04040" ]; then
-    strip_left=$x
-    break
-  fi
-done
-[ -n "$strip_left" ] || fail "no timeline row on the screen"
-strip_top=""
-for y in $(seq 0 400); do
-  if [ "$(pixel $((strip_left + 300)) "$y")" = "1a1a1a" ]; then
-    strip_top=$((y - 1))
-    break
-  fi
-done
-[ -n "$strip_top" ] || fail "no scene end on the screen"
-row() { echo $((strip_top + $1 * 30 + 15)); }
-frame_x() { echo $((strip_left + $1)); }
-[ "$(pixel "$(frame_x 70)" "$(row 1)")" = "1a1a1a" ] || fail "row 1 is not empty before the drop"
+find_strip
+[ "$(shot_pixel "$(strip_x 70)" "$(strip_row 1)")" = "1a1a1a" ] || fail "row 1 is not empty before the drop"
 
 # drop_files ROW FRAME CAPTION FILE...: carries the files from the drag source to the row
 # and frame of the strip, checks that a window named CAPTION (the drop tooltip) shows while
@@ -75,8 +46,8 @@ drop_files() {
   grep -q ready "$drag_log" || fail "the drag source did not show"
   sleep 0.5
   xdotool mousemove 1160 700 mousedown 1 || fail "xdotool could not press on the drag source"
-  target_x=$(frame_x "$target_frame")
-  target_y=$(row "$target_row")
+  target_x=$(strip_x "$target_frame")
+  target_y=$(strip_row "$target_row")
   for step in 1 2 3 4 5 6 7 8 9 10; do
     xdotool mousemove $((1160 + (target_x - 1160) * step / 10)) $((700 + (target_y - 700) * step / 10))
     sleep 0.1
@@ -132,8 +103,8 @@ save_until() {
 drop_files 1 60 "レイヤーに追加" "$clip"
 grep -q copied "$drag_log" || fail "the editor did not take the clip: $(cat "$drag_log")"
 wait_log "create object [動画ファイル] layer=1 frame=60"
-screenshot
-bar=$(pixel "$(frame_x 70)" "$(row 1)")
+main_shot
+bar=$(shot_pixel "$(strip_x 70)" "$(strip_row 1)")
 [ "$bar" != "1a1a1a" ] && [ "$bar" != "262626" ] || fail "no bar on row 1 at frame 70: $bar"
 save_until "^1 60 動画ファイル $clip text=<none>\|$"
 
@@ -157,13 +128,12 @@ save_until "^([^|]*\|){4}7 300 動画ファイル $clip [^|]*\|$"
 # property rows bring; until then the object is checked on the screen.)
 drop_files 9 400 "テキストオブジェクト" "$note"
 wait_log "create object [テキスト] layer=9 frame=400"
-screenshot
-bar=$(pixel "$(frame_x 410)" "$(row 9)")
+main_shot
+bar=$(shot_pixel "$(strip_x 410)" "$(strip_row 9)")
 [ "$bar" != "1a1a1a" ] && [ "$bar" != "262626" ] || fail "no bar on row 9 at frame 410: $bar"
 # The drop is one undo step; undone, the project saves as before it.
 xdotool key --window "$main_window" ctrl+z || fail "xdotool could not press Ctrl+Z"
 save_until "^([^|]*\|){4}7 300 動画ファイル $clip [^|]*\|$"
 
 close_editor
-rm -f "$shot"
 echo "ok"

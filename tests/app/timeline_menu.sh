@@ -11,36 +11,7 @@ xwindow=$2
 panel_fixture
 start_editor menu "$panel_project"
 wait_main
-shot="$QV_TEST_TMP/shot.png"
-pixel() {
-  convert "$shot" -format "%[hex:p{$1,$2}]" info:- | cut -c1-6 | tr 'A-F' 'a-f'
-}
-screenshot() {
-  sleep 1
-  import -window "$main_window" "$shot" || fail "import could not take the screenshot"
-}
-
-# The strip's left edge: the frame cursor's line at frame 0 in an empty row; its top: the
-# scene-end shading 300 pixels in (after frame 89 at one pixel a frame).
-screenshot
-strip_left=""
-for x in $(seq 0 800); do
-  if [ "$(pixel "$x" 400)" = "e04040" ]; then
-    strip_left=$x
-    break
-  fi
-done
-[ -n "$strip_left" ] || fail "no timeline row on the screen"
-strip_top=""
-for y in $(seq 0 400); do
-  if [ "$(pixel $((strip_left + 300)) "$y")" = "1a1a1a" ]; then
-    strip_top=$((y - 1))
-    break
-  fi
-done
-[ -n "$strip_top" ] || fail "no scene end on the screen"
-row() { echo $((strip_top + $1 * 30 + 15)); }
-frame_x() { echo $((strip_left + $1)); }
+find_strip
 
 # The objects of layer 0 as saved, "start-end" words in order.
 layer0() {
@@ -70,7 +41,7 @@ save_and_wait() {
 choose() {
   local before menu
   before=$(visible_windows)
-  xdotool mousemove --window "$main_window" "$(frame_x "$1")" "$(row "$2")" click 3 ||
+  xdotool mousemove --window "$main_window" "$(strip_x "$1")" "$(strip_row "$2")" click 3 ||
     fail "xdotool could not right-click"
   menu=$(new_window "$before") || fail "no menu shown"
   shift 2
@@ -90,7 +61,7 @@ xdotool key --window "$main_window" ctrl+z || fail "xdotool could not press Ctrl
 save_and_wait "0-89"
 
 # Ctrl and one wheel notch away from the user over the strip: the zoom table's next step.
-xdotool mousemove --window "$main_window" "$(frame_x 200)" "$(row 6)" keydown ctrl click 4 keyup ctrl ||
+xdotool mousemove --window "$main_window" "$(strip_x 200)" "$(strip_row 6)" keydown ctrl click 4 keyup ctrl ||
   fail "xdotool could not turn the wheel"
 sleep 0.5
 xdotool key --window "$main_window" ctrl+s || fail "xdotool could not press Ctrl+S"
@@ -102,5 +73,4 @@ done
   fail "the zoom is $(project_value "$panel_project" scene.0 display.zoom) after Ctrl and a notch"
 
 close_editor
-rm -f "$shot"
 echo "ok"
