@@ -150,6 +150,8 @@ TEST_F(TimelineDropTest, DropsCreateObjectsAtTheSnappedFrameOnConsecutiveLayers)
         {"a drop handle shows its caption and gets path, layer and frame", {L"d.abc", L"a.avi"}, true, false, true,
          L"テスト取り込み", true,
          {"drop /media/d.abc layer=2 frame=150", "create object [動画ファイル] layer=3 frame=150"}, {}},
+        {"an alias file is loaded at the layer and frame", {L"e.object", L"a.avi"}, true, false, true, add, true,
+         {"load object [/media/e.object] layer=2 frame=150", "create object [動画ファイル] layer=3 frame=150"}, {}},
         {"separating sound follows each clip", {L"a.avi"}, true, true, true, add, true,
          {"create object [動画ファイル] layer=2 frame=150", "separate audio layer=2"}, {}},
     };
