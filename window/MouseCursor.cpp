@@ -726,7 +726,11 @@ bool MouseCursor::procMessage(Platform::Ui::Window& window, const Message& messa
         return true;
     case MessageType::Activate:
         if (message.flag) {
-            if (holdKeyTarget_ != nullptr) {
+            // A press into an inactive window activates it only after the press has been
+            // handled here, and the press may just have taken the hold: the capture's end
+            // settles it instead.
+            const bool pressing = pressed_ != nullptr && pressed_->dragging;
+            if (holdKeyTarget_ != nullptr && !pressing) {
                 const bool released = holdKey_ == kHoldUntilFocusMoves ? focus_ == nullptr
                                                                        : !Platform::Ui::isKeyDown(holdKey_);
                 if (released) {

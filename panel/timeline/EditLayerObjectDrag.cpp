@@ -229,7 +229,7 @@ void EditLayerObjectControl::beginDragMode(DragMode mode, std::int32_t x, std::i
 
 void EditLayerObjectControl::beginDrag(DragMode mode, std::int32_t x, std::int32_t y)
 {
-    // The flag belongs to the hover object; the time tip reads it when the mode begins.
+    // Which side of its point a point drag took decides what Shift moves along.
     pressedRightOfPoint = false;
     if (mode == DragMode::SectionPoint && hover.zone == Zone::Point && hover.object) {
         pressedRightOfPoint = x >= pointX(pointFrame(*hover.object, hover.point));
@@ -287,7 +287,8 @@ void EditLayerObjectControl::endDrag()
 void EditLayerObjectControl::notifyEdgeMoved()
 {
     const auto& selection = scene().view.selection.objects;
-    if (dragMode != DragMode::Edge || edgeFrames.empty() || selection.size() != edgeFrames.size()) {
+    // A press that never became a drag is no edit: it neither stops playback nor counts.
+    if (dragMode != DragMode::Edge || !dragMoved || edgeFrames.empty() || selection.size() != edgeFrames.size()) {
         return;
     }
     const std::int32_t kind = pressZone == Zone::StartEdge ? 4 : 5;

@@ -71,13 +71,9 @@ release() {
   sleep 0.3
 }
 
-# The window is active before the first press: activating it on a press of its own would end
-# the hold on the selection that the press has just taken.
-xdotool windowfocus --sync "$main_window" || fail "xdotool could not focus the main window"
-sleep 0.3
-
-# The body, pressed at frame 60 (clear of the point at 30 and of both edges). On the way
-# the clip passes the occupied rows 1 and 2; where the pointer stops it is free.
+# The body, pressed at frame 60 (clear of the point at 30 and of both edges), by the first
+# press into the window, which the press itself activates. On the way the clip passes the
+# occupied rows 1 and 2; where the pointer stops it is free.
 drag_to "$(frame_x 60)" "$(row 0)" "$(frame_x 90)" "$(row 4)"
 release
 save_and_wait "4:30,60,119"

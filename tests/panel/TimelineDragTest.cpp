@@ -414,8 +414,12 @@ TEST_F(TimelineEdgeNoticeTest, EdgeDragsTellEachInputItsPressTimeEdgeInOneTransa
     EXPECT_EQ(where(second), "1:20-59");
 
     heard.clear();
-    drag(stripX(30), rowY(1), stripX(35), rowY(1));
+    drag(stripX(30), rowY(1), stripX(45), rowY(1));
     EXPECT_TRUE(heard.empty()) << "a move tells nothing";
+    const std::uint64_t edits = Edit::editCounter;
+    click(stripX(58), rowY(0));
+    EXPECT_TRUE(heard.empty()) << "a click on an edge is no drag";
+    EXPECT_EQ(Edit::editCounter, edits);
 }
 
 TEST_F(TimelineEdgeNoticeTest, TheHoverTipStandsBelowThePointerUntilItMoves)

@@ -640,4 +640,29 @@ TEST_F(MouseCursorTest, DestroyedTargetIsForgotten)
     EXPECT_EQ(only("a:"), (std::vector<std::string>{"a:enter", "a:move 50,50", "a:ldown 50,50"}));
 }
 
+// The activation that a press into an inactive window brings comes after the press: it leaves
+// the hold the press took, which a later activation without a press ends when the key is up.
+TEST_F(MouseCursorTest, AnActivationDuringAPressKeepsTheHoldKey)
+{
+    class Holder final : public Window::WindowMouse {
+    public:
+        using WindowMouse::WindowMouse;
+        void onHoldKeyRelease() override { note("released"); }
+    };
+    Window::WindowRect area{0, 0, 10, 10};
+    Holder holder(window.get(), &area, 100);
+    Probe& a = add("a", {0, 0, 100, 100});
+    a.captureShape = CursorShape::SizeAll;
+    a.whilePressed = [this, &holder] { cursor().setHoldKey(&holder, 17); };
+    press(50, 50);
+    QEvent activate(QEvent::WindowActivate);
+    send(activate);
+    EXPECT_TRUE(only("released").empty());
+    EXPECT_EQ(cursor().getHoldKeyTarget(), &holder);
+    release(50, 50);
+    send(activate);
+    EXPECT_EQ(only("released").size(), 1u) << "Control is up";
+    EXPECT_EQ(cursor().getHoldKeyTarget(), nullptr);
+}
+
 }  // namespace
