@@ -8,37 +8,47 @@
 
 namespace Plugin {
 
+namespace {
+
+void callEntry(const std::vector<CommonPluginService::MenuEntry>& entries, int index, const char* place,
+               const char* notFound)
+{
+    if (index < 0 || index >= static_cast<int>(entries.size())) {
+        throw System::makeException(place, notFound);
+    }
+    if (entries[static_cast<std::size_t>(index)].call) {
+        entries[static_cast<std::size_t>(index)].call();
+    }
+}
+
+}  // namespace
+
 CommonPluginService::CommonPluginService() = default;
 CommonPluginService::~CommonPluginService() = default;
 
 void CommonPluginService::importMenuCallback(int index)
 {
-    if (index < 0 || index >= static_cast<int>(importMenus.size())) {
-        throw System::makeException("Plugin::CommonPluginService::importMenuCallback", "not found import menu.");
-    }
-    if (importMenus[static_cast<std::size_t>(index)].call) {
-        importMenus[static_cast<std::size_t>(index)].call();
-    }
+    callEntry(importMenus, index, "Plugin::CommonPluginService::importMenuCallback", "not found import menu.");
 }
 
 void CommonPluginService::exportMenuCallback(int index)
 {
-    if (index < 0 || index >= static_cast<int>(exportMenus.size())) {
-        throw System::makeException("Plugin::CommonPluginService::exportMenuCallback", "not found export menu.");
-    }
-    if (exportMenus[static_cast<std::size_t>(index)].call) {
-        exportMenus[static_cast<std::size_t>(index)].call();
-    }
+    callEntry(exportMenus, index, "Plugin::CommonPluginService::exportMenuCallback", "not found export menu.");
 }
 
 void CommonPluginService::editMenuCallback(int index)
 {
-    if (index < 0 || index >= static_cast<int>(editMenus.size())) {
-        throw System::makeException("Plugin::CommonPluginService::editMenuCallback", "not found edit menu.");
-    }
-    if (editMenus[static_cast<std::size_t>(index)].call) {
-        editMenus[static_cast<std::size_t>(index)].call();
-    }
+    callEntry(editMenus, index, "Plugin::CommonPluginService::editMenuCallback", "not found edit menu.");
+}
+
+void CommonPluginService::layerMenuCallback(int index)
+{
+    callEntry(layerMenus, index, "Plugin::CommonPluginService::layerMenuCallback", "not found layer menu.");
+}
+
+void CommonPluginService::objectMenuCallback(int index)
+{
+    callEntry(objectMenus, index, "Plugin::CommonPluginService::objectMenuCallback", "not found object menu.");
 }
 
 void CommonPluginService::callClearCacheHandlers()

@@ -39,6 +39,15 @@ public:
     std::vector<MenuEntry> editMenus;
     // Runs the entry of that index; an index outside the list raises "not found edit menu.".
     void editMenuCallback(int index);
+
+    // The timeline's layer-menu and object-menu entries, in registration order. Empty until
+    // general plug-ins are loaded.
+    std::vector<MenuEntry> layerMenus;
+    std::vector<MenuEntry> objectMenus;
+    // Run the entry of that index; an index outside the list raises
+    // "not found layer menu." / "not found object menu.".
+    void layerMenuCallback(int index);
+    void objectMenuCallback(int index);
 };
 
 }  // namespace Plugin

@@ -214,7 +214,8 @@ void MouseCursor::takeFocus(WindowMouse* target)
 
 bool MouseCursor::setHoldKey(WindowMouse* target, std::int32_t key)
 {
-    if (holdKeyTarget_ != nullptr && holdKeyTarget_ != target) {
+    // A null target drops the registration without a release call.
+    if (target != nullptr && holdKeyTarget_ != nullptr && holdKeyTarget_ != target) {
         return false;
     }
     holdKeyTarget_ = target;
@@ -561,6 +562,9 @@ bool MouseCursor::dragOver(Platform::Ui::Window& window, const Message& message,
     }
     WindowMouse* target =
         hitTest(&window, message.x, message.y, [](WindowMouse& m) { return m.acceptDrop != 0; });
+    // Each move and the drop carry their own answer: a target that refuses the drop after
+    // taking the moves must not be reported as having taken it.
+    message.drop->accepted = false;
     if (drop) {
         ToolTips::hide();
     }

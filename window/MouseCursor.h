@@ -53,7 +53,7 @@ public:
     // (a bar whose press goes on as a drag of its thumb). Nothing without a press.
     void passCapture(WindowMouse* target);
     // Registers the target to hear when the key (or the focus) is released;
-    // false while another target holds a key.
+    // false while another target holds a key. A null target drops the registration.
     bool setHoldKey(WindowMouse* target, std::int32_t key);
     // Arms hover tracking again when the target is the hover target.
     void trackMouseHover(WindowMouse* target);

@@ -611,6 +611,10 @@ void EditLayerObjectControl::selectObjectsInBand()
 
 void EditLayerObjectControl::onMouseDrag(std::int32_t dx, std::int32_t dy)
 {
+    if (viewDrag != ViewDrag::None) {
+        dragView(viewPressX + dx, viewPressY + dy);
+        return;
+    }
     const std::int32_t x = pressX + dx;
     const std::int32_t y = pressY + dy;
     switch (dragMode) {
@@ -688,14 +692,6 @@ void EditLayerObjectControl::onCaptureCancel()
 void EditLayerObjectControl::onHoldKeyRelease()
 {
     endInteraction(true);
-}
-
-void EditLayerObjectControl::onContextMenu(std::int32_t, std::int32_t)
-{
-    // The strip's own menu comes with the editing commands; until then it is the option menu.
-    Window::PopupMenu menu;
-    owner.createWindowMenu(menu);
-    menu.show([this] { restoreSavedImage(); });
 }
 
 // Select commands.

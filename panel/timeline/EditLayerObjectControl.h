@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "media/WindowTemporaryImage.h"
+#include "panel/timeline/EditLayerObjectMenu.h"
 #include "media/resource/ResourceService.h"
 #include "panel/timeline/ObjectCollision.h"
 #include "project/SelectionRange.h"
@@ -20,6 +21,10 @@ class Scene;
 
 namespace Resource {
 class StyleBrushSet;
+}
+
+namespace Window {
+class BaseMenu;
 }
 
 namespace Component {
@@ -166,6 +171,26 @@ public:
     HoverRecord hover;
     FocusRecord focus;
 
+    // --- Context menu, view drags, wheel and file drops -------------------------------------
+    // The right button's drags; they change only the view.
+    enum class ViewDrag : std::int32_t { None = 0, Pan, Zoom, LayerHeight };
+    // What a menu entry acts on: taken at the right click, so a later pointer move changes nothing.
+    struct MenuTarget {
+        std::shared_ptr<Edit::Object> object;
+        std::int32_t row = 0;
+        std::int32_t frame = 0;
+        std::int32_t splitFrame = 0;
+        std::int32_t point = -1;
+    };
+    void onRButtonDown(std::int32_t x, std::int32_t y) override;
+    void onMouseWheel(std::int32_t x, std::int32_t y, std::int32_t delta) override;
+    bool onDragOver(std::int32_t x, std::int32_t y, Platform::Ui::DropData& drop) override;
+    bool onDrop(std::int32_t x, std::int32_t y, Platform::Ui::DropData& drop) override;
+    void onDragLeave() override;
+    void runMenuAction(EditLayerObjectMenu::Action action, std::int32_t index, const MenuTarget& target);
+    ViewDrag getViewDrag() const { return viewDrag; }
+    // --- end of context menu, view drags, wheel and file drops --------------------------------
+
 private:
     Edit::Scene& scene() const;
     void connectEvents();
@@ -221,6 +246,21 @@ private:
     std::vector<std::int32_t> edgeFrames;
     bool pressedRightOfPoint = false;
     bool dragTipShown = false;
+
+    // --- Context menu, view drags, wheel and file drops -------------------------------------
+    void fillContextMenu(Window::BaseMenu& menu, const std::vector<EditLayerObjectMenu::Entry>& entries,
+                         const MenuTarget& target);
+    // The frame of a menu or drop position, snapped as the object drags snap.
+    std::int32_t placeFrame(std::int32_t frame);
+    void dragView(std::int32_t x, std::int32_t y);
+    ViewDrag viewDrag = ViewDrag::None;
+    std::int32_t viewPressX = 0;
+    std::int32_t viewPressY = 0;
+    std::int32_t viewFirstFrame = 0;
+    std::int32_t viewFirstLayer = 0;
+    std::int32_t viewZoom = 10000;
+    std::int32_t viewLayerHeight = 30;
+    // --- end of context menu, view drags, wheel and file drops --------------------------------
 };
 
 }  // namespace Component

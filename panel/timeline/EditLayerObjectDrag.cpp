@@ -269,6 +269,7 @@ void EditLayerObjectControl::endDrag()
             object->marked = false;
         }
     }
+    viewDrag = ViewDrag::None;
     dragMode = DragMode::None;
     dragMoved = false;
     dragSummary = Edit::SelectionRange();

@@ -67,6 +67,8 @@ ToolTipWindow::~ToolTipWindow()
 void ToolTipWindow::setText(const std::wstring& text)
 {
     label_->setText(QString::fromStdWString(text));
+    // The window's name says the tip too, for tools that read windows rather than pixels.
+    label_->setWindowTitle(label_->text());
     // Not adjustSize: that keeps a window within part of the screen, wrapping or cutting the text.
     label_->resize(label_->sizeHint());
 }

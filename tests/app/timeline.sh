@@ -129,7 +129,8 @@ xdotool key --window "$main_window" ctrl+z || fail "xdotool could not press Ctrl
 sleep 0.5
 save_and_wait_layer 0
 
-# "スクロールバーを上側に表示", the last entry of the option sub-menu of the strip's menu,
+# "スクロールバーを上側に表示", the last entry of the option sub-menu near the end of the strip's
+# layer menu (Up from the top wraps to "ウィンドウ配置", the menu's last entry),
 # moves the zoom gauge and the scroll bar to the top: the rows move down by the bar's height.
 # The first shaded pixel after the scene end (on the first row that is not the cursor row).
 first_shade() {
@@ -143,9 +144,10 @@ first_shade() {
 }
 screenshot
 before=$(first_shade)
-xdotool mousemove --window "$main_window" "$(frame_x 500)" "$(row 6)" click 3 || fail "xdotool could not right-click"
+# On the cursor row 0: a right click on empty space makes its row the cursor row.
+xdotool mousemove --window "$main_window" "$(frame_x 500)" "$(row 0)" click 3 || fail "xdotool could not right-click"
 sleep 1
-xdotool key Down Down Down Right Up Return || fail "xdotool could not choose the entry"
+xdotool key Up Up Right Up Return || fail "xdotool could not choose the entry"
 screenshot
 after=$(first_shade)
 [ "$after" = "$((before + 16))" ] || fail "the rows start at $after after the bars moved up, not $((before + 16))"

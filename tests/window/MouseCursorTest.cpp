@@ -105,7 +105,7 @@ public:
     bool onDrop(std::int32_t x, std::int32_t y, Platform::Ui::DropData& drop) override
     {
         log("drop " + pos(x, y) + " " + QString::fromStdWString(drop.files.at(0)).toStdString());
-        return true;
+        return !refuseDrop;
     }
     void onDragLeave() override { log("dragleave"); }
     void onPickColor(const Window::PickedColor* color) override { log(color ? "picked" : "pick cancelled"); }
@@ -113,6 +113,8 @@ public:
 
     std::optional<CursorShape> captureShape;
     std::optional<CursorShape> moveShape;
+    // Takes the moves but not the drop, as a list that stops at a file nothing reads.
+    bool refuseDrop = false;
     std::function<void()> whilePressed;
 
 private:
@@ -570,6 +572,13 @@ TEST_F(MouseCursorTest, HoldKeyTargetHearsTheRelease)
     click(300, 200);
     EXPECT_EQ(only("released").size(), 2u);
     EXPECT_EQ(only("killfocus"), (std::vector<std::string>{"edit:killfocus"}));
+
+    // A null target drops the registration unheard, so the key's release reaches nobody.
+    ASSERT_TRUE(cursor().setHoldKey(&holder, 17));
+    ASSERT_TRUE(cursor().setHoldKey(nullptr, 0));
+    EXPECT_EQ(cursor().getHoldKeyTarget(), nullptr);
+    send(control);
+    EXPECT_EQ(only("released").size(), 2u);
 }
 
 // Files dragged over a window reach the target that takes drops; an empty drag reaches none.
@@ -594,6 +603,24 @@ TEST_F(MouseCursorTest, DropsReachTheTargetThatTakesThem)
     // The drop ends the drag: the target hears it leave.
     EXPECT_EQ(calls, (std::vector<std::string>{"list:dragover 50,50 1", "list:dragleave", "list:drop 20,30 /tmp/a.png",
                                                "list:dragleave"}));
+}
+
+// A drop the target refuses after taking the moves is answered as refused.
+TEST_F(MouseCursorTest, ARefusedDropIsNotReportedAsTaken)
+{
+    add("list", {0, 0, 100, 100}).acceptDrop = 1;
+    probes.back()->refuseDrop = true;
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile("/tmp/a.png")});
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    send(enter);
+    QDragMoveEvent over(QPoint(40, 50), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    send(over);
+    EXPECT_TRUE(over.isAccepted());
+    QDropEvent drop(QPointF(40, 50), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    send(drop);
+    EXPECT_EQ(drop.dropAction(), Qt::IgnoreAction);
+    EXPECT_FALSE(drop.isAccepted());
 }
 
 // A destroyed target leaves no reference behind.

@@ -1,0 +1,139 @@
+#!/bin/sh
+# Files dragged from another program (tests/tools/drag_source) onto the timeline of a real
+# run on an empty project opened from its file, released by the pointer as a user would:
+# the strip names what a drop does while the files hover, one clip becomes a bar at the
+# pointed row and frame, three clips go to three layers at one frame, a list stops at the
+# file nothing takes, and a text file becomes a text object. Ctrl+S saves each step into
+# the project, which Python's configparser reads back.
+set -u
+program=$1
+xwindow=$2
+drag_source=$3
+. "$(dirname "$0")/fixture.sh"
+
+panel_fixture
+project="$QV_TEST_TMP/empty.vnp2"
+{
+  small_scene_header | sed 's/^cursor.layer=0$/cursor.layer=12/'
+  echo "display.zoom=10000"
+} | crlf >"$project"
+clip2="$QV_TEST_TMP/clip2.avi"
+clip3="$QV_TEST_TMP/clip3.avi"
+cp "$clip" "$clip2" && cp "$clip" "$clip3" || fail "could not copy the clip"
+unknown="$QV_TEST_TMP/notes.xyz"
+echo "nothing reads this" >"$unknown"
+note="$QV_TEST_TMP/note.txt"
+echo "a line of text" >"$note"
+
+start_editor drop "$project"
+wait_main
+find_strip
+[ "$(shot_pixel "$(strip_x 70)" "$(strip_row 1)")" = "1a1a1a" ] || fail "row 1 is not empty before the drop"
+
+# drop_files ROW FRAME CAPTION FILE...: carries the files from the drag source to the row
+# and frame of the strip, checks that a window named CAPTION (the drop tooltip) shows while
+# they hover there, and releases them.
+drop_files() {
+  local target_row=$1 target_frame=$2 caption=$3
+  shift 3
+  drag_log="$QV_TEST_TMP/drag_source.log"
+  "$drag_source" "$@" 1100 640 >"$drag_log" 2>&1 &
+  drag_pid=$!
+  for _ in $(seq 1 100); do
+    grep -q ready "$drag_log" && break
+    sleep 0.1
+  done
+  grep -q ready "$drag_log" || fail "the drag source did not show"
+  sleep 0.5
+  xdotool mousemove 1160 700 mousedown 1 || fail "xdotool could not press on the drag source"
+  target_x=$(strip_x "$target_frame")
+  target_y=$(strip_row "$target_row")
+  for step in 1 2 3 4 5 6 7 8 9 10; do
+    xdotool mousemove $((1160 + (target_x - 1160) * step / 10)) $((700 + (target_y - 700) * step / 10))
+    sleep 0.1
+  done
+  xdotool mousemove $((target_x + 1)) "$target_y"
+  sleep 0.2
+  xdotool mousemove "$target_x" "$target_y"
+  tip=""
+  for _ in $(seq 1 50); do
+    tip=$(xdotool search --onlyvisible --name "^$caption\$" 2>/dev/null | head -n1)
+    [ -n "$tip" ] && break
+    sleep 0.1
+  done
+  [ -n "$tip" ] || fail "no tooltip \"$caption\" over the strip"
+  xdotool mouseup 1 || fail "xdotool could not release"
+  ( sleep 30; kill "$drag_pid" 2>/dev/null ) &
+  wait "$drag_pid"
+}
+
+# wait_log TEXT: waits until the log file holds the text.
+wait_log() {
+  for _ in $(seq 1 100); do
+    grep -qF "$1" "$data"/Log/*.log 2>/dev/null && return 0
+    sleep 0.1
+  done
+  fail "the log lacks \"$1\""
+}
+
+# objects: the saved objects as "layer start first-effect file text" lines, one per object.
+objects() {
+  python3 - "$project" <<'PY'
+import configparser, re, sys
+parser = configparser.ConfigParser(interpolation=None, strict=False)
+parser.optionxform = str
+parser.read(sys.argv[1], encoding="utf-8")
+for name in sorted((s for s in parser.sections() if re.fullmatch(r"\d+", s)), key=int):
+    first = parser[name + ".0"] if parser.has_section(name + ".0") else {}
+    print(parser.get(name, "layer"), parser.get(name, "frame").split(",")[0], first.get("effect.name", "-"),
+          first.get("ファイル", "-"), "text=" + first.get("テキスト", "<none>"))
+PY
+}
+# save_until PATTERN: Ctrl+S until the saved objects match the extended regular expression.
+save_until() {
+  xdotool key --window "$main_window" ctrl+s || fail "xdotool could not press Ctrl+S"
+  for _ in $(seq 1 100); do
+    objects 2>/dev/null | tr '\n' '|' | grep -qE "$1" && return 0
+    sleep 0.1
+  done
+  fail "the saved objects are $(objects 2>&1 | tr '\n' '|'), not $1"
+}
+
+# One clip onto row 1 at frame 60.
+drop_files 1 60 "レイヤーに追加" "$clip"
+grep -q copied "$drag_log" || fail "the editor did not take the clip: $(cat "$drag_log")"
+wait_log "create object [動画ファイル] layer=1 frame=60"
+main_shot
+bar=$(shot_pixel "$(strip_x 70)" "$(strip_row 1)")
+[ "$bar" != "1a1a1a" ] && [ "$bar" != "262626" ] || fail "no bar on row 1 at frame 70: $bar"
+save_until "^1 60 動画ファイル $clip text=<none>\|$"
+
+# Three clips at once onto row 3 at frame 200: layers 3, 4 and 5.
+drop_files 3 200 "レイヤーに追加" "$clip" "$clip2" "$clip3"
+grep -q copied "$drag_log" || fail "the editor did not take the three clips: $(cat "$drag_log")"
+save_until "^1 60 [^|]*\|3 200 動画ファイル $clip [^|]*\|4 200 動画ファイル $clip2 [^|]*\|5 200 動画ファイル $clip3 [^|]*\|$"
+
+# A list whose second file nothing takes: the first is made, the rest is not.
+drop_files 7 300 "レイヤーに追加" "$clip" "$unknown" "$clip2"
+wait_log "このファイルには対応していません"
+# The message comes as a box beside the main window.
+wait_box
+"$xwindow" close "$box_window"
+wait_log "create object [動画ファイル] layer=7 frame=300"
+grep -qF "layer=8 frame=300" "$data"/Log/*.log && fail "a file after the unknown one was handled"
+save_until "^([^|]*\|){4}7 300 動画ファイル $clip [^|]*\|$"
+
+# A text file: its handle's caption while hovering, then a text object with an empty text.
+# (A saved text object needs the installed font families in its font item, which the
+# property rows bring; until then the object is checked on the screen.)
+drop_files 9 400 "テキストオブジェクト" "$note"
+wait_log "create object [テキスト] layer=9 frame=400"
+main_shot
+bar=$(shot_pixel "$(strip_x 410)" "$(strip_row 9)")
+[ "$bar" != "1a1a1a" ] && [ "$bar" != "262626" ] || fail "no bar on row 9 at frame 410: $bar"
+# The drop is one undo step; undone, the project saves as before it.
+xdotool key --window "$main_window" ctrl+z || fail "xdotool could not press Ctrl+Z"
+save_until "^([^|]*\|){4}7 300 動画ファイル $clip [^|]*\|$"
+
+close_editor
+echo "ok"
