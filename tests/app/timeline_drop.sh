@@ -124,13 +124,12 @@ grep -qF "layer=8 frame=300" "$data"/Log/*.log && fail "a file after the unknown
 save_until "^([^|]*\|){4}7 300 動画ファイル $clip [^|]*\|$"
 
 # A text file: its handle's caption while hovering, then a text object with an empty text.
-# (A saved text object needs the installed font families in its font item, which the
-# property rows bring; until then the object is checked on the screen.)
 drop_files 9 400 "テキストオブジェクト" "$note"
 wait_log "create object [テキスト] layer=9 frame=400"
 main_shot
 bar=$(shot_pixel "$(strip_x 410)" "$(strip_row 9)")
 [ "$bar" != "1a1a1a" ] && [ "$bar" != "262626" ] || fail "no bar on row 9 at frame 410: $bar"
+save_until "^([^|]*\|){4}7 300 動画ファイル $clip [^|]*\|9 400 テキスト - text=\|$"
 # The drop is one undo step; undone, the project saves as before it.
 xdotool key --window "$main_window" ctrl+z || fail "xdotool could not press Ctrl+Z"
 save_until "^([^|]*\|){4}7 300 動画ファイル $clip [^|]*\|$"
