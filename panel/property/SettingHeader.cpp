@@ -7,6 +7,7 @@
 #include "command/PopupMenuBuilder.h"
 #include "core/Singleton.h"
 #include "effect/EffectBase.h"
+#include "panel/property/EffectSettingHeader.h"
 #include "panel/property/SettingComponent.h"
 #include "project/EditService.h"
 #include "project/Object.h"
@@ -27,15 +28,6 @@ const Media::Icon& addIcon()
     return icon;
 }
 
-const Media::Icon& presetIcon()
-{
-    static const std::vector<Media::IconLine> lines = {{0.25f, 0.3f, 0.75f, 0.3f, 0.08f},
-                                                       {0.25f, 0.5f, 0.75f, 0.5f, 0.08f},
-                                                       {0.25f, 0.7f, 0.55f, 0.7f, 0.08f}};
-    static const Media::Icon icon{nullptr, nullptr, &lines};
-    return icon;
-}
-
 }  // namespace
 
 SettingHeader::SettingHeader(SettingComponent& panel, Window::WindowControlList* list, std::int32_t width,
@@ -49,7 +41,7 @@ SettingHeader::SettingHeader(SettingComponent& panel, Window::WindowControlList*
     gaugeArea = std::make_unique<Control::LayoutControl>(this, 0, 0, -(m + 2 * b), 0);
     buttonBox = std::make_unique<Control::LayoutControl>(this, -(m + 2 * b), m, 0, -m);
     presetButton = std::make_unique<Control::IconButtonControl>(buttonBox.get(), 0, 0, b, 0);
-    presetButton->icon = &presetIcon();
+    presetButton->icon = &getPresetIcon();
     presetButton->toolTipText = L"プリセットを適用";
     presetButton->clickCallback = [this](Control::ButtonControl&) { showPresetMenu(); };
     presetButton->enabled = 0;
