@@ -142,12 +142,7 @@ void EditCommand::loadEffectAlias(const std::shared_ptr<Object>& object, const s
         System::IniFile file;
         readAliasFile(file, path, place);
         UpdateSection section = editService().beginUpdateSection();
-        section.effectsChanged = true;
-        section.timePanelChanged = true;
-        section.colorPanelChanged = true;
-        section.textPanelChanged = true;
-        section.objectChanged = true;
-        section.eventObject = object;
+        section.markObjectEffectsChanged(object);
         section.beginUndoGroup();
         Scene& scene = *section.scene;
 

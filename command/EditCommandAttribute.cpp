@@ -39,16 +39,6 @@ bool controlKeyDown()
     return hook ? hook() : Platform::Ui::isControlKeyDown();
 }
 
-void markEffectEdit(UpdateSection& section, const std::shared_ptr<Object>& object)
-{
-    section.effectsChanged = true;
-    section.colorPanelChanged = true;
-    section.textPanelChanged = true;
-    section.objectChanged = true;
-    section.timePanelChanged = true;
-    section.eventObject = object;
-}
-
 void markFlagEdit(UpdateSection& section)
 {
     section.itemValuesChanged = true;
@@ -152,7 +142,7 @@ void EditCommand::setEffect(const std::shared_ptr<Object>& object, const wchar_t
     System::Log::infoW(place, L"set effect [%s] layer=%d frame=%d", effectName, object->layer,
                        object->frame.start);
     UpdateSection section = editService(place).beginUpdateSection();
-    markEffectEdit(section, object);
+    section.markObjectEffectsChanged(object);
     section.beginUndoGroup();
     const Scene& scene = *section.scene;
 
@@ -187,7 +177,7 @@ void EditCommand::removeEffect(const std::shared_ptr<Object>& object, Effect::Ef
     System::Log::infoW(place, L"remove effect [%s] layer=%d frame=%d", target->name, object->layer,
                        object->frame.start);
     UpdateSection section = editService(place).beginUpdateSection();
-    markEffectEdit(section, object);
+    section.markObjectEffectsChanged(object);
     section.beginUndoGroup();
     if (auto* undo = undoService()) {
         undo->pushObjectEffect(object);
@@ -336,7 +326,7 @@ void EditCommand::toggleMovementGroup(const std::shared_ptr<Object>& object, Eff
     }
     System::Log::info(place, "toggle move group layer=%d frame=%d", object->layer, object->frame.start);
     UpdateSection section = editService(place).beginUpdateSection();
-    markEffectEdit(section, object);
+    section.markObjectEffectsChanged(object);
     section.beginUndoGroup();
     if (auto* undo = undoService()) {
         undo->pushObjectSection(object);

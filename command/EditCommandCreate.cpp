@@ -257,11 +257,8 @@ void EditCommand::clearCache()
     // Holds the edit lock itself while the caches empty.
     Cache::clearMediaCaches();
     UpdateSection section = edit.beginUpdateSection();
-    section.effectsChanged = true;
-    section.colorPanelChanged = true;
-    section.textPanelChanged = true;
+    section.markEffectsChanged();
     section.objectChanged = true;
-    section.timePanelChanged = true;
     if (auto* plugins = System::Singleton<Plugin::CommonPluginService>::getInstance()) {
         plugins->callClearCacheHandlers();
     }

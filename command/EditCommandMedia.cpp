@@ -132,12 +132,7 @@ void EditCommand::fitMediaToScreen()
         return;
     }
     UpdateSection section = edit.beginUpdateSection();
-    section.effectsChanged = true;
-    section.timePanelChanged = true;
-    section.colorPanelChanged = true;
-    section.textPanelChanged = true;
-    section.objectChanged = true;
-    section.eventObject = target.object;
+    section.markObjectEffectsChanged(target.object);
     section.beginUndoGroup();
     if (auto* undo = CommandSupport::undoService()) {
         undo->pushObjectSection(target.object);

@@ -22,11 +22,8 @@ namespace {
 
 void setSectionFlags(UpdateSection& section)
 {
-    section.effectsChanged = true;
-    section.colorPanelChanged = true;
-    section.textPanelChanged = true;
+    section.markEffectsChanged();
     section.objectChanged = true;
-    section.timePanelChanged = true;
 }
 
 void setLengthFlags(UpdateSection& section)

@@ -370,12 +370,7 @@ void EditCommand::separateAudioObject()
     System::Log::info(place, "separate audio layer=%d", object->layer);
     UpdateSection section = edit.beginUpdateSection();
     section.objectsChanged = true;
-    section.effectsChanged = true;
-    section.timePanelChanged = true;
-    section.colorPanelChanged = true;
-    section.textPanelChanged = true;
-    section.objectChanged = true;
-    section.eventObject = object;
+    section.markObjectEffectsChanged(object);
     section.beginUndoGroup();
     auto* undo = CommandSupport::undoService();
     auto& layers = section.scene->layers;

@@ -27,17 +27,6 @@ void markEffectFlagEdit(UpdateSection& section, const std::shared_ptr<Object>& o
     section.eventObject = object;
 }
 
-// The object flags change which toggles a block shows: the panel builds its blocks again.
-void markObjectFlagEdit(UpdateSection& section, const std::shared_ptr<Object>& object)
-{
-    section.effectsChanged = true;
-    section.timePanelChanged = true;
-    section.colorPanelChanged = true;
-    section.textPanelChanged = true;
-    section.objectChanged = true;
-    section.eventObject = object;
-}
-
 bool holds(const Object& object, const Effect::EffectBase* effect)
 {
     for (const auto& item : object.effects.list) {
@@ -53,7 +42,8 @@ template <class Write>
 void writeObjectFlag(const char* place, const std::shared_ptr<Object>& object, const Write& write)
 {
     UpdateSection section = editService(place).beginUpdateSection();
-    markObjectFlagEdit(section, object);
+    // The object flags change which toggles a block shows: the panel builds its blocks again.
+    section.markObjectEffectsChanged(object);
     section.beginUndoGroup();
     if (auto* undo = undoService()) {
         undo->pushObjectFlag(object);

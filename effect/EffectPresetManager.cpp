@@ -324,12 +324,7 @@ void EffectPresetManager::loadMultiEffectPresetFile(const std::wstring& path,
         Edit::beginEdit();
         Edit::UpdateSection section = edit->beginUpdateSection();
         section.beginUndoGroup();
-        section.effectsChanged = true;
-        section.timePanelChanged = true;
-        section.colorPanelChanged = true;
-        section.textPanelChanged = true;
-        section.objectChanged = true;
-        section.eventObject = object;
+        section.markObjectEffectsChanged(object);
         const std::size_t k = object->effects.findPosition(*effect);
         if (k >= object->effects.list.size()) {
             throw System::makeException(kPlace, "invalid effect index");

@@ -42,6 +42,21 @@ UpdateSection::UpdateSection(const std::shared_ptr<Scene>& current, EditLock& lo
     ++EditLock::threadSectionCount();
 }
 
+void UpdateSection::markEffectsChanged()
+{
+    effectsChanged = true;
+    timePanelChanged = true;
+    colorPanelChanged = true;
+    textPanelChanged = true;
+}
+
+void UpdateSection::markObjectEffectsChanged(const std::shared_ptr<Object>& object)
+{
+    markEffectsChanged();
+    objectChanged = true;
+    eventObject = object;
+}
+
 void UpdateSection::beginUndoGroup()
 {
     if (commitUndo) {

@@ -29,6 +29,10 @@ public:
 
     // Sets commitUndo and opens the undo group, once per section.
     void beginUndoGroup();
+    // An object's effects changed: the block list and the tool panels showing them follow.
+    void markEffectsChanged();
+    // As above, and the property panel's target object itself changed.
+    void markObjectEffectsChanged(const std::shared_ptr<Object>& object);
 
     std::int32_t getLockDepth() const { return lockDepth_; }
 

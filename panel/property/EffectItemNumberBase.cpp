@@ -71,12 +71,7 @@ std::int32_t pointCountOf(const Edit::Object& object)
 
 void markMovementEdit(Edit::UpdateSection& section, const std::shared_ptr<Edit::Object>& target)
 {
-    section.effectsChanged = true;
-    section.timePanelChanged = true;
-    section.colorPanelChanged = true;
-    section.textPanelChanged = true;
-    section.objectChanged = true;
-    section.eventObject = target;
+    section.markObjectEffectsChanged(target);
     section.beginUndoGroup();
 }
 

@@ -71,16 +71,6 @@ Effect::EffectService& effectService()
     return *service;
 }
 
-void markEffectsEdit(Edit::UpdateSection& section, const std::shared_ptr<Edit::Object>& object)
-{
-    section.effectsChanged = true;
-    section.timePanelChanged = true;
-    section.colorPanelChanged = true;
-    section.textPanelChanged = true;
-    section.objectChanged = true;
-    section.eventObject = object;
-}
-
 bool isFilter(const Effect::EffectBase& effect)
 {
     return effect.kind == Effect::EffectKind::Filter;
@@ -423,7 +413,7 @@ void EffectSetting::cutEffect()
     panel.clipboard.push_back(copyOf(*effect));
     const std::shared_ptr<Effect::EffectBase> keep = effect;
     Edit::UpdateSection section = editService()->beginUpdateSection();
-    markEffectsEdit(section, object);
+    section.markObjectEffectsChanged(object);
     section.beginUndoGroup();
     if (auto* undo = getUndoService()) {
         undo->pushObjectEffect(object);
@@ -469,7 +459,7 @@ void EffectSetting::cutAfterEffect()
         panel.clipboard.push_back(copyOf(*item));
     }
     Edit::UpdateSection section = editService()->beginUpdateSection();
-    markEffectsEdit(section, object);
+    section.markObjectEffectsChanged(object);
     section.beginUndoGroup();
     if (auto* undo = getUndoService()) {
         undo->pushObjectEffect(object);
@@ -501,7 +491,7 @@ void EffectSetting::pasteEffect(SettingComponent& panel, const Effect::EffectBas
     System::Log::info("Component::EffectSetting::pasteEffect", "paste effect");
     const std::vector<std::shared_ptr<Effect::EffectBase>> clipboard = panel.clipboard;
     Edit::UpdateSection section = editService()->beginUpdateSection();
-    markEffectsEdit(section, object);
+    section.markObjectEffectsChanged(object);
     section.beginUndoGroup();
     if (auto* undo = System::Singleton<Undo::UndoService>::getInstance()) {
         undo->pushObjectEffect(object);
@@ -566,7 +556,7 @@ void EffectSetting::setDefaultSetting()
     }
     System::Log::infoW("Component::EffectSetting::setDefaultSetting", L"initialize effect [%s]", effect->name);
     Edit::UpdateSection section = editService()->beginUpdateSection();
-    markEffectsEdit(section, object);
+    section.markObjectEffectsChanged(object);
     section.beginUndoGroup();
     auto* undo = getUndoService();
     if (undo != nullptr) {

@@ -32,10 +32,7 @@ void EffectUndoUpdate::restore(const std::shared_ptr<EffectBase>& effect, Edit::
     effect->disable = disable;
     effect->lock = lock;
     effect->changed = true;
-    section.effectsChanged = true;
-    section.timePanelChanged = true;
-    section.colorPanelChanged = true;
-    section.textPanelChanged = true;
+    section.markEffectsChanged();
 }
 
 bool EffectUndoUpdate::commit(EffectUndoUpdate& before, EffectUndoUpdate& after)

@@ -13,10 +13,7 @@ void ObjectUndoEffect::store(const Object& object)
 void ObjectUndoEffect::restore(const std::shared_ptr<Object>& object, UpdateSection& section) const
 {
     object->effects.list = effects;
-    section.effectsChanged = true;
-    section.timePanelChanged = true;
-    section.colorPanelChanged = true;
-    section.textPanelChanged = true;
+    section.markEffectsChanged();
 }
 
 bool ObjectUndoEffect::commit(const ObjectUndoEffect& before, const ObjectUndoEffect& after)

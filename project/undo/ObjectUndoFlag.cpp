@@ -17,10 +17,7 @@ void ObjectUndoFlag::restore(const std::shared_ptr<Object>& object, UpdateSectio
     object->clipping = clipping;
     object->camera = camera;
     object->groupControl = groupControl;
-    section.effectsChanged = true;
-    section.timePanelChanged = true;
-    section.colorPanelChanged = true;
-    section.textPanelChanged = true;
+    section.markEffectsChanged();
 }
 
 bool ObjectUndoFlag::commit(const ObjectUndoFlag& before, const ObjectUndoFlag& after)

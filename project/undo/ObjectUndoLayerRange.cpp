@@ -25,10 +25,7 @@ void ObjectUndoLayerRange::restore(const std::shared_ptr<Object>& object, Update
         object->effects.list.front()->getLayerRange().value = value;
     }
     section.objectsChanged = true;
-    section.effectsChanged = true;
-    section.timePanelChanged = true;
-    section.colorPanelChanged = true;
-    section.textPanelChanged = true;
+    section.markEffectsChanged();
 }
 
 bool ObjectUndoLayerRange::commit(const ObjectUndoLayerRange& before, const ObjectUndoLayerRange& after)

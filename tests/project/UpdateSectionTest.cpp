@@ -149,6 +149,11 @@ TEST_F(UpdateSectionTest, CloseCallsWhatTheFlagsAskInOrderAfterTheLockIsFree)
              s.objectsChanged = true;
          },
          {}},
+        {"effects changed: the blocks and the three tool panels", [](S& s, auto&) { s.markEffectsChanged(); },
+         {"rebuild", "time:empty", "color", "text"}},
+        {"an object's effects changed: its event too",
+         [](S& s, UpdateSectionTest& t) { s.markObjectEffectsChanged(t.known); },
+         {"rebuild", "time:known", "color", "text", "object:known"}},
         {"every flag, in the close's order",
          [](S& s, UpdateSectionTest& t) {
              t.scene().view.focusObject = t.known;
