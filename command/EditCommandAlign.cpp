@@ -63,10 +63,7 @@ bool collectAlignInput(const Scene& scene, const std::shared_ptr<Object>& refere
 // The flags and the undo group of every alignment's transaction.
 void prepareAlignSection(UpdateSection& section)
 {
-    section.objectsChanged = true;
-    section.sectionsChanged = true;
-    section.timePanelChanged = true;
-    section.objectChanged = true;
+    section.markTimingChanged();
     section.beginUndoGroup();
 }
 

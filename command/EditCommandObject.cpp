@@ -155,10 +155,7 @@ void EditCommand::cutObject(bool closeGap)
     System::Log::info(place, "cut object num=%d", int(targets.size()));
     copyObject();
     UpdateSection section = edit.beginUpdateSection();
-    section.objectsChanged = true;
-    section.sectionsChanged = true;
-    section.timePanelChanged = true;
-    section.objectChanged = true;
+    section.markTimingChanged();
     section.beginUndoGroup();
     recordFocus(section);
     auto* undo = CommandSupport::undoService();
@@ -187,10 +184,7 @@ void EditCommand::cutObjectRange(bool closeGap)
     std::shared_ptr<Scene> scene;
     {
         UpdateSection section = edit.beginUpdateSection();
-        section.objectsChanged = true;
-        section.sectionsChanged = true;
-        section.timePanelChanged = true;
-        section.objectChanged = true;
+        section.markTimingChanged();
         section.beginUndoGroup();
         recordFocus(section);
         scene = section.scene;

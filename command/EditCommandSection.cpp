@@ -26,14 +26,6 @@ void setSectionFlags(UpdateSection& section)
     section.objectChanged = true;
 }
 
-void setLengthFlags(UpdateSection& section)
-{
-    section.objectsChanged = true;
-    section.sectionsChanged = true;
-    section.timePanelChanged = true;
-    section.objectChanged = true;
-}
-
 void pushSection(const std::shared_ptr<Object>& object)
 {
     if (auto* undo = CommandSupport::undoService()) {
@@ -175,7 +167,7 @@ void EditCommand::removeObjectLeftGap()
     }
     System::Log::info(place, "remove left gap num=%d", int(targets.size()));
     UpdateSection section = edit.beginUpdateSection();
-    setLengthFlags(section);
+    section.markTimingChanged();
     section.beginUndoGroup();
     LayerRanges gaps;
     for (const auto& object : targets) {
@@ -235,7 +227,7 @@ void EditCommand::insertNullFrame(std::int32_t frame, std::int32_t length, bool 
     }
     System::Log::info(place, "insert null frame length=%d", length);
     UpdateSection section = edit.beginUpdateSection();
-    setLengthFlags(section);
+    section.markTimingChanged();
     section.beginUndoGroup();
     for (std::int32_t layer = 0; layer <= layers.lastLayer; ++layer) {
         for (const auto& object : layers.getEntry(layer).objects) {
@@ -289,7 +281,7 @@ void EditCommand::changeObjectLength(std::int32_t length)
     length = std::max(length, 1);
     System::Log::info(place, "change object length num=%d length=%d", int(targets.size()), length);
     UpdateSection section = edit.beginUpdateSection();
-    setLengthFlags(section);
+    section.markTimingChanged();
     section.beginUndoGroup();
     for (const auto& object : targets) {
         pushUpdate(object);
@@ -326,7 +318,7 @@ void EditCommand::changeSectionLength(const std::shared_ptr<Object>& object, std
     length = std::max(length, 1);
     System::Log::info(place, "change section length section=%d length=%d", index, length);
     UpdateSection section = edit.beginUpdateSection();
-    setLengthFlags(section);
+    section.markTimingChanged();
     section.beginUndoGroup();
     pushUpdate(object);
     section.scene->layers.setSectionLength(*object, index, length, false);

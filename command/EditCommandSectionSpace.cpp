@@ -18,10 +18,7 @@ void EditCommand::changeSectionSpaceEvenly(const std::shared_ptr<Object>& object
     }
     System::Log::info(place, "change section space evenly");
     UpdateSection section = edit.beginUpdateSection();
-    section.objectsChanged = true;
-    section.sectionsChanged = true;
-    section.timePanelChanged = true;
-    section.objectChanged = true;
+    section.markTimingChanged();
     section.beginUndoGroup();
     if (auto* undo = CommandSupport::undoService()) {
         undo->pushObjectUpdate(object);

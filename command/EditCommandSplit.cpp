@@ -307,10 +307,7 @@ void EditCommand::trimObject()
     std::shared_ptr<Scene> scene;
     {
         UpdateSection section = edit.beginUpdateSection();
-        section.objectsChanged = true;
-        section.sectionsChanged = true;
-        section.timePanelChanged = true;
-        section.objectChanged = true;
+        section.markTimingChanged();
         section.beginUndoGroup();
         recordFocus(section);
         scene = section.scene;

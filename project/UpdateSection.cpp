@@ -57,6 +57,14 @@ void UpdateSection::markObjectEffectsChanged(const std::shared_ptr<Object>& obje
     eventObject = object;
 }
 
+void UpdateSection::markTimingChanged()
+{
+    objectsChanged = true;
+    sectionsChanged = true;
+    timePanelChanged = true;
+    objectChanged = true;
+}
+
 void UpdateSection::beginUndoGroup()
 {
     if (commitUndo) {

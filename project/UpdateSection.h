@@ -33,6 +33,8 @@ public:
     void markEffectsChanged();
     // As above, and the property panel's target object itself changed.
     void markObjectEffectsChanged(const std::shared_ptr<Object>& object);
+    // An object's frames or section points changed: the strip, the panels' section state and the object follow.
+    void markTimingChanged();
 
     std::int32_t getLockDepth() const { return lockDepth_; }
 

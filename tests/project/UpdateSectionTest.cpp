@@ -154,6 +154,12 @@ TEST_F(UpdateSectionTest, CloseCallsWhatTheFlagsAskInOrderAfterTheLockIsFree)
         {"an object's effects changed: its event too",
          [](S& s, UpdateSectionTest& t) { s.markObjectEffectsChanged(t.known); },
          {"rebuild", "time:known", "color", "text", "object:known"}},
+        {"timing changed",
+         [](S& s, UpdateSectionTest& t) {
+             s.markTimingChanged();
+             s.eventObject = t.known;
+         },
+         {"forget", "time:known", "object:known"}},
         {"every flag, in the close's order",
          [](S& s, UpdateSectionTest& t) {
              t.scene().view.focusObject = t.known;
