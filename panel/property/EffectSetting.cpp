@@ -877,17 +877,20 @@ void EffectSetting::onContextMenu(std::int32_t, std::int32_t)
     menu.show([&owner] { clearSelection(owner); });
 }
 
-bool EffectSetting::onDragOver(std::int32_t x, std::int32_t y, Platform::Ui::DropData& drop)
+EffectItemBaseControl* EffectSetting::findDropRow(const Platform::Ui::DropData& drop)
 {
-    (void)x;
-    (void)y;
     EffectItemBaseControl* row = findFileRow();
     if (row == nullptr || drop.files.empty()) {
-        return false;
+        return nullptr;
     }
     Effect::EffectEvent event{};
     event.argument.pointer = EffectSettingRows::itemOf(*row);
-    if (!effect->acceptsFileExtension(event, {drop.files.front()})) {
+    return effect->acceptsFileExtension(event, {drop.files.front()}) ? row : nullptr;
+}
+
+bool EffectSetting::onDragOver(std::int32_t, std::int32_t, Platform::Ui::DropData& drop)
+{
+    if (findDropRow(drop) == nullptr) {
         return false;
     }
     Window::ToolTips::showAtCursor(L"ファイルを設定", 0);
@@ -896,13 +899,8 @@ bool EffectSetting::onDragOver(std::int32_t x, std::int32_t y, Platform::Ui::Dro
 
 bool EffectSetting::onDrop(std::int32_t, std::int32_t, Platform::Ui::DropData& drop)
 {
-    EffectItemBaseControl* row = findFileRow();
-    if (row == nullptr || drop.files.empty()) {
-        return false;
-    }
-    Effect::EffectEvent event{};
-    event.argument.pointer = EffectSettingRows::itemOf(*row);
-    if (!effect->acceptsFileExtension(event, {drop.files.front()})) {
+    EffectItemBaseControl* row = findDropRow(drop);
+    if (row == nullptr) {
         return false;
     }
     EffectSettingRows::updateFile(*row, drop.files.front());

@@ -75,6 +75,8 @@ public:
     void refold();
     // The block's first row that takes files, or null.
     EffectItemBaseControl* findFileRow() const;
+    // That row when the effect takes the drop's first file, or null.
+    EffectItemBaseControl* findDropRow(const Platform::Ui::DropData& drop);
 
     void onMouseDrag(std::int32_t dx, std::int32_t dy) override;
     bool onDragKeyDown(std::int32_t key) override;
