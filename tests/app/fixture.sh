@@ -552,29 +552,11 @@ shot_pixel() {
   convert "$QV_TEST_TMP/main_shot.png" -format "%[hex:p{$1,$2}]" info:- | cut -c1-6 | tr 'A-F' 'a-f'
 }
 
-# find_strip: from a fresh shot of the timeline over the whole window at one pixel a
-# frame, the strip's left edge (the frame cursor's line, "FrameCursor", at frame 0, 400
-# pixels down in an empty row) and top (the first row shaded past the scene's end,
-# "LayerDisable", 300 pixels in, which must not be the cursor row) in strip_left and
-# strip_top. strip_row N and strip_x F: the window pixels of row N's middle and of frame F.
+# find_strip: timeline_strip on a fresh main_shot of the panel fixture. strip_row N and
+# strip_x F: the window pixels of row N's middle and of frame F.
 find_strip() {
   main_shot
-  strip_left=""
-  for x in $(seq 0 800); do
-    if [ "$(shot_pixel "$x" 400)" = "e04040" ]; then
-      strip_left=$x
-      break
-    fi
-  done
-  [ -n "$strip_left" ] || fail "no timeline row on the screen"
-  strip_top=""
-  for y in $(seq 0 400); do
-    if [ "$(shot_pixel $((strip_left + 300)) "$y")" = "1a1a1a" ]; then
-      strip_top=$((y - 1))
-      break
-    fi
-  done
-  [ -n "$strip_top" ] || fail "no scene end on the screen"
+  timeline_strip "$QV_TEST_TMP/main_shot.png"
 }
 strip_row() { echo $((strip_top + $1 * 30 + 15)); }
 strip_x() { echo $((strip_left + $1)); }
