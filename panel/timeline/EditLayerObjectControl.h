@@ -146,6 +146,8 @@ public:
     // Tells the selected objects' inputs where their dragged edges stood at the press.
     void notifyEdgeMoved();
     void showDragTimeTip();
+    // The frame of point `point`: 0 is the start, one past the last point the frame after the end.
+    static std::int32_t pointFrame(const Edit::Object& object, std::int32_t point);
     // How far one object's start or end may move by the change (toward 0 only, never past 0).
     static std::int32_t limitStartDelta(const Edit::LayerObjectManager& layers, const Edit::Object& object,
                                         std::int32_t delta);

@@ -69,18 +69,6 @@ std::int32_t limitToward(std::int32_t delta, std::int64_t lower, std::int64_t up
     return 0;
 }
 
-std::int32_t pointFrame(const Edit::Object& object, std::int32_t point)
-{
-    const auto& frame = object.frame;
-    if (point <= 0) {
-        return frame.start;
-    }
-    if (std::size_t(point) > frame.sectionOffsets.size()) {
-        return frame.end + 1;
-    }
-    return frame.start + frame.sectionOffsets[std::size_t(point - 1)];
-}
-
 // The previous and next object of the object's own layer.
 const Edit::Object* previousObject(const Edit::LayerObjectManager& layers, const Edit::Object& object)
 {
