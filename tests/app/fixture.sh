@@ -560,3 +560,16 @@ find_strip() {
 }
 strip_row() { echo $((strip_top + $1 * 30 + 15)); }
 strip_x() { echo $((strip_left + $1)); }
+
+# save_and_wait_for TEXT COMMAND [ARG...]: Ctrl+S on the main window, then waits until the
+# command prints the text; a save lands a moment after the key.
+save_and_wait_for() {
+  _want=$1
+  shift
+  xdotool key --window "$main_window" ctrl+s || fail "xdotool could not press Ctrl+S"
+  for _ in $(seq 1 100); do
+    [ "$("$@" 2>/dev/null)" = "$_want" ] && return 0
+    sleep 0.1
+  done
+  fail "the saved project gives '$("$@" 2>&1)' from $*, not '$_want'"
+}

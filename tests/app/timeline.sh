@@ -10,13 +10,9 @@ xwindow=$2
 panel_fixture
 start_editor timeline "$panel_project"
 wait_main
-# Waits until the saved project's value is the expected one.
-wait_saved() {
-  for _ in $(seq 1 100); do
-    [ "$(project_value "$panel_project" scene.0 "$1" 2>/dev/null)" = "$2" ] && return 0
-    sleep 0.1
-  done
-  fail "the saved project holds $1=$(project_value "$panel_project" scene.0 "$1" 2>/dev/null), not $2"
+# The cursor's frame and layer, as saved.
+cursor_place() {
+  echo "$(project_value "$panel_project" scene.0 cursor.frame) $(project_value "$panel_project" scene.0 cursor.layer)"
 }
 
 find_strip
@@ -53,15 +49,12 @@ done
 ruler_y=$((strip_top - 14))
 xdotool mousemove --window "$main_window" "$(strip_x 40)" "$ruler_y" click 1 || fail "xdotool could not click the ruler"
 sleep 0.5
-xdotool key --window "$main_window" ctrl+s || fail "xdotool could not press Ctrl+S"
-wait_saved cursor.frame 40
-[ "$(project_value "$panel_project" scene.0 cursor.layer)" = "4" ] || fail "the ruler click moved the cursor layer"
+# The ruler click keeps the cursor layer.
+save_and_wait_for "40 4" cursor_place
 
 xdotool mousemove --window "$main_window" "$(strip_x 60)" "$(strip_row 4)" click 1 || fail "xdotool could not click row 4"
 sleep 0.5
-xdotool key --window "$main_window" ctrl+s || fail "xdotool could not press Ctrl+S"
-wait_saved cursor.frame 60
-wait_saved cursor.layer 4
+save_and_wait_for "60 4" cursor_place
 
 # The layer of the object with the section point (the clip of layer 0), as saved.
 clip_layer() {
@@ -73,14 +66,6 @@ parser.read(sys.argv[1], encoding="utf-8")
 print([parser.get(s, "layer") for s in parser.sections() if parser.get(s, "frame", fallback="") == "0,30,89"])
 PY
 }
-save_and_wait_layer() {
-  xdotool key --window "$main_window" ctrl+s || fail "xdotool could not press Ctrl+S"
-  for _ in $(seq 1 100); do
-    [ "$(clip_layer)" = "['$1']" ] && return 0
-    sleep 0.1
-  done
-  fail "the saved clip lies on layer $(clip_layer), not $1"
-}
 
 # Dragging the header of layer 0 onto row 2 moves the layer.
 header_x=$((strip_left - 60))
@@ -91,11 +76,11 @@ for y in $(seq "$(strip_row 0)" 6 "$(strip_row 2)") "$(strip_row 2)"; do
 done
 xdotool mouseup 1 || fail "xdotool could not release the header"
 sleep 0.5
-save_and_wait_layer 2
+save_and_wait_for "['2']" clip_layer
 # The move is one undo step: Ctrl+Z brings the clip back to layer 0.
 xdotool key --window "$main_window" ctrl+z || fail "xdotool could not press Ctrl+Z"
 sleep 0.5
-save_and_wait_layer 0
+save_and_wait_for "['0']" clip_layer
 
 # "スクロールバーを上側に表示", the last entry of the option sub-menu near the end of the strip's
 # layer menu (Up from the top wraps to "ウィンドウ配置", the menu's last entry),

@@ -27,14 +27,6 @@ for section in parser.sections():
         print(parser.get(section, "layer") + ":" + ",".join(frames))
 PY
 }
-save_and_wait() {
-  xdotool key --window "$main_window" ctrl+s || fail "xdotool could not press Ctrl+S"
-  for _ in $(seq 1 100); do
-    [ "$(clip_place)" = "$1" ] && return 0
-    sleep 0.1
-  done
-  fail "the saved clip stands at $(clip_place), not $1"
-}
 # drag_to X0 Y0 X1 Y1: the left button from one point to the other in small steps.
 drag_to() {
   xdotool mousemove --window "$main_window" "$1" "$2" mousedown 1 || fail "xdotool could not press"
@@ -56,9 +48,9 @@ release() {
 # occupied rows 1 and 2; where the pointer stops it is free.
 drag_to "$(strip_x 60)" "$(strip_row 0)" "$(strip_x 90)" "$(strip_row 4)"
 release
-save_and_wait "4:30,60,119"
+save_and_wait_for "4:30,60,119" clip_place
 xdotool key --window "$main_window" ctrl+z || fail "xdotool could not press Ctrl+Z"
-save_and_wait "0:0,30,89"
+save_and_wait_for "0:0,30,89" clip_place
 
 # The tooltip: the program's visible window beside the main window and its menus.
 others() {
@@ -103,7 +95,7 @@ tip_at_edge() {
   return 1
 }
 tip_at_edge && fail "the time tooltip stays after the drag"
-save_and_wait "0:0,30,69"
+save_and_wait_for "0:0,30,69" clip_place
 
 close_editor timeline_drag
 exit 0
