@@ -531,6 +531,43 @@ timeline_strip() {
   strip_top=$(($2 - 1))
 }
 
+# carry_files SX SY X Y FILE...: shows the drag source ($drag_source, tests/tools/drag_source)
+# with the files at the screen point (SX, SY), presses on it and carries them in steps to the
+# point (X, Y), ending one pixel to its right so that the last move is one the target hears;
+# the button stays down until drop_files_here. The source's output goes to $drag_log.
+carry_files() {
+  _source_x=$1
+  _source_y=$2
+  _target_x=$3
+  _target_y=$4
+  shift 4
+  # The press lands inside the source's window, clear of its frame.
+  _press_x=$((_source_x + 60))
+  _press_y=$((_source_y + 60))
+  drag_log="$QV_TEST_TMP/drag_source.log"
+  "$drag_source" "$@" "$_source_x" "$_source_y" >"$drag_log" 2>&1 &
+  drag_pid=$!
+  for _ in $(seq 1 100); do
+    grep -q ready "$drag_log" && break
+    sleep 0.1
+  done
+  grep -q ready "$drag_log" || fail "the drag source did not show"
+  sleep 0.5
+  xdotool mousemove "$_press_x" "$_press_y" mousedown 1 || fail "xdotool could not press on the drag source"
+  for _step in 1 2 3 4 5 6 7 8 9 10; do
+    xdotool mousemove $((_press_x + (_target_x - _press_x) * _step / 10)) \
+      $((_press_y + (_target_y - _press_y) * _step / 10))
+    sleep 0.1
+  done
+  xdotool mousemove $((_target_x + 1)) "$_target_y"
+}
+# drop_files_here: releases the carried files and waits until the drag source ends.
+drop_files_here() {
+  xdotool mouseup 1 || fail "xdotool could not release"
+  ( sleep 30; kill "$drag_pid" 2>/dev/null ) &
+  wait "$drag_pid"
+}
+
 # project_value FILE SECTION KEY: a value of a project file, as another program reads it.
 project_value() {
   python3 - "$1" "$2" "$3" <<'PY'
