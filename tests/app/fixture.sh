@@ -284,6 +284,20 @@ wait_watched() {
   fail "the recovery watch did not start"
 }
 
+# log_shows TENTHS TEXT...: whether the editor's log holds one of the texts within the
+# tenths of a second.
+log_shows() {
+  _tenths=$1
+  shift
+  for _ in $(seq 1 "$_tenths"); do
+    for _text in "$@"; do
+      grep -qF "$_text" "$data"/Log/*.log 2>/dev/null && return 0
+    done
+    sleep 0.1
+  done
+  return 1
+}
+
 # wait_exit: waits for the editor's end (a hang guard kills it after 60 s); sets status.
 wait_exit() {
   ( sleep 60; kill -9 "$editor_pid" ) >/dev/null 2>&1 &

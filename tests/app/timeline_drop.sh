@@ -53,11 +53,7 @@ drop_files() {
 
 # wait_log TEXT: waits until the log file holds the text.
 wait_log() {
-  for _ in $(seq 1 100); do
-    grep -qF "$1" "$data"/Log/*.log 2>/dev/null && return 0
-    sleep 0.1
-  done
-  fail "the log lacks \"$1\""
+  log_shows 100 "$1" || fail "the log lacks \"$1\""
 }
 
 # objects: the saved objects as "layer start first-effect file text" lines, one per object.

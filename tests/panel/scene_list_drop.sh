@@ -78,11 +78,7 @@ sleep 0.3
 drop_files_here
 grep -q copied "$drag_log" || fail "the editor did not take the drop: $(cat "$drag_log")"
 
-for _ in $(seq 1 100); do
-  grep -q "set current scnene \[表ソ場面\](1)" "$data"/Log/*.log 2>/dev/null && break
-  sleep 0.1
-done
-grep -q "set current scnene \[表ソ場面\](1)" "$data"/Log/*.log || fail "the imported scene did not become current"
+log_shows 100 "set current scnene [表ソ場面](1)" || fail "the imported scene did not become current"
 
 # The new row below the root is now the current one; the root's row is plain.
 for _ in $(seq 1 50); do
