@@ -343,6 +343,17 @@ PROJECT
   } | crlf >"$1"
 }
 
+# named_window NAME [TENTHS]: the first visible window whose name matches NAME, shown within
+# the tenths of a second (100); status 1 when none shows.
+named_window() {
+  for _ in $(seq 1 "${2:-100}"); do
+    _found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1)
+    [ -n "$_found" ] && { echo "$_found"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
 # new_window BEFORE: the first visible window of the program not listed in BEFORE.
 new_window() {
   for _ in $(seq 1 100); do

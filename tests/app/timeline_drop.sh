@@ -41,13 +41,7 @@ drop_files() {
   carry_files 1100 640 "$target_x" "$target_y" "$@"
   sleep 0.2
   xdotool mousemove "$target_x" "$target_y"
-  tip=""
-  for _ in $(seq 1 50); do
-    tip=$(xdotool search --onlyvisible --name "^$caption\$" 2>/dev/null | head -n1)
-    [ -n "$tip" ] && break
-    sleep 0.1
-  done
-  [ -n "$tip" ] || fail "no tooltip \"$caption\" over the strip"
+  named_window "^$caption\$" 50 >/dev/null || fail "no tooltip \"$caption\" over the strip"
   drop_files_here
 }
 
