@@ -611,7 +611,7 @@ main_shot() {
   import -window "$main_window" "$QV_TEST_TMP/main_shot.png" || fail "import could not take the screenshot"
 }
 shot_pixel() {
-  convert "$QV_TEST_TMP/main_shot.png" -format "%[hex:p{$1,$2}]" info:- | cut -c1-6 | tr 'A-F' 'a-f'
+  picture_search "$QV_TEST_TMP/main_shot.png" 'print(rgb(int(sys.argv[1]), int(sys.argv[2])))' "$1" "$2"
 }
 
 # find_strip: timeline_strip on a fresh main_shot of the panel fixture. strip_row N and
