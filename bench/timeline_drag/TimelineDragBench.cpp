@@ -13,19 +13,14 @@
 #include <cstring>
 #include <memory>
 
-#include "core/EventService.h"
-#include "core/IniFile.h"
-#include "core/SettingService.h"
+#include "bench/TimelineServices.h"
 #include "core/Singleton.h"
-#include "media/resource/ResourceService.h"
 #include "panel/timeline/EditComponent.h"
 #include "panel/timeline/EditLayerObjectControl.h"
 #include "platform/ui/GuiApplication.h"
 #include "project/EditService.h"
 #include "project/Object.h"
 #include "project/Scene.h"
-#include "project/undo/UndoService.h"
-#include "window/MouseCursor.h"
 #include "window/WindowService.h"
 
 namespace {
@@ -50,19 +45,8 @@ int main(int argc, char** argv)
     }
     int appArgc = 1;
     Platform::Ui::GuiApplication app(appArgc, argv);
-    System::Singleton<Setting::SettingService> settings;
-    System::IniFile& store = *Setting::getUserSettingStore();
-    for (const auto& [key, value] : {std::pair{"left", "0"}, {"top", "0"}, {"right", "1"}, {"bottom", "1"},
-                                     {"area", "4"}, {"hide", "0"}}) {
-        store.getValue("Window.edit", key).text = value;
-    }
-    System::Singleton<Event::EventService> events;
-    System::Singleton<Undo::UndoService> undo;
-    System::Singleton<Edit::EditService> edit;
-    System::Singleton<Window::MouseCursor> cursor;
-    System::Singleton<Resource::ResourceService> resources;
-    System::Singleton<Window::WindowService> windows;
-    Edit::Scene& scene = *edit.getInstance()->getCurrentScene();
+    BenchTimeline::Services services;
+    Edit::Scene& scene = services.scene();
     const int before = obstacles / 2;
     const int selectionStart = before * kLength + kGap;
     const int selectionEnd = selectionStart + kSelectedPerLayer * kLength - 1;
@@ -84,16 +68,16 @@ int main(int argc, char** argv)
     for (int layer = 0; layer < kLayers; ++layer) {
         for (const auto& object : scene.layers.getEntry(layer).objects) {
             if (object->frame.start >= selectionStart && object->frame.end <= selectionEnd) {
-                edit.getInstance()->selectObject(object, false);
+                services.edit.getInstance()->selectObject(object, false);
             }
         }
     }
 
     System::Singleton<Component::EditComponent> timeline;
     Component::EditComponent& panel = *timeline.getInstance();
-    windows.getInstance()->layoutWidth = 1920 + Window::WindowService::separatorSize();
-    windows.getInstance()->layoutHeight = 1000 + Window::WindowService::separatorSize();
-    windows.getInstance()->relayout(true);
+    services.windows.getInstance()->layoutWidth = 1920 + Window::WindowService::separatorSize();
+    services.windows.getInstance()->layoutHeight = 1000 + Window::WindowService::separatorSize();
+    services.windows.getInstance()->relayout(true);
     panel.updateRect(true);
     panel.setScroll(0, selectionStart - 200);
     Component::EditLayerObjectControl& strip = *panel.getStrip();

@@ -14,20 +14,15 @@
 #include <memory>
 #include <string>
 
-#include "core/EventService.h"
-#include "core/IniFile.h"
+#include "bench/TimelineServices.h"
 #include "core/SettingService.h"
 #include "core/Singleton.h"
 #include "media/RenderTargetWindow.h"
-#include "media/resource/ResourceService.h"
 #include "panel/timeline/EditComponent.h"
 #include "panel/timeline/EditLayerObjectControl.h"
 #include "platform/ui/GuiApplication.h"
-#include "project/EditService.h"
 #include "project/Object.h"
 #include "project/Scene.h"
-#include "project/undo/UndoService.h"
-#include "window/MouseCursor.h"
 #include "window/WindowService.h"
 
 // After the program's headers: the toolkit defines words they use.
@@ -77,19 +72,8 @@ int main(int argc, char** argv)
     const int rowObjects = rowMode ? std::max(1, std::atoi(argv[2])) : 0;
     int appArgc = 1;
     Platform::Ui::GuiApplication app(appArgc, argv);
-    System::Singleton<Setting::SettingService> settings;
-    System::IniFile& store = *Setting::getUserSettingStore();
-    for (const auto& [key, value] : {std::pair{"left", "0"}, {"top", "0"}, {"right", "1"}, {"bottom", "1"},
-                                     {"area", "4"}, {"hide", "0"}}) {
-        store.getValue("Window.edit", key).text = value;
-    }
-    System::Singleton<Event::EventService> events;
-    System::Singleton<Undo::UndoService> undo;
-    System::Singleton<Edit::EditService> edit;
-    System::Singleton<Window::MouseCursor> cursor;
-    System::Singleton<Resource::ResourceService> resources;
-    System::Singleton<Window::WindowService> windows;
-    Edit::Scene& scene = *edit.getInstance()->getCurrentScene();
+    BenchTimeline::Services services;
+    Edit::Scene& scene = services.scene();
     if (rowMode) {
         fillLayers(scene, 1, rowObjects, 500000 / rowObjects);
     } else {
@@ -99,9 +83,9 @@ int main(int argc, char** argv)
     Component::EditComponent& panel = *timeline.getInstance();
     const int panelWidth = kStripWidth + panel.headerWidth + Setting::Metric::scrollBarSize;
     const int panelHeight = kStripHeight + panel.rulerHeight + Setting::Metric::scrollBarSize;
-    windows.getInstance()->layoutWidth = panelWidth + Window::WindowService::separatorSize();
-    windows.getInstance()->layoutHeight = panelHeight + Window::WindowService::separatorSize();
-    windows.getInstance()->relayout(true);
+    services.windows.getInstance()->layoutWidth = panelWidth + Window::WindowService::separatorSize();
+    services.windows.getInstance()->layoutHeight = panelHeight + Window::WindowService::separatorSize();
+    services.windows.getInstance()->relayout(true);
     panel.updateRect(true);
     Component::EditLayerObjectControl& strip = *panel.getStrip();
     Media::RenderTargetWindow& host = *panel.getHostTarget();

@@ -55,18 +55,6 @@ bool isLocked(const Edit::Scene& scene, std::int32_t layer)
     return entry.layer && entry.layer->lock;
 }
 
-std::int32_t pointFrame(const Edit::Object& object, std::int32_t point)
-{
-    const auto& frame = object.frame;
-    if (point <= 0) {
-        return frame.start;
-    }
-    if (std::size_t(point) > frame.sectionOffsets.size()) {
-        return frame.end + 1;
-    }
-    return frame.start + frame.sectionOffsets[std::size_t(point - 1)];
-}
-
 }  // namespace
 
 void EditLayerObjectControl::HoverRecord::clear()
@@ -127,6 +115,18 @@ EditLayerObjectControl::~EditLayerObjectControl()
     if (mouseCursor != nullptr && mouseCursor->getHoldKeyTarget() == this) {
         mouseCursor->setHoldKey(nullptr, 0);
     }
+}
+
+std::int32_t EditLayerObjectControl::pointFrame(const Edit::Object& object, std::int32_t point)
+{
+    const auto& frame = object.frame;
+    if (point <= 0) {
+        return frame.start;
+    }
+    if (std::size_t(point) > frame.sectionOffsets.size()) {
+        return frame.end + 1;
+    }
+    return frame.start + frame.sectionOffsets[std::size_t(point - 1)];
 }
 
 Edit::Scene& EditLayerObjectControl::scene() const

@@ -140,12 +140,14 @@ public:
     void dragMove(std::int32_t x, std::int32_t y);
     // Each answers what it applied; the selection moves only to free places.
     Timeline::MoveStep moveSelectedObjects(std::int32_t layers, std::int32_t frames);
-    std::int32_t dragStartEdge(std::int32_t delta);
-    std::int32_t dragEndEdge(std::int32_t delta);
+    // The first selected object's start or end edge.
+    std::int32_t dragEdge(bool endEdge, std::int32_t delta);
     std::int32_t moveObjectSectionFrame(std::int32_t delta);
     // Tells the selected objects' inputs where their dragged edges stood at the press.
     void notifyEdgeMoved();
     void showDragTimeTip();
+    // The frame of point `point`: 0 is the start, one past the last point the frame after the end.
+    static std::int32_t pointFrame(const Edit::Object& object, std::int32_t point);
     // How far one object's start or end may move by the change (toward 0 only, never past 0).
     static std::int32_t limitStartDelta(const Edit::LayerObjectManager& layers, const Edit::Object& object,
                                         std::int32_t delta);

@@ -69,18 +69,6 @@ std::int32_t limitToward(std::int32_t delta, std::int64_t lower, std::int64_t up
     return 0;
 }
 
-std::int32_t pointFrame(const Edit::Object& object, std::int32_t point)
-{
-    const auto& frame = object.frame;
-    if (point <= 0) {
-        return frame.start;
-    }
-    if (std::size_t(point) > frame.sectionOffsets.size()) {
-        return frame.end + 1;
-    }
-    return frame.start + frame.sectionOffsets[std::size_t(point - 1)];
-}
-
 // The previous and next object of the object's own layer.
 const Edit::Object* previousObject(const Edit::LayerObjectManager& layers, const Edit::Object& object)
 {
@@ -325,7 +313,7 @@ void EditLayerObjectControl::dragStep(std::int32_t step, bool snap)
     if (dragMode == DragMode::Move) {
         applied = moveSelectedObjects(0, step).frames;
     } else if (dragMode == DragMode::Edge) {
-        applied = pressZone == Zone::StartEdge ? dragStartEdge(step) : dragEndEdge(step);
+        applied = dragEdge(pressZone != Zone::StartEdge, step);
     } else if (dragMode == DragMode::SectionPoint) {
         applied = moveObjectSectionFrame(step);
     }
@@ -468,7 +456,7 @@ std::int32_t EditLayerObjectControl::limitEndDelta(const Edit::LayerObjectManage
     return limitToward(delta, 0, upper);
 }
 
-std::int32_t EditLayerObjectControl::dragStartEdge(std::int32_t delta)
+std::int32_t EditLayerObjectControl::dragEdge(bool endEdge, std::int32_t delta)
 {
     Edit::Scene& s = scene();
     auto& selection = s.view.selection.objects;
@@ -476,11 +464,17 @@ std::int32_t EditLayerObjectControl::dragStartEdge(std::int32_t delta)
         return 0;
     }
     const auto first = selection.front();
-    const std::int64_t edge = first->frame.start;
-    if (delta < 0 && selection.size() >= 2 && selection[1]->layer == first->layer) {
-        delta = limitEndDelta(s.layers, *selection[1], delta);
+    const std::int64_t edge = endEdge ? first->frame.end : first->frame.start;
+    // The marked followers hold the far side of the edge: the next object's start for an end,
+    // the previous object's end for a start.
+    const auto moveOwn = endEdge ? moveEndTo : moveStartTo;
+    const auto moveFollower = endEdge ? moveStartTo : moveEndTo;
+    const std::int32_t side = endEdge ? 1 : -1;
+    const bool towardFollowers = endEdge ? delta > 0 : delta < 0;
+    if (towardFollowers && selection.size() >= 2 && selection[1]->layer == first->layer) {
+        delta = endEdge ? limitStartDelta(s.layers, *selection[1], delta) : limitEndDelta(s.layers, *selection[1], delta);
     } else {
-        delta = limitStartDelta(s.layers, *first, delta);
+        delta = endEdge ? limitEndDelta(s.layers, *first, delta) : limitStartDelta(s.layers, *first, delta);
     }
     if (delta == 0) {
         return 0;
@@ -495,11 +489,11 @@ std::int32_t EditLayerObjectControl::dragStartEdge(std::int32_t delta)
         section.timePanelChanged = true;
         auto& model = section.scene->layers;
         const auto objects = selection;
-        if (delta < 0) {
-            // The followers' ends make room first.
+        if (towardFollowers) {
+            // The followers make room first.
             for (const auto& object : objects) {
                 if (object->marked) {
-                    moveEndTo(model, *object, edge - 1 + delta);
+                    moveFollower(model, *object, edge + side + delta);
                 }
             }
         }
@@ -507,75 +501,18 @@ std::int32_t EditLayerObjectControl::dragStartEdge(std::int32_t delta)
             if (object->marked) {
                 continue;
             }
-            const std::int32_t change = shift ? shiftObject(model, *object, edge + delta - object->frame.start)
-                                              : moveStartTo(model, *object, edge + delta);
+            const std::int64_t own = endEdge ? object->frame.end : object->frame.start;
+            const std::int32_t change = shift ? shiftObject(model, *object, edge + delta - own)
+                                              : moveOwn(model, *object, edge + delta);
             if (object == first) {
                 applied = change;
             }
         }
-        if (delta > 0) {
+        if (!towardFollowers) {
             // The followers grow only as far as the first object went, so that none overlaps it.
             for (const auto& object : objects) {
                 if (object->marked) {
-                    moveEndTo(model, *object, edge - 1 + applied);
-                }
-            }
-        }
-    }
-    const bool oneRow = selection.size() == 1 && !s.view.selection.hasControlObject && s.layers.lastFrame == lastFrame;
-    owner.refreshLayer(oneRow ? first->layer : -1);
-    showDragTimeTip();
-    return applied;
-}
-
-std::int32_t EditLayerObjectControl::dragEndEdge(std::int32_t delta)
-{
-    Edit::Scene& s = scene();
-    auto& selection = s.view.selection.objects;
-    if (selection.empty()) {
-        return 0;
-    }
-    const auto first = selection.front();
-    const std::int64_t edge = first->frame.end;
-    if (delta > 0 && selection.size() >= 2 && selection[1]->layer == first->layer) {
-        delta = limitStartDelta(s.layers, *selection[1], delta);
-    } else {
-        delta = limitEndDelta(s.layers, *first, delta);
-    }
-    if (delta == 0) {
-        return 0;
-    }
-    const bool shift = shiftDown();
-    const std::int32_t lastFrame = s.layers.lastFrame;
-    std::int32_t applied = 0;
-    {
-        Edit::UpdateSection section = edit().beginUpdateSection();
-        section.objectsChanged = true;
-        section.itemValuesChanged = true;
-        section.timePanelChanged = true;
-        auto& model = section.scene->layers;
-        const auto objects = selection;
-        if (delta > 0) {
-            for (const auto& object : objects) {
-                if (object->marked) {
-                    moveStartTo(model, *object, edge + 1 + delta);
-                }
-            }
-        }
-        for (const auto& object : objects) {
-            if (object->marked) {
-                continue;
-            }
-            const std::int32_t change = shift ? shiftObject(model, *object, edge + delta - object->frame.end)
-                                              : moveEndTo(model, *object, edge + delta);
-            if (object == first) {
-                applied = change;
-            }
-        }
-        if (delta < 0) {
-            for (const auto& object : objects) {
-                if (object->marked) {
-                    moveStartTo(model, *object, edge + 1 + applied);
+                    moveFollower(model, *object, edge + side + applied);
                 }
             }
         }

@@ -284,6 +284,20 @@ wait_watched() {
   fail "the recovery watch did not start"
 }
 
+# log_shows TENTHS TEXT...: whether the editor's log holds one of the texts within the
+# tenths of a second.
+log_shows() {
+  _tenths=$1
+  shift
+  for _ in $(seq 1 "$_tenths"); do
+    for _text in "$@"; do
+      grep -qF "$_text" "$data"/Log/*.log 2>/dev/null && return 0
+    done
+    sleep 0.1
+  done
+  return 1
+}
+
 # wait_exit: waits for the editor's end (a hang guard kills it after 60 s); sets status.
 wait_exit() {
   ( sleep 60; kill -9 "$editor_pid" ) >/dev/null 2>&1 &
@@ -327,6 +341,17 @@ effect.name=映像再生
 左右=0.00
 PROJECT
   } | crlf >"$1"
+}
+
+# named_window NAME [TENTHS]: the first visible window whose name matches NAME, shown within
+# the tenths of a second (100); status 1 when none shows.
+named_window() {
+  for _ in $(seq 1 "${2:-100}"); do
+    _found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1)
+    [ -n "$_found" ] && { echo "$_found"; return 0; }
+    sleep 0.1
+  done
+  return 1
 }
 
 # new_window BEFORE: the first visible window of the program not listed in BEFORE.
@@ -531,6 +556,43 @@ timeline_strip() {
   strip_top=$(($2 - 1))
 }
 
+# carry_files SX SY X Y FILE...: shows the drag source ($drag_source, tests/tools/drag_source)
+# with the files at the screen point (SX, SY), presses on it and carries them in steps to the
+# point (X, Y), ending one pixel to its right so that the last move is one the target hears;
+# the button stays down until drop_files_here. The source's output goes to $drag_log.
+carry_files() {
+  _source_x=$1
+  _source_y=$2
+  _target_x=$3
+  _target_y=$4
+  shift 4
+  # The press lands inside the source's window, clear of its frame.
+  _press_x=$((_source_x + 60))
+  _press_y=$((_source_y + 60))
+  drag_log="$QV_TEST_TMP/drag_source.log"
+  "$drag_source" "$@" "$_source_x" "$_source_y" >"$drag_log" 2>&1 &
+  drag_pid=$!
+  for _ in $(seq 1 100); do
+    grep -q ready "$drag_log" && break
+    sleep 0.1
+  done
+  grep -q ready "$drag_log" || fail "the drag source did not show"
+  sleep 0.5
+  xdotool mousemove "$_press_x" "$_press_y" mousedown 1 || fail "xdotool could not press on the drag source"
+  for _step in 1 2 3 4 5 6 7 8 9 10; do
+    xdotool mousemove $((_press_x + (_target_x - _press_x) * _step / 10)) \
+      $((_press_y + (_target_y - _press_y) * _step / 10))
+    sleep 0.1
+  done
+  xdotool mousemove $((_target_x + 1)) "$_target_y"
+}
+# drop_files_here: releases the carried files and waits until the drag source ends.
+drop_files_here() {
+  xdotool mouseup 1 || fail "xdotool could not release"
+  ( sleep 30; kill "$drag_pid" 2>/dev/null ) &
+  wait "$drag_pid"
+}
+
 # project_value FILE SECTION KEY: a value of a project file, as another program reads it.
 project_value() {
   python3 - "$1" "$2" "$3" <<'PY'
@@ -549,32 +611,27 @@ main_shot() {
   import -window "$main_window" "$QV_TEST_TMP/main_shot.png" || fail "import could not take the screenshot"
 }
 shot_pixel() {
-  convert "$QV_TEST_TMP/main_shot.png" -format "%[hex:p{$1,$2}]" info:- | cut -c1-6 | tr 'A-F' 'a-f'
+  picture_search "$QV_TEST_TMP/main_shot.png" 'print(rgb(int(sys.argv[1]), int(sys.argv[2])))' "$1" "$2"
 }
 
-# find_strip: from a fresh shot of the timeline over the whole window at one pixel a
-# frame, the strip's left edge (the frame cursor's line, "FrameCursor", at frame 0, 400
-# pixels down in an empty row) and top (the first row shaded past the scene's end,
-# "LayerDisable", 300 pixels in, which must not be the cursor row) in strip_left and
-# strip_top. strip_row N and strip_x F: the window pixels of row N's middle and of frame F.
+# find_strip: timeline_strip on a fresh main_shot of the panel fixture. strip_row N and
+# strip_x F: the window pixels of row N's middle and of frame F.
 find_strip() {
   main_shot
-  strip_left=""
-  for x in $(seq 0 800); do
-    if [ "$(shot_pixel "$x" 400)" = "e04040" ]; then
-      strip_left=$x
-      break
-    fi
-  done
-  [ -n "$strip_left" ] || fail "no timeline row on the screen"
-  strip_top=""
-  for y in $(seq 0 400); do
-    if [ "$(shot_pixel $((strip_left + 300)) "$y")" = "1a1a1a" ]; then
-      strip_top=$((y - 1))
-      break
-    fi
-  done
-  [ -n "$strip_top" ] || fail "no scene end on the screen"
+  timeline_strip "$QV_TEST_TMP/main_shot.png"
 }
 strip_row() { echo $((strip_top + $1 * 30 + 15)); }
 strip_x() { echo $((strip_left + $1)); }
+
+# save_and_wait_for TEXT COMMAND [ARG...]: Ctrl+S on the main window, then waits until the
+# command prints the text; a save lands a moment after the key.
+save_and_wait_for() {
+  _want=$1
+  shift
+  xdotool key --window "$main_window" ctrl+s || fail "xdotool could not press Ctrl+S"
+  for _ in $(seq 1 100); do
+    [ "$("$@" 2>/dev/null)" = "$_want" ] && return 0
+    sleep 0.1
+  done
+  fail "the saved project gives '$("$@" 2>&1)' from $*, not '$_want'"
+}

@@ -24,20 +24,12 @@ output_to() {
   # The picker may already have gone when the typed path completed itself; the
   # log tells whether the output started.
   xdotool key --window "$picker" Return 2>/dev/null || true
-  for _ in $(seq 1 100); do
-    grep -q "export file start" "$data"/Log/*.log 2>/dev/null && return 0
-    sleep 0.1
-  done
-  fail "the output did not start"
+  log_shows 100 "export file start" || fail "the output did not start"
 }
 
 # wait_output_end: waits until the log shows how the output ended.
 wait_output_end() {
-  for _ in $(seq 1 1200); do
-    grep -q "export file complete\|export file failed\|export file cancel" "$data"/Log/*.log 2>/dev/null && return 0
-    sleep 0.1
-  done
-  fail "the output did not end"
+  log_shows 1200 "export file complete" "export file failed" "export file cancel" || fail "the output did not end"
 }
 
 # wait_output_complete: waits for the output's end, which must be a complete one.

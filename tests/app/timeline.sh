@@ -10,90 +10,51 @@ xwindow=$2
 panel_fixture
 start_editor timeline "$panel_project"
 wait_main
-shot="$QV_TEST_TMP/shot.png"
-
-# The colour of a pixel of the last screenshot, as rrggbb.
-pixel() {
-  convert "$shot" -format "%[hex:p{$1,$2}]" info:- | cut -c1-6 | tr 'A-F' 'a-f'
-}
-screenshot() {
-  sleep 1
-  import -window "$main_window" "$shot" || fail "import could not take the screenshot"
-}
-# Waits until the saved project's value is the expected one.
-wait_saved() {
-  for _ in $(seq 1 100); do
-    [ "$(project_value "$panel_project" scene.0 "$1" 2>/dev/null)" = "$2" ] && return 0
-    sleep 0.1
-  done
-  fail "the saved project holds $1=$(project_value "$panel_project" scene.0 "$1" 2>/dev/null), not $2"
+# The cursor's frame and layer, as saved.
+cursor_place() {
+  echo "$(project_value "$panel_project" scene.0 cursor.frame) $(project_value "$panel_project" scene.0 cursor.layer)"
 }
 
-screenshot
-# The strip's left edge: the frame cursor's line ("FrameCursor") at frame 0, in an empty row
-# far below the bars.
-strip_left=""
-for x in $(seq 0 800); do
-  if [ "$(pixel "$x" 400)" = "e04040" ]; then
-    strip_left=$x
-    break
-  fi
-done
-[ -n "$strip_left" ] || fail "no timeline row on the screen"
-# The strip's first row: the first pixel of the scene-end shading ("LayerDisable") 300
-# pixels in, which lies after frame 90 at one pixel per frame.
-strip_top=""
-for y in $(seq 0 400); do
-  if [ "$(pixel $((strip_left + 300)) "$y")" = "1a1a1a" ]; then
-    strip_top=$((y - 1))
-    break
-  fi
-done
-[ -n "$strip_top" ] || fail "no scene end on the screen"
-row() { echo $((strip_top + $1 * 30 + 15)); }
-frame_x() { echo $((strip_left + $1)); }
+find_strip
 
 # Hidden row 2 before its bar ends is drawn under the bar; after the scene end it is shaded.
-[ "$(pixel "$(frame_x 300)" "$(row 2)")" = "1a1a1a" ] || fail "row 2 after the scene end is $(pixel "$(frame_x 300)" "$(row 2)")"
+[ "$(shot_pixel "$(strip_x 300)" "$(strip_row 2)")" = "1a1a1a" ] || fail "row 2 after the scene end is $(shot_pixel "$(strip_x 300)" "$(strip_row 2)")"
 # The cursor row 4 shows "LayerSelect".
-[ "$(pixel "$(frame_x 50)" "$(row 4)")" = "34404e" ] || fail "the cursor row is $(pixel "$(frame_x 50)" "$(row 4)")"
+[ "$(shot_pixel "$(strip_x 50)" "$(strip_row 4)")" = "34404e" ] || fail "the cursor row is $(shot_pixel "$(strip_x 50)" "$(strip_row 4)")"
 # Row 0 in front of the scene end: the bar, not the row's background.
-[ "$(pixel "$(frame_x 45)" "$(row 0)")" != "262626" ] || fail "no bar on row 0"
+[ "$(shot_pixel "$(strip_x 45)" "$(strip_row 0)")" != "262626" ] || fail "no bar on row 0"
 # Row 5 is an empty row.
-[ "$(pixel "$(frame_x 45)" "$(row 5)")" = "262626" ] || fail "row 5 is $(pixel "$(frame_x 45)" "$(row 5)")"
+[ "$(shot_pixel "$(strip_x 45)" "$(strip_row 5)")" = "262626" ] || fail "row 5 is $(shot_pixel "$(strip_x 45)" "$(strip_row 5)")"
 
 # The green channel of a pixel, 0-255.
 green() {
-  printf '%d' "0x$(pixel "$1" "$2" | cut -c3-4)"
+  printf '%d' "0x$(shot_pixel "$1" "$2" | cut -c3-4)"
 }
 # Row 1's tone at half of full scale: its waveform ("ObjectWaveform", white over the bar)
 # covers the row from about 13 to 24 pixels below its top; a silent or missing one leaves
 # the bar's colour there.
 for dy in 16 21; do
-  [ "$(green "$(frame_x 60)" $((strip_top + 30 + dy)))" -gt 120 ] ||
-    fail "no waveform $dy pixels into row 1: $(pixel "$(frame_x 60)" $((strip_top + 30 + dy)))"
+  [ "$(green "$(strip_x 60)" $((strip_top + 30 + dy)))" -gt 120 ] ||
+    fail "no waveform $dy pixels into row 1: $(shot_pixel "$(strip_x 60)" $((strip_top + 30 + dy)))"
 done
 # The section mark above frame 30 on row 0 ("ObjectSection", white over the row).
-[ "$(green "$(frame_x 30)" $((strip_top + 3)))" -gt 96 ] || fail "no section mark above frame 30"
-[ "$(green "$(frame_x 20)" $((strip_top + 3)))" -lt 64 ] || fail "a mark where no section point is"
+[ "$(green "$(strip_x 30)" $((strip_top + 3)))" -gt 96 ] || fail "no section mark above frame 30"
+[ "$(green "$(strip_x 20)" $((strip_top + 3)))" -lt 64 ] || fail "a mark where no section point is"
 # The lock picture in row 3's header: its right part differs from the header's colour.
 locked=0
 for x in $(seq $((strip_left - 16)) $((strip_left - 4))); do
-  [ "$(pixel "$x" "$(row 3)")" != "2e2e2e" ] && locked=$((locked + 1))
+  [ "$(shot_pixel "$x" "$(strip_row 3)")" != "2e2e2e" ] && locked=$((locked + 1))
 done
 [ "$locked" -gt 3 ] || fail "no lock picture in row 3's header"
 ruler_y=$((strip_top - 14))
-xdotool mousemove --window "$main_window" "$(frame_x 40)" "$ruler_y" click 1 || fail "xdotool could not click the ruler"
+xdotool mousemove --window "$main_window" "$(strip_x 40)" "$ruler_y" click 1 || fail "xdotool could not click the ruler"
 sleep 0.5
-xdotool key --window "$main_window" ctrl+s || fail "xdotool could not press Ctrl+S"
-wait_saved cursor.frame 40
-[ "$(project_value "$panel_project" scene.0 cursor.layer)" = "4" ] || fail "the ruler click moved the cursor layer"
+# The ruler click keeps the cursor layer.
+save_and_wait_for "40 4" cursor_place
 
-xdotool mousemove --window "$main_window" "$(frame_x 60)" "$(row 4)" click 1 || fail "xdotool could not click row 4"
+xdotool mousemove --window "$main_window" "$(strip_x 60)" "$(strip_row 4)" click 1 || fail "xdotool could not click row 4"
 sleep 0.5
-xdotool key --window "$main_window" ctrl+s || fail "xdotool could not press Ctrl+S"
-wait_saved cursor.frame 60
-wait_saved cursor.layer 4
+save_and_wait_for "60 4" cursor_place
 
 # The layer of the object with the section point (the clip of layer 0), as saved.
 clip_layer() {
@@ -105,50 +66,38 @@ parser.read(sys.argv[1], encoding="utf-8")
 print([parser.get(s, "layer") for s in parser.sections() if parser.get(s, "frame", fallback="") == "0,30,89"])
 PY
 }
-save_and_wait_layer() {
-  xdotool key --window "$main_window" ctrl+s || fail "xdotool could not press Ctrl+S"
-  for _ in $(seq 1 100); do
-    [ "$(clip_layer)" = "['$1']" ] && return 0
-    sleep 0.1
-  done
-  fail "the saved clip lies on layer $(clip_layer), not $1"
-}
 
 # Dragging the header of layer 0 onto row 2 moves the layer.
 header_x=$((strip_left - 60))
-xdotool mousemove --window "$main_window" "$header_x" "$(row 0)" mousedown 1 || fail "xdotool could not press the header"
-for y in $(seq "$(row 0)" 6 "$(row 2)") "$(row 2)"; do
+xdotool mousemove --window "$main_window" "$header_x" "$(strip_row 0)" mousedown 1 || fail "xdotool could not press the header"
+for y in $(seq "$(strip_row 0)" 6 "$(strip_row 2)") "$(strip_row 2)"; do
   xdotool mousemove --window "$main_window" "$header_x" "$y"
   sleep 0.05
 done
 xdotool mouseup 1 || fail "xdotool could not release the header"
 sleep 0.5
-save_and_wait_layer 2
+save_and_wait_for "['2']" clip_layer
 # The move is one undo step: Ctrl+Z brings the clip back to layer 0.
 xdotool key --window "$main_window" ctrl+z || fail "xdotool could not press Ctrl+Z"
 sleep 0.5
-save_and_wait_layer 0
+save_and_wait_for "['0']" clip_layer
 
 # "スクロールバーを上側に表示", the last entry of the option sub-menu near the end of the strip's
 # layer menu (Up from the top wraps to "ウィンドウ配置", the menu's last entry),
 # moves the zoom gauge and the scroll bar to the top: the rows move down by the bar's height.
 # The first shaded pixel after the scene end (on the first row that is not the cursor row).
 first_shade() {
-  for y in $(seq 0 400); do
-    if [ "$(pixel $((strip_left + 300)) "$y")" = "1a1a1a" ]; then
-      echo "$y"
-      return 0
-    fi
-  done
-  fail "no scene end on the screen"
+  set -- $(find_colour "$QV_TEST_TMP/main_shot.png" 1a1a1a $((strip_left + 300)) 0 $((strip_left + 301)) 401)
+  [ $# -eq 2 ] || fail "no scene end on the screen"
+  echo "$2"
 }
-screenshot
+main_shot
 before=$(first_shade)
 # On the cursor row 0: a right click on empty space makes its row the cursor row.
-xdotool mousemove --window "$main_window" "$(frame_x 500)" "$(row 0)" click 3 || fail "xdotool could not right-click"
+xdotool mousemove --window "$main_window" "$(strip_x 500)" "$(strip_row 0)" click 3 || fail "xdotool could not right-click"
 sleep 1
 xdotool key Up Up Right Up Return || fail "xdotool could not choose the entry"
-screenshot
+main_shot
 after=$(first_shade)
 [ "$after" = "$((before + 16))" ] || fail "the rows start at $after after the bars moved up, not $((before + 16))"
 
@@ -156,5 +105,5 @@ close_main
 wait_exit
 [ "$(store_value Edit displayScrollBarUp)" = "1" ] || fail "the store holds displayScrollBarUp=$(store_value Edit displayScrollBarUp)"
 [ "$status" -eq 0 ] || fail "run exited $status"
-rm -f "$shot"
+rm -f "$QV_TEST_TMP/main_shot.png"
 exit 0

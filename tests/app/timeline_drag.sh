@@ -11,28 +11,8 @@ xwindow=$2
 panel_fixture
 start_editor timeline_drag "$panel_project"
 wait_main
-shot="$QV_TEST_TMP/shot.png"
-
-pixel() {
-  convert "$shot" -format "%[hex:p{$1,$2}]" info:- | cut -c1-6 | tr 'A-F' 'a-f'
-}
-sleep 1
-import -window "$main_window" "$shot" || fail "import could not take the screenshot"
-# The strip's left edge: the frame cursor ("FrameCursor") at frame 0 in an empty row far
-# below the bars; its top: the scene-end shading ("LayerDisable") after frame 90.
-strip_left=""
-for x in $(seq 0 800); do
-  [ "$(pixel "$x" 400)" = "e04040" ] && { strip_left=$x; break; }
-done
-[ -n "$strip_left" ] || fail "no timeline row on the screen"
-strip_top=""
-for y in $(seq 0 400); do
-  [ "$(pixel $((strip_left + 300)) "$y")" = "1a1a1a" ] && { strip_top=$((y - 1)); break; }
-done
-[ -n "$strip_top" ] || fail "no scene end on the screen"
-rm -f "$shot"
-row() { echo $((strip_top + $1 * 30 + 15)); }
-frame_x() { echo $((strip_left + $1)); }
+find_strip
+rm -f "$QV_TEST_TMP/main_shot.png"
 
 # The saved layer and frames of the clip with the section point (the one of layer 0).
 clip_place() {
@@ -46,14 +26,6 @@ for section in parser.sections():
     if section.isdigit() and len(frames) == 3:
         print(parser.get(section, "layer") + ":" + ",".join(frames))
 PY
-}
-save_and_wait() {
-  xdotool key --window "$main_window" ctrl+s || fail "xdotool could not press Ctrl+S"
-  for _ in $(seq 1 100); do
-    [ "$(clip_place)" = "$1" ] && return 0
-    sleep 0.1
-  done
-  fail "the saved clip stands at $(clip_place), not $1"
 }
 # drag_to X0 Y0 X1 Y1: the left button from one point to the other in small steps.
 drag_to() {
@@ -74,11 +46,11 @@ release() {
 # The body, pressed at frame 60 (clear of the point at 30 and of both edges), by the first
 # press into the window, which the press itself activates. On the way the clip passes the
 # occupied rows 1 and 2; where the pointer stops it is free.
-drag_to "$(frame_x 60)" "$(row 0)" "$(frame_x 90)" "$(row 4)"
+drag_to "$(strip_x 60)" "$(strip_row 0)" "$(strip_x 90)" "$(strip_row 4)"
 release
-save_and_wait "4:30,60,119"
+save_and_wait_for "4:30,60,119" clip_place
 xdotool key --window "$main_window" ctrl+z || fail "xdotool could not press Ctrl+Z"
-save_and_wait "0:0,30,89"
+save_and_wait_for "0:0,30,89" clip_place
 
 # The tooltip: the program's visible window beside the main window and its menus.
 others() {
@@ -98,11 +70,11 @@ origin_y=$Y
 
 # The end edge, pressed 2 pixels inside the bar's right end: the tip stands under the row
 # at the edge (frame 90) at once and follows it to frame 70.
-drag_to "$(frame_x 88)" "$(row 0)" "$(frame_x 78)" "$(row 0)"
+drag_to "$(strip_x 88)" "$(strip_row 0)" "$(strip_x 78)" "$(strip_row 0)"
 first=$(tip_x) || fail "no time tooltip during the end-edge drag"
 drag_to_more() {
   for x in $(seq 77 -1 68); do
-    xdotool mousemove --window "$main_window" "$(frame_x "$x")" "$(row 0)"
+    xdotool mousemove --window "$main_window" "$(strip_x "$x")" "$(strip_row 0)"
     sleep 0.03
   done
   sleep 0.3
@@ -123,7 +95,7 @@ tip_at_edge() {
   return 1
 }
 tip_at_edge && fail "the time tooltip stays after the drag"
-save_and_wait "0:0,30,69"
+save_and_wait_for "0:0,30,69" clip_place
 
 close_editor timeline_drag
 exit 0

@@ -36,44 +36,18 @@ find_strip
 drop_files() {
   local target_row=$1 target_frame=$2 caption=$3
   shift 3
-  drag_log="$QV_TEST_TMP/drag_source.log"
-  "$drag_source" "$@" 1100 640 >"$drag_log" 2>&1 &
-  drag_pid=$!
-  for _ in $(seq 1 100); do
-    grep -q ready "$drag_log" && break
-    sleep 0.1
-  done
-  grep -q ready "$drag_log" || fail "the drag source did not show"
-  sleep 0.5
-  xdotool mousemove 1160 700 mousedown 1 || fail "xdotool could not press on the drag source"
   target_x=$(strip_x "$target_frame")
   target_y=$(strip_row "$target_row")
-  for step in 1 2 3 4 5 6 7 8 9 10; do
-    xdotool mousemove $((1160 + (target_x - 1160) * step / 10)) $((700 + (target_y - 700) * step / 10))
-    sleep 0.1
-  done
-  xdotool mousemove $((target_x + 1)) "$target_y"
+  carry_files 1100 640 "$target_x" "$target_y" "$@"
   sleep 0.2
   xdotool mousemove "$target_x" "$target_y"
-  tip=""
-  for _ in $(seq 1 50); do
-    tip=$(xdotool search --onlyvisible --name "^$caption\$" 2>/dev/null | head -n1)
-    [ -n "$tip" ] && break
-    sleep 0.1
-  done
-  [ -n "$tip" ] || fail "no tooltip \"$caption\" over the strip"
-  xdotool mouseup 1 || fail "xdotool could not release"
-  ( sleep 30; kill "$drag_pid" 2>/dev/null ) &
-  wait "$drag_pid"
+  named_window "^$caption\$" 50 >/dev/null || fail "no tooltip \"$caption\" over the strip"
+  drop_files_here
 }
 
 # wait_log TEXT: waits until the log file holds the text.
 wait_log() {
-  for _ in $(seq 1 100); do
-    grep -qF "$1" "$data"/Log/*.log 2>/dev/null && return 0
-    sleep 0.1
-  done
-  fail "the log lacks \"$1\""
+  log_shows 100 "$1" || fail "the log lacks \"$1\""
 }
 
 # objects: the saved objects as "layer start first-effect file text" lines, one per object.

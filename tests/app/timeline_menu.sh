@@ -28,14 +28,6 @@ for name in parser.sections():
 print(" ".join("%d-%d" % f for f in sorted(frames)))
 PY
 }
-save_and_wait() {
-  xdotool key --window "$main_window" ctrl+s || fail "xdotool could not press Ctrl+S"
-  for _ in $(seq 1 100); do
-    [ "$(layer0 2>/dev/null)" = "$1" ] && return 0
-    sleep 0.1
-  done
-  fail "layer 0 holds '$(layer0 2>&1)' as saved, not '$1'"
-}
 # choose X LAYER KEYS...: right-clicks the strip at frame X of the row, waits for the menu
 # and presses the keys in it.
 choose() {
@@ -51,26 +43,20 @@ choose() {
 
 # The object menu: cut, copy, paste (grey, passed over), delete, duplicate, split.
 choose 45 0 Down Down Down Down Down Return
-save_and_wait "0-44 45-89"
+save_and_wait_for "0-44 45-89" layer0
 xdotool key --window "$main_window" ctrl+z || fail "xdotool could not press Ctrl+Z"
-save_and_wait "0-89"
+save_and_wait_for "0-89" layer0
 
 choose 45 0 Down Down Down Return
-save_and_wait ""
+save_and_wait_for "" layer0
 xdotool key --window "$main_window" ctrl+z || fail "xdotool could not press Ctrl+Z"
-save_and_wait "0-89"
+save_and_wait_for "0-89" layer0
 
 # Ctrl and one wheel notch away from the user over the strip: the zoom table's next step.
 xdotool mousemove --window "$main_window" "$(strip_x 200)" "$(strip_row 6)" keydown ctrl click 4 keyup ctrl ||
   fail "xdotool could not turn the wheel"
 sleep 0.5
-xdotool key --window "$main_window" ctrl+s || fail "xdotool could not press Ctrl+S"
-for _ in $(seq 1 100); do
-  [ "$(project_value "$panel_project" scene.0 display.zoom 2>/dev/null)" = "15000" ] && break
-  sleep 0.1
-done
-[ "$(project_value "$panel_project" scene.0 display.zoom)" = "15000" ] ||
-  fail "the zoom is $(project_value "$panel_project" scene.0 display.zoom) after Ctrl and a notch"
+save_and_wait_for 15000 project_value "$panel_project" scene.0 display.zoom
 
 close_editor
 echo "ok"

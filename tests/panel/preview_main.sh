@@ -31,12 +31,7 @@ start_preview() {
     "[Window.preview]" "floating=1" "x=$px" "y=$py" "w=$pw" "h=$ph" "$@"
   start_editor "preview-$pw" "$project"
   wait_main
-  for _ in $(seq 1 100); do
-    preview=$(xdotool search --onlyvisible --name "プレビュー編集" 2>/dev/null | head -n1)
-    [ -n "$preview" ] && break
-    sleep 0.1
-  done
-  [ -n "$preview" ] || fail "no floating preview"
+  preview=$(named_window "プレビュー編集") || fail "no floating preview"
 }
 
 # Without a window manager the main window, raised when a dialog closes or a

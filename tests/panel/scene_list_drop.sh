@@ -72,38 +72,13 @@ row_x=$3
 row_y=$4
 echo "root row: $row_w x $row_h at $row_x,$row_y"
 
-drag_log="$QV_TEST_TMP/drag_source.log"
-"$drag_source" "$older" 1000 500 >"$drag_log" 2>&1 &
-drag_pid=$!
-for _ in $(seq 1 100); do
-  grep -q ready "$drag_log" && break
-  sleep 0.1
-done
-grep -q ready "$drag_log" || fail "the drag source did not show"
-sleep 0.5
-
-# Pressed on the source, carried in steps to the space below the rows, released.
-xdotool mousemove 1060 560 mousedown 1 || fail "xdotool could not press on the drag source"
-target_x=$((row_x + 30))
-target_y=$((row_y + row_h * 3))
-x=1060
-y=560
-for step in 1 2 3 4 5 6 7 8 9 10; do
-  xdotool mousemove $((x + (target_x - x) * step / 10)) $((y + (target_y - y) * step / 10))
-  sleep 0.1
-done
-xdotool mousemove $((target_x + 1)) "$target_y"
+# Carried to the space below the rows and released.
+carry_files 1000 500 $((row_x + 30)) $((row_y + row_h * 3)) "$older"
 sleep 0.3
-xdotool mouseup 1 || fail "xdotool could not release"
-( sleep 30; kill "$drag_pid" 2>/dev/null ) &
-wait "$drag_pid"
+drop_files_here
 grep -q copied "$drag_log" || fail "the editor did not take the drop: $(cat "$drag_log")"
 
-for _ in $(seq 1 100); do
-  grep -q "set current scnene \[表ソ場面\](1)" "$data"/Log/*.log 2>/dev/null && break
-  sleep 0.1
-done
-grep -q "set current scnene \[表ソ場面\](1)" "$data"/Log/*.log || fail "the imported scene did not become current"
+log_shows 100 "set current scnene [表ソ場面](1)" || fail "the imported scene did not become current"
 
 # The new row below the root is now the current one; the root's row is plain.
 for _ in $(seq 1 50); do

@@ -147,6 +147,13 @@ public:
     }
 };
 
+// A hold key's owner: notes when the key goes up.
+class Holder final : public Window::WindowMouse {
+public:
+    using WindowMouse::WindowMouse;
+    void onHoldKeyRelease() override { note("released"); }
+};
+
 class MouseCursorTest : public testing::Test {
 public:
     static void SetUpTestSuite() { TestSupport::ensureQtApplication(); }
@@ -549,11 +556,6 @@ TEST_F(MouseCursorTest, ModalWindowOrDeactivationEndsTheDrag)
 // A held key's target hears of its release; one held until the focus moves hears when it does.
 TEST_F(MouseCursorTest, HoldKeyTargetHearsTheRelease)
 {
-    class Holder final : public Window::WindowMouse {
-    public:
-        using WindowMouse::WindowMouse;
-        void onHoldKeyRelease() override { note("released"); }
-    };
     Window::WindowRect area{0, 0, 10, 10};
     Holder holder(window.get(), &area, 100);
     Probe& edit = add("edit", {0, 0, 100, 50});
@@ -644,11 +646,6 @@ TEST_F(MouseCursorTest, DestroyedTargetIsForgotten)
 // the hold the press took, which a later activation without a press ends when the key is up.
 TEST_F(MouseCursorTest, AnActivationDuringAPressKeepsTheHoldKey)
 {
-    class Holder final : public Window::WindowMouse {
-    public:
-        using WindowMouse::WindowMouse;
-        void onHoldKeyRelease() override { note("released"); }
-    };
     Window::WindowRect area{0, 0, 10, 10};
     Holder holder(window.get(), &area, 100);
     Probe& a = add("a", {0, 0, 100, 100});
