@@ -3,8 +3,17 @@
 #include <iterator>
 
 #include "core/SelectList.h"
+#include "platform/ui/VirtualKey.h"
+#include "window/ListBox.h"
+#include "window/widget/TextButtonWheelControl.h"
 
 namespace Component {
+
+namespace {
+
+constexpr int kControlKey = 17;
+
+}  // namespace
 
 std::optional<std::int32_t> wheelStepValue(const System::SelectList& list, std::int32_t current, std::int32_t delta)
 {
@@ -34,6 +43,68 @@ std::optional<std::int32_t> wheelStepValue(const System::SelectList& list, std::
         return std::nullopt;
     }
     return next;
+}
+
+EffectItemSelectBase::~EffectItemSelectBase()
+{
+    if (ownsOpenList()) {
+        Window::ListBox::hide();
+    }
+}
+
+void EffectItemSelectBase::attachValueButton(Control::TextButtonWheelControl& button)
+{
+    valueButton = &button;
+    button.clickCallback = [this](Control::ButtonControl&) { openList(); };
+    button.wheelAction = [this](Control::TextButtonWheelControl&, std::int32_t delta) { wheel(delta); };
+    button.acceptWheelAction = [this](Control::TextButtonWheelControl&) { return takesWheel(); };
+}
+
+void EffectItemSelectBase::fillList()
+{
+    const System::SelectList& list = getSelectList();
+    const std::int32_t current = getSelectValue();
+    for (const auto& entry : list.getNames()) {
+        const std::int32_t value = entry.first;
+        Window::ListBox::addItem(list.getName(value), [this, value] { select(value); }, value == current);
+    }
+}
+
+void EffectItemSelectBase::openList()
+{
+    if (valueButton == nullptr) {
+        return;
+    }
+    Window::ListBox::initialize(this);
+    fillList();
+    const Window::WindowRect& rect = valueButton->fullRect;
+    Window::ListBox::show(valueButton->list != nullptr ? valueButton->list->getHostWindow() : nullptr, rect.x,
+                          rect.y + rect.height, rect.width, rect.height, this);
+}
+
+bool EffectItemSelectBase::ownsOpenList() const
+{
+    return Window::ListBox::isShown() && Window::ListBox::getOwner() == this;
+}
+
+bool EffectItemSelectBase::takesWheel() const
+{
+    return ownsOpenList() || Platform::Ui::isKeyDown(kControlKey);
+}
+
+void EffectItemSelectBase::wheel(std::int32_t delta)
+{
+    if (ownsOpenList()) {
+        // Towards the user moves down the list.
+        Window::ListBox::moveSelection(delta < 0 ? 1 : -1);
+        return;
+    }
+    if (!Platform::Ui::isKeyDown(kControlKey)) {
+        return;
+    }
+    if (const auto next = wheelStepValue(getSelectList(), getSelectValue(), delta)) {
+        select(*next);
+    }
 }
 
 }  // namespace Component
