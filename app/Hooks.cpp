@@ -694,14 +694,14 @@ void fillEffectHooks(Effect::EffectHooks& hooks)
     hooks.runEffectScript = &Plugin::runEffectScript;
     hooks.runMovementScript = &Plugin::runMovementScript;
 
-    hooks.makeItemControl = [](Effect::ItemControlKind kind, Component::EffectSetting& block,
-                               Effect::EffectBase& effect,
+    hooks.makeItemControl = [](Effect::ItemControlKind kind, Component::EffectSetting* block,
+                               Window::WindowControlList& rows, const std::shared_ptr<Effect::EffectBase>& effect,
                                Effect::EffectItem& item) -> std::shared_ptr<Component::EffectItemBaseControl> {
         // Rows exist only while the property panel does.
         if (!find<Component::SettingComponent>()) {
             return {};
         }
-        return Component::EffectItemControlMaker::make(kind, block, effect, item);
+        return Component::EffectItemControlMaker::make(kind, block, rows, effect, item);
     };
 }
 

@@ -11,6 +11,9 @@ namespace Component {
 class EffectItemBaseControl;
 class EffectSetting;
 }  // namespace Component
+namespace Window {
+class WindowControlList;
+}
 
 namespace Edit {
 class Object;
@@ -161,7 +164,8 @@ struct EffectHooks {
 
     // The property row that an item asks for; none while the property panel does not exist.
     std::function<std::shared_ptr<Component::EffectItemBaseControl>(
-        ItemControlKind kind, Component::EffectSetting& block, EffectBase& effect, EffectItem& item)>
+        ItemControlKind kind, Component::EffectSetting* block, Window::WindowControlList& rows,
+        const std::shared_ptr<EffectBase>& effect, EffectItem& item)>
         makeItemControl;
 };
 

@@ -46,7 +46,9 @@ void EffectItem::setSectionCount(std::int32_t)
 {
 }
 
-std::shared_ptr<Component::EffectItemBaseControl> EffectItem::createControl(Component::EffectSetting&, EffectBase&)
+std::shared_ptr<Component::EffectItemBaseControl> EffectItem::createControl(Component::EffectSetting*,
+                                                                          Window::WindowControlList&,
+                                                                          const std::shared_ptr<EffectBase>&)
 {
     return {};
 }

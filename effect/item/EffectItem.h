@@ -10,6 +10,9 @@ namespace Component {
 class EffectItemBaseControl;
 class EffectSetting;
 }  // namespace Component
+namespace Window {
+class WindowControlList;
+}
 
 namespace Effect {
 
@@ -86,8 +89,10 @@ public:
     virtual void removeSection(std::int32_t index);
     virtual void updateSection(std::int32_t index, const SectionValueMap& values, std::int32_t source);
     virtual void setSectionCount(std::int32_t count);
-    virtual std::shared_ptr<Component::EffectItemBaseControl> createControl(Component::EffectSetting& block,
-                                                                            EffectBase& effect);
+    // The row of the item in the block's row list; none for items without a row.
+    virtual std::shared_ptr<Component::EffectItemBaseControl> createControl(Component::EffectSetting* block,
+                                                                            Window::WindowControlList& rows,
+                                                                            const std::shared_ptr<EffectBase>& effect);
     virtual const std::wstring* getFilePath() const;
     virtual void setFilePath(const std::wstring& path);
 

@@ -42,10 +42,10 @@ void EffectItemButton::fromString(const std::string&)
 {
 }
 
-std::shared_ptr<Component::EffectItemBaseControl> EffectItemButton::createControl(Component::EffectSetting& block,
-                                                                                  EffectBase& effect)
+std::shared_ptr<Component::EffectItemBaseControl> EffectItemButton::createControl(
+    Component::EffectSetting* block, Window::WindowControlList& rows, const std::shared_ptr<EffectBase>& effect)
 {
-    return EffectItemControlHook::make(ItemControlKind::Button, block, effect, *this);
+    return EffectItemControlHook::make(ItemControlKind::Button, block, rows, effect, *this);
 }
 
 }  // namespace Effect

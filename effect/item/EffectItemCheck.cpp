@@ -46,13 +46,13 @@ void EffectItemCheck::fromString(const std::string& text)
     value = System::stoi(text) != 0;
 }
 
-std::shared_ptr<Component::EffectItemBaseControl> EffectItemCheck::createControl(Component::EffectSetting& block,
-                                                                                 EffectBase& effect)
+std::shared_ptr<Component::EffectItemBaseControl> EffectItemCheck::createControl(
+    Component::EffectSetting* block, Window::WindowControlList& rows, const std::shared_ptr<EffectBase>& effect)
 {
     if (!hasRow) {
         return {};
     }
-    return EffectItemControlHook::make(ItemControlKind::Check, block, effect, *this);
+    return EffectItemControlHook::make(ItemControlKind::Check, block, rows, effect, *this);
 }
 
 }  // namespace Effect

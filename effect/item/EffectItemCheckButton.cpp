@@ -10,10 +10,10 @@ EffectItemCheckButton::EffectItemCheckButton(std::vector<EffectItem*>& owner, co
 {
 }
 
-std::shared_ptr<Component::EffectItemBaseControl> EffectItemCheckButton::createControl(Component::EffectSetting& block,
-                                                                                       EffectBase& effect)
+std::shared_ptr<Component::EffectItemBaseControl> EffectItemCheckButton::createControl(
+    Component::EffectSetting* block, Window::WindowControlList& rows, const std::shared_ptr<EffectBase>& effect)
 {
-    return EffectItemControlHook::make(ItemControlKind::CheckButton, block, effect, *this);
+    return EffectItemControlHook::make(ItemControlKind::CheckButton, block, rows, effect, *this);
 }
 
 }  // namespace Effect

@@ -10,8 +10,9 @@ public:
     EffectItemCheckButton(std::vector<EffectItem*>& owner, const std::wstring& name, bool value, float left,
                           float right);
 
-    std::shared_ptr<Component::EffectItemBaseControl> createControl(Component::EffectSetting& block,
-                                                                    EffectBase& effect) override;
+    std::shared_ptr<Component::EffectItemBaseControl> createControl(Component::EffectSetting* block,
+                                                                    Window::WindowControlList& rows,
+                                                                    const std::shared_ptr<EffectBase>& effect) override;
 
     float left;
     float right;

@@ -93,9 +93,9 @@ void EffectItemCheckSection::setSectionCount(std::int32_t count)
 }
 
 std::shared_ptr<Component::EffectItemBaseControl> EffectItemCheckSection::createControl(
-    Component::EffectSetting& block, EffectBase& effect)
+    Component::EffectSetting* block, Window::WindowControlList& rows, const std::shared_ptr<EffectBase>& effect)
 {
-    return EffectItemControlHook::make(ItemControlKind::CheckSection, block, effect, *this);
+    return EffectItemControlHook::make(ItemControlKind::CheckSection, block, rows, effect, *this);
 }
 
 }  // namespace Effect

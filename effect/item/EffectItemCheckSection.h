@@ -21,8 +21,9 @@ public:
     void removeSection(std::int32_t index) override;
     // New entries take the last entry's state.
     void setSectionCount(std::int32_t count) override;
-    std::shared_ptr<Component::EffectItemBaseControl> createControl(Component::EffectSetting& block,
-                                                                    EffectBase& effect) override;
+    std::shared_ptr<Component::EffectItemBaseControl> createControl(Component::EffectSetting* block,
+                                                                    Window::WindowControlList& rows,
+                                                                    const std::shared_ptr<EffectBase>& effect) override;
 
     std::vector<bool> values;
 

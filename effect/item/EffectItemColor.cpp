@@ -162,10 +162,10 @@ void EffectItemColor::loadVnjValue(const std::string& text, const std::wstring& 
     readHexColor(text);
 }
 
-std::shared_ptr<Component::EffectItemBaseControl> EffectItemColor::createControl(Component::EffectSetting& block,
-                                                                                 EffectBase& effect)
+std::shared_ptr<Component::EffectItemBaseControl> EffectItemColor::createControl(
+    Component::EffectSetting* block, Window::WindowControlList& rows, const std::shared_ptr<EffectBase>& effect)
 {
-    return EffectItemControlHook::make(ItemControlKind::Color, block, effect, *this);
+    return EffectItemControlHook::make(ItemControlKind::Color, block, rows, effect, *this);
 }
 
 Media::ColorF EffectItemColor::getColor(const Render::RenderVideoTargetObject* context) const

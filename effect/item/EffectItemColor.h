@@ -26,8 +26,9 @@ public:
     // The older export's keys "no_…" and "color_yc…".
     void loadVnjValue(const std::string& text, const std::wstring& key, const wchar_t* effectName,
                       bool isNumber) override;
-    std::shared_ptr<Component::EffectItemBaseControl> createControl(Component::EffectSetting& block,
-                                                                    EffectBase& effect) override;
+    std::shared_ptr<Component::EffectItemBaseControl> createControl(Component::EffectSetting* block,
+                                                                    Window::WindowControlList& rows,
+                                                                    const std::shared_ptr<EffectBase>& effect) override;
 
     // Alpha 1; an extended-colour effect later in the object's chain may supply
     // the colour instead. unset is not consulted.

@@ -89,10 +89,10 @@ void EffectItemComboFile::loadVnjValue(const std::string& text, const std::wstri
     fromString(text);
 }
 
-std::shared_ptr<Component::EffectItemBaseControl> EffectItemComboFile::createControl(Component::EffectSetting& block,
-                                                                                     EffectBase& effect)
+std::shared_ptr<Component::EffectItemBaseControl> EffectItemComboFile::createControl(
+    Component::EffectSetting* block, Window::WindowControlList& rows, const std::shared_ptr<EffectBase>& effect)
 {
-    return EffectItemControlHook::make(ItemControlKind::ComboFile, block, effect, *this);
+    return EffectItemControlHook::make(ItemControlKind::ComboFile, block, rows, effect, *this);
 }
 
 const std::wstring* EffectItemComboFile::getFilePath() const

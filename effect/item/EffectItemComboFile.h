@@ -21,8 +21,9 @@ public:
     void fromString(const std::string& text) override;
     void loadVnjValue(const std::string& text, const std::wstring& key, const wchar_t* effectName,
                       bool isNumber) override;
-    std::shared_ptr<Component::EffectItemBaseControl> createControl(Component::EffectSetting& block,
-                                                                    EffectBase& effect) override;
+    std::shared_ptr<Component::EffectItemBaseControl> createControl(Component::EffectSetting* block,
+                                                                    Window::WindowControlList& rows,
+                                                                    const std::shared_ptr<EffectBase>& effect) override;
     const std::wstring* getFilePath() const override;
     // An empty path changes nothing.
     void setFilePath(const std::wstring& path) override;

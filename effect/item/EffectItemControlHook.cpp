@@ -4,15 +4,15 @@
 
 namespace Effect {
 
-std::shared_ptr<Component::EffectItemBaseControl> EffectItemControlHook::make(ItemControlKind kind,
-                                                                              Component::EffectSetting& block,
-                                                                              EffectBase& effect, EffectItem& item)
+std::shared_ptr<Component::EffectItemBaseControl> EffectItemControlHook::make(
+    ItemControlKind kind, Component::EffectSetting* block, Window::WindowControlList& rows,
+    const std::shared_ptr<EffectBase>& effect, EffectItem& item)
 {
     const auto& maker = effectHooks().makeItemControl;
     if (!maker) {
         return {};
     }
-    return maker(kind, block, effect, item);
+    return maker(kind, block, rows, effect, item);
 }
 
 }  // namespace Effect

@@ -6,6 +6,9 @@ namespace Component {
 class EffectItemBaseControl;
 class EffectSetting;
 }  // namespace Component
+namespace Window {
+class WindowControlList;
+}
 
 namespace Effect {
 
@@ -40,8 +43,10 @@ enum class ItemControlKind {
 // effect hooks' row maker; without one they make no row.
 class EffectItemControlHook {
 public:
-    static std::shared_ptr<Component::EffectItemBaseControl> make(ItemControlKind kind, Component::EffectSetting& block,
-                                                                  EffectBase& effect, EffectItem& item);
+    static std::shared_ptr<Component::EffectItemBaseControl> make(ItemControlKind kind, Component::EffectSetting* block,
+                                                                  Window::WindowControlList& rows,
+                                                                  const std::shared_ptr<EffectBase>& effect,
+                                                                  EffectItem& item);
 };
 
 }  // namespace Effect

@@ -47,10 +47,10 @@ void EffectItemFile::fromString(const std::string& text)
     path = System::FileName::expandedPath(value);
 }
 
-std::shared_ptr<Component::EffectItemBaseControl> EffectItemFile::createControl(Component::EffectSetting& block,
-                                                                                EffectBase& effect)
+std::shared_ptr<Component::EffectItemBaseControl> EffectItemFile::createControl(
+    Component::EffectSetting* block, Window::WindowControlList& rows, const std::shared_ptr<EffectBase>& effect)
 {
-    return EffectItemControlHook::make(ItemControlKind::File, block, effect, *this);
+    return EffectItemControlHook::make(ItemControlKind::File, block, rows, effect, *this);
 }
 
 const std::wstring* EffectItemFile::getFilePath() const

@@ -46,10 +46,10 @@ void EffectItemFolder::fromString(const std::string& text)
     path = System::FileName::expandedPath(value);
 }
 
-std::shared_ptr<Component::EffectItemBaseControl> EffectItemFolder::createControl(Component::EffectSetting& block,
-                                                                                  EffectBase& effect)
+std::shared_ptr<Component::EffectItemBaseControl> EffectItemFolder::createControl(
+    Component::EffectSetting* block, Window::WindowControlList& rows, const std::shared_ptr<EffectBase>& effect)
 {
-    return EffectItemControlHook::make(ItemControlKind::Folder, block, effect, *this);
+    return EffectItemControlHook::make(ItemControlKind::Folder, block, rows, effect, *this);
 }
 
 }  // namespace Effect

@@ -47,10 +47,10 @@ EffectItemFontSelect::EffectItemFontSelect(std::vector<EffectItem*>& owner, cons
 {
 }
 
-std::shared_ptr<Component::EffectItemBaseControl> EffectItemFontSelect::createControl(Component::EffectSetting& block,
-                                                                                      EffectBase& effect)
+std::shared_ptr<Component::EffectItemBaseControl> EffectItemFontSelect::createControl(
+    Component::EffectSetting* block, Window::WindowControlList& rows, const std::shared_ptr<EffectBase>& effect)
 {
-    return EffectItemControlHook::make(ItemControlKind::FontSelect, block, effect, *this);
+    return EffectItemControlHook::make(ItemControlKind::FontSelect, block, rows, effect, *this);
 }
 
 const System::SelectList& EffectItemFontSelect::getFontList()

@@ -11,8 +11,9 @@ public:
     // A null or unknown default name gives the default family of the style settings.
     EffectItemFontSelect(std::vector<EffectItem*>& owner, const std::wstring& name, const wchar_t* defaultFamily);
 
-    std::shared_ptr<Component::EffectItemBaseControl> createControl(Component::EffectSetting& block,
-                                                                    EffectBase& effect) override;
+    std::shared_ptr<Component::EffectItemBaseControl> createControl(Component::EffectSetting* block,
+                                                                    Window::WindowControlList& rows,
+                                                                    const std::shared_ptr<EffectBase>& effect) override;
 
     // Built on first use and kept for the life of the process.
     static const System::SelectList& getFontList();

@@ -48,15 +48,15 @@ void EffectItemInteger::fromString(const std::string& text)
     value = System::stoi(text);
 }
 
-std::shared_ptr<Component::EffectItemBaseControl> EffectItemInteger::createControl(Component::EffectSetting& block,
-                                                                                   EffectBase& effect)
+std::shared_ptr<Component::EffectItemBaseControl> EffectItemInteger::createControl(
+    Component::EffectSetting* block, Window::WindowControlList& rows, const std::shared_ptr<EffectBase>& effect)
 {
     if (!hasRow || typeCode == EffectItemType::HiddenInteger) {
         return {};
     }
     const ItemControlKind kind =
         typeCode == EffectItemType::LayerRange ? ItemControlKind::LayerRange : ItemControlKind::Integer;
-    return EffectItemControlHook::make(kind, block, effect, *this);
+    return EffectItemControlHook::make(kind, block, rows, effect, *this);
 }
 
 }  // namespace Effect

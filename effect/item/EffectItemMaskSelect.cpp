@@ -108,10 +108,10 @@ void EffectItemMaskSelect::fromString(const std::string& text)
     }
 }
 
-std::shared_ptr<Component::EffectItemBaseControl> EffectItemMaskSelect::createControl(Component::EffectSetting& block,
-                                                                      EffectBase& effect)
+std::shared_ptr<Component::EffectItemBaseControl> EffectItemMaskSelect::createControl(
+    Component::EffectSetting* block, Window::WindowControlList& rows, const std::shared_ptr<EffectBase>& effect)
 {
-    return EffectItemControlHook::make(ItemControlKind::MaskSelect, block, effect, *this);
+    return EffectItemControlHook::make(ItemControlKind::MaskSelect, block, rows, effect, *this);
 }
 
 const std::wstring* EffectItemMaskSelect::getFilePath() const

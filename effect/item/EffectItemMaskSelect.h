@@ -39,8 +39,9 @@ public:
     // anything else changes nothing.
     void fromString(const std::string& text) override;
     const std::wstring* getFilePath() const override;
-    std::shared_ptr<Component::EffectItemBaseControl> createControl(Component::EffectSetting& block,
-                                                                    EffectBase& effect) override;
+    std::shared_ptr<Component::EffectItemBaseControl> createControl(Component::EffectSetting* block,
+                                                                    Window::WindowControlList& rows,
+                                                                    const std::shared_ptr<EffectBase>& effect) override;
     // An empty path changes nothing.
     void setFilePath(const std::wstring& path) override;
     // The scene when the project has it; else the first figure.

@@ -108,10 +108,10 @@ void EffectItemMediaFile::fromString(const std::string& text)
     }
 }
 
-std::shared_ptr<Component::EffectItemBaseControl> EffectItemMediaFile::createControl(Component::EffectSetting& block,
-                                                                      EffectBase& effect)
+std::shared_ptr<Component::EffectItemBaseControl> EffectItemMediaFile::createControl(
+    Component::EffectSetting* block, Window::WindowControlList& rows, const std::shared_ptr<EffectBase>& effect)
 {
-    return EffectItemControlHook::make(ItemControlKind::MediaFile, block, effect, *this);
+    return EffectItemControlHook::make(ItemControlKind::MediaFile, block, rows, effect, *this);
 }
 
 const std::wstring* EffectItemMediaFile::getFilePath() const

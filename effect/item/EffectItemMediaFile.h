@@ -52,8 +52,9 @@ public:
     // path (expanded); anything else changes nothing.
     void fromString(const std::string& text) override;
     const std::wstring* getFilePath() const override;
-    std::shared_ptr<Component::EffectItemBaseControl> createControl(Component::EffectSetting& block,
-                                                                    EffectBase& effect) override;
+    std::shared_ptr<Component::EffectItemBaseControl> createControl(Component::EffectSetting* block,
+                                                                    Window::WindowControlList& rows,
+                                                                    const std::shared_ptr<EffectBase>& effect) override;
     // Also an empty path: the source is cleared.
     void setFilePath(const std::wstring& path) override;
     // The scene of that id when the project has it, else none.

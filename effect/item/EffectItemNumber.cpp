@@ -617,13 +617,13 @@ void EffectItemNumber::setSectionCount(std::int32_t count)
     setValueCount(count + 1);
 }
 
-std::shared_ptr<Component::EffectItemBaseControl> EffectItemNumber::createControl(Component::EffectSetting& block,
-                                                                                  EffectBase& effect)
+std::shared_ptr<Component::EffectItemBaseControl> EffectItemNumber::createControl(
+    Component::EffectSetting* block, Window::WindowControlList& rows, const std::shared_ptr<EffectBase>& effect)
 {
     if (createsRow != 1) {
         return {};
     }
-    return EffectItemControlHook::make(ItemControlKind::Number, block, effect, *this);
+    return EffectItemControlHook::make(ItemControlKind::Number, block, rows, effect, *this);
 }
 
 }  // namespace Effect

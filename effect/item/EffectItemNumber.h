@@ -86,8 +86,9 @@ public:
     void removeSection(std::int32_t index) override;
     void updateSection(std::int32_t index, const SectionValueMap& values, std::int32_t source) override;
     void setSectionCount(std::int32_t count) override;
-    std::shared_ptr<Component::EffectItemBaseControl> createControl(Component::EffectSetting& block,
-                                                                    EffectBase& effect) override;
+    std::shared_ptr<Component::EffectItemBaseControl> createControl(Component::EffectSetting* block,
+                                                                    Window::WindowControlList& rows,
+                                                                    const std::shared_ptr<EffectBase>& effect) override;
 
     std::vector<std::int32_t> points;
     std::int32_t defaultValue = 0;

@@ -10,10 +10,10 @@ EffectItemScene::EffectItemScene(std::vector<EffectItem*>& owner, const std::wst
 {
 }
 
-std::shared_ptr<Component::EffectItemBaseControl> EffectItemScene::createControl(Component::EffectSetting& block,
-                                                                                 EffectBase& effect)
+std::shared_ptr<Component::EffectItemBaseControl> EffectItemScene::createControl(
+    Component::EffectSetting* block, Window::WindowControlList& rows, const std::shared_ptr<EffectBase>& effect)
 {
-    return EffectItemControlHook::make(ItemControlKind::Scene, block, effect, *this);
+    return EffectItemControlHook::make(ItemControlKind::Scene, block, rows, effect, *this);
 }
 
 }  // namespace Effect

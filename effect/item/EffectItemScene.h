@@ -10,8 +10,9 @@ public:
     EffectItemScene(std::vector<EffectItem*>& owner, const std::wstring& name, std::int32_t value,
                     std::int32_t minimum, std::int32_t maximum);
 
-    std::shared_ptr<Component::EffectItemBaseControl> createControl(Component::EffectSetting& block,
-                                                                    EffectBase& effect) override;
+    std::shared_ptr<Component::EffectItemBaseControl> createControl(Component::EffectSetting* block,
+                                                                    Window::WindowControlList& rows,
+                                                                    const std::shared_ptr<EffectBase>& effect) override;
 };
 
 }  // namespace Effect

@@ -108,10 +108,10 @@ void EffectItemSelect::loadVnjValue(const std::string& text, const std::wstring&
     }
 }
 
-std::shared_ptr<Component::EffectItemBaseControl> EffectItemSelect::createControl(Component::EffectSetting& block,
-                                                                                  EffectBase& effect)
+std::shared_ptr<Component::EffectItemBaseControl> EffectItemSelect::createControl(
+    Component::EffectSetting* block, Window::WindowControlList& rows, const std::shared_ptr<EffectBase>& effect)
 {
-    return EffectItemControlHook::make(ItemControlKind::Select, block, effect, *this);
+    return EffectItemControlHook::make(ItemControlKind::Select, block, rows, effect, *this);
 }
 
 }  // namespace Effect

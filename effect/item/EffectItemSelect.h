@@ -44,8 +44,9 @@ public:
     // Up to two characters of decimal digits are an older value number.
     void loadVnjValue(const std::string& text, const std::wstring& key, const wchar_t* effectName,
                       bool isNumber) override;
-    std::shared_ptr<Component::EffectItemBaseControl> createControl(Component::EffectSetting& block,
-                                                                    EffectBase& effect) override;
+    std::shared_ptr<Component::EffectItemBaseControl> createControl(Component::EffectSetting* block,
+                                                                    Window::WindowControlList& rows,
+                                                                    const std::shared_ptr<EffectBase>& effect) override;
 
     // Never null.
     const System::SelectList* list;

@@ -12,9 +12,9 @@ EffectItemSelectButton::EffectItemSelectButton(std::vector<EffectItem*>& owner, 
 }
 
 std::shared_ptr<Component::EffectItemBaseControl> EffectItemSelectButton::createControl(
-    Component::EffectSetting& block, EffectBase& effect)
+    Component::EffectSetting* block, Window::WindowControlList& rows, const std::shared_ptr<EffectBase>& effect)
 {
-    return EffectItemControlHook::make(ItemControlKind::SelectButton, block, effect, *this);
+    return EffectItemControlHook::make(ItemControlKind::SelectButton, block, rows, effect, *this);
 }
 
 }  // namespace Effect

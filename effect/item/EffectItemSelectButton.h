@@ -11,8 +11,9 @@ public:
     EffectItemSelectButton(std::vector<EffectItem*>& owner, const std::wstring& name, std::int32_t value,
                            const System::SelectList& list, float left, float right);
 
-    std::shared_ptr<Component::EffectItemBaseControl> createControl(Component::EffectSetting& block,
-                                                                    EffectBase& effect) override;
+    std::shared_ptr<Component::EffectItemBaseControl> createControl(Component::EffectSetting* block,
+                                                                    Window::WindowControlList& rows,
+                                                                    const std::shared_ptr<EffectBase>& effect) override;
 
     float left;
     float right;

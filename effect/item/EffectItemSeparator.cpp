@@ -39,10 +39,10 @@ void EffectItemSeparator::fromString(const std::string&)
 {
 }
 
-std::shared_ptr<Component::EffectItemBaseControl> EffectItemSeparator::createControl(Component::EffectSetting& block,
-                                                                                     EffectBase& effect)
+std::shared_ptr<Component::EffectItemBaseControl> EffectItemSeparator::createControl(
+    Component::EffectSetting* block, Window::WindowControlList& rows, const std::shared_ptr<EffectBase>& effect)
 {
-    return EffectItemControlHook::make(ItemControlKind::Separator, block, effect, *this);
+    return EffectItemControlHook::make(ItemControlKind::Separator, block, rows, effect, *this);
 }
 
 }  // namespace Effect

@@ -41,10 +41,10 @@ void EffectItemString::fromString(const std::string& text)
     value = System::utf8ToWide(text);
 }
 
-std::shared_ptr<Component::EffectItemBaseControl> EffectItemString::createControl(Component::EffectSetting& block,
-                                                                                  EffectBase& effect)
+std::shared_ptr<Component::EffectItemBaseControl> EffectItemString::createControl(
+    Component::EffectSetting* block, Window::WindowControlList& rows, const std::shared_ptr<EffectBase>& effect)
 {
-    return EffectItemControlHook::make(ItemControlKind::String, block, effect, *this);
+    return EffectItemControlHook::make(ItemControlKind::String, block, rows, effect, *this);
 }
 
 }  // namespace Effect

@@ -99,10 +99,10 @@ void EffectItemText::loadVnjValue(const std::string& value, const std::wstring& 
     text = utf16UnitsToWide(units);
 }
 
-std::shared_ptr<Component::EffectItemBaseControl> EffectItemText::createControl(Component::EffectSetting& block,
-                                                                                EffectBase& effect)
+std::shared_ptr<Component::EffectItemBaseControl> EffectItemText::createControl(
+    Component::EffectSetting* block, Window::WindowControlList& rows, const std::shared_ptr<EffectBase>& effect)
 {
-    return EffectItemControlHook::make(ItemControlKind::Text, block, effect, *this);
+    return EffectItemControlHook::make(ItemControlKind::Text, block, rows, effect, *this);
 }
 
 void EffectItemText::trimCommonParts(EffectItemText& other)

@@ -19,8 +19,9 @@ public:
     // The key "text" holds the older export's hexadecimal UTF-16.
     void loadVnjValue(const std::string& text, const std::wstring& key, const wchar_t* effectName,
                       bool isNumber) override;
-    std::shared_ptr<Component::EffectItemBaseControl> createControl(Component::EffectSetting& block,
-                                                                    EffectBase& effect) override;
+    std::shared_ptr<Component::EffectItemBaseControl> createControl(Component::EffectSetting* block,
+                                                                    Window::WindowControlList& rows,
+                                                                    const std::shared_ptr<EffectBase>& effect) override;
 
     // Reduces this (before) and other (after) to the part in which they differ;
     // for the undo records' snapshots only.

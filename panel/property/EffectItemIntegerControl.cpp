@@ -2,8 +2,10 @@
 
 namespace Component {
 
-EffectItemIntegerControl::EffectItemIntegerControl(EffectSetting& container, Effect::EffectBase& effect, Effect::EffectItem& item)
-    : EffectItemBaseControl(container, effect, item)
+EffectItemIntegerControl::EffectItemIntegerControl(EffectSetting* block, Window::WindowControlList& rows,
+                                                   const std::shared_ptr<Effect::EffectBase>& effect,
+                                                   Effect::EffectItem& item, std::int32_t height)
+    : EffectItemControl(block, rows, effect, item, height)
 {
 }
 

@@ -2,8 +2,10 @@
 
 namespace Component {
 
-EffectItemSeparatorControl::EffectItemSeparatorControl(EffectSetting& container, Effect::EffectBase& effect, Effect::EffectItem& item)
-    : EffectItemBaseControl(container, effect, item)
+EffectItemSeparatorControl::EffectItemSeparatorControl(EffectSetting* block, Window::WindowControlList& rows,
+                                                       const std::shared_ptr<Effect::EffectBase>& effect,
+                                                       Effect::EffectItem& item, std::int32_t height)
+    : EffectItemBaseControl(block, rows, effect, height), separator(item)
 {
 }
 

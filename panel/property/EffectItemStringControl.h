@@ -1,13 +1,16 @@
 #pragma once
 
-#include "panel/property/EffectItemBaseControl.h"
+#include "effect/item/EffectItemString.h"
+#include "panel/property/EffectItemControl.h"
 
 namespace Component {
 
 // Single-line text row.
-class EffectItemStringControl : public EffectItemBaseControl {
+class EffectItemStringControl : public EffectItemControl<Effect::EffectItemString> {
 public:
-    EffectItemStringControl(EffectSetting& container, Effect::EffectBase& effect, Effect::EffectItem& item);
+    EffectItemStringControl(EffectSetting* block, Window::WindowControlList& rows,
+                            const std::shared_ptr<Effect::EffectBase>& effect, Effect::EffectItem& item,
+                            std::int32_t height);
 };
 
 }  // namespace Component

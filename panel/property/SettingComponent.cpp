@@ -1,6 +1,7 @@
 #include "panel/property/SettingComponent.h"
 
 #include "core/Singleton.h"
+#include "project/Object.h"
 
 namespace Component {
 

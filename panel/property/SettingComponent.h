@@ -1,6 +1,13 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
+
 #include "window/WindowClient.h"
+
+namespace Edit {
+class Object;
+}
 
 namespace Component {
 
@@ -20,6 +27,18 @@ public:
     void rebuildBlocks();
     bool showsObject() const;
     void refreshBlocks();
+
+    // What the rows read of the panel: the object shown, the section they edit and the
+    // settings of the sections and sliders.
+    std::shared_ptr<Edit::Object> targetObject;
+    std::int32_t currentSectionIndex = 0;
+    std::int32_t sectionViewMode = 2;
+    std::int32_t slideMouseHidden = 0;
+    std::int32_t sliderButtonHidden = 0;
+    std::int32_t sliderCursorHidden = 0;
+    std::int32_t displayPositionByFrame = 0;
+    std::int32_t sliderDirectMove = 0;
+    std::int32_t sliderThumb = 0;
 };
 
 }  // namespace Component

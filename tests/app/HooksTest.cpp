@@ -28,12 +28,14 @@
 #include "effect/EffectHooks.h"
 #include "effect/item/EffectItemCheck.h"
 #include "media/MediaHooks.h"
+#include "media/RenderTargetWindow.h"
 #include "panel/property/EffectItemCheckControl.h"
 #include "panel/property/SettingComponent.h"
 #include "project/ProjectHooks.h"
 #include "render/MediaCacheHooks.h"
 #include "render/RenderHooks.h"
 #include "script/ScriptHooks.h"
+#include "window/WindowControl.h"
 #include "window/WindowHooks.h"
 #include "QtApplication.h"
 
@@ -387,16 +389,19 @@ public:
 TEST_F(HooksTest, ItemsGetRowsOnlyWhileThePropertyPanelExists)
 {
     App::fillHooks();
-    Sample effect;
-    auto& block = *reinterpret_cast<Component::EffectSetting*>(&effect);
-    EXPECT_EQ(effect.check.createControl(block, effect), nullptr);
+    const auto effect = std::make_shared<Sample>();
+    Media::RenderTargetWindow host;
+    Window::WindowRect area{0, 0, 200, 100};
+    Window::WindowControlList rows(&host, &area, &area, 0);
+    EXPECT_EQ(effect->check.createControl(nullptr, rows, effect), nullptr);
     {
         System::Singleton<Component::SettingComponent> panel;
-        const auto row = effect.check.createControl(block, effect);
+        const auto row = effect->check.createControl(nullptr, rows, effect);
         ASSERT_NE(dynamic_cast<Component::EffectItemCheckControl*>(row.get()), nullptr);
-        EXPECT_EQ(&row->item, &effect.check);
+        EXPECT_EQ(row->getItem(), &effect->check);
+        EXPECT_EQ(row->effect, effect);
     }
-    EXPECT_EQ(effect.check.createControl(block, effect), nullptr);
+    EXPECT_EQ(effect->check.createControl(nullptr, rows, effect), nullptr);
 }
 
 // The caches' own reach into the project, the input service and the scene

@@ -318,18 +318,23 @@ TEST_F(EffectItemTest, DisplayLabelDropsThePrefix)
 
 TEST_F(EffectItemTest, RowsAreAskedOfThePanel)
 {
-    AllItems effect;
-    auto& block = *reinterpret_cast<Component::EffectSetting*>(&effect);
+    const auto shared = std::make_shared<AllItems>();
+    AllItems& effect = *shared;
+    auto* block = reinterpret_cast<Component::EffectSetting*>(&effect);
+    // The model never looks into the row list: only the panel's row maker does.
+    auto& rows = *reinterpret_cast<Window::WindowControlList*>(&effect);
     // Without a panel no item makes a row.
     for (EffectItem* item : effect.items) {
-        EXPECT_EQ(item->createControl(block, effect), nullptr);
+        EXPECT_EQ(item->createControl(block, rows, shared), nullptr);
     }
 
     std::vector<std::pair<ItemControlKind, EffectItem*>> asked;
-    hooks->makeItemControl = [&](ItemControlKind kind, Component::EffectSetting& where, EffectBase& owner,
+    hooks->makeItemControl = [&](ItemControlKind kind, Component::EffectSetting* where,
+                                 Window::WindowControlList& list, const std::shared_ptr<EffectBase>& owner,
                                  EffectItem& item) {
-        EXPECT_EQ(&where, &block);
-        EXPECT_EQ(&owner, &effect);
+        EXPECT_EQ(where, block);
+        EXPECT_EQ(&list, &rows);
+        EXPECT_EQ(owner, shared);
         asked.emplace_back(kind, &item);
         return std::shared_ptr<Component::EffectItemBaseControl>(
             reinterpret_cast<Component::EffectItemBaseControl*>(&item), [](Component::EffectItemBaseControl*) {});
@@ -337,7 +342,7 @@ TEST_F(EffectItemTest, RowsAreAskedOfThePanel)
     const auto rowsOf = [&]() {
         asked.clear();
         for (EffectItem* item : effect.items) {
-            item->createControl(block, effect);
+            item->createControl(block, rows, shared);
         }
         return asked;
     };

@@ -89,17 +89,20 @@ public:
 TEST(SourceItemsTest, MediaAndMaskItemsAskForTheirOwnRows)
 {
     System::ScopedHooks<Effect::EffectHooks> hooks{Effect::effectHooks()};
-    SourceOwner effect;
-    auto& block = *reinterpret_cast<Component::EffectSetting*>(&effect);
-    EXPECT_EQ(effect.image.createControl(block, effect), nullptr);
+    const auto shared = std::make_shared<SourceOwner>();
+    SourceOwner& effect = *shared;
+    // The model never looks into the row list: only the panel's row maker does.
+    auto& rows = *reinterpret_cast<Window::WindowControlList*>(&effect);
+    EXPECT_EQ(effect.image.createControl(nullptr, rows, shared), nullptr);
     std::vector<std::pair<Effect::ItemControlKind, Effect::EffectItem*>> asked;
-    Effect::effectHooks().makeItemControl = [&](Effect::ItemControlKind kind, Component::EffectSetting&,
-                                                Effect::EffectBase&, Effect::EffectItem& item) {
+    Effect::effectHooks().makeItemControl = [&](Effect::ItemControlKind kind, Component::EffectSetting*,
+                                                Window::WindowControlList&,
+                                                const std::shared_ptr<Effect::EffectBase>&, Effect::EffectItem& item) {
         asked.emplace_back(kind, &item);
         return std::shared_ptr<Component::EffectItemBaseControl>();
     };
     for (Effect::EffectItem* item : effect.items) {
-        item->createControl(block, effect);
+        item->createControl(nullptr, rows, shared);
     }
     const std::vector<std::pair<Effect::ItemControlKind, Effect::EffectItem*>> expected = {
         {Effect::ItemControlKind::MediaFile, &effect.image}, {Effect::ItemControlKind::MaskSelect, &effect.mask}};

@@ -1,6 +1,8 @@
 #include "panel/property/EffectItemControlMaker.h"
 
+#include "PropertyRowFixture.h"
 #include "core/ScopedHooks.h"
+#include "core/SettingService.h"
 #include "effect/EffectBase.h"
 #include "effect/EffectHooks.h"
 #include "effect/item/EffectItemCheck.h"
@@ -35,39 +37,40 @@ public:
     Effect::EffectItemNumber number{items, L"X", 0.0, -100.0, 100.0, 0.1};
 };
 
-template <class Row>
-void expectRow(const std::shared_ptr<Component::EffectItemBaseControl>& row, Component::EffectSetting& block,
-               Effect::EffectBase& effect, Effect::EffectItem& item)
-{
-    ASSERT_NE(dynamic_cast<Row*>(row.get()), nullptr);
-    EXPECT_EQ(&row->container, &block);
-    EXPECT_EQ(&row->effect, &effect);
-    EXPECT_EQ(&row->item, &item);
-}
+using EffectItemControlMakerTest = PropertyRowTest::PropertyRowFixture;
 
-TEST(EffectItemControlMakerTest, ThePanelMakesTheRowsItemsAskFor)
+TEST_F(EffectItemControlMakerTest, ThePanelMakesTheRowsItemsAskFor)
 {
-    Sample effect;
-    auto& block = *reinterpret_cast<Component::EffectSetting*>(&effect);
-    EXPECT_EQ(effect.check.createControl(block, effect), nullptr);
+    const auto effect = std::make_shared<Sample>();
+    EXPECT_EQ(effect->check.createControl(nullptr, list(), effect), nullptr);
+    const auto expectRow = [&](auto* typed, const std::shared_ptr<Component::EffectItemBaseControl>& row,
+                               Effect::EffectItem& item) {
+        ASSERT_NE(row, nullptr);
+        EXPECT_NE(dynamic_cast<decltype(typed)>(row.get()), nullptr);
+        EXPECT_EQ(row->effect, effect);
+        EXPECT_EQ(row->getItem(), &item);
+        // One row metric high.
+        EXPECT_EQ(row->layoutHeight, Setting::Metric::settingRowHeight);
+        EXPECT_EQ(row->list, &list());
+    };
     {
         // As the program wires it while the property panel exists.
         System::ScopedHooks<Effect::EffectHooks> hooks(Effect::effectHooks());
         hooks->makeItemControl = &Component::EffectItemControlMaker::make;
-        expectRow<Component::EffectItemCheckControl>(effect.check.createControl(block, effect), block, effect,
-                                                     effect.check);
-        expectRow<Component::EffectItemFileControl>(effect.file.createControl(block, effect), block, effect,
-                                                    effect.file);
-        expectRow<Component::EffectItemIntegerControl>(effect.integer.createControl(block, effect), block, effect,
-                                                       effect.integer);
-        expectRow<Component::EffectItemLayerRangeControl>(effect.layers.createControl(block, effect), block, effect,
-                                                          effect.layers);
-        expectRow<Component::EffectItemSceneControl>(effect.scene.createControl(block, effect), block, effect,
-                                                     effect.scene);
-        expectRow<Component::EffectItemNumberControl>(effect.number.createControl(block, effect), block, effect,
-                                                      effect.number);
+        expectRow(static_cast<Component::EffectItemCheckControl*>(nullptr),
+                  effect->check.createControl(nullptr, list(), effect), effect->check);
+        expectRow(static_cast<Component::EffectItemFileControl*>(nullptr),
+                  effect->file.createControl(nullptr, list(), effect), effect->file);
+        expectRow(static_cast<Component::EffectItemIntegerControl*>(nullptr),
+                  effect->integer.createControl(nullptr, list(), effect), effect->integer);
+        expectRow(static_cast<Component::EffectItemLayerRangeControl*>(nullptr),
+                  effect->layers.createControl(nullptr, list(), effect), effect->layers);
+        expectRow(static_cast<Component::EffectItemSceneControl*>(nullptr),
+                  effect->scene.createControl(nullptr, list(), effect), effect->scene);
+        expectRow(static_cast<Component::EffectItemNumberControl*>(nullptr),
+                  effect->number.createControl(nullptr, list(), effect), effect->number);
     }
-    EXPECT_EQ(effect.number.createControl(block, effect), nullptr);
+    EXPECT_EQ(effect->number.createControl(nullptr, list(), effect), nullptr);
 }
 
 }  // namespace

@@ -8,12 +8,15 @@
 
 #include "platform/ui/ModalAnswer.h"
 #include "PropertyRowFixture.h"
+#include "core/SettingService.h"
+#include "effect/FontFamilyList.h"
 #include "effect/item/EffectItemComboFile.h"
 #include "effect/item/EffectItemFontSelect.h"
 #include "effect/item/EffectItemSelectButton.h"
 #include "panel/property/EffectItemComboFileControl.h"
 #include "panel/property/EffectItemFontSelectControl.h"
 #include "panel/property/EffectItemSelectButtonControl.h"
+#include "platform/ui/ListPopup.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/VirtualKey.h"
 #include "window/ListBox.h"
@@ -146,25 +149,30 @@ TEST_F(SelectRows, TheSelectButtonOffersTheListWithTheCurrentValueChecked)
 
 TEST_F(SelectRows, AFontTheListLacksTakesTheDefaultFamily)
 {
-    const System::SelectList& fonts = Effect::EffectItemFontSelect::getFontList();
-    ASSERT_GE(fonts.getNames().size(), 2u);
-    const std::int32_t fallback = Effect::EffectItemFontSelect::findFontIndex(nullptr);
-    auto& font = row<Component::EffectItemFontSelectControl>(a->font);
-    // Another family than the default, chosen by its name.
-    std::int32_t other = -1;
-    for (const auto& entry : fonts.getNames()) {
-        if (entry.first != fallback) {
-            other = entry.first;
-            break;
-        }
+    // Items keep the list they were made with: the families are set before the effect exists.
+    const std::vector<std::wstring> saved = Effect::FontFamilyList::getNames();
+    Effect::FontFamilyList::setNames({L"Font A", L"Font B", Setting::Metric::defaultFamily});
+    Effect::EffectItemFontSelect::resetFontList();
+    {
+        const auto fonts = std::make_shared<SelectEffect>();
+        const auto object = addObject(2, 59, {fonts});
+        target(object);
+        const std::int32_t fallback = Effect::EffectItemFontSelect::findFontIndex(nullptr);
+        EXPECT_EQ(fallback, 2);
+        EXPECT_EQ(fonts->font.value, fallback);
+        auto& font = keep(std::make_shared<Component::EffectItemFontSelectControl>(nullptr, list(), fonts, fonts->font, 24));
+        EXPECT_EQ(font.valueButton->text, Setting::Metric::defaultFamily);
+        font.selectFont(L"Font B");
+        EXPECT_EQ(fonts->font.value, 1);
+        EXPECT_EQ(font.valueButton->text, L"Font B");
+        EXPECT_EQ(font.currentFontName(), L"Font B");
+        font.selectFont(L"どこにもない書体");
+        EXPECT_EQ(fonts->font.value, fallback);
+        EXPECT_EQ(undoSteps(), 2u);
+        rows.clear();
     }
-    font.selectFont(fonts.findName(other));
-    EXPECT_EQ(a->font.value, other);
-    EXPECT_EQ(font.valueButton->text, fonts.getName(other));
-    EXPECT_EQ(font.currentFontName(), fonts.getName(other));
-    font.selectFont(L"どこにもない書体");
-    EXPECT_EQ(a->font.value, fallback);
-    EXPECT_EQ(undoSteps(), 2u);
+    Effect::FontFamilyList::setNames(saved);
+    Effect::EffectItemFontSelect::resetFontList();
 }
 
 TEST_F(SelectRows, TheListOrFileRowSwitchesBetweenAFileAndAnEntry)
