@@ -34,6 +34,8 @@
 #include "media/MediaHooks.h"
 #include "panel/preview/ScenePreviewComponent.h"
 #include "panel/property/EffectItemControlMaker.h"
+#include "panel/property/EffectItemBaseControl.h"
+#include "panel/property/EffectSetting.h"
 #include "panel/property/SettingComponent.h"
 #include "panel/tool/EffectColorSettingComponent.h"
 #include "panel/tool/EffectTextSettingComponent.h"
@@ -458,9 +460,15 @@ void fillProjectWindowHooks(Edit::ProjectHooks& hooks)
             cursor->setHoldKey(static_cast<Window::WindowMouse*>(control), code);
         }
     };
-    // The property panel shows no object yet, so it shows no section either.
-    hooks.shownSectionIndex = [] { return std::int32_t{-1}; };
-    hooks.showSectionAt = [](std::int32_t) {};
+    hooks.shownSectionIndex = [] {
+        auto* panel = find<Component::SettingComponent>();
+        return panel && panel->showsObject() ? panel->currentSectionIndex : std::int32_t{-1};
+    };
+    hooks.showSectionAt = [](std::int32_t frame) {
+        if (auto* panel = find<Component::SettingComponent>()) {
+            panel->selectSectionByFrame(frame);
+        }
+    };
     hooks.postQuit = &Platform::Ui::quitEventLoop;
     hooks.getMediaFileInfo = [](const std::wstring& path) -> std::optional<Edit::MediaFileInfo> {
         auto* input = find<Plugin::InputService>();
@@ -702,6 +710,11 @@ void fillEffectHooks(Effect::EffectHooks& hooks)
             return {};
         }
         return Component::EffectItemControlMaker::make(kind, block, rows, effect, item);
+    };
+    hooks.enableRowHover = [](Component::EffectSetting& block, Effect::EffectItem& item) {
+        if (Component::EffectItemBaseControl* row = block.findItemControl(&item)) {
+            row->enableHoverEvent();
+        }
     };
 }
 

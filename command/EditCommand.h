@@ -211,6 +211,15 @@ public:
     static void setGroup();
     static void clearGroup();
     static void removeEffect(const std::shared_ptr<Object>& object, Effect::EffectBase* effect);
+    // The property panel's block toggles, each on its target object only. Locking an input
+    // locks its output too; camera and clipping exclude each other when switched on.
+    static void setEnableEffect(const std::shared_ptr<Object>& object,
+                                const std::shared_ptr<Effect::EffectBase>& effect, bool enable);
+    static void setLockEffect(const std::shared_ptr<Object>& object, const std::shared_ptr<Effect::EffectBase>& effect,
+                              bool lock);
+    static void setEnableGroupObject(const std::shared_ptr<Object>& object, bool enable);
+    static void setEnableCameraObject(const std::shared_ptr<Object>& object, bool enable);
+    static void setEnableClippingObject(const std::shared_ptr<Object>& object, bool enable);
     // From an object's own switch: with Ctrl held on a target, all targets.
     static void setEnableObject(const std::shared_ptr<Object>& object, bool enable);
     static void setEnableObject(const ObjectList& objects, bool enable);

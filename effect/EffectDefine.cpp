@@ -131,6 +131,15 @@ std::shared_ptr<EffectBase> EffectDefine::createEffect() const
     return effect;
 }
 
+bool EffectDefine::hasDefaultFileName() const
+{
+    // Names of script and plug-in effects come from outside: a separator or a dot name would
+    // put the defaults file, and its deletion, outside "%Default%". The name is a terminated
+    // text, so a NUL can only end it, never stand inside it.
+    const std::wstring name = prototype->name;
+    return !name.empty() && name != L"." && name != L".." && name.find_first_of(L"/\\") == std::wstring::npos;
+}
+
 std::wstring EffectDefine::getDefaultFilePath() const
 {
     return System::FileName::expandedPath(L"%Default%/" + std::wstring(prototype->name) + L".effect");
@@ -143,6 +152,9 @@ void EffectDefine::loadDefaultParameter()
     }
     defaultsLoaded = true;
     if (prototype->kind == EffectKind::Output) {
+        return;
+    }
+    if (!hasDefaultFileName()) {
         return;
     }
     const std::wstring path = getDefaultFilePath();
@@ -179,6 +191,9 @@ void EffectDefine::saveDefaultParameter(const EffectBase& effect, const EffectBa
     if (!isDefineOf(effect)) {
         return;
     }
+    if (!hasDefaultFileName()) {
+        throw System::makeException("Effect::EffectDefine::saveDefaultParameter", "invalid effect name.");
+    }
     defaultsLoaded = false;
     // Written beside the old file and renamed over it: a failed write keeps the user's old defaults.
     System::IniFile::Save save(getDefaultFilePath());
@@ -193,6 +208,9 @@ void EffectDefine::saveDefaultParameter(const EffectBase& effect, const EffectBa
 
 void EffectDefine::resetDefaultParameter()
 {
+    if (!hasDefaultFileName()) {
+        throw System::makeException("Effect::EffectDefine::resetDefaultParameter", "invalid effect name.");
+    }
     std::error_code error;
     std::filesystem::remove(Platform::Os::toFileSystemPath(getDefaultFilePath()), error);
     std::shared_ptr<EffectBase> fresh = createEffect();

@@ -31,6 +31,9 @@ public:
     // A new instance with the type's built-in defaults (not the user's).
     std::shared_ptr<EffectBase> createEffect() const;
     std::wstring getDefaultFilePath() const;
+    // False for a name that cannot stand as one file name in "%Default%"; such an effect has
+    // no defaults file: loading finds none, saving and resetting raise "invalid effect name.".
+    bool hasDefaultFileName() const;
     // Applies the defaults file to the prototype once until the next save or reset.
     void loadDefaultParameter();
     // Replaces the defaults file only once it is written completely; an output

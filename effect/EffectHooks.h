@@ -167,6 +167,8 @@ struct EffectHooks {
         ItemControlKind kind, Component::EffectSetting* block, Window::WindowControlList& rows,
         const std::shared_ptr<EffectBase>& effect, EffectItem& item)>
         makeItemControl;
+    // The row of the item in a block just built shows the item's tooltip on hover (event kind 100).
+    std::function<void(Component::EffectSetting& block, EffectItem& item)> enableRowHover;
 };
 
 EffectHooks& effectHooks();

@@ -18,7 +18,7 @@ namespace {
 constexpr OperationTable::Row kRows[] = {
     {"inputAudio", true}, {"preInputAudio", true}, {"getDisplayName", true}, {"getInputMovieEffect", true},
     {"getWaveform", true}, {"getWaveformPosition", true}, {"onEffectEvent", true}, {"acceptsFileExtension", true},
-    {"updateItemVisibility", true}, {"setupEffectSetting", false}
+    {"updateItemVisibility", true}, {"setupEffectSetting", true}
 };
 constexpr OperationTable kOperations{"Effect::AudioLoad", kRows, &InputMovieEffect::operationTable};
 
@@ -112,6 +112,11 @@ void AudioLoad::updateItemVisibility()
 std::shared_ptr<EffectBase> AudioLoad::create()
 {
     return std::make_shared<AudioLoad>();
+}
+
+void AudioLoad::setupEffectSetting(Component::EffectSetting& block)
+{
+    enableFileRowHover(*this, block);
 }
 
 }  // namespace Effect

@@ -25,6 +25,7 @@ public:
     bool onEffectEvent(EffectEvent& event) override;
     bool acceptsFileExtension(EffectEvent& event, const std::vector<std::wstring>& paths) override;
     void updateItemVisibility() override;
+    void setupEffectSetting(Component::EffectSetting& block) override;
     std::shared_ptr<EffectBase> create() override;
 
     EffectItemNumber position{items, L"再生位置", 0.0, 0.0, 100000.0, 0.001};

@@ -24,7 +24,7 @@ namespace {
 constexpr OperationTable::Row kRows[] = {
     {"inputVideo", true}, {"preInputVideo", true}, {"getDisplayName", true}, {"getSourceSize", true},
     {"getInputMovieEffect", true}, {"onEffectEvent", true}, {"acceptsFileExtension", true},
-    {"updateItemVisibility", true}, {"setupEffectSetting", false}, {"updateMediaInfo", true}
+    {"updateItemVisibility", true}, {"setupEffectSetting", true}, {"updateMediaInfo", true}
 };
 constexpr OperationTable kOperations{"Effect::ImageLoad", kRows, &InputMovieEffect::operationTable};
 
@@ -242,6 +242,11 @@ bool ImageLoad::acceptsFileExtension(EffectEvent&, const std::vector<std::wstrin
 std::shared_ptr<EffectBase> ImageLoad::create()
 {
     return std::make_shared<ImageLoad>();
+}
+
+void ImageLoad::setupEffectSetting(Component::EffectSetting& block)
+{
+    enableFileRowHover(*this, block);
 }
 
 }  // namespace Effect

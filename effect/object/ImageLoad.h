@@ -24,6 +24,7 @@ public:
     std::uint32_t getSourceSize() override;
     InputMovieEffect* getInputMovieEffect() override;
     void updateItemVisibility() override;
+    void setupEffectSetting(Component::EffectSetting& block) override;
     bool onEffectEvent(EffectEvent& event) override;
     bool acceptsFileExtension(EffectEvent& event, const std::vector<std::wstring>& paths) override;
     std::shared_ptr<EffectBase> create() override;

@@ -151,6 +151,20 @@ const OperationTable InputMovieEffect::operationTable{"Effect::InputMovieEffect"
 
 InputMovieEffect::~InputMovieEffect() = default;
 
+void InputMovieEffect::enableFileRowHover(EffectBase& effect, Component::EffectSetting& block)
+{
+    const auto& hover = effectHooks().enableRowHover;
+    if (!hover) {
+        return;
+    }
+    for (EffectItem* item : effect.items) {
+        if (item->typeCode == EffectItemType::File) {
+            hover(block, *item);
+            return;
+        }
+    }
+}
+
 double InputMovieEffect::toDisplayValue(double seconds)
 {
     if (updateMediaInfo() && frameRate != 0.0) {

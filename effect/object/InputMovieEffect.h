@@ -8,6 +8,9 @@
 #include <string>
 #include <utility>
 
+namespace Component {
+class EffectSetting;
+}
 namespace Edit {
 struct ObjectFrameSection;
 }  // namespace Edit
@@ -41,6 +44,8 @@ public:
     // Re-reads the media information when it is stale; whether the source is usable.
     // Not built yet: raises naming the input's own class when it states the operation.
     virtual bool updateMediaInfo();
+    // The file row of a block just built shows the media tooltip on hover.
+    static void enableFileRowHover(EffectBase& effect, Component::EffectSetting& block);
 
     // What a file input shows as its name: the file name without its folder,
     // or the effect's translated name while no file is set.

@@ -32,7 +32,7 @@ constexpr OperationTable::Row kRows[] = {
     {"inputVideo", true}, {"preInputVideo", true}, {"inputAudio", true}, {"preInputAudio", true},
     {"getDisplayName", true}, {"getAudioTrackInfo", true}, {"getSourceSize", true}, {"getInputMovieEffect", true},
     {"getWaveform", true}, {"getWaveformPosition", true}, {"onEffectEvent", true}, {"acceptsFileExtension", true},
-    {"updateItemVisibility", true}, {"setupEffectSetting", false}
+    {"updateItemVisibility", true}, {"setupEffectSetting", true}
 };
 constexpr OperationTable kOperations{"Effect::MovieLoad", kRows, &InputMovieEffect::operationTable};
 
@@ -253,6 +253,11 @@ void MovieLoad::showYuvMenu(const std::shared_ptr<EffectBase>& self)
 std::shared_ptr<EffectBase> MovieLoad::create()
 {
     return std::make_shared<MovieLoad>();
+}
+
+void MovieLoad::setupEffectSetting(Component::EffectSetting& block)
+{
+    enableFileRowHover(*this, block);
 }
 
 }  // namespace Effect

@@ -38,6 +38,7 @@ public:
     bool onEffectEvent(EffectEvent& event) override;
     bool acceptsFileExtension(EffectEvent& event, const std::vector<std::wstring>& paths) override;
     void updateItemVisibility() override;
+    void setupEffectSetting(Component::EffectSetting& block) override;
     std::shared_ptr<EffectBase> create() override;
 
     Media::YuvConvertOption yuvOption() const;

@@ -37,7 +37,13 @@
 #include "script/ScriptHooks.h"
 #include "window/WindowControl.h"
 #include "window/WindowHooks.h"
+#include "InstallFolder.h"
 #include "QtApplication.h"
+#include "core/EventService.h"
+#include "core/FileName.h"
+#include "media/resource/ResourceService.h"
+#include "window/MouseCursor.h"
+#include "window/WindowService.h"
 
 namespace {
 
@@ -221,6 +227,7 @@ TEST_F(HooksTest, TheProgramFillsEveryHookOfEveryFolder)
         {"runEffectScript", bool(e.runEffectScript)},
         {"runMovementScript", bool(e.runMovementScript)},
         {"makeItemControl", bool(e.makeItemControl)},
+        {"enableRowHover", bool(e.enableRowHover)},
     });
     const Window::WindowHooks& w = *window;
     expectAllFilled<Window::WindowHooks>({
@@ -395,12 +402,20 @@ TEST_F(HooksTest, ItemsGetRowsOnlyWhileThePropertyPanelExists)
     Window::WindowControlList rows(&host, &area, &area, 0);
     EXPECT_EQ(effect->check.createControl(nullptr, rows, effect), nullptr);
     {
+        // The panel lives in the main window, among the services a window needs.
+        TestSupport::makeInstallFolder({"system.conf", "style.conf", "effect.conf"});
+        System::Singleton<Setting::SettingService> settings;
+        System::Singleton<Event::EventService> events;
+        System::Singleton<Window::MouseCursor> cursor;
+        System::Singleton<Resource::ResourceService> resources;
+        System::Singleton<Window::WindowService> windows;
         System::Singleton<Component::SettingComponent> panel;
         const auto row = effect->check.createControl(nullptr, rows, effect);
         ASSERT_NE(dynamic_cast<Component::EffectItemCheckControl*>(row.get()), nullptr);
         EXPECT_EQ(row->getItem(), &effect->check);
         EXPECT_EQ(row->effect, effect);
     }
+    System::FileName::resetVariableList();
     EXPECT_EQ(effect->check.createControl(nullptr, rows, effect), nullptr);
 }
 
