@@ -6,6 +6,7 @@
 #include "effect/PresetColorDefine.h"
 #include "media/resource/StyleImageSet.h"
 #include "panel/property/EffectItemColorValue.h"
+#include "panel/property/EffectSetting.h"
 #include "panel/tool/EffectColorSettingComponent.h"
 #include "window/PopupMenu.h"
 #include "window/widget/BitmapButtonControl.h"
@@ -54,6 +55,7 @@ EffectItemColorControl::EffectItemColorControl(EffectSetting* block, Window::Win
     const std::int32_t fieldX = headerWidth + marginWidth;
     hexField = &addChild<Control::ButtonInputControl>(fieldX, headerWidth);
     hexField->pattern = kHexColorPattern;
+    hexField->edit->joinGroup(EffectSetting::getFocusGroup());
     hexField->edit->filter = kHexColorCharPattern;
     if (isOptional()) {
         hexField->placeholderText = translate(L"未指定");

@@ -3,6 +3,7 @@
 #include "dialog/FilePicker.h"
 #include "effect/EffectBase.h"
 #include "panel/property/EffectItemFileText.h"
+#include "panel/property/EffectSetting.h"
 #include "window/widget/TextClearButtonControl.h"
 #include "window/widget/TextIconButtonControl.h"
 
@@ -59,7 +60,11 @@ void EffectItemFileControl::updateValue()
 
 void EffectItemFileControl::procPaint()
 {
-    field->backgroundBrush = brushes != nullptr ? &brushes->grouping : nullptr;
+    if (brushes != nullptr) {
+        // The field carries the block's selection colour.
+        const bool selected = EffectSetting::getSelectedEffect() == effect.get();
+        field->backgroundBrush = selected ? &brushes->groupingSelect : &brushes->grouping;
+    }
     EffectItemControl::procPaint();
 }
 

@@ -4,6 +4,7 @@
 #include "dialog/FilePicker.h"
 #include "effect/EffectBase.h"
 #include "panel/property/EffectItemFileText.h"
+#include "panel/property/EffectSetting.h"
 #include "window/widget/TextClearButtonControl.h"
 #include "window/widget/TextIconButtonControl.h"
 
@@ -63,7 +64,11 @@ void EffectItemFolderControl::updateValue()
 
 void EffectItemFolderControl::procPaint()
 {
-    field->backgroundBrush = brushes != nullptr ? &brushes->grouping : nullptr;
+    if (brushes != nullptr) {
+        // The field carries the block's selection colour.
+        const bool selected = EffectSetting::getSelectedEffect() == effect.get();
+        field->backgroundBrush = selected ? &brushes->groupingSelect : &brushes->grouping;
+    }
     EffectItemControl::procPaint();
 }
 

@@ -4,6 +4,7 @@
 #include "dialog/FilePicker.h"
 #include "effect/EffectBase.h"
 #include "panel/property/EffectItemFileText.h"
+#include "panel/property/EffectSetting.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/VirtualKey.h"
 #include "plugin/InputService.h"
@@ -154,7 +155,11 @@ void EffectItemMediaFileControl::updateValue()
 
 void EffectItemMediaFileControl::procPaint()
 {
-    field->backgroundBrush = brushes != nullptr ? &brushes->grouping : nullptr;
+    if (brushes != nullptr) {
+        // The field carries the block's selection colour.
+        const bool selected = EffectSetting::getSelectedEffect() == effect.get();
+        field->backgroundBrush = selected ? &brushes->groupingSelect : &brushes->grouping;
+    }
     EffectItemControl::procPaint();
 }
 
