@@ -176,6 +176,8 @@ public:
     static void changeSectionLength(const std::shared_ptr<Object>& object, std::int32_t section);
     static void changeSectionLength(const std::shared_ptr<Object>& object, std::int32_t section,
                                     std::int32_t length);
+    // Spreads the object's midpoints evenly over its frames; one undo step.
+    static void changeSectionSpaceEvenly(const std::shared_ptr<Object>& object);
 
     // Media adjustments of the focus object's drawing, in steps of the "Edit"
     // settings; fitting works on the first target. They write no log line.

@@ -1,10 +1,13 @@
 #include "effect/item/EffectItemFontSelect.h"
 
 #include "core/SettingService.h"
+#include "core/Singleton.h"
+#include "media/Direct2DService.h"
 #include "effect/item/EffectItemControlHook.h"
 #include "effect/FontFamilyList.h"
 
 #include <memory>
+#include <utility>
 
 namespace Effect {
 
@@ -26,6 +29,16 @@ const FontList& builtFontList()
     auto& built = fontList();
     if (!built) {
         built = std::make_unique<FontList>();
+        // The installed families of the font manager, unless a list was given.
+        if (FontFamilyList::getNames().empty()) {
+            if (auto* direct2d = System::Singleton<Media::Direct2DService>::getInstance()) {
+                std::vector<std::wstring> names;
+                for (const Media::FontDefine* define : direct2d->fontManager.getFontDefineListByName()) {
+                    names.push_back(define->name);
+                }
+                FontFamilyList::setNames(std::move(names));
+            }
+        }
         const std::vector<std::wstring>& families = FontFamilyList::getNames();
         bool found = false;
         for (std::size_t i = 0; i < families.size(); ++i) {

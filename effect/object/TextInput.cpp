@@ -1,5 +1,7 @@
 #include "effect/object/TextInput.h"
 
+#include <algorithm>
+
 #include "core/FileName.h"
 #include "effect/LayerDropFileRegistration.h"
 #include "effect/OperationTable.h"
@@ -10,7 +12,7 @@ namespace {
 
 // The operations this class takes part in, and which of them have a body yet.
 constexpr OperationTable::Row kRows[] = {
-    {"inputVideo", false}, {"getDisplayName", false}, {"onEffectEvent", false}, {"acceptsFileExtension", true},
+    {"inputVideo", false}, {"getDisplayName", true}, {"onEffectEvent", true}, {"acceptsFileExtension", true},
     {"updateItemVisibility", true}
 };
 constexpr OperationTable kOperations{"Effect::TextInput", kRows};
@@ -45,6 +47,50 @@ const System::SelectList& TextInput::getAlignmentList()
         {12, L"縦書 上寄[中]"}, {13, L"縦書 中央[中]"}, {14, L"縦書 下寄[中]"}, {15, L"縦書 上寄[左]"},
         {16, L"縦書 中央[左]"}, {17, L"縦書 下寄[左]"}};
     return list;
+}
+
+std::wstring TextInput::shortenText(const std::wstring& text)
+{
+    constexpr std::size_t kLimit = 100;
+    const auto isControl = [](wchar_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); };
+    if (text.size() <= kLimit && std::none_of(text.begin(), text.end(), isControl)) {
+        return text;
+    }
+    std::wstring shown = text.substr(0, kLimit);
+    for (wchar_t& c : shown) {
+        if (c == L'\n') {
+            c = 0x23CE;
+        } else if (isControl(c)) {
+            c = L' ';
+        }
+    }
+    if (text.size() > kLimit) {
+        shown += L"...";
+    }
+    return shown;
+}
+
+std::wstring TextInput::getDisplayName()
+{
+    // Undo and redo put other values in place without an event.
+    if (changed) {
+        changed = false;
+        displayNameValid_ = false;
+    }
+    if (text.text.empty()) {
+        return EffectBase::getDisplayName();
+    }
+    if (!displayNameValid_) {
+        displayName_ = shortenText(text.text);
+        displayNameValid_ = true;
+    }
+    return displayName_;
+}
+
+bool TextInput::onEffectEvent(EffectEvent&)
+{
+    displayNameValid_ = false;
+    return true;
 }
 
 bool TextInput::acceptsFileExtension(EffectEvent&, const std::vector<std::wstring>& paths)

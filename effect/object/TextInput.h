@@ -22,6 +22,11 @@ public:
     static const System::SelectList& getDecorationList();
     static const System::SelectList& getAlignmentList();
 
+    // The text itself while it is short and plain, else its start made one line; the
+    // effect's name for an empty text.
+    std::wstring getDisplayName() override;
+    // Every event may have changed the text: the shown name is made again.
+    bool onEffectEvent(EffectEvent& event) override;
     bool acceptsFileExtension(EffectEvent& event, const std::vector<std::wstring>& paths) override;
     void updateItemVisibility() override;
     std::shared_ptr<EffectBase> create() override;
@@ -44,6 +49,13 @@ public:
     EffectItemCheck autoScroll{items, L"自動スクロール", false, true};
     EffectItemCheck onMovementPath{items, L"移動座標上に表示", false, true};
     EffectItemCheck fitLength{items, L"オブジェクトの長さを自動調節", false, true};
+
+    // The display name of a text, as getDisplayName shows a non-empty one.
+    static std::wstring shortenText(const std::wstring& text);
+
+private:
+    std::wstring displayName_;
+    bool displayNameValid_ = false;
 };
 
 }  // namespace Effect

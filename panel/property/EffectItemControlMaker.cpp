@@ -20,6 +20,7 @@
 #include "panel/property/EffectItemSelectControl.h"
 #include "panel/property/EffectItemSeparatorControl.h"
 #include "panel/property/EffectItemStringControl.h"
+#include "panel/property/EffectItemTextControl.h"
 
 namespace Component {
 
@@ -54,6 +55,8 @@ std::shared_ptr<EffectItemBaseControl> EffectItemControlMaker::make(Effect::Item
         return std::make_shared<EffectItemSceneControl>(block, rows, effect, item, height);
     case Effect::ItemControlKind::Number:
         return std::make_shared<EffectItemNumberControl>(block, rows, effect, item, height);
+    case Effect::ItemControlKind::Text:
+        return std::make_shared<EffectItemTextControl>(block, rows, effect, item, height * 4);
     case Effect::ItemControlKind::Color:
         return std::make_shared<EffectItemColorControl>(block, rows, effect, item, height);
     case Effect::ItemControlKind::Select:
@@ -70,9 +73,6 @@ std::shared_ptr<EffectItemBaseControl> EffectItemControlMaker::make(Effect::Item
         return std::make_shared<EffectItemMediaFileControl>(block, rows, effect, item, height);
     case Effect::ItemControlKind::MaskSelect:
         return std::make_shared<EffectItemMaskSelectControl>(block, rows, effect, item, height);
-    case Effect::ItemControlKind::Text:
-        // Its row comes with the property panel.
-        return {};
     }
     return {};
 }

@@ -1,16 +1,20 @@
 #pragma once
 
-#include "effect/item/EffectItemInteger.h"
-#include "panel/property/EffectItemControl.h"
+#include "panel/property/EffectItemIntegerControl.h"
 
 namespace Component {
 
-// Row of the number of layers a control effect acts on.
-class EffectItemLayerRangeControl : public EffectItemControl<Effect::EffectItemInteger> {
+// The integer row of a layer range ("対象レイヤー数"): its changes are recorded and marked as a
+// change of the object's layer range, so that the layer's object index is rebuilt. 0 shows "---".
+class EffectItemLayerRangeControl : public EffectItemIntegerControl {
 public:
     EffectItemLayerRangeControl(EffectSetting* block, Window::WindowControlList& rows,
                                 const std::shared_ptr<Effect::EffectBase>& effect, Effect::EffectItem& item,
                                 std::int32_t height);
+
+protected:
+    void recordGesture() override;
+    void storeValue(Edit::UpdateSection& section, Edit::Object* target, std::int32_t value) override;
 };
 
 }  // namespace Component

@@ -8,6 +8,7 @@
 #include "core/Singleton.h"
 #include "effect/EffectBase.h"
 #include "panel/property/SettingComponent.h"
+#include "panel/property/SettingHeaderGaugeControl.h"
 #include "project/EditService.h"
 #include "project/Object.h"
 #include "project/Scene.h"
@@ -47,6 +48,12 @@ SettingHeader::SettingHeader(SettingComponent& panel, Window::WindowControlList*
     const std::int32_t m = height / 4;
     const std::int32_t b = height / 2;
     gaugeArea = std::make_unique<Control::LayoutControl>(this, 0, 0, -(m + 2 * b), 0);
+    Control::SettingHeaderGaugeControl::PanelAccess access;
+    access.currentSectionIndex = [this] { return this->panel.currentSectionIndex; };
+    access.sectionCount = [this] { return this->panel.sectionCount; };
+    access.sectionViewMode = [this] { return this->panel.sectionViewMode; };
+    access.createWindowMenu = [this](Window::BaseMenu& menu) { this->panel.createWindowMenu(menu); };
+    gauge = std::make_unique<Control::SettingHeaderGaugeControl>(gaugeArea.get(), 0, 0, 0, 0, std::move(access));
     buttonBox = std::make_unique<Control::LayoutControl>(this, -(m + 2 * b), m, 0, -m);
     presetButton = std::make_unique<Control::IconButtonControl>(buttonBox.get(), 0, 0, b, 0);
     presetButton->icon = &presetIcon();
@@ -65,12 +72,23 @@ SettingHeader::~SettingHeader()
     addFilterButton.reset();
     presetButton.reset();
     buttonBox.reset();
+    gauge.reset();
     gaugeArea.reset();
 }
 
 void SettingHeader::refresh()
 {
-    const std::uint8_t on = panel.getTarget() ? 1 : 0;
+    const auto& object = panel.getTarget();
+    if (object) {
+        gauge->setObject(object, object->frame.start, object->frame.end - object->frame.start + 1);
+    } else {
+        gauge->setObject(nullptr, 0, 0);
+    }
+    if (auto* edit = System::Singleton<Edit::EditService>::getInstance(); edit != nullptr && edit->getCurrentScene()) {
+        setCursorFrame(edit->getCurrentScene()->view.cursorFrame);
+    }
+    panel.repaintControl(*gauge);
+    const std::uint8_t on = object ? 1 : 0;
     for (Control::IconButtonControl* button : {presetButton.get(), addFilterButton.get()}) {
         if (button->enabled != on) {
             button->enabled = on;
@@ -82,6 +100,7 @@ void SettingHeader::refresh()
 void SettingHeader::setCursorFrame(std::int32_t frame)
 {
     cursorFrame = frame;
+    gauge->setCursorFrame(frame);
 }
 
 std::int32_t SettingHeader::wheelFrame(std::int32_t cursor, std::int32_t delta, std::int32_t start, std::int32_t end)
@@ -106,10 +125,7 @@ void SettingHeader::onMouseWheel(std::int32_t, std::int32_t, std::int32_t delta)
 
 void SettingHeader::onContextMenu(std::int32_t, std::int32_t)
 {
-    // The gauge's own menu comes with the gauge; until then the panel's window menu.
-    Window::PopupMenu menu;
-    panel.createWindowMenu(menu);
-    menu.show();
+    gauge->showContextMenu();
 }
 
 void SettingHeader::showPresetMenu()
@@ -142,6 +158,7 @@ void SettingHeader::procPaint()
     }
     const PaintScope paint(*this);
     fillArea(brushes->grouping.createResource());
+    gauge->procPaint();
     presetButton->procPaint();
     addFilterButton->procPaint();
 }

@@ -8,6 +8,7 @@
 namespace Control {
 class IconButtonControl;
 class LayoutControl;
+class SettingHeaderGaugeControl;
 }  // namespace Control
 
 namespace Component {
@@ -38,6 +39,7 @@ public:
     SettingComponent& panel;
     // Where the time gauge lies: left of the button box, the header's full height.
     std::unique_ptr<Control::LayoutControl> gaugeArea;
+    std::unique_ptr<Control::SettingHeaderGaugeControl> gauge;
     std::unique_ptr<Control::LayoutControl> buttonBox;
     std::unique_ptr<Control::IconButtonControl> presetButton;
     std::unique_ptr<Control::IconButtonControl> addFilterButton;

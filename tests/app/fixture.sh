@@ -393,7 +393,8 @@ test_picture() {
 # 30 fps, 90 frames of testsrc as MJPEG, a 1 kHz sine at -6 dBFS as 48 kHz PCM) and
 # tone.wav of that sine; $panel_project holds the clip on layer 0 over frames 0-89 with
 # a section point at 30, tone.wav as an audio object on layer 1 over the same frames, a
-# second clip on hidden layer 2, locked layer 3 and the cursor on layer 4. The store
+# second clip on hidden layer 2, locked layer 3, the cursor on layer 4 and an empty text
+# object ("テキスト") on hidden layer 7 over frames 0-89. The store
 # places the main window (1280 x 800) with the timeline over the whole client area and
 # the other panels hidden, and logs info lines to the log file; arguments are further
 # lines of the store.
@@ -418,6 +419,9 @@ hide=1
 [layer.1]
 layer=3
 lock=1
+[layer.2]
+layer=7
+hide=1
 [0]
 layer=0
 frame=0,30,89
@@ -441,6 +445,13 @@ frame=0,89
 effect.name=動画ファイル
 ファイル=$clip
 [2.1]
+effect.name=標準描画
+[3]
+layer=7
+frame=0,89
+[3.0]
+effect.name=テキスト
+[3.1]
 effect.name=標準描画
 PROJECT
   } | crlf >"$panel_project"

@@ -1,0 +1,126 @@
+#include "panel/property/EffectItemTextControl.h"
+
+#include <algorithm>
+
+#include "core/SettingService.h"
+#include "core/Singleton.h"
+#include "media/resource/StyleBrushSet.h"
+#include "panel/property/EffectItemOwnEdit.h"
+#include "project/undo/UndoService.h"
+#include "window/Shortcut.h"
+#include "window/ToolTips.h"
+#include "window/widget/EditControl.h"
+#include "window/widget/EditScrollBarControl.h"
+
+namespace Component {
+
+namespace {
+
+// Variation selectors are refused.
+const wchar_t kTextCharacters[] = L"[^\uFE00-\uFE0F]";
+
+// The editor keeps single line feeds: the item's text as the editor would hold it.
+std::wstring asEdited(const std::wstring& text)
+{
+    if (text.find(L'\r') == std::wstring::npos) {
+        return text;
+    }
+    std::wstring joined;
+    joined.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != L'\r') {
+            joined += text[i];
+            continue;
+        }
+        joined += L'\n';
+        if (i + 1 < text.size() && text[i + 1] == L'\n') {
+            ++i;
+        }
+    }
+    return joined;
+}
+
+}  // namespace
+
+EffectItemTextControl::EffectItemTextControl(EffectSetting* block, Window::WindowControlList& rows,
+                                             const std::shared_ptr<Effect::EffectBase>& effect,
+                                             Effect::EffectItem& item, std::int32_t height)
+    : EffectItemControl(block, rows, effect, item, height),
+      editor(addChild<Control::EditControl>(0, -Setting::Metric::scrollBarSize)),
+      scrollBar(addChild<Control::EditScrollBarControl>(&editor, -Setting::Metric::scrollBarSize,
+                                                        Setting::Metric::scrollBarSize)),
+      label(makeLabel(item, *effect))
+{
+    editor.backgroundBrush = &brushes->grouping;
+    scrollBar.barBrush = &brushes->grouping;
+    editor.filter = kTextCharacters;
+    if (this->item != nullptr) {
+        editor.setText(this->item->text);
+    }
+    editor.hoverCallback = [this] { Window::ToolTips::showAtCursor(label, -1); };
+    editor.keyHook = [this](std::int32_t key) { return filterKey(key); };
+    editor.changeCallback = [this](Control::EditControl&) { onEdit(); };
+}
+
+void EffectItemTextControl::procPaint()
+{
+    // Edits that tell the panel nothing (a script, the text panel) show at the next paint.
+    updateValue();
+    EffectItemBaseControl::procPaint();
+}
+
+void EffectItemTextControl::updateValue()
+{
+    if (item == nullptr) {
+        return;
+    }
+    const std::wstring shown = asEdited(item->text);
+    if (editor.getText() == shown) {
+        return;
+    }
+    const std::int32_t caret = editor.caret;
+    const std::int32_t anchor = editor.anchor;
+    const std::int32_t begin = editor.selectBegin;
+    const std::int32_t end = editor.selectEnd;
+    editor.setText(shown);
+    const auto clamped = [this](std::int32_t position) { return std::clamp(position, 0, editor.length); };
+    editor.caret = clamped(caret);
+    editor.anchor = clamped(anchor);
+    editor.selectBegin = clamped(begin);
+    editor.selectEnd = clamped(end);
+    editor.updateScroll();
+    editor.updateImePosition();
+}
+
+bool EffectItemTextControl::filterKey(std::int32_t virtualKey)
+{
+    const std::int32_t code = Window::Shortcut::getDefaultCode(virtualKey);
+    if (code != kUndoCode && code != kRedoCode) {
+        return false;
+    }
+    auto* undo = System::Singleton<Undo::UndoService>::getInstance();
+    if (undo != nullptr && item != nullptr) {
+        if (code == kUndoCode) {
+            undo->undoText(*item);
+        } else {
+            undo->redoText(*item);
+        }
+    }
+    updateValue();
+    editor.procPaint();
+    return true;
+}
+
+void EffectItemTextControl::onEdit()
+{
+    if (item == nullptr || editor.getText() == item->text) {
+        return;
+    }
+    const std::wstring text = editor.getText();
+    OwnItemEdit edit;
+    edit.textPanel = true;
+    edit.notify = true;
+    edit.run(*this, [this, &text](Edit::UpdateSection&, Edit::Object*) { item->text = text; });
+}
+
+}  // namespace Component
