@@ -28,9 +28,10 @@ namespace {
 
 using PropertyRowTest::PropertyRowFixture;
 
-// Built-ins whose block operations have no body yet: building their block raises this.
+// Built-ins whose block operations have no body yet: building their block raises "not built."
+// from the first such operation it reaches (the header's name comes before the rows).
 const std::map<std::string, std::string> kNotBuiltYet = {
-    {"SceneLoad", "Effect::SceneLoad::setupEffectSetting"},
+    {"SceneLoad", "Effect::SceneLoad::getDisplayName"},
     {"ModelLoad", "Effect::ModelLoad::setupEffectSetting"},
     {"WaveImageInput", "Effect::WaveImageInput::setupEffectSetting"},
     {"ImageComposite", "Effect::ImageComposite::updateItemVisibility"},
