@@ -45,6 +45,10 @@ TEST(EffectItemMaskSelectTest, SourceNamesAndMarksFollowWhatTheMaskHolds)
 
 #include "PropertyRowFixture.h"
 #include "core/ScopedHooks.h"
+#include "effect/EffectHooks.h"
+#include "panel/property/EffectItemControlMaker.h"
+#include "panel/property/EffectSetting.h"
+#include "platform/ui/VirtualKey.h"
 #include "effect/item/EffectItemCheck.h"
 #include "panel/property/EffectItemMaskSelectControl.h"
 #include "platform/ui/ListPopup.h"
@@ -148,6 +152,41 @@ TEST_F(MaskRow, TheCompanionRowComesWithASceneAndGoesWithABuiltInMask)
     // An empty path changes nothing.
     last.updateFile(L"");
     EXPECT_EQ(a->mask.path, L"/masks/star.png");
+}
+
+TEST_F(MaskRow, ThePanelShowsTheCompanionRowOnlyWhileASceneIsTheSource)
+{
+    System::ScopedHooks<Effect::EffectHooks> rowHooks{Effect::effectHooks()};
+    rowHooks->makeItemControl = &Component::EffectItemControlMaker::make;
+    hooks->rebuildBlocks = [this] {
+        ++rebuilds;
+        panel().rebuildBlocks();
+    };
+    addScenes();
+    panel().setTarget(nullptr);
+    panel().setTarget(objectA);
+    const auto rowOf = [this](const Effect::EffectItem& item) -> Component::EffectItemBaseControl* {
+        return panel().getBlocks().empty() ? nullptr : panel().getBlocks().front()->findItemControl(&item);
+    };
+    auto* mask = dynamic_cast<Component::EffectItemMaskSelectControl*>(rowOf(a->mask));
+    ASSERT_NE(mask, nullptr);
+    EXPECT_EQ(rowOf(a->fit), nullptr);
+    // The choice rebuilds the block under the row that made it.
+    mask->chooseScene(3);
+    EXPECT_EQ(rebuilds, 1);
+    ASSERT_NE(rowOf(a->fit), nullptr);
+    mask = dynamic_cast<Component::EffectItemMaskSelectControl*>(rowOf(a->mask));
+    ASSERT_NE(mask, nullptr);
+    EXPECT_EQ(mask->valueButton->text, L"丸");
+    // Ctrl+wheel back to a built-in mask: the companion row goes.
+    Platform::Ui::noteKeyModifiers(false, true, false);
+    mask->valueButton->onMouseWheel(0, 0, -120);
+    Platform::Ui::noteKeyModifiers(false, false, false);
+    EXPECT_EQ(a->mask.figureIndex, a->mask.figures->getFirstValue());
+    EXPECT_EQ(rebuilds, 2);
+    EXPECT_EQ(rowOf(a->fit), nullptr);
+    EXPECT_NE(rowOf(a->mask), nullptr);
+    panel().setTarget(nullptr);
 }
 
 TEST_F(MaskRow, TheSourceMenuAndListOfferTheOtherScenesTheBufferAndAFile)

@@ -28,7 +28,9 @@ TextButtonWheelControl::TextButtonWheelControl(Window::WindowControl* parent, st
 void TextButtonWheelControl::onMouseWheel(std::int32_t, std::int32_t, std::int32_t delta)
 {
     if (wheelAction) {
-        wheelAction(*this, delta);
+        // A copy: the action may rebuild the panel that holds the button.
+        const auto action = wheelAction;
+        action(*this, delta);
     }
 }
 
