@@ -170,3 +170,44 @@ TEST_F(ColorRow, TheSwatchIsFilledWithTheColourInsideAGreyOutline)
 }
 
 }  // namespace
+
+#include "core/ColorF.h"
+#include "effect/EffectService.h"
+#include "effect/PresetColorDefine.h"
+#include "platform/ui/Menu.h"
+#include "window/PopupMenu.h"
+
+namespace {
+
+TEST_F(ColorRow, APresetColourFromTheNameMenuIsAppliedAsAPick)
+{
+    System::Singleton<Effect::EffectService> registry;
+    auto& service = *System::Singleton<Effect::EffectService>::getInstance();
+    const std::vector<Effect::PresetColorDefine*> presets = service.paletteManager.getPresetColorList();
+    ASSERT_FALSE(presets.empty());
+    select({objects[0], objects[1]});
+    auto& color = row(effects[0]->color);
+    Window::PopupMenu menu;
+    color.buildPresetMenu(menu);
+    // The first entry of the top level that is neither a sub-menu nor a separator.
+    std::int32_t id = 0;
+    for (int i = 0; i < Platform::Ui::itemCount(menu.menu) && id == 0; ++i) {
+        id = Platform::Ui::positionCommand(menu.menu, i);
+    }
+    ASSERT_NE(id, 0);
+    const std::wstring caption = Platform::Ui::itemText(menu.menu, id).value_or(L"");
+    const Effect::PresetColorDefine* chosen = nullptr;
+    for (const auto* preset : presets) {
+        if (preset->getDisplayName() == caption) {
+            chosen = preset;
+        }
+    }
+    ASSERT_NE(chosen, nullptr);
+    const Media::RGB8 expected = Media::convertColorToRGB8(chosen->namedColor.color);
+    menu.commands.at(id)();
+    EXPECT_TRUE(rgb(effects[0]->color, expected.r, expected.g, expected.b));
+    EXPECT_TRUE(rgb(effects[1]->color, expected.r, expected.g, expected.b));
+    EXPECT_EQ(undoSteps(), 1u);
+}
+
+}  // namespace
