@@ -10,6 +10,7 @@
 #include "effect/EffectEvent.h"
 #include "effect/item/EffectItem.h"
 #include "media/resource/StyleBrushSet.h"
+#include "panel/property/EffectSetting.h"
 #include "panel/property/SettingComponent.h"
 #include "project/EditService.h"
 #include "project/Object.h"
@@ -139,6 +140,11 @@ void EffectItemBaseControl::procPaint()
 
 void EffectItemBaseControl::paintRowBackground(bool hover)
 {
+    if (block != nullptr) {
+        block->paintRowBackground(effect.get(), fullRect, hover);
+        return;
+    }
+    // A row outside a block: the block's colours.
     Resource::StyleBrushSet::Solid& brush = hover ? brushes->groupingHover : brushes->grouping;
     fillRectangle(0.0f, 0.0f, static_cast<float>(fullRect.width), static_cast<float>(fullRect.height),
                   brush.createResource());

@@ -44,6 +44,7 @@ EffectItemGroupLabelControl::EffectItemGroupLabelControl(EffectSetting& block,
     line = &addChild<Control::RectControl>(0, 0, 0, 1, &brushes->groupingSeparator);
     foldButton = &addChild<Control::IconButtonControl>(0, 1, iconSize, 0);
     foldButton->icon = &getFoldIcon(groupItem->hidden);
+    foldButton->iconBrush = &brushes->text;
     foldButton->clickCallback = [this](Control::ButtonControl&) { toggle(); };
     caption = &addChild<Control::TextControl>(iconSize + 2, 1, 0, 0, captionOf(*effect, label), 0);
     clickCallback = [this] { toggle(); };

@@ -346,12 +346,15 @@ void EffectSetting::paintRowBackground(const Effect::EffectBase* owner, const Wi
     }
     const ClipScope clip(*this, clippedRect.x, clippedRect.y, clippedRect.x + clippedRect.width,
                          clippedRect.y + clippedRect.height, true);
+    // The clip puts the origin at the block's visible corner; the area is in window pixels.
+    const float left = float(area.x - clippedRect.x);
+    const float top = float(area.y - clippedRect.y);
+    const float right = left + float(area.width);
+    const float bottom = top + float(area.height);
     if (shown == nullptr || shown != selectedEffect) {
-        fillRectangle(float(area.x), float(area.y), float(area.x + area.width), float(area.y + area.height),
-                      (hovered ? brushes->groupingHover : brushes->grouping).createResource());
+        fillRectangle(left, top, right, bottom, (hovered ? brushes->groupingHover : brushes->grouping).createResource());
     } else {
-        fillRectangle(float(area.x + 2), float(area.y + 2), float(area.x + area.width - 2),
-                      float(area.y + area.height - 2), brushes->groupingSelect.createResource());
+        fillRectangle(left + 2, top + 2, right - 2, bottom - 2, brushes->groupingSelect.createResource());
     }
 }
 
@@ -658,7 +661,8 @@ void EffectSetting::onLButtonDown(std::int32_t, std::int32_t y)
         mouseCursor->setCursor(shape);
     }
     pressHeld = true;
-    pressWindowY = fullRect.y + y;
+    // Handler points are relative to the visible part, which a scrolled block may cut.
+    pressWindowY = rect->y + y;
     select();
 }
 

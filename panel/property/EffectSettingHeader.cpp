@@ -77,6 +77,7 @@ EffectSettingHeader::EffectSettingHeader(EffectSetting& block, Window::WindowCon
     const std::int32_t c = itemHeight;
     headerRow = std::make_unique<Control::LayoutControl>(this, 0, 0, 0, c);
     foldIcon = std::make_unique<Control::IconButtonControl>(headerRow.get(), 0, 0, c, 0);
+    foldIcon->iconBrush = &brushes->text;
     nameLabel = std::make_unique<Control::TextControl>(headerRow.get(), c + 2, 0, 0, 0, L"", 2);
     buttonRow = std::make_unique<Control::LayoutControl>(headerRow.get(), 0, 4, 0, -2);
 }
@@ -243,7 +244,26 @@ void EffectSettingHeader::onLButtonDown(std::int32_t x, std::int32_t y)
     if (mouseCursor != nullptr) {
         mouseCursor->passCapture(&block);
     }
-    block.onLButtonDown(x + fullRect.x - block.fullRect.x, y + fullRect.y - block.fullRect.y);
+    block.onLButtonDown(x + rect->x - block.rect->x, y + rect->y - block.rect->y);
+}
+
+void EffectSettingHeader::onMouseEnter()
+{
+    repaint();
+}
+
+void EffectSettingHeader::onMouseLeave()
+{
+    repaint();
+}
+
+void EffectSettingHeader::repaint()
+{
+    if (!preparePaint()) {
+        return;
+    }
+    const DrawScope draw(*this);
+    procPaint();
 }
 
 void EffectSettingHeader::procPaint()

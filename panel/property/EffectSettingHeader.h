@@ -48,6 +48,10 @@ public:
     Resource::StyleBrushSet::Solid* getButtonBackground();
 
     void onLButtonDown(std::int32_t x, std::int32_t y) override;
+    // The buttons' background follows the hover.
+    void onMouseEnter() override;
+    void onMouseLeave() override;
+    void repaint();
     void procPaint() override;
     void procMove() override;
 

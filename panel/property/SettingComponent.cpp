@@ -5,6 +5,7 @@
 #include "command/PopupMenuBuilder.h"
 #include "core/SettingService.h"
 #include "core/Singleton.h"
+#include "dialog/SliderSettingDialog.h"
 #include "effect/EffectBase.h"
 #include "media/RenderTargetWindow.h"
 #include "panel/property/EffectSetting.h"
@@ -14,9 +15,11 @@
 #include "project/Object.h"
 #include "project/ObjectFrameSection.h"
 #include "project/Scene.h"
+#include "window/MouseCursor.h"
 #include "window/PopupMenu.h"
 #include "window/widget/LayoutControl.h"
 #include "window/widget/ScrollBarControl.h"
+#include "window/widget/SliderInputControl.h"
 
 namespace Component {
 
@@ -453,9 +456,12 @@ void SettingComponent::onMouseDrag(std::int32_t, std::int32_t dy)
     scrollTo(scrollStart - dy);
 }
 
-void SettingComponent::onRButtonDown(std::int32_t, std::int32_t)
+void SettingComponent::onRButtonDown(std::int32_t x, std::int32_t y)
 {
     scrollStart = scrollPosition;
+    if (mouseCursor != nullptr) {
+        mouseCursor->beginCapture(x, y, Window::CursorShape::SizeNS);
+    }
 }
 
 void SettingComponent::onMouseWheel(std::int32_t, std::int32_t, std::int32_t delta)
@@ -529,7 +535,16 @@ void SettingComponent::appendOptionMenu(Window::BaseMenu& menu)
 
 void SettingComponent::showSliderSettingDialog()
 {
-    // The slider settings dialog comes with the number rows.
+    Control::SliderSettings values{sliderMoveMode, sliderMoveRatio, sliderButtonStep, sliderWheelStep};
+    Dialog::SliderSettingDialog dialog;
+    if (!dialog.show(nullptr, values)) {
+        return;
+    }
+    sliderMoveMode = values.moveMode;
+    sliderMoveRatio = values.moveRatio;
+    sliderButtonStep = values.buttonStep;
+    sliderWheelStep = values.wheelStep;
+    rebuildAfterOptionChange();
 }
 
 void SettingComponent::createWindowMenu(Window::BaseMenu& menu)

@@ -15,6 +15,8 @@ EffectTimeSettingComponent::~EffectTimeSettingComponent() = default;
 
 void EffectTimeSettingComponent::refreshTimeSetting(const std::shared_ptr<Edit::Object>&) {}
 
+void EffectTimeSettingComponent::setTarget(const std::shared_ptr<Edit::Object>&, Effect::EffectItemNumber*) {}
+
 void EffectTimeSettingComponent::procPaint()
 {
     paintBackground();

@@ -7,6 +7,9 @@
 namespace Edit {
 class Object;
 }
+namespace Effect {
+class EffectItemNumber;
+}
 
 namespace Component {
 
@@ -23,6 +26,8 @@ public:
 
     // It has no target yet, so there is nothing to re-read.
     void refreshTimeSetting(const std::shared_ptr<Edit::Object>& eventObject);
+    // Binds the panel to a time-control track of the object; the stand-in binds nothing.
+    void setTarget(const std::shared_ptr<Edit::Object>& object, Effect::EffectItemNumber* item);
 };
 
 }  // namespace Component

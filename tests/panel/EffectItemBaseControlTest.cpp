@@ -9,7 +9,14 @@
 
 #include "MessageOf.h"
 #include "PropertyRowFixture.h"
+#include "core/ScopedHooks.h"
+#include "effect/EffectHooks.h"
 #include "panel/property/EffectItemControl.h"
+#include "panel/property/EffectItemControlMaker.h"
+#include "panel/property/EffectItemNumberControl.h"
+#include "panel/property/EffectSetting.h"
+#include "window/widget/SliderInputControl.h"
+#include "window/WindowService.h"
 
 #include <QImage>
 
@@ -298,6 +305,60 @@ TEST_F(ApplyRoad, AGestureOfManyChangesIsOneUndoStep)
     row.beginGesture();
     row.endGesture();
     EXPECT_EQ(undoSteps(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// A clickable row of a real block, in the panel docked over the whole window: the block paints
+// the hover colour where the row is, and only there.
+TEST_F(EffectItemBaseControlTest, InARealBlockTheBlockPaintsTheHoverAndSlidersShareATabGroup)
+{
+    Component::SettingComponent& settings = panel();
+    settings.left = 0.0f;
+    settings.top = 0.0f;
+    settings.right = 1.0f;
+    settings.bottom = 1.0f;
+    settings.area = Window::AreaCentre;
+    settings.hide = 0;
+    service().layoutWidth = kWidth + Window::WindowService::separatorSize() - 2;
+    service().layoutHeight = kHeight + Window::WindowService::separatorSize();
+    service().relayout(true);
+    settings.updateRect(true);
+    // The rows the block builds are the maker's, as the program wires it.
+    System::ScopedHooks<Effect::EffectHooks> hooks(Effect::effectHooks());
+    hooks->makeItemControl = &Component::EffectItemControlMaker::make;
+    const auto effect = std::make_shared<RowEffect>();
+    settings.setTarget(addObject(0, 29, {effect}));
+    ASSERT_FALSE(settings.getBlocks().empty());
+    Component::EffectSetting& block = *settings.getBlocks().front();
+    Component::EffectItemBaseControl* row = block.findItemControl(&effect->x);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->block, &block);
+    ASSERT_GT(row->fullRect.height, 0);
+    // The margin left of the name button shows the row's own background.
+    const int x = row->fullRect.x + 1;
+    const int y = row->fullRect.y + row->fullRect.height / 2;
+    int clicks = 0;
+    row->clickCallback = [&clicks] { ++clicks; };
+    row->hovered = 1;
+    EXPECT_EQ(QColor(paintAndGrab(*row).pixel(x, y)), style("GroupingHover"));
+    // Just above and below the row the underlay stays.
+    EXPECT_EQ(paintAndGrab(*row).pixel(x, row->fullRect.y - 1), kUnderlay);
+    EXPECT_EQ(paintAndGrab(*row).pixel(x, row->fullRect.y + row->fullRect.height), kUnderlay);
+    row->hovered = 0;
+    row->onMouseLeave();
+    EXPECT_EQ(QColor(grab().pixel(x, y)), style("Grouping"));
+
+    // The sliders of the block's number rows share one Tab group.
+    auto* xRow = dynamic_cast<Component::EffectItemNumberControl*>(row);
+    auto* yRow = dynamic_cast<Component::EffectItemNumberControl*>(block.findItemControl(&effect->y));
+    ASSERT_NE(xRow, nullptr);
+    ASSERT_NE(yRow, nullptr);
+    ASSERT_NE(xRow->startSlider->edit->focusGroup, nullptr);
+    EXPECT_EQ(xRow->startSlider->edit->focusGroup, yRow->startSlider->edit->focusGroup);
+    EXPECT_EQ(xRow->endSlider->edit->focusGroup, yRow->startSlider->edit->focusGroup);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "core/Singleton.h"
 #include "effect/EffectBase.h"
 #include "effect/EffectEvent.h"
+#include "effect/EffectService.h"
 #include "effect/item/EffectItemCheck.h"
 #include "effect/item/EffectItemNumber.h"
 #include "effect/item/EffectItemSelect.h"
@@ -92,9 +93,18 @@ public:
         panel_.reset();
         edit_.reset();
         undo_.reset();
+        effects_.reset();
         ServiceWidgetFixture::TearDown();
     }
 
+    // The registry with the built-in movements, for rows that choose one.
+    Effect::EffectService& useEffectService()
+    {
+        if (!effects_) {
+            effects_ = std::make_unique<System::Singleton<Effect::EffectService>>();
+        }
+        return *System::Singleton<Effect::EffectService>::getInstance();
+    }
     Edit::EditService& edit() { return *System::Singleton<Edit::EditService>::getInstance(); }
     Edit::Scene& scene() { return *edit().getCurrentScene(); }
     Undo::UndoService& undo() { return *System::Singleton<Undo::UndoService>::getInstance(); }
@@ -139,6 +149,7 @@ private:
     std::unique_ptr<System::Singleton<Undo::UndoService>> undo_;
     std::unique_ptr<System::Singleton<Edit::EditService>> edit_;
     std::unique_ptr<System::Singleton<Component::SettingComponent>> panel_;
+    std::unique_ptr<System::Singleton<Effect::EffectService>> effects_;
 };
 
 }  // namespace PropertyRowTest

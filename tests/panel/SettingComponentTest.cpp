@@ -1,0 +1,289 @@
+#include "SettingComponentFixture.h"
+
+#include <vector>
+
+#include "project/ObjectFrameSection.h"
+#include "project/ProjectHooks.h"
+#include "project/UpdateSection.h"
+#include "window/widget/IconButtonControl.h"
+#include "window/widget/ScrollBarControl.h"
+
+namespace {
+
+using Component::SettingComponent;
+using SettingPanelTest::SettingComponentFixture;
+
+TEST(SettingComponentSectionTest, IndicesFollowTheNearerPointOfTheSection)
+{
+    struct Case {
+        const char* name;
+        std::int32_t start;
+        std::int32_t end;
+        std::vector<std::int32_t> offsets;
+        std::int32_t frame;
+        std::int32_t mode;
+        SettingComponent::SectionIndices expected;
+    };
+    const Case cases[] = {
+        {"no midpoints, before the middle", 0, 10, {}, 3, 2, {1, 0, 0}},
+        {"no midpoints, past the middle, sections shown", 0, 10, {}, 6, 2, {1, 0, 1}},
+        {"no midpoints, past the middle, mode 0", 0, 10, {}, 6, 0, {1, 1, 1}},
+        {"no midpoints, past the middle, mode 1", 0, 10, {}, 6, 1, {1, 1, 1}},
+        {"exactly at the half keeps the start point", 0, 10, {}, 5, 0, {1, 0, 0}},
+        {"an odd length halves toward zero", 0, 11, {}, 6, 0, {1, 1, 1}},
+        {"a middle section before its middle", 0, 30, {10, 20}, 14, 0, {3, 1, 1}},
+        {"a middle section past its middle, mode 0", 0, 30, {10, 20}, 16, 0, {3, 2, 2}},
+        {"a middle section past its middle, mode 2", 0, 30, {10, 20}, 16, 2, {3, 1, 2}},
+        {"the last section past its middle", 0, 30, {10, 20}, 26, 1, {3, 3, 3}},
+        {"the end point, sections shown", 0, 30, {10, 20}, 30, 2, {3, 2, 3}},
+        {"on a midpoint", 0, 30, {10, 20}, 10, 0, {3, 1, 1}},
+        {"an object that starts later", 100, 110, {}, 106, 1, {1, 1, 1}},
+        {"the first section of a later object", 100, 130, {10}, 104, 0, {2, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Edit::ObjectFrameSection frame;
+        frame.start = c.start;
+        frame.end = c.end;
+        frame.sectionOffsets = c.offsets;
+        const auto got = SettingComponent::computeSectionIndices(frame, c.frame, c.mode);
+        EXPECT_EQ(got.sectionCount, c.expected.sectionCount);
+        EXPECT_EQ(got.current, c.expected.current);
+        EXPECT_EQ(got.nearest, c.expected.nearest);
+    }
+}
+
+TEST(SettingComponentLayoutTest, ScrollingLeavesTwoRowsAtTheTopAndKeepsTheTail)
+{
+    struct Case {
+        const char* name;
+        std::int32_t wanted;
+        std::int32_t panel;
+        std::int32_t header;
+        std::int32_t content;
+        std::int32_t row;
+        SettingComponent::ScrollState expected;
+    };
+    const Case cases[] = {
+        // Tail 300 − 48 − 22 = 230; the largest position is 1000 − 48.
+        {"long content, past the end", 2000, 300, 22, 1000, 24, {952, 952, 0, 1230, 952, 1230}},
+        {"long content, inside", 100, 300, 22, 1000, 24, {100, 952, 0, 1230, 100, 378}},
+        {"a negative position", -5, 300, 22, 1000, 24, {0, 952, 0, 1230, 0, 278}},
+        {"content shorter than two rows", 30, 300, 22, 40, 24, {0, 0, 0, 270, 0, 278}},
+        {"no content", 0, 300, 22, 0, 24, {0, 0, 0, 230, 0, 278}},
+        // A low panel keeps a tail of one row.
+        {"a low panel", 1000, 50, 22, 400, 24, {396, 396, 0, 424, 396, 424}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto got = SettingComponent::computeScroll(c.wanted, c.panel, c.header, c.content, c.row);
+        EXPECT_EQ(got.position, c.expected.position);
+        EXPECT_EQ(got.largest, c.expected.largest);
+        EXPECT_EQ(got.rangeMinimum, c.expected.rangeMinimum);
+        EXPECT_EQ(got.rangeMaximum, c.expected.rangeMaximum);
+        EXPECT_EQ(got.visibleFirst, c.expected.visibleFirst);
+        EXPECT_EQ(got.visibleLast, c.expected.visibleLast);
+    }
+}
+
+TEST(SettingComponentLayoutTest, RowsEndingBeforeTheRightEdgeShareALine)
+{
+    struct Case {
+        const char* name;
+        std::vector<SettingComponent::RowExtent> rows;
+        std::vector<std::int32_t> ys;
+        std::int32_t bottom;
+    };
+    const Case cases[] = {
+        {"full rows stack", {{24, 1.0f}, {24, 1.0f}, {3, 1.0f}}, {26, 50, 74}, 77},
+        {"two half rows on one line", {{24, 0.5f}, {24, 1.0f}, {24, 1.0f}}, {26, 26, 50}, 74},
+        {"a half row alone still ends its line with the next", {{24, 1.0f}, {24, 0.5f}}, {26, 50}, 50},
+        {"no rows", {}, {}, 26},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::int32_t> ys;
+        EXPECT_EQ(SettingComponent::stackRows(26, c.rows, ys), c.bottom);
+        EXPECT_EQ(ys, c.ys);
+    }
+}
+
+class SettingComponentTest : public SettingComponentFixture {};
+
+TEST_F(SettingComponentTest, BlocksStackUnderTheHeaderAndScroll)
+{
+    const auto object = addObject(0, 0, 99, {L"テスト入力", L"テスト出力", L"テストA", L"テストB", L"テスト空"});
+    scene().view.focusObject = object;
+    Component::SettingComponent& p = makePanel();
+    p.setVisible(true);
+    ASSERT_EQ(p.getTarget(), object);
+    ASSERT_EQ(p.getBlocks().size(), 4u);
+    const std::int32_t r = Setting::Metric::settingRowHeight;
+    const std::int32_t strip = Setting::Metric::settingItemHeight + 4;
+    // Input: the output's label and row, the input's label and two rows.
+    const std::int32_t input = strip + 5 * r;
+    // Filter: two rows, the group's label and two rows, the end, one row; only an input block
+    // labels the whole effects.
+    const std::int32_t filter = strip + 6 * r + 3;
+    EXPECT_EQ(rowWords(*p.getBlocks()[0]),
+              (std::vector<std::wstring>{L"<テスト出力>", L"出力A", L"<テスト入力>", L"入力A", L"入力B"}));
+    EXPECT_EQ(rowWords(*p.getBlocks()[1]),
+              (std::vector<std::wstring>{L"一", L"二", L"<グループ>", L"三", L"四", L"|", L"五"}));
+    const std::vector<std::int32_t> heights{input, filter, filter, strip};
+    std::int32_t y = p.headerHeight;
+    for (std::size_t i = 0; i < heights.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto& block = *p.getBlocks()[i];
+        EXPECT_EQ(block.fullRect.y, y);
+        EXPECT_EQ(block.fullRect.height, heights[i]);
+        y += heights[i];
+    }
+    EXPECT_EQ(p.contentHeight, input + 2 * filter + strip);
+    // The rows lie inside their block, one under the other.
+    const auto& first = *p.getBlocks()[0];
+    EXPECT_EQ(first.rows.front()->fullRect.y, first.fullRect.y + strip);
+    EXPECT_EQ(first.rows.back()->fullRect.y, first.fullRect.y + strip + 4 * r);
+    const auto& end = *p.getBlocks()[1]->rows[5];
+    ASSERT_NE(dynamic_cast<const Component::EffectItemGroupLabelTerminateControl*>(&end), nullptr);
+    EXPECT_EQ(end.fullRect.height, 3);
+
+    // Scrolled to the end, two rows' worth of content stays below the header.
+    p.scrollTo(100000);
+    EXPECT_EQ(p.scrollPosition, p.contentHeight - 2 * r);
+    EXPECT_EQ(first.fullRect.y, p.headerHeight - p.scrollPosition);
+    const auto* bar = p.getScrollBar();
+    const std::int32_t tail = std::max(kHeight - 2 * r - p.headerHeight, r);
+    EXPECT_EQ(bar->maximum, p.contentHeight + tail);
+    EXPECT_EQ(bar->first, p.scrollPosition);
+
+    // One wheel notch scrolls by two rows.
+    p.scrollTo(0);
+    wheel(100, 200, -120);
+    EXPECT_EQ(p.scrollPosition, 2 * r);
+    wheel(100, 200, 120);
+    EXPECT_EQ(p.scrollPosition, 0);
+}
+
+TEST_F(SettingComponentTest, ShortContentLeavesABlankAreaAndDoesNotScroll)
+{
+    const auto object = addObject(0, 0, 9, {L"テスト空"});
+    scene().view.focusObject = object;
+    Component::SettingComponent& p = makePanel();
+    p.setVisible(true);
+    ASSERT_EQ(p.getBlocks().size(), 1u);
+    p.scrollTo(500);
+    EXPECT_EQ(p.scrollPosition, 0);
+    // Below the only block the panel shows its background.
+    p.repaint();
+    const QImage shot = grab();
+    const std::int32_t below = p.headerHeight + p.contentHeight + 20;
+    EXPECT_EQ(QColor(shot.pixel(20, below)), style("Background"));
+    EXPECT_EQ(QColor(shot.pixel(20, p.headerHeight + 1)), style("Background")) << "the block's top line";
+}
+
+TEST_F(SettingComponentTest, TheTargetFollowsFocusCursorAndDeletion)
+{
+    const auto a = addObject(0, 0, 29, {L"テスト入力", L"テスト出力"}, {10, 20});
+    const auto b = addObject(1, 0, 29, {L"テストA"});
+    Component::SettingComponent& p = makePanel();
+    p.setVisible(true);
+    EXPECT_FALSE(p.getTarget());
+    EXPECT_TRUE(p.getBlocks().empty());
+    std::vector<int> shownSections;
+    std::vector<int> chosenPoints;
+    auto& events = *System::Singleton<Event::EventService>::getInstance();
+    events.sectionRefreshListeners.subscribe(this, [&](int index) { shownSections.push_back(index); });
+    events.selectedSectionListeners.subscribe(this, [&](int index) { chosenPoints.push_back(index); });
+
+    edit().setFocusObject(a);
+    ASSERT_EQ(p.getTarget(), a);
+    EXPECT_EQ(p.sectionCount, 3);
+    EXPECT_EQ(p.getHeader()->presetButton->enabled, 1);
+
+    // The cursor past the middle of section 1 shows section 1 (mode 2); the nearest point is 2.
+    edit().setCursorFrame(16);
+    EXPECT_EQ(p.currentSectionIndex, 1);
+    EXPECT_EQ(p.nearestPointIndex, 2);
+    EXPECT_EQ(shownSections.back(), 1);
+    // A point chosen elsewhere announces its section and the point that changed.
+    chosenPoints.clear();
+    p.selectSectionByFrame(20);
+    EXPECT_EQ(p.currentSectionIndex, 2);
+    EXPECT_EQ(p.nearestPointIndex, 2);
+    EXPECT_TRUE(chosenPoints.empty());
+    p.selectSectionByFrame(0);
+    EXPECT_EQ(chosenPoints, std::vector<int>{0});
+
+    edit().setFocusObject(b);
+    ASSERT_EQ(p.getTarget(), b);
+    ASSERT_EQ(p.getBlocks().size(), 1u);
+    // Deleted: the panel empties at the next object-changed notice.
+    b->layer = -1;
+    events.objectChangedListeners.call(b);
+    EXPECT_FALSE(p.getTarget());
+    EXPECT_TRUE(p.getBlocks().empty());
+    EXPECT_EQ(p.getHeader()->presetButton->enabled, 0);
+    EXPECT_EQ(p.getHeader()->addFilterButton->enabled, 0);
+    events.removeListeners(this);
+}
+
+TEST_F(SettingComponentTest, AnEditThatChangesEffectsRebuildsTheBlocksAtTheNotice)
+{
+    const auto object = addObject(0, 0, 29, {L"テスト入力", L"テスト出力", L"テストA"});
+    scene().view.focusObject = object;
+    Component::SettingComponent& p = makePanel();
+    p.setVisible(true);
+    ASSERT_EQ(p.getBlocks().size(), 2u);
+    {
+        Edit::UpdateSection section = edit().beginUpdateSection();
+        section.effectsChanged = true;
+        section.objectChanged = true;
+        section.eventObject = object;
+        object->effects.list.push_back(effects().createEffect(L"テストB"));
+        // The close clears the blocks before it tells the listeners.
+    }
+    ASSERT_EQ(p.getBlocks().size(), 3u);
+    EXPECT_EQ(std::wstring(p.getBlocks()[2]->effect->name), L"テストB");
+}
+
+TEST_F(SettingComponentTest, TheHeaderWheelStepsTheCursorInsideTheObject)
+{
+    struct Case {
+        std::int32_t cursor;
+        std::int32_t delta;
+        std::int32_t expected;
+    };
+    const Case cases[] = {
+        {15, -120, 16}, {15, 0, 16}, {15, 120, 14}, {29, -120, 29}, {10, 120, 10}, {3, -120, 10}, {40, 120, 29},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Component::SettingHeader::wheelFrame(c.cursor, c.delta, 10, 29), c.expected)
+            << c.cursor << " " << c.delta;
+    }
+    const auto object = addObject(0, 10, 29, {L"テストA"});
+    addObject(1, 0, 99, {L"テストA"});
+    scene().view.focusObject = object;
+    Component::SettingComponent& p = makePanel();
+    p.setVisible(true);
+    edit().setCursorFrame(29);
+    const auto& header = *p.getHeader();
+    wheel(header.fullRect.x + 10, header.fullRect.y + 5, -120);
+    EXPECT_EQ(scene().view.cursorFrame, 29);
+    wheel(header.fullRect.x + 10, header.fullRect.y + 5, 120);
+    EXPECT_EQ(scene().view.cursorFrame, 28);
+}
+
+TEST_F(SettingComponentTest, TheSettingsSectionKeepsItsValuesAndFallsBackOnBadText)
+{
+    System::IniFile& store = *Setting::getUserSettingStore();
+    store.getValue("Setting", "SectionViewMode").text = "0";
+    store.getValue("Setting", "SliderButtonStep").text = "0.5";
+    store.getValue("Setting", "SliderMoveRatio").text = "many";
+    Component::SettingComponent& p = makePanel();
+    EXPECT_EQ(p.sectionViewMode, 0);
+    EXPECT_FLOAT_EQ(p.sliderButtonStep, 0.5f);
+    EXPECT_EQ(p.sliderMoveRatio, 100);
+    EXPECT_EQ(p.visibleSubGroupLabel, 1);
+}
+
+}  // namespace
