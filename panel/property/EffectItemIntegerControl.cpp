@@ -6,6 +6,7 @@
 #include "core/TranslateService.h"
 #include "effect/EffectBase.h"
 #include "panel/property/EffectItemOwnEdit.h"
+#include "panel/property/EffectSetting.h"
 #include "panel/property/SettingComponent.h"
 #include "project/undo/UndoService.h"
 #include "window/widget/SliderInputControl.h"
@@ -47,6 +48,10 @@ EffectItemIntegerControl::EffectItemIntegerControl(EffectSetting* block, Window:
             undo->commit();
         }
     };
+    // Tab moves on to the next typed entry of the block.
+    if (const auto& group = EffectSetting::getFocusGroup()) {
+        slider.edit->joinGroup(group);
+    }
     setUpNumberInput();
     slider.setValue(this->item->value);
     slider.updateText();

@@ -456,14 +456,26 @@ effect.name=標準描画
 PROJECT
   } | crlf >"$panel_project"
   set -- "[Window]" "x=0" "y=0" "w=1280" "h=800" "[Logger]" "FileLogLevel=2" \
-    "[Window.edit]" "left=0" "top=0" "right=1" "bottom=1" "area=4" "hide=0"
+    "[Window.edit]" "left=0" "top=0" "right=${panel_fixture_edit_right:-1}" "bottom=1" "area=4" "hide=0"
   for panel in preview scene.preview setting setting.color setting.text setting.time layer.setting \
     explorer:0 log scene.list object.list system.info graph.histogram; do
+    case " ${panel_fixture_shown:-} " in
+      *" $panel "*) continue ;;
+    esac
     set -- "$@" "[Window.$panel]" "hide=1"
   done
   write_store "$@"
   [ -n "$extra_store_lines" ] && printf '%s\n' "$extra_store_lines" | crlf >>"$store"
   return 0
+}
+
+# property_fixture: panel_fixture with the property panel ("オブジェクト設定") docked at the
+# right from 60 % of the width, the timeline left of it; arguments are further store lines.
+property_fixture() {
+  panel_fixture_edit_right=0.6
+  panel_fixture_shown=setting
+  panel_fixture "[Window.setting]" "left=0.6" "top=0" "right=1" "bottom=1" "area=1" "hide=0" "$@"
+  unset panel_fixture_edit_right panel_fixture_shown
 }
 
 # project_value FILE SECTION KEY: a value of a project file, as another program reads it.

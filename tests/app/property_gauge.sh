@@ -1,0 +1,119 @@
+#!/bin/sh
+# The property panel's header time gauge in a real run on the panel fixture: with the clip
+# focused, a click at the gauge's right end puts the cursor on the clip's last frame, and
+# "中間点を均等配置" from the panel header's context menu moves the clip's section point from
+# frame 30 to 45, one undo step; Ctrl+S writes each into the project.
+set -u
+program=$1
+xwindow=$2
+. "$(dirname "$0")/fixture.sh"
+
+property_fixture
+start_editor property_gauge "$panel_project"
+wait_main
+shot="$QV_TEST_TMP/shot.png"
+
+screenshot() {
+  sleep 1
+  import -window "$main_window" "$shot" || fail "import could not take the screenshot"
+}
+pixel() {
+  convert "$shot" -format "%[hex:p{$1,$2}]" info:- | cut -c1-6 | tr 'A-F' 'a-f'
+}
+# The first point (x y) of the colour inside the box X0 Y0 X1 Y1 of the last screenshot,
+# row by row; nothing when there is none.
+find_colour() {
+  convert "$shot" -depth 8 ppm:- | python3 -c '
+import sys
+data = sys.stdin.buffer.read()
+fields, at = [], 0
+while len(fields) < 4:
+    while data[at:at + 1].isspace():
+        at += 1
+    end = at
+    while not data[end:end + 1].isspace():
+        end += 1
+    fields.append(data[at:end])
+    at = end
+width, height = int(fields[1]), int(fields[2])
+pixels = data[at + 1:]
+want = bytes.fromhex(sys.argv[1])
+x0, y0, x1, y1 = (int(v) for v in sys.argv[2:6])
+for y in range(y0, min(y1, height)):
+    for x in range(x0, min(x1, width)):
+        i = (y * width + x) * 3
+        if pixels[i:i + 3] == want:
+            print(x, y)
+            sys.exit(0)
+' "$1" "$2" "$3" "$4" "$5"
+}
+# The saved frames of the clip (the object on layer 0).
+clip_frames() {
+  python3 - "$panel_project" <<'PY'
+import configparser, sys
+parser = configparser.ConfigParser(interpolation=None, strict=False)
+parser.optionxform = str
+parser.read(sys.argv[1], encoding="utf-8")
+print([parser.get(s, "frame") for s in parser.sections() if parser.get(s, "layer", fallback="") == "0"
+       and parser.has_option(s, "frame")])
+PY
+}
+save_and_wait() {
+  xdotool key --window "$main_window" ctrl+s || fail "xdotool could not press Ctrl+S"
+  for _ in $(seq 1 100); do
+    [ "$($1 2>/dev/null)" = "$2" ] && return 0
+    sleep 0.1
+  done
+  fail "the saved project holds $($1 2>/dev/null), not $2"
+}
+cursor_frame() {
+  project_value "$panel_project" scene.0 cursor.frame
+}
+
+screenshot
+# The timeline's strip: its frame cursor ("FrameCursor") at frame 0 in an empty row.
+set -- $(find_colour e04040 0 400 840 401)
+[ $# -eq 2 ] || fail "no timeline row on the screen"
+strip_left=$1
+# The first row: the scene-end shading ("LayerDisable") after frame 90.
+set -- $(find_colour 1a1a1a $((strip_left + 300)) 0 $((strip_left + 301)) 400)
+[ $# -eq 2 ] || fail "no scene end on the screen"
+strip_top=$(($2 - 1))
+
+# Focusing the clip shows it in the property panel: the gauge's cursor line at the bar's left end.
+xdotool mousemove --window "$main_window" $((strip_left + 10)) $((strip_top + 15)) click 1 ||
+  fail "xdotool could not click the clip"
+screenshot
+set -- $(find_colour e04040 850 0 1280 120)
+[ $# -eq 2 ] || fail "no gauge cursor in the property panel"
+bar_left=$1
+bar_y=$2
+# The bar's right end: the last pixel of the bar's row before the header's colour ("Grouping").
+bar_right=$bar_left
+while [ "$(pixel $((bar_right + 1)) "$bar_y")" != "2a2a2a" ] && [ "$bar_right" -lt 1279 ]; do
+  bar_right=$((bar_right + 1))
+done
+[ $((bar_right - bar_left)) -gt 100 ] || fail "the gauge's bar is $((bar_right - bar_left + 1)) pixels wide"
+
+# A click at the right end: the clip's last frame, not one past it.
+xdotool mousemove --window "$main_window" "$bar_right" "$bar_y" click 1 || fail "xdotool could not click the gauge"
+save_and_wait cursor_frame 89
+
+# The header's context menu: with the cursor on the last frame, the entries before
+# "中間点を均等配置" that can apply are "中間点を削除" only.
+before=$(visible_windows)
+xdotool mousemove --window "$main_window" $(((bar_left + bar_right) / 2)) "$bar_y" click 3 ||
+  fail "xdotool could not right-click the header"
+new_window "$before" >/dev/null || fail "no context menu shown"
+sleep 0.5
+xdotool key Down Down Return || fail "xdotool could not choose the entry"
+sleep 0.5
+save_and_wait clip_frames "['0,45,89']"
+# One undo step.
+xdotool key --window "$main_window" ctrl+z || fail "xdotool could not press Ctrl+Z"
+sleep 0.5
+save_and_wait clip_frames "['0,30,89']"
+
+close_editor property_gauge
+rm -f "$shot"
+exit 0
