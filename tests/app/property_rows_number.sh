@@ -74,8 +74,8 @@ screenshot
 # The panel's rows: the block's header strip, then "X", "Y", ... one row height (24) apart.
 value_x=1142
 name_x=967
-x_row=82
-opacity_row=346
+x_row=100
+opacity_row=364
 # A name button where the "X" row stands, unlike the blank area below the block.
 [ "$(pixel 1000 "$x_row")" != "$(pixel 1000 600)" ] || fail "the panel shows no rows"
 preview_crop "$QV_TEST_TMP/before.png"
