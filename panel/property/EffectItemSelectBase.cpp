@@ -78,8 +78,9 @@ void EffectItemSelectBase::openList()
     Window::ListBox::initialize(this);
     fillList();
     const Window::WindowRect& rect = valueButton->fullRect;
-    Window::ListBox::show(valueButton->list != nullptr ? valueButton->list->getHostWindow() : nullptr, rect.x,
-                          rect.y + rect.height, rect.width, rect.height, this);
+    // The list opens below the button (the anchor's height past its top).
+    Window::ListBox::show(valueButton->list != nullptr ? valueButton->list->getHostWindow() : nullptr, rect.x, rect.y,
+                          rect.width, rect.height, this);
 }
 
 bool EffectItemSelectBase::ownsOpenList() const

@@ -17,6 +17,7 @@
 #include "panel/property/EffectItemFontSelectControl.h"
 #include "panel/property/EffectItemSelectButtonControl.h"
 #include "platform/ui/ListPopup.h"
+#include "platform/ui/Window.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/VirtualKey.h"
 #include "window/ListBox.h"
@@ -58,6 +59,7 @@ public:
     {
         Platform::Ui::noteKeyModifiers(false, false, false);
         Window::ListBox::reset();
+        Window::ListBox::setScreensForTest(std::nullopt);
         PropertyRowFixture::TearDown();
     }
     template <class Row>
@@ -110,10 +112,18 @@ TEST_F(SelectRows, CtrlWheelStepsToTheNextEntryAPlainWheelIsLeftToThePanel)
 
 TEST_F(SelectRows, TheOpenListTakesThePlainWheelAndAppliesEachEntry)
 {
+    Window::ListBox::setScreensForTest(std::vector<Platform::Ui::ScreenRect>{{0, 0, 4000, 4000}});
     auto& kind = row<Component::EffectItemSelectControl>(a->kind);
     const QPoint at = centre(*kind.valueButton);
     click(at.x(), at.y());
     ASSERT_TRUE(Window::ListBox::isShown());
+    // Below the button, as wide as it.
+    std::int32_t left = kind.valueButton->fullRect.x;
+    std::int32_t top = kind.valueButton->fullRect.y;
+    list().getHostWindow()->clientToScreen(left, top);
+    EXPECT_EQ(Window::ListBox::getWindow()->rect().x, left);
+    EXPECT_EQ(Window::ListBox::getWindow()->rect().y, top + kind.valueButton->fullRect.height);
+    EXPECT_EQ(Window::ListBox::getWindow()->rect().width, kind.valueButton->fullRect.width);
     EXPECT_EQ(Window::ListBox::getOwner(), static_cast<const void*>(static_cast<Component::EffectItemSelectBase*>(&kind)));
     EXPECT_EQ(Window::ListBox::getWindow()->count(), 3);
     EXPECT_EQ(Window::ListBox::getWindow()->currentRow(), 0);
