@@ -161,14 +161,15 @@ save_and_expect 0.1 合成モード 加算
 find_rows ff8000
 [ "$row_y" -lt "$first_y" ] || fail "the panel scrolled back"
 
-# The pick button, then a click on a pixel of the timeline: that pixel's colour as the
-# screen showed it just before.
+# The pick button, then a click on a pixel of the timeline's one-pixel cursor line: that
+# pixel's colour as the screen showed it just before, not its neighbours'.
 xdotool mousemove --window "$main_window" "$pick_x" "$row_y" click 1 || fail "xdotool could not click the pick button"
-xdotool mousemove 600 300 || fail "xdotool could not move the mouse"
+xdotool mousemove "$strip_left" 300 || fail "xdotool could not move the mouse"
 sleep 0.5
 import -window root "$shot" || fail "import could not take the screenshot"
-picked=$(pixel 600 300)
+picked=$(pixel "$strip_left" 300)
 [ "$picked" != ff8000 ] || fail "the picked pixel has the old colour"
+[ "$picked" != "$(pixel $((strip_left + 1)) 300)" ] || fail "the cursor line is not where it was found"
 xdotool click 1 || fail "xdotool could not click the pixel"
 save_and_expect 0.0 文字色 "$picked"
 
