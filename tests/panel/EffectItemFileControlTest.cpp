@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileDialog>
+#include <QStringList>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "MessageOf.h"
+#include "platform/ui/ModalAnswer.h"
 #include "PropertyRowFixture.h"
 #include "core/Singleton.h"
 #include "effect/item/EffectItemFolder.h"
@@ -183,6 +189,40 @@ TEST_F(SourceRows, TheMediaRowNamesItsSourceAndChecksItInTheMenu)
     media.field->clearAction();
     EXPECT_EQ(a->media.sceneId, -1);
     EXPECT_EQ(media.field->text, L"未選択");
+}
+
+TEST_F(SourceRows, TheMediaPickersOfferTheInputReadersFiltersAndACancelChangesNothing)
+{
+    System::Singleton<Plugin::InputService> inputs;
+    System::Singleton<Plugin::InputService>::getInstance()->updateExtTypeList();
+    const std::filesystem::path folder = std::filesystem::path(std::getenv("QV_TEST_TMP")) / "media";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path still = folder / "still.png";
+    std::ofstream(still) << "x";
+    auto& media = row<Component::EffectItemMediaFileControl>(a->media);
+    QStringList filters;
+    TestSupport::answerNextModal([&filters](QWidget* widget) {
+        auto* dialog = qobject_cast<QFileDialog*>(widget);
+        ASSERT_NE(dialog, nullptr);
+        filters = dialog->nameFilters();
+        static_cast<QDialog*>(dialog)->reject();
+    });
+    media.chooseFile(true);
+    ASSERT_FALSE(filters.isEmpty());
+    EXPECT_TRUE(filters.front().contains("*.png"));
+    EXPECT_FALSE(filters.front().contains("*.avi"));
+    EXPECT_TRUE(a->media.path.empty());
+    EXPECT_EQ(undoSteps(), 0u);
+
+    TestSupport::answerNextModal([&filters, &still](QWidget* widget) {
+        filters = qobject_cast<QFileDialog*>(widget)->nameFilters();
+        TestSupport::typeFileAndAccept(widget, still.wstring());
+    });
+    media.chooseFile(false);
+    EXPECT_TRUE(filters.front().contains("*.avi"));
+    EXPECT_EQ(a->media.path, still.wstring());
+    EXPECT_EQ(media.field->text, L"still.png");
+    EXPECT_EQ(undoSteps(), 1u);
 }
 
 TEST_F(SourceRows, WithNoSceneToChooseTheSceneRowShowsATipAndTheMediaMenuIsDisabled)
