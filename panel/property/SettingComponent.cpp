@@ -443,7 +443,7 @@ std::uint8_t SettingComponent::getObjectMedia(const Edit::Object& object)
     const Effect::EffectBase& first = *list.front();
     if (first.kind == Effect::EffectKind::Input && first.filterMedia == Effect::EffectMedia::VideoAudio &&
         list.size() > 1) {
-        return list[1]->filterMedia;
+        return list[1]->media;
     }
     return first.filterMedia;
 }

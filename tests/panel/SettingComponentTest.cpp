@@ -1,11 +1,17 @@
 #include "SettingComponentFixture.h"
 
+#include <algorithm>
+#include <functional>
+#include <map>
 #include <vector>
 
+#include "core/Text.h"
+#include "platform/ui/dialog/DialogWindow.h"
 #include "project/ObjectFrameSection.h"
 #include "project/ProjectHooks.h"
 #include "project/UpdateSection.h"
 #include "window/widget/IconButtonControl.h"
+#include "window/PopupMenu.h"
 #include "window/widget/ScrollBarControl.h"
 
 namespace {
@@ -284,6 +290,87 @@ TEST_F(SettingComponentTest, TheSettingsSectionKeepsItsValuesAndFallsBackOnBadTe
     EXPECT_FLOAT_EQ(p.sliderButtonStep, 0.5f);
     EXPECT_EQ(p.sliderMoveRatio, 100);
     EXPECT_EQ(p.visibleSubGroupLabel, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The option sub-menu's commands in the order of its entries.
+std::vector<std::function<void()>> optionCommands(Component::SettingComponent& p, Window::PopupMenu& menu)
+{
+    p.appendOptionMenu(menu);
+    std::map<std::int32_t, std::function<void()>> byId(menu.commands.begin(), menu.commands.end());
+    std::vector<std::function<void()>> commands;
+    for (auto& [id, command] : byId) {
+        commands.push_back(command);
+    }
+    return commands;
+}
+
+TEST_F(SettingComponentTest, OptionsRebuildTheBlocksAndTheViewModeTellsTheOtherPanels)
+{
+    const auto object = addObject(0, 0, 29, {L"テスト入力", L"テスト出力", L"テストA"}, {10});
+    scene().view.focusObject = object;
+    Component::SettingComponent& p = makePanel();
+    p.setVisible(true);
+    edit().setCursorFrame(8);
+    ASSERT_EQ(p.currentSectionIndex, 0);
+    int notices = 0;
+    auto& events = *System::Singleton<Event::EventService>::getInstance();
+    events.objectChangedListeners.subscribe(this, [&](const std::shared_ptr<Edit::Object>& changed) {
+        notices += changed ? 0 : 1;
+    });
+    Window::PopupMenu menu;
+    const auto commands = optionCommands(p, menu);
+    // 区間表示しない, 区間表示する, 2点間のみ表示, the slider dialog, then seven switches.
+    ASSERT_EQ(commands.size(), 11u);
+    const Component::EffectSetting* before = p.getBlocks()[1].get();
+    commands[0]();
+    EXPECT_EQ(p.sectionViewMode, 0);
+    EXPECT_EQ(p.currentSectionIndex, 1) << "past the middle, the nearer point";
+    EXPECT_EQ(notices, 1);
+    ASSERT_EQ(p.getBlocks().size(), 2u);
+    EXPECT_NE(p.getBlocks()[1].get(), before) << "the blocks are made again";
+
+    // "サブグループ項目を表示" off: no label rows.
+    commands[10]();
+    EXPECT_EQ(p.visibleSubGroupLabel, 0);
+    EXPECT_EQ(rowWords(*p.getBlocks()[1]), (std::vector<std::wstring>{L"一", L"二", L"三", L"四", L"五"}));
+    commands[4]();
+    EXPECT_EQ(p.sliderDirectMove, 1);
+
+    // A cancelled slider dialog changes nothing and rebuilds nothing.
+    before = p.getBlocks()[1].get();
+    Platform::Ui::setDialogDriver([](QDialog& dialog) { Platform::Ui::pressDialogCommand(dialog, 2); });
+    commands[3]();
+    Platform::Ui::setDialogDriver({});
+    EXPECT_EQ(p.getBlocks()[1].get(), before);
+    EXPECT_EQ(p.sliderMoveMode, 1);
+    EXPECT_EQ(p.sliderMoveRatio, 100);
+    events.removeListeners(this);
+}
+
+TEST_F(SettingComponentTest, FoldingAllFoldsEveryEffectUnlessAllAreFolded)
+{
+    const auto object = addObject(0, 0, 29, {L"テスト入力", L"テスト出力", L"テストA", L"テストB"});
+    object->effects.list[2]->hide = true;
+    scene().view.focusObject = object;
+    Component::SettingComponent& p = makePanel();
+    p.setVisible(true);
+    const std::size_t steps = undoSteps();
+    p.foldAll();
+    for (const auto& effect : object->effects.list) {
+        EXPECT_TRUE(effect->hide) << System::wideToUtf8(effect->name);
+    }
+    const std::int32_t strip = Setting::Metric::settingItemHeight + 4;
+    EXPECT_EQ(p.contentHeight, 3 * strip);
+    p.foldAll();
+    for (const auto& effect : object->effects.list) {
+        EXPECT_FALSE(effect->hide) << System::wideToUtf8(effect->name);
+    }
+    EXPECT_GT(p.contentHeight, 3 * strip);
+    EXPECT_EQ(undoSteps(), steps) << "folding is a view state";
 }
 
 }  // namespace
