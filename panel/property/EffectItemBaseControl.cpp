@@ -188,6 +188,15 @@ std::wstring EffectItemBaseControl::translate(const wchar_t* text)
     return service->translateMenu(text);
 }
 
+std::wstring EffectItemBaseControl::translateText(const wchar_t* text) const
+{
+    auto* service = System::Singleton<Translate::TranslateService>::getInstance();
+    if (service == nullptr || !Translate::TranslateService::isActive()) {
+        return text;
+    }
+    return service->translateEffect(text, effect->name);
+}
+
 std::shared_ptr<Edit::Object> EffectItemBaseControl::getTargetObject() const
 {
     return panel != nullptr ? panel->targetObject : nullptr;

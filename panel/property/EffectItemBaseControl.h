@@ -75,8 +75,10 @@ public:
 
     // The item's name after its first "::", translated in the effect's section.
     static std::wstring makeLabel(const Effect::EffectItem& item, const Effect::EffectBase& effect);
-    // A fixed text of a row through the language table.
+    // A fixed text of a row through the language table's menu entries.
     static std::wstring translate(const wchar_t* text);
+    // A fixed text of this row ("未選択", a tooltip), translated as its label is.
+    std::wstring translateText(const wchar_t* text) const;
 
     // The panel's target object; none without a panel.
     std::shared_ptr<Edit::Object> getTargetObject() const;

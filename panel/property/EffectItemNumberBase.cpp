@@ -100,13 +100,13 @@ EffectItemNumberBase::EffectItemNumberBase(EffectSetting* block, Window::WindowC
     const Effect::MovementBase& movement = *this->item->movement;
     if (isTimeControl(movement)) {
         nameButton->iconBitmap = images->bitmaps[kTimeControlPicture].createResource();
-        nameButton->iconControl.hoverCallback = [](Control::TextIconButtonControl::IconControl&) {
-            Window::ToolTips::showAtCursor(translate(L"時間制御を編集"), -1);
+        nameButton->iconControl.hoverCallback = [this](Control::TextIconButtonControl::IconControl&) {
+            Window::ToolTips::showAtCursor(translateText(L"時間制御を編集"), -1);
         };
     } else if (hasSettings(movement)) {
         nameButton->iconBitmap = images->bitmaps[kSettingsPicture].createResource();
-        nameButton->iconControl.hoverCallback = [](Control::TextIconButtonControl::IconControl&) {
-            Window::ToolTips::showAtCursor(translate(L"設定値を変更"), -1);
+        nameButton->iconControl.hoverCallback = [this](Control::TextIconButtonControl::IconControl&) {
+            Window::ToolTips::showAtCursor(translateText(L"設定値を変更"), -1);
         };
     }
     nameButton->toolTipText = getMovementText();

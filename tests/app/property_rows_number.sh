@@ -71,11 +71,20 @@ clip_row=486
 hidden_clip_row=546
 xdotool mousemove --window "$main_window" 380 "$clip_row" click 1 || fail "xdotool could not click the clip"
 screenshot
-# The panel's rows: the block's header strip, then "X", "Y", ... one row height (24) apart.
+# The panel's rows below the menu bar (22) and the panel header: the block's header strip
+# ("SettingItemHeight" + 4), then "X", "Y", ... one row ("SettingItemHeight" + 2) apart; "透明度"
+# is the twelfth. The shipped style beside the program gives the heights.
+style_value() {
+  sed -n "s/^$1=\([0-9]*\).*/\1/p" "$(dirname "$program")/style.conf" | head -n1
+}
+header_height=$(style_value SettingHeaderHeight)
+item_height=$(style_value SettingItemHeight)
+[ -n "$header_height" ] && [ -n "$item_height" ] || fail "no panel heights in the style"
+row_height=$((item_height + 2))
+x_row=$((22 + header_height + item_height + 4 + row_height / 2))
+opacity_row=$((x_row + 11 * row_height))
 value_x=1142
 name_x=967
-x_row=100
-opacity_row=364
 # A name button where the "X" row stands, unlike the blank area below the block.
 [ "$(pixel 1000 "$x_row")" != "$(pixel 1000 600)" ] || fail "the panel shows no rows"
 preview_crop "$QV_TEST_TMP/before.png"

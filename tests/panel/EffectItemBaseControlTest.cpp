@@ -307,12 +307,8 @@ TEST_F(ApplyRoad, AGestureOfManyChangesIsOneUndoStep)
     EXPECT_EQ(undoSteps(), 1u);
 }
 
-}  // namespace
-
-namespace {
-
-// A clickable row of a real block, in the panel docked over the whole window: the block paints
-// the hover colour where the row is, and only there.
+// Rows of a real block, in the panel docked over the whole window: the block paints a clickable
+// row's hover colour where the row is, and only there; the number rows' sliders share one Tab group.
 TEST_F(EffectItemBaseControlTest, InARealBlockTheBlockPaintsTheHoverAndSlidersShareATabGroup)
 {
     Component::SettingComponent& settings = panel();

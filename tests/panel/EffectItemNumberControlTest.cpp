@@ -10,11 +10,14 @@
 #include "PropertyRowFixture.h"
 #include "core/ScopedHooks.h"
 #include "effect/movement/MovementBase.h"
+#include "platform/ui/dialog/DialogControl.h"
+#include "platform/ui/dialog/DialogWindow.h"
 #include "window/WindowHooks.h"
 #include "window/widget/SliderInputControl.h"
 #include "window/widget/TextIconButtonControl.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QWidget>
 
@@ -234,6 +237,44 @@ TEST_F(NumberRow, TypedExpressionsStoreTheirResultAndLettersAreRefused)
     ASSERT_EQ(undoSteps(), 1u);
     undo().undo();
     EXPECT_EQ(effect->x.points[0], 0);
+}
+
+
+// The panel's "スライダーの移動量の設定": OK stores the four values, which the sliders of the
+// rows built afterwards drag by; a cancel changes nothing.
+TEST_F(NumberRow, TheSliderSettingsDialogReachesTheSliders)
+{
+    const auto drive = [](std::vector<std::wstring> typed, int command) {
+        Platform::Ui::setDialogDriver([typed, command](QDialog& window) {
+            const auto inputs = Platform::Ui::dialogInputs(window);
+            Platform::Ui::setCurrentChoice(inputs[0], 0);
+            for (std::size_t i = 0; i < typed.size() && i + 1 < inputs.size(); ++i) {
+                Platform::Ui::setControlText(inputs[i + 1], typed[i]);
+            }
+            Platform::Ui::pressDialogCommand(window, command);
+        });
+    };
+    const auto effect = std::make_shared<RowEffect>();
+    target(addObject(0, 99, {effect}));
+    drive({L"300", L"2", L"-4"}, 2);
+    panel().showSliderSettingDialog();
+    EXPECT_EQ(panel().sliderMoveMode, 1);
+    EXPECT_EQ(panel().sliderMoveRatio, 100);
+
+    drive({L"300", L"2", L"-4"}, 6);
+    panel().showSliderSettingDialog();
+    Platform::Ui::setDialogDriver({});
+    EXPECT_EQ(panel().sliderMoveMode, 0);
+    EXPECT_EQ(panel().sliderMoveRatio, 300);
+    EXPECT_FLOAT_EQ(panel().sliderButtonStep, 2.0f);
+    EXPECT_FLOAT_EQ(panel().sliderWheelStep, -4.0f);
+    auto& row = makeRow(effect, effect->x);
+    EXPECT_EQ(Control::sliderSettings().moveMode, 0);
+    EXPECT_EQ(Control::sliderSettings().moveRatio, 300);
+    // A fixed amount, one unit per pixel, at 300 %: 30 steps of 0.1 per pixel.
+    EXPECT_FLOAT_EQ(row.startSlider->dragSpeed, 30.0f);
+    // The step buttons move by the button unit.
+    EXPECT_EQ(row.startSlider->buttonStep(), 20);
 }
 
 }  // namespace

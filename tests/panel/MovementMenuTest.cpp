@@ -16,7 +16,9 @@
 #include "effect/movement/MovementDefine.h"
 #include "panel/property/EffectItemNumberControl.h"
 #include "platform/ui/Menu.h"
+#include "media/resource/StyleImageSet.h"
 #include "window/PopupMenu.h"
+#include "window/widget/TextIconButtonControl.h"
 
 namespace {
 
@@ -70,6 +72,9 @@ TEST_F(MovementMenuTest, EntriesFollowTheMovementsOptionsAndTheTracksGroup)
         std::uint32_t flags;
         int group;  // 0 none, 1 linked, 2 unlinked, 3 fixed
         std::vector<std::string> entries;
+        std::uint8_t timeCurve = 0;
+        // The name button's picture: 0 none, 1 settings, 2 time control.
+        int icon = 0;
     };
     const std::vector<Case> cases = {
         {"no options", -1, -1, -1, 2, {}, 0, 0, {}},
@@ -77,7 +82,9 @@ TEST_F(MovementMenuTest, EntriesFollowTheMovementsOptionsAndTheTracksGroup)
         {"deceleration opens the block", -1, -1, 1, 1, {}, 6, 0, {"-", "減速*", "中間点無視*"}},
         {"midpoints alone", -1, -1, -1, 0, {}, 0, 0, {"-", "中間点無視"}},
         {"a fixed point count has no midpoint entry", 2, 0, -1, 0, {}, 0, 0, {"-", "加速"}},
-        {"settings with their values", -1, -1, -1, 2, {L"速度", L"幅"}, 0, 0, {"-", "設定 : 1.5,-2"}},
+        {"settings with their values", -1, -1, -1, 2, {L"速度", L"幅"}, 0, 0, {"-", "設定 : 1.5,-2"}, 0, 1},
+        {"time control", -1, 0, 0, 0, {}, 0, 0, {"-", "加速", "減速", "中間点無視"}, 1, 2},
+        {"time control wins over settings", -1, -1, -1, 2, {L"速度", L"幅"}, 0, 0, {"-", "設定 : 1.5,-2"}, 1, 2},
         {"a linked group", -1, -1, -1, 2, {}, 0, 1, {"-", "グループ化 [X,Y]*"}},
         {"an unlinked group", -1, -1, -1, 2, {}, 0, 2, {"-", "グループ化 [X,Y]"}},
         {"a group whose grouping is withheld", -1, -1, -1, 2, {}, 0, 3, {}},
@@ -90,7 +97,8 @@ TEST_F(MovementMenuTest, EntriesFollowTheMovementsOptionsAndTheTracksGroup)
         if (c.group == 0) {
             effect->x.group = nullptr;
         }
-        Effect::MovementBase movement(L"テスト移動", c.pointCount, c.accelerate, c.decelerate, c.wholeObject, 0, 1, 0);
+        Effect::MovementBase movement(L"テスト移動", c.pointCount, c.accelerate, c.decelerate, c.wholeObject, 0, 1,
+                                      c.timeCurve);
         movement.paramNames = c.params;
         if (!c.params.empty()) {
             movement.defaultParams = {1.5, -2.0};
@@ -103,11 +111,12 @@ TEST_F(MovementMenuTest, EntriesFollowTheMovementsOptionsAndTheTracksGroup)
         Window::PopupMenu menu;
         row->insertMovementMenu(menu);
         EXPECT_EQ(entriesOf(menu), c.entries) << c.name;
-        if (!c.params.empty()) {
-            EXPECT_EQ(row->getMovementText(), L"テスト移動 : 1.5,-2") << c.name;
-        } else {
-            EXPECT_EQ(row->getMovementText(), L"テスト移動") << c.name;
-        }
+        const std::wstring text = c.params.empty() ? L"テスト移動" : L"テスト移動 : 1.5,-2";
+        EXPECT_EQ(row->getMovementText(), text) << c.name;
+        EXPECT_EQ(row->nameButton->toolTipText, text) << c.name;
+        const Platform::Draw::Bitmap* icons[] = {nullptr, row->images->bitmaps[16].createResource(),
+                                                 row->images->bitmaps[20].createResource()};
+        EXPECT_EQ(row->nameButton->iconBitmap, icons[c.icon]) << c.name;
     }
     GroupedEffect::linked = true;
     GroupedEffect::fixed = false;
