@@ -7,7 +7,7 @@
 #include "effect/EffectBase.h"
 #include "panel/property/EffectItemOwnEdit.h"
 #include "panel/property/EffectSetting.h"
-#include "panel/property/SettingComponent.h"
+#include "panel/property/PanelSliderSettings.h"
 #include "project/undo/UndoService.h"
 #include "window/widget/SliderInputControl.h"
 #include "window/widget/TextControl.h"
@@ -32,15 +32,7 @@ EffectItemIntegerControl::EffectItemIntegerControl(EffectSetting* block, Window:
         return;
     }
     slider.setRange(this->item->defaultValue, this->item->minimum, this->item->maximum, 1.0);
-    if (panel != nullptr) {
-        slider.hidePointerOnDrag = panel->slideMouseHidden != 0;
-        slider.hideStepButtons = panel->sliderButtonHidden != 0;
-        slider.showThumb = panel->sliderThumb != 0;
-        slider.directMove = panel->sliderDirectMove != 0;
-        slider.showCursor = panel->sliderCursorHidden == 0;
-    } else {
-        slider.showCursor = true;
-    }
+    applyPanelSliderSettings(panel, slider);
     slider.beginCallback = [this](Control::SliderInputControl&) { recordGesture(); };
     slider.changeCallback = [this](Control::SliderInputControl&) { change(); };
     slider.endCallback = [](Control::SliderInputControl&) {

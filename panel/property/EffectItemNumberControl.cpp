@@ -8,6 +8,7 @@
 #include "effect/item/EffectItemTimeRangeConverter.h"
 #include "effect/item/EffectItemTimeRangeNumber.h"
 #include "panel/property/EffectSetting.h"
+#include "panel/property/PanelSliderSettings.h"
 #include "panel/property/SettingComponent.h"
 #include "window/widget/LayoutControl.h"
 #include "window/widget/SliderInputControl.h"
@@ -103,19 +104,7 @@ void EffectItemNumberControl::setUpSlider(Control::SliderInputControl& slider)
     slider.setRange(track.defaultValue / scale, track.minValue / scale, track.maxValue / scale, 1.0 / scale);
     slider.expressionInput = true;
     slider.edit->filter = kExpressionFilter;
-    if (panel != nullptr) {
-        // The slider widget reads the drag scale from one place; the panel's settings are it.
-        Control::sliderSettings() = {panel->sliderMoveMode, panel->sliderMoveRatio, panel->sliderButtonStep,
-                                     panel->sliderWheelStep};
-        slider.updateDragScale();
-        slider.hidePointerOnDrag = panel->slideMouseHidden != 0;
-        slider.hideStepButtons = panel->sliderButtonHidden != 0;
-        slider.showThumb = panel->sliderThumb != 0;
-        slider.directMove = panel->sliderDirectMove != 0;
-        slider.showCursor = panel->sliderCursorHidden == 0;
-    } else {
-        slider.showCursor = true;
-    }
+    applyPanelSliderSettings(panel, slider);
     if (!track.unitText.empty()) {
         slider.zeroText = track.unitText;
         auto* service = System::Singleton<Translate::TranslateService>::getInstance();

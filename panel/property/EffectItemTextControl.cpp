@@ -19,27 +19,6 @@ namespace {
 // Variation selectors are refused.
 const wchar_t kTextCharacters[] = L"[^\uFE00-\uFE0F]";
 
-// The editor keeps single line feeds: the item's text as the editor would hold it.
-std::wstring asEdited(const std::wstring& text)
-{
-    if (text.find(L'\r') == std::wstring::npos) {
-        return text;
-    }
-    std::wstring joined;
-    joined.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != L'\r') {
-            joined += text[i];
-            continue;
-        }
-        joined += L'\n';
-        if (i + 1 < text.size() && text[i + 1] == L'\n') {
-            ++i;
-        }
-    }
-    return joined;
-}
-
 }  // namespace
 
 EffectItemTextControl::EffectItemTextControl(EffectSetting* block, Window::WindowControlList& rows,
@@ -74,7 +53,8 @@ void EffectItemTextControl::updateValue()
     if (item == nullptr) {
         return;
     }
-    const std::wstring shown = asEdited(item->text);
+    // Line ends read from a file are kept as the editor keeps them: no reload for those.
+    const std::wstring shown = Control::EditControl::toLineFeeds(item->text);
     if (editor.getText() == shown) {
         return;
     }

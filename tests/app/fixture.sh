@@ -478,6 +478,59 @@ property_fixture() {
   unset panel_fixture_edit_right panel_fixture_shown
 }
 
+# picture_search PICTURE CODE [ARG...]: runs the Python CODE over the PICTURE's pixels, with
+# width, height and rgb(x, y) (the colour as "rrggbb") given; sys.argv[1:] are the ARGs.
+picture_search() {
+  _picture=$1
+  _code=$2
+  shift 2
+  convert "$_picture" -depth 8 ppm:- | python3 -c '
+import sys
+data = sys.stdin.buffer.read()
+fields, at = [], 0
+while len(fields) < 4:
+    while data[at:at + 1].isspace():
+        at += 1
+    end = at
+    while not data[end:end + 1].isspace():
+        end += 1
+    fields.append(data[at:end])
+    at = end
+width, height = int(fields[1]), int(fields[2])
+pixels = data[at + 1:]
+def rgb(x, y):
+    i = (y * width + x) * 3
+    return pixels[i:i + 3].hex()
+'"$_code" "$@"
+}
+
+# find_colour PICTURE RRGGBB X0 Y0 X1 Y1: the first point "x y" of the colour in the box from
+# (X0, Y0) to before (X1, Y1), row by row; nothing when there is none.
+find_colour() {
+  _picture=$1
+  shift
+  picture_search "$_picture" '
+want, box = sys.argv[1], [int(v) for v in sys.argv[2:6]]
+for y in range(box[1], min(box[3], height)):
+    for x in range(box[0], min(box[2], width)):
+        if rgb(x, y) == want:
+            print(x, y)
+            sys.exit(0)
+' "$@"
+}
+
+# timeline_strip PICTURE: on a screenshot of the panel fixture, sets strip_left, the strip's
+# frame 0 (the frame cursor, "FrameCursor", in an empty row), and strip_top, the top of its
+# first row (the scene-end shading, "LayerDisable", after frame 90 at one pixel a frame).
+timeline_strip() {
+  set -- $(find_colour "$1" e04040 0 400 840 401) "$1"
+  [ $# -eq 3 ] || fail "no timeline row on the screen"
+  strip_left=$1
+  set -- $(find_colour "$3" 1a1a1a $((strip_left + 300)) 0 $((strip_left + 301)) 400)
+  [ $# -eq 2 ] || fail "no scene end on the screen"
+  strip_top=$(($2 - 1))
+}
+
 # project_value FILE SECTION KEY: a value of a project file, as another program reads it.
 project_value() {
   python3 - "$1" "$2" "$3" <<'PY'

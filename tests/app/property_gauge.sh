@@ -20,33 +20,6 @@ screenshot() {
 pixel() {
   convert "$shot" -format "%[hex:p{$1,$2}]" info:- | cut -c1-6 | tr 'A-F' 'a-f'
 }
-# The first point (x y) of the colour inside the box X0 Y0 X1 Y1 of the last screenshot,
-# row by row; nothing when there is none.
-find_colour() {
-  convert "$shot" -depth 8 ppm:- | python3 -c '
-import sys
-data = sys.stdin.buffer.read()
-fields, at = [], 0
-while len(fields) < 4:
-    while data[at:at + 1].isspace():
-        at += 1
-    end = at
-    while not data[end:end + 1].isspace():
-        end += 1
-    fields.append(data[at:end])
-    at = end
-width, height = int(fields[1]), int(fields[2])
-pixels = data[at + 1:]
-want = bytes.fromhex(sys.argv[1])
-x0, y0, x1, y1 = (int(v) for v in sys.argv[2:6])
-for y in range(y0, min(y1, height)):
-    for x in range(x0, min(x1, width)):
-        i = (y * width + x) * 3
-        if pixels[i:i + 3] == want:
-            print(x, y)
-            sys.exit(0)
-' "$1" "$2" "$3" "$4" "$5"
-}
 # The saved frames of the clip (the object on layer 0).
 clip_frames() {
   python3 - "$panel_project" <<'PY'
@@ -71,20 +44,13 @@ cursor_frame() {
 }
 
 screenshot
-# The timeline's strip: its frame cursor ("FrameCursor") at frame 0 in an empty row.
-set -- $(find_colour e04040 0 400 840 401)
-[ $# -eq 2 ] || fail "no timeline row on the screen"
-strip_left=$1
-# The first row: the scene-end shading ("LayerDisable") after frame 90.
-set -- $(find_colour 1a1a1a $((strip_left + 300)) 0 $((strip_left + 301)) 400)
-[ $# -eq 2 ] || fail "no scene end on the screen"
-strip_top=$(($2 - 1))
+timeline_strip "$shot"
 
 # Focusing the clip shows it in the property panel: the gauge's cursor line at the bar's left end.
 xdotool mousemove --window "$main_window" $((strip_left + 10)) $((strip_top + 15)) click 1 ||
   fail "xdotool could not click the clip"
 screenshot
-set -- $(find_colour e04040 850 0 1280 120)
+set -- $(find_colour "$shot" e04040 850 0 1280 120)
 [ $# -eq 2 ] || fail "no gauge cursor in the property panel"
 bar_left=$1
 bar_y=$2

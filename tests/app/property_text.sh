@@ -16,43 +16,10 @@ screenshot() {
   sleep 1
   import -window "$main_window" "$shot" || fail "import could not take the screenshot"
 }
-# The last screenshot as "width height" and the pixels, for the searches below.
-search() {
-  convert "$shot" -depth 8 ppm:- | python3 -c "$1" "$@"
-}
-ppm_reader='
-import sys
-data = sys.stdin.buffer.read()
-fields, at = [], 0
-while len(fields) < 4:
-    while data[at:at + 1].isspace():
-        at += 1
-    end = at
-    while not data[end:end + 1].isspace():
-        end += 1
-    fields.append(data[at:end])
-    at = end
-width, height = int(fields[1]), int(fields[2])
-pixels = data[at + 1:]
-def rgb(x, y):
-    i = (y * width + x) * 3
-    return pixels[i:i + 3].hex()
-'
-# The first point (x y) of the colour inside the box X0 Y0 X1 Y1, row by row.
-find_colour() {
-  search "$ppm_reader"'
-want, box = sys.argv[2], [int(v) for v in sys.argv[3:7]]
-for y in range(box[1], min(box[3], height)):
-    for x in range(box[0], min(box[2], width)):
-        if rgb(x, y) == want:
-            print(x, y)
-            sys.exit(0)
-' "$@"
-}
 # The text row's editor: the left edge of a box in the border colour ("Border") at least 80
 # pixels high, right of the timeline; prints its x, top and bottom.
 find_editor() {
-  search "$ppm_reader"'
+  picture_search "$shot" '
 for x in range(850, width):
     run = 0
     for y in range(0, height):
@@ -83,12 +50,7 @@ save_and_wait() {
 }
 
 screenshot
-set -- $(find_colour e04040 0 400 840 401)
-[ $# -eq 2 ] || fail "no timeline row on the screen"
-strip_left=$1
-set -- $(find_colour 1a1a1a $((strip_left + 300)) 0 $((strip_left + 301)) 400)
-[ $# -eq 2 ] || fail "no scene end on the screen"
-strip_top=$(($2 - 1))
+timeline_strip "$shot"
 
 # Focus the text object on (hidden) layer 7.
 xdotool mousemove --window "$main_window" $((strip_left + 45)) $((strip_top + 7 * 30 + 15)) click 1 ||

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ServiceWidgetFixture.h"
+#include "SettingComponentFixture.h"
 #include "core/Singleton.h"
 #include "media/resource/FontList.h"
 #include "media/resource/TextLayout.h"
@@ -21,6 +22,7 @@
 #include "project/undo/UndoService.h"
 #include "window/PopupMenu.h"
 #include "window/ToolTips.h"
+#include "window/widget/IconButtonControl.h"
 #include "window/widget/LayoutControl.h"
 
 namespace {
@@ -570,6 +572,58 @@ TEST_F(SettingHeaderGaugeTest, TheContextMenu)
         run(menu, L"中間点を削除");
     }
     EXPECT_EQ(object->frame.sectionOffsets, std::vector<std::int32_t>{60});
+}
+
+// The gauge in the panel header follows the panel: its target, the cursor, the current
+// section, and the header's context menu is the gauge's with the panel's window menu after it.
+class SettingHeaderGaugeInPanel : public SettingPanelTest::SettingComponentFixture {};
+
+TEST_F(SettingHeaderGaugeInPanel, TheHeaderGivesTheGaugeThePanelsObjectAndSection)
+{
+    const auto clip = addObject(0, 10, 99, {L"テスト入力", L"テスト出力"}, {30});
+    Component::SettingComponent& p = makePanel();
+    p.setVisible(true);
+    SettingHeaderGaugeControl& gauge = *p.getHeader()->gauge;
+    EXPECT_FALSE(gauge.object);
+    EXPECT_FALSE(gauge.getPicture().hasObject);
+
+    edit().setFocusObject(clip);
+    EXPECT_EQ(gauge.object, clip);
+    EXPECT_EQ(gauge.viewStart, 10);
+    EXPECT_EQ(gauge.length, 90);
+    edit().setCursorFrame(70);
+    EXPECT_EQ(gauge.cursorFrame, 70);
+    // Mode 2: the section under the cursor and both its end points.
+    ASSERT_EQ(p.currentSectionIndex, 1);
+    const auto picture = gauge.getPicture();
+    const auto geometry = gauge.getGeometry();
+    ASSERT_EQ(picture.triangles.size(), 2u);
+    EXPECT_EQ(picture.triangles[0].x, geometry.frameToX(40));
+    EXPECT_EQ(picture.triangles[1].x, geometry.barWidth - 1);
+    EXPECT_EQ(picture.markLeft, geometry.frameToX(40));
+
+    // The gauge lies left of the header's buttons, the header's full height.
+    const auto& header = *p.getHeader();
+    EXPECT_EQ(gauge.fullRect.y, header.fullRect.y);
+    EXPECT_EQ(gauge.fullRect.height, header.fullRect.height);
+    EXPECT_LE(gauge.fullRect.x + gauge.fullRect.width, header.presetButton->fullRect.x);
+
+    // The context menu ends with the panel's "オプション".
+    Window::PopupMenu menu;
+    gauge.buildContextMenu(menu);
+    std::vector<std::wstring> captions;
+    for (int i = 0; i < Platform::Ui::itemCount(menu.menu); ++i) {
+        if (!Platform::Ui::isSeparatorAt(menu.menu, i)) {
+            captions.push_back(Platform::Ui::positionText(menu.menu, i));
+        }
+    }
+    ASSERT_GE(captions.size(), 5u);
+    EXPECT_EQ(captions[2], L"中間点を均等配置");
+    EXPECT_EQ(captions[4], L"オプション");
+
+    // Without a target the gauge shows none.
+    edit().setFocusObject(nullptr);
+    EXPECT_FALSE(gauge.object);
 }
 
 }  // namespace

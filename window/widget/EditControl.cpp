@@ -160,22 +160,30 @@ void EditControl::setSelection(std::int32_t begin, std::int32_t end)
     caret = selectEnd;
 }
 
+std::wstring EditControl::toLineFeeds(const std::wstring& source)
+{
+    if (source.find(L'\r') == std::wstring::npos) {
+        return source;
+    }
+    std::wstring joined;
+    joined.reserve(source.size());
+    for (std::size_t i = 0; i < source.size(); ++i) {
+        if (source[i] != L'\r') {
+            joined += source[i];
+            continue;
+        }
+        joined += L'\n';
+        if (i + 1 < source.size() && source[i + 1] == L'\n') {
+            ++i;
+        }
+    }
+    return joined;
+}
+
 void EditControl::updateTextLayout()
 {
     if (text.find(L'\r') != std::wstring::npos) {
-        std::wstring joined;
-        joined.reserve(text.size());
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            if (text[i] != L'\r') {
-                joined += text[i];
-                continue;
-            }
-            joined += L'\n';
-            if (i + 1 < text.size() && text[i + 1] == L'\n') {
-                ++i;
-            }
-        }
-        text = std::move(joined);
+        text = toLineFeeds(text);
     }
     length = static_cast<std::int32_t>(text.size());
     caret = std::clamp(caret, 0, length);

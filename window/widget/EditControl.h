@@ -67,6 +67,8 @@ public:
     void setFocus(bool on) override;
     bool canTakeFocus() override;
 
+    // The text as the box keeps it: CR LF and a lone CR become one line feed.
+    static std::wstring toLineFeeds(const std::wstring& source);
     // Assigns the text, lays it out and scrolls the caret into view.
     void setText(const std::wstring& newText);
     const std::wstring& getText() const { return text; }
