@@ -65,7 +65,7 @@ struct ProjectHooks {
     // The property panel: the cached section state of the focused object is
     // computed again on the next paint.
     std::function<void()> forgetSectionState;
-    // Rebuilds every effect block from the focused object.
+    // Drops every effect block; the object-changed notice that follows builds them again.
     std::function<void()> rebuildBlocks;
     std::function<bool()> showsObject;
     // Per block: takes over the effect's disabled and locked flags, then every row re-reads its value.

@@ -441,6 +441,19 @@ void EffectSetting::copyEffect()
     panel.clipboard.push_back(copyOf(*effect));
 }
 
+std::vector<std::shared_ptr<Effect::EffectBase>> EffectSetting::effectsFromHere() const
+{
+    std::vector<std::shared_ptr<Effect::EffectBase>> found;
+    bool reached = false;
+    for (const auto& block : panel.getBlocks()) {
+        reached = reached || block.get() == this;
+        if (reached) {
+            found.push_back(block->effect);
+        }
+    }
+    return found;
+}
+
 void EffectSetting::cutAfterEffect()
 {
     const std::shared_ptr<Edit::Object> object = panel.getTarget();
@@ -450,14 +463,7 @@ void EffectSetting::cutAfterEffect()
     System::Log::info("Component::EffectSetting::cutAfterEffect", "cut after effect");
     // The removed instances stay alive in the undo record and come back with an undo: the
     // clipboard holds copies, so later edits never change what a paste inserts.
-    std::vector<std::shared_ptr<Effect::EffectBase>> removed;
-    bool reached = false;
-    for (const auto& block : panel.getBlocks()) {
-        reached = reached || block.get() == this;
-        if (reached) {
-            removed.push_back(block->effect);
-        }
-    }
+    const std::vector<std::shared_ptr<Effect::EffectBase>> removed = effectsFromHere();
     panel.clipboard.clear();
     for (const auto& item : removed) {
         panel.clipboard.push_back(copyOf(*item));
@@ -480,12 +486,8 @@ void EffectSetting::copyAfterEffect()
     }
     System::Log::info("Component::EffectSetting::copyAfterEffect", "copy after effect");
     std::vector<std::shared_ptr<Effect::EffectBase>> copies;
-    bool reached = false;
-    for (const auto& block : panel.getBlocks()) {
-        reached = reached || block.get() == this;
-        if (reached) {
-            copies.push_back(copyOf(*block->effect));
-        }
+    for (const auto& item : effectsFromHere()) {
+        copies.push_back(copyOf(*item));
     }
     panel.clipboard = std::move(copies);
 }

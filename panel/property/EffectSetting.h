@@ -116,6 +116,8 @@ public:
 
 private:
     void build();
+    // The effects of this block and every later one, in block order.
+    std::vector<std::shared_ptr<Effect::EffectBase>> effectsFromHere() const;
     void appendGroupLabel(const std::shared_ptr<Effect::EffectBase>& owner, Effect::EffectItem* item);
     void appendRows(const std::shared_ptr<Effect::EffectBase>& owner);
     void select();

@@ -46,20 +46,20 @@ const Media::Icon& unfoldedIcon()
     return icon;
 }
 
-const Media::Icon& presetIcon()
+}  // namespace
+
+const Media::Icon& getFoldIcon(bool folded)
+{
+    return folded ? foldedIcon() : unfoldedIcon();
+}
+
+const Media::Icon& getPresetIcon()
 {
     static const std::vector<Media::IconLine> lines = {{0.25f, 0.3f, 0.75f, 0.3f, 0.08f},
                                                        {0.25f, 0.5f, 0.75f, 0.5f, 0.08f},
                                                        {0.25f, 0.7f, 0.55f, 0.7f, 0.08f}};
     static const Media::Icon icon{nullptr, nullptr, &lines};
     return icon;
-}
-
-}  // namespace
-
-const Media::Icon& getFoldIcon(bool folded)
-{
-    return folded ? foldedIcon() : unfoldedIcon();
 }
 
 namespace {
@@ -188,7 +188,7 @@ void EffectSettingHeader::placeSwitchButton(const std::wstring& toolTip, std::fu
 void EffectSettingHeader::placePresetButton(std::function<void()> callback)
 {
     presetButton = std::make_unique<Control::IconButtonControl>(buttonRow.get(), 0, 0, 0, 0);
-    presetButton->icon = &presetIcon();
+    presetButton->icon = &getPresetIcon();
     presetButton->toolTipText = L"プリセットを適用";
     presetButton->clickCallback = [callback = std::move(callback)](Control::ButtonControl&) { callback(); };
     place(*presetButton);

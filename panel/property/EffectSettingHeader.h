@@ -23,6 +23,8 @@ class EffectSetting;
 
 // The fold pictures of block headers and group labels.
 const Media::Icon& getFoldIcon(bool folded);
+// The preset buttons' picture, of the panel header and of block headers.
+const Media::Icon& getPresetIcon();
 
 // The header strip of an effect block: the fold icon, the effect's name and, from the right,
 // the buttons and toggles the block places.

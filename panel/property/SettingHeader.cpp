@@ -7,6 +7,7 @@
 #include "command/PopupMenuBuilder.h"
 #include "core/Singleton.h"
 #include "effect/EffectBase.h"
+#include "panel/property/EffectSettingHeader.h"
 #include "panel/property/SettingComponent.h"
 #include "panel/property/SettingHeaderGaugeControl.h"
 #include "project/EditService.h"
@@ -24,15 +25,6 @@ const Media::Icon& addIcon()
 {
     static const std::vector<Media::IconLine> lines = {{0.5f, 0.25f, 0.5f, 0.75f, 0.1f},
                                                        {0.25f, 0.5f, 0.75f, 0.5f, 0.1f}};
-    static const Media::Icon icon{nullptr, nullptr, &lines};
-    return icon;
-}
-
-const Media::Icon& presetIcon()
-{
-    static const std::vector<Media::IconLine> lines = {{0.25f, 0.3f, 0.75f, 0.3f, 0.08f},
-                                                       {0.25f, 0.5f, 0.75f, 0.5f, 0.08f},
-                                                       {0.25f, 0.7f, 0.55f, 0.7f, 0.08f}};
     static const Media::Icon icon{nullptr, nullptr, &lines};
     return icon;
 }
@@ -56,7 +48,7 @@ SettingHeader::SettingHeader(SettingComponent& panel, Window::WindowControlList*
     gauge = std::make_unique<Control::SettingHeaderGaugeControl>(gaugeArea.get(), 0, 0, 0, 0, std::move(access));
     buttonBox = std::make_unique<Control::LayoutControl>(this, -(m + 2 * b), m, 0, -m);
     presetButton = std::make_unique<Control::IconButtonControl>(buttonBox.get(), 0, 0, b, 0);
-    presetButton->icon = &presetIcon();
+    presetButton->icon = &getPresetIcon();
     presetButton->toolTipText = L"プリセットを適用";
     presetButton->clickCallback = [this](Control::ButtonControl&) { showPresetMenu(); };
     presetButton->enabled = 0;

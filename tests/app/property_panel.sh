@@ -2,7 +2,8 @@
 # The property panel in a real run on the panel fixture: a click on the clip's bar shows its
 # blocks with the header toggles where their placement puts them; the clipping toggle saves
 # clipping=1 and camera=0 and logs its line; a filter block dragged above the one before it
-# saves the two swapped, and one Ctrl+Z restores them.
+# saves the two swapped, and one Ctrl+Z restores them; a block copied through its menu is
+# pasted through the panel's menu.
 set -u
 program=$1
 xwindow=$2
@@ -57,16 +58,17 @@ for line in sys.stdin:
 print(f"{min(xs)} {min(ys)} {max(xs)} {max(ys)}" if xs else "none")
 ' "$1"
 }
-# A value of the saved clip's own section.
+# clip_value [EFFECT] KEY: a value of the saved clip's section, or of its effect section EFFECT.
 clip_value() {
-  python3 - "$panel_project" "$1" <<'PY'
+  python3 - "$panel_project" "$@" <<'PY'
 import configparser, sys
 parser = configparser.ConfigParser(interpolation=None, strict=False)
 parser.optionxform = str
 parser.read(sys.argv[1], encoding="utf-8")
 found = [s for s in parser.sections() if parser.get(s, "frame", fallback="") == "0,30,89"
          and parser.get(s, "layer", fallback="") == "0"]
-print(parser.get(found[0], sys.argv[2], fallback="") if found else "no clip")
+section = found[0] + ("." + sys.argv[2] if len(sys.argv) > 3 else "") if found else ""
+print(parser.get(section, sys.argv[-1], fallback="none") if found else "no clip")
 PY
 }
 save() {
@@ -81,16 +83,20 @@ save() {
 filters() {
   echo "$(clip_effect_name 2) $(clip_effect_name 3)"
 }
+# choose_in_menu X Y KEYS...: right-clicks there, waits for the menu and walks it with the keys.
+choose_in_menu() {
+  local before
+  before=$(visible_windows)
+  xdotool mousemove --window "$main_window" "$1" "$2" click 3 || fail "xdotool could not right-click"
+  new_window "$before" >/dev/null || fail "no context menu at $1,$2"
+  shift 2
+  sleep 0.3
+  # The open menu holds the keyboard.
+  xdotool key "$@" || fail "xdotool could not walk the menu"
+  sleep 0.5
+}
 clip_effect_name() {
-  python3 - "$panel_project" "$1" <<'PY'
-import configparser, sys
-parser = configparser.ConfigParser(interpolation=None, strict=False)
-parser.optionxform = str
-parser.read(sys.argv[1], encoding="utf-8")
-found = [s for s in parser.sections() if parser.get(s, "frame", fallback="") == "0,30,89"
-         and parser.get(s, "layer", fallback="") == "0"]
-print(parser.get(found[0] + "." + sys.argv[2], "effect.name", fallback="none") if found else "no clip")
-PY
+  clip_value "$1" effect.name
 }
 
 # The timeline's strip starts at its frame cursor line ("FrameCursor") in an empty row.
@@ -177,5 +183,12 @@ sleep 0.5
 save
 [ "$(filters)" = "ぼかし 透明度" ] || fail "after one undo the filters are $(filters)"
 [ "$(clip_value clipping)" = "1" ] || fail "the undo of the drag reached the clipping toggle"
+
+# "コピー" of the ぼかし block's menu, then "貼り付け" of the panel's own menu below the blocks:
+# the copy goes last.
+choose_in_menu "$grab_x" $((header_y + strip)) Down Down Down Down Return
+choose_in_menu "$grab_x" 700 Down Down Return
+save
+[ "$(filters) $(clip_effect_name 4)" = "ぼかし 透明度 ぼかし" ] || fail "after the paste: $(filters) $(clip_effect_name 4)"
 
 close_editor property_panel

@@ -184,8 +184,9 @@ TEST_F(EffectSettingTest, PastedFiltersKeepTheirOrderBeforeTheChosenBlock)
 {
     const auto object = addObject(0, 0, 29, {L"テスト入力", L"テスト出力", L"テストA", L"テストB"}, {10});
     Component::SettingComponent& p = show(object);
+    // An input left by a cut-after of later blocks is skipped like the audio filter.
     p.clipboard = {effects().createEffect(L"テストB"), effects().createEffect(L"テスト音声"),
-                   effects().createEffect(L"テストA")};
+                   effects().createEffect(L"テスト入力"), effects().createEffect(L"テストA")};
     filter(p.clipboard[0]).first.value = true;
     const auto oldA = object->effects.list[2];
     const std::size_t steps = undoSteps();
@@ -371,10 +372,19 @@ TEST_F(EffectSettingTest, DefaultsFilesAreWrittenAndRemovedAndABadNameIsShown)
     ASSERT_EQ(panel().getBlocks().size(), 3u);
     const std::filesystem::path file =
         Platform::Os::toFileSystemPath(System::FileName::expandedPath(L"%Default%/テストA.effect"));
+    // The current values become the defaults that "設定を初期化" applies.
+    filter(object->effects.list[2]).first.value = true;
     block(1).saveDefaultSetting();
     EXPECT_TRUE(std::filesystem::exists(file));
+    filter(object->effects.list[2]).first.value = false;
+    block(1).setDefaultSetting();
+    EXPECT_TRUE(filter(object->effects.list[2]).first.value);
+    // Back to the standard: future defaults only, the shown effect keeps its values.
     block(1).resetDefaultSetting();
     EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_TRUE(filter(object->effects.list[2]).first.value);
+    block(1).setDefaultSetting();
+    EXPECT_FALSE(filter(object->effects.list[2]).first.value);
     EXPECT_TRUE(boxes.empty());
 
     const std::filesystem::path outside =
