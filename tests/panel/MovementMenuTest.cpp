@@ -16,9 +16,16 @@
 #include "effect/movement/MovementDefine.h"
 #include "panel/property/EffectItemNumberControl.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/dialog/DialogControl.h"
+#include "platform/ui/dialog/DialogWindow.h"
 #include "media/resource/StyleImageSet.h"
 #include "window/PopupMenu.h"
 #include "window/widget/TextIconButtonControl.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
+#include <QWidget>
 
 namespace {
 
@@ -234,6 +241,65 @@ TEST_F(MovementChoice, IgnoringMidpointsLeavesTheEndsAndTogglesEachTrackWithTheM
     EXPECT_EQ(a->x.points.size(), 5u);
     EXPECT_EQ(a->x.moveFlags, 0u);
     EXPECT_EQ(b->x.points, (std::vector<std::int32_t>{10, 20, 30, 40, 50}));
+}
+
+
+// A movement with settings: its picture, and a click on the name with Alt held, open the
+// movement's settings; without Alt the name opens the menu instead.
+TEST_F(MovementMenuTest, ThePictureAndAnAltClickOnTheNameOpenTheSettings)
+{
+    Effect::MovementBase movement(L"テスト設定", -1, -1, -1, 2, 0, 1, 0);
+    movement.paramNames = {L"速度"};
+    movement.defaultParams = {1.5};
+    const auto effect = std::make_shared<RowEffect>();
+    effect->x.movement = &movement;
+    target(addObject(0, 99, {effect}));
+    auto& row = keep(std::make_shared<EffectItemNumberControl>(nullptr, list(), effect, effect->x, 24));
+    int shown = 0;
+    std::vector<std::wstring> typed = {L"2.5", L"4"};
+    Platform::Ui::setDialogDriver([&shown, &typed](QDialog& window) {
+        const auto inputs = Platform::Ui::dialogInputs(window);
+        ASSERT_EQ(inputs.size(), 1u);
+        Platform::Ui::setControlText(inputs[0], typed[std::size_t(shown)]);
+        ++shown;
+        Platform::Ui::pressDialogCommand(window, 6);
+    });
+    // A menu opened by mistake is closed again, so that the test goes on.
+    bool menuOpened = false;
+    QTimer guard;
+    QObject::connect(&guard, &QTimer::timeout, [&menuOpened] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            menuOpened = true;
+            popup->close();
+        }
+    });
+    guard.start(50);
+    const Window::WindowRect& icon = row.nameButton->iconControl.area;
+    ASSERT_TRUE(row.nameButton->iconControl.visible);
+    ASSERT_GT(icon.width, 0);
+    move(icon.x + icon.width / 2, icon.y + icon.height / 2);
+    click(icon.x + icon.width / 2, icon.y + icon.height / 2);
+    EXPECT_FALSE(menuOpened);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(effect->x.movementParams, std::vector<double>{2.5});
+    EXPECT_EQ(undoSteps(), 1u);
+
+    const auto& name = row.nameButton->fullRect;
+    modifiers = Qt::AltModifier;
+    move(name.x + 10, name.y + name.height / 2);
+    click(name.x + 10, name.y + name.height / 2);
+    modifiers = Qt::NoModifier;
+    EXPECT_FALSE(menuOpened);
+    Platform::Ui::setDialogDriver({});
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(effect->x.movementParams, std::vector<double>{4.0});
+    EXPECT_EQ(undoSteps(), 2u);
+
+    // Without Alt the name opens the menu, and no dialog.
+    click(name.x + 10, name.y + name.height / 2);
+    EXPECT_TRUE(menuOpened);
+    EXPECT_EQ(shown, 2);
+    Platform::Ui::setDialogDriver({});
 }
 
 }  // namespace
