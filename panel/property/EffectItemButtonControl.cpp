@@ -1,5 +1,7 @@
 #include "panel/property/EffectItemButtonControl.h"
 
+#include "window/widget/TextButtonControl.h"
+
 namespace Component {
 
 EffectItemButtonControl::EffectItemButtonControl(EffectSetting* block, Window::WindowControlList& rows,
@@ -7,6 +9,17 @@ EffectItemButtonControl::EffectItemButtonControl(EffectSetting* block, Window::W
                                                  Effect::EffectItem& item, std::int32_t height)
     : EffectItemControl(block, rows, effect, item, height)
 {
+    if (this->item != nullptr) {
+        setHorizontalRange(this->item->left, this->item->right);
+    }
+    button = &addChild<Control::TextButtonControl>(0, 0, 0, 0, 0);
+    button->text = makeLabel(item, *effect);
+    button->clickCallback = [this](Control::ButtonControl&) {
+        if (this->item != nullptr && this->item->onClick) {
+            const auto callback = this->item->onClick;
+            callback();
+        }
+    };
 }
 
 }  // namespace Component

@@ -4,12 +4,20 @@
 #include "panel/property/EffectItemButtonControl.h"
 #include "panel/property/EffectItemCheckButtonControl.h"
 #include "panel/property/EffectItemCheckControl.h"
+#include "panel/property/EffectItemCheckSectionControl.h"
+#include "panel/property/EffectItemColorControl.h"
+#include "panel/property/EffectItemComboFileControl.h"
 #include "panel/property/EffectItemFileControl.h"
 #include "panel/property/EffectItemFolderControl.h"
+#include "panel/property/EffectItemFontSelectControl.h"
 #include "panel/property/EffectItemIntegerControl.h"
 #include "panel/property/EffectItemLayerRangeControl.h"
+#include "panel/property/EffectItemMaskSelectControl.h"
+#include "panel/property/EffectItemMediaFileControl.h"
 #include "panel/property/EffectItemNumberControl.h"
 #include "panel/property/EffectItemSceneControl.h"
+#include "panel/property/EffectItemSelectButtonControl.h"
+#include "panel/property/EffectItemSelectControl.h"
 #include "panel/property/EffectItemSeparatorControl.h"
 #include "panel/property/EffectItemStringControl.h"
 #include "panel/property/EffectItemTextControl.h"
@@ -50,15 +58,21 @@ std::shared_ptr<EffectItemBaseControl> EffectItemControlMaker::make(Effect::Item
     case Effect::ItemControlKind::Text:
         return std::make_shared<EffectItemTextControl>(block, rows, effect, item, height * 4);
     case Effect::ItemControlKind::Color:
+        return std::make_shared<EffectItemColorControl>(block, rows, effect, item, height);
     case Effect::ItemControlKind::Select:
+        return std::make_shared<EffectItemSelectControl>(block, rows, effect, item, height);
     case Effect::ItemControlKind::FontSelect:
+        return std::make_shared<EffectItemFontSelectControl>(block, rows, effect, item, height);
     case Effect::ItemControlKind::SelectButton:
+        return std::make_shared<EffectItemSelectButtonControl>(block, rows, effect, item, height);
     case Effect::ItemControlKind::ComboFile:
+        return std::make_shared<EffectItemComboFileControl>(block, rows, effect, item, height);
     case Effect::ItemControlKind::CheckSection:
+        return std::make_shared<EffectItemCheckSectionControl>(block, rows, effect, item, height);
     case Effect::ItemControlKind::MediaFile:
+        return std::make_shared<EffectItemMediaFileControl>(block, rows, effect, item, height);
     case Effect::ItemControlKind::MaskSelect:
-        // Their rows come with the property panel.
-        return {};
+        return std::make_shared<EffectItemMaskSelectControl>(block, rows, effect, item, height);
     }
     return {};
 }

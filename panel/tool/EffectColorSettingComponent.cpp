@@ -25,4 +25,6 @@ void EffectColorSettingComponent::recreateClient(bool visible)
     System::Singleton<EffectColorSettingComponent>::recreateInstance(visible);
 }
 
+void EffectColorSettingComponent::setTarget(const std::shared_ptr<Edit::Object>&, Effect::EffectItemColor*, bool) {}
+
 }  // namespace Component

@@ -1,6 +1,15 @@
 #pragma once
 
+#include <memory>
+
 #include "window/WindowClient.h"
+
+namespace Edit {
+class Object;
+}
+namespace Effect {
+class EffectItemColor;
+}
 
 namespace Component {
 
@@ -17,6 +26,8 @@ public:
 
     // It has no target yet, so there is nothing to re-read.
     void refreshColor();
+    // Binds the panel to a colour item; the stand-in keeps no target.
+    void setTarget(const std::shared_ptr<Edit::Object>& object, Effect::EffectItemColor* item, bool withSelection);
 };
 
 }  // namespace Component

@@ -21,6 +21,12 @@ TextButtonControl::TextButtonControl(Window::WindowControlRenderTarget* parent, 
 {
 }
 
+TextButtonControl::TextButtonControl(Window::WindowControl* parent, std::int32_t x, std::int32_t y,
+                                     std::int32_t width, std::int32_t height, std::int32_t alignment)
+    : ButtonControl(parent, x, y, width, height), alignment(alignment)
+{
+}
+
 TextButtonControl::~TextButtonControl()
 {
     text.clear();

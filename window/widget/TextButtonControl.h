@@ -17,6 +17,9 @@ public:
                       std::int32_t height, std::int32_t alignment);
     TextButtonControl(Window::WindowControlRenderTarget* parent, std::int32_t x, std::int32_t y,
                       std::int32_t width, std::int32_t height, std::int32_t alignment);
+    // Inside a layout box.
+    TextButtonControl(Window::WindowControl* parent, std::int32_t x, std::int32_t y,
+                      std::int32_t width, std::int32_t height, std::int32_t alignment);
     ~TextButtonControl() override;
 
     void procPaint() override;

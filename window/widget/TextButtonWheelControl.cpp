@@ -17,10 +17,20 @@ TextButtonWheelControl::TextButtonWheelControl(Window::WindowControlRenderTarget
     acceptWheel = 1;
 }
 
+TextButtonWheelControl::TextButtonWheelControl(Window::WindowControl* parent, std::int32_t x,
+                                               std::int32_t y, std::int32_t width, std::int32_t height,
+                                               std::int32_t alignment)
+    : TextButtonControl(parent, x, y, width, height, alignment)
+{
+    acceptWheel = 1;
+}
+
 void TextButtonWheelControl::onMouseWheel(std::int32_t, std::int32_t, std::int32_t delta)
 {
     if (wheelAction) {
-        wheelAction(*this, delta);
+        // A copy: the action may rebuild the panel that holds the button.
+        const auto action = wheelAction;
+        action(*this, delta);
     }
 }
 

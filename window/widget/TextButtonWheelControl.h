@@ -14,6 +14,9 @@ public:
                            std::int32_t height, std::int32_t alignment);
     TextButtonWheelControl(Window::WindowControlRenderTarget* parent, std::int32_t x, std::int32_t y,
                            std::int32_t width, std::int32_t height, std::int32_t alignment);
+    // Inside a layout box.
+    TextButtonWheelControl(Window::WindowControl* parent, std::int32_t x, std::int32_t y,
+                           std::int32_t width, std::int32_t height, std::int32_t alignment);
 
     void onMouseWheel(std::int32_t x, std::int32_t y, std::int32_t delta) override;
     // True unless the owner gave both a wheel action and a predicate, which then decides.

@@ -62,6 +62,13 @@ TextIconButtonControl::TextIconButtonControl(Window::WindowControlRenderTarget* 
     procMove();
 }
 
+TextIconButtonControl::TextIconButtonControl(Window::WindowControl* parent, std::int32_t x,
+                                             std::int32_t y, std::int32_t width, std::int32_t height)
+    : ButtonControl(parent, x, y, width, height), iconControl(*this)
+{
+    procMove();
+}
+
 void TextIconButtonControl::procMove()
 {
     const Window::WindowRect& c = clippedRect;

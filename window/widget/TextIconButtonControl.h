@@ -34,6 +34,9 @@ public:
                           std::int32_t height);
     TextIconButtonControl(Window::WindowControlRenderTarget* parent, std::int32_t x, std::int32_t y,
                           std::int32_t width, std::int32_t height);
+    // Inside a layout box.
+    TextIconButtonControl(Window::WindowControl* parent, std::int32_t x, std::int32_t y,
+                          std::int32_t width, std::int32_t height);
 
     void procPaint() override;
     void procMove() override;

@@ -1,0 +1,225 @@
+#include "panel/property/EffectItemMaskSelectControl.h"
+
+#include "core/SelectList.h"
+#include "core/Singleton.h"
+#include "dialog/FilePicker.h"
+#include "effect/EffectBase.h"
+#include "effect/item/EffectItemCheck.h"
+#include "panel/property/EffectItemFileText.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/VirtualKey.h"
+#include "plugin/InputService.h"
+#include "project/EditService.h"
+#include "project/Scene.h"
+#include "window/ListBox.h"
+#include "window/MouseCursor.h"
+#include "window/PopupMenu.h"
+#include "window/widget/TextButtonControl.h"
+#include "window/widget/TextButtonWheelControl.h"
+
+namespace Component {
+
+namespace {
+
+constexpr int kAltKey = 18;
+const wchar_t* const kBufferName = L"*tempbuffer";
+
+Edit::EditService* editService()
+{
+    return System::Singleton<Edit::EditService>::getInstance();
+}
+
+// Keeps the companion check's row exactly while a scene is the source.
+void updateCompanion(Effect::EffectItemMaskSelect& item)
+{
+    if (item.fitCheck != nullptr) {
+        item.fitCheck->hasRow = item.sceneId >= 0;
+    }
+}
+
+}  // namespace
+
+EffectItemMaskSelectControl::EffectItemMaskSelectControl(EffectSetting* block, Window::WindowControlList& rows,
+                                                         const std::shared_ptr<Effect::EffectBase>& effect,
+                                                         Effect::EffectItem& item, std::int32_t height)
+    : EffectItemControl(block, rows, effect, item, height)
+{
+    nameButton = &addChild<Control::TextButtonControl>(0, 0, headerWidth, 0, 0);
+    nameButton->text = makeLabel(item, *effect);
+    nameButton->toolTipText = translate(L"ファイル・シーンから選択");
+    nameButton->clickCallback = [this](Control::ButtonControl&) { pressName(); };
+    attachValueButton(addChild<Control::TextButtonWheelControl>(headerWidth + marginWidth, 0, 0, 0, 1));
+    updateValue();
+}
+
+const System::SelectList& EffectItemMaskSelectControl::getSelectList() const
+{
+    return *this->item->figures;
+}
+
+std::int32_t EffectItemMaskSelectControl::getSelectValue() const
+{
+    return this->item->figureIndex;
+}
+
+std::int32_t EffectItemMaskSelectControl::currentSceneId() const
+{
+    auto* edit = editService();
+    return edit != nullptr && edit->getCurrentScene() ? edit->getCurrentScene()->id : 0;
+}
+
+EffectItemBaseControl::ChangeFlags EffectItemMaskSelectControl::companionFlags(bool sceneChosen) const
+{
+    ChangeFlags flags;
+    const Effect::EffectItemCheck* companion = this->item->fitCheck;
+    if (companion != nullptr && companion->hasRow != sceneChosen) {
+        flags.effects = true;
+        flags.colorPanel = true;
+        flags.textPanel = true;
+    }
+    return flags;
+}
+
+void EffectItemMaskSelectControl::select(std::int32_t value)
+{
+    if (this->item == nullptr) {
+        return;
+    }
+    const ChangeFlags flags = companionFlags(false);
+    Effect::EffectItemMaskSelect* own = this->item;
+    apply(
+        [value, own](Effect::EffectItemMaskSelect& target, Edit::Object*) {
+            ItemStore::storeMaskSelect(target, value);
+            if (&target == own) {
+                updateCompanion(target);
+            }
+        },
+        flags);
+    // A rebuilt block has replaced this row.
+    if (!flags.effects) {
+        updateValue();
+    }
+}
+
+void EffectItemMaskSelectControl::chooseScene(std::int32_t id)
+{
+    if (this->item == nullptr) {
+        return;
+    }
+    auto* edit = editService();
+    const bool exists = edit != nullptr && edit->project.findScene(id) != nullptr;
+    const ChangeFlags flags = companionFlags(exists);
+    apply(
+        [id](Effect::EffectItemMaskSelect& target, Edit::Object*) {
+            target.setScene(id);
+            updateCompanion(target);
+        },
+        flags, [](const Effect::EffectItemMaskSelect&) { return false; });
+    if (!flags.effects) {
+        updateValue();
+    }
+}
+
+void EffectItemMaskSelectControl::updateFile(const std::wstring& path)
+{
+    if (this->item == nullptr) {
+        return;
+    }
+    const ChangeFlags flags = companionFlags(path.empty() ? this->item->sceneId >= 0 : false);
+    apply(
+        [path](Effect::EffectItemMaskSelect& target, Edit::Object*) {
+            target.setFilePath(path);
+            updateCompanion(target);
+        },
+        flags, [](const Effect::EffectItemMaskSelect&) { return false; });
+    if (!flags.effects) {
+        updateValue();
+    }
+}
+
+void EffectItemMaskSelectControl::chooseFile()
+{
+    if (this->item == nullptr) {
+        return;
+    }
+    std::wstring path = maskSourceOf(*this->item) == MediaSource::Buffer ? std::wstring() : this->item->path;
+    auto* inputs = System::Singleton<Plugin::InputService>::getInstance();
+    const std::wstring filter = inputs != nullptr ? inputs->getImageFilter() : std::wstring();
+    if (Dialog::selectOpenFile(path, filter.c_str())) {
+        updateFile(path);
+    }
+}
+
+void EffectItemMaskSelectControl::fillList()
+{
+    EffectItemSelectBase::fillList();
+    auto* edit = editService();
+    if (edit != nullptr) {
+        for (const auto& scene : selectableScenes(edit->project, currentSceneId())) {
+            const std::int32_t id = scene->id;
+            Window::ListBox::addItem(sceneDisplayText(id, edit->project, effect->name),
+                                     [this, id] { chooseScene(id); }, this->item->sceneId == id);
+        }
+    }
+    const MediaSource source = maskSourceOf(*this->item);
+    Window::ListBox::addItem(translate(L"仮想バッファ"), [this] { updateFile(kBufferName); },
+                             source == MediaSource::Buffer);
+    Window::ListBox::addItem(L"(" + translate(L"ファイルから選択") + L")", [this] { chooseFile(); }, false);
+}
+
+void EffectItemMaskSelectControl::buildSourceMenu(Window::BaseMenu& menu)
+{
+    if (this->item == nullptr) {
+        return;
+    }
+    const MediaSource source = maskSourceOf(*this->item);
+    const Window::MenuItem file = menu.insertItem(translate(L"ファイルから選択"), [this] { chooseFile(); });
+    Platform::Ui::setItemChecked(file.menu, file.commandId, source == MediaSource::ImageFile);
+    menu.insertSeparator();
+    Window::BaseMenu scenes(menu, translate(L"シーン"));
+    std::size_t count = 0;
+    if (auto* edit = editService()) {
+        for (const auto& scene : selectableScenes(edit->project, currentSceneId())) {
+            const std::int32_t id = scene->id;
+            const Window::MenuItem entry =
+                scenes.insertItem(sceneDisplayText(id, edit->project, effect->name), [this, id] { chooseScene(id); });
+            Platform::Ui::setItemChecked(entry.menu, entry.commandId, this->item->sceneId == id);
+            ++count;
+        }
+    }
+    const int position = menu.getSubMenuPosition(scenes);
+    Platform::Ui::setPositionRadio(menu.menu, position);
+    Platform::Ui::setPositionChecked(menu.menu, position, source == MediaSource::Scene);
+    Platform::Ui::setPositionEnabled(menu.menu, position, count != 0);
+    menu.insertSeparator();
+    const Window::MenuItem buffer = menu.insertItem(translate(L"仮想バッファ"), [this] { updateFile(kBufferName); });
+    Platform::Ui::setItemChecked(buffer.menu, buffer.commandId, source == MediaSource::Buffer);
+}
+
+void EffectItemMaskSelectControl::pressName()
+{
+    if (Platform::Ui::isKeyDown(kAltKey)) {
+        if (mouseCursor != nullptr && mouseCursor->isDoubleClick()) {
+            if (auto* edit = editService()) {
+                edit->selectEffectScene(*effect);
+            }
+        }
+        return;
+    }
+    Window::PopupMenu menu;
+    buildSourceMenu(menu);
+    menu.show();
+}
+
+void EffectItemMaskSelectControl::updateValue()
+{
+    if (this->item == nullptr) {
+        return;
+    }
+    auto* edit = editService();
+    static const Edit::Project none;
+    valueButton->text = maskSourceName(*this->item, edit != nullptr ? edit->project : none, effect->name);
+    valueButton->procPaint();
+}
+
+}  // namespace Component
