@@ -12,6 +12,7 @@
 #include "media/resource/StyleBrushSet.h"
 #include "panel/property/EffectSetting.h"
 #include "panel/property/SettingComponent.h"
+#include "platform/ui/VirtualKey.h"
 #include "project/EditService.h"
 #include "project/Object.h"
 #include "project/Scene.h"
@@ -120,6 +121,20 @@ void EffectItemBaseControl::repaint()
         paintRowBackground(hovered != 0);
     }
     procPaint();
+}
+
+bool EffectItemBaseControl::pressNameWithAlt()
+{
+    constexpr int kAltKey = 18;
+    if (!Platform::Ui::isKeyDown(kAltKey)) {
+        return false;
+    }
+    if (mouseCursor != nullptr && mouseCursor->isDoubleClick()) {
+        if (auto* edit = System::Singleton<Edit::EditService>::getInstance()) {
+            edit->selectEffectScene(*effect);
+        }
+    }
+    return true;
 }
 
 void EffectItemBaseControl::procPaint()

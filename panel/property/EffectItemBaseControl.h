@@ -127,6 +127,9 @@ protected:
     void paintRowBackground(bool hover);
     // Repaints the row at once (background and children).
     void repaint();
+    // A click on a source row's name with Alt held is not a menu press: a double click opens
+    // the effect's scene. True when Alt was held, so the caller shows no menu.
+    bool pressNameWithAlt();
 
 private:
     void runEdit(const ItemWrite& write, const ItemMatch& match, const ChangeFlags& flags, bool record);
