@@ -10,12 +10,8 @@ xwindow=$2
 property_fixture
 start_editor property_text "$panel_project"
 wait_main
-shot="$QV_TEST_TMP/shot.png"
+shot="$QV_TEST_TMP/main_shot.png"
 
-screenshot() {
-  sleep 1
-  import -window "$main_window" "$shot" || fail "import could not take the screenshot"
-}
 # The text row's editor: the left edge of a box in the border colour ("Border") at least 80
 # pixels high, right of the timeline; prints its x, top and bottom.
 find_editor() {
@@ -49,7 +45,7 @@ save_and_wait() {
   fail "the saved text object holds $(saved_text 2>/dev/null), not $1"
 }
 
-screenshot
+main_shot
 timeline_strip "$shot"
 
 # Focus the text object on (hidden) layer 7.
@@ -58,7 +54,7 @@ xdotool mousemove --window "$main_window" $((strip_left + 45)) $((strip_top + 7 
 # The row lies below the output's rows: scroll with the panel's scroll bar until it shows whole.
 editor=""
 for _ in 1 2 3 4 5 6 7 8; do
-  screenshot
+  main_shot
   editor=$(find_editor)
   [ -n "$editor" ] && break
   xdotool mousemove --window "$main_window" 1272 400 click 5 click 5 || fail "xdotool could not scroll the panel"
