@@ -24,14 +24,6 @@ print([parser.get(s, "frame") for s in parser.sections() if parser.get(s, "layer
        and parser.has_option(s, "frame")])
 PY
 }
-save_and_wait() {
-  xdotool key --window "$main_window" ctrl+s || fail "xdotool could not press Ctrl+S"
-  for _ in $(seq 1 100); do
-    [ "$($1 2>/dev/null)" = "$2" ] && return 0
-    sleep 0.1
-  done
-  fail "the saved project holds $($1 2>/dev/null), not $2"
-}
 cursor_frame() {
   project_value "$panel_project" scene.0 cursor.frame
 }
@@ -58,7 +50,7 @@ print(x)
 
 # A click at the right end: the clip's last frame, not one past it.
 xdotool mousemove --window "$main_window" "$bar_right" "$bar_y" click 1 || fail "xdotool could not click the gauge"
-save_and_wait cursor_frame 89
+save_and_wait_for 89 cursor_frame
 
 # The header's context menu: with the cursor on the last frame, the entries before
 # "中間点を均等配置" that can apply are "中間点を削除" only.
@@ -69,11 +61,11 @@ new_window "$before" >/dev/null || fail "no context menu shown"
 sleep 0.5
 xdotool key Down Down Return || fail "xdotool could not choose the entry"
 sleep 0.5
-save_and_wait clip_frames "['0,45,89']"
+save_and_wait_for "['0,45,89']" clip_frames
 # One undo step.
 xdotool key --window "$main_window" ctrl+z || fail "xdotool could not press Ctrl+Z"
 sleep 0.5
-save_and_wait clip_frames "['0,30,89']"
+save_and_wait_for "['0,30,89']" clip_frames
 
 close_editor property_gauge
 rm -f "$shot"

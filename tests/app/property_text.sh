@@ -36,14 +36,6 @@ found = [s for s in parser.sections() if parser.get(s, "layer", fallback="") == 
 print(repr([parser.get(s + ".0", "テキスト", fallback=None) for s in found]))
 PY
 }
-save_and_wait() {
-  xdotool key --window "$main_window" ctrl+s || fail "xdotool could not press Ctrl+S"
-  for _ in $(seq 1 100); do
-    [ "$(saved_text 2>/dev/null)" = "$1" ] && return 0
-    sleep 0.1
-  done
-  fail "the saved text object holds $(saved_text 2>/dev/null), not $1"
-}
 
 main_shot
 timeline_strip "$shot"
@@ -83,12 +75,12 @@ out_of_row() {
 into_row
 xdotool type --delay 100 abc || fail "xdotool could not type"
 out_of_row
-save_and_wait "['abc']"
+save_and_wait_for "['abc']" saved_text
 for text in ab a ""; do
   into_row
   xdotool key ctrl+z || fail "xdotool could not press Ctrl+Z"
   out_of_row
-  save_and_wait "['$text']"
+  save_and_wait_for "['$text']" saved_text
 done
 
 close_editor property_text
