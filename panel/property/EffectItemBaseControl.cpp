@@ -19,6 +19,8 @@
 #include "project/UpdateSection.h"
 #include "project/undo/UndoService.h"
 #include "window/MouseCursor.h"
+#include "window/widget/CheckButtonControl.h"
+#include "window/widget/TextControl.h"
 
 namespace Component {
 
@@ -135,6 +137,18 @@ bool EffectItemBaseControl::pressNameWithAlt()
         }
     }
     return true;
+}
+
+void EffectItemBaseControl::addLabelledCheck(const std::wstring& text, std::int32_t height,
+                                             Control::CheckButtonControl*& box, Control::TextControl*& label)
+{
+    box = &addChild<Control::CheckButtonControl>(0, 0, height, 0);
+    box->backgroundBrushFunction = [this]() -> Control::CheckButtonControl::Brush* {
+        return brushes != nullptr ? &brushes->grouping : nullptr;
+    };
+    label = &addChild<Control::TextControl>(height + marginWidth, 0, 0, 0, text, 0);
+    Control::CheckButtonControl* const toggled = box;
+    clickCallback = [toggled] { toggled->clickCallback(*toggled); };
 }
 
 void EffectItemBaseControl::procPaint()

@@ -11,6 +11,10 @@
 #include "window/WindowControlRenderTarget.h"
 #include "window/widget/LayoutControl.h"
 
+namespace Control {
+class CheckButtonControl;
+class TextControl;
+}  // namespace Control
 namespace Edit {
 class Object;
 class UpdateSection;
@@ -130,6 +134,10 @@ protected:
     // A click on a source row's name with Alt held is not a menu press: a double click opens
     // the effect's scene. True when Alt was held, so the caller shows no menu.
     bool pressNameWithAlt();
+    // A check box on the block's grouping colour and the label right of it; a click on the
+    // label or the blank part of the row toggles it as the box does.
+    void addLabelledCheck(const std::wstring& text, std::int32_t height, Control::CheckButtonControl*& box,
+                          Control::TextControl*& label);
 
 private:
     void runEdit(const ItemWrite& write, const ItemMatch& match, const ChangeFlags& flags, bool record);
