@@ -20,6 +20,7 @@
 #include "project/undo/UndoService.h"
 #include "window/MouseCursor.h"
 #include "window/widget/CheckButtonControl.h"
+#include "window/widget/TextButtonControl.h"
 #include "window/widget/TextControl.h"
 
 namespace Component {
@@ -137,6 +138,14 @@ bool EffectItemBaseControl::pressNameWithAlt()
         }
     }
     return true;
+}
+
+Control::TextButtonControl& EffectItemBaseControl::addNameButton(const std::wstring& label, std::function<void()> press)
+{
+    auto& button = addChild<Control::TextButtonControl>(0, 0, headerWidth, 0, 0);
+    button.text = label;
+    button.clickCallback = [press = std::move(press)](Control::ButtonControl&) { press(); };
+    return button;
 }
 
 void EffectItemBaseControl::addLabelledCheck(const std::wstring& text, std::int32_t height,

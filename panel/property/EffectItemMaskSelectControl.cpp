@@ -41,10 +41,8 @@ EffectItemMaskSelectControl::EffectItemMaskSelectControl(EffectSetting* block, W
                                                          Effect::EffectItem& item, std::int32_t height)
     : EffectItemControl(block, rows, effect, item, height)
 {
-    nameButton = &addChild<Control::TextButtonControl>(0, 0, headerWidth, 0, 0);
-    nameButton->text = makeLabel(item, *effect);
+    nameButton = &addNameButton(makeLabel(item, *effect), [this] { pressName(); });
     nameButton->toolTipText = translate(L"ファイル・シーンから選択");
-    nameButton->clickCallback = [this](Control::ButtonControl&) { pressName(); };
     attachValueButton(addChild<Control::TextButtonWheelControl>(headerWidth + marginWidth, 0, 0, 0, 1));
     updateValue();
 }

@@ -29,9 +29,7 @@ EffectItemSceneControl::EffectItemSceneControl(EffectSetting* block, Window::Win
                                                Effect::EffectItem& item, std::int32_t height)
     : EffectItemControl(block, rows, effect, item, height)
 {
-    nameButton = &addChild<Control::TextButtonControl>(0, 0, headerWidth, 0, 0);
-    nameButton->text = makeLabel(item, *effect);
-    nameButton->clickCallback = [this](Control::ButtonControl&) { pressName(); };
+    nameButton = &addNameButton(makeLabel(item, *effect), [this] { pressName(); });
     sceneText = &addChild<Control::TextControl>(headerWidth + marginWidth, 0, 0, 0, std::wstring(), 0);
     updateValue();
 }
