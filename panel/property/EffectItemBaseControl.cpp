@@ -12,12 +12,16 @@
 #include "media/resource/StyleBrushSet.h"
 #include "panel/property/EffectSetting.h"
 #include "panel/property/SettingComponent.h"
+#include "platform/ui/VirtualKey.h"
 #include "project/EditService.h"
 #include "project/Object.h"
 #include "project/Scene.h"
 #include "project/UpdateSection.h"
 #include "project/undo/UndoService.h"
 #include "window/MouseCursor.h"
+#include "window/widget/CheckButtonControl.h"
+#include "window/widget/TextButtonControl.h"
+#include "window/widget/TextControl.h"
 
 namespace Component {
 
@@ -120,6 +124,40 @@ void EffectItemBaseControl::repaint()
         paintRowBackground(hovered != 0);
     }
     procPaint();
+}
+
+bool EffectItemBaseControl::pressNameWithAlt()
+{
+    constexpr int kAltKey = 18;
+    if (!Platform::Ui::isKeyDown(kAltKey)) {
+        return false;
+    }
+    if (mouseCursor != nullptr && mouseCursor->isDoubleClick()) {
+        if (auto* edit = System::Singleton<Edit::EditService>::getInstance()) {
+            edit->selectEffectScene(*effect);
+        }
+    }
+    return true;
+}
+
+Control::TextButtonControl& EffectItemBaseControl::addNameButton(const std::wstring& label, std::function<void()> press)
+{
+    auto& button = addChild<Control::TextButtonControl>(0, 0, headerWidth, 0, 0);
+    button.text = label;
+    button.clickCallback = [press = std::move(press)](Control::ButtonControl&) { press(); };
+    return button;
+}
+
+void EffectItemBaseControl::addLabelledCheck(const std::wstring& text, std::int32_t height,
+                                             Control::CheckButtonControl*& box, Control::TextControl*& label)
+{
+    box = &addChild<Control::CheckButtonControl>(0, 0, height, 0);
+    box->backgroundBrushFunction = [this]() -> Control::CheckButtonControl::Brush* {
+        return brushes != nullptr ? &brushes->grouping : nullptr;
+    };
+    label = &addChild<Control::TextControl>(height + marginWidth, 0, 0, 0, text, 0);
+    Control::CheckButtonControl* const toggled = box;
+    clickCallback = [toggled] { toggled->clickCallback(*toggled); };
 }
 
 void EffectItemBaseControl::procPaint()

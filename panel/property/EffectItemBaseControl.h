@@ -11,6 +11,11 @@
 #include "window/WindowControlRenderTarget.h"
 #include "window/widget/LayoutControl.h"
 
+namespace Control {
+class CheckButtonControl;
+class TextButtonControl;
+class TextControl;
+}  // namespace Control
 namespace Edit {
 class Object;
 class UpdateSection;
@@ -127,6 +132,15 @@ protected:
     void paintRowBackground(bool hover);
     // Repaints the row at once (background and children).
     void repaint();
+    // A click on a source row's name with Alt held is not a menu press: a double click opens
+    // the effect's scene. True when Alt was held, so the caller shows no menu.
+    bool pressNameWithAlt();
+    // The name button at the row's left, the header width wide; a click on it runs press.
+    Control::TextButtonControl& addNameButton(const std::wstring& label, std::function<void()> press);
+    // A check box on the block's grouping colour and the label right of it; a click on the
+    // label or the blank part of the row toggles it as the box does.
+    void addLabelledCheck(const std::wstring& text, std::int32_t height, Control::CheckButtonControl*& box,
+                          Control::TextControl*& label);
 
 private:
     void runEdit(const ItemWrite& write, const ItemMatch& match, const ChangeFlags& flags, bool record);

@@ -9,10 +9,7 @@ EffectItemButtonControl::EffectItemButtonControl(EffectSetting* block, Window::W
                                                  Effect::EffectItem& item, std::int32_t height)
     : EffectItemControl(block, rows, effect, item, height)
 {
-    if (this->item != nullptr) {
-        setHorizontalRange(this->item->left, this->item->right);
-    }
-    button = &addChild<Control::TextButtonControl>(0, 0, 0, 0, 0);
+    button = &addSpanButton();
     button->text = makeLabel(item, *effect);
     button->clickCallback = [this](Control::ButtonControl&) {
         if (this->item != nullptr && this->item->onClick) {

@@ -10,17 +10,11 @@ EffectItemCheckControl::EffectItemCheckControl(EffectSetting* block, Window::Win
                                                Effect::EffectItem& item, std::int32_t height)
     : EffectItemControl(block, rows, effect, item, height)
 {
-    button = &addChild<Control::CheckButtonControl>(0, 0, height, 0);
-    button->backgroundBrushFunction = [this]() -> Control::CheckButtonControl::Brush* {
-        return brushes != nullptr ? &brushes->grouping : nullptr;
-    };
-    label = &addChild<Control::TextControl>(height + marginWidth, 0, 0, 0, makeLabel(item, *effect), 0);
+    addLabelledCheck(makeLabel(item, *effect), height, button, label);
     button->setCheckCallback([this](Control::CheckButtonControl& checked) {
         const bool state = checked.checkState;
         apply([state](Effect::EffectItemCheck& target, Edit::Object*) { ItemStore::storeCheck(target, state); });
     });
-    // The label and the blank part of the row toggle as the box does.
-    clickCallback = [this] { button->clickCallback(*button); };
     updateValue();
 }
 

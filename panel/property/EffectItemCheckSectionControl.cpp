@@ -16,11 +16,7 @@ EffectItemCheckSectionControl::EffectItemCheckSectionControl(EffectSetting* bloc
         bitCount = static_cast<std::int32_t>(this->item->values.size());
     }
     shownIndex = shownBitIndex(bitCount, getSectionIndex());
-    button = &addChild<Control::CheckButtonControl>(0, 0, height, 0);
-    button->backgroundBrushFunction = [this]() -> Control::CheckButtonControl::Brush* {
-        return brushes != nullptr ? &brushes->grouping : nullptr;
-    };
-    label = &addChild<Control::TextControl>(height + marginWidth, 0, 0, 0, makeLabel(item, *effect), 0);
+    addLabelledCheck(makeLabel(item, *effect), height, button, label);
     button->setCheckCallback([this](Control::CheckButtonControl& checked) {
         const bool state = checked.checkState;
         const std::int32_t index = shownIndex;
@@ -34,7 +30,6 @@ EffectItemCheckSectionControl::EffectItemCheckSectionControl(EffectSetting* bloc
             },
             {}, [](const Effect::EffectItemCheckSection&) { return false; });
     });
-    clickCallback = [this] { button->clickCallback(*button); };
     updateValue();
 }
 

@@ -12,10 +12,8 @@ EffectItemComboFileControl::EffectItemComboFileControl(EffectSetting* block, Win
                                                        Effect::EffectItem& item, std::int32_t height)
     : EffectItemControl(block, rows, effect, item, height)
 {
-    nameButton = &addChild<Control::TextButtonControl>(0, 0, headerWidth, 0, 0);
-    nameButton->text = makeLabel(item, *effect);
+    nameButton = &addNameButton(makeLabel(item, *effect), [this] { chooseFile(); });
     nameButton->toolTipText = translate(L"ファイルから選択");
-    nameButton->clickCallback = [this](Control::ButtonControl&) { chooseFile(); };
     attachValueButton(addChild<Control::TextButtonWheelControl>(headerWidth + marginWidth, 0, 0, 0, 1));
     updateValue();
 }

@@ -5,6 +5,9 @@
 
 #include "panel/property/EffectItemBaseControl.h"
 
+namespace Control {
+class TextButtonControl;
+}
 namespace Effect {
 class EffectItemCheck;
 class EffectItemColor;
@@ -62,6 +65,14 @@ protected:
     }
     void endGesture() { endGestureEdit(); }
     MatchList findMatches(const TypedMatch& match = {}) const { return findMatchingItems(wrapMatch(match)); }
+    // A text button over the part of the line the item names, for items with a left and right.
+    Control::TextButtonControl& addSpanButton()
+    {
+        if (item != nullptr) {
+            setHorizontalRange(item->left, item->right);
+        }
+        return this->template addChild<Control::TextButtonControl>(0, 0, 0, 0, 0);
+    }
 
 private:
     static ItemWrite wrap(const TypedWrite& write)

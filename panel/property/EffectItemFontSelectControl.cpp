@@ -15,13 +15,11 @@ EffectItemFontSelectControl::EffectItemFontSelectControl(EffectSetting* block, W
                                                          Effect::EffectItem& item, std::int32_t height)
     : EffectItemControl(block, rows, effect, item, height)
 {
-    nameButton = &addChild<Control::TextButtonControl>(0, 0, headerWidth, 0, 0);
-    nameButton->text = makeLabel(item, *effect);
-    nameButton->clickCallback = [this](Control::ButtonControl&) {
+    nameButton = &addNameButton(makeLabel(item, *effect), [this] {
         Window::PopupMenu menu;
         buildFontMenu(menu);
         menu.show();
-    };
+    });
     attachValueButton(addChild<Control::TextButtonWheelControl>(headerWidth + marginWidth, 0, 0, 0, 1));
     updateValue();
 }

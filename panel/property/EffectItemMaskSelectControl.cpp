@@ -7,12 +7,10 @@
 #include "effect/item/EffectItemCheck.h"
 #include "panel/property/EffectItemFileText.h"
 #include "platform/ui/Menu.h"
-#include "platform/ui/VirtualKey.h"
 #include "plugin/InputService.h"
 #include "project/EditService.h"
 #include "project/Scene.h"
 #include "window/ListBox.h"
-#include "window/MouseCursor.h"
 #include "window/PopupMenu.h"
 #include "window/widget/TextButtonControl.h"
 #include "window/widget/TextButtonWheelControl.h"
@@ -21,7 +19,6 @@ namespace Component {
 
 namespace {
 
-constexpr int kAltKey = 18;
 const wchar_t* const kBufferName = L"*tempbuffer";
 
 Edit::EditService* editService()
@@ -44,10 +41,8 @@ EffectItemMaskSelectControl::EffectItemMaskSelectControl(EffectSetting* block, W
                                                          Effect::EffectItem& item, std::int32_t height)
     : EffectItemControl(block, rows, effect, item, height)
 {
-    nameButton = &addChild<Control::TextButtonControl>(0, 0, headerWidth, 0, 0);
-    nameButton->text = makeLabel(item, *effect);
+    nameButton = &addNameButton(makeLabel(item, *effect), [this] { pressName(); });
     nameButton->toolTipText = translate(L"ファイル・シーンから選択");
-    nameButton->clickCallback = [this](Control::ButtonControl&) { pressName(); };
     attachValueButton(addChild<Control::TextButtonWheelControl>(headerWidth + marginWidth, 0, 0, 0, 1));
     updateValue();
 }
@@ -198,12 +193,7 @@ void EffectItemMaskSelectControl::buildSourceMenu(Window::BaseMenu& menu)
 
 void EffectItemMaskSelectControl::pressName()
 {
-    if (Platform::Ui::isKeyDown(kAltKey)) {
-        if (mouseCursor != nullptr && mouseCursor->isDoubleClick()) {
-            if (auto* edit = editService()) {
-                edit->selectEffectScene(*effect);
-            }
-        }
+    if (pressNameWithAlt()) {
         return;
     }
     Window::PopupMenu menu;

@@ -6,11 +6,9 @@
 #include "panel/property/EffectItemFileText.h"
 #include "panel/property/EffectSetting.h"
 #include "platform/ui/Menu.h"
-#include "platform/ui/VirtualKey.h"
 #include "plugin/InputService.h"
 #include "project/EditService.h"
 #include "project/Scene.h"
-#include "window/MouseCursor.h"
 #include "window/PopupMenu.h"
 #include "window/widget/TextClearButtonControl.h"
 #include "window/widget/TextIconButtonControl.h"
@@ -19,7 +17,6 @@ namespace Component {
 
 namespace {
 
-constexpr int kAltKey = 18;
 
 Edit::EditService* editService()
 {
@@ -128,12 +125,7 @@ void EffectItemMediaFileControl::buildSourceMenu(Window::BaseMenu& menu)
 
 void EffectItemMediaFileControl::pressName()
 {
-    if (Platform::Ui::isKeyDown(kAltKey)) {
-        if (mouseCursor != nullptr && mouseCursor->isDoubleClick()) {
-            if (auto* edit = editService()) {
-                edit->selectEffectScene(*effect);
-            }
-        }
+    if (pressNameWithAlt()) {
         return;
     }
     Window::PopupMenu menu;

@@ -229,24 +229,14 @@ void EffectItemNumberBase::updateMovement(Effect::MovementDefine& chosen)
     System::Log::infoW("Component::EffectItemNumberBase::updateMovement", L"set move type [%s] layer=%d frame=%d",
                        movement->name, target->layer, target->frame.start);
     // The close rebuilds the blocks, and this row with them: nothing of the row is read after it.
-    MatchList tracks = findMatches();
-    tracks.insert(tracks.begin(), Match{target, effect, item});
-    Edit::UpdateSection section = edit->beginUpdateSection();
-    markMovementEdit(section, target);
-    Undo::UndoService* undo = getUndoService();
-    for (const Match& match : tracks) {
-        auto& track = static_cast<Effect::EffectItemNumber&>(*match.item);
-        if (track.movement == movement) {
-            continue;
-        }
-        if (undo != nullptr) {
-            undo->pushObjectSection(match.object);
-        }
-        track.setMovement(movement, *match.object);
-        for (Effect::EffectItemNumber* member : membersOf(track)) {
-            member->applyMovementDefaults(*match.object);
-        }
-    }
+    editMovementTracks(
+        *edit, target, [movement](const Effect::EffectItemNumber& track) { return track.movement != movement; },
+        [movement](Effect::EffectItemNumber& track, Edit::Object& object) {
+            track.setMovement(movement, object);
+            for (Effect::EffectItemNumber* member : membersOf(track)) {
+                member->applyMovementDefaults(object);
+            }
+        });
 }
 
 void EffectItemNumberBase::updateMovementFlag(std::uint32_t bit)
@@ -260,26 +250,37 @@ void EffectItemNumberBase::updateMovementFlag(std::uint32_t bit)
                       static_cast<int>(bit), target->layer, target->frame.start);
     Effect::MovementBase* movement = menuMovement != nullptr ? menuMovement : item->movement;
     const bool on = (item->moveFlags & bit) == 0;
+    editMovementTracks(
+        *edit, target, [movement](const Effect::EffectItemNumber& track) { return track.movement == movement; },
+        [bit, on](Effect::EffectItemNumber& track, Edit::Object& object) {
+            for (Effect::EffectItemNumber* member : membersOf(track)) {
+                if (((member->moveFlags & bit) != 0) == on) {
+                    continue;
+                }
+                member->moveFlags ^= bit;
+                member->setValueCount(pointCountOf(object));
+            }
+        });
+}
+
+void EffectItemNumberBase::editMovementTracks(Edit::EditService& edit, const std::shared_ptr<Edit::Object>& target,
+                                              const std::function<bool(const Effect::EffectItemNumber&)>& takes,
+                                              const std::function<void(Effect::EffectItemNumber&, Edit::Object&)>& change)
+{
     MatchList tracks = findMatches();
     tracks.insert(tracks.begin(), Match{target, effect, item});
-    Edit::UpdateSection section = edit->beginUpdateSection();
+    Edit::UpdateSection section = edit.beginUpdateSection();
     markMovementEdit(section, target);
     Undo::UndoService* undo = getUndoService();
     for (const Match& match : tracks) {
         auto& track = static_cast<Effect::EffectItemNumber&>(*match.item);
-        if (track.movement != movement) {
+        if (!takes(track)) {
             continue;
         }
         if (undo != nullptr) {
             undo->pushObjectSection(match.object);
         }
-        for (Effect::EffectItemNumber* member : membersOf(track)) {
-            if (((member->moveFlags & bit) != 0) == on) {
-                continue;
-            }
-            member->moveFlags ^= bit;
-            member->setValueCount(pointCountOf(*match.object));
-        }
+        change(track, *match.object);
     }
 }
 

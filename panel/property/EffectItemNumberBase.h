@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "effect/item/EffectItemNumber.h"
@@ -10,6 +12,10 @@
 namespace Control {
 class TextIconButtonControl;
 }
+namespace Edit {
+class EditService;
+class Object;
+}  // namespace Edit
 namespace Effect {
 class MovementBase;
 class MovementDefine;
@@ -52,6 +58,13 @@ protected:
     void clickIcon();
     // The name button within the value area: at its left, the header width wide.
     void placeNameButton();
+
+private:
+    // One movement edit in one update section over the target's track, then the matching
+    // tracks; each track it takes is recorded for undo before the change.
+    void editMovementTracks(Edit::EditService& edit, const std::shared_ptr<Edit::Object>& target,
+                            const std::function<bool(const Effect::EffectItemNumber&)>& takes,
+                            const std::function<void(Effect::EffectItemNumber&, Edit::Object&)>& change);
 };
 
 }  // namespace Component

@@ -4,10 +4,8 @@
 #include "effect/EffectBase.h"
 #include "panel/property/EffectItemFileText.h"
 #include "platform/ui/Menu.h"
-#include "platform/ui/VirtualKey.h"
 #include "project/EditService.h"
 #include "project/Scene.h"
-#include "window/MouseCursor.h"
 #include "window/PopupMenu.h"
 #include "window/ToolTips.h"
 #include "window/widget/TextButtonControl.h"
@@ -17,7 +15,6 @@ namespace Component {
 
 namespace {
 
-constexpr int kAltKey = 18;
 constexpr std::int32_t kNoSceneTipDuration = 3000;
 
 Edit::EditService* editService()
@@ -32,9 +29,7 @@ EffectItemSceneControl::EffectItemSceneControl(EffectSetting* block, Window::Win
                                                Effect::EffectItem& item, std::int32_t height)
     : EffectItemControl(block, rows, effect, item, height)
 {
-    nameButton = &addChild<Control::TextButtonControl>(0, 0, headerWidth, 0, 0);
-    nameButton->text = makeLabel(item, *effect);
-    nameButton->clickCallback = [this](Control::ButtonControl&) { pressName(); };
+    nameButton = &addNameButton(makeLabel(item, *effect), [this] { pressName(); });
     sceneText = &addChild<Control::TextControl>(headerWidth + marginWidth, 0, 0, 0, std::wstring(), 0);
     updateValue();
 }
@@ -68,12 +63,7 @@ bool EffectItemSceneControl::buildSceneMenu(Window::BaseMenu& menu)
 
 void EffectItemSceneControl::pressName()
 {
-    if (Platform::Ui::isKeyDown(kAltKey)) {
-        if (mouseCursor != nullptr && mouseCursor->isDoubleClick()) {
-            if (auto* edit = editService()) {
-                edit->selectEffectScene(*effect);
-            }
-        }
+    if (pressNameWithAlt()) {
         return;
     }
     Window::PopupMenu menu;

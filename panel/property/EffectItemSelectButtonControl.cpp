@@ -13,10 +13,7 @@ EffectItemSelectButtonControl::EffectItemSelectButtonControl(EffectSetting* bloc
                                                              Effect::EffectItem& item, std::int32_t height)
     : EffectItemControl(block, rows, effect, item, height)
 {
-    if (this->item != nullptr) {
-        setHorizontalRange(this->item->left, this->item->right);
-    }
-    button = &addChild<Control::TextButtonControl>(0, 0, 0, 0, 0);
+    button = &addSpanButton();
     button->clickCallback = [this](Control::ButtonControl&) {
         Window::PopupMenu menu;
         buildMenu(menu);

@@ -11,15 +11,8 @@ xwindow=$2
 property_fixture
 start_editor property_gauge "$panel_project"
 wait_main
-shot="$QV_TEST_TMP/shot.png"
+shot="$QV_TEST_TMP/main_shot.png"
 
-screenshot() {
-  sleep 1
-  import -window "$main_window" "$shot" || fail "import could not take the screenshot"
-}
-pixel() {
-  convert "$shot" -format "%[hex:p{$1,$2}]" info:- | cut -c1-6 | tr 'A-F' 'a-f'
-}
 # The saved frames of the clip (the object on layer 0).
 clip_frames() {
   python3 - "$panel_project" <<'PY'
@@ -31,39 +24,33 @@ print([parser.get(s, "frame") for s in parser.sections() if parser.get(s, "layer
        and parser.has_option(s, "frame")])
 PY
 }
-save_and_wait() {
-  xdotool key --window "$main_window" ctrl+s || fail "xdotool could not press Ctrl+S"
-  for _ in $(seq 1 100); do
-    [ "$($1 2>/dev/null)" = "$2" ] && return 0
-    sleep 0.1
-  done
-  fail "the saved project holds $($1 2>/dev/null), not $2"
-}
 cursor_frame() {
   project_value "$panel_project" scene.0 cursor.frame
 }
 
-screenshot
+main_shot
 timeline_strip "$shot"
 
 # Focusing the clip shows it in the property panel: the gauge's cursor line at the bar's left end.
 xdotool mousemove --window "$main_window" $((strip_left + 10)) $((strip_top + 15)) click 1 ||
   fail "xdotool could not click the clip"
-screenshot
+main_shot
 set -- $(find_colour "$shot" e04040 850 0 1280 120)
 [ $# -eq 2 ] || fail "no gauge cursor in the property panel"
 bar_left=$1
 bar_y=$2
 # The bar's right end: the last pixel of the bar's row before the header's colour ("Grouping").
-bar_right=$bar_left
-while [ "$(pixel $((bar_right + 1)) "$bar_y")" != "2a2a2a" ] && [ "$bar_right" -lt 1279 ]; do
-  bar_right=$((bar_right + 1))
-done
+bar_right=$(picture_search "$shot" '
+x, y = int(sys.argv[1]), int(sys.argv[2])
+while x < 1279 and rgb(x + 1, y) != "2a2a2a":
+    x += 1
+print(x)
+' "$bar_left" "$bar_y")
 [ $((bar_right - bar_left)) -gt 100 ] || fail "the gauge's bar is $((bar_right - bar_left + 1)) pixels wide"
 
 # A click at the right end: the clip's last frame, not one past it.
 xdotool mousemove --window "$main_window" "$bar_right" "$bar_y" click 1 || fail "xdotool could not click the gauge"
-save_and_wait cursor_frame 89
+save_and_wait_for 89 cursor_frame
 
 # The header's context menu: with the cursor on the last frame, the entries before
 # "中間点を均等配置" that can apply are "中間点を削除" only.
@@ -74,11 +61,11 @@ new_window "$before" >/dev/null || fail "no context menu shown"
 sleep 0.5
 xdotool key Down Down Return || fail "xdotool could not choose the entry"
 sleep 0.5
-save_and_wait clip_frames "['0,45,89']"
+save_and_wait_for "['0,45,89']" clip_frames
 # One undo step.
 xdotool key --window "$main_window" ctrl+z || fail "xdotool could not press Ctrl+Z"
 sleep 0.5
-save_and_wait clip_frames "['0,30,89']"
+save_and_wait_for "['0,30,89']" clip_frames
 
 close_editor property_gauge
 rm -f "$shot"

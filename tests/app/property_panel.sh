@@ -36,14 +36,7 @@ PY
 
 start_editor property_panel "$panel_project"
 wait_main
-shot="$QV_TEST_TMP/shot.png"
-screenshot() {
-  sleep 1
-  import -window "$main_window" "$shot" || fail "import could not take the screenshot"
-}
-pixel() {
-  convert "$shot" -format "%[hex:p{$1,$2}]" info:- | cut -c1-6 | tr 'A-F' 'a-f'
-}
+shot="$QV_TEST_TMP/main_shot.png"
 # The box "x0 y0 x1 y1" of the pixels within 24 of the colour rrggbb inside x 0-639, y 0-199.
 box_of() {
   convert "$shot" -crop 640x200+0+0 +repage txt:- | python3 -c '
@@ -100,20 +93,15 @@ clip_effect_name() {
 }
 
 # The timeline's strip starts at its frame cursor line ("FrameCursor") in an empty row.
-screenshot
-strip_left=""
-for x in $(seq 520 900); do
-  if [ "$(pixel "$x" 400)" = "e04040" ]; then
-    strip_left=$x
-    break
-  fi
-done
-[ -n "$strip_left" ] || fail "no timeline on the screen"
+main_shot
+set -- $(find_colour "$shot" e04040 520 400 901 401)
+[ $# -eq 2 ] || fail "no timeline on the screen"
+strip_left=$1
 # Layer 0's bar: the clip over frames 0-89 at one pixel per frame, in the first row.
 xdotool mousemove --window "$main_window" $((strip_left + 45)) 70 click 1 || fail "xdotool could not click the bar"
 # Away from the timeline, whose tooltip would cover nothing of the panel then.
 xdotool mousemove --window "$main_window" 300 700
-screenshot
+main_shot
 cp "$shot" "$QV_TEST_TMP/header.png"
 
 # The camera toggle (green, on) is the seventh button from the right, the clipping toggle the
@@ -130,7 +118,7 @@ enable_x=$((camera_x + 6 * c))
 ticked=0
 for dx in -4 -2 0 2 4; do
   for dy in -3 0 3; do
-    p=$(pixel $((enable_x + dx)) $((camera_y + dy)))
+    p=$(shot_pixel $((enable_x + dx)) $((camera_y + dy)))
     [ "$(printf '%d' "0x$(echo "$p" | cut -c1-2)")" -gt 160 ] && ticked=$((ticked + 1))
   done
 done
@@ -142,7 +130,7 @@ done
 clipping_x=$((camera_x + 2 * c))
 xdotool mousemove --window "$main_window" "$clipping_x" "$camera_y" click 1 || fail "xdotool could not click the toggle"
 xdotool mousemove --window "$main_window" 300 700
-screenshot
+main_shot
 [ "$(box_of 40c040)" = "none" ] || fail "the camera toggle still shows on"
 grep -q "set enable clipping layer=0 frame=0 enable=1" "$data"/Log/*.log || fail "no clipping log line"
 save
@@ -153,7 +141,7 @@ save
 # Every block folded by its fold icon, from the top: each is then its header strip alone.
 block_top=$((camera_y - 14))
 header_y=$((block_top + 13))
-screenshot
+main_shot
 # The panel's left edge: right of its border ("WindowBorder", darker than any pixel of the
 # header) on the header row, left of the camera; the fold icon is the header's first square.
 left=$(convert "$shot" -crop "${camera_x}x1+0+${header_y}" +repage txt:- |

@@ -49,24 +49,10 @@ pixel() {
 }
 # The box (x0 y0 x1 y1) of the pixels of the colour inside X0 Y0 X1 Y1 of the last screenshot.
 find_box() {
-  convert "$shot" -depth 8 ppm:- | python3 -c '
-import sys
-data = sys.stdin.buffer.read()
-fields, at = [], 0
-while len(fields) < 4:
-    while data[at:at + 1].isspace():
-        at += 1
-    end = at
-    while not data[end:end + 1].isspace():
-        end += 1
-    fields.append(data[at:end])
-    at = end
-width, height = int(fields[1]), int(fields[2])
-pixels = data[at + 1:]
-want = bytes.fromhex(sys.argv[1])
+  picture_search "$shot" '
+want = sys.argv[1]
 x0, y0, x1, y1 = (int(v) for v in sys.argv[2:6])
-found = [(x, y) for y in range(y0, min(y1, height)) for x in range(x0, min(x1, width))
-         if pixels[(y * width + x) * 3:(y * width + x) * 3 + 3] == want]
+found = [(x, y) for y in range(y0, min(y1, height)) for x in range(x0, min(x1, width)) if rgb(x, y) == want]
 if found:
     xs = [p[0] for p in found]
     ys = [p[1] for p in found]

@@ -32,14 +32,7 @@ export SDL_AUDIODRIVER=dummy
 start_editor property_rows "$panel_project"
 wait_main
 
-shot="$QV_TEST_TMP/shot.png"
-screenshot() {
-  sleep 1
-  import -window "$main_window" "$shot" || fail "import could not take the screenshot"
-}
-pixel() {
-  convert "$shot" -format "%[hex:p{$1,$2}]" info:- | cut -c1-6 | tr 'A-F' 'a-f'
-}
+shot="$QV_TEST_TMP/main_shot.png"
 # The preview's picture area of the last screenshot.
 preview_crop() {
   convert "$shot" -crop 500x360+295+30 +repage "$1" || fail "convert could not crop the preview"
@@ -70,7 +63,7 @@ logged() {
 clip_row=486
 hidden_clip_row=546
 xdotool mousemove --window "$main_window" 380 "$clip_row" click 1 || fail "xdotool could not click the clip"
-screenshot
+main_shot
 # The panel's rows below the menu bar (22) and the panel header: the block's header strip
 # ("SettingItemHeight" + 4), then "X", "Y", ... one row ("SettingItemHeight" + 2) apart; "透明度"
 # is the twelfth. The shipped style beside the program gives the heights.
@@ -86,7 +79,7 @@ opacity_row=$((x_row + 11 * row_height))
 value_x=1142
 name_x=967
 # A name button where the "X" row stands, unlike the blank area below the block.
-[ "$(pixel 1000 "$x_row")" != "$(pixel 1000 600)" ] || fail "the panel shows no rows"
+[ "$(shot_pixel 1000 "$x_row")" != "$(shot_pixel 1000 600)" ] || fail "the panel shows no rows"
 preview_crop "$QV_TEST_TMP/before.png"
 
 # A click on the value opens its entry; 120 and Return store it.
@@ -96,7 +89,7 @@ xdotool type --window "$main_window" 120 || fail "xdotool could not type"
 xdotool key --window "$main_window" Return || fail "xdotool could not press Return"
 save
 saved 0.1 X 120.00
-screenshot
+main_shot
 preview_crop "$QV_TEST_TMP/after.png"
 moved=$(compare -metric RMSE "$QV_TEST_TMP/before.png" "$QV_TEST_TMP/after.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/')
 awk -v e="$moved" 'BEGIN { exit !(e > 0.05) }' || fail "the preview did not change with X (RMSE $moved)"

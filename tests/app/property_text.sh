@@ -10,12 +10,8 @@ xwindow=$2
 property_fixture
 start_editor property_text "$panel_project"
 wait_main
-shot="$QV_TEST_TMP/shot.png"
+shot="$QV_TEST_TMP/main_shot.png"
 
-screenshot() {
-  sleep 1
-  import -window "$main_window" "$shot" || fail "import could not take the screenshot"
-}
 # The text row's editor: the left edge of a box in the border colour ("Border") at least 80
 # pixels high, right of the timeline; prints its x, top and bottom.
 find_editor() {
@@ -40,16 +36,8 @@ found = [s for s in parser.sections() if parser.get(s, "layer", fallback="") == 
 print(repr([parser.get(s + ".0", "テキスト", fallback=None) for s in found]))
 PY
 }
-save_and_wait() {
-  xdotool key --window "$main_window" ctrl+s || fail "xdotool could not press Ctrl+S"
-  for _ in $(seq 1 100); do
-    [ "$(saved_text 2>/dev/null)" = "$1" ] && return 0
-    sleep 0.1
-  done
-  fail "the saved text object holds $(saved_text 2>/dev/null), not $1"
-}
 
-screenshot
+main_shot
 timeline_strip "$shot"
 
 # Focus the text object on (hidden) layer 7.
@@ -58,7 +46,7 @@ xdotool mousemove --window "$main_window" $((strip_left + 45)) $((strip_top + 7 
 # The row lies below the output's rows: scroll with the panel's scroll bar until it shows whole.
 editor=""
 for _ in 1 2 3 4 5 6 7 8; do
-  screenshot
+  main_shot
   editor=$(find_editor)
   [ -n "$editor" ] && break
   xdotool mousemove --window "$main_window" 1272 400 click 5 click 5 || fail "xdotool could not scroll the panel"
@@ -87,12 +75,12 @@ out_of_row() {
 into_row
 xdotool type --delay 100 abc || fail "xdotool could not type"
 out_of_row
-save_and_wait "['abc']"
+save_and_wait_for "['abc']" saved_text
 for text in ab a ""; do
   into_row
   xdotool key ctrl+z || fail "xdotool could not press Ctrl+Z"
   out_of_row
-  save_and_wait "['$text']"
+  save_and_wait_for "['$text']" saved_text
 done
 
 close_editor property_text

@@ -23,17 +23,11 @@ namespace {
 using PropertyRowTest::PropertyRowFixture;
 
 // A control effect with a whole number, a layer range and two integers without rows.
-class CountEffect : public Effect::EffectBase {
+class CountEffect : public PropertyRowTest::HeardEffect<CountEffect> {
 public:
-    CountEffect() : EffectBase(L"テスト整数", Effect::EffectKind::Control, Effect::EffectMedia::Video)
+    CountEffect() : HeardEffect(L"テスト整数", Effect::EffectKind::Control, Effect::EffectMedia::Video)
     {
         count.notifyChange = true;
-    }
-    std::shared_ptr<EffectBase> create() override { return std::make_shared<CountEffect>(); }
-    bool onEffectEvent(Effect::EffectEvent&) override
-    {
-        ++heard;
-        return true;
     }
     Effect::EffectItemLayerRange& getLayerRange() override { return layers; }
 
@@ -42,7 +36,6 @@ public:
     Effect::EffectItemLayerRange layers{items, L"対象レイヤー数", 0, 0, 1000, true};
     Effect::EffectItemInteger hidden{items, L"内部", 0, 0, 9, false};
     Effect::EffectItemInteger kept{items, L"保持", 0, 0, 9, true, Effect::EffectItemType::HiddenInteger};
-    int heard = 0;
 };
 
 class EffectItemIntegerControlTest : public PropertyRowFixture {
@@ -162,7 +155,7 @@ TEST_F(EffectItemIntegerControlTest, ADragIsOneUndoStepOfTheTargetOnly)
     EXPECT_EQ(Edit::editCounter.load() - editsBefore, 6u);
     // Neither propagated nor told.
     EXPECT_EQ(other->count.value, 3);
-    EXPECT_EQ(effect->heard, 0);
+    EXPECT_TRUE(effect->heard.empty());
     ASSERT_EQ(undoSteps(), 1u);
     EXPECT_FALSE(undo().isGroupOpen());
     undo().undo();
@@ -185,7 +178,7 @@ TEST_F(EffectItemIntegerControlTest, TheLayerRangeIsRecordedAsTheObjectsAndItsLa
     // The layer's index was rebuilt when the transaction closed.
     ASSERT_EQ(entry.controlRanges.size(), 1u);
     EXPECT_EQ(entry.controlRanges[0].layerCount, 5);
-    EXPECT_EQ(effect->heard, 0);
+    EXPECT_TRUE(effect->heard.empty());
     ASSERT_EQ(undoSteps(), 1u);
     // The step holds the object's layer range, not the effect.
     const auto& step = scene().undoHistory.steps.front();

@@ -31,25 +31,18 @@ namespace {
 using PropertyRowTest::PropertyRowFixture;
 
 // An input with a text that tells its effect, a string that would, a check and a separator.
-class WordsEffect : public Effect::EffectBase {
+class WordsEffect : public PropertyRowTest::HeardEffect<WordsEffect> {
 public:
-    WordsEffect() : EffectBase(L"テスト文字", Effect::EffectKind::Input, Effect::EffectMedia::Video)
+    WordsEffect() : HeardEffect(L"テスト文字", Effect::EffectKind::Input, Effect::EffectMedia::Video)
     {
         text.notifyChange = true;
         word.notifyChange = true;
-    }
-    std::shared_ptr<EffectBase> create() override { return std::make_shared<WordsEffect>(); }
-    bool onEffectEvent(Effect::EffectEvent& event) override
-    {
-        heard.push_back(event.argument.pointer);
-        return true;
     }
 
     Effect::EffectItemText text{items, L"本文::テキスト", L""};
     Effect::EffectItemString word{items, L"名前", L""};
     Effect::EffectItemCheck check{items, L"反転", false, true};
     Effect::EffectItemSeparator separator{items, L"装飾::詳細"};
-    std::vector<const void*> heard;
 };
 
 constexpr int kKeyZ = 'Z';
@@ -143,7 +136,7 @@ TEST_F(EffectItemTextControlTest, EveryChangeIsOneStepOfThisObjectAndTellsTheEff
     EXPECT_EQ(effect->text.text, L"abc");
     EXPECT_EQ(undoSteps(), 3u);
     EXPECT_TRUE(other->text.text.empty());
-    EXPECT_EQ(effect->heard, (std::vector<const void*>(3, &effect->text)));
+    EXPECT_EQ(effect->heardItems(), (std::vector<const void*>(3, &effect->text)));
     // A variation selector is refused and changes nothing.
     type(row.editor, U"\uFE0F");
     EXPECT_EQ(effect->text.text, L"abc");

@@ -44,6 +44,30 @@ inline const System::SelectList& kindList()
     return list;
 }
 
+// A test effect of its own type that keeps what it heard from the rows.
+template <class Derived>
+class HeardEffect : public Effect::EffectBase {
+public:
+    using EffectBase::EffectBase;
+    std::shared_ptr<EffectBase> create() override { return std::make_shared<Derived>(); }
+    bool onEffectEvent(Effect::EffectEvent& event) override
+    {
+        heard.push_back({event.kind, event.effect.get(), event.argument.pointer, event.object});
+        return true;
+    }
+    // The item each notice named, in order.
+    std::vector<const void*> heardItems() const
+    {
+        std::vector<const void*> items;
+        for (const Heard& notice : heard) {
+            items.push_back(notice.item);
+        }
+        return items;
+    }
+
+    std::vector<Heard> heard;
+};
+
 // A filter with one item of each kind the tests edit; the check's name can be given, so that two
 // instances of one effect type may differ in it.
 class RowEffect : public Effect::EffectBase {
