@@ -6,6 +6,7 @@
 #include "effect/EffectBase.h"
 #include "effect/item/EffectItemCheck.h"
 #include "panel/property/EffectItemFileText.h"
+#include "panel/property/EffectItemMediaFileControl.h"
 #include "platform/ui/Menu.h"
 #include "plugin/InputService.h"
 #include "project/EditService.h"
@@ -170,25 +171,9 @@ void EffectItemMaskSelectControl::buildSourceMenu(Window::BaseMenu& menu)
     const MediaSource source = maskSourceOf(*this->item);
     const Window::MenuItem file = menu.insertItem(translate(L"ファイルから選択"), [this] { chooseFile(); });
     Platform::Ui::setItemChecked(file.menu, file.commandId, source == MediaSource::ImageFile);
-    menu.insertSeparator();
-    Window::BaseMenu scenes(menu, translate(L"シーン"));
-    std::size_t count = 0;
-    if (auto* edit = editService()) {
-        for (const auto& scene : selectableScenes(edit->project, currentSceneId())) {
-            const std::int32_t id = scene->id;
-            const Window::MenuItem entry =
-                scenes.insertItem(sceneDisplayText(id, edit->project, effect->name), [this, id] { chooseScene(id); });
-            Platform::Ui::setItemChecked(entry.menu, entry.commandId, this->item->sceneId == id);
-            ++count;
-        }
-    }
-    const int position = menu.getSubMenuPosition(scenes);
-    Platform::Ui::setPositionRadio(menu.menu, position);
-    Platform::Ui::setPositionChecked(menu.menu, position, source == MediaSource::Scene);
-    Platform::Ui::setPositionEnabled(menu.menu, position, count != 0);
-    menu.insertSeparator();
-    const Window::MenuItem buffer = menu.insertItem(translate(L"仮想バッファ"), [this] { updateFile(kBufferName); });
-    Platform::Ui::setItemChecked(buffer.menu, buffer.commandId, source == MediaSource::Buffer);
+    insertSceneAndBufferEntries(
+        menu, source, this->item->sceneId, effect->name, [this](std::int32_t id) { chooseScene(id); },
+        [this] { updateFile(kBufferName); });
 }
 
 void EffectItemMaskSelectControl::pressName()

@@ -103,14 +103,26 @@ void EffectItemMediaFileControl::buildSourceMenu(Window::BaseMenu& menu)
           source == MediaSource::ImageFile);
     check(menu.insertItem(translate(L"動画ファイルから選択"), [this] { chooseFile(false); }),
           source == MediaSource::VideoFile);
+    insertSceneAndBufferEntries(
+        menu, source, this->item->sceneId, effect->name, [this](std::int32_t id) { chooseScene(id); },
+        [this] { updateFile(L"*tempbuffer"); });
+}
+
+void insertSceneAndBufferEntries(Window::BaseMenu& menu, MediaSource source, std::int32_t chosenSceneId,
+                                 const wchar_t* effectName, const std::function<void(std::int32_t)>& chooseScene,
+                                 const std::function<void()>& chooseBuffer)
+{
+    const auto check = [](const Window::MenuItem& entry, bool on) {
+        Platform::Ui::setItemChecked(entry.menu, entry.commandId, on);
+    };
     menu.insertSeparator();
-    Window::BaseMenu scenes(menu, translate(L"シーン"));
+    Window::BaseMenu scenes(menu, EffectItemBaseControl::translate(L"シーン"));
     std::size_t count = 0;
     if (auto* edit = editService()) {
         for (const auto& scene : selectableScenes(edit->project, currentSceneId())) {
             const std::int32_t id = scene->id;
-            check(scenes.insertItem(sceneDisplayText(id, edit->project, effect->name), [this, id] { chooseScene(id); }),
-                  this->item->sceneId == id);
+            const std::wstring caption = sceneDisplayText(id, edit->project, effectName);
+            check(scenes.insertItem(caption, [chooseScene, id] { chooseScene(id); }), chosenSceneId == id);
             ++count;
         }
     }
@@ -119,7 +131,7 @@ void EffectItemMediaFileControl::buildSourceMenu(Window::BaseMenu& menu)
     Platform::Ui::setPositionChecked(menu.menu, position, source == MediaSource::Scene);
     Platform::Ui::setPositionEnabled(menu.menu, position, count != 0);
     menu.insertSeparator();
-    check(menu.insertItem(translate(L"仮想バッファ"), [this] { updateFile(L"*tempbuffer"); }),
+    check(menu.insertItem(EffectItemBaseControl::translate(L"仮想バッファ"), chooseBuffer),
           source == MediaSource::Buffer);
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <functional>
+
 #include "effect/item/EffectItemMediaFile.h"
+#include "panel/property/EffectItemFileText.h"
 #include "panel/property/EffectItemControl.h"
 
 namespace Control {
@@ -36,5 +39,11 @@ public:
     Control::TextIconButtonControl* nameButton;
     Control::TextClearButtonControl* field;
 };
+
+// The "シーン" sub-menu (greyed when no scene can be chosen) and the "仮想バッファ" entry
+// that close the media-file and mask rows' source menus.
+void insertSceneAndBufferEntries(Window::BaseMenu& menu, MediaSource source, std::int32_t chosenSceneId,
+                                 const wchar_t* effectName, const std::function<void(std::int32_t)>& chooseScene,
+                                 const std::function<void()>& chooseBuffer);
 
 }  // namespace Component
