@@ -90,7 +90,7 @@ double stodDecimal(const std::string& text, std::size_t* end)
     if (end != nullptr) {
         *end = i;
     }
-    return stod(text.substr(begin, i - begin));
+    return System::stod(text.substr(begin, i - begin));
 }
 
 }  // namespace System
