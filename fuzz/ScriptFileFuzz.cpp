@@ -12,6 +12,7 @@
 #include "FuzzSupport.h"
 #include "core/IniFile.h"
 #include "core/Text.h"
+#include "effect/item/EffectItem.h"
 #include "effect/script/ScriptFileParser.h"
 #include "effect/script/ScriptFilter.h"
 
