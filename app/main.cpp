@@ -13,11 +13,13 @@
 
 namespace {
 
-// What a start holds at its peak, with room to spare. Short of either, the
-// toolkit or the software renderer fails deep inside (a hang without a window,
-// a fault), so the start is refused before them with a line saying why.
+// What a start and its close hold at their peak, with room to spare: about 46
+// descriptors, and about 2.3 GB of address space with the software renderer.
+// Short of either, the toolkit or the renderer fails deep inside (a hang without
+// a window, a fault, a close that never ends), so the start is refused before
+// them with a line saying why.
 constexpr int kStartDescriptors = 64;
-constexpr std::uint64_t kStartAddressSpace = std::uint64_t(1) << 30;
+constexpr std::uint64_t kStartAddressSpace = std::uint64_t(3) << 30;
 
 // Whether the user named a toolkit platform, by the environment or by option.
 bool platformChosen(int argc, char** argv)
