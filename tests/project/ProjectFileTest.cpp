@@ -844,16 +844,19 @@ TEST_F(ProjectFileTest, PluginDataTheWriterRefusesIsDroppedAndTheProjectStillSav
     Edit::Project project;
     ASSERT_EQ(loadText(project, text), "");
     using Data = std::unordered_map<std::string, std::unordered_map<std::string, std::string>>;
-    // Zero bytes end their lines when read; carriage returns inside a name or value stay
-    // and cannot be written back, so those entries go.
+    // Zero bytes end their lines when read; a carriage return inside a name makes its
+    // line illegal to the reader, and one inside a value cannot be written back: both go.
     EXPECT_EQ(project.pluginData, (Data{{"P", {{"keep", "値"}, {"zero", "a"}}}, {"名", {{"k", "v"}}}}));
     std::size_t dropped = 0;
+    std::size_t illegal = 0;
     for (const auto& line : log.snapshot()) {
         if (line.message.rfind("plugin data dropped.", 0) == 0) {
             ++dropped;
         }
+        illegal += line.message.find("illegal format.") != std::string::npos;
     }
-    EXPECT_EQ(dropped, 2u);
+    EXPECT_EQ(dropped, 1u);
+    EXPECT_EQ(illegal, 2u);  // the names cut by a zero byte and holding a carriage return
 
     const fs::path saved = dir / "saved.vnp2";
     project.saveProjectFile(saved.wstring());
