@@ -14,9 +14,20 @@ thread_local std::int32_t sectionCount = 0;
 thread_local std::atomic<int> hold{0};
 std::atomic<EditLock::Observer*> observer{nullptr};
 
-void setHold(EditLock::Hold value)
+void acquired(const EditLock& lock, EditLock::Hold value)
 {
     hold.store(static_cast<int>(value));
+    if (auto* seen = observer.load()) {
+        seen->acquired(lock, value == EditLock::Hold::Shared);
+    }
+}
+
+void releasing(const EditLock& lock, bool shared)
+{
+    if (auto* seen = observer.load()) {
+        seen->released(lock, shared);
+    }
+    hold.store(static_cast<int>(EditLock::Hold::None));
 }
 
 }  // namespace
@@ -26,18 +37,12 @@ void EditLock::lock()
     if (!lock_.lock()) {
         throw System::makeLastErrorException("pthread_rwlock_wrlock", "Edit::EditLock::lock");
     }
-    setHold(Hold::Exclusive);
-    if (auto* seen = observer.load()) {
-        seen->acquired(*this, false);
-    }
+    acquired(*this, Hold::Exclusive);
 }
 
 void EditLock::unlock()
 {
-    if (auto* seen = observer.load()) {
-        seen->released(*this, false);
-    }
-    setHold(Hold::None);
+    releasing(*this, false);
     if (!lock_.unlock()) {
         throw System::makeLastErrorException("pthread_rwlock_unlock", "Edit::EditLock::unlock");
     }
@@ -48,10 +53,7 @@ void EditLock::lockShared()
     if (!lock_.lockShared()) {
         throw System::makeLastErrorException("pthread_rwlock_rdlock", "Edit::EditLock::lockShared");
     }
-    setHold(Hold::Shared);
-    if (auto* seen = observer.load()) {
-        seen->acquired(*this, true);
-    }
+    acquired(*this, Hold::Shared);
 }
 
 bool EditLock::lockSharedWithin(int milliseconds)
@@ -59,19 +61,13 @@ bool EditLock::lockSharedWithin(int milliseconds)
     if (!lock_.lockSharedWithin(milliseconds)) {
         return false;
     }
-    setHold(Hold::Shared);
-    if (auto* seen = observer.load()) {
-        seen->acquired(*this, true);
-    }
+    acquired(*this, Hold::Shared);
     return true;
 }
 
 void EditLock::unlockShared()
 {
-    if (auto* seen = observer.load()) {
-        seen->released(*this, true);
-    }
-    setHold(Hold::None);
+    releasing(*this, true);
     if (!lock_.unlockShared()) {
         throw System::makeLastErrorException("pthread_rwlock_unlock", "Edit::EditLock::unlockShared");
     }
