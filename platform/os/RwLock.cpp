@@ -58,7 +58,8 @@ bool RwLock::lockSharedWithin(int milliseconds)
     }
     timespec deadline{};
     clock_gettime(CLOCK_MONOTONIC, &deadline);
-    const long long nanoseconds = deadline.tv_nsec + static_cast<long long>(milliseconds < 0 ? 0 : milliseconds) * 1000000;
+    const long long wait = milliseconds < 0 ? 0 : milliseconds;
+    const long long nanoseconds = deadline.tv_nsec + wait * 1000000;
     deadline.tv_sec += static_cast<time_t>(nanoseconds / 1000000000);
     deadline.tv_nsec = static_cast<long>(nanoseconds % 1000000000);
     // Monotonic: a change of the wall clock neither shortens nor stretches the wait.
