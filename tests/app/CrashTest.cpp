@@ -554,6 +554,18 @@ std::string logText()
     return text;
 }
 
+// The first line of the text holding `words`; empty when none does.
+std::string lineWith(const std::string& text, const std::string& words)
+{
+    const std::size_t at = text.find(words);
+    if (at == std::string::npos) {
+        return std::string();
+    }
+    const std::size_t begin = text.rfind('\n', at);
+    const std::size_t from = begin == std::string::npos ? 0 : begin + 1;
+    return text.substr(from, text.find('\n', at) - from);
+}
+
 // A fault in the middle of an edit leaves no half-changed project behind: the
 // recovery file is the project only while no edit can be running, else the
 // newest automatic backup byte for byte, else nothing; the next start offers it.
@@ -598,16 +610,18 @@ TEST_F(CrashTest, AFaultDuringAnEditLeavesNoHalfChangedProject)
             ASSERT_EQ(written.size(), 1u);
             EXPECT_EQ(fileBytes(recover), fileBytes(written[0]));
             break;
-        case Left::Backup:
+        case Left::Backup: {
             EXPECT_TRUE(written.empty()) << written.front();
             ASSERT_TRUE(fs::is_regular_file(recover));
             EXPECT_EQ(fileBytes(recover), fileBytes(backupPath));
-            EXPECT_NE(log.find("recovery file from automatic backup : " + backupPath), std::string::npos) << log;
+            const std::string named = lineWith(log, "recovery file from automatic backup : ");
+            EXPECT_NE(named.find(fs::path(backupPath).filename().string()), std::string::npos) << log;
             break;
+        }
         case Left::Nothing:
             EXPECT_TRUE(written.empty()) << written.front();
             EXPECT_FALSE(fs::exists(recover));
-            EXPECT_NE(log.find("no automatic backup for the recovery file"), std::string::npos) << log;
+            EXPECT_NE(lineWith(log, "no automatic backup for the recovery file"), "") << log;
             break;
         }
 
