@@ -512,6 +512,27 @@ TEST_F(ProjectFileTest, ProjectReaderRuns)
         EXPECT_TRUE(services.statusTexts.empty());
     }
     {
+        // An object sharing frames with one before it on its layer moves to the
+        // next free layer, as a paste would, with a warning.
+        LogCapture log;
+        Edit::Project project;
+        EXPECT_EQ(loadText(project, kScene0 + object("0", "layer=0\r\nframe=0,9\r\n")
+                                        + object("1", "layer=0\r\nframe=5,20\r\n")
+                                        + object("2", "layer=1\r\nframe=0,3\r\n")
+                                        + object("3", "layer=0\r\nframe=9,9\r\n")),
+                  "");
+        auto scene = project.findScene(0);
+        EXPECT_EQ(scene->layers.getEntry(0).objects.size(), 1u);
+        ASSERT_EQ(scene->layers.getEntry(1).objects.size(), 2u);
+        EXPECT_EQ(scene->layers.getEntry(1).objects[1]->frame.start, 5);
+        ASSERT_EQ(scene->layers.getEntry(2).objects.size(), 1u);
+        EXPECT_EQ(scene->layers.getEntry(2).objects[0]->frame.start, 9);
+        const std::string moved = "WARN|Edit::LayerObjectManager::loadObjectIniFile|object overlap; moved from layer 1 ";
+        EXPECT_EQ(log.count(moved + "to layer 2"), 1);
+        EXPECT_EQ(log.count(moved + "to layer 3"), 1);
+        EXPECT_TRUE(services.statusTexts.empty());
+    }
+    {
         // A broken object is dropped, the rest loads, the text is posted once.
         Edit::Project project;
         EXPECT_EQ(loadText(project, kScene0 + object("0", "layer=0\r\nframe=0,5\r\n", false)
