@@ -2,6 +2,8 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
@@ -14,13 +16,15 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/os/PosixFile.h"
+
 namespace Platform::Image {
 
 namespace {
 
-// Qt's own limit on one decoded picture, in megabytes: the pixel budget at four
-// bytes a pixel, so that 16384 x 16384 RGBA passes and nothing larger does.
-constexpr int kAllocationLimitMegabytes = static_cast<int>(kMaxPixels * 4 >> 20);
+// Qt's own limit on one decoded picture, in megabytes, so that 16384 x 16384 RGBA
+// passes and nothing larger does.
+constexpr int kAllocationLimitMegabytes = static_cast<int>(kMaxFrameBytes >> 20);
 // 72 dpi in dots per metre, as Qt stores resolution.
 constexpr int kDotsPerMeter72 = 2835;
 // Enough of a file for the headers read here, comments of a PNM header included.
@@ -292,11 +296,30 @@ HResult decodeInto(QImageReader& reader, Header& header, std::uint8_t* out, std:
     return Os::kOk;
 }
 
+// Sets the reader on the file when it is a regular one, which is then read through
+// the descriptor opened here. The suffix is handed over as the format, as a reader
+// made from the name would take it, before the contents are tried.
+bool openRegular(const std::filesystem::path& path, Os::PosixFile& file, QFile& device, QImageReader& reader)
+{
+    if (!file.open(path, Os::PosixFile::Mode::Read)
+        || !device.open(file.descriptor(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
+        return false;
+    }
+    reader.setDevice(&device);
+    reader.setFormat(QFileInfo(toQString(path)).suffix().toLower().toLatin1());
+    return true;
+}
+
 }  // namespace
 
 HResult readSize(const std::filesystem::path& path, std::uint32_t& width, std::uint32_t& height)
 {
-    QImageReader reader(toQString(path));
+    Os::PosixFile file;
+    QFile device;
+    QImageReader reader;
+    if (!openRegular(path, file, device, reader)) {
+        return kNotFound;
+    }
     Header header;
     const HResult hr = readHeader(reader, header);
     if (hr < 0) {
@@ -310,7 +333,12 @@ HResult readSize(const std::filesystem::path& path, std::uint32_t& width, std::u
 HResult readRgba(const std::filesystem::path& path, void* pixels, std::uint32_t width, std::uint32_t height,
                  std::uint32_t pitch)
 {
-    QImageReader reader(toQString(path));
+    Os::PosixFile file;
+    QFile device;
+    QImageReader reader;
+    if (!openRegular(path, file, device, reader)) {
+        return kNotFound;
+    }
     Header header;
     const HResult hr = readHeader(reader, header);
     if (hr < 0) {

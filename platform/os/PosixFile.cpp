@@ -98,7 +98,8 @@ bool PosixFile::open(const std::filesystem::path& path, Mode newMode)
     mode = newMode;
     int flags = O_CLOEXEC;
     switch (mode) {
-    case Mode::Read: flags |= O_RDONLY; break;
+    // Non-blocking, so that a FIFO or a device named as a file cannot hold the open.
+    case Mode::Read: flags |= O_RDONLY | O_NONBLOCK; break;
     case Mode::Write:
     case Mode::WriteShared: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
     case Mode::WriteKeep: flags |= O_WRONLY | O_CREAT; break;
@@ -109,6 +110,9 @@ bool PosixFile::open(const std::filesystem::path& path, Mode newMode)
         fd = ::open(path.c_str(), flags, 0666);
         if (fd < 0) {
             return fail();
+        }
+        if (mode == Mode::Read) {
+            return keepRegular();
         }
         if (mode == Mode::Scratch && ::unlink(path.c_str()) != 0) {
             const int error = errno;
@@ -166,6 +170,29 @@ bool PosixFile::open(const std::filesystem::path& path, Mode newMode)
         return false;
     }
     return true;
+}
+
+bool PosixFile::keepRegular()
+{
+    // Only regular files are read: a FIFO, a device or a folder counts as missing.
+    struct stat info {};
+    int error = ENOENT;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        const int status = ::fcntl(fd, F_GETFL);
+        if (status >= 0 && ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == 0) {
+            return true;
+        }
+        error = errno;
+    }
+    ::close(fd);
+    fd = -1;
+    setLastErrorFromErrno(error);
+    return false;
+}
+
+int PosixFile::descriptor() const
+{
+    return fd;
 }
 
 bool PosixFile::isOpen() const
