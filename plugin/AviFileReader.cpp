@@ -554,6 +554,15 @@ bool AviFileInput::openVideo(System::File& file)
         outputFormat.biCompression = countsAsZero(videoHandler) ? 0 : handler;
         outputFormat.biSizeImage = static_cast<std::uint32_t>(
             dibImageSize(std::uint32_t(width), std::uint32_t(std::abs(height)), outputFormat.biBitCount));
+        // As with the image readers, stored data far shorter than its picture is
+        // no picture, so that a few bytes cannot claim the memory of a large one.
+        std::uint32_t largest = 0;
+        for (std::int32_t i = 0; i < frameCount; ++i) {
+            largest = std::max(largest, videoIndex[std::size_t(i)].size);
+        }
+        if (std::uint64_t(largest) * 2 < outputFormat.biSizeImage) {
+            return false;
+        }
     } else {
         if (!videoDecompressor.open(videoHandler)) {
             return false;

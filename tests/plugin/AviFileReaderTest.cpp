@@ -554,10 +554,13 @@ const HeaderCase kHeaders[] = {
     {"codec picture taller than 16384", "MJPG", 24, 16, 16385, 0},
 };
 
+
+
 // Formats, depths and sizes of the stream header, checked in 64 bits before any
 // buffer is sized by them: each case opens and reads in a child whose memory may
 // grow by far less than the frames the refused headers claim. A stored chunk
-// longer than its frame does not grow the shared buffer past the frame.
+// longer than its frame does not grow the shared buffer past the frame; frames
+// far shorter than their picture stand for none.
 TEST_F(AviTest, StreamHeadersWithinTheFrameBudget)
 {
     for (const HeaderCase& c : kHeaders) {
@@ -571,7 +574,16 @@ TEST_F(AviTest, StreamHeadersWithinTheFrameBudget)
         layout.width = c.width;
         layout.height = c.height;
         layout.frames = {std::string(small ? frameBytes + 4096 : 64, '\x5A')};
-        const fs::path path = writeFile("header.avi", AviWriter(layout).write());
+        std::string bytes = AviWriter(layout).write();
+        const fs::path path = writeFile("header.avi", bytes);
+        if (!small && frameBytes <= 0xFFFFFFFFu) {
+            // A large frame stored whole: the index gives its size and the file grows
+            // sparse to hold it, so that the frame counts as present.
+            const std::size_t entry = bytes.rfind("idx1") + 8;
+            patch32(bytes, entry + 12, std::uint32_t(frameBytes));
+            TestSupport::writeText(path, bytes);
+            fs::resize_file(path, bytes.size() + frameBytes);
+        }
         const int code = TestSupport::runChildWithAddressSpace(std::uint64_t(256) << 20, [&] {
             const auto file = openAvi(path);
             const bool video = file != nullptr && (file->flags & Plugin::InputFile::HasVideo) != 0;
@@ -590,6 +602,30 @@ TEST_F(AviTest, StreamHeadersWithinTheFrameBudget)
             return 0;
         });
         EXPECT_EQ(code, 0);
+    }
+}
+
+// Stored frames that all hold less than half their picture stand for none, as with
+// the image readers; one frame of half a picture keeps the stream.
+TEST_F(AviTest, StoredFramesFarShorterThanTheirPictureAreRefused)
+{
+    const Material m = material();
+    const std::size_t half = m.frames[0].size() / 2;
+    const struct {
+        std::vector<std::string> frames;
+        bool video;
+    } cases[] = {
+        {{m.frames[0].substr(0, half)}, true},
+        {{m.frames[0].substr(0, half - 1), m.frames[1].substr(0, 16)}, false},
+        {{"", m.frames[1].substr(0, half - 1), m.frames[2]}, true},
+        {{"", ""}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(&c - cases);
+        AviLayout layout;
+        layout.frames = c.frames;
+        const auto file = openAvi(writeFile("short.avi", AviWriter(layout).write()));
+        EXPECT_EQ(file != nullptr, c.video);
     }
 }
 
