@@ -11,12 +11,14 @@
 #include <QSaveFile>
 #include <QString>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <mutex>
 
-#include "platform/os/PosixFile.h"
+#include "platform/os/RegularFile.h"
 
 namespace Platform::Image {
 
@@ -296,13 +298,17 @@ HResult decodeInto(QImageReader& reader, Header& header, std::uint8_t* out, std:
     return Os::kOk;
 }
 
-// Sets the reader on the file when it is a regular one, which is then read through
-// the descriptor opened here. The suffix is handed over as the format, as a reader
-// made from the name would take it, before the contents are tried.
-bool openRegular(const std::filesystem::path& path, Os::PosixFile& file, QFile& device, QImageReader& reader)
+// Sets the reader on the file when it is a regular one, read through the descriptor
+// opened here. The suffix is handed over as the format, as a reader made from the
+// name would take it, before the contents are tried.
+bool openRegular(const std::filesystem::path& path, QFile& device, QImageReader& reader)
 {
-    if (!file.open(path, Os::PosixFile::Mode::Read)
-        || !device.open(file.descriptor(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
+    const int fd = Os::openRegularFile(path);
+    if (fd < 0) {
+        return false;
+    }
+    if (!device.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         return false;
     }
     reader.setDevice(&device);
@@ -314,10 +320,9 @@ bool openRegular(const std::filesystem::path& path, Os::PosixFile& file, QFile& 
 
 HResult readSize(const std::filesystem::path& path, std::uint32_t& width, std::uint32_t& height)
 {
-    Os::PosixFile file;
     QFile device;
     QImageReader reader;
-    if (!openRegular(path, file, device, reader)) {
+    if (!openRegular(path, device, reader)) {
         return kNotFound;
     }
     Header header;
@@ -333,10 +338,9 @@ HResult readSize(const std::filesystem::path& path, std::uint32_t& width, std::u
 HResult readRgba(const std::filesystem::path& path, void* pixels, std::uint32_t width, std::uint32_t height,
                  std::uint32_t pitch)
 {
-    Os::PosixFile file;
     QFile device;
     QImageReader reader;
-    if (!openRegular(path, file, device, reader)) {
+    if (!openRegular(path, device, reader)) {
         return kNotFound;
     }
     Header header;

@@ -16,6 +16,7 @@
 #include <random>
 
 #include "platform/os/ErrorCode.h"
+#include "platform/os/RegularFile.h"
 #include "platform/os/Utf8.h"
 
 namespace Platform::Os {
@@ -98,21 +99,22 @@ bool PosixFile::open(const std::filesystem::path& path, Mode newMode)
     mode = newMode;
     int flags = O_CLOEXEC;
     switch (mode) {
-    // Non-blocking, so that a FIFO or a device named as a file cannot hold the open.
-    case Mode::Read: flags |= O_RDONLY | O_NONBLOCK; break;
+    case Mode::Read: flags |= O_RDONLY; break;
     case Mode::Write:
     case Mode::WriteShared: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
     case Mode::WriteKeep: flags |= O_WRONLY | O_CREAT; break;
     case Mode::Scratch: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
     case Mode::WriteAtomic: flags |= O_WRONLY | O_CREAT | O_EXCL; break;
     }
+    if (mode == Mode::Read) {
+        // Media and project files are read from regular files only.
+        fd = openRegularFile(path);
+        return fd >= 0;
+    }
     if (mode != Mode::WriteAtomic) {
         fd = ::open(path.c_str(), flags, 0666);
         if (fd < 0) {
             return fail();
-        }
-        if (mode == Mode::Read) {
-            return keepRegular();
         }
         if (mode == Mode::Scratch && ::unlink(path.c_str()) != 0) {
             const int error = errno;
@@ -170,29 +172,6 @@ bool PosixFile::open(const std::filesystem::path& path, Mode newMode)
         return false;
     }
     return true;
-}
-
-bool PosixFile::keepRegular()
-{
-    // Only regular files are read: a FIFO, a device or a folder counts as missing.
-    struct stat info {};
-    int error = ENOENT;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-        const int status = ::fcntl(fd, F_GETFL);
-        if (status >= 0 && ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == 0) {
-            return true;
-        }
-        error = errno;
-    }
-    ::close(fd);
-    fd = -1;
-    setLastErrorFromErrno(error);
-    return false;
-}
-
-int PosixFile::descriptor() const
-{
-    return fd;
 }
 
 bool PosixFile::isOpen() const

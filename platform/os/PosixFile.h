@@ -17,7 +17,7 @@ std::wstring fromFileSystemPath(const std::filesystem::path& path);
 class PosixFile {
 public:
     enum class Mode {
-        Read,         // existing regular file, read only; anything else fails as not found
+        Read,         // existing file, read only
         Write,        // create or truncate, write only
         WriteShared,  // the same; sharing is not emulated on this system
         WriteKeep,    // create when missing, content kept, position at the start
@@ -51,12 +51,8 @@ public:
     // The temporary file of the atomic mode, empty otherwise.
     const std::filesystem::path& temporaryPath() const;
 
-    // The descriptor, for a library that reads through its own file object; it stays owned here.
-    int descriptor() const;
-
 private:
     void discardTemporary();
-    bool keepRegular();
 
     int fd = -1;
     Mode mode = Mode::Read;
