@@ -187,12 +187,14 @@ void resolvePercentages(QDomElement element, double width, double height)
 // The document without the elements nested deeper than kMaxDepth, so that every
 // walk of its tree, ours and the renderer's, stays within the stack. `cut` tells
 // whether any was left out. A document the reader cannot read stays as it is up to
-// the depth, so that the parser refuses it as before.
+// the depth, so that the parser refuses it as before. Names and namespace
+// declarations are copied as written: the copy reads as the original did.
 QByteArray withinDepth(const QByteArray& bytes, bool& cut)
 {
     cut = false;
     {
         QXmlStreamReader reader(bytes);
+        reader.setNamespaceProcessing(false);
         int depth = 0;
         while (!reader.atEnd() && depth <= SvgDocument::kMaxDepth) {
             const QXmlStreamReader::TokenType token = reader.readNext();
@@ -205,6 +207,7 @@ QByteArray withinDepth(const QByteArray& bytes, bool& cut)
     cut = true;
     QByteArray out;
     QXmlStreamReader reader(bytes);
+    reader.setNamespaceProcessing(false);
     QXmlStreamWriter writer(&out);
     int depth = 0;
     while (!reader.atEnd()) {
