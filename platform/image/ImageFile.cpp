@@ -299,8 +299,8 @@ HResult decodeInto(QImageReader& reader, Header& header, std::uint8_t* out, std:
 }
 
 // Sets the reader on the file when it is a regular one, read through the descriptor
-// opened here. The suffix is handed over as the format, as a reader made from the
-// name would take it, before the contents are tried.
+// opened here. A device opened so has no name: as a reader made from the name does,
+// the suffix's decoder is tried first, then the contents decide.
 bool openRegular(const std::filesystem::path& path, QFile& device, QImageReader& reader)
 {
     const int fd = Os::openRegularFile(path);
@@ -313,6 +313,11 @@ bool openRegular(const std::filesystem::path& path, QFile& device, QImageReader&
     }
     reader.setDevice(&device);
     reader.setFormat(QFileInfo(toQString(path)).suffix().toLower().toLatin1());
+    if (!reader.canRead()) {
+        // A new device drops the decoder chosen for the suffix.
+        reader.setDevice(&device);
+        reader.setFormat(QByteArray());
+    }
     return true;
 }
 
