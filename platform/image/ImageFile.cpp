@@ -315,6 +315,7 @@ bool openRegular(const std::filesystem::path& path, QFile& device, QImageReader&
     reader.setFormat(QFileInfo(toQString(path)).suffix().toLower().toLatin1());
     if (!reader.canRead()) {
         // A new device drops the decoder chosen for the suffix.
+        device.seek(0);
         reader.setDevice(&device);
         reader.setFormat(QByteArray());
     }
