@@ -72,6 +72,30 @@ Matrix scaling(float x, float y, float z)
     return r;
 }
 
+Matrix rotationX(float angle)
+{
+    const float s = std::sin(angle);
+    const float c = std::cos(angle);
+    Matrix r;
+    r.m[1][1] = c;
+    r.m[1][2] = s;
+    r.m[2][1] = -s;
+    r.m[2][2] = c;
+    return r;
+}
+
+Matrix rotationY(float angle)
+{
+    const float s = std::sin(angle);
+    const float c = std::cos(angle);
+    Matrix r;
+    r.m[0][0] = c;
+    r.m[0][2] = -s;
+    r.m[2][0] = s;
+    r.m[2][2] = c;
+    return r;
+}
+
 Matrix rotationZ(float angle)
 {
     const float s = std::sin(angle);
