@@ -84,6 +84,25 @@ std::string text(const char* kind, const std::vector<double>& values)
     return out.str();
 }
 
+// Our numbers against the reference's for each case, within relative of the case's largest
+// element: single precision loses digits relative to it where terms cancel.
+void expectReference(const std::vector<std::string>& cases, const std::vector<std::vector<double>>& ours,
+                     double relative)
+{
+    const auto answers = reference(cases);
+    ASSERT_EQ(answers.size(), ours.size());
+    for (std::size_t i = 0; i < ours.size(); ++i) {
+        ASSERT_EQ(answers[i].size(), ours[i].size()) << cases[i];
+        double largest = 1.0;
+        for (double v : answers[i]) {
+            largest = std::max(largest, std::fabs(v));
+        }
+        for (std::size_t k = 0; k < ours[i].size(); ++k) {
+            EXPECT_NEAR(ours[i][k], answers[i][k], relative * largest + 1e-5) << cases[i] << " [" << k << "]";
+        }
+    }
+}
+
 RenderVideoTargetObjectView viewOf(const std::vector<float>& v)
 {
     RenderVideoTargetObjectView view;
@@ -160,20 +179,7 @@ TEST(RenderContextTest, TransformsMatchTheReferenceFormulas)
         cases.push_back(text("lightview", {0, 0, -1024, l[0], l[1], l[2], l[3], l[4]}));
         ours.push_back(numbers(context.getCameraViewMatrix(context.view, light)));
     }
-    const auto answers = reference(cases);
-    ASSERT_EQ(answers.size(), ours.size());
-    for (std::size_t i = 0; i < ours.size(); ++i) {
-        ASSERT_EQ(answers[i].size(), ours[i].size()) << cases[i];
-        // Single precision loses digits relative to the largest element, where terms cancel.
-        double largest = 1.0;
-        for (double v : answers[i]) {
-            largest = std::max(largest, std::fabs(v));
-        }
-        for (std::size_t k = 0; k < ours[i].size(); ++k) {
-            EXPECT_NEAR(ours[i][k], answers[i][k], 2e-6 * largest + 1e-5)
-                << cases[i] << " [" << k << "]";
-        }
-    }
+    expectReference(cases, ours, 2e-6);
 }
 
 // A group control's values: x, y, z, rotations x, y, z, zoom.
@@ -243,18 +249,7 @@ TEST(RenderContextTest, GroupMatricesMatchTheReferenceFormulas)
             ours.push_back(got);
         }
     }
-    const auto answers = reference(cases);
-    ASSERT_EQ(answers.size(), ours.size());
-    for (std::size_t i = 0; i < ours.size(); ++i) {
-        ASSERT_EQ(answers[i].size(), ours[i].size()) << cases[i];
-        double largest = 1.0;
-        for (double v : answers[i]) {
-            largest = std::max(largest, std::fabs(v));
-        }
-        for (std::size_t k = 0; k < ours[i].size(); ++k) {
-            EXPECT_NEAR(ours[i][k], answers[i][k], 4e-6 * largest + 1e-5) << cases[i] << " [" << k << "]";
-        }
-    }
+    expectReference(cases, ours, 4e-6);
 }
 
 // Where a member's point lands in pixels from the frame centre under the group's view.
