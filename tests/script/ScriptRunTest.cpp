@@ -82,7 +82,7 @@ TEST(ScriptRun, ScaleWriteBackOfOlderAndCurrentScripts)
     }
 }
 
-TEST(ScriptRun, ItemsEnterThePreludeSoTheScriptSeesTheirValues)
+TEST(ScriptRun, ItemsReachTheScriptAsValuesNotAsCode)
 {
     ScriptHarness h;
     auto& items = h.effect->scriptItems;
@@ -107,11 +107,8 @@ TEST(ScriptRun, ItemsEnterThePreludeSoTheScriptSeesTheirValues)
     ASSERT_TRUE(r.failed);
     // The prelude is one line, so the script's line numbers stand.
     EXPECT_NE(r.error.find(":5: line 5"), std::string::npos) << r.error;
-    const std::string prelude = Script::variablePrelude();
-    EXPECT_NE(prelude.find("local speed=0.500000;"), std::string::npos) << prelude;
-    EXPECT_NE(prelude.find("local quoted=\"a\\\"b\\nc\";"), std::string::npos) << prelude;
-    EXPECT_NE(prelude.find("local none=nil;"), std::string::npos) << prelude;
-    EXPECT_EQ(prelude.find('\n'), std::string::npos);
+    // The prelude names the locals; their values come as the chunk's arguments.
+    EXPECT_EQ(Script::variablePrelude(), "local color,file,none,quoted,speed,tab,tail,text=...;");
     // An item value cannot end its string and run the rest as code.
     items.clear();
     items["@local s"] = std::make_unique<Effect::EffectItemString>(owner, L"s", L"\" injected = 1 --");
