@@ -175,7 +175,7 @@ TEST(CodecVideoDecoderTest, OutputLayoutFollowsTheProbedPicture)
         bool yuy2;
     };
     const Case cases[] = {
-        {"frame.ffv1", "-c:v ffv1 -level 1 -pix_fmt yuv422p -f rawvideo", "FFV1", true},
+        {"frame.m4v", "-c:v mpeg4 -q:v 2 -f m4v", "FMP4", true},
         {"frame.png", "-c:v png -pix_fmt rgb24 -f image2", "MPNG", false},
         {"alpha.png", "-vf format=rgba,geq=r=X*4:g=Y*5:b=128:a=X*3 -c:v png -pix_fmt rgba -f image2", "MPNG", false},
     };

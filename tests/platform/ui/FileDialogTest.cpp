@@ -149,22 +149,24 @@ TEST_F(FileDialogTest, APathTypedOverTheProposedNameReplacesIt)
 TEST_F(FileDialogTest, WithoutAFolderThePickerStartsAtHomeThenWhereTheLastFileWas)
 {
     std::vector<QString> shown;
-    const auto answer = [&shown](const char* file) {
+    // An empty file cancels.
+    const auto answer = [&shown](std::wstring file) {
         TestSupport::answerNextModal([&shown, file](QWidget* widget) {
             auto* dialog = qobject_cast<QFileDialog*>(widget);
             ASSERT_NE(dialog, nullptr);
             shown.push_back(dialog->directory().absolutePath());
-            if (file != nullptr) {
-                TestSupport::typeFileAndAccept(dialog, QString::fromUtf8(file).toStdWString());
+            if (!file.empty()) {
+                TestSupport::typeFileAndAccept(dialog, file);
             } else {
                 static_cast<QDialog*>(dialog)->reject();
             }
         });
     };
     std::wstring path;
-    answer((folder / "sub" / "first.vnp2").c_str());
+    answer((folder / "sub" / "first.vnp2").wstring());
     ASSERT_EQ(Platform::Ui::runFileDialog(request(L"", L"", true), path), Platform::Ui::FileDialogAnswer::Chosen);
-    answer(nullptr);
+    EXPECT_EQ(path, (folder / "sub" / "first.vnp2").wstring());
+    answer(L"");
     EXPECT_EQ(Platform::Ui::runFileDialog(request(L"", L"", false), path), Platform::Ui::FileDialogAnswer::Cancelled);
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0], QDir::homePath());
