@@ -95,8 +95,10 @@ TEST_F(MouseCursorTest, AltLeftPressCountsAsRightWhereTheModeSays)
                 ASSERT_NE(clip, nullptr);
                 EXPECT_EQ(clip->frame.start, 0);
             } else {
+                // A left press with Alt on a bar only waits for a double click: nothing moves.
                 EXPECT_EQ(panel().getFirstLayer(), 0);
-                EXPECT_TRUE(clip == nullptr || clip->frame.start != 0) << "the clip did not move";
+                ASSERT_NE(clip, nullptr);
+                EXPECT_EQ(clip->frame.start, 0);
             }
         } else {
             inputWindow = mainWindow;

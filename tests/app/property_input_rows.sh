@@ -2,8 +2,8 @@
 # The file inputs' rows in the property panel of a real run on the property fixture: the
 # "再生位置" name opens the movement menu with "再生範囲", which can be chosen back after
 # "直線移動"; a clip that ffmpeg wrote as raw yuyv422 in AVI gets "YUVの設定" on its file row,
-# whose "YUVレンジ" → "Full" is saved and undone in one step, while the MJPEG clip has no such
-# button; resting on the file row of a script filter's "--file" item shows its path as a tip.
+# whose "YUVレンジ" → "Full" is saved and undone in one step, while a raw 32-bit clip has no
+# such button; resting on the file row of a script filter's "--file" item shows its path as a tip.
 # Saves with Ctrl+S, read by configparser.
 set -u
 program=$1
@@ -13,12 +13,15 @@ xwindow=$2
 # One slider per number and no group labels: the rows stand one row height apart.
 property_fixture "[Setting]" "VisibleSubGroupLabel=0" "SectionViewMode=0"
 yuyv="$QV_TEST_TMP/yuyv.avi"
-ffmpeg -loglevel error -f lavfi -i "testsrc=size=320x240:rate=30" -frames:v 30 -c:v rawvideo -pix_fmt yuyv422 \
+ffmpeg -loglevel error -f lavfi -i "testsrc=size=320x240:rate=30" -frames:v 90 -c:v rawvideo -pix_fmt yuyv422 \
   "$yuyv" || fail "ffmpeg could not make the yuyv422 clip"
+rgb="$QV_TEST_TMP/rgb.avi"
+ffmpeg -loglevel error -f lavfi -i "testsrc=size=320x240:rate=30" -frames:v 90 -c:v rawvideo -pix_fmt bgra \
+  "$rgb" || fail "ffmpeg could not make the 32-bit clip"
 picked="$QV_TEST_TMP/picked.txt"
 echo picked >"$picked"
-# The clip of hidden layer 2 plays the yuyv422 clip; the clip of layer 0 runs a script filter
-# whose "--file" item holds a path.
+# The clip of layer 0 plays the 32-bit clip and runs a script filter whose "--file" item holds
+# a path; the clip of hidden layer 2 plays the yuyv422 clip.
 mkdir -p "$data/Script"
 printf '%s\n' "@Pick" "--file@f:Pick" "local path = f" | crlf >"$data/Script/@fx.anm2"
 printf '%s\n' "[@fx.anm2]" "trust=1" | crlf >"$data/module.ini"
@@ -26,9 +29,9 @@ python3 - "$panel_project" "$picked" <<'PY' || fail "could not edit the project"
 import sys
 path, picked = sys.argv[1:]
 text = open(path, encoding="utf-8", newline="").read()
-head, _, rest = text.partition("[2.0]")
-rest = rest.replace("clip.avi", "yuyv.avi", 1)
-text = head + "[2.0]" + rest
+for section, name in (("[0.0]", "rgb.avi"), ("[2.0]", "yuyv.avi")):
+    head, _, rest = text.partition(section)
+    text = head + section + rest.replace("clip.avi", name, 1)
 text = text.replace("[0.1]\r\neffect.name=標準描画", "[0.1]\r\neffect.name=Pick@fx\r\nPick=" + picked +
                     "\r\n[0.2]\r\neffect.name=標準描画", 1)
 open(path, "w", encoding="utf-8", newline="").write(text)
@@ -89,25 +92,25 @@ xdotool mousemove --window "$main_window" 1000 "$script_row" || fail "xdotool co
 named_window "^$picked\$" 50 >/dev/null || fail "no tooltip \"$picked\" over the script's file row"
 
 main_shot
-cp "$QV_TEST_TMP/main_shot.png" "$QV_TEST_TMP/mjpeg.png"
+cp "$QV_TEST_TMP/main_shot.png" "$QV_TEST_TMP/rgb.png"
 show_clip 2
 main_shot
-[ "$(shot_pixel "$button_x" "$file_row")" != "$(picture_search "$QV_TEST_TMP/mjpeg.png" \
+[ "$(shot_pixel "$button_x" "$file_row")" != "$(picture_search "$QV_TEST_TMP/rgb.png" \
   'print(rgb(int(sys.argv[1]), int(sys.argv[2])))' "$button_x" "$file_row")" ] ||
-  fail "the yuyv422 clip's file row looks as the MJPEG clip's"
+  fail "the yuyv422 clip's file row looks as the 32-bit clip's"
 # "YUV色空間", then "YUVレンジ" opened, "Limited", then "Full".
 menu_at "$button_x" "$file_row" Down Down Right Down Return
 save_and_wait_for ",1" project_value "$panel_project" 2.0 YUV
 xdotool key --window "$main_window" ctrl+z || fail "xdotool could not press Ctrl+Z"
 save_and_wait_for "" project_value "$panel_project" 2.0 YUV
 
-# The MJPEG clip's file row: a click where the button would be opens no menu.
+# The 32-bit clip's file row: a click where the button would be opens no menu.
 show_clip 0
 before=$(visible_windows)
 xdotool mousemove --window "$main_window" "$button_x" "$file_row" click 1
 sleep 1
 [ -z "$(xdotool search --onlyvisible --class quelmo2 | sort | comm -13 "$before" -)" ] ||
-  fail "the MJPEG clip's file row opened a menu"
+  fail "the 32-bit clip's file row opened a menu"
 
 close_editor input_rows
 echo "ok"

@@ -2,7 +2,8 @@
 # Alt + left drags over the timeline in real runs on the panel fixture: with
 # "AltLeftClickToRightClick=2" an upward drag from the text object's bar (layer 7) scrolls
 # the rows as a right drag does, so the bar shows two rows higher and keeps its frames and
-# layer; with 0 the same drag moves the bar. Saves with Ctrl+S, read by configparser.
+# layer; with 0 the same drag is a left press with Alt on the bar, which waits for a double
+# click: the rows stay and so does the bar. Saves with Ctrl+S, read by configparser.
 set -u
 program=$1
 xwindow=$2
@@ -40,16 +41,9 @@ main_shot
 close_editor alt2
 
 drag_with_alt 0
-for _ in $(seq 1 50); do
-  xdotool key --window "$main_window" ctrl+s
-  sleep 0.2
-  moved=$(saved_text_object)
-  [ "$moved" != "7 0,89 0" ] && break
-done
-[ "$moved" != "7 0,89 0" ] || fail "mode 0 did not move the bar: $moved"
-case $moved in
-  *" 0") ;;
-  *) fail "mode 0 scrolled the rows: $moved" ;;
-esac
+save_and_wait_for "7 0,89 0" saved_text_object
+xdotool mousemove --window "$main_window" "$(strip_x 200)" "$(strip_row 9)"
+main_shot
+[ "$(shot_pixel "$(strip_x 85)" "$(strip_row 7)")" = "$bar" ] || fail "mode 0 moved the bar's row"
 close_editor alt0
 echo "ok"

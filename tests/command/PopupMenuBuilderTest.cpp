@@ -324,9 +324,9 @@ TEST_F(PopupMenuBuilderTest, MovementMenuOffersWhatTheTracksHookAdds)
         const wchar_t* item;
         std::vector<std::string> entries;
     };
-    const std::vector<std::string> ordinary = {"移動無し", "直線移動", "補間移動", "瞬間移動", "ランダム移動", "移動量指定",
-                                               "直線移動(回転)", "補間移動(回転)", "直線移動(時間制御)",
-                                               "補間移動(時間制御)"};
+    const std::vector<std::string> ordinary = {"移動無し", "直線移動", "直線移動(時間制御)", "直線移動(回転)",
+                                               "補間移動", "補間移動(時間制御)", "補間移動(回転)", "ランダム移動",
+                                               "瞬間移動", "移動量指定"};
     const auto marked = [](std::vector<std::string> entries, const std::string& current) {
         for (auto& entry : entries) {
             entry += "(r)";
