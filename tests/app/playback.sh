@@ -1,6 +1,6 @@
 #!/bin/sh
-# Space plays a 90-frame movie object with "映像再生" through SDL's disk driver:
-# the disk file holds 3 s of its 440 Hz tone between silences, as sox reads it.
+# Space plays a 90-frame movie object with "映像再生" through SDL's disk driver to the
+# scene's end: the disk file holds 3 s of its 440 Hz tone between silences, as sox reads it.
 # Skips (77) while the program renders no sound of a movie yet.
 set -u
 program=$1
@@ -14,6 +14,12 @@ ffmpeg -loglevel error -f lavfi -i "testsrc=size=320x240:rate=30:duration=3" \
 
 project="$QV_TEST_TMP/tone.vnp2"
 movie_project "$project" "$movie" 89
+# The scene runs two seconds past the movie, on a figure without sound: however late a busy
+# machine plays the sound, the end of the play then cuts only silence.
+{
+  printf '[1]\nlayer=1\nframe=0,149\n[1.0]\neffect.name=図形\n'
+  standard_drawing 1.1
+} | crlf >>"$project"
 
 write_window_store 1
 export SDL_AUDIODRIVER=disk
@@ -21,10 +27,11 @@ rm -f "$SDL_DISKAUDIOFILE"
 start_editor playback "$project"
 wait_main
 xdotool windowfocus --sync "$main_window" key space || fail "xdotool could not press Space"
-sleep 5
+log_shows 600 "start audio player" || fail "Space did not start the playback"
+# The play ends by itself at the scene's end.
+log_shows 600 "stop audio player" || fail "the playback did not end within 60 s"
 close_editor
 [ -s "$SDL_DISKAUDIOFILE" ] || fail "no sound written to $SDL_DISKAUDIOFILE"
-grep -q "start audio player" "$data"/Log/*.log || fail "Space did not start the playback"
 
 raw="-t raw -r 48000 -e floating-point -b 32 -c 2"
 # shellcheck disable=SC2086
