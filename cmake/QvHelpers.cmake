@@ -102,14 +102,11 @@ endfunction()
 # benchmarks and fuzz targets too, gets them alone.
 add_compile_options($<$<CONFIG:Debug,RelWithDebInfo>:-g1>)
 
-# A precompiled header costs about as much as three ordinary files to build, so it pays
-# only for a target of many compiler runs.
-set(QV_PCH_MIN_UNITS 6)
-
 # The standard headers nearly every file includes are parsed once per library (qv_light_build
-# <target> <compile units>), when the library has enough compiler runs to share them.
+# <target> <compile units>). A library that is one unity batch has nothing to share them
+# with: building the precompiled header would only add a compiler run.
 function(qv_light_build target units)
-  if(units LESS QV_PCH_MIN_UNITS)
+  if(units LESS 2)
     return()
   endif()
   target_precompile_headers(${target} PRIVATE
