@@ -26,9 +26,9 @@ endif()
 option(QV_UNITY "Compile libraries and test programs in batches of files" ON)
 set(QV_UNITY_BATCH 8 CACHE STRING "Files per unity batch (0: all the files of a target in one)")
 
-# Qt's keyword macros ("slots", "signals", "emit") would rename members of ours wherever a
-# file that includes the toolkit comes first in a batch; nothing here uses them.
-add_compile_definitions(QT_NO_KEYWORDS)
+# Qt's "slots" and "signals" macros would rename members of ours wherever a file that
+# includes the toolkit comes first in a batch; nothing here uses them.
+add_compile_definitions(QT_NO_SIGNALS_SLOTS_KEYWORDS)
 
 # qv_unity(<target> <dir> [<file or glob relative to dir>...]) batches the target's files,
 # those matching the names compiling on their own.

@@ -14,24 +14,29 @@ ffmpeg -loglevel error -f lavfi -i "testsrc=size=320x240:rate=30:duration=3" \
 
 project="$QV_TEST_TMP/tone.vnp2"
 movie_project "$project" "$movie" 89
-# The scene runs two seconds past the movie, on a figure without sound: however late a busy
-# machine plays the sound, the end of the play then cuts only silence.
-{
-  printf '[1]\nlayer=1\nframe=0,149\n[1.0]\neffect.name=図形\n'
-  standard_drawing 1.1
-} | crlf >>"$project"
+# The scene runs two seconds past the movie, on silence: however late a busy machine's
+# sound device takes the samples, the end of the play then cuts only silence.
+silence="$QV_TEST_TMP/silence.wav"
+ffmpeg -loglevel error -f lavfi -i "anullsrc=r=48000:cl=stereo" -t 5 -c:a pcm_s16le "$silence" \
+  || fail "ffmpeg could not make the silence"
+printf '[1]\nlayer=1\nframe=0,149\n[1.0]\neffect.name=音声ファイル\nファイル=%s\n[1.1]\neffect.name=音声再生\n' \
+  "$silence" | crlf >>"$project"
 
-write_window_store 1
+# A buffer longer than the scene: the whole play is rendered before it starts, so a busy
+# machine cannot run the sound dry midway (the player would skip ahead).
+write_store "[Window]" "x=0" "y=0" "w=1280" "h=720" "[Logger]" "FileLogLevel=1" "[Player]" "BufferTime=6000"
 export SDL_AUDIODRIVER=disk
 rm -f "$SDL_DISKAUDIOFILE"
 start_editor playback "$project"
 wait_main
 xdotool windowfocus --sync "$main_window" key space || fail "xdotool could not press Space"
-log_shows 600 "start audio player" || fail "Space did not start the playback"
+log_shows 1200 "start audio player" || fail "Space did not start the playback"
 # The play ends by itself at the scene's end.
-log_shows 600 "stop audio player" || fail "the playback did not end within 60 s"
+log_shows 1200 "stop audio player" || fail "the playback did not end within two minutes"
 close_editor
 [ -s "$SDL_DISKAUDIOFILE" ] || fail "no sound written to $SDL_DISKAUDIOFILE"
+starts=$(cat "$data"/Log/*.log | grep -c "start audio player")
+[ "$starts" -eq 1 ] || fail "the sound ran dry and restarted ($starts starts)"
 
 raw="-t raw -r 48000 -e floating-point -b 32 -c 2"
 # shellcheck disable=SC2086
