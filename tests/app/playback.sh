@@ -1,6 +1,8 @@
 #!/bin/sh
-# Space plays a 90-frame movie object with "映像再生" through SDL's disk driver to the
-# scene's end: the disk file holds 3 s of its 440 Hz tone between silences, as sox reads it.
+# Space plays a 150-frame movie object with "映像再生" through SDL's disk driver to the
+# scene's end: the disk file holds the 3 s of 440 Hz tone that open the movie's sound, between
+# silences, as sox reads it. The movie's last 2 s are silent: however late a busy machine's
+# sound device takes the samples, the end of the play then cuts only silence.
 # Skips (77) while the program renders no sound of a movie yet.
 set -u
 program=$1
@@ -8,19 +10,12 @@ xwindow=$2
 . "$(dirname "$0")/fixture.sh"
 
 movie="$QV_TEST_TMP/tone.avi"
-ffmpeg -loglevel error -f lavfi -i "testsrc=size=320x240:rate=30:duration=3" \
-  -f lavfi -i "sine=frequency=440:sample_rate=48000:duration=3" -ac 2 \
-  -c:v mjpeg -c:a pcm_s16le -shortest "$movie" || fail "ffmpeg could not make the movie"
+ffmpeg -loglevel error -f lavfi -i "testsrc=size=320x240:rate=30:duration=5" \
+  -f lavfi -i "sine=frequency=440:sample_rate=48000:duration=3,apad=whole_dur=5" -ac 2 \
+  -c:v mjpeg -c:a pcm_s16le -t 5 "$movie" || fail "ffmpeg could not make the movie"
 
 project="$QV_TEST_TMP/tone.vnp2"
-movie_project "$project" "$movie" 89
-# The scene runs two seconds past the movie, on silence: however late a busy machine's
-# sound device takes the samples, the end of the play then cuts only silence.
-silence="$QV_TEST_TMP/silence.wav"
-ffmpeg -loglevel error -f lavfi -i "anullsrc=r=48000:cl=stereo" -t 5 -c:a pcm_s16le "$silence" \
-  || fail "ffmpeg could not make the silence"
-printf '[1]\nlayer=1\nframe=0,149\n[1.0]\neffect.name=音声ファイル\nファイル=%s\n[1.1]\neffect.name=音声再生\n' \
-  "$silence" | crlf >>"$project"
+movie_project "$project" "$movie" 149
 
 # A buffer longer than the scene: the whole play is rendered before it starts, so a busy
 # machine cannot run the sound dry midway (the player would skip ahead).
