@@ -10,6 +10,9 @@
 #include "script/ScriptPluginInstance.h"
 #include "script/ScriptValue.h"
 
+namespace Effect {
+class EffectItem;
+}
 namespace Script {
 class RunBudget;
 }
