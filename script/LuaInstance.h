@@ -10,6 +10,10 @@
 #include "script/ScriptPluginInstance.h"
 #include "script/ScriptValue.h"
 
+namespace Effect {
+class EffectItem;
+}
+
 namespace Script {
 class RunBudget;
 }
