@@ -95,6 +95,7 @@ Lua::lua_State* LuaBase::createLuaState()
     }
     Lua::lua_State* state = newState(kPlace);
     luaL_openlibs(state);
+    interpretOnly(state);
     Script::Pattern::install(*this, state);
     Script::registerFunctions(*this, state);
     pool.push_back(state);
@@ -116,12 +117,17 @@ Lua::lua_State* LuaBase::newState(const char* place)
     if (state == nullptr) {
         throw System::makeException(place, "luaL_newstate() failed.");
     }
-    // Compiled loops never reach the count hook: LuaJIT runs every state in its interpreter.
+    meters.emplace(state, std::make_unique<Script::StateMeter>(*this, state));
+    return state;
+}
+
+void LuaBase::interpretOnly(Lua::lua_State* state) const
+{
+    // Compiled loops never reach the count hook: LuaJIT runs every state in its
+    // interpreter. Opening LuaJIT's own library turns the compiler on again.
     if (luaJIT_setmode != nullptr) {
         luaJIT_setmode(state, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_OFF);
     }
-    meters.emplace(state, std::make_unique<Script::StateMeter>(*this, state));
-    return state;
 }
 
 void LuaBase::closeLuaState(Lua::lua_State* state)
@@ -147,6 +153,7 @@ Lua::lua_State* LuaBase::createLuaStateRestricted()
         lua_pushstring(state, library.name);
         lua_call(state, 1, 0);
     }
+    interpretOnly(state);
     Script::Pattern::install(*this, state);
     // Files stay out of reach: dofile and loadfile go, load takes text only.
     for (const char* name : {"dofile", "loadfile"}) {
@@ -168,6 +175,7 @@ double LuaBase::executeScript(const std::string& text)
     std::lock_guard guard(lock);
     if (immediate == nullptr) {
         immediate = newState("Plugin::LuaBase::getImmediateLuaState");
+        interpretOnly(immediate);
     }
     lua_settop(immediate, 0);
     if (luaL_loadstring(immediate, text.c_str()) != 0) {

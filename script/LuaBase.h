@@ -53,9 +53,9 @@ public:
     ScriptLock& getLock() const { return lock; }
 
 private:
-    // Loads the library and makes a state whose memory is metered and whose code
-    // runs in the interpreter, where the count hook sees every instruction.
+    // Loads the library and makes a state whose memory is metered.
     Lua::lua_State* newState(const char* place);
+    void interpretOnly(Lua::lua_State* state) const;
 
     ScriptLock& lock;
     std::unordered_map<Lua::lua_State*, std::unique_ptr<Script::StateMeter>> meters;

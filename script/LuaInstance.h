@@ -13,6 +13,7 @@
 namespace Effect {
 class EffectItem;
 }
+
 namespace Script {
 class RunBudget;
 }

@@ -304,8 +304,9 @@ TEST_F(LoggerTest, ColoursComeFromStyleAndSectionGoesToTheStore)
         logger.fileLogLevel = 3;
     }
     const auto section = Setting::getUserSettingStore()->getSection("Logger");
-    EXPECT_EQ(section.map().size(), 5u);
+    EXPECT_EQ(section.map().size(), 6u);
     EXPECT_EQ(section.findValue("FileLogLevel").text, "3");
+    EXPECT_EQ(section.findValue("MaxFileSize").text, "16384");
     EXPECT_EQ(section.findValue("MaxViewLine").text, "200");
     Platform::Ui::setDesktopFactsOverride(std::nullopt);
 }

@@ -57,7 +57,7 @@ TEST(ScriptBounds, MemoryEndsAtTheCeilingAndIsGivenBack)
         EXPECT_TRUE(mentions(r, Script::kMemoryLimitText)) << r.error;
         EXPECT_TRUE(mentions(h.runEffect("t = nil local s = ('x'):rep(2 ^ 30)"), Script::kMemoryLimitText));
         // Caught by the script, the refusal still ends the run at the next look.
-        EXPECT_TRUE(mentions(h.runEffect("pcall(string.rep, 'x', 2 ^ 30) for i = 1, 1e6 do end"),
+        EXPECT_TRUE(mentions(h.runEffect("pcall(function() local u = {} for i = 1, 1e7 do u[i] = {} end end) for i = 1, 1e6 do end"),
                              Script::kMemoryLimitText));
         // The garbage went; a run of ordinary size works in the same state.
         const auto after = h.runEffect("t = nil local u = {} for i = 1, 1000 do u[i] = ('y'):rep(1000) end");

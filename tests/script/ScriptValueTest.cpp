@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "ScriptHarness.h"
+#include "core/Text.h"
 #include "effect/item/EffectItemString.h"
 #include "script/ScriptValue.h"
 
