@@ -21,9 +21,7 @@ export SDL_AUDIODRIVER=disk
 for attempt in 1 2 3; do
   rm -rf "$data" "$SDL_DISKAUDIOFILE"
   movie_project "$project" "$movie" 149
-  # A buffer longer than the scene lets the player render far ahead of its sound.
   write_window_store 1
-  printf '[Player]\nBufferTime=6000\n' | crlf >>"$store"
   start_editor playback "$project"
   wait_main
   xdotool windowfocus --sync "$main_window" key space || fail "xdotool could not press Space"
