@@ -15,12 +15,12 @@ ffmpeg -loglevel error -f lavfi -i "testsrc=size=320x240:rate=30:duration=5" \
   -c:v mjpeg -c:a pcm_s16le -t 5 "$movie" || fail "ffmpeg could not make the movie"
 
 project="$QV_TEST_TMP/tone.vnp2"
+movie_project "$project" "$movie" 149
 export SDL_AUDIODRIVER=disk
 # A player that falls behind the clock (the sound ran dry) skips ahead by design and says so by
 # starting its sound again; such a play is repeated from a fresh start, three plays at most.
 for attempt in 1 2 3; do
   rm -rf "$data" "$SDL_DISKAUDIOFILE"
-  movie_project "$project" "$movie" 149
   write_window_store 1
   start_editor playback "$project"
   wait_main
