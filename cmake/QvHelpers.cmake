@@ -34,6 +34,10 @@ add_compile_definitions(QT_NO_SIGNALS_SLOTS_KEYWORDS)
 # those matching the names compiling on their own.
 function(qv_unity target dir)
   set_target_properties(${target} PROPERTIES UNITY_BUILD ${QV_UNITY} UNITY_BUILD_BATCH_SIZE ${QV_UNITY_BATCH})
+  if(QV_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC takes an included .cpp for a header and warns of its classes' file-local members.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
   foreach(pattern ${ARGN})
     file(GLOB excluded ${dir}/${pattern})
     if(NOT excluded)
