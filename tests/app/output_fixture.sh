@@ -1,12 +1,11 @@
 # Shared steps of the file output checks, sourced after fixture.sh once the
 # main window is shown (main_window set).
 
-# output_to PATH [WRITER [KEYS]]: "ファイル出力" → WRITER ("AVIファイル出力", the first
+# output_to PATH [WRITER]: "ファイル出力" → WRITER ("AVIファイル出力", the first
 # entry, or "PNGファイル出力", the second) in the File menu, the path typed into
-# the save picker (after KEYS, ctrl+a unless given; "" types over the proposed name), Return.
+# the save picker, Return.
 output_to() {
   writer=${2:-AVIファイル出力}
-  keys=${3-ctrl+a}
   entry=
   [ "$writer" = "PNGファイル出力" ] && entry=Down
   # "ファイル出力" is the File menu's eighth entry (separators are skipped), whose
@@ -21,8 +20,7 @@ output_to() {
   ( sleep 60; kill "$picker_search" 2>/dev/null ) &
   wait "$picker_search" 2>/dev/null || fail "the save picker did not open"
   picker=$(xdotool search --onlyvisible --name "$writer" | head -n1)
-  # shellcheck disable=SC2086
-  xdotool windowfocus --sync "$picker" ${keys:+key $keys} type --delay 30 "$1" || fail "xdotool could not type the path"
+  xdotool windowfocus --sync "$picker" key ctrl+a type --delay 30 "$1" || fail "xdotool could not type the path"
   # The picker may already have gone when the typed path completed itself; the
   # log tells whether the output started.
   xdotool key --window "$picker" Return 2>/dev/null || true

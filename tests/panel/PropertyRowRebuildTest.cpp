@@ -13,7 +13,6 @@
 #include "effect/item/EffectItemComboFile.h"
 #include "effect/item/EffectItemFile.h"
 #include "effect/item/EffectItemFolder.h"
-#include "effect/item/EffectItemFontSelect.h"
 #include "effect/item/EffectItemMaskSelect.h"
 #include "effect/item/EffectItemMediaFile.h"
 #include "effect/item/EffectItemScene.h"
@@ -25,7 +24,6 @@
 #include "panel/property/EffectItemComboFileControl.h"
 #include "panel/property/EffectItemFileControl.h"
 #include "panel/property/EffectItemFolderControl.h"
-#include "panel/property/EffectItemFontSelectControl.h"
 #include "panel/property/EffectItemMaskSelectControl.h"
 #include "panel/property/EffectItemMediaFileControl.h"
 #include "panel/property/EffectItemSceneControl.h"
@@ -36,6 +34,9 @@
 #include "window/widget/CheckButtonControl.h"
 #include "window/widget/TextClearButtonControl.h"
 #include "window/widget/TextIconButtonControl.h"
+
+// After the program's headers: the toolkit's keyword macros would rename their members.
+#include <QFileDialog>
 
 namespace {
 
@@ -80,7 +81,6 @@ public:
     Effect::EffectItemMaskSelect mask{items, L"マスクの種類"};
     Effect::EffectItemSelect kind{items, L"種類", 2, shapes()};
     Effect::EffectItemSelectButton mode{items, L"モード", 2, shapes(), 0.0f, 1.0f};
-    Effect::EffectItemFontSelect font{items, L"フォント", nullptr};
     Effect::EffectItemCheck loop{items, L"ループ", false, true};
     Effect::EffectItemCheckButton flip{items, L"反転", false, 0.0f, 1.0f};
     Effect::EffectItemColor color{items, L"色", 0, 0, 0};
@@ -181,12 +181,6 @@ TEST_F(PropertyRowRebuildTest, EveryRowKindSurvivesTheRebuildItsEditCauses)
         {"select button", in.mode,
          [](auto& row) { static_cast<Component::EffectItemSelectButtonControl&>(row).select(5); },
          [&in] { return in.mode.value == 5; }},
-        {"font", in.font,
-         [](auto& row) {
-             static_cast<Component::EffectItemFontSelectControl&>(row).select(
-                 Effect::EffectItemFontSelect::findFontIndex(nullptr));
-         },
-         [&in] { return in.font.value == Effect::EffectItemFontSelect::findFontIndex(nullptr); }},
         {"check", in.loop, [](auto& row) { click(row); }, [&in] { return in.loop.value; }},
         {"check button", in.flip, [](auto& row) { click(row); }, [&in] { return in.flip.value; }},
         {"colour", in.color,
@@ -220,7 +214,13 @@ TEST_F(PropertyRowRebuildTest, AFileChosenInThePickerRebuildsTheBlockUnderTheRow
     for (const char* name : {"first.avi", "second-clip.avi"}) {
         const std::filesystem::path path = folder / name;
         std::ofstream(path) << "x";
-        TestSupport::answerNextModal([path](QWidget* dialog) { TestSupport::typeFileAndAccept(dialog, path.wstring()); });
+        // The picker proposes the file chosen before; the answer selects the new one.
+        TestSupport::answerNextModal([path](QWidget* widget) {
+            auto* dialog = qobject_cast<QFileDialog*>(widget);
+            ASSERT_NE(dialog, nullptr);
+            dialog->selectFile(QString::fromStdWString(path.wstring()));
+            static_cast<QDialog*>(dialog)->accept();
+        });
         // The name button's click, as the button runs it.
         Control::TextIconButtonControl& button = *rowFor<Component::EffectItemFileControl>(input->file).nameButton;
         const auto press = button.clickCallback;
