@@ -54,7 +54,9 @@ row_height=$((item_height + 2))
 first_row=$((22 + header_height + item_height + 4 + row_height / 2))
 position_row=$((first_row + 13 * row_height))
 file_row=$((first_row + 15 * row_height))
-name_x=830
+# The panel's name buttons (its left edge lies at 855 in the fixture's layout) and the right end
+# of its value area.
+name_x=900
 button_x=1205
 
 show_clip() {
