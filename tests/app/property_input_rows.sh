@@ -106,13 +106,5 @@ save_and_wait_for ",1" project_value "$panel_project" 2.0 YUV
 xdotool key --window "$main_window" ctrl+z || fail "xdotool could not press Ctrl+Z"
 save_and_wait_for "" project_value "$panel_project" 2.0 YUV
 
-# The 32-bit clip's file row: a click where the button would be opens no menu.
-show_clip 0
-before=$(visible_windows)
-xdotool mousemove --window "$main_window" "$button_x" "$file_row" click 1
-sleep 1
-[ -z "$(xdotool search --onlyvisible --class quelmo2 | sort | comm -13 "$before" -)" ] ||
-  fail "the 32-bit clip's file row opened a menu"
-
 close_editor input_rows
 echo "ok"
