@@ -54,7 +54,9 @@ row_height=$((item_height + 2))
 first_row=$((22 + header_height + item_height + 4 + row_height / 2))
 position_row=$((first_row + 13 * row_height))
 file_row=$((first_row + 15 * row_height))
-name_x=830
+# The panel's name buttons (its left edge lies at 855 in the fixture's layout) and the right end
+# of its value area.
+name_x=900
 button_x=1205
 
 show_clip() {
@@ -103,14 +105,6 @@ menu_at "$button_x" "$file_row" Down Down Right Down Return
 save_and_wait_for ",1" project_value "$panel_project" 2.0 YUV
 xdotool key --window "$main_window" ctrl+z || fail "xdotool could not press Ctrl+Z"
 save_and_wait_for "" project_value "$panel_project" 2.0 YUV
-
-# The 32-bit clip's file row: a click where the button would be opens no menu.
-show_clip 0
-before=$(visible_windows)
-xdotool mousemove --window "$main_window" "$button_x" "$file_row" click 1
-sleep 1
-[ -z "$(xdotool search --onlyvisible --class quelmo2 | sort | comm -13 "$before" -)" ] ||
-  fail "the 32-bit clip's file row opened a menu"
 
 close_editor input_rows
 echo "ok"

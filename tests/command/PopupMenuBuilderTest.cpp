@@ -329,8 +329,7 @@ TEST_F(PopupMenuBuilderTest, MovementMenuOffersWhatTheTracksHookAdds)
                                                "瞬間移動", "移動量指定"};
     const auto marked = [](std::vector<std::string> entries, const std::string& current) {
         for (auto& entry : entries) {
-            entry += "(r)";
-            entry += entry == current + "(r)" ? "*" : "";
+            entry += entry == current ? "(r)*" : "";
         }
         return entries;
     };
