@@ -359,7 +359,7 @@ int runFaultingEditor(int toTest, Fault fault, bool backup, unsigned seedValue)
         case Fault::InsideEdit: {
             Edit::UpdateSection section = edit.beginUpdateSection();
             auto& layers = edit.getCurrentScene()->layers;
-            const auto moved = layers.getEntry(1).objects.front();
+            const auto moved = layers.getEntry(0).objects.front();
             layers.setObjectLayer(moved, 9);
             ::raise(SIGSEGV);
             break;

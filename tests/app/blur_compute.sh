@@ -24,21 +24,7 @@ convert -size 480x360 gradient:'#ff2000-#20e0ff' -fill '#ffff00' -draw 'rectangl
 write_window_store
 
 expected="$QV_TEST_TMP/expected.png"
-convert "$picture" -depth 8 ppm:- | python3 -c '
-import sys
-
-data = sys.stdin.buffer.read()
-fields, at = [], 0
-while len(fields) < 4:
-    while data[at:at + 1].isspace():
-        at += 1
-    end = at
-    while not data[end:end + 1].isspace():
-        end += 1
-    fields.append(data[at:end])
-    at = end
-width, height = int(fields[1]), int(fields[2])
-pixels = data[at + 1:]
+picture_search "$picture" '
 # Premultiplied planes of rows: red, green, blue, alpha.
 planes = [[[pixels[(y * width + x) * 3 + c] / 255.0 for x in range(width)] for y in range(height)]
           for c in range(3)]
