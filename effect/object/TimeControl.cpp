@@ -43,7 +43,12 @@ double TimeControl::timeAt(const Render::RenderVideoTargetObject& context, std::
     const std::int64_t q = r - r % held;
     const std::int64_t g = s + (q * repeatCount) % (length + 1);
     const double v = position.getValueAtFrame(context, std::int32_t(g));
-    return v * 0.01 * double(length) + double(s);
+    const double t = v * 0.01 * double(length) + double(s);
+    // The track's arithmetic leaves some whole frames a hair below themselves (a reversed
+    // track over 90 frames gives 62.99999999999999 at frame 26), which the truncation to a
+    // frame would turn into the frame before.
+    const double whole = std::round(t);
+    return std::fabs(t - whole) < 1e-9 ? whole : t;
 }
 
 void TimeControl::preInputVideo(Render::RenderVideoTargetObject& context)

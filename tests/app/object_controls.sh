@@ -37,16 +37,20 @@ effect.name=時間制御(オブジェクト)
 コマ落ち=$3
 対象レイヤー数=1
 PROJECT
+      movie=1
+    else
+      movie=0
     fi
+    # Object sections are numbered from 0 whatever their layers.
     cat <<PROJECT
-[1]
+[$movie]
 layer=1
 frame=0,89
-[1.0]
+[$movie.0]
 effect.name=動画ファイル
 ファイル=$media/movie.avi
 PROJECT
-    standard_drawing 1.1
+    standard_drawing "$movie.1"
   } | crlf >"$QV_TEST_TMP/$1.vnp2"
 }
 
@@ -105,7 +109,8 @@ time_project stepped "0.000,100.000,直線移動(時間制御),0" 3
 for name in plain held reversed stepped; do
   export_avi "$name"
   md5s "$name" >"$QV_TEST_TMP/$name.md5"
-  [ "$(wc -l <"$QV_TEST_TMP/$name.md5")" -eq 90 ] || fail "$name: not 90 frames"
+  frames=$(wc -l <"$QV_TEST_TMP/$name.md5")
+  [ "$frames" -eq 90 ] || fail "$name: $frames frames, not 90: $(ffprobe -v error -show_entries stream=codec_type,nb_frames -of csv "$QV_TEST_TMP/$name.avi")"
 done
 [ "$(sort -u "$QV_TEST_TMP/plain.md5" | wc -l)" -eq 90 ] || fail "the movie's frames are not all different"
 

@@ -58,6 +58,7 @@ TEST(TimeControlTest, TimeAtFollowsTheTrackRepeatAndStep)
         {"reversed, first frame", 100, 199, 100, 0, 1, 1, 100, 199},
         {"reversed, last frame", 100, 199, 100, 0, 1, 1, 199, 100},
         {"reversed, middle", 0, 89, 100, 0, 1, 1, 44, 45},
+        {"reversed, a whole frame the arithmetic leaves below itself", 0, 89, 100, 0, 1, 1, 26, 63},
     };
     for (const Row& row : rows) {
         Effect::TimeControl control;
