@@ -7,7 +7,6 @@
 #include "core/SettingService.h"
 #include "core/Singleton.h"
 #include "media/Direct3DService.h"
-#include "media/ResourceBuffer.h"
 #include "media/XAudio2Service.h"
 #include "project/EditService.h"
 #include "render/AudioCache.h"
@@ -97,16 +96,6 @@ void RenderService::dropSceneAudioBefore(RenderTaskType type, std::int32_t scene
     if (auto* holder = caches(); holder && holder->getAudioCache()) {
         holder->getAudioCache()->removeSceneEntries();
     }
-}
-
-std::unique_ptr<Media::ResourceBuffer> RenderService::takeBeforeImage()
-{
-    return std::move(beforeImage_);
-}
-
-void RenderService::setBeforeImage(std::unique_ptr<Media::ResourceBuffer> image)
-{
-    beforeImage_ = std::move(image);
 }
 
 RenderInstance::RenderInstance() : Render(*System::Singleton<RenderService>::getInstance()) {}

@@ -3,10 +3,6 @@
 #include <cstdint>
 #include <memory>
 
-namespace Media {
-class ResourceBuffer;
-}
-
 namespace Render {
 
 class MoviePlayer;
@@ -33,11 +29,6 @@ public:
     static void dropSceneImagesBefore(RenderTaskType type, std::int32_t sceneIndex);
     static void dropSceneAudioBefore(RenderTaskType type, std::int32_t sceneIndex);
 
-    // The image of the object drawn just before in the current frame; taking it
-    // empties the slot, so a second take in the same frame finds nothing.
-    std::unique_ptr<Media::ResourceBuffer> takeBeforeImage();
-    void setBeforeImage(std::unique_ptr<Media::ResourceBuffer> image);
-
     RenderVideoWorker& getVideoWorker() { return *video_; }
     RenderAudioWorker& getAudioWorker() { return *audio_; }
     MoviePlayer& getPlayer() { return *player_; }
@@ -46,7 +37,6 @@ private:
     std::unique_ptr<RenderVideoWorker> video_;
     std::unique_ptr<RenderAudioWorker> audio_;
     std::unique_ptr<MoviePlayer> player_;
-    std::unique_ptr<Media::ResourceBuffer> beforeImage_;
 };
 
 // Gives panels and effects the service as `Render`.

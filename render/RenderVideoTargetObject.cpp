@@ -308,6 +308,14 @@ void RenderVideoTargetObject::checkExtendedColor()
     }
 }
 
+std::unique_ptr<Media::ResourceBuffer> RenderVideoTargetObject::takeBeforeImage()
+{
+    if (worker == nullptr) {
+        return nullptr;
+    }
+    return std::move(worker->lastObjectImage());
+}
+
 RenderVideoTargetObject::FrameSampleRange RenderVideoTargetObject::getFrameSampleRange() const
 {
     const std::int32_t rate = scene->audioRate;
@@ -396,6 +404,17 @@ Platform::Math::Matrix RenderVideoTargetObject::getScreenMatrix(const RenderVide
                           Math::translation(2.0f * x / width, -2.0f * y / height, 0.0f));
 }
 
+std::array<float, 2> RenderVideoTargetObject::getTargetSize(const RenderVideoTargetObjectView& view) const
+{
+    if (view.target != nullptr) {
+        return {float(view.target->width), float(view.target->height)};
+    }
+    if (scene != nullptr) {
+        return {float(scene->width), float(scene->height)};
+    }
+    return {1.0f, 1.0f};
+}
+
 Platform::Math::Matrix RenderVideoTargetObject::getWorldMatrix(const RenderVideoTargetObjectView& view) const
 {
     const Math::Matrix local = getLocalMatrix(view);
@@ -419,9 +438,8 @@ Platform::Math::Matrix RenderVideoTargetObject::getViewMatrix(const RenderVideoT
     } else if (auto* composite = transformOf<CompositeTransform>(view.composite)) {
         result = composite->getViewMatrix(*this);
     } else {
-        const float width = view.target != nullptr ? float(view.target->width) : scene ? float(scene->width) : 1.0f;
-        const float height = view.target != nullptr ? float(view.target->height) : scene ? float(scene->height) : 1.0f;
-        result = getScreenMatrix(view, width, height);
+        const std::array<float, 2> size = getTargetSize(view);
+        result = getScreenMatrix(view, size[0], size[1]);
     }
     if (view.layerMatrix) {
         result = Math::multiply(result, view.layerMatrix->matrix);

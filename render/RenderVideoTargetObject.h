@@ -5,6 +5,7 @@
 #include "render/RenderVideoTargetObjectView.h"
 #include "render/SectionTime.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -145,6 +146,9 @@ public:
     void runChain();
     void checkExtendedColor();
     FrameSampleRange getFrameSampleRange() const;
+    // The image of the object drawn last in this frame on the worker; taking it empties
+    // the slot, so a second take finds nothing. Object thread only.
+    std::unique_ptr<Media::ResourceBuffer> takeBeforeImage();
 
     // Angles in degrees; rotates about Z first, then Y, then X (row vectors).
     static Platform::Math::Quaternion rotationToQuaternion(float x, float y, float z);
@@ -155,6 +159,8 @@ public:
     // A perspective with the eye 1024 in front of the plane z = 0, one unit a
     // pixel there, the vanishing point at the view's position.
     static Platform::Math::Matrix getScreenMatrix(const RenderVideoTargetObjectView& view, float width, float height);
+    // The size of the view's target, else the scene's, else 1 × 1.
+    std::array<float, 2> getTargetSize(const RenderVideoTargetObjectView& view) const;
     Platform::Math::Matrix getWorldMatrix(const RenderVideoTargetObjectView& view) const;
     Platform::Math::Matrix getViewMatrix(const RenderVideoTargetObjectView& view) const;
     Platform::Math::Matrix getParentViewMatrix(const RenderVideoTargetObjectView& view) const;

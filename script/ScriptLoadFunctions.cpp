@@ -23,7 +23,6 @@
 #include "project/Object.h"
 #include "project/Scene.h"
 #include "render/ImageCache.h"
-#include "render/RenderService.h"
 #include "render/RenderVideoTargetObject.h"
 #include "render/ResourceCache.h"
 #include "script/LuaCurrent.h"
@@ -312,8 +311,7 @@ int loadTempBuffer(Lua::lua_State* state, int first)
 
 int loadBefore(Lua::lua_State* state, int)
 {
-    auto* render = System::Singleton<Render::RenderService>::getInstance();
-    std::unique_ptr<Media::ResourceBuffer> before = render != nullptr ? render->takeBeforeImage() : nullptr;
+    std::unique_ptr<Media::ResourceBuffer> before = renderContext().takeBeforeImage();
     if (!before) {
         System::Log::script(scriptName().c_str(), "before object not exist");
         releaseImage();

@@ -12,6 +12,8 @@ public:
     ~AudioBufferLoad() override;
 
     std::shared_ptr<EffectBase> create() override;
+    // A copy of the block's mix so far; "オーディオバッファをクリア" then silences the mix.
+    std::unique_ptr<Media::AudioBuffer> inputAudio(Render::RenderAudioTargetObject& context) override;
 
     EffectItemCheck clearBuffer{items, L"オーディオバッファをクリア", true, true};
 };

@@ -1,13 +1,14 @@
 #include "effect/object/AudioOutput.h"
 
 #include "effect/OperationTable.h"
+#include "media/AudioBuffer.h"
 
 namespace Effect {
 
 namespace {
 
 // The operations this class takes part in, and which of them have a body yet.
-constexpr OperationTable::Row kRows[] = {{"outputAudio", false}};
+constexpr OperationTable::Row kRows[] = {{"outputAudio", true}};
 constexpr OperationTable kOperations{"Effect::AudioOutput", kRows};
 
 }  // namespace
@@ -18,6 +19,12 @@ AudioOutput::AudioOutput() : EffectBase(L"音声再生", EffectKind::Output, Eff
 }
 
 AudioOutput::~AudioOutput() = default;
+
+void AudioOutput::outputAudio(Render::RenderAudioTargetObject& context, Media::AudioBuffer& target,
+                              std::unique_ptr<Media::AudioBuffer>&& source)
+{
+    mixWithVolume(context, target, source.get(), volume, balance);
+}
 
 std::shared_ptr<EffectBase> AudioOutput::create()
 {

@@ -78,8 +78,10 @@ void BasicOutput::outputVideo(Render::RenderVideoTargetObject& context, Media::R
     }
     if (context.view.composite && !context.view.composite->effects.list.empty()) {
         if (auto* composite = dynamic_cast<ObjectComposite*>(context.view.composite->effects.list.front().get())) {
-            Media::ResourceBuffer& picture = composite->getCompositeBuffer(context);
             Render::RenderVideoTargetObjectView view = context.getOutputView();
+            // An untextured mesh has no picture size; the composite then keeps its own.
+            Media::ResourceBuffer& picture =
+                composite->getCompositeBuffer(view, image ? image->width : 0, image ? image->height : 0);
             if (view.blend >= 20 || view.blend < 0) {
                 view.blend = 0;
             }

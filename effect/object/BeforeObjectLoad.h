@@ -11,6 +11,9 @@ public:
     ~BeforeObjectLoad() override;
 
     std::shared_ptr<EffectBase> create() override;
+    // The image of the object drawn just before in the frame, taken out of its slot; none
+    // when no object was drawn since the last control.
+    std::unique_ptr<Media::ResourceBuffer> inputVideo(Render::RenderVideoTargetObject& context) override;
 };
 
 }  // namespace Effect

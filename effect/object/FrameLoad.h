@@ -12,6 +12,8 @@ public:
     ~FrameLoad() override;
 
     std::shared_ptr<EffectBase> create() override;
+    // A copy of the frame drawn so far; "フレームバッファをクリア" then empties the frame.
+    std::unique_ptr<Media::ResourceBuffer> inputVideo(Render::RenderVideoTargetObject& context) override;
 
     EffectItemCheck keepAlpha{items, L"アルファチャンネルを維持", true, true};
     EffectItemCheck clearFrame{items, L"フレームバッファをクリア", false, true};

@@ -3,15 +3,18 @@
 #include "effect/EffectBase.h"
 #include "effect/item/EffectItemLayerRange.h"
 #include "effect/item/EffectItemNumber.h"
+#include "render/RenderAudioTargetObject.h"
 
 namespace Effect {
 
 // "グループ制御(音声)": sets the volume and balance of the sound of the layers below it.
-class GroupAudioControl final : public EffectBase {
+class GroupAudioControl final : public EffectBase, public Render::AudioGroupGain {
 public:
     GroupAudioControl();
     ~GroupAudioControl() override;
 
+    // The gains of this frame, times those of the enclosing audio group.
+    void controlAudio(Render::RenderAudioTargetObject& context) override;
     EffectItemLayerRange& getLayerRange() override;
     std::shared_ptr<EffectBase> create() override;
 

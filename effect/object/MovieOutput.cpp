@@ -23,11 +23,7 @@ MovieOutput::~MovieOutput() = default;
 void MovieOutput::outputAudio(Render::RenderAudioTargetObject& context, Media::AudioBuffer& target,
                               std::unique_ptr<Media::AudioBuffer>&& source)
 {
-    if (!source) {
-        return;
-    }
-    applyVolume(context, volume, balance);
-    mixAudio(context, target, *source);
+    mixWithVolume(context, target, source.get(), volume, balance);
 }
 
 std::shared_ptr<EffectBase> MovieOutput::create()

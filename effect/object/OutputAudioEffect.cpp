@@ -42,6 +42,17 @@ void OutputAudioEffect::applyVolume(Render::RenderAudioTargetObject& context, co
     }
 }
 
+void OutputAudioEffect::mixWithVolume(Render::RenderAudioTargetObject& context, Media::AudioBuffer& output,
+                                      const Media::AudioBuffer* source, const EffectItemNumber& volume,
+                                      const EffectItemNumber& balance)
+{
+    if (source == nullptr) {
+        return;
+    }
+    applyVolume(context, volume, balance);
+    mixAudio(context, output, *source);
+}
+
 void OutputAudioEffect::mixAudio(Render::RenderAudioTargetObject& context, Media::AudioBuffer& output,
                                  const Media::AudioBuffer& source)
 {

@@ -20,6 +20,11 @@ public:
     void mixAudio(Render::RenderAudioTargetObject& context, Media::AudioBuffer& output,
                   const Media::AudioBuffer& source);
 
+    // An output's "音量" and "左右" applied, then the source mixed; no source mixes nothing.
+    void mixWithVolume(Render::RenderAudioTargetObject& context, Media::AudioBuffer& output,
+                       const Media::AudioBuffer* source, const EffectItemNumber& volume,
+                       const EffectItemNumber& balance);
+
     // "音量" and "左右" at the context's time applied to the object gains.
     static void applyVolume(Render::RenderAudioTargetObject& context, const EffectItemNumber& volume,
                             const EffectItemNumber& balance);

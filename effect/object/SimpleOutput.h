@@ -16,6 +16,14 @@ public:
     ~SimpleOutput() override;
 
     std::shared_ptr<EffectBase> create() override;
+    Render::RenderVideoTargetObjectView getOutputView(Render::RenderVideoTargetObject& context) override;
+    // Copies pixel for pixel when only whole-pixel movement is asked for; else draws a
+    // quad placed on the screen, neither by a camera nor by a group.
+    void outputVideo(Render::RenderVideoTargetObject& context, Media::RenderBuffer& target,
+                     std::unique_ptr<Media::ResourceBuffer>&& image) override;
+
+    // Whether outputVideo copies pixel for pixel with the context's view as it stands.
+    bool isPixelExact(const Render::RenderVideoTargetObject& context) const;
 
     EffectItemGroupLabel drawLabel{items, L"描画"};
     EffectItemNumber x{items, L"X", 0.0, -10000.0, 10000.0, 1.0};

@@ -1,13 +1,17 @@
 #include "effect/object/TempBufferOutput.h"
 
 #include "effect/OperationTable.h"
+#include "media/ResourceBuffer.h"
+#include "media/resource/ShaderResource.h"
+#include "render/RenderVideoTargetObject.h"
+#include "render/ResourceCache.h"
 
 namespace Effect {
 
 namespace {
 
 // The operations this class takes part in, and which of them have a body yet.
-constexpr OperationTable::Row kRows[] = {{"outputVideo", false}, {"getOutputView", false}};
+constexpr OperationTable::Row kRows[] = {{"outputVideo", true}, {"getOutputView", true}};
 constexpr OperationTable kOperations{"Effect::TempBufferOutput", kRows};
 
 }  // namespace
@@ -18,6 +22,32 @@ TempBufferOutput::TempBufferOutput() : EffectBase(L"仮想バッファ出力", E
 }
 
 TempBufferOutput::~TempBufferOutput() = default;
+
+void TempBufferOutput::outputVideo(Render::RenderVideoTargetObject& context, Media::RenderBuffer&,
+                                   std::unique_ptr<Media::ResourceBuffer>&& image)
+{
+    if (!image || context.resourceCache == nullptr) {
+        return;
+    }
+    const std::shared_ptr<Media::ResourceBuffer> buffer =
+        context.resourceCache->getOrCreate("tempbuffer", image->width, image->height);
+    // No blend state given: the copy replaces what the buffer held, transparent pixels too.
+    Resource::ShaderResources::get().set->copyShader.draw(*buffer, *image, nullptr);
+    context.pixelExact = true;
+}
+
+Render::RenderVideoTargetObjectView TempBufferOutput::getOutputView(Render::RenderVideoTargetObject& context)
+{
+    Render::RenderVideoTargetObjectView view = context.view;
+    for (int i = 0; i < 3; ++i) {
+        view.position[i] = 0.0f;
+        view.rotation[i] = 0.0f;
+        view.scale[i] = 1.0f;
+        view.centre[i] = 0.0f;
+    }
+    view.alpha = 1.0f;
+    return view;
+}
 
 std::shared_ptr<EffectBase> TempBufferOutput::create()
 {

@@ -25,6 +25,19 @@ float dot3(const Vector4& a, const Vector4& b)
     return a.x * b.x + a.y * b.y + a.z * b.z;
 }
 
+// The rotation that turns axis a towards axis b by angle.
+Matrix planeRotation(float angle, int a, int b)
+{
+    const float s = std::sin(angle);
+    const float c = std::cos(angle);
+    Matrix r;
+    r.m[a][a] = c;
+    r.m[a][b] = s;
+    r.m[b][a] = -s;
+    r.m[b][b] = c;
+    return r;
+}
+
 }  // namespace
 
 Matrix identity()
@@ -72,16 +85,19 @@ Matrix scaling(float x, float y, float z)
     return r;
 }
 
+Matrix rotationX(float angle)
+{
+    return planeRotation(angle, 1, 2);
+}
+
+Matrix rotationY(float angle)
+{
+    return planeRotation(angle, 2, 0);
+}
+
 Matrix rotationZ(float angle)
 {
-    const float s = std::sin(angle);
-    const float c = std::cos(angle);
-    Matrix r;
-    r.m[0][0] = c;
-    r.m[0][1] = s;
-    r.m[1][0] = -s;
-    r.m[1][1] = c;
-    return r;
+    return planeRotation(angle, 0, 1);
 }
 
 Matrix rotationQuaternion(const Quaternion& q)

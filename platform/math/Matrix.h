@@ -24,7 +24,10 @@ Matrix multiply(const Matrix& a, const Matrix& b);
 Matrix transpose(const Matrix& a);
 Matrix translation(float x, float y, float z);
 Matrix scaling(float x, float y, float z);
-// Rotation about the Z axis by angle (radians), clockwise on screen (y grows downwards).
+// Rotations about one axis by angle (radians), left-handed: clockwise looking
+// along the axis towards the origin; about Z clockwise on screen (y grows downwards).
+Matrix rotationX(float angle);
+Matrix rotationY(float angle);
 Matrix rotationZ(float angle);
 // The rotation a unit quaternion describes.
 Matrix rotationQuaternion(const Quaternion& q);

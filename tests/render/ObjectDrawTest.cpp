@@ -404,8 +404,12 @@ TEST(ObjectDraw, CompositeDrawsIntoItsPictureWithoutAlphaBlends)
     context.view.target = frame.get();
     context.view.blend = 21;
     output->outputVideo(context, *frame, ShaderTest::upload(source));
-    const Image inComposite = ShaderTest::readBack(composite->getCompositeBuffer(context));
-    ShaderTest::expectNear(inComposite, source, "composite");
+    // The picture grew to hold the 8 x 8 picture with a pixel to spare on each side.
+    const Image inComposite = ShaderTest::readBack(composite->getCompositeBuffer(context.view, kSize, kSize));
+    ASSERT_EQ(inComposite.width, kSize + 2);
+    ASSERT_EQ(inComposite.height, kSize + 2);
+    const Image centred = ShaderTest::made(kSize + 2, kSize + 2, [&](int x, int y) { return source.at(x - 1, y - 1); });
+    ShaderTest::expectNear(inComposite, centred, "composite");
     EXPECT_FALSE(drewSomething(ObjectTest::readBack(*frame)));
 }
 

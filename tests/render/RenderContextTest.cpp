@@ -11,6 +11,7 @@
 #include "../media/ShaderTestSupport.h"
 #include "VideoSectionFakes.h"
 #include "core/LogCapture.h"
+#include "effect/object/GroupControl.h"
 #include "media/RenderBuffer.h"
 
 namespace {
@@ -81,6 +82,25 @@ std::string text(const char* kind, const std::vector<double>& values)
         out << " " << v;
     }
     return out.str();
+}
+
+// Our numbers against the reference's for each case, within relative of the case's largest
+// element: single precision loses digits relative to it where terms cancel.
+void expectReference(const std::vector<std::string>& cases, const std::vector<std::vector<double>>& ours,
+                     double relative)
+{
+    const auto answers = reference(cases);
+    ASSERT_EQ(answers.size(), ours.size());
+    for (std::size_t i = 0; i < ours.size(); ++i) {
+        ASSERT_EQ(answers[i].size(), ours[i].size()) << cases[i];
+        double largest = 1.0;
+        for (double v : answers[i]) {
+            largest = std::max(largest, std::fabs(v));
+        }
+        for (std::size_t k = 0; k < ours[i].size(); ++k) {
+            EXPECT_NEAR(ours[i][k], answers[i][k], relative * largest + 1e-5) << cases[i] << " [" << k << "]";
+        }
+    }
 }
 
 RenderVideoTargetObjectView viewOf(const std::vector<float>& v)
@@ -159,20 +179,148 @@ TEST(RenderContextTest, TransformsMatchTheReferenceFormulas)
         cases.push_back(text("lightview", {0, 0, -1024, l[0], l[1], l[2], l[3], l[4]}));
         ours.push_back(numbers(context.getCameraViewMatrix(context.view, light)));
     }
-    const auto answers = reference(cases);
-    ASSERT_EQ(answers.size(), ours.size());
-    for (std::size_t i = 0; i < ours.size(); ++i) {
-        ASSERT_EQ(answers[i].size(), ours[i].size()) << cases[i];
-        // Single precision loses digits relative to the largest element, where terms cancel.
-        double largest = 1.0;
-        for (double v : answers[i]) {
-            largest = std::max(largest, std::fabs(v));
-        }
-        for (std::size_t k = 0; k < ours[i].size(); ++k) {
-            EXPECT_NEAR(ours[i][k], answers[i][k], 2e-6 * largest + 1e-5)
-                << cases[i] << " [" << k << "]";
+    expectReference(cases, ours, 2e-6);
+}
+
+// A group control's values: x, y, z, rotations x, y, z, zoom.
+using GroupValues = std::array<float, 7>;
+
+std::shared_ptr<Edit::Object> groupObject(const GroupValues& v)
+{
+    auto control = std::make_shared<Effect::GroupControl>();
+    Effect::EffectItemNumber* items[] = {&control->x,         &control->y,         &control->z,   &control->rotationX,
+                                         &control->rotationY, &control->rotationZ, &control->zoom};
+    for (std::size_t i = 0; i < 7; ++i) {
+        items[i]->setValueAt(v[i], 0);
+    }
+    auto object = std::make_shared<Edit::Object>(0, 0, 100);
+    object->effects.list.push_back(control);
+    return object;
+}
+
+Effect::GroupControl& controlOf(const std::shared_ptr<Edit::Object>& object)
+{
+    return static_cast<Effect::GroupControl&>(*object->effects.list.front());
+}
+
+// Runs the controls from the outermost in, each inside the one before, as the section does.
+std::vector<std::shared_ptr<Edit::Object>> runGroups(Edit::Scene& scene, const std::vector<GroupValues>& groups)
+{
+    std::vector<std::shared_ptr<Edit::Object>> objects;
+    for (const GroupValues& values : groups) {
+        RenderVideoTargetObject context;
+        context.scene = &scene;
+        context.view.group = objects.empty() ? nullptr : objects.back();
+        objects.push_back(groupObject(values));
+        context.object = objects.back();
+        controlOf(objects.back()).controlVideo(context);
+    }
+    return objects;
+}
+
+TEST(RenderContextTest, GroupMatricesMatchTheReferenceFormulas)
+{
+    Edit::Scene scene(3, 0);
+    const std::vector<std::vector<GroupValues>> nests = {
+        {{0, 0, 0, 0, 0, 0, 100}},
+        {{10, -20, 0, 0, 0, 90, 200}},
+        {{-300, 120, 250, 30, -45, 170, 50}},
+        {{40, 30, 0, 0, 0, 0, 100}, {5, -7, 100, 20, 10, -60, 150}},
+        {{-64, 8, -200, 15, 25, 35, 80}, {0, 0, 0, 0, 0, 45, 200}, {12, 3, 40, -90, 0, 0, 100}},
+    };
+    const std::vector<std::array<std::int32_t, 2>> sizes = {{640, 480}, {1920, 1080}, {33, 17}};
+    std::vector<std::string> cases;
+    std::vector<std::vector<double>> ours;
+    for (const auto& nest : nests) {
+        for (const auto& size : sizes) {
+            scene.width = size[0];
+            scene.height = size[1];
+            const auto objects = runGroups(scene, nest);
+            std::vector<double> words;
+            for (const GroupValues& values : nest) {
+                words.insert(words.end(), values.begin(), values.end());
+            }
+            words.insert(words.end(), {double(size[0]), double(size[1])});
+            cases.push_back(text("group", words));
+            RenderVideoTargetObject member;
+            std::vector<double> got = numbers(controlOf(objects.back()).getWorldMatrix(member));
+            const std::vector<double> view = numbers(controlOf(objects.back()).getViewMatrix(member));
+            got.insert(got.end(), view.begin(), view.end());
+            ours.push_back(got);
         }
     }
+    expectReference(cases, ours, 4e-6);
+}
+
+// Where a member's point lands in pixels from the frame centre under the group's view.
+TEST(RenderContextTest, GroupViewKeepsThePlaneAndPullsDepthTowardsTheGroup)
+{
+    Edit::Scene scene(3, 0);
+    scene.width = 200;
+    scene.height = 100;
+    const auto objects = runGroups(scene, {{30, -12, 0, 0, 0, 0, 100}});
+    RenderVideoTargetObject member;
+    const Matrix view = controlOf(objects.back()).getViewMatrix(member);
+    const auto pixel = [&](Vector4 p) {
+        const Vector4 clip = Platform::Math::transform(p, view);
+        return std::array<float, 2>{clip.x / clip.w * 100.0f, -clip.y / clip.w * 50.0f};
+    };
+    for (const Vector4& p : {Vector4{40, -2, 0, 1}, Vector4{-90, 45, 0, 1}, Vector4{30, -12, 0, 1}}) {
+        EXPECT_NEAR(pixel(p)[0], p.x, 1e-3f);
+        EXPECT_NEAR(pixel(p)[1], p.y, 1e-3f);
+    }
+    for (const float z : {1024.0f, -512.0f, 3000.0f}) {
+        const float factor = 1024.0f / (z + 1024.0f);
+        const auto at = pixel({70, 28, z, 1});
+        EXPECT_NEAR(at[0], 30.0f + 40.0f * factor, 1e-3f) << z;
+        EXPECT_NEAR(at[1], -12.0f + 40.0f * factor, 1e-3f) << z;
+    }
+    // A doubled group doubles a member's offset about the group's position.
+    const auto doubled = runGroups(scene, {{30, -12, 0, 0, 0, 0, 200}});
+    const Vector4 moved =
+        Platform::Math::transform({5, 7, 0, 1}, controlOf(doubled.back()).getWorldMatrix(member));
+    EXPECT_FLOAT_EQ(moved.x, 40.0f);
+    EXPECT_FLOAT_EQ(moved.y, 2.0f);
+}
+
+TEST(RenderContextTest, GroupIsPlanarOnlyWhenItAndEveryEnclosingGroupOnlyMove)
+{
+    Edit::Scene scene(3, 0);
+    const GroupValues moves{30, -12, 0, 0, 0, 0, 100};
+    const struct {
+        const char* name;
+        std::vector<GroupValues> nest;
+        std::vector<bool> planar;
+    } rows[] = {
+        {"x and y only", {moves}, {true}},
+        {"z", {{0, 0, 1, 0, 0, 0, 100}}, {false}},
+        {"rotation x", {{0, 0, 0, 0.5f, 0, 0, 100}}, {false}},
+        {"rotation y", {{0, 0, 0, 0, -1, 0, 100}}, {false}},
+        {"rotation z", {{0, 0, 0, 0, 0, 360, 100}}, {false}},
+        {"zoom", {{0, 0, 0, 0, 0, 0, 100.001f}}, {false}},
+        {"nested moves", {moves, moves}, {true, true}},
+        {"turned outer clears the inner", {{0, 0, 0, 0, 0, 90, 100}, moves, moves}, {false, false, false}},
+        {"turned inner only", {moves, {0, 0, 5, 0, 0, 0, 100}, moves}, {true, false, false}},
+    };
+    for (const auto& row : rows) {
+        const auto objects = runGroups(scene, row.nest);
+        std::vector<bool> planar;
+        for (const auto& object : objects) {
+            planar.push_back(controlOf(object).planar);
+        }
+        EXPECT_EQ(planar, row.planar) << row.name;
+    }
+}
+
+// The nested group keeps the outermost group's perspective centre.
+TEST(RenderContextTest, NestedGroupUsesTheOuterView)
+{
+    Edit::Scene scene(3, 0);
+    scene.width = 320;
+    scene.height = 240;
+    const auto objects = runGroups(scene, {{50, 20, 0, 0, 0, 0, 100}, {-80, 10, 0, 0, 0, 30, 100}});
+    RenderVideoTargetObject member;
+    EXPECT_EQ(numbers(controlOf(objects[1]).getViewMatrix(member)), numbers(controlOf(objects[0]).getViewMatrix(member)));
 }
 
 TEST(RenderContextTest, TheScreenMatrixPutsAPixelOfThePlaneOnAPixel)

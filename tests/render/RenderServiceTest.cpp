@@ -12,6 +12,7 @@
 #include "media/ResourceBuffer.h"
 #include "render/MoviePlayer.h"
 #include "render/RenderAudioWorker.h"
+#include "render/RenderVideoTargetObject.h"
 #include "render/RenderVideoWorker.h"
 
 namespace {
@@ -43,15 +44,20 @@ TEST_F(RenderServiceTest, WorkersTakeTheirValuesFromTheSettingsFiles)
 
 // The player's requests go through the real workers: their frames come back
 // copied to the CPU, and the edits' stop takes them all away.
+// The previous object's image is the video worker's last object image: one slot.
 TEST_F(RenderServiceTest, TheObjectDrawnBeforeIsTakenOnce)
 {
-    EXPECT_FALSE(service().takeBeforeImage());
+    Render::RenderVideoTargetObject context;
+    EXPECT_FALSE(context.takeBeforeImage()) << "outside a section there is no slot";
+    context.worker = &service().getVideoWorker();
+    EXPECT_FALSE(context.takeBeforeImage());
     auto image = std::make_unique<Media::ResourceBuffer>(3, 2);
     const Media::ResourceBuffer* address = image.get();
-    service().setBeforeImage(std::move(image));
-    const std::unique_ptr<Media::ResourceBuffer> taken = service().takeBeforeImage();
+    service().getVideoWorker().lastObjectImage() = std::move(image);
+    const std::unique_ptr<Media::ResourceBuffer> taken = context.takeBeforeImage();
     EXPECT_EQ(taken.get(), address);
-    EXPECT_FALSE(service().takeBeforeImage()) << "a second take in the same frame finds nothing";
+    EXPECT_FALSE(context.takeBeforeImage()) << "a second take in the same frame finds nothing";
+    EXPECT_FALSE(service().getVideoWorker().lastObjectImage());
 }
 
 TEST_F(RenderServiceTest, ThePlayersFramesArriveAndStopPlayerClearsThem)

@@ -73,6 +73,14 @@ def local(v):
     return mul(m, translate(*p))
 
 
+def group_local(v):
+    """A group control's x, y, z, rotations x, y, z and zoom: turned about z, y, x, scaled, moved."""
+    m = mul(matrix_of(about((0, 0, 1), v[5])), matrix_of(about((0, 1, 0), v[4])))
+    m = mul(m, matrix_of(about((1, 0, 0), v[3])))
+    s = v[6] / 100.0
+    return mul(mul(m, scale(s, s, s)), translate(v[0], v[1], v[2]))
+
+
 def screen(x, y, w, h):
     p = [[2048.0 / w, 0, 0, 0], [0, -2048.0 / h, 0, 0], [0, 0, 0, 1], [0, 0, 51.2, 0]]
     return mul(mul(translate(-x, -y, 1024.0), p), translate(2 * x / w, -2 * y / h, 0))
@@ -166,6 +174,14 @@ def answer(words):
         look = look_to([e + o for e, o in zip(eye, offset)], [-o for o in offset], [0, 1, 0])
         projection = [[2 / extent, 0, 0, 0], [0, -2 / extent, 0, 0], [0, 0, 1 / depth, 0], [0, 0, 0.5, 1]]
         return flat(mul(look, projection))
+    if kind == "group":
+        # Groups from the outermost in (7 numbers each), then the frame size: the
+        # innermost group's matrix and the view matrix of the outermost.
+        sizes, groups = v[-2:], [v[i:i + 7] for i in range(0, len(v) - 2, 7)]
+        m = ident()
+        for g in groups:
+            m = mul(group_local(g), m)
+        return flat(m) + flat(screen(groups[0][0], groups[0][1], sizes[0], sizes[1]))
     if kind == "transform":
         return transform(v[0:4], square(v[4:20]))
     raise ValueError(kind)

@@ -25,6 +25,7 @@
 #include "media/ShaderTestSupport.h"
 #include "platform/gpu/ContextScope.h"
 #include "render/ResourceCache.h"
+#include "render/VideoSectionFakes.h"
 #include "project/Layer.h"
 
 namespace {
@@ -177,6 +178,20 @@ TEST_F(ScriptLoadFunctionsTest, FrameRegionIsCopied)
     const ShaderTest::Image picture = framePicture();
     ShaderTest::expectNear(ShaderTest::readBack(*image),
                            ShaderTest::made(3, 2, [&](int x, int y) { return picture.at(x + 2, y + 1); }), "region");
+}
+
+// The previous object's image is the worker's slot that the "直前オブジェクト" input also takes.
+TEST_F(ScriptLoadFunctionsTest, BeforeTakesThePreviousObjectOnce)
+{
+    SectionTest::Host host;
+    context.worker = &host;
+    host.lastImage = ShaderTest::upload(ShaderTest::fixture(3, 5, 3));
+    const Outcome taken = run("result = tostring(obj.load('before')) .. obj.w .. 'x' .. obj.h");
+    EXPECT_EQ(taken.error, "");
+    EXPECT_EQ(taken.result, "true5x3");
+    EXPECT_FALSE(host.lastImage) << "the slot is empty after the take";
+    EXPECT_EQ(run("result = obj.load('before')").result, "false");
+    context.worker = nullptr;
 }
 
 TEST_F(ScriptLoadFunctionsTest, PlacementIsResetAndPublished)

@@ -90,3 +90,41 @@ TEST(MatrixTest, LookToPutsTheEyeAtTheOriginLookingAlongZ)
 }
 
 }  // namespace
+
+namespace {
+
+// Each axis rotation equals the rotation of the quaternion about the same axis, and turns
+// the next axis towards the one after it for a quarter turn (left-handed).
+TEST(MatrixTest, AxisRotationsMatchTheQuaternionAboutTheSameAxis)
+{
+    struct Row {
+        const char* name;
+        Matrix (*rotation)(float);
+        float axis[3];
+        Vector4 from;
+        Vector4 quarterTurn;
+    };
+    const Row rows[] = {
+        {"x", Platform::Math::rotationX, {1, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}},
+        {"y", Platform::Math::rotationY, {0, 1, 0}, {0, 0, 1, 0}, {1, 0, 0, 0}},
+        {"z", Platform::Math::rotationZ, {0, 0, 1}, {1, 0, 0, 0}, {0, 1, 0, 0}},
+    };
+    for (const Row& row : rows) {
+        for (const float angle : {0.3f, -2.2f, 5.0f}) {
+            const Matrix got = row.rotation(angle);
+            const Matrix want = Platform::Math::rotationQuaternion(
+                Platform::Math::rotationNormal(row.axis[0], row.axis[1], row.axis[2], angle));
+            for (int i = 0; i < 4; ++i) {
+                for (int j = 0; j < 4; ++j) {
+                    EXPECT_NEAR(got.m[i][j], want.m[i][j], 1e-6f) << row.name << " " << angle << " " << i << j;
+                }
+            }
+        }
+        const Vector4 turned = Platform::Math::transform(row.from, row.rotation(std::numbers::pi_v<float> / 2));
+        EXPECT_NEAR(turned.x, row.quarterTurn.x, 1e-6f) << row.name;
+        EXPECT_NEAR(turned.y, row.quarterTurn.y, 1e-6f) << row.name;
+        EXPECT_NEAR(turned.z, row.quarterTurn.z, 1e-6f) << row.name;
+    }
+}
+
+}  // namespace
