@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "core/AlignedBuffer.h"
@@ -78,6 +79,7 @@ public:
     class PlayClock {
     public:
         explicit PlayClock(PlayClockSource source);
+        void setSource(PlayClockSource source) { source_ = std::move(source); }
         void setTime(double time);
         // Seconds of scene time.
         double getTime() const;
@@ -125,6 +127,8 @@ public:
 
     Sync::WaitHandle getTimerHandle() const { return timer_.getHandle(); }
     const PlayClock& getClock() const { return clock_; }
+    // Lets a test hold the clock of the service's own player; only while stopped.
+    void setClockSourceForTesting(PlayClockSource source) { clock_.setSource(std::move(source)); }
 
     // What tests and panels read of the play state.
     std::int32_t getStartFrame() const { return startFrame_; }

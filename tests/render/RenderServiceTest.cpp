@@ -42,8 +42,6 @@ TEST_F(RenderServiceTest, WorkersTakeTheirValuesFromTheSettingsFiles)
     EXPECT_TRUE(video.visibleClippingObject()) << "\"VisibleClippingObject\" defaults to 1";
 }
 
-// The player's requests go through the real workers: their frames come back
-// copied to the CPU, and the edits' stop takes them all away.
 // The previous object's image is the video worker's last object image: one slot.
 TEST_F(RenderServiceTest, TheObjectDrawnBeforeIsTakenOnce)
 {
@@ -60,11 +58,19 @@ TEST_F(RenderServiceTest, TheObjectDrawnBeforeIsTakenOnce)
     EXPECT_FALSE(service().getVideoWorker().lastObjectImage());
 }
 
+// The player's requests go through the real workers: their frames come back
+// copied to the CPU, and the edits' stop takes them all away.
 TEST_F(RenderServiceTest, ThePlayersFramesArriveAndStopPlayerClearsThem)
 {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     scene().layers.lastFrame = 30;
     Render::MoviePlayer& player = service().getPlayer();
+    // The clock stands still in its pre-roll, so however slowly the frames come none is late.
+    Render::PlayClockSource still;
+    still.counter = [] { return std::int64_t{0}; };
+    still.frequency = 1000000;
+    still.spinUntil = [](std::int64_t) {};
+    player.setClockSourceForTesting(still);
     player.play(static_cast<std::int32_t>(RenderTaskType::EditPlayback), false);
     ASSERT_TRUE(player.isPlaying());
     player.onTimer();
