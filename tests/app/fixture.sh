@@ -134,10 +134,32 @@ PROJECT
   standard_drawing "$layer.$section" "$x" "$y"
 }
 
+# effect NAME [KEY=VALUE...]: the lines of one effect section, the items not given at
+# their defaults.
+effect() {
+  printf 'effect.name=%s\n' "$1"
+  shift
+  [ $# -eq 0 ] || printf '%s\n' "$@"
+}
+
+# numbered_object LAYER FRAMES EFFECT...: the next object section, numbered from 0 in the
+# order of the calls whatever its layer (next_object counts them; set it to 0 first), on
+# LAYER over FRAMES ("first,last"), each EFFECT (the lines of one section) in turn.
+numbered_object() {
+  printf '[%s]\nlayer=%s\nframe=%s\n' "$next_object" "$1" "$2"
+  shift 2
+  _section=0
+  for _effect in "$@"; do
+    printf '[%s.%s]\n%s\n' "$next_object" "$_section" "$_effect"
+    _section=$((_section + 1))
+  done
+  next_object=$((next_object + 1))
+}
+
 # script_filter SCRIPT: the lines of a "スクリプト制御" section running SCRIPT,
 # for image_object.
 script_filter() {
-  printf 'effect.name=スクリプト制御\nスクリプト=%s\n' "$1"
+  effect スクリプト制御 "スクリプト=$1"
 }
 
 # write_project FILE: one scene; an object over three sections whose position

@@ -187,6 +187,7 @@ def answer(words):
     raise ValueError(kind)
 
 
-for line in sys.stdin:
-    if line.strip():
-        print(" ".join("%.9g" % x for x in answer(line.split())))
+if __name__ == "__main__":
+    for line in sys.stdin:
+        if line.strip():
+            print(" ".join("%.9g" % x for x in answer(line.split())))
