@@ -483,6 +483,17 @@ Platform::Math::Matrix RenderVideoTargetObject::getCameraViewMatrix(const Render
     return Math::multiply(look, projection);
 }
 
+void RenderVideoTargetObjectView::resetPlacement()
+{
+    for (int i = 0; i < 3; ++i) {
+        position[i] = 0.0f;
+        rotation[i] = 0.0f;
+        scale[i] = 1.0f;
+        centre[i] = 0.0f;
+    }
+    alpha = 1.0f;
+}
+
 Platform::Math::Quaternion RenderVideoTargetObjectView::getBillboardQuaternion(const RenderVideoTargetObject& context,
                                                                                std::int32_t mode) const
 {

@@ -53,6 +53,9 @@ struct RenderVideoTargetObjectView {
     std::shared_ptr<Edit::Object> composite;
     std::shared_ptr<LayerMatrix> layerMatrix;
 
+    // The picture 1:1 at the origin: no move, turn, scale or pivot, fully opaque.
+    void resetPlacement();
+
     // The rotation that turns an object towards the camera for the billboard
     // type (mode); the inverse group rotation, or none, without a camera.
     // context is the object's, whose camera and group controls answer.

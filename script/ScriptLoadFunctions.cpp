@@ -589,16 +589,8 @@ int load(Lua::lua_State* state)
         found = table.find(guessLoadType(kind));
         first = 1;
     }
-    Render::RenderVideoTargetObject& target = renderTarget();
     // Reset before the loader, so it holds after a failed load too.
-    Render::RenderVideoTargetObjectView& view = target.view;
-    for (int k = 0; k < 3; ++k) {
-        view.position[k] = 0.0f;
-        view.rotation[k] = 0.0f;
-        view.scale[k] = 1.0f;
-        view.centre[k] = 0.0f;
-    }
-    view.alpha = 1.0f;
+    renderTarget().view.resetPlacement();
     const int results = found->second(state, first);
     if (results == 0) {
         lua().lua_pushboolean(state, 0);

@@ -39,13 +39,7 @@ void TempBufferOutput::outputVideo(Render::RenderVideoTargetObject& context, Med
 Render::RenderVideoTargetObjectView TempBufferOutput::getOutputView(Render::RenderVideoTargetObject& context)
 {
     Render::RenderVideoTargetObjectView view = context.view;
-    for (int i = 0; i < 3; ++i) {
-        view.position[i] = 0.0f;
-        view.rotation[i] = 0.0f;
-        view.scale[i] = 1.0f;
-        view.centre[i] = 0.0f;
-    }
-    view.alpha = 1.0f;
+    view.resetPlacement();
     return view;
 }
 

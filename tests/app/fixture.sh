@@ -85,28 +85,25 @@ cursor.layer=0
 PROJECT
 }
 
-# standard_drawing SECTION [X Y]: the "標準描画" section SECTION ("0.1") that
-# draws its object at X, Y (0.00, 0.00: the scene's middle), 1:1, opaque, in
-# the normal blend.
+# drawing_effect [X Y [Z [TRANSPARENCY]]]: the lines of a "標準描画" section that draws
+# its object at X, Y, Z (0.00 each: the scene's middle), 1:1, with that "透明度" (0.00),
+# in the normal blend.
+drawing_effect() {
+  effect 標準描画 "X=${1:-0.00}" "Y=${2:-0.00}" "Z=${3:-0.00}" 拡大率=100.000 "透明度=${4:-0.00}" 合成モード=通常
+}
+
+# standard_drawing SECTION [X Y]: the drawing_effect at X, Y as the section SECTION ("0.1").
 standard_drawing() {
-  cat <<PROJECT
-[$1]
-effect.name=標準描画
-X=${2:-0.00}
-Y=${3:-0.00}
-Z=0.00
-拡大率=100.000
-透明度=0.00
-合成モード=通常
-PROJECT
+  printf '[%s]\n' "$1"
+  drawing_effect "${2:-0.00}" "${3:-0.00}"
 }
 
 # image_object [-f FRAMES] [-x X] [-y Y] LAYER FILE [FILTER...]: object LAYER
 # on layer LAYER over FRAMES (0,99 unless given) showing the picture FILE
 # ("画像ファイル"), each FILTER (the lines of one section, "effect.name=..."
-# first) as the next section, and last the standard_drawing at X, Y.
+# first) as the next section, and last the drawing_effect at X, Y.
 image_object() {
-  local frames=0,99 x=0.00 y=0.00 layer section filter
+  local frames=0,99 x=0.00 y=0.00 layer file
   while :; do
     case $1 in
       -f) frames=$2 ;;
@@ -117,21 +114,10 @@ image_object() {
     shift 2
   done
   layer=$1
-  cat <<PROJECT
-[$layer]
-layer=$layer
-frame=$frames
-[$layer.0]
-effect.name=画像ファイル
-ファイル=$2
-PROJECT
+  file=$2
   shift 2
-  section=1
-  for filter in "$@"; do
-    printf '[%s.%s]\n%s\n' "$layer" "$section" "$filter"
-    section=$((section + 1))
-  done
-  standard_drawing "$layer.$section" "$x" "$y"
+  next_object=$layer
+  numbered_object "$layer" "$frames" "$(effect 画像ファイル "ファイル=$file")" "$@" "$(drawing_effect "$x" "$y")"
 }
 
 # effect NAME [KEY=VALUE...]: the lines of one effect section, the items not given at

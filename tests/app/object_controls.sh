@@ -41,16 +41,13 @@ export_avi() {
   close_editor "$_name"
 }
 
-# drawn X Y [Z [透明度]]: the lines of a "標準描画" at that place, 1:1, in the normal blend.
-drawn() {
-  effect 標準描画 "X=$1" "Y=$2" "Z=${3:-0.00}" 拡大率=100.000 "透明度=${4:-0.00}" 合成モード=通常
-}
-
 # ---------------------------------------------------------------- sound run
 
+# movie FRAMES: the movie on layer 1, drawn in the middle.
 movie() {
-  numbered_object 1 "$1" "$(effect 動画ファイル "ファイル=$media/movie.avi")" "$(drawn 0.00 0.00)"
+  numbered_object 1 "$1" "$(effect 動画ファイル "ファイル=$media/movie.avi")" "$(drawing_effect)"
 }
+# time_control FRAMES POSITION STEP: on layer 0, over layer 1.
 time_control() {
   numbered_object 0 "$1" "$(effect '時間制御(オブジェクト)' "位置=$2" 繰り返し=1 "コマ落ち=$3" 対象レイヤー数=1)"
 }
@@ -59,6 +56,7 @@ tone() {
   numbered_object "$1" "$2" "$(effect 音声ファイル "ファイル=$media/tone.wav")" \
     "$(effect 音声再生 "音量=$3" 左右=0.00)"
 }
+# audio_group LAYER FRAMES VOLUME BALANCE RANGE
 audio_group() {
   numbered_object "$1" "$2" "$(effect 'グループ制御(音声)' "音量=$3" "左右=$4" "対象レイヤー数=$5")"
 }
@@ -161,10 +159,12 @@ image() {
   shift 4
   numbered_object "$_layer" "$_frame,$_frame" "$(effect 画像ファイル "ファイル=$_file")" "$@" "$_output"
 }
+# group FRAME X Y TURN ZOOM RANGE: a group control on layer 0 turning about Z.
 group() {
   numbered_object 0 "$1,$1" "$(effect グループ制御 "X=$2" "Y=$3" Z=0.00 X軸回転=0.00 Y軸回転=0.00 \
     "Z軸回転=$4" "拡大率=$5" "対象レイヤー数=$6")"
 }
+# basic X Y ZOOM: the lines of a "基本出力".
 basic() {
   effect 基本出力 "X=$1" "Y=$2" "拡大率=$3" 透明度=0.00 合成モード=通常
 }
@@ -176,12 +176,12 @@ next_object=0
   scene_header -b 3366cc 320 240
   # 0: a group at (20, -10), 200 %, turned 90°, over two pictures.
   group 0 20.00 -10.00 90.00 200.000 2
-  image 1 0 "$picture" "$(drawn 0.00 -25.00)"
-  image 2 0 "$picture" "$(drawn 8.00 25.00)"
+  image 1 0 "$picture" "$(drawing_effect 0.00 -25.00)"
+  image 2 0 "$picture" "$(drawing_effect 8.00 25.00)"
   # 1: that group at (40, -20) around a group at (10, 0) around a picture at depth 512.
   group 1 40.00 -20.00 90.00 200.000 0
   numbered_object 1 1,1 "$(effect グループ制御 X=10.00 Y=0.00 Z=0.00 対象レイヤー数=1)"
-  image 2 1 "$picture" "$(drawn 0.00 0.00 512.00)"
+  image 2 1 "$picture" "$(drawing_effect 0.00 0.00 512.00)"
   # 2: "基本出力" at 10.5 and -10.5.
   image 0 2 "$picture" "$(basic 10.50 -60.00 100.000)"
   image 1 2 "$picture" "$(basic -10.50 60.00 100.000)"
@@ -192,25 +192,25 @@ next_object=0
   # shows the buffer.
   image 0 4 "$picture" "$to_temp"
   image 1 4 "$holed" "$to_temp"
-  image 2 4 "$picture" "$(drawn 0.00 0.00)" "$from_temp"
+  image 2 4 "$picture" "$(drawing_effect)" "$from_temp"
   # 5: two pictures of two sizes into "tempbuffer".
   image 0 5 "$picture" "$to_temp"
   image 1 5 "$small" "$to_temp"
-  image 2 5 "$picture" "$(drawn 0.00 0.00)" "$from_temp"
+  image 2 5 "$picture" "$(drawing_effect)" "$from_temp"
   # 6: the frame so far, kept with its alpha and cleared, drawn 100 pixels right.
-  image 0 6 "$picture" "$(drawn -80.00 0.00)"
+  image 0 6 "$picture" "$(drawing_effect -80.00 0.00)"
   numbered_object 1 6,6 "$(effect フレームバッファ アルファチャンネルを維持=1 フレームバッファをクリア=1)" \
-    "$(drawn 100.00 0.00)"
+    "$(drawing_effect 100.00 0.00)"
   # 7: the picture drawn again by "直前オブジェクト"; 8: "直前オブジェクト" first in its frame.
-  image 0 7 "$picture" "$(drawn -50.00 0.00)"
-  numbered_object 1 7,7 "$(effect 直前オブジェクト)" "$(drawn 50.00 0.00)"
-  numbered_object 1 8,8 "$(effect 直前オブジェクト)" "$(drawn 0.00 0.00)"
+  image 0 7 "$picture" "$(drawing_effect -50.00 0.00)"
+  numbered_object 1 7,7 "$(effect 直前オブジェクト)" "$(drawing_effect 50.00 0.00)"
+  numbered_object 1 8,8 "$(effect 直前オブジェクト)" "$(drawing_effect)"
   # 9: a composite of every following layer drawn 40 pixels right at half alpha; the third
   # picture fits inside the second's growth.
-  numbered_object 0 9,9 "$(effect '画像合成(オブジェクト)' 対象レイヤー数=0)" "$(drawn 40.00 0.00 0.00 50.00)"
-  image 1 9 "$picture" "$(drawn -30.00 0.00)"
-  image 2 9 "$picture" "$(drawn 60.00 20.00)"
-  image 3 9 "$small" "$(drawn 20.00 -32.00)"
+  numbered_object 0 9,9 "$(effect '画像合成(オブジェクト)' 対象レイヤー数=0)" "$(drawing_effect 40.00 0.00 0.00 50.00)"
+  image 1 9 "$picture" "$(drawing_effect -30.00 0.00)"
+  image 2 9 "$picture" "$(drawing_effect 60.00 20.00)"
+  image 3 9 "$small" "$(drawing_effect 20.00 -32.00)"
 } | crlf >"$QV_TEST_TMP/pictures.vnp2"
 export_avi pictures "[Output.AVIファイル出力]" "VideoType=RGBA32bit"
 ffmpeg -v error -i "$QV_TEST_TMP/pictures.avi" -pix_fmt rgba "$QV_TEST_TMP/frame%d.png" \
