@@ -13,11 +13,13 @@
 
 namespace {
 
-// What a start and its close hold at their peak, with room to spare: about 46
-// descriptors, and about 2.3 GB of address space with the software renderer.
-// Short of either, the toolkit or the renderer fails deep inside (a hang without
-// a window, a fault, a close that never ends), so the start is refused before
-// them with a line saying why.
+// What a start holds at its peak, with room to spare: about 46 descriptors, and
+// about 2.6 GB of address space with the software renderer on 8 cores, most of it
+// the allocator's per-thread reserves. Short of either, the start fails deep in
+// the toolkit or the renderer: a hang without a window, a fault, a worker that
+// cannot start (whose error box waits for an answer no unattended run gives), or
+// the toolkit's image scaling waiting for ever on a pool thread it could not
+// start. So the start is refused first, with a line saying why.
 constexpr int kStartDescriptors = 64;
 constexpr std::uint64_t kStartAddressSpace = std::uint64_t(3) << 30;
 

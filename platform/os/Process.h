@@ -15,8 +15,8 @@ bool startDetached(const std::filesystem::path& program, const std::vector<std::
 
 // Whether the process can hold `descriptors` more open files and reserve
 // `addressBytes` of address space at once, as its start needs: "" when it can,
-// else one line naming what it cannot. The soft descriptor limit is first
-// raised to the hard one.
+// else one line naming what it cannot. A soft descriptor limit too low for
+// them is raised to the hard one; a failure that is no limit's refuses nothing.
 std::string checkStartLimits(int descriptors, std::uint64_t addressBytes);
 
 }  // namespace Platform::Os

@@ -31,20 +31,21 @@ project="$QV_TEST_TMP/labels.vnp2"
 
 write_store "[Window]" "x=0" "y=0" "w=1280" "h=720" "[Logger]" "FileLogLevel=2" "[Mine]" "$(printf 'a\rb=1')" "c=2"
 
-# The keys of the saved project's filter sections, as another program reads them.
-filter_keys() {
+# The keys of the saved project's script sections, as another program reads them.
+script_keys() {
   python3 - "$project" <<'PY'
 import configparser, sys
 parser = configparser.ConfigParser(interpolation=None, strict=False)
 parser.optionxform = str
 parser.read(sys.argv[1], encoding="utf-8")
-print(" ".join(s + ":" + ",".join(k for k in parser[s] if k != "effect.name") for s in ("0.1", "1.1")))
+print(" ".join(parser[s]["effect.name"] + ":" + ",".join(k for k in parser[s] if k != "effect.name")
+               for s in parser.sections() if parser[s].get("effect.name", "").endswith("@labels")))
 PY
 }
 
 start_editor labels "$project"
 wait_main
-save_and_wait_for "0.1:X 1.1:" filter_keys
+save_and_wait_for "Twice@labels:X Equals@labels:" script_keys
 close_editor labels
 
 log="$QV_TEST_TMP/labels-log.txt"

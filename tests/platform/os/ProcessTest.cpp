@@ -48,20 +48,26 @@ TEST(ProcessTest, StartLimitsNameWhatIsShort)
     EXPECT_EQ(addressSpaceUnder(std::uint64_t(2) << 30, ""), 0);
 }
 
-// A soft limit below the hard one is raised first, so a start under it is not refused.
-TEST(ProcessTest, StartLimitsRaiseTheSoftDescriptorLimit)
+// A soft limit below the hard one is raised when the start needs it, and only then:
+// an ordinary start leaves its children the limit it was given.
+int softLimitAfterCheck(rlim_t soft)
 {
-    EXPECT_EQ(TestSupport::runChild([] {
-                  const rlimit soft{16, 512};
-                  if (setrlimit(RLIMIT_NOFILE, &soft) != 0) {
-                      return 2;
-                  }
-                  rlimit now{};
-                  const bool passed = Platform::Os::checkStartLimits(64, 1 << 20).empty();
-                  getrlimit(RLIMIT_NOFILE, &now);
-                  return passed && now.rlim_cur == 512 ? 0 : 1;
-              }),
-              0);
+    return TestSupport::runChild([=] {
+        const rlimit given{soft, 512};
+        if (setrlimit(RLIMIT_NOFILE, &given) != 0) {
+            return 2;
+        }
+        const bool passed = Platform::Os::checkStartLimits(64, 1 << 20).empty();
+        rlimit now{};
+        getrlimit(RLIMIT_NOFILE, &now);
+        return passed ? int(now.rlim_cur / 16) : 1;
+    });
+}
+
+TEST(ProcessTest, StartLimitsRaiseOnlyAShortSoftDescriptorLimit)
+{
+    EXPECT_EQ(softLimitAfterCheck(16), 512 / 16);
+    EXPECT_EQ(softLimitAfterCheck(256), 256 / 16);
 }
 
 }  // namespace
