@@ -373,7 +373,15 @@ struct IniFile::Parser {
                 return;
             }
         }
-        if (length >= 2 && line[0] == '[' && line[length - 1] == ']') {
+        // Section names and keys are only what the writer takes: a carriage return
+        // inside one makes the line illegal, else a store could never be written again.
+        const char* equal = static_cast<const char*>(std::memchr(line, '=', length));
+        const bool header = length >= 2 && line[0] == '[' && line[length - 1] == ']';
+        if (header && std::memchr(line, '\r', length) != nullptr) {
+            current = nullptr;  // its key lines are not put into the section before it
+            currentName = nullptr;
+            equal = nullptr;
+        } else if (header) {
             if (length == 2) {
                 current = nullptr;  // "[]": key lines after it are illegal
                 currentName = nullptr;
@@ -387,8 +395,8 @@ struct IniFile::Parser {
             currentName = &entry->first;
             return;
         }
-        const char* equal = static_cast<const char*>(std::memchr(line, '=', length));
-        if (equal == nullptr || current == nullptr) {
+        if (equal == nullptr || current == nullptr
+            || std::memchr(line, '\r', static_cast<std::size_t>(equal - line)) != nullptr) {
             if (fromFile) {
                 Log::warnW("System::IniFile::loadFile", L"ini file line illegal format. file=%s(line %d)",
                            shownPath.c_str(), lineNumber);
@@ -638,11 +646,11 @@ void IniFile::Save::writeValue(const char* key, const std::wstring& value)
 
 void IniFile::Save::writeValue(const char* key, const std::string& text)
 {
-    const std::size_t keySize = std::strlen(key);
-    if (breaksLine(key, keySize) || std::memchr(key, '=', keySize) != nullptr) {
+    if (!takesKey(key)) {
         failed = true;
         refuseName(key);
     }
+    const std::size_t keySize = std::strlen(key);
     // A line break inside a value, a trailing carriage return or a zero byte
     // would read back as another value: the save fails instead and keeps the old file.
     if (!takesValue(text)) {
@@ -653,6 +661,11 @@ void IniFile::Save::writeValue(const char* key, const std::string& text)
     append("=", 1);
     append(text.data(), text.size());
     append("\r\n", 2);
+}
+
+bool IniFile::Save::takesKey(const std::string& key)
+{
+    return !breaksLine(key.data(), key.size()) && key.find('=') == std::string::npos;
 }
 
 bool IniFile::Save::takesValue(const std::string& text)

@@ -136,6 +136,8 @@ public:
         // False for a value writeValue refuses, since it would not read back the same:
         // a line break, a zero byte or a trailing carriage return.
         static bool takesValue(const std::string& text);
+        // False for a key writeValue refuses: a line break, a zero byte or "=".
+        static bool takesKey(const std::string& key);
         // Raises when writing, flushing, closing or renaming fails.
         void finish();
 

@@ -76,6 +76,12 @@ Logger::Logger()
     }
     installed.store(this, std::memory_order_release);
     Log::handler = forwardLine;
+    if (auto* settings = Singleton<Setting::SettingService>::getInstance()) {
+        for (const auto& held : settings->system.heldLines) {
+            writeLine(held.type, held.source.c_str(), held.message.c_str());
+        }
+        settings->system.heldLines.clear();
+    }
 }
 
 Logger::~Logger()

@@ -182,6 +182,20 @@ SettingService::System::System()
 
     // A store far past any real one (a sparse or runaway file) is not read into memory at every start.
     userStore->limits.fileBytes = kUserStoreByteLimit;
+    struct Hold {
+        explicit Hold(std::vector<HeldLine>& lines) : previous(::System::Log::handler)
+        {
+            ::System::Log::handler = [&lines, previous = previous](const ::System::Log::Type* type,
+                                                                  const char* source, const char* message) {
+                if (type->level >= ::System::Log::WARN.level) {
+                    lines.push_back({type, source, message});
+                }
+                previous(type, source, message);
+            };
+        }
+        ~Hold() { ::System::Log::handler = previous; }
+        ::System::Log::Handler previous;
+    } hold(heldLines);
     const ::System::IniFile::LoadResult result = userStore->loadFile(L"%AppData%/quelmo2.ini");
     if (result == ::System::IniFile::LoadResult::Unreadable || result == ::System::IniFile::LoadResult::TooLarge) {
         // Writing defaults over it at exit would lose the user's settings.

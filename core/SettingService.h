@@ -4,9 +4,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/Config.h"
 #include "core/IniFile.h"
+#include "core/Log.h"
 
 namespace Setting {
 
@@ -87,6 +89,13 @@ public:
         // The store's path when it existed but could not be read (or was over the
         // limit above); it is then left as it is.
         std::wstring keptStorePath;
+        // The warnings of the store's read, which comes before the logger: it logs them once it is up.
+        struct HeldLine {
+            const ::System::Log::Type* type;
+            std::string source;
+            std::string message;
+        };
+        std::vector<HeldLine> heldLines;
 
     private:
         // Holds one count of the user settings store for as long as this part lives.

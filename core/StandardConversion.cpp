@@ -52,6 +52,47 @@ double stod(const std::string& text)
     return value;
 }
 
+double stodDecimal(const std::string& text, std::size_t* end)
+{
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) {
+        ++i;
+    }
+    const std::size_t begin = i;
+    const auto digits = [&] {
+        const std::size_t start = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+            ++i;
+        }
+        return i - start;
+    };
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        ++i;
+    }
+    std::size_t count = digits();
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        count += digits();
+    }
+    if (count == 0) {
+        throw std::invalid_argument("invalid stod argument");
+    }
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        const std::size_t mark = i;
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+            ++i;
+        }
+        if (digits() == 0) {
+            i = mark;
+        }
+    }
+    if (end != nullptr) {
+        *end = i;
+    }
+    return System::stod(text.substr(begin, i - begin));
+}
+
 }  // namespace System
 
 namespace System {

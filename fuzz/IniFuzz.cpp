@@ -1,5 +1,6 @@
 // The ini reader from memory and from a file, with every typed conversion on
-// every value. Property: both readers build the same table.
+// every value. Properties: both readers build the same table; what was read can
+// be written and reads back the same.
 
 #include <cstdint>
 #include <exception>
@@ -95,6 +96,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     Fuzz::expectSame("the file and memory readers build the same table", textOf(tableOf(memory)),
                      textOf(tableOf(file)));
+
+    const auto saved = Fuzz::workFolder() / "saved.ini";
+    try {
+        file.saveFile(saved.wstring());
+    } catch (const std::exception& e) {
+        Fuzz::fail("what was read can be written", e.what());
+    }
+    System::IniFile back;
+    back.loadFile(saved.wstring());
+    Fuzz::expectSame("what was written reads back the same", textOf(tableOf(file)), textOf(tableOf(back)));
 
     for (const auto& [name, map] : file.getSections()) {
         for (const auto& [key, value] : map) {

@@ -1,12 +1,18 @@
 // Script files: split into scripts, then each script's header read into items.
 // Properties: nothing raises; every script has a name and a text that stands in
 // the file; every item has one key, one template entry and one place in the
-// list; a copy clones the same number of items.
+// list; a copy clones the same number of items; the items save as a project
+// section, each value under a name of its own.
 
 #include <cstdint>
+#include <exception>
+#include <set>
 #include <string>
 
 #include "FuzzSupport.h"
+#include "core/IniFile.h"
+#include "core/Text.h"
+#include "effect/item/EffectItem.h"
 #include "effect/script/ScriptFileParser.h"
 #include "effect/script/ScriptFilter.h"
 
@@ -33,6 +39,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::size_t count = prototype.items.size();
         if (prototype.scriptItems.size() != count || prototype.getScriptResource()->templates.size() != count) {
             Fuzz::fail("every item has one key and one template entry");
+        }
+        std::set<std::wstring> names;
+        for (const Effect::EffectItem* item : prototype.items) {
+            if (!item->noValue && !item->name.empty() && !names.insert(item->name).second) {
+                Fuzz::fail("each value is saved under a name of its own", System::wideToUtf8(item->name));
+            }
+        }
+        try {
+            System::IniFile::Save writer((Fuzz::workFolder() / "section.ini").wstring());
+            prototype.saveIniSectionParameter(writer);
+            writer.finish();
+        } catch (const std::exception& e) {
+            Fuzz::fail("the items save as a project section", e.what());
         }
         const auto copy = prototype.create();
         copy->shareResource(prototype);

@@ -1,5 +1,6 @@
 #include "AudioDecompressor.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/Exception.h"
@@ -127,6 +128,17 @@ const std::uint8_t* AudioDecompressor::decodedData() const
 {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(decoded_.data());
     return bytes + decoded_.size() * sizeof(std::int16_t) - decodedRemaining;
+}
+
+std::uint32_t AudioDecompressor::copyDecoded(std::uint8_t* into, std::uint32_t room)
+{
+    const std::uint32_t take = std::min(decodedRemaining, room);
+    // Nothing decoded has no data pointer, which memcpy may not be given even for 0 bytes.
+    if (take > 0) {
+        std::memcpy(into, decodedData(), take);
+        decodedRemaining -= take;
+    }
+    return take;
 }
 
 }  // namespace Media

@@ -50,6 +50,8 @@ public:
     const std::uint8_t* decodedData() const;
     std::uint32_t decodedRemaining = 0;
     void takeDecoded(std::uint32_t count) { decodedRemaining -= count; }
+    // Takes up to `room` decoded bytes into `into`; returns how many.
+    std::uint32_t copyDecoded(std::uint8_t* into, std::uint32_t room);
 
     System::DataBuffer sourceFormat;
     WaveFormat targetFormat;

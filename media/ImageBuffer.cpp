@@ -356,17 +356,18 @@ void ImageBuffer::packYuy2(const void* source, std::uint32_t width_, std::uint32
 
 std::unique_ptr<Platform::Draw::Bitmap> ImageBuffer::createRenderTargetBitmap(AlphaMode alphaMode) const
 {
-    std::unique_ptr<Platform::Draw::Bitmap> bitmap;
+    Platform::Os::HResult failure = Platform::Os::kInvalidArgument;
     if (format == 28) {
         const auto layout = alphaMode == AlphaMode::Ignore ? Platform::Image::PixelLayout::OpaqueRgba
                                                            : Platform::Image::PixelLayout::PremultipliedRgba;
-        bitmap = Platform::Image::createBitmap(pixels.data, width, height, pitch, layout);
+        auto bitmap = Platform::Image::createBitmap(pixels.data, width, height, pitch, layout);
+        if (bitmap) {
+            return bitmap;
+        }
+        // Short of memory it says so, not that the pixels were wrong.
+        failure = Platform::Os::hresultFromWin32(Platform::Os::lastError());
     }
-    if (!bitmap) {
-        throw System::makeHResultException("target->CreateBitmap", "Media::ImageBuffer::createRenderTargetBitmap",
-                                           Platform::Os::kInvalidArgument);
-    }
-    return bitmap;
+    throw System::makeHResultException("target->CreateBitmap", "Media::ImageBuffer::createRenderTargetBitmap", failure);
 }
 
 bool ImageBuffer::updateRenderTargetBitmap(Platform::Draw::Bitmap& bitmap, AlphaMode alphaMode) const

@@ -192,12 +192,14 @@ std::shared_ptr<Platform::Gpu::SamplerState> wrapSampler()
 
 }  // namespace
 
+ModelLoaderObj::ModelLoaderObj() : readSource(readFile) {}
+
 std::shared_ptr<ModelBuffer> ModelLoaderObj::loadFromFile(const std::wstring& path, bool convertCoordinates)
 {
     std::wstring expanded = path;
     System::FileName::expand(expanded);
     std::string bytes;
-    if (!readFile(expanded, bytes)) {
+    if (!readSource(expanded, bytes)) {
         throw System::makeException(kLoadPlace, "obj file read failed");
     }
     const std::size_t separator = expanded.find_last_of(L"/\\");
@@ -207,6 +209,7 @@ std::shared_ptr<ModelBuffer> ModelLoaderObj::loadFromFile(const std::wstring& pa
     normals_.clear();
     groups_.clear();
     materials_.clear();
+    libraries_.clear();
     currentGroup_ = -1;
     currentMaterial_ = nullptr;
     convert_ = convertCoordinates;
@@ -327,8 +330,13 @@ std::wstring ModelLoaderObj::resolveName(std::string_view name) const
 void ModelLoaderObj::parseMaterial(std::string_view name)
 {
     const std::wstring path = resolveName(name);
+    // A library named again holds nothing new; reading it at every line would
+    // make a file that names one often cost the square of its length.
+    if (!libraries_.insert(path).second) {
+        return;
+    }
     std::string bytes;
-    if (!readFile(path, bytes)) {
+    if (!readSource(path, bytes)) {
         throw System::makeException("Media::ModelLoaderObj::parseMaterial", "mtllib file read failed");
     }
     forEachLine(bytes, [this](std::string_view line) { parseMaterialLine(line); });

@@ -2,10 +2,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "media/ModelBuffer.h"
@@ -37,8 +39,12 @@ public:
         float opacity = 1.0f;
     };
 
+    ModelLoaderObj();
     // Raises on failure; the conversion flag mirrors z, the face winding and v.
     std::shared_ptr<ModelBuffer> loadFromFile(const std::wstring& path, bool convertCoordinates);
+
+    // Reads a whole file, false when it cannot; tests count the reads through it.
+    std::function<bool(const std::wstring& path, std::string& bytes)> readSource;
 
 private:
     struct Float3 {
@@ -68,6 +74,8 @@ private:
     std::vector<Float3> normals_;
     std::vector<Group> groups_;
     std::unordered_map<std::string, Material> materials_;
+    // The libraries read in this load, by path.
+    std::unordered_set<std::wstring> libraries_;
     // Index into groups_, -1 for none.
     std::ptrdiff_t currentGroup_ = -1;
     Material* currentMaterial_ = nullptr;

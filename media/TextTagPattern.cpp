@@ -229,7 +229,9 @@ Match matchComment(const char16_t* s)
             m.length = static_cast<std::int32_t>(p + 3 - s);
             return m;
         }
-        if ((p[0] == u'<' && p[1] == u'/' && p[2] == u'/') || p[0] == u'\r') {
+        // "." takes no line terminator but the line feed the pattern names.
+        if ((p[0] == u'<' && p[1] == u'/' && p[2] == u'/') || p[0] == u'\r' || p[0] == u'\u2028'
+            || p[0] == u'\u2029') {
             return m;
         }
     }

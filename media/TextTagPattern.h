@@ -44,7 +44,8 @@ Match matchSize(const char16_t* s, const char16_t* stop = nullptr);
 Match matchPosition(const char16_t* s);
 // "^!([0-9.]+)?([+])?>"
 Match matchRuby(const char16_t* s);
-// "^//(?:(?!<//)(.|\n))*?//>" ("." being any character but a line feed or carriage return)
+// "^//(?:(?!<//)(.|\n))*?//>" ("." being, as in ECMAScript, any character but a line
+// feed, a carriage return, U+2028 or U+2029)
 Match matchComment(const char16_t* s);
 // "^t(w|h|r)([+-]?[0-9.]+)?>"
 Match matchTransform(const char16_t* s);

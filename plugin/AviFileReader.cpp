@@ -225,6 +225,11 @@ private:
         const std::uint16_t bits = read16(format.data + 14);
         input_.audioScale = read32(header + 20);
         input_.audioRate = read32(header + 24);
+        // Without a rate and scale no position in the stream can be found: every
+        // block would read the stream's start.
+        if (input_.audioScale == 0 || input_.audioRate == 0) {
+            return;
+        }
         input_.audioLength = read32(header + 32);
         input_.bitsPerSample = bits;
         input_.sampleRate = static_cast<std::int32_t>(sampleRate);
@@ -652,16 +657,6 @@ std::shared_ptr<Media::ImageBuffer> AviFileInput::readVideo(std::int32_t frame)
     return image;
 }
 
-std::uint32_t AviFileInput::takeDecoded(std::uint8_t* into, std::uint32_t room)
-{
-    const std::uint32_t take = std::min(audioDecompressor.decodedRemaining, room);
-    if (take > 0) {
-        std::memcpy(into, audioDecompressor.decodedData(), take);
-        audioDecompressor.takeDecoded(take);
-    }
-    return take;
-}
-
 std::shared_ptr<Media::AudioBlockBuffer> AviFileInput::readAudio(std::int32_t block)
 {
     if (!audioHandle.isOpen() || Cache::audioInputBuffer == nullptr || block < 0) {
@@ -683,7 +678,7 @@ std::shared_ptr<Media::AudioBlockBuffer> AviFileInput::readAudio(std::int32_t bl
     std::uint64_t offset = 0;
     std::uint64_t skipBytes = 0;
     if (audioDecoded && block == lastBlock + 1) {
-        written = takeDecoded(shared.bytes.data, needed);
+        written = audioDecompressor.copyDecoded(shared.bytes.data, needed);
     } else {
         // The header's rate counts stream blocks per scale seconds. Dividing rate by
         // scale first would drop the fraction of a compressed stream's blocks per
@@ -728,7 +723,7 @@ std::shared_ptr<Media::AudioBlockBuffer> AviFileInput::readAudio(std::int32_t bl
             const auto skipped = static_cast<std::uint32_t>(std::min<std::uint64_t>(skipBytes, audioDecompressor.decodedRemaining));
             audioDecompressor.takeDecoded(skipped);
             skipBytes -= skipped;
-            written += takeDecoded(shared.bytes.data + written, needed - written);
+            written += audioDecompressor.copyDecoded(shared.bytes.data + written, needed - written);
         }
         offset = 0;
     }

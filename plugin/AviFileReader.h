@@ -70,8 +70,6 @@ private:
     bool openVideo(System::File& file);
     bool openAudio();
     void fillBlack(std::uint8_t* bytes, std::uint32_t size) const;
-    // Hands out up to `room` decoded bytes; returns how many.
-    std::uint32_t takeDecoded(std::uint8_t* into, std::uint32_t room);
 };
 
 }  // namespace Plugin

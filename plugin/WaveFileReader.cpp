@@ -21,6 +21,8 @@ namespace {
 constexpr const char* kParsePlace = "Plugin::WaveFileReader::WavFileInput::FileParse::open";
 constexpr std::uint16_t kPcm = 1;
 constexpr std::uint16_t kFloat = 3;
+constexpr std::uint16_t kMsAdpcm = 2;
+constexpr std::uint16_t kImaAdpcm = 0x11;
 constexpr std::uint16_t kExtensible = 65534;
 // One block is one second in one shared buffer: rates above this would make a
 // header's claim take gigabytes.
@@ -95,29 +97,80 @@ bool WaveFileReader::WavFileInput::parse(const std::wstring& path)
         throw System::makeException(kParsePlace, "data chunk not found.");
     }
     dataStart = chunk.start;
+    const std::uint64_t declaredSize = chunk.size;
     // A cut file holds less than its header says; only what is there is read.
     const std::uint64_t fileSize = file.getSize();
-    dataSize = std::min<std::uint64_t>(chunk.size, fileSize > dataStart ? fileSize - dataStart : 0);
+    dataSize = std::min<std::uint64_t>(declaredSize, fileSize > dataStart ? fileSize - dataStart : 0);
     channelCount = read16(format, 2);
     sampleRate = static_cast<std::int32_t>(std::min<std::uint32_t>(read32(format, 4), 0x7FFFFFFF));
     bitsPerSample = read16(format, 14);
     const std::int64_t frameBytes = std::int64_t(channelCount) * bitsPerSample / 8;
     blockAlign = read16(format, 12) != 0 ? read16(format, 12) : static_cast<std::int32_t>(frameBytes);
-    const std::uint32_t average = read32(format, 8);
-    bytesPerSecond = average != 0 && average <= 0x7FFFFFFF
-                         ? static_cast<std::int32_t>(average)
-                         : static_cast<std::int32_t>(std::min<std::int64_t>(frameBytes * sampleRate, 0x7FFFFFFF));
-    if (blockAlign == 0 || bytesPerSecond == 0) {
+    // The byte rate is only a writer's estimate (ffmpeg writes 16000 for ADPCM at
+    // any rate), so lengths and positions come from blocks and their samples.
+    if (blockAlign == 0 || channelCount == 0) {
         return false;
     }
-    if (std::int64_t(bytesPerSecond) == std::int64_t(blockAlign) * sampleRate) {
-        audioSampleCount = static_cast<std::int64_t>(dataSize / std::uint64_t(blockAlign));
+    samplesPerBlock = blockSamples();
+    if (samplesPerBlock < 0) {
+        throw System::makeException(kParsePlace, "invalid wav block size.");
+    }
+    const std::uint64_t blocks = dataSize / std::uint64_t(blockAlign);
+    if (formatTag == kPcm || formatTag == kFloat) {
+        audioSampleCount = static_cast<std::int64_t>(blocks);
     } else {
-        audioSampleCount =
-            static_cast<std::int64_t>(double(dataSize) * double(sampleRate) / double(bytesPerSecond));
+        std::uint32_t factCount = 0;
+        Media::RiffFile::Chunk fact;
+        Media::RiffFile::Chunk search = form;
+        search.cursor = form.start;
+        if (riff.findChunk(search, Media::makeFourCc('f', 'a', 'c', 't'), fact) && fact.size >= 4) {
+            std::uint8_t count[4];
+            file.seek(static_cast<std::int64_t>(fact.start), System::File::Origin::Begin);
+            file.readBlock(count, sizeof(count));
+            factCount = std::uint32_t(count[0]) | std::uint32_t(count[1]) << 8 | std::uint32_t(count[2]) << 16
+                        | std::uint32_t(count[3]) << 24;
+        }
+        if (samplesPerBlock != 0) {
+            // A writer pads the last block; a count beyond the blocks the chunk
+            // declares is a header that cannot be right.
+            const std::uint64_t declaredBlocks = (declaredSize + std::uint64_t(blockAlign) - 1) / std::uint64_t(blockAlign);
+            if (factCount > declaredBlocks * std::uint64_t(samplesPerBlock)) {
+                throw System::makeException(kParsePlace, "invalid wav sample count.");
+            }
+            const std::uint64_t held = blocks * std::uint64_t(samplesPerBlock);
+            audioSampleCount = static_cast<std::int64_t>(factCount != 0 ? std::min<std::uint64_t>(factCount, held) : held);
+        } else {
+            // Without a known block length only the count a writer states can be trusted.
+            audioSampleCount = blocks != 0 ? factCount : 0;
+        }
     }
     flags = HasAudio;
     return true;
+}
+
+std::int32_t WaveFileReader::WavFileInput::blockSamples() const
+{
+    if (formatTag == kPcm || formatTag == kFloat) {
+        return 1;
+    }
+    const std::int32_t align = blockAlign;
+    if (formatTag == kMsAdpcm || formatTag == kImaAdpcm) {
+        // After a header a channel (a predictor, a delta and two samples for MS,
+        // one sample and a step index for IMA) come packed codes: MS in nibbles,
+        // IMA in groups of `bits` bytes a channel holding eight samples each.
+        const std::int32_t header = (formatTag == kMsAdpcm ? 7 : 4) * channelCount;
+        if (format.size() < 20 || read16(format, 16) < 2 || align <= header
+            || (formatTag == kImaAdpcm && (bitsPerSample < 2 || bitsPerSample > 5))) {
+            return -1;
+        }
+        const std::int32_t derived = formatTag == kMsAdpcm
+                                         ? (align - header) * 2 / channelCount + 2
+                                         : (align - header) / (bitsPerSample * channelCount) * 8 + 1;
+        return read16(format, 18) == derived ? derived : -1;
+    }
+    // Fixed-size codes (a-law, mu-law and the like) hold whole samples in a block.
+    const std::int32_t frameBits = bitsPerSample * channelCount;
+    return frameBits > 0 && align * 8 % frameBits == 0 ? align * 8 / frameBits : 0;
 }
 
 bool WaveFileReader::WavFileInput::open(const std::wstring& path)
@@ -192,15 +245,15 @@ std::shared_ptr<Media::AudioBlockBuffer> WaveFileReader::WavFileInput::readAudio
     buffer.bytes.allocMemory((size + 31) & ~31u);
     buffer.bytes.size = size;
     std::memset(buffer.bytes.data, 0, buffer.bytes.capacity);
+    // Only the samples the header counts are sound; what a writer padded the last block with stays silent.
+    const std::int64_t first = std::int64_t(block) * sampleRate;
+    const std::int64_t frames = block < 0 ? 0 : std::clamp<std::int64_t>(audioSampleCount - first, 0, sampleRate);
     if (decompressor) {
-        readDecoded(block, buffer.bytes.data, size);
-    } else if (block >= 0) {
-        const std::uint64_t position = std::uint64_t(bytesPerSecond) * std::uint64_t(block);
-        const std::uint64_t end = std::min<std::uint64_t>(dataSize, position + size);
-        if (end > position) {
-            audioHandle.seek(static_cast<std::int64_t>(dataStart + position), System::File::Origin::Begin);
-            audioHandle.readBlock(buffer.bytes.data, static_cast<std::uint32_t>(end - position));
-        }
+        readDecoded(block, buffer.bytes.data, static_cast<std::uint32_t>(frames) * std::uint32_t(channelCount) * 2);
+    } else if (frames > 0) {
+        const std::uint64_t position = std::uint64_t(first) * std::uint64_t(blockAlign);
+        audioHandle.seek(static_cast<std::int64_t>(dataStart + position), System::File::Origin::Begin);
+        audioHandle.readBlock(buffer.bytes.data, static_cast<std::uint32_t>(frames) * std::uint32_t(blockAlign));
     }
     return std::make_shared<Media::AudioBlockBuffer>(buffer);
 }
@@ -209,55 +262,57 @@ void WaveFileReader::WavFileInput::readDecoded(std::int32_t block, std::uint8_t*
 {
     std::uint64_t position = 0;
     std::uint64_t skip = 0;
-    if (block == lastBlock + 1) {
+    if (needed > 0 && block == lastBlock + 1) {
         // Sequential blocks continue the decoder instead of seeking.
         position = nextSourcePosition;
-        const std::uint32_t take = std::min(needed, decompressor->decodedRemaining);
-        std::memcpy(out, decompressor->decodedData(), take);
-        decompressor->takeDecoded(take);
-        out += take;
-        needed -= take;
+        const std::uint32_t taken = decompressor->copyDecoded(out, needed);
+        out += taken;
+        needed -= taken;
     } else {
         decompressor->discardSource();
-        if (block < 0) {
+        if (needed == 0) {
             lastBlock = block;
             nextSourcePosition = dataSize;
             return;
         }
-        position = std::uint64_t(bytesPerSecond) * std::uint64_t(block);
-        // A byte rate rounded in the header lands inside a compressed block, which
-        // decodes to noise: start at the block that holds the first sample and
-        // drop the samples before it.
-        const bool adpcm = formatTag == 2 || formatTag == 0x11;
-        const std::uint32_t samplesPerBlock =
-            adpcm && format.size() >= 20 && read16(format, 16) >= 2 ? read16(format, 18) : 0;
+        // Start at the block that holds the first sample and drop the samples before it.
+        const std::uint64_t firstSample = std::uint64_t(sampleRate) * std::uint64_t(block);
+        const std::uint64_t blocks = dataSize / std::uint64_t(blockAlign);
+        std::uint64_t firstBlock = 0;
         if (samplesPerBlock != 0) {
-            const std::uint64_t firstSample = std::uint64_t(sampleRate) * std::uint64_t(block);
-            position = firstSample / samplesPerBlock * std::uint64_t(blockAlign);
-            skip = firstSample % samplesPerBlock * std::uint64_t(channelCount) * 2;
+            firstBlock = firstSample / std::uint64_t(samplesPerBlock);
+            skip = firstSample % std::uint64_t(samplesPerBlock) * std::uint64_t(channelCount) * 2;
+        } else if (audioSampleCount != 0) {
+            // Blocks of unknown length are taken as equally long.
+            firstBlock = firstSample * blocks / std::uint64_t(audioSampleCount);
         }
+        position = firstBlock * std::uint64_t(blockAlign);
     }
     lastBlock = block;
+    // About a second of whole blocks at a time, as much as the source buffer takes.
+    const std::uint64_t align = std::uint64_t(blockAlign);
+    const std::uint64_t perSecond = samplesPerBlock != 0 ? std::uint64_t(sampleRate) / std::uint64_t(samplesPerBlock)
+                                    : dataSize / align * std::uint64_t(sampleRate) / std::uint64_t(audioSampleCount);
+    const std::uint64_t second = (perSecond + 1) * align;
     while (needed > 0) {
-        const std::uint64_t end = std::min<std::uint64_t>(dataSize, position + std::uint64_t(bytesPerSecond));
+        const std::uint64_t room = (decompressor->sourceBuffer.size - decompressor->sourcePending) / align * align;
+        const std::uint64_t end = std::min(dataSize, position + std::max(std::min(second, room), align));
         if (end <= position) {
             break;
         }
         const auto count = static_cast<std::uint32_t>(end - position);
-        std::uint8_t* room = decompressor->insertSourceData(count);
+        std::uint8_t* into = decompressor->insertSourceData(count);
         audioHandle.seek(static_cast<std::int64_t>(dataStart + position), System::File::Origin::Begin);
-        audioHandle.readBlock(room, count);
+        audioHandle.readBlock(into, count);
         position = end;
         nextSourcePosition = end;
         decompressor->decode();
         const auto dropped = static_cast<std::uint32_t>(std::min<std::uint64_t>(skip, decompressor->decodedRemaining));
         decompressor->takeDecoded(dropped);
         skip -= dropped;
-        const std::uint32_t take = std::min(needed, decompressor->decodedRemaining);
-        std::memcpy(out, decompressor->decodedData(), take);
-        decompressor->takeDecoded(take);
-        out += take;
-        needed -= take;
+        const std::uint32_t taken = decompressor->copyDecoded(out, needed);
+        out += taken;
+        needed -= taken;
     }
 }
 

@@ -31,7 +31,8 @@ public:
         std::uint64_t dataStart = 0;
         std::uint64_t dataSize = 0;
         std::int32_t blockAlign = 0;
-        std::int32_t bytesPerSecond = 0;
+        // Samples a channel in one block: 1 for PCM and float; 0 when the format does not tell.
+        std::int32_t samplesPerBlock = 0;
         // Set only for compressed formats.
         std::unique_ptr<Media::AudioDecompressor> decompressor;
         // Where the next sequential decode continues in the data.
@@ -39,6 +40,8 @@ public:
         std::int32_t lastBlock = -256;
 
     private:
+        // -1 when the format's own block length disagrees with its block alignment.
+        std::int32_t blockSamples() const;
         void readDecoded(std::int32_t block, std::uint8_t* out, std::uint32_t needed);
 
         // Raises on structural errors; false when the file holds no usable audio.

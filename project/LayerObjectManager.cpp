@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "core/Exception.h"
+#include "core/Log.h"
 #include "core/Text.h"
 #include "project/Group.h"
 #include "project/GroupIdMap.h"
@@ -298,6 +299,28 @@ std::size_t LayerObjectManager::addObject(std::int32_t layer, std::int32_t start
     return entry.objects.size() - 1;
 }
 
+std::int32_t LayerObjectManager::findFreeLayer(const char* place, std::int32_t layer, std::int32_t start,
+                                               std::int32_t end) const
+{
+    if (layer < 0 || layer > MaxLayerIndex) {
+        return layer;  // refused where the object is made
+    }
+    for (std::int32_t index = layer; index <= MaxLayerIndex; ++index) {
+        const LayerEntry& entry = getEntry(index);
+        // While a file is read its objects are not filed yet, and taken-out ones may remain.
+        const bool overlap = std::any_of(entry.objects.begin(), entry.objects.end(), [&](const auto& object) {
+            return object->layer == index && object->frame.start <= end && start <= object->frame.end;
+        });
+        if (!overlap) {
+            if (index != layer) {
+                System::Log::warn(place, "object overlap; moved from layer %d to layer %d", layer + 1, index + 1);
+            }
+            return index;
+        }
+    }
+    throw System::makeException(place, "object overlap");
+}
+
 void LayerObjectManager::setObjectLayer(const std::shared_ptr<Object>& object, std::int32_t layer)
 {
     checkLayerIndex("Edit::LayerObjectManager::setObjectLayer", layer);
@@ -555,8 +578,10 @@ std::shared_ptr<Object> LayerObjectManager::loadObjectIniFile(System::IniFile& f
     if (end < start) {
         raiseFrameList("invalid frame number list.", section);
     }
-    const std::size_t position = addObject(layerIndex, start, end);
-    auto& entry = *findEntry(layerIndex);
+    // Two objects never share a frame of one layer: a later one moves down as a paste would.
+    const std::int32_t layer = findFreeLayer(kLoadPlace, layerIndex, start, end);
+    const std::size_t position = addObject(layer, start, end);
+    auto& entry = *findEntry(layer);
     const auto object = entry.objects[position];
     try {
         object->loadFlags(section);

@@ -122,6 +122,10 @@ private:
     void markResized(const Object& object);
     // The start of the next object on the object's layer minus one, or MaxFrame.
     std::int32_t getNextLimit(const Object& object) const;
+    // The first layer from `layer` on where no object shares a frame of start..end,
+    // as paste finds one; warns when that is not `layer`. Raises "object overlap"
+    // when no layer is free.
+    std::int32_t findFreeLayer(const char* place, std::int32_t layer, std::int32_t start, std::int32_t end) const;
 };
 
 }  // namespace Edit

@@ -218,7 +218,9 @@ std::shared_ptr<Object> LayerObjectManager::loadObjectVnjFile(System::IniFile& f
         throw System::makeException(place, "invalid frame number list.",
                                     System::wideToUtf8(section.getKeyDescription(end < start ? "end" : "start")));
     }
-    const auto layerIndex = std::int32_t(layerNumber - 1);
+    // Two objects never share a frame of one layer: a later one moves down as a paste would.
+    const std::int32_t layerIndex =
+        findFreeLayer(place, std::int32_t(layerNumber - 1), std::int32_t(start - 1), std::int32_t(end - 1));
     const std::size_t position = addObject(layerIndex, std::int32_t(start - 1), std::int32_t(end - 1));
     auto& entry = *findEntry(layerIndex);
     const auto object = entry.objects[position];

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <stdexcept>
 #include <system_error>
 
 #include "core/File.h"
@@ -155,7 +156,12 @@ std::vector<double> MovementParamsManager::parseMovementParams(const std::string
         return values;
     }
     for (const std::string& part : System::split(text, ',')) {
-        values.push_back(System::stod(part));
+        // The editor writes plain decimals: "nan", "inf" and "0x10" are no values of a set.
+        std::size_t end = 0;
+        values.push_back(System::stodDecimal(part, &end));
+        if (part.find_first_not_of(" \t", end) != std::string::npos) {
+            throw std::invalid_argument("invalid stod argument");
+        }
     }
     return values;
 }

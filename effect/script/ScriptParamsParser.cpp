@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
@@ -7,6 +8,7 @@
 
 #include "core/Exception.h"
 #include "core/FileName.h"
+#include "core/IniFile.h"
 #include "core/Log.h"
 #include "core/StandardConversion.h"
 #include "core/Text.h"
@@ -94,56 +96,12 @@ private:
     bool stopped = false;
 };
 
-// The longest decimal prefix: sign, digits, point, exponent. Hexadecimal and
-// "inf" are no numbers of a header.
-std::string decimalPrefix(const std::string& text)
-{
-    std::size_t i = 0;
-    while (i < text.size() && text[i] == ' ') {
-        ++i;
-    }
-    const std::size_t begin = i;
-    auto digits = [&] {
-        const std::size_t start = i;
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-            ++i;
-        }
-        return i - start;
-    };
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        ++i;
-    }
-    std::size_t count = digits();
-    if (i < text.size() && text[i] == '.') {
-        ++i;
-        count += digits();
-    }
-    if (count == 0) {
-        return {};
-    }
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        const std::size_t mark = i;
-        ++i;
-        if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-            ++i;
-        }
-        if (digits() == 0) {
-            i = mark;
-        }
-    }
-    return text.substr(begin, i - begin);
-}
-
 double readReal(const std::string& field, double empty)
 {
     if (field.empty()) {
         return empty;
     }
-    const std::string prefix = decimalPrefix(field);
-    if (prefix.empty()) {
-        throw std::invalid_argument("invalid stod argument");
-    }
-    return System::stod(prefix);
+    return System::stodDecimal(field);
 }
 
 std::int32_t readInteger(const std::string& field, std::int32_t empty)
@@ -253,6 +211,8 @@ private:
     std::string name(const std::string& text, std::size_t wordLength, bool& local);
     void add(const std::string& key, std::unique_ptr<EffectItem> item);
     bool has(const std::string& key) const { return effect.scriptItems.count(key) != 0; }
+    // Raises unless the key and the label may name one more item.
+    void claim(const std::string& key, const std::wstring& label, bool saved = true) const;
     void addValueItem(const std::string& key, const std::wstring& label, const std::wstring& value);
     std::string restAfterColon(const std::string& text) const;
 
@@ -279,6 +239,27 @@ void ScriptParamsParser::add(const std::string& key, std::unique_ptr<EffectItem>
     resource.templates.push_back(&*inserted.first);
 }
 
+// A label is also the name an item's value is saved under in projects: one the
+// writer refuses would make every project using the script unsaveable, and a
+// second item under a key or a saved label would lose its value at the next load.
+void ScriptParamsParser::claim(const std::string& key, const std::wstring& label, bool saved) const
+{
+    const std::string name = System::wideToUtf8(label);
+    if (has(key)) {
+        throw std::invalid_argument("duplicate script param key [" + key + "]");
+    }
+    if (!System::IniFile::Save::takesKey(name)) {
+        throw std::invalid_argument("invalid script param label [" + name + "]");
+    }
+    if (saved && !label.empty()) {
+        for (const EffectItem* item : effect.items) {
+            if (!item->noValue && item->name == label) {
+                throw std::invalid_argument("duplicate script param label [" + name + "]");
+            }
+        }
+    }
+}
+
 std::string ScriptParamsParser::restAfterColon(const std::string& text) const
 {
     const std::size_t colon = text.find(':');
@@ -287,9 +268,7 @@ std::string ScriptParamsParser::restAfterColon(const std::string& text) const
 
 void ScriptParamsParser::addValueItem(const std::string& key, const std::wstring& label, const std::wstring& value)
 {
-    if (has(key)) {
-        return;
-    }
+    claim(key, label);
     std::wstring inner = value;
     std::uint8_t code = EffectItemType::ScriptCode;
     if (value.size() >= 2 && value.front() == L'"' && value.back() == L'"') {
@@ -306,19 +285,18 @@ void ScriptParamsParser::line(const std::string& text)
 {
     auto& items = effect.items;
     bool local = false;
-    // Every item is made only after its key is known to be free: its constructor
+    // Every item is made only after its key and label are claimed: its constructor
     // joins the item list, and one key has one owner.
     if (startsWith(text, 0, "--track")) {
         if (startsWith(text, 7, "group@")) {
             fields = std::make_unique<FieldReader>(text, 13);
             const std::string key = fields->field(':');
             const std::wstring label = wide(fields->field(','));
-            if (!has(key)) {
-                effect.createTrackGroupItem(key, label);
-                const auto found = effect.scriptItems.find(key);
-                if (found != effect.scriptItems.end()) {
-                    resource.templates.push_back(&*found);
-                }
+            claim(key, label);
+            effect.createTrackGroupItem(key, label);
+            const auto found = effect.scriptItems.find(key);
+            if (found != effect.scriptItems.end()) {
+                resource.templates.push_back(&*found);
             }
             return;
         }
@@ -331,10 +309,11 @@ void ScriptParamsParser::line(const std::string& text)
         const double step = readReal(fields->field(','), static_cast<double>(0.1f));
         const std::wstring display = wide(fields->field(','));
         const double scale = readReal(fields->field(','), 1.0);
-        if (has(key)) {
-            return;
-        }
-        auto item = std::make_unique<EffectItemNumber>(items, label, value, minimum, maximum, step);
+        claim(key, label);
+        // A default outside the range would change at the first reload, which clamps
+        // every value read; an inverted range keeps its minimum, as a loaded value does.
+        const double clamped = std::max(std::min(value, maximum), minimum);
+        auto item = std::make_unique<EffectItemNumber>(items, label, clamped, minimum, maximum, step);
         if (!display.empty()) {
             item->unitText = display;
         }
@@ -346,9 +325,8 @@ void ScriptParamsParser::line(const std::string& text)
             const std::string key = "@local " + fields->field(':');
             const std::wstring label = wide(fields->field(','));
             const bool on = fields->field(',') == "true";
-            if (!has(key)) {
-                add(key, std::make_unique<EffectItemCheckSection>(items, label, on));
-            }
+            claim(key, label);
+            add(key, std::make_unique<EffectItemCheckSection>(items, label, on));
             return;
         }
         const std::string written = name(text, 7, local);
@@ -356,15 +334,12 @@ void ScriptParamsParser::line(const std::string& text)
         const std::wstring label = wide(fields->field(','));
         const std::string value = fields->field(',');
         if (local && (value == "true" || value == "false")) {
-            if (!has(key)) {
-                add(key, std::make_unique<EffectItemCheck>(items, label, value == "true", true));
-            }
+            claim(key, label);
+            add(key, std::make_unique<EffectItemCheck>(items, label, value == "true", true));
             return;
         }
         const bool on = readInteger(value, 0) != 0;
-        if (has(key)) {
-            return;
-        }
+        claim(key, label);
         if (local) {
             add(key, std::make_unique<EffectItemCheckInteger>(items, label, on, true));
         } else {
@@ -381,9 +356,7 @@ void ScriptParamsParser::line(const std::string& text)
         }
         const bool unset = value.empty() || value == "nil";
         const auto v = unset ? 0u : static_cast<std::uint32_t>(readHex(value));
-        if (has(key)) {
-            return;
-        }
+        claim(key, label);
         if (unset) {
             add(key, std::make_unique<EffectItemColor>(items, label, 0, 0, 0, true, EffectItemType::ColorOptional));
         } else {
@@ -395,30 +368,26 @@ void ScriptParamsParser::line(const std::string& text)
         if (label.empty()) {
             label = L"ファイル";
         }
-        if (!has(key)) {
-            add(key, std::make_unique<EffectItemFile>(items, label, System::FileName::expandedPath(L""),
-                                                      L"AllFile (*.*)\0*.*\0"));
-        }
+        claim(key, label);
+        add(key, std::make_unique<EffectItemFile>(items, label, System::FileName::expandedPath(L""),
+                                                  L"AllFile (*.*)\0*.*\0"));
     } else if (startsWith(text, 0, "--folder")) {
         const std::string key = "@local " + name(text, 8, local);
         const std::wstring label = wide(fields->field(','));
-        if (!has(key)) {
-            add(key, std::make_unique<EffectItemFolder>(items, label, L""));
-        }
+        claim(key, label);
+        add(key, std::make_unique<EffectItemFolder>(items, label, L""));
     } else if (startsWith(text, 0, "--font")) {
         const std::string key = "@local " + name(text, 6, local);
         const std::wstring label = wide(fields->field(','));
         const std::wstring font = wide(fields->field(','));
-        if (!has(key)) {
-            add(key, std::make_unique<EffectItemFontSelect>(items, label, font.empty() ? nullptr : font.c_str()));
-        }
+        claim(key, label);
+        add(key, std::make_unique<EffectItemFontSelect>(items, label, font.empty() ? nullptr : font.c_str()));
     } else if (startsWith(text, 0, "--figure")) {
         const std::string key = "@local " + name(text, 8, local);
         const std::wstring label = wide(fields->field(','));
         const std::wstring figure = wide(fields->field(','));
-        if (!has(key)) {
-            add(key, effect.makeFigureItem(label, figure));
-        }
+        claim(key, label);
+        add(key, effect.makeFigureItem(label, figure));
     } else if (startsWith(text, 0, "--value")) {
         const std::string key = "@local " + name(text, 7, local);
         const std::wstring label = wide(fields->field(','));
@@ -431,9 +400,7 @@ void ScriptParamsParser::line(const std::string& text)
         for (std::size_t at = value.find(L"\\n"); at != std::wstring::npos; at = value.find(L"\\n", at + 1)) {
             value.replace(at, 2, L"\n");
         }
-        if (has(key)) {
-            return;
-        }
+        claim(key, label);
         if (plain) {
             add(key, std::make_unique<EffectItemText>(items, label, value));
         } else {
@@ -461,9 +428,8 @@ void ScriptParamsParser::line(const std::string& text)
         if (!list->containsValue(value) && !list->getNames().empty()) {
             value = list->getFirstValue();
         }
-        if (!has(key)) {
-            add(key, std::make_unique<EffectItemSelect>(items, label, value, std::move(list)));
-        }
+        claim(key, label);
+        add(key, std::make_unique<EffectItemSelect>(items, label, value, std::move(list)));
     } else if (startsWith(text, 0, "--dialog")) {
         fields = std::make_unique<FieldReader>(text, text.find(':') == std::string::npos ? text.size()
                                                                                           : text.find(':') + 1);
@@ -489,24 +455,21 @@ void ScriptParamsParser::line(const std::string& text)
             const std::string key = "@" + variable;
             if (suffix == "/chk") {
                 const bool on = readInteger(value, 0) != 0;
-                if (!has(key)) {
-                    labelText.resize(labelText.size() - 4);
-                    add(key, std::make_unique<EffectItemCheckInteger>(items, wide(labelText), on, true));
-                }
+                labelText.resize(labelText.size() - 4);
+                claim(key, wide(labelText));
+                add(key, std::make_unique<EffectItemCheckInteger>(items, wide(labelText), on, true));
             } else if (suffix == "/col") {
                 unquote(value);
                 const auto v = static_cast<std::uint32_t>(readHex(value));
-                if (!has(key)) {
-                    labelText.resize(labelText.size() - 4);
-                    add(key, std::make_unique<EffectItemColor>(items, wide(labelText), (v >> 16) & 0xff,
-                                                               (v >> 8) & 0xff, v & 0xff));
-                }
+                labelText.resize(labelText.size() - 4);
+                claim(key, wide(labelText));
+                add(key, std::make_unique<EffectItemColor>(items, wide(labelText), (v >> 16) & 0xff, (v >> 8) & 0xff,
+                                                           v & 0xff));
             } else if (suffix == "/fig") {
                 unquote(value);
-                if (!has(key)) {
-                    labelText.resize(labelText.size() - 4);
-                    add(key, effect.makeFigureItem(wide(labelText), wide(value)));
-                }
+                labelText.resize(labelText.size() - 4);
+                claim(key, wide(labelText));
+                add(key, effect.makeFigureItem(wide(labelText), wide(value)));
             } else {
                 addValueItem(variable, wide(labelText), wide(value));
             }
@@ -524,7 +487,8 @@ void ScriptParamsParser::line(const std::string& text)
     } else if (startsWith(text, 0, "--data")) {
         const std::string key = "data." + name(text, 6, local);
         const std::int32_t size = readInteger(fields->field(','), 0);
-        if (size > 0 && !has(key)) {
+        if (size > 0) {
+            claim(key, wide(key));
             add(key, std::make_unique<EffectItemData>(items, wide(key), static_cast<std::size_t>(size), nullptr));
         }
     } else if (startsWith(text, 0, "--group")) {
@@ -533,11 +497,10 @@ void ScriptParamsParser::line(const std::string& text)
         const std::string labelText = fields->field(',');
         const bool closed = fields->field(',') == "false";
         const std::string key = "group." + std::to_string(resource.templates.size()) + labelText;
-        if (!has(key)) {
-            auto item = std::make_unique<EffectItemGroupLabel>(items, wide(labelText));
-            item->hidden = closed;
-            add(key, std::move(item));
-        }
+        claim(key, wide(labelText), false);
+        auto item = std::make_unique<EffectItemGroupLabel>(items, wide(labelText));
+        item->hidden = closed;
+        add(key, std::move(item));
     } else if (startsWith(text, 0, "--filter")) {
         if (effect.kind == EffectKind::Filter) {
             effect.filterObject = true;
@@ -554,9 +517,8 @@ void ScriptParamsParser::line(const std::string& text)
                                                                                           : text.find(':') + 1);
         const std::string labelText = fields->field(',');
         const std::string key = "separator." + std::to_string(resource.templates.size()) + labelText;
-        if (!has(key)) {
-            add(key, std::make_unique<EffectItemSeparator>(items, wide(labelText)));
-        }
+        claim(key, wide(labelText), false);
+        add(key, std::make_unique<EffectItemSeparator>(items, wide(labelText)));
     } else if (startsWith(text, 0, "--label")) {
         if (labelTarget != nullptr) {
             *labelTarget = wide(restAfterColon(text));

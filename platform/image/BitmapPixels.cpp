@@ -2,11 +2,13 @@
 
 #include <QImage>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 
 #include "platform/draw/Bitmap.h"
 #include "platform/draw/QtAccess.h"
+#include "platform/os/ErrorCode.h"
 
 namespace Platform::Image {
 
@@ -86,12 +88,14 @@ std::unique_ptr<Draw::Bitmap> createBitmap(const void* pixels, std::uint32_t wid
                                            std::uint32_t pitch, PixelLayout layout)
 {
     if (pixels == nullptr || width == 0 || height == 0 || pitch < width * 4) {
+        Os::setLastErrorFromErrno(EINVAL);
         return nullptr;
     }
     auto bitmap = std::make_unique<Draw::Bitmap>(0, 0);
     QImage& target = bitmap->impl().image;
     target = QImage(static_cast<int>(width), static_cast<int>(height), QImage::Format_ARGB32_Premultiplied);
     if (target.isNull()) {
+        Os::setLastErrorFromErrno(ENOMEM);
         return nullptr;
     }
     Draw::setStandardDpi(target);

@@ -16,7 +16,8 @@ enum class PixelLayout {
     OpaqueRgba,         // R, G, B and a fourth byte that is ignored
 };
 
-// A drawing-layer bitmap of the rows, `pitch` bytes apart; null when it can not be made.
+// A drawing-layer bitmap of the rows, `pitch` bytes apart; null, with the last error set
+// (EINVAL for rows that do not fit the sizes, ENOMEM when no memory is left), when it can not be made.
 std::unique_ptr<Draw::Bitmap> createBitmap(const void* pixels, std::uint32_t width, std::uint32_t height,
                                            std::uint32_t pitch, PixelLayout layout);
 // Writes the rows into a bitmap of their size, as createBitmap would make it; false, with

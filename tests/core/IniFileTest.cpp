@@ -109,7 +109,11 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"no_equal", "[Sec]\nnothing here\n", {{"Sec", {}}}, 1, "ini file line illegal format."},
         // A zero byte ends its line, and carriage returns before it go as at a line end.
         ReaderCase{"zero_bytes", std::string("[Sec]\nname=ab\r\0\0cd=1\nk\0ey=v\n\0x=2\n[Se\0c]\nz=3\n", 44),
-                   {{"Sec", {{"name", "ab"}, {"z", "3"}}}}, 2, "ini file line illegal format."}),
+                   {{"Sec", {{"name", "ab"}, {"z", "3"}}}}, 2, "ini file line illegal format."},
+        // The writer refuses a carriage return inside a name, so the reader drops
+        // its line; the keys under a dropped header join no other section.
+        ReaderCase{"carriage_return_in_names", "[Sec]\na\rb=1\nc=2\n[S\rx]\nd=3\n[T]\ne=4\nf=x\ry\n",
+                   {{"Sec", {{"c", "2"}}}, {"T", {{"e", "4"}, {"f", "x\ry"}}}}, 3, "ini file line illegal format."}),
     [](const testing::TestParamInfo<ReaderCase>& info) { return std::string(info.param.name); });
 
 TEST(IniFileTest, MergingLoadAddsOnlyWhatIsMissingAndStaysSilent)
@@ -348,6 +352,44 @@ TEST(IniFileTest, SaveThenLoadGivesTheSameTable)
     back.loadFile(path.wstring());
     EXPECT_EQ(tableOf(back), tableOf(ini));
     EXPECT_EQ(back.getSection("D").findValue("new").toInt(3), 3);
+}
+
+// Whatever a file holds, what was read from it can be written and reads back the
+// same: every byte but a line feed at the start, inside and at the end of a
+// section name, a key and a value; each line dropped names its file and line.
+TEST(IniFileTest, EveryByteInNamesAndValuesReadsBackAsWritten)
+{
+    const fs::path path = tempDir() / "bytes.ini";
+    const fs::path saved = tempDir() / "bytes-saved.ini";
+    for (int code = 0; code < 256; ++code) {
+        if (code == '\n') {
+            continue;
+        }
+        SCOPED_TRACE(code);
+        const std::string c(1, static_cast<char>(code));
+        std::string text = "[Base]\n";
+        for (const std::string& name : {c + "s", "s" + c + "s", "s" + c}) {
+            text += "[" + name + "]\nk=v\n";
+        }
+        text += "[Keys]\n";
+        for (const std::string& key : {c + "k", "k" + c + "k", "k" + c}) {
+            text += key + "=v\n";
+        }
+        for (const std::string& value : {c + "v", "v" + c + "v", "v" + c}) {
+            text += "k" + value + "=" + value + "\n";
+        }
+        writeText(path, text);
+        LogCapture log;
+        System::IniFile ini;
+        ini.loadFile(path.wstring());
+        for (const auto& warning : linesOf(log, "WARN")) {
+            EXPECT_NE(warning.message.find(path.string() + "(line "), std::string::npos) << warning.message;
+        }
+        ASSERT_NO_THROW(ini.saveFile(saved.wstring()));
+        System::IniFile back;
+        back.loadFile(saved.wstring());
+        EXPECT_EQ(tableOf(back), tableOf(ini));
+    }
 }
 
 TEST(IniFileTest, WritesBackAtDestructionOnlyWhenModified)

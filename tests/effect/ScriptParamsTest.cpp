@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <stdexcept>
 #include <string>
 #include <typeinfo>
 #include <vector>
 
+#include "core/IniFile.h"
 #include "core/LogCapture.h"
 #include "core/ScopedHooks.h"
 #include "core/Singleton.h"
@@ -207,8 +210,10 @@ TEST_F(ScriptParamsTest, EachDirectiveMakesItsItem)
          {"Effect::EffectItemNumber 1 track2 [Late] 0,0,1 step 0.1 slider 1 text "}},
         {"--[[ one line ]]\r--track0:After,0,1,0",
          {"Effect::EffectItemNumber 1 track0 [After] 0,0,1 step 0.1 slider 1 text "}},
-        // A key already made makes no second item.
-        {"--track0:A,0,1,0\n--track0:B,0,1,0", {"Effect::EffectItemNumber 1 track0 [A] 0,0,1 step 0.1 slider 1 text "}},
+        // A default outside the range is clamped as a loaded value is; an inverted range keeps its minimum.
+        {"--track0:Size,0,100,150", {"Effect::EffectItemNumber 1 track0 [Size] 100,0,100 step 0.1 slider 1 text "}},
+        {"--track0:Size,10,20,-5", {"Effect::EffectItemNumber 1 track0 [Size] 10,10,20 step 0.1 slider 1 text "}},
+        {"--track0:Size,20,10,15", {"Effect::EffectItemNumber 1 track0 [Size] 20,20,10 step 0.1 slider 1 text "}},
     };
     for (const Case& c : cases) {
         const auto effect = parse(c.text);
@@ -288,6 +293,52 @@ TEST_F(ScriptParamsTest, ABadLineStopsTheScanAndKeepsEarlierItems)
     // An unknown tag of the caller reaches the caller.
     auto effect = std::make_shared<Effect::ScriptFilter>(L"x");
     EXPECT_THROW(effect->loadScript({L"x", "-- none\n"}, L"", nullptr, "nope"), std::runtime_error);
+}
+
+// A label is the name a value is saved under: one the project writer refuses, or
+// a second item under one label or one key, stops the scan at its line with the
+// reason, and what was made saves and reads back.
+TEST_F(ScriptParamsTest, LabelsAProjectCannotSaveOrTellApartStopTheScan)
+{
+    struct Case {
+        const char* text;
+        std::size_t kept;
+        const char* reason;  // null: no warning
+    };
+    const Case cases[] = {
+        {"--track0:A,0,1,0\n--track1:a=b,0,1,0\n--track2:C,0,1,0", 1, "invalid script param label [a=b]"},
+        {"--dialog:x=y/chk,c=1;", 0, "invalid script param label [x=y]"},
+        {"--data@a=b:4", 0, "invalid script param label [data.a=b]"},
+        {"--track0:X,0,1,0\n--track1:X,0,1,0", 1, "duplicate script param label [X]"},
+        {"--color:ff0000\n--dialog:色/col,c=\"00ff00\";", 1, "duplicate script param label [色]"},
+        {"--value@v:V,1\n--check@c:V,true", 1, "duplicate script param label [V]"},
+        {"--track0:A,0,1,0\n--track0:B,0,1,0", 1, "duplicate script param key [track0]"},
+        {"--param:a=1;a=2;", 1, "duplicate script param key [a]"},
+        // Group labels and separators save no value: theirs may repeat another label.
+        {"--group:G\n--separator:G\n--track0:G,0,1,0\n--group:G", 4, nullptr},
+    };
+    const auto path = std::filesystem::path(std::getenv("QV_TEST_TMP")) / "labels.section";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        log.lines.clear();
+        const auto effect = parse(c.text);
+        EXPECT_EQ(effect->items.size(), c.kept);
+        std::vector<std::string> warnings;
+        for (const std::string& line : log.texts()) {
+            if (line.rfind("WARN|", 0) == 0) {
+                warnings.push_back(line);
+            }
+        }
+        if (c.reason != nullptr) {
+            EXPECT_EQ(warnings, std::vector<std::string>{"WARN|Effect::ScriptEffect::makeScriptParams|script params "
+                                                         "load faild [Blur@fx]\n" + std::string(c.reason)});
+        } else {
+            EXPECT_TRUE(warnings.empty());
+        }
+        System::IniFile::Save writer(path.wstring());
+        EXPECT_NO_THROW(effect->saveIniSectionParameter(writer));
+        writer.finish();
+    }
 }
 
 TEST_F(ScriptParamsTest, CopiesCloneTheTemplateAndShareTheResource)

@@ -270,6 +270,15 @@ TEST(ImageServiceTest, RenderTargetBitmapsOfRgbaBuffers)
     const std::string error =
         TestSupport::messageOf([&] { other.createRenderTargetBitmap(ImageBuffer::AlphaMode::Ignore); });
     EXPECT_NE(error.find("target->CreateBitmap"), std::string::npos) << error;
+    EXPECT_NE(error.find("HRESULT: 0x80070057"), std::string::npos) << error;
+    // Short of memory the failure says so, not that the pixels were wrong.
+    EXPECT_EQ(TestSupport::runChildWithAddressSpace(std::uint64_t(192) << 20, [] {
+                  ImageBuffer large(28, 8192, 4096, 0);
+                  const std::string failure = TestSupport::messageOf(
+                      [&] { large.createRenderTargetBitmap(ImageBuffer::AlphaMode::Ignore); });
+                  return failure.find("HRESULT: 0x8007000E") != std::string::npos ? 0 : 1;
+              }),
+              0);
 }
 
 TEST(ImageServiceTest, HostileFilesThrowTheDecoderCallBeforeAnyPixelMemory)

@@ -314,4 +314,31 @@ TEST_F(ModelLoaderTest, ByteSizeCountsEveryMeshVertex)
     EXPECT_EQ(model->getByteSize(), (6u + 3u) * sizeof(Media::ModelVertex));
 }
 
+// Each library is read once per load however often the model names it, and
+// again by the next load; what the libraries define is the same.
+TEST_F(ModelLoaderTest, EachLibraryIsReadOncePerLoad)
+{
+    std::string obj;
+    for (int i = 0; i < 200; ++i) {
+        obj += "mtllib a.mtl\nmtllib sub/../b.mtl\n";
+    }
+    write("model.obj", obj + kBasic + "usemtl red\nf 1//1 2//1 3//1\ng b\nusemtl blue\nf 1//1 2//1 3//1\n");
+    write("a.mtl", "newmtl red\nKd 1 0 0\n");
+    write("b.mtl", "newmtl blue\nKd 0 0 1\n");
+    write("sub/keep", "");
+    Media::ModelLoaderObj loader;
+    std::map<std::wstring, int> reads;
+    loader.readSource = [&reads, read = loader.readSource](const std::wstring& path, std::string& bytes) {
+        ++reads[fs::path(path).filename().wstring()];
+        return read(path, bytes);
+    };
+    for (int load = 1; load <= 2; ++load) {
+        const auto model = loader.loadFromFile(pathOf("model.obj"), false);
+        ASSERT_EQ(model->meshes.size(), 2u);
+        EXPECT_EQ(model->meshes[0].red, 1.0f);
+        EXPECT_EQ(model->meshes[1].blue, 1.0f);
+        EXPECT_EQ(reads, (std::map<std::wstring, int>{{L"model.obj", load}, {L"a.mtl", load}, {L"b.mtl", load}}));
+    }
+}
+
 }  // namespace

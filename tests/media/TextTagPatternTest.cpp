@@ -37,7 +37,11 @@ std::string narrow(const std::u16string& text)
 {
     std::string out;
     for (const char16_t c : text) {
-        out += c == u'\n' ? std::string("\\n") : c == u'\r' ? std::string("\\r") : std::string(1, char(c));
+        if (c == u'\n' || c == u'\r') {
+            out += c == u'\n' ? "\\n" : "\\r";
+        } else {
+            out += c > 0x7F ? "\\u" + std::to_string(int(c)) : std::string(1, char(c));
+        }
     }
     return out;
 }
@@ -107,7 +111,7 @@ TEST(TextTagPattern, ReadersAgreeWithTheRegexOnATableOfTexts)
         u"p>", u"p+0,-10>", u"p10>", u"p,5>", u"p,,+3>", u"p1,2,3,4>", u"p+>", u"p.>",
         u"!>", u"!0.3>", u"!+>", u"!0.5+>", u"!++>", u"!x>",
         u"//>", u"////>", u"//a//>", u"//a\nb//>", u"//a\rb//>", u"//a<//b//>", u"//<//>", u"///>", u"//a//",
-        u"//a/b//>x//>",
+        u"//a/b//>x//>", u"//a\u2028b//>", u"//a\u2029b//>", u"//\u2028//>", u"#a\u2028b>",
         u"tw>", u"tw2>", u"th-1>", u"tr+45>", u"tx>", u"t>", u"tw2",
         u"gw>", u"gw-4>", u"gh10>", u"gr1>",
         u"r>", u"r0>", u"r2.5>", u"r-1>",
@@ -123,7 +127,7 @@ TEST(TextTagPattern, ReadersAgreeWithTheRegexOnATableOfTexts)
 
 TEST(TextTagPattern, ReadersAgreeWithTheRegexOnRandomTexts)
 {
-    static const char16_t alphabet[] = u"0123456789.+-*,BIS/\n>\r<wh";
+    static const char16_t alphabet[] = u"0123456789.+-*,BIS/\n>\r<wh\u2028\u2029";
     std::mt19937 random(44);
     std::uniform_int_distribution<int> pick(0, int(sizeof alphabet / sizeof alphabet[0]) - 2);
     std::uniform_int_distribution<int> length(0, 12);

@@ -217,6 +217,8 @@ struct AviLayout {
     std::uint16_t audioTag = 1;
     std::uint16_t audioBits = 16;
     std::uint32_t sampleSize = 4;
+    std::uint32_t audioScale = 4;
+    std::uint32_t audioRate = 32000;
     std::uint32_t headerFrames = 0;  // 0: the number of frames
     std::uint32_t superCount = 0;    // 0: the real counts
     std::uint32_t chunkIndexCount = 0;
@@ -304,7 +306,7 @@ private:
                                  + le32(kWidth * kHeight * 2) + std::string(16, '\0');
             put("strf", format.substr(0, l_.videoFormatSize));
         } else {
-            put("strh", std::string("auds") + le32(0) + le32(0) + le32(0) + le32(0) + le32(4) + le32(32000) + le32(0)
+            put("strh", std::string("auds") + le32(0) + le32(0) + le32(0) + le32(0) + le32(l_.audioScale) + le32(l_.audioRate) + le32(0)
                             + le32(soundBytes / 4) + le32(0) + le32(0xFFFFFFFF) + le32(l_.sampleSize) + std::string(8, '\0'));
             std::string format = le16(l_.audioTag) + le16(2) + le32(8000) + le32(32000) + le16(4) + le16(l_.audioBits)
                                  + le16(22) + std::string(22, '\0');
@@ -506,6 +508,8 @@ struct FormatCase {
     std::uint32_t flags;
     std::uint16_t audioBits = 16;
     std::uint32_t sampleSize = 4;
+    std::uint32_t audioScale = 4;
+    std::uint32_t audioRate = 32000;
 };
 
 // A format record shorter than what the reader takes from it drops its stream,
@@ -522,6 +526,9 @@ TEST_F(AviTest, ShortFormatRecordsDropTheirStream)
         {"extensible record of another sub-format", 40, 40, 0xFFFE, 1},
         {"8-bit PCM", 40, 16, 1, 1, 8},
         {"sample size 0", 40, 16, 1, 1, 16, 0},
+        // No position in the stream could be found: every block would be its first second.
+        {"rate and scale 0", 40, 16, 1, 1, 16, 4, 0, 0},
+        {"scale 0", 40, 16, 1, 1, 16, 4, 0, 32000},
     };
     for (const FormatCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -533,6 +540,8 @@ TEST_F(AviTest, ShortFormatRecordsDropTheirStream)
         layout.audioTag = c.audioTag;
         layout.audioBits = c.audioBits;
         layout.sampleSize = c.sampleSize;
+        layout.audioScale = c.audioScale;
+        layout.audioRate = c.audioRate;
         const auto file = openAvi(writeFile("format.avi", AviWriter(layout).write()));
         ASSERT_NE(file, nullptr);
         EXPECT_EQ(file->flags, c.flags);

@@ -161,11 +161,97 @@ std::string patched(const std::string& bytes, std::size_t at, const std::string&
     return copy;
 }
 
+std::string le32(std::uint32_t value)
+{
+    return {char(value & 0xFF), char(value >> 8 & 0xFF), char(value >> 16 & 0xFF), char(value >> 24 & 0xFF)};
+}
+
+// The header fields of a file ffmpeg or sox wrote: the "fmt " record starts at 20.
+constexpr std::size_t kByteRateAt = 28;
+constexpr std::size_t kSamplesPerBlockAt = 38;
+
+std::size_t factCountAt(const std::string& bytes)
+{
+    const std::size_t fact = bytes.find("fact");
+    return fact == std::string::npos ? fact : fact + 8;
+}
+
+// Compressed sound: its length and the places of its blocks come from the blocks
+// and the samples each holds, whatever byte rate the header states. ffmpeg pads
+// the last block and counts it whole; sox counts only what it synthesised.
+TEST(WaveFileReaderTest, AdpcmLengthsAndBlocksComeFromTheBlocksNotTheByteRate)
+{
+    Cache::CacheService buffers;
+    const auto ffmpegMade = [](const std::string& codec, int rate) {
+        return makeWav((codec + "-" + std::to_string(rate) + ".wav").c_str(),
+                       ("-f lavfi -i \"aevalsrc=0.6*sin(440*2*PI*t)|0.4*sin(330*2*PI*t):s=" + std::to_string(rate)
+                        + ":d=2.5\"").c_str(),
+                       ("-c:a " + codec).c_str());
+    };
+    const auto soxMade = [](const std::string& encoding, int rate, int channels) {
+        const std::string path = (folder() / ("sox-" + encoding + "-" + std::to_string(rate) + ".wav")).string();
+        run("sox -n -r " + std::to_string(rate) + " -c " + std::to_string(channels) + " -e " + encoding + " " + path
+            + " synth 2.5 sine 440 sine 330");
+        return path;
+    };
+    const std::string ms8k = TestSupport::readText(ffmpegMade("adpcm_ms", 8000));
+    const auto handMade = [&ms8k](const char* name, std::size_t at, const std::string& with) {
+        const auto path = folder() / name;
+        TestSupport::writeText(path, patched(ms8k, at, with));
+        return path.string();
+    };
+    const struct {
+        std::string path;
+        std::int32_t rate;
+        std::int32_t channels;
+        std::int64_t samples;  // 0: as many as ffmpeg decodes
+        std::string reference;  // the file ffmpeg decodes for the samples; empty: the file itself
+    } cases[] = {
+        {ffmpegMade("adpcm_ms", 8000), 8000, 2, 0, ""},
+        {ffmpegMade("adpcm_ms", 22050), 22050, 2, 0, ""},
+        {ffmpegMade("adpcm_ms", 48000), 48000, 2, 0, ""},
+        {ffmpegMade("adpcm_ima_wav", 8000), 8000, 2, 0, ""},
+        {ffmpegMade("adpcm_ima_wav", 22050), 22050, 2, 0, ""},
+        {ffmpegMade("adpcm_ima_wav", 48000), 48000, 2, 0, ""},
+        {soxMade("ms-adpcm", 22050, 2), 22050, 2, 55125, ""},
+        {soxMade("ima-adpcm", 8000, 1), 8000, 1, 20000, ""},
+        // The byte rate as no writer means it: one byte a second, odd, none.
+        {handMade("rate-1.wav", kByteRateAt, le32(1)), 8000, 2, 0, (folder() / "adpcm_ms-8000.wav").string()},
+        {handMade("rate-odd.wav", kByteRateAt, le32(4001)), 8000, 2, 0, (folder() / "adpcm_ms-8000.wav").string()},
+        {handMade("rate-0.wav", kByteRateAt, le32(0)), 8000, 2, 0, (folder() / "adpcm_ms-8000.wav").string()},
+        // No count stated: every block is sound. A count short of the blocks ends the sound there.
+        {handMade("no-fact.wav", factCountAt(ms8k) - 8, "xact"), 8000, 2, 0, (folder() / "adpcm_ms-8000.wav").string()},
+        {handMade("short-fact.wav", factCountAt(ms8k), le32(9000)), 8000, 2, 9000,
+         (folder() / "adpcm_ms-8000.wav").string()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto reference = ffmpegSamples(c.reference.empty() ? c.path : c.reference, false);
+        const std::int64_t samples = c.samples != 0 ? c.samples : std::int64_t(reference.size()) / c.channels;
+        ASSERT_LE(samples * c.channels, std::int64_t(reference.size()));
+        reference.resize(std::size_t(samples * c.channels));
+        const auto file = open(c.path);
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(file->sampleRate, c.rate);
+        EXPECT_EQ(file->channelCount, c.channels);
+        EXPECT_EQ(file->audioSampleCount, samples);
+        // In order, then back to the start, then each again on its own; past the last one silence.
+        const std::int32_t last = std::int32_t((samples - 1) / c.rate);
+        for (std::int32_t block : {0, 1, 2, 0, last, 1, last + 1}) {
+            expectBlockEquals(*file->readAudio(block), block, c.rate, c.channels, reference, 0.0f);
+        }
+    }
+}
+
 // Files refused: no open, no crash; the crafted ones have their "fmt " cut or altered.
 TEST(WaveFileReaderTest, RefusesWhatItCannotRead)
 {
     const std::string s16 = TestSupport::readText(makeWav("base.wav", kMonoSource, "-c:a pcm_s16le -map_metadata -1 -fflags +bitexact"));
     const std::string s24 = TestSupport::readText(makeWav("base24.wav", kMonoSource, "-c:a pcm_s24le -fflags +bitexact"));
+    const std::string adpcm = TestSupport::readText(makeWav("base-ms.wav", "-f lavfi -i \"aevalsrc=0.5*sin(440*2*PI*t)|0.5*sin(330*2*PI*t):s=8000:d=2.5\"", "-c:a adpcm_ms"));
+    const std::string ima = TestSupport::readText(makeWav("base-ima.wav", kStereoSource, "-c:a adpcm_ima_wav"));
+    ASSERT_EQ(adpcm.substr(kSamplesPerBlockAt, 2), std::string("\xF4\x03", 2));  // 1012
+    ASSERT_EQ(ima.substr(kSamplesPerBlockAt, 2), std::string("\xF9\x03", 2));    // 1017
     ASSERT_EQ(s16.substr(12, 4), "fmt ");
     ASSERT_EQ(s24.substr(20, 2), std::string("\xFE\xFF", 2));
     const struct {
@@ -182,6 +268,10 @@ TEST(WaveFileReaderTest, RefusesWhatItCannotRead)
         {"not-wave.wav", patched(s16, 8, "AVI ")},
         {"no-data.wav", s16.substr(0, 36)},
         {"zero-rate.wav", patched(s16, 24, std::string("\0\0\0\0\0\0\0\0", 8))},
+        // A count beyond what the declared blocks hold, and samples a block cannot hold.
+        {"fact-beyond-data.wav", patched(adpcm, factCountAt(adpcm), le32(20 * 1012 + 1))},
+        {"samples-per-block-off.wav", patched(adpcm, kSamplesPerBlockAt, std::string("\xF5\x03", 2))},
+        {"ima-samples-per-block-off.wav", patched(ima, kSamplesPerBlockAt, std::string("\xF8\x03", 2))},
         {"empty.wav", ""},
     };
     for (const auto& c : cases) {

@@ -512,6 +512,27 @@ TEST_F(ProjectFileTest, ProjectReaderRuns)
         EXPECT_TRUE(services.statusTexts.empty());
     }
     {
+        // An object sharing frames with one before it on its layer moves to the
+        // next free layer, as a paste would, with a warning.
+        LogCapture log;
+        Edit::Project project;
+        EXPECT_EQ(loadText(project, kScene0 + object("0", "layer=0\r\nframe=0,9\r\n")
+                                        + object("1", "layer=0\r\nframe=5,20\r\n")
+                                        + object("2", "layer=1\r\nframe=0,3\r\n")
+                                        + object("3", "layer=0\r\nframe=9,9\r\n")),
+                  "");
+        auto scene = project.findScene(0);
+        EXPECT_EQ(scene->layers.getEntry(0).objects.size(), 1u);
+        ASSERT_EQ(scene->layers.getEntry(1).objects.size(), 2u);
+        EXPECT_EQ(scene->layers.getEntry(1).objects[1]->frame.start, 5);
+        ASSERT_EQ(scene->layers.getEntry(2).objects.size(), 1u);
+        EXPECT_EQ(scene->layers.getEntry(2).objects[0]->frame.start, 9);
+        const std::string moved = "WARN|Edit::LayerObjectManager::loadObjectIniFile|object overlap; moved from layer 1 ";
+        EXPECT_EQ(log.count(moved + "to layer 2"), 1);
+        EXPECT_EQ(log.count(moved + "to layer 3"), 1);
+        EXPECT_TRUE(services.statusTexts.empty());
+    }
+    {
         // A broken object is dropped, the rest loads, the text is posted once.
         Edit::Project project;
         EXPECT_EQ(loadText(project, kScene0 + object("0", "layer=0\r\nframe=0,5\r\n", false)
@@ -823,16 +844,19 @@ TEST_F(ProjectFileTest, PluginDataTheWriterRefusesIsDroppedAndTheProjectStillSav
     Edit::Project project;
     ASSERT_EQ(loadText(project, text), "");
     using Data = std::unordered_map<std::string, std::unordered_map<std::string, std::string>>;
-    // Zero bytes end their lines when read; carriage returns inside a name or value stay
-    // and cannot be written back, so those entries go.
+    // Zero bytes end their lines when read; a carriage return inside a name makes its
+    // line illegal to the reader, and one inside a value cannot be written back: both go.
     EXPECT_EQ(project.pluginData, (Data{{"P", {{"keep", "値"}, {"zero", "a"}}}, {"名", {{"k", "v"}}}}));
     std::size_t dropped = 0;
+    std::size_t illegal = 0;
     for (const auto& line : log.snapshot()) {
         if (line.message.rfind("plugin data dropped.", 0) == 0) {
             ++dropped;
         }
+        illegal += line.message.find("illegal format.") != std::string::npos;
     }
-    EXPECT_EQ(dropped, 2u);
+    EXPECT_EQ(dropped, 1u);
+    EXPECT_EQ(illegal, 2u);  // the names cut by a zero byte and holding a carriage return
 
     const fs::path saved = dir / "saved.vnp2";
     project.saveProjectFile(saved.wstring());

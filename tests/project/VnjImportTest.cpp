@@ -213,6 +213,11 @@ TEST_F(VnjImportTest, ObjectsChainsAndEffects)
          object(0, "start=1\r\nend=5\r\n") + object(1, "layer=1\r\nend=5\r\n") + object(2, "layer=1\r\nstart=1\r\n")
              + object(3, "layer=1\r\nstart=1\r\nend=5\r\n"),
          "L0 0-4 試験入力 標準描画\n", true},
+        // Paste's rule: an object sharing frames with an earlier one moves to the next free layer.
+        {"objects sharing frames on a layer",
+         object(0, "layer=1\r\nstart=1\r\nend=10\r\n") + object(1, "layer=1\r\nstart=5\r\nend=20\r\n")
+             + object(2, "layer=2\r\nstart=1\r\nend=3\r\n") + object(3, "layer=1\r\nstart=8\r\nend=8\r\n"),
+         "L0 0-9 試験入力 標準描画\nL1 0-2 試験入力 標準描画\nL1 4-19 試験入力 標準描画\nL2 7-7 試験入力 標準描画\n", false},
         {"the run stops at the first missing section",
          object(0, "layer=1\r\nstart=1\r\nend=5\r\n") + object(2, "layer=1\r\nstart=6\r\nend=9\r\n"),
          "L0 0-4 試験入力 標準描画\n", false},
