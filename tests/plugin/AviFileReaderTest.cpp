@@ -554,8 +554,6 @@ const HeaderCase kHeaders[] = {
     {"codec picture taller than 16384", "MJPG", 24, 16, 16385, 0},
 };
 
-
-
 // Formats, depths and sizes of the stream header, checked in 64 bits before any
 // buffer is sized by them: each case opens and reads in a child whose memory may
 // grow by far less than the frames the refused headers claim. A stored chunk

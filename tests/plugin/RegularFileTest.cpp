@@ -81,7 +81,7 @@ const ReaderCase kReaders[] = {
     {"WAV", "wav", opens<Plugin::WaveFileReader>,
      [](const fs::path& p) { ffmpeg("-f lavfi -i sine=sample_rate=8000:duration=0.2 -c:a pcm_s16le", p); }},
     {"OBJ model", "obj", loadsModel,
-     [](const fs::path& p) { TestSupport::writeText(p, "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"); }},
+     [](const fs::path& p) { TestSupport::writeText(p, "v 0 0 0\nv 1 0 0\nv 0 1 0\nvn 0 0 1\nf 1//1 2//1 3//1\n"); }},
     {"SVG figure", "svg", [](const fs::path& p) { return Media::SvgDocument::canLoadFile(p.wstring()); },
      [](const fs::path& p) {
          TestSupport::writeText(p, "<svg xmlns='http://www.w3.org/2000/svg' width='4' height='4'><rect width='4' "
