@@ -101,14 +101,16 @@ Z=0.00
 PROJECT
 }
 
-# image_object [-f FRAMES] [-x X] [-y Y] LAYER FILE [FILTER...]: object LAYER
-# on layer LAYER over FRAMES (0,99 unless given) showing the picture FILE
-# ("画像ファイル"), each FILTER (the lines of one section, "effect.name=..."
-# first) as the next section, and last the standard_drawing at X, Y.
+# image_object [-e INPUT] [-f FRAMES] [-x X] [-y Y] LAYER FILE [FILTER...]: object
+# LAYER on layer LAYER over FRAMES (0,99 unless given) showing FILE through the
+# input effect INPUT ("画像ファイル" unless given), each FILTER (the lines of one
+# section, "effect.name=..." first) as the next section, and last the
+# standard_drawing at X, Y.
 image_object() {
-  local frames=0,99 x=0.00 y=0.00 layer section filter
+  local input=画像ファイル frames=0,99 x=0.00 y=0.00 layer section filter
   while :; do
     case $1 in
+      -e) input=$2 ;;
       -f) frames=$2 ;;
       -x) x=$2 ;;
       -y) y=$2 ;;
@@ -122,7 +124,7 @@ image_object() {
 layer=$layer
 frame=$frames
 [$layer.0]
-effect.name=画像ファイル
+effect.name=$input
 ファイル=$2
 PROJECT
   shift 2

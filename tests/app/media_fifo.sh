@@ -16,15 +16,7 @@ done
   small_scene_header
   image_object 0 "$media/picture.png"
   image_object -x 40.00 1 "$media/picture.bmp"
-  cat <<PROJECT
-[2]
-layer=2
-frame=0,99
-[2.0]
-effect.name=動画ファイル
-ファイル=$media/movie.avi
-PROJECT
-  standard_drawing 2.1
+  image_object -e 動画ファイル 2 "$media/movie.avi"
 } | crlf >"$QV_TEST_TMP/fifo.vnp2"
 
 write_window_store
