@@ -24,6 +24,11 @@ SvgDocument::SvgDocument(const std::wstring& path)
 {
     System::checkHResult(Platform::Draw::SvgDocument::load(path, document), "draw::SvgDocument::load",
                          "Media::SvgDocument::SvgDocument");
+    if (document->wasCut()) {
+        System::Log::warnW("Media::SvgDocument::SvgDocument", L"elements nested deeper than %d levels are ignored. [%s]",
+                           Platform::Draw::SvgDocument::kMaxDepth, path.c_str());
+    }
+    // The walks below recurse once a level; the load has bounded the levels.
     Platform::Draw::SvgElement root = document->getRoot();
     ColorF found;
     monochrome = checkMonochrome(root, found);

@@ -4,12 +4,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_set>
 
 #include "core/CacheService.h"
 #include "core/Exception.h"
 #include "core/Log.h"
 #include "media/AudioBuffer.h"
 #include "media/RiffFile.h"
+#include "platform/image/ImageFile.h"
 
 namespace Plugin {
 
@@ -22,9 +24,6 @@ constexpr std::uint32_t kYuy2 = makeFourCc('Y', 'U', 'Y', '2');
 constexpr std::uint32_t kKt64 = makeFourCc('K', 'T', '6', '4');
 constexpr std::uint32_t kWv64 = makeFourCc('W', 'V', '6', '4');
 constexpr std::uint16_t kExtensible = 65534;
-// The picture bounds of the image decoders.
-constexpr std::int32_t kMaxSide = 16384;
-constexpr std::uint64_t kMaxPixels = std::uint64_t(kMaxSide) * kMaxSide;
 constexpr std::uint64_t kMaxBlockBytes = std::uint64_t(64) << 20;
 // Entries read at a time from an index, so that a count never sizes memory by itself.
 constexpr std::uint32_t kIndexBatch = 4096;
@@ -70,15 +69,43 @@ std::uint16_t streamCodeOf(std::uint32_t chunkCode)
     return static_cast<std::uint16_t>(chunkCode & 0xFFFF);
 }
 
-std::uint32_t roundUp32(std::uint64_t bytes)
+// Sizes here are at most the frame budget, so the rounding stays within 32 bits.
+std::uint32_t roundUp32(std::uint32_t bytes)
 {
-    return static_cast<std::uint32_t>((bytes + 31) & ~std::uint64_t(31));
+    return static_cast<std::uint32_t>((std::uint64_t(bytes) + 31) & ~std::uint64_t(31));
 }
 
-std::uint32_t dibImageSize(std::int32_t width, std::int32_t height, std::uint32_t bitCount)
+std::uint64_t dibImageSize(std::uint32_t width, std::uint32_t height, std::uint32_t bitCount)
 {
-    const std::uint64_t row = ((std::uint64_t(std::uint32_t(width)) * bitCount / 8) + 3) & ~std::uint64_t(3);
-    return static_cast<std::uint32_t>(std::min<std::uint64_t>(row * std::uint32_t(height), 0xFFFFFFFFu));
+    const std::uint64_t row = ((std::uint64_t(width) * bitCount / 8) + 3) & ~std::uint64_t(3);
+    return row * height;
+}
+
+// The pixel format of frames in the layouts that writers make (uncompressed RGB
+// of 24 or 32 bits, "YUY2" of 16, "KT64" and "WV64" of 64); 0 for any other.
+std::int32_t pixelFormatOf(std::uint32_t compression, std::uint32_t bitCount)
+{
+    switch (compression) {
+    case 0: return bitCount == 32 ? 87 : bitCount == 24 ? 88 : 0;
+    case kYuy2: return bitCount == 16 ? 107 : 0;
+    case kKt64: return bitCount == 64 ? 11 : 0;
+    case kWv64: return bitCount == 64 ? 10 : 0;
+    default: return 0;
+    }
+}
+
+// The budget of the image readers: each side, the pixels and the bytes of one frame.
+bool sidesAllowed(std::int64_t width, std::int64_t height)
+{
+    return width > 0 && height > 0 && width <= Platform::Image::kMaxSide && height <= Platform::Image::kMaxSide
+           && std::uint64_t(width) * std::uint64_t(height) <= Platform::Image::kMaxPixels;
+}
+
+bool pictureAllowed(std::int32_t pixelFormat, std::uint32_t width, std::uint32_t height)
+{
+    return pixelFormat != 0
+           && Media::ImageBuffer::getImageSize(std::uint32_t(pixelFormat), width, height, 0)
+                  <= Platform::Image::kMaxFrameBytes;
 }
 
 }  // namespace
@@ -183,10 +210,34 @@ private:
             const std::uint32_t compression = read32(format.data + 16);
             input_.videoHandler = countsAsZero(compression) ? 0 : compression;
         }
+        if (!frameLayoutAllowed(read16(format.data + 14))) {
+            System::Log::info("Plugin::AviFileInput::FileParse::getVideoStreamHeader", "invalid stream format size.");
+            return;
+        }
         input_.flags |= HasVideo;
         if (odml_) {
             readSuperIndex(strl, videoIndexChunks_);
         }
+    }
+
+    // Checked in 64 bits before anything is sized by it: the sides, and for frames
+    // stored without a codec their layout and bytes. A decoder's output is checked
+    // when it is known.
+    bool frameLayoutAllowed(std::uint16_t bitCount) const
+    {
+        const std::int64_t height = input_.height;
+        if (!sidesAllowed(input_.width, height < 0 ? -height : height)) {
+            return false;
+        }
+        const std::uint32_t handler = upperCode(input_.videoHandler);
+        const std::uint32_t compression = countsAsZero(handler) ? 0 : handler;
+        if (compression != 0 && compression != kYuy2 && compression != kKt64 && compression != kWv64) {
+            return true;
+        }
+        const auto width = std::uint32_t(input_.width);
+        const auto rows = static_cast<std::uint32_t>(height < 0 ? -height : height);
+        return pictureAllowed(pixelFormatOf(compression, bitCount), width, rows)
+               && dibImageSize(width, rows, bitCount) <= Platform::Image::kMaxFrameBytes;
     }
 
     void readAudioFormat(Chunk strl, const std::uint8_t* header)
@@ -278,8 +329,15 @@ private:
         std::vector<std::uint64_t> positions = videoIndexChunks_;
         positions.insert(positions.end(), audioIndexChunks_.begin(), audioIndexChunks_.end());
         if (!positions.empty()) {
+            // A super index may list one standard index many times, and standard
+            // indexes may overlap: each is read once, and all of them together give
+            // no more entries than the file has room for.
+            std::unordered_set<std::uint64_t> read;
+            indexRoom_ = fileSize_ / 8;
             for (const std::uint64_t position : positions) {
-                readStandardIndex(position);
+                if (read.insert(position).second) {
+                    readStandardIndex(position);
+                }
             }
         } else {
             Chunk form = riff_;
@@ -314,7 +372,10 @@ private:
 
     void addVideo(std::uint64_t offset, std::uint32_t size, bool delta)
     {
-        input_.videoIndex.push_back({offset, heldSize(offset, size), static_cast<std::uint8_t>(delta ? 1 : 0)});
+        // No frame the reader takes is larger than the budget, so that neither is its chunk.
+        const auto held = static_cast<std::uint32_t>(
+            std::min<std::uint64_t>(heldSize(offset, size), Platform::Image::kMaxFrameBytes));
+        input_.videoIndex.push_back({offset, held, static_cast<std::uint8_t>(delta ? 1 : 0)});
     }
 
     void addAudio(std::uint64_t offset, std::uint32_t size)
@@ -343,7 +404,8 @@ private:
         // The count is cut to the entries the chunk and the file hold.
         std::uint64_t count = read32(header + 8 + 4);
         count = std::min<std::uint64_t>(count, chunkSize < 24 ? 0 : (chunkSize - 24) / 8);
-        count = std::min<std::uint64_t>(count, (fileSize_ - position - 32) / 8);
+        count = std::min<std::uint64_t>({count, (fileSize_ - position - 32) / 8, indexRoom_});
+        indexRoom_ -= count;
         std::vector<std::uint8_t> batch;
         for (std::uint64_t done = 0; done < count;) {
             const auto n = static_cast<std::uint32_t>(std::min<std::uint64_t>(count - done, kIndexBatch));
@@ -432,6 +494,7 @@ private:
     std::vector<std::uint64_t> videoIndexChunks_;
     std::vector<std::uint64_t> audioIndexChunks_;
     std::uint64_t audioTotal_ = 0;
+    std::uint64_t indexRoom_ = 0;
 };
 
 AviFileReader::AviFileReader()
@@ -480,9 +543,8 @@ bool AviFileInput::open(const std::wstring& path)
 
 bool AviFileInput::openVideo(System::File& file)
 {
-    // A picture or a block must fit the memory of one buffer; headers may say anything.
-    if (frameCount <= 0 || width <= 0 || width > kMaxSide || height == 0 || height < -kMaxSide || height > kMaxSide
-        || std::uint64_t(width) * std::uint64_t(std::abs(height)) > kMaxPixels) {
+    // The parse has checked the sides, and a stored layout against the frame budget.
+    if (frameCount <= 0) {
         return false;
     }
     const System::DataBuffer& format = videoDecompressor.sourceFormat;
@@ -495,7 +557,17 @@ bool AviFileInput::openVideo(System::File& file)
         outputFormat.biPlanes = 1;
         outputFormat.biBitCount = read16(format.data + 14);
         outputFormat.biCompression = countsAsZero(videoHandler) ? 0 : handler;
-        outputFormat.biSizeImage = dibImageSize(width, std::abs(height), outputFormat.biBitCount);
+        outputFormat.biSizeImage = static_cast<std::uint32_t>(
+            dibImageSize(std::uint32_t(width), std::uint32_t(std::abs(height)), outputFormat.biBitCount));
+        // As with the image readers, stored data far shorter than its picture is
+        // no picture, so that a few bytes cannot claim the memory of a large one.
+        std::uint32_t largest = 0;
+        for (std::int32_t i = 0; i < frameCount; ++i) {
+            largest = std::max(largest, videoIndex[std::size_t(i)].size);
+        }
+        if (std::uint64_t(largest) * 2 < outputFormat.biSizeImage) {
+            return false;
+        }
     } else {
         if (!videoDecompressor.open(videoHandler)) {
             return false;
@@ -522,23 +594,9 @@ bool AviFileInput::openVideo(System::File& file)
     topDown = height < 0;
     height = std::abs(height);
     outputFormat.biHeight = height;
-    switch (outputFormat.biCompression) {
-    case 0:
-        pixelFormat = outputFormat.biBitCount == 32 ? 87 : outputFormat.biBitCount == 24 ? 88 : 0;
-        break;
-    case kYuy2:
-        pixelFormat = outputFormat.biBitCount == 16 ? 107 : 0;
-        break;
-    case kKt64:
-        pixelFormat = 11;
-        break;
-    case kWv64:
-        pixelFormat = 10;
-        break;
-    default:
-        pixelFormat = 0;
-    }
-    return pixelFormat != 0 && width > 0 && height > 0;
+    pixelFormat = pixelFormatOf(outputFormat.biCompression, outputFormat.biBitCount);
+    return width > 0 && height > 0 && pictureAllowed(pixelFormat, std::uint32_t(width), std::uint32_t(height))
+           && outputFormat.biSizeImage <= Platform::Image::kMaxFrameBytes;
 }
 
 bool AviFileInput::openAudio()
@@ -627,16 +685,16 @@ std::shared_ptr<Media::ImageBuffer> AviFileInput::readVideo(std::int32_t frame)
             }
             videoDecompressor.decode(entry.size != 0 ? shared.bytes.data : nullptr, entry.size, entry.delta != 0);
         } else {
-            shared.bytes.allocMemory(roundUp32(std::max(entry.size, imageSize)));
+            // Sized for the frame; bytes of the chunk beyond it are not read.
+            shared.bytes.allocMemory(roundUp32(imageSize));
             if (entry.size == 0) {
                 fillBlack(shared.bytes.data, imageSize);
                 continue;
             }
+            const std::uint32_t stored = std::min(entry.size, imageSize);
             videoHandle.seek(static_cast<std::int64_t>(entry.offset), System::File::Origin::Begin);
-            videoHandle.readBlock(shared.bytes.data, entry.size);
-            if (entry.size < imageSize) {
-                std::memset(shared.bytes.data + entry.size, 0, imageSize - entry.size);
-            }
+            videoHandle.readBlock(shared.bytes.data, stored);
+            std::memset(shared.bytes.data + stored, 0, imageSize - stored);
         }
     }
     auto image = Media::ImageBuffer::makeShared(static_cast<std::uint32_t>(pixelFormat), std::uint32_t(width),

@@ -85,6 +85,7 @@ void VideoDecoder::release()
     avcodec_free_context(&context_);
     av_packet_free(&packet_);
     av_frame_free(&frame_);
+    av_frame_free(&scaled_);
     sws_freeContext(scaler_);
     scaler_ = nullptr;
 }
@@ -185,8 +186,26 @@ bool VideoDecoder::begin(std::uint32_t compression, std::uint16_t bitCount, std:
     if (!accepts(compression, bitCount)) {
         return false;
     }
+    const bool yuy2 = compression == kYuy2;
+    // Whole pixel pairs in "YUY2" rows.
+    rowBytes_ = yuy2 ? (std::uint32_t(width_) + 1) / 2 * 4 : std::uint32_t(width_) * 4;
+    if (stride < rowBytes_) {
+        return false;
+    }
+    av_frame_free(&scaled_);
+    scaled_ = av_frame_alloc();
+    if (scaled_ == nullptr) {
+        return false;
+    }
+    scaled_->format = yuy2 ? AV_PIX_FMT_YUYV422 : AV_PIX_FMT_BGRA;
+    scaled_->width = width_;
+    scaled_->height = height_;
+    if (av_frame_get_buffer(scaled_, 0) < 0) {
+        av_frame_free(&scaled_);
+        return false;
+    }
     compression_ = compression;
-    yuy2_ = compression == kYuy2;
+    yuy2_ = yuy2;
     stride_ = stride;
     return true;
 }
@@ -251,15 +270,22 @@ int VideoDecoder::convert(std::uint8_t* target)
         scalerFormat_ = frame_->format;
         scalerRange_ = range;
     }
-    std::uint8_t* planes[4] = {target, nullptr, nullptr, nullptr};
-    int strides[4] = {static_cast<int>(stride_), 0, 0, 0};
-    if (!yuy2_) {
-        // Bottom-up rows: start at the last row and step back.
-        planes[0] = target + std::size_t(stride_) * (height_ - 1);
-        strides[0] = -static_cast<int>(stride_);
+    // The scaler's vector code writes whole blocks of pixels, past the end of a
+    // row that is not a multiple of them: into the next row, and past the last
+    // one. It writes into a frame of the library's own padded layout, and only
+    // the pixels are copied into the target.
+    const int rows = sws_scale(scaler_, frame_->data, frame_->linesize, 0, frame_->height, scaled_->data,
+                               scaled_->linesize);
+    if (rows <= 0) {
+        return AVERROR(EINVAL);
     }
-    const int rows = sws_scale(scaler_, frame_->data, frame_->linesize, 0, frame_->height, planes, strides);
-    return rows > 0 ? 0 : AVERROR(EINVAL);
+    for (int y = 0; y < height_; ++y) {
+        // "YUY2" rows lie top-down, 32-bit rows bottom-up.
+        const int row = yuy2_ ? y : height_ - 1 - y;
+        std::memcpy(target + std::size_t(stride_) * row, scaled_->data[0] + std::ptrdiff_t(scaled_->linesize[0]) * y,
+                    rowBytes_);
+    }
+    return 0;
 }
 
 }  // namespace Platform::Codec

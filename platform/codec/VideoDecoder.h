@@ -30,7 +30,8 @@ public:
     // "YUY2" at 16 bits for Y'CbCr and grey layouts without alpha; BGRA at 32
     // bits for every other layout; nothing else.
     bool accepts(std::uint32_t compression, std::uint16_t bitCount) const;
-    // Chooses the output; the target holds height rows of `stride` bytes.
+    // Chooses the output; the target holds height rows of `stride` bytes, at
+    // least the row's pixels.
     bool begin(std::uint32_t compression, std::uint16_t bitCount, std::uint32_t stride);
     // Sends the packet (an empty one is not sent: it would end the stream) and
     // converts a frame that comes out into the target; without one the target
@@ -46,6 +47,8 @@ private:
     AVCodecContext* context_ = nullptr;
     AVPacket* packet_ = nullptr;
     AVFrame* frame_ = nullptr;
+    // The scaler's output, copied into the target row by row.
+    AVFrame* scaled_ = nullptr;
     SwsContext* scaler_ = nullptr;
     int width_ = 0;
     int height_ = 0;
@@ -54,6 +57,7 @@ private:
     int scalerRange_ = -1;
     std::uint32_t compression_ = 0;
     std::uint32_t stride_ = 0;
+    std::uint32_t rowBytes_ = 0;
     bool yuy2_ = false;
     bool abandoned_ = false;
 };

@@ -2,6 +2,8 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
@@ -9,18 +11,22 @@
 #include <QSaveFile>
 #include <QString>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <mutex>
 
+#include "platform/os/RegularFile.h"
+
 namespace Platform::Image {
 
 namespace {
 
-// Qt's own limit on one decoded picture, in megabytes: the pixel budget at four
-// bytes a pixel, so that 16384 x 16384 RGBA passes and nothing larger does.
-constexpr int kAllocationLimitMegabytes = static_cast<int>(kMaxPixels * 4 >> 20);
+// Qt's own limit on one decoded picture, in megabytes, so that 16384 x 16384 RGBA
+// passes and nothing larger does.
+constexpr int kAllocationLimitMegabytes = static_cast<int>(kMaxFrameBytes >> 20);
 // 72 dpi in dots per metre, as Qt stores resolution.
 constexpr int kDotsPerMeter72 = 2835;
 // Enough of a file for the headers read here, comments of a PNM header included.
@@ -292,11 +298,39 @@ HResult decodeInto(QImageReader& reader, Header& header, std::uint8_t* out, std:
     return Os::kOk;
 }
 
+// Sets the reader on the file when it is a regular one, read through the descriptor
+// opened here. A device opened so has no name: as a reader made from the name does,
+// the suffix's decoder is tried first, then the contents decide.
+bool openRegular(const std::filesystem::path& path, QFile& device, QImageReader& reader)
+{
+    const int fd = Os::openRegularFile(path);
+    if (fd < 0) {
+        return false;
+    }
+    if (!device.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    reader.setDevice(&device);
+    reader.setFormat(QFileInfo(toQString(path)).suffix().toLower().toLatin1());
+    if (!reader.canRead()) {
+        // A new device drops the decoder chosen for the suffix.
+        device.seek(0);
+        reader.setDevice(&device);
+        reader.setFormat(QByteArray());
+    }
+    return true;
+}
+
 }  // namespace
 
 HResult readSize(const std::filesystem::path& path, std::uint32_t& width, std::uint32_t& height)
 {
-    QImageReader reader(toQString(path));
+    QFile device;
+    QImageReader reader;
+    if (!openRegular(path, device, reader)) {
+        return kNotFound;
+    }
     Header header;
     const HResult hr = readHeader(reader, header);
     if (hr < 0) {
@@ -310,7 +344,11 @@ HResult readSize(const std::filesystem::path& path, std::uint32_t& width, std::u
 HResult readRgba(const std::filesystem::path& path, void* pixels, std::uint32_t width, std::uint32_t height,
                  std::uint32_t pitch)
 {
-    QImageReader reader(toQString(path));
+    QFile device;
+    QImageReader reader;
+    if (!openRegular(path, device, reader)) {
+        return kNotFound;
+    }
     Header header;
     const HResult hr = readHeader(reader, header);
     if (hr < 0) {

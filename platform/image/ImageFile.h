@@ -20,6 +20,8 @@ constexpr HResult kSizeOutOfRange = static_cast<HResult>(0x88982F51);     // a s
 // The largest picture a decoder is asked for: each side, and the pixels of one frame.
 constexpr std::uint32_t kMaxSide = 16384;
 constexpr std::uint64_t kMaxPixels = std::uint64_t(kMaxSide) * kMaxSide;
+// The memory one decoded frame may take, of any reader: the pixel budget at four bytes a pixel.
+constexpr std::uint64_t kMaxFrameBytes = kMaxPixels * 4;
 
 // Size of frame 0 from the file's header. A size past the limits above, or
 // uncompressed data far shorter than the header claims, is refused before any

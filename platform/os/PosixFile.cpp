@@ -16,6 +16,7 @@
 #include <random>
 
 #include "platform/os/ErrorCode.h"
+#include "platform/os/RegularFile.h"
 #include "platform/os/Utf8.h"
 
 namespace Platform::Os {
@@ -104,6 +105,11 @@ bool PosixFile::open(const std::filesystem::path& path, Mode newMode)
     case Mode::WriteKeep: flags |= O_WRONLY | O_CREAT; break;
     case Mode::Scratch: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
     case Mode::WriteAtomic: flags |= O_WRONLY | O_CREAT | O_EXCL; break;
+    }
+    if (mode == Mode::Read) {
+        // Media and project files are read from regular files only.
+        fd = openRegularFile(path);
+        return fd >= 0;
     }
     if (mode != Mode::WriteAtomic) {
         fd = ::open(path.c_str(), flags, 0666);

@@ -98,14 +98,15 @@ standard_drawing() {
   drawing_effect "${2:-0.00}" "${3:-0.00}"
 }
 
-# image_object [-f FRAMES] [-x X] [-y Y] LAYER FILE [FILTER...]: object LAYER
-# on layer LAYER over FRAMES (0,99 unless given) showing the picture FILE
-# ("画像ファイル"), each FILTER (the lines of one section, "effect.name=..."
-# first) as the next section, and last the drawing_effect at X, Y.
+# image_object [-e INPUT] [-f FRAMES] [-x X] [-y Y] LAYER FILE [FILTER...]: object
+# LAYER on layer LAYER over FRAMES (0,99 unless given) showing FILE through the input
+# effect INPUT ("画像ファイル" unless given), each FILTER (the lines of one section,
+# "effect.name=..." first) as the next section, and last the drawing_effect at X, Y.
 image_object() {
-  local frames=0,99 x=0.00 y=0.00 layer file
+  local input=画像ファイル frames=0,99 x=0.00 y=0.00 layer file
   while :; do
     case $1 in
+      -e) input=$2 ;;
       -f) frames=$2 ;;
       -x) x=$2 ;;
       -y) y=$2 ;;
@@ -117,7 +118,7 @@ image_object() {
   file=$2
   shift 2
   next_object=$layer
-  numbered_object "$layer" "$frames" "$(effect 画像ファイル "ファイル=$file")" "$@" "$(drawing_effect "$x" "$y")"
+  numbered_object "$layer" "$frames" "$(effect "$input" "ファイル=$file")" "$@" "$(drawing_effect "$x" "$y")"
 }
 
 # effect NAME [KEY=VALUE...]: the lines of one effect section, the items not given at
@@ -306,9 +307,10 @@ log_shows() {
   return 1
 }
 
-# wait_exit: waits for the editor's end (a hang guard kills it after 60 s); sets status.
+# wait_exit [SECONDS]: waits for the editor's end (a hang guard kills it after the
+# seconds, 60 unless given); sets status.
 wait_exit() {
-  ( sleep 60; kill -9 "$editor_pid" ) >/dev/null 2>&1 &
+  ( sleep "${1:-60}"; kill -9 "$editor_pid" ) >/dev/null 2>&1 &
   watchdog=$!
   wait "$editor_pid"
   status=$?

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 
+#include "core/LogCapture.h"
 #include "media/ResourceBuffer.h"
 #include "tests/media/FigureSupport.h"
 
@@ -151,6 +152,48 @@ TEST(SvgDocument, FilesThatAreNoSvgGiveNull)
     }
     EXPECT_FALSE(Media::SvgDocument::canLoadFile(L"/nonexistent/figure.svg"));
     EXPECT_EQ(Media::SvgDocument::createResourceBuffer(L"/nonexistent/figure.svg", 20, 20, {1, 1, 1, 1}, 0), nullptr);
+}
+
+// Elements nested deeper than 256 levels are left out with a warning, however deep
+// the file goes, so that no walk of the tree runs out of stack.
+TEST(SvgDocument, DeepNestingIsCutWithAWarning)
+{
+    struct Case {
+        const char* name;
+        int groups;  // levels between the root and the right-hand rectangle
+        bool cut;
+    };
+    const Case cases[] = {
+        {"the rectangle at level 256 stays", 254, false},
+        {"the rectangle at level 257 is left out", 255, true},
+        {"100,000 levels", 100000, true},
+    };
+    ShaderTest::shared();
+    const Media::ColorF asked{0.0f, 1.0f, 0.0f, 1.0f};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = std::string(kHead) + "width='40' height='40'><rect width='20' height='40' fill='#f00'/>";
+        for (int i = 0; i < c.groups; ++i) {
+            text += "<g>";
+        }
+        text += "<rect x='20' width='20' height='40' fill='#00f'/>";
+        for (int i = 0; i < c.groups; ++i) {
+            text += "</g>";
+        }
+        const std::wstring path = writeFixture("deep.svg", text + "</svg>");
+        LogCapture log;
+        auto buffer = Media::SvgDocument::createResourceBuffer(path, 40, 40, asked, 0);
+        ASSERT_NE(buffer, nullptr);
+        EXPECT_EQ(log.contains("WARN|Media::SvgDocument::SvgDocument|elements nested deeper than 256 levels are "
+                               "ignored."),
+                  c.cut);
+        // Cut, only the red rectangle is left: one colour, which takes the colour asked for.
+        const Image want = ShaderTest::made(40, 40, [&](int x, int) {
+            return x < 20 ? (c.cut ? rgba(0, 1, 0, 1) : rgba(1, 0, 0, 1)) : c.cut ? Pixel{0, 0, 0, 0} : rgba(0, 0, 1, 1);
+        });
+        EXPECT_GE(FigureTest::psnr(ShaderTest::readBack(*buffer), want), 40.0);
+        std::filesystem::remove(std::filesystem::path(path));
+    }
 }
 
 TEST(SvgDocument, IsSvgFileGoesByTheLowerCasedExtension)

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "FileText.h"
 #include "MessageOf.h"
 #include "core/CacheService.h"
@@ -223,6 +224,11 @@ struct AviLayout {
     std::uint32_t superCount = 0;    // 0: the real counts
     std::uint32_t chunkIndexCount = 0;
     std::uint32_t idx1Size = 0;
+    std::uint32_t superRepeat = 1;  // times the super indexes list each chunk index
+    std::string handler = "YUY2";   // four zero bytes: uncompressed
+    std::uint16_t bitCount = 16;
+    std::int32_t width = kWidth;
+    std::int32_t height = kHeight;
 };
 
 class AviWriter {
@@ -234,7 +240,7 @@ public:
         const std::size_t riff = begin("RIFF", "AVI ");
         const std::size_t hdrl = begin("LIST", "hdrl");
         put("avih", le32(40000) + le32(0) + le32(0) + le32(0x10) + le32(frameTotal()) + le32(0) + le32(2) + le32(0)
-                        + le32(kWidth) + le32(kHeight) + std::string(16, '\0'));
+                        + le32(std::uint32_t(l_.width)) + le32(std::uint32_t(l_.height)) + std::string(16, '\0'));
         streamList(true);
         streamList(false);
         if (l_.openDml) {
@@ -300,10 +306,10 @@ private:
             soundBytes += std::uint32_t(chunk.size());
         }
         if (video) {
-            put("strh", std::string("vidsYUY2") + le32(0) + le32(0) + le32(0) + le32(1) + le32(25) + le32(0)
+            put("strh", "vids" + l_.handler + le32(0) + le32(0) + le32(0) + le32(1) + le32(25) + le32(0)
                             + le32(frameTotal()) + le32(0) + le32(0xFFFFFFFF) + le32(0) + std::string(8, '\0'));
-            std::string format = le32(40) + le32(kWidth) + le32(kHeight) + le16(1) + le16(16) + "YUY2"
-                                 + le32(kWidth * kHeight * 2) + std::string(16, '\0');
+            std::string format = le32(40) + le32(std::uint32_t(l_.width)) + le32(std::uint32_t(l_.height)) + le16(1)
+                                 + le16(l_.bitCount) + l_.handler + le32(kWidth * kHeight * 2) + std::string(16, '\0');
             put("strf", format.substr(0, l_.videoFormatSize));
         } else {
             put("strh", std::string("auds") + le32(0) + le32(0) + le32(0) + le32(0) + le32(l_.audioScale) + le32(l_.audioRate) + le32(0)
@@ -315,9 +321,10 @@ private:
         if (l_.openDml) {
             // Two entries, filled once the chunk indexes are written.
             const std::size_t at = out_.size();
-            const std::uint32_t count = l_.superCount != 0 ? l_.superCount : 2;
+            const std::uint32_t count = l_.superCount != 0 ? l_.superCount : 2 * l_.superRepeat;
             put("indx", le16(4) + std::string(1, '\0') + std::string(1, '\0') + le32(count)
-                            + (video ? "00db" : "01wb") + std::string(12, '\0') + std::string(32, '\0'));
+                            + (video ? "00db" : "01wb") + std::string(12, '\0')
+                            + std::string(32 * std::size_t(l_.superRepeat), '\0'));
             (video ? videoSuper_ : soundSuper_) = at + 8 + 24;
         }
         end(strl);
@@ -335,7 +342,9 @@ private:
         }
         const std::size_t at = out_.size();
         put(code, data);
-        out_.replace(superSlot, 16, le64(at) + le32(std::uint32_t(data.size() + 8)) + le32(0));
+        for (std::uint32_t i = 0; i < l_.superRepeat; ++i) {
+            out_.replace(superSlot + 16 * i, 16, le64(at) + le32(std::uint32_t(data.size() + 8)) + le32(0));
+        }
     }
 
     void movi(std::size_t frameBegin, std::size_t frameEnd, std::size_t soundBegin, std::size_t soundEnd, int part)
@@ -362,8 +371,8 @@ private:
             }
         }
         if (l_.openDml) {
-            chunkIndex("ix00", "00db", videoEntries, videoSuper_ + 16 * part);
-            chunkIndex("ix01", "01wb", soundEntries, soundSuper_ + 16 * part);
+            chunkIndex("ix00", "00db", videoEntries, videoSuper_ + 16 * part * l_.superRepeat);
+            chunkIndex("ix01", "01wb", soundEntries, soundSuper_ + 16 * part * l_.superRepeat);
         }
         end(list);
     }
@@ -498,6 +507,126 @@ TEST_F(AviTest, IndexCountsBeyondTheirChunkAreCut)
     ASSERT_NE(cut, nullptr);
     EXPECT_EQ(cut->frameCount, 10);
     EXPECT_TRUE(imageBytes(*cut->readVideo(9)) == m.frames[9]);
+}
+
+// A super index may list one chunk index many times: it is read once, so that
+// the entries do not grow with the square of the file.
+TEST_F(AviTest, ChunkIndexListedManyTimesIsReadOnce)
+{
+    const Material m = material();
+    AviLayout large = largeFileLayout(m);
+    large.superRepeat = 500;
+    const auto file = openAvi(writeFile("repeated.avi", AviWriter(large).write()));
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->videoIndex.size(), 10u);
+    EXPECT_EQ(file->audioIndex.size(), 10u);
+    EXPECT_EQ(file->frameCount, 10);
+    EXPECT_TRUE(imageBytes(*file->readVideo(9)) == m.frames[9]);
+    EXPECT_TRUE(blockBytes(*file->readAudio(0)) == m.samples);
+}
+
+struct HeaderCase {
+    const char* name;
+    const char* handler;  // empty: uncompressed
+    std::uint16_t bitCount;
+    std::int32_t width;
+    std::int32_t height;
+    std::int32_t pixelFormat;  // 0: the video is refused
+};
+
+const HeaderCase kHeaders[] = {
+    {"RGB 24", "", 24, 64, 48, 88},
+    {"RGB 32 stored top down", "", 32, 64, -48, 87},
+    {"RGB 16", "", 16, 64, 48, 0},
+    {"RGB 8", "", 8, 64, 48, 0},
+    {"YUY2 16", "YUY2", 16, 64, 48, 107},
+    {"YUY2 24", "YUY2", 24, 64, 48, 0},
+    {"KT64 64", "KT64", 64, 64, 48, 11},
+    {"WV64 64", "WV64", 64, 64, 48, 10},
+    {"KT64 32", "KT64", 32, 64, 48, 0},
+    {"KT64 depth whose frame size wraps", "KT64", 0xFFFF, 16384, 16384, 0},
+    {"WV64 depth past 32 bits of size", "WV64", 0xFFFF, 4096, 4096, 0},
+    {"WV64 depth 0", "WV64", 0, 64, 48, 0},
+    {"KT64 at 16384 x 16384", "KT64", 64, 16384, 16384, 0},
+    {"KT64 at 16384 x 8192", "KT64", 64, 16384, 8192, 11},
+    {"RGB 32 at 16384 x 16384", "", 32, 16384, 16384, 87},
+    {"RGB 24 wider than 16384", "", 24, 16385, 1, 0},
+    {"YUY2 taller than 16384", "YUY2", 16, 2, -16385, 0},
+    {"RGB 24 of width 0", "", 24, 0, 48, 0},
+    {"codec picture taller than 16384", "MJPG", 24, 16, 16385, 0},
+};
+
+// Formats, depths and sizes of the stream header, checked in 64 bits before any
+// buffer is sized by them: each case opens and reads in a child whose memory may
+// grow by far less than the frames the refused headers claim. A stored chunk
+// longer than its frame does not grow the shared buffer past the frame; frames
+// far shorter than their picture stand for none.
+TEST_F(AviTest, StreamHeadersWithinTheFrameBudget)
+{
+    for (const HeaderCase& c : kHeaders) {
+        SCOPED_TRACE(c.name);
+        const std::uint64_t rows = std::uint64_t(std::abs(std::int64_t(c.height)));
+        const std::uint64_t frameBytes = ((std::uint64_t(std::uint32_t(c.width)) * c.bitCount / 8 + 3) & ~3ull) * rows;
+        const bool small = c.pixelFormat != 0 && frameBytes < (1u << 20);
+        AviLayout layout;
+        layout.handler = *c.handler != '\0' ? std::string(c.handler, 4) : std::string(4, '\0');
+        layout.bitCount = c.bitCount;
+        layout.width = c.width;
+        layout.height = c.height;
+        layout.frames = {std::string(small ? frameBytes + 4096 : 64, '\x5A')};
+        std::string bytes = AviWriter(layout).write();
+        const fs::path path = writeFile("header.avi", bytes);
+        if (!small && frameBytes <= 0xFFFFFFFFu) {
+            // A large frame stored whole: the index gives its size and the file grows
+            // sparse to hold it, so that the frame counts as present.
+            const std::size_t entry = bytes.rfind("idx1") + 8;
+            patch32(bytes, entry + 12, std::uint32_t(frameBytes));
+            TestSupport::writeText(path, bytes);
+            fs::resize_file(path, bytes.size() + frameBytes);
+        }
+        const int code = TestSupport::runChildWithAddressSpace(std::uint64_t(256) << 20, [&] {
+            const auto file = openAvi(path);
+            const bool video = file != nullptr && (file->flags & Plugin::InputFile::HasVideo) != 0;
+            if (video != (c.pixelFormat != 0) || (video && file->pixelFormat != c.pixelFormat)) {
+                return 1;
+            }
+            if (video && small) {
+                const auto image = file->readVideo(0);
+                if (image == nullptr || image->width != std::uint32_t(c.width) || image->height != rows) {
+                    return 2;
+                }
+                if (Cache::videoInputBuffer->bytes.capacity > ((frameBytes + 31) & ~31ull)) {
+                    return 3;
+                }
+            }
+            return 0;
+        });
+        EXPECT_EQ(code, 0);
+    }
+}
+
+// Stored frames that all hold less than half their picture stand for none, as with
+// the image readers; one frame of half a picture keeps the stream.
+TEST_F(AviTest, StoredFramesFarShorterThanTheirPictureAreRefused)
+{
+    const Material m = material();
+    const std::size_t half = m.frames[0].size() / 2;
+    const struct {
+        std::vector<std::string> frames;
+        bool video;
+    } cases[] = {
+        {{m.frames[0].substr(0, half)}, true},
+        {{m.frames[0].substr(0, half - 1), m.frames[1].substr(0, 16)}, false},
+        {{"", m.frames[1].substr(0, half - 1), m.frames[2]}, true},
+        {{"", ""}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(&c - cases);
+        AviLayout layout;
+        layout.frames = c.frames;
+        const auto file = openAvi(writeFile("short.avi", AviWriter(layout).write()));
+        EXPECT_EQ(file != nullptr, c.video);
+    }
 }
 
 struct FormatCase {

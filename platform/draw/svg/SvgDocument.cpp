@@ -4,12 +4,16 @@
 
 #include <QColor>
 #include <QDomDocument>
-#include <QFile>
 #include <QRegularExpression>
 #include <QSvgRenderer>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+
+#include "platform/os/PosixFile.h"
 
 namespace Platform::Draw {
 
@@ -19,6 +23,7 @@ struct SvgElement::Impl {
 
 struct SvgDocument::Impl {
     QDomDocument document;
+    bool cut = false;
 };
 
 namespace {
@@ -179,6 +184,47 @@ void resolvePercentages(QDomElement element, double width, double height)
     }
 }
 
+// The document without the elements nested deeper than kMaxDepth, so that every
+// walk of its tree, ours and the renderer's, stays within the stack. `cut` tells
+// whether any was left out. A document the reader cannot read stays as it is up to
+// the depth, so that the parser refuses it as before. Names and namespace
+// declarations are copied as written: the copy reads as the original did.
+QByteArray withinDepth(const QByteArray& bytes, bool& cut)
+{
+    cut = false;
+    {
+        QXmlStreamReader reader(bytes);
+        reader.setNamespaceProcessing(false);
+        int depth = 0;
+        while (!reader.atEnd() && depth <= SvgDocument::kMaxDepth) {
+            const QXmlStreamReader::TokenType token = reader.readNext();
+            depth += token == QXmlStreamReader::StartElement ? 1 : token == QXmlStreamReader::EndElement ? -1 : 0;
+        }
+        if (depth <= SvgDocument::kMaxDepth) {
+            return bytes;
+        }
+    }
+    cut = true;
+    QByteArray out;
+    QXmlStreamReader reader(bytes);
+    reader.setNamespaceProcessing(false);
+    QXmlStreamWriter writer(&out);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::Invalid) {
+            return {};
+        }
+        if (token == QXmlStreamReader::StartElement && depth == SvgDocument::kMaxDepth) {
+            reader.skipCurrentElement();
+            continue;
+        }
+        depth += token == QXmlStreamReader::StartElement ? 1 : token == QXmlStreamReader::EndElement ? -1 : 0;
+        writer.writeCurrentToken(reader);
+    }
+    return reader.hasError() ? QByteArray() : out;
+}
+
 }  // namespace
 
 SvgElement::SvgElement() : impl_(std::make_unique<Impl>()) {}
@@ -259,12 +305,22 @@ SvgDocument::~SvgDocument() = default;
 
 Os::HResult SvgDocument::load(const std::wstring& path, std::unique_ptr<SvgDocument>& document)
 {
-    QFile file(QString::fromStdWString(path));
-    if (!file.open(QIODevice::ReadOnly)) {
-        return Os::kFail;
+    Os::PosixFile file;
+    std::uint64_t size = 0;
+    if (!file.open(Os::toFileSystemPath(path), Os::PosixFile::Mode::Read) || !file.size(size)) {
+        return Os::hresultFromWin32(Os::lastError());
     }
-    const QByteArray bytes = file.readAll();
+    if (size > std::uint64_t(std::numeric_limits<qsizetype>::max())) {
+        return Os::kOutOfMemory;
+    }
+    QByteArray bytes(static_cast<qsizetype>(size), Qt::Uninitialized);
+    std::size_t done = 0;
+    if (!file.read(bytes.data(), bytes.size(), done)) {
+        return Os::hresultFromWin32(Os::lastError());
+    }
+    bytes.truncate(static_cast<qsizetype>(done));
     std::unique_ptr<SvgDocument> made(new SvgDocument());
+    bytes = withinDepth(bytes, made->impl_->cut);
     if (!made->impl_->document.setContent(bytes, true)) {
         return Os::kFail;
     }
@@ -274,6 +330,11 @@ Os::HResult SvgDocument::load(const std::wstring& path, std::unique_ptr<SvgDocum
     }
     document = std::move(made);
     return Os::kOk;
+}
+
+bool SvgDocument::wasCut() const
+{
+    return impl_->cut;
 }
 
 SvgElement SvgDocument::getRoot() const

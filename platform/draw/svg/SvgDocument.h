@@ -47,12 +47,18 @@ private:
 // An SVG document held as its element tree; edits change the tree, and drawing renders the tree as it stands.
 class SvgDocument {
 public:
+    // Elements nested deeper than this are left out of the document.
+    static constexpr int kMaxDepth = 256;
+
     // kFail (or the file error) when the file cannot be read or is no SVG document.
+    // Only a regular file is read.
     static Os::HResult load(const std::wstring& path, std::unique_ptr<SvgDocument>& document);
     ~SvgDocument();
     SvgDocument(const SvgDocument&) = delete;
     SvgDocument& operator=(const SvgDocument&) = delete;
 
+    // Whether elements deeper than kMaxDepth were left out.
+    bool wasCut() const;
     SvgElement getRoot() const;
     // Renders into (0, 0, width, height) of a surface between beginDraw and endDraw, fitted as the
     // root's viewBox and preserveAspectRatio say; a root without viewBox counts one unit a pixel.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -147,18 +148,37 @@ struct Picture {
     std::string frame;
 };
 
-Picture picture(const char* name, const std::string& encode, const char* code)
+Picture picture(const char* name, const std::string& encode, const char* code, int width = 64, int height = 48)
 {
     const fs::path out = folder() / name;
-    run("ffmpeg -v error -y -f lavfi -i testsrc2=size=64x48 -frames:v 1 " + encode + " " + out.string());
-    return {bitmapHeader(64, 48, 24, code), bytesOf(out)};
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    run("ffmpeg -v error -y -f lavfi -i testsrc2=size=" + size + " -frames:v 1 " + encode + " " + out.string());
+    return {bitmapHeader(width, height, 24, code), bytesOf(out)};
 }
 
+// ffmpeg's rows of its input (options and name), top-down.
 std::string reference(const char* name, const std::string& input, const char* pixelFormat)
 {
     const fs::path out = folder() / (std::string(name) + ".raw");
-    run("ffmpeg -v error -y -i " + input + " -f rawvideo -pix_fmt " + std::string(pixelFormat) + " " + out.string());
+    run("ffmpeg -v error -y " + input + " -frames:v 1 -f rawvideo -pix_fmt " + std::string(pixelFormat) + " " + out.string());
     return bytesOf(out);
+}
+
+// The largest difference of a byte from ffmpeg's rows, which lie top-down;
+// 32-bit rows of the target lie bottom-up.
+int worstDifference(const std::vector<std::uint8_t>& target, const std::string& ref, std::uint32_t stride, int height,
+                    bool yuy2)
+{
+    int worst = 0;
+    for (int y = 0; y < height; ++y) {
+        const int row = yuy2 ? y : height - 1 - y;
+        for (std::uint32_t x = 0; x < stride; ++x) {
+            const int ours = target[std::size_t(row) * stride + x];
+            const int theirs = static_cast<std::uint8_t>(ref[std::size_t(y) * stride + x]);
+            worst = std::max(worst, std::abs(ours - theirs));
+        }
+    }
+    return worst;
 }
 
 // "YUY2" for Y'CbCr layouts without alpha, 32 bits for every other one, never 24;
@@ -193,18 +213,49 @@ TEST(CodecVideoDecoderTest, OutputLayoutFollowsTheProbedPicture)
         ASSERT_EQ(decoder.decode(nullptr, 0, true, target.data()), 0);
         EXPECT_EQ(target[0], 0xCD);
         ASSERT_EQ(decoder.decode(bytes(p.frame), std::uint32_t(p.frame.size()), false, target.data()), 0);
-        const std::string ref = reference(c.name, (folder() / c.name).string(), c.yuy2 ? "yuyv422" : "bgra");
+        const std::string ref = reference(c.name, "-i " + (folder() / c.name).string(), c.yuy2 ? "yuyv422" : "bgra");
         ASSERT_EQ(ref.size(), target.size());
-        int worst = 0;
-        for (int y = 0; y < 48; ++y) {
-            const int row = c.yuy2 ? y : 47 - y;
-            for (std::uint32_t x = 0; x < stride; ++x) {
-                const int ours = target[std::size_t(row) * stride + x];
-                const int theirs = static_cast<std::uint8_t>(ref[std::size_t(y) * stride + x]);
-                worst = std::max(worst, std::abs(ours - theirs));
-            }
-        }
-        EXPECT_LE(worst, c.yuy2 ? 2 : 0);
+        EXPECT_LE(worstDifference(target, ref, stride, 48, c.yuy2), c.yuy2 ? 2 : 0);
+    }
+}
+
+// Rows that are no whole number of the scaler's vector blocks: the picture is
+// ffmpeg's, and nothing past the target's last row is written. A lossless frame
+// is its source, which ffmpeg converts for the reference.
+TEST(CodecVideoDecoderTest, RowsOfAnyWidthStayWithinTheTarget)
+{
+    struct Case {
+        const char* name;
+        const char* layout;
+        int width;
+        int height;
+        bool yuy2;
+    };
+    const Case cases[] = {
+        {"w100.ffv1", "yuv422p", 100, 6, true},
+        {"w14.ffv1", "yuva420p", 14, 4, false},
+        {"w302.ffv1", "yuva420p", 302, 6, false},
+    };
+    constexpr std::size_t kTail = 256;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Picture p = picture(c.name, std::string("-c:v ffv1 -level 1 -f rawvideo -pix_fmt ") + c.layout, "FFV1",
+                                  c.width, c.height);
+        VideoDecoder decoder;
+        ASSERT_TRUE(decoder.open(fourCc("FFV1"), bytes(p.header), 40));
+        ASSERT_EQ(decoder.probe(bytes(p.frame), std::uint32_t(p.frame.size())), 0);
+        const std::uint32_t stride = std::uint32_t(c.width) * (c.yuy2 ? 2 : 4);
+        ASSERT_TRUE(decoder.begin(c.yuy2 ? kYuy2 : 0, c.yuy2 ? 16 : 32, stride));
+        const std::size_t size = std::size_t(stride) * c.height;
+        std::vector<std::uint8_t> target(size + kTail, 0xCD);
+        ASSERT_EQ(decoder.decode(bytes(p.frame), std::uint32_t(p.frame.size()), false, target.data()), 0);
+        EXPECT_EQ(std::count(target.begin() + std::ptrdiff_t(size), target.end(), 0xCD), std::ptrdiff_t(kTail));
+        target.resize(size);
+        const std::string source = "-f lavfi -i testsrc2=size=" + std::to_string(c.width) + "x"
+                                   + std::to_string(c.height) + ",format=" + c.layout;
+        const std::string ref = reference(c.name, source, c.yuy2 ? "yuyv422" : "bgra");
+        ASSERT_EQ(ref.size(), target.size());
+        EXPECT_LE(worstDifference(target, ref, stride, c.height, c.yuy2), c.yuy2 ? 2 : 0);
     }
 }
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +15,7 @@
 #include <vector>
 
 #include "platform/os/ErrorCode.h"
+#include "platform/os/RegularFile.h"
 
 namespace fs = std::filesystem;
 
@@ -72,6 +77,36 @@ TEST(PosixFileTest, FailuresLeaveTheLastError)
     EXPECT_FALSE(file.isOpen());
     EXPECT_FALSE(Platform::Os::createDirectories("/proc/self/no-such-folder"));
     EXPECT_NE(Platform::Os::lastError(), 0u);
+}
+
+// Reading opens regular files only; anything else fails as a missing file. The FIFO
+// is held open here, so that an open that waited for a writer would not wait.
+TEST(PosixFileTest, ReadingOpensRegularFilesOnly)
+{
+    const char* base = std::getenv("QV_TEST_TMP");
+    const fs::path folder = fs::path(base ? base : "/tmp") / "regular";
+    fs::remove_all(folder);
+    fs::create_directories(folder / "folder");
+    std::ofstream(folder / "file") << "abc";
+    ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
+    const int held = ::open((folder / "fifo").c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(held, 0);
+
+    Platform::Os::PosixFile file;
+    ASSERT_TRUE(file.open(folder / "file", Platform::Os::PosixFile::Mode::Read));
+    // Reads of the regular file block as usual.
+    const int fd = Platform::Os::openRegularFile(folder / "file");
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(::fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
+    ::close(fd);
+    for (const fs::path& other : {folder / "fifo", folder / "folder", fs::path("/dev/zero"), fs::path("/dev/null")}) {
+        SCOPED_TRACE(other.string());
+        Platform::Os::setLastError(0);
+        EXPECT_FALSE(file.open(other, Platform::Os::PosixFile::Mode::Read));
+        EXPECT_EQ(Platform::Os::lastError(), 2u);
+        EXPECT_FALSE(file.isOpen());
+    }
+    ::close(held);
 }
 
 TEST(PosixFileTest, RenameReplacesAFileButNoFolder)
