@@ -67,11 +67,10 @@ PY
 save() {
   rm -f "$panel_project"
   xdotool key --window "$main_window" ctrl+s || fail "xdotool could not press Ctrl+S"
-  for _ in $(seq 1 100); do
-    [ -s "$panel_project" ] && [ "$(clip_value layer)" = "0" ] && return 0
-    sleep 0.1
-  done
-  fail "the project was not saved"
+  wait_until "the project was not saved" saved_clip
+}
+saved_clip() {
+  [ -s "$panel_project" ] && [ "$(clip_value layer)" = "0" ]
 }
 filters() {
   echo "$(clip_effect_name 2) $(clip_effect_name 3)"
@@ -93,21 +92,27 @@ clip_effect_name() {
 }
 
 # The timeline's strip starts at its frame cursor line ("FrameCursor") in an empty row.
-main_shot
-set -- $(find_colour "$shot" e04040 520 400 901 401)
-[ $# -eq 2 ] || fail "no timeline on the screen"
-strip_left=$1
+strip_painted() {
+  set -- $(find_colour "$shot" e04040 520 400 901 401)
+  missed="no timeline on the screen"
+  [ $# -eq 2 ] && strip_left=$1
+}
+shot_until "the timeline was not painted" strip_painted
 # Layer 0's bar: the clip over frames 0-89 at one pixel per frame, in the first row.
 xdotool mousemove --window "$main_window" $((strip_left + 45)) 70 click 1 || fail "xdotool could not click the bar"
 # Away from the timeline, whose tooltip would cover nothing of the panel then.
 xdotool mousemove --window "$main_window" 300 700
-main_shot
+# The panel fills with the clip's blocks a while after the click.
+camera_shown() {
+  camera=$(box_of 40c040)
+  missed="no camera toggle in the block header"
+  [ "$camera" != "none" ]
+}
+shot_until "the clip's blocks were not shown" camera_shown
 cp "$shot" "$QV_TEST_TMP/header.png"
 
 # The camera toggle (green, on) is the seventh button from the right, the clipping toggle the
 # fifth, the enable check the first: c = 22 pixels apart ("SettingItemHeight").
-camera=$(box_of 40c040)
-[ "$camera" != "none" ] || fail "no camera toggle in the block header"
 set -- $camera
 camera_x=$((($1 + $3) / 2))
 camera_y=$((($2 + $4) / 2))
@@ -130,9 +135,12 @@ done
 clipping_x=$((camera_x + 2 * c))
 xdotool mousemove --window "$main_window" "$clipping_x" "$camera_y" click 1 || fail "xdotool could not click the toggle"
 xdotool mousemove --window "$main_window" 300 700
-main_shot
-[ "$(box_of 40c040)" = "none" ] || fail "the camera toggle still shows on"
-grep -q "set enable clipping layer=0 frame=0 enable=1" "$data"/Log/*.log || fail "no clipping log line"
+camera_off() {
+  missed="it still shows on"
+  [ "$(box_of 40c040)" = "none" ]
+}
+shot_until "the camera toggle did not go off" camera_off
+log_shows 600 "set enable clipping layer=0 frame=0 enable=1" || fail "no clipping log line"
 save
 [ "$(clip_value clipping)" = "1" ] || fail "saved clipping=$(clip_value clipping)"
 [ "$(clip_value camera)" = "0" ] || fail "saved camera=$(clip_value camera)"
