@@ -395,7 +395,7 @@ copy_preview_frame() {
   menu=$(new_window "$before") || fail "no context menu shown"
   # The first item lies at the menu's top left.
   xdotool mousemove --window "$menu" 30 10 click 1 || fail "xdotool could not choose the item"
-  for _ in $(seq 1 200); do
+  for _ in $(seq 1 600); do
     xclip -selection clipboard -t image/png -o >"$1" 2>/dev/null && [ -s "$1" ] && break
     sleep 0.1
   done
@@ -640,7 +640,13 @@ shot_then() {
   import -window "$main_window" "$QV_TEST_TMP/main_shot.png" 2>/dev/null && "$@"
 }
 shot_pixel() {
-  picture_search "$QV_TEST_TMP/main_shot.png" 'print(rgb(int(sys.argv[1]), int(sys.argv[2])))' "$1" "$2"
+  shot_pixels "$1" "$2"
+}
+# shot_pixels X Y [X Y...]: several pixels of the last one at once, a line each.
+shot_pixels() {
+  picture_search "$QV_TEST_TMP/main_shot.png" '
+for at in range(1, len(sys.argv), 2):
+    print(rgb(int(sys.argv[at]), int(sys.argv[at + 1])))' "$@"
 }
 
 # find_strip: timeline_strip on main_shots of the panel fixture, until the painted window

@@ -24,39 +24,46 @@ green() {
 # window shows.
 first_screen() {
   strip_shown "$QV_TEST_TMP/main_shot.png" || return 1
+  # The lock picture's pixels in row 3's header, then the single points below, read at once.
+  lock_points=""
+  for x in $(seq $((strip_left - 16)) $((strip_left - 4))); do
+    lock_points="$lock_points $x $(strip_row 3)"
+  done
+  # shellcheck disable=SC2086
+  set -- $(shot_pixels $lock_points "$(strip_x 300)" "$(strip_row 2)" "$(strip_x 50)" "$(strip_row 4)" \
+    "$(strip_x 45)" "$(strip_row 0)" "$(strip_x 45)" "$(strip_row 5)" \
+    "$(strip_x 60)" $((strip_top + 30 + 16)) "$(strip_x 60)" $((strip_top + 30 + 21)) \
+    "$(strip_x 30)" $((strip_top + 3)) "$(strip_x 20)" $((strip_top + 3)))
+  # The lock picture in row 3's header: its right part differs from the header's colour.
+  locked=0
+  for _ in $(seq 1 13); do
+    [ "$1" != "2e2e2e" ] && locked=$((locked + 1))
+    shift
+  done
   # Hidden row 2 before its bar ends is drawn under the bar; after the scene end it is shaded.
-  p=$(shot_pixel "$(strip_x 300)" "$(strip_row 2)")
-  missed="row 2 after the scene end is $p"
-  [ "$p" = "1a1a1a" ] || return 1
+  missed="row 2 after the scene end is $1"
+  [ "$1" = "1a1a1a" ] || return 1
   # The cursor row 4 shows "LayerSelect".
-  p=$(shot_pixel "$(strip_x 50)" "$(strip_row 4)")
-  missed="the cursor row is $p"
-  [ "$p" = "34404e" ] || return 1
+  missed="the cursor row is $2"
+  [ "$2" = "34404e" ] || return 1
   # Row 0 in front of the scene end: the bar, not the row's background.
   missed="no bar on row 0"
-  [ "$(shot_pixel "$(strip_x 45)" "$(strip_row 0)")" != "262626" ] || return 1
+  [ "$3" != "262626" ] || return 1
   # Row 5 is an empty row.
-  p=$(shot_pixel "$(strip_x 45)" "$(strip_row 5)")
-  missed="row 5 is $p"
-  [ "$p" = "262626" ] || return 1
+  missed="row 5 is $4"
+  [ "$4" = "262626" ] || return 1
   # Row 1's tone at half of full scale: its waveform ("ObjectWaveform", white over the bar)
   # covers the row from about 13 to 24 pixels below its top; a silent or missing one leaves
   # the bar's colour there.
-  for dy in 16 21; do
-    p=$(shot_pixel "$(strip_x 60)" $((strip_top + 30 + dy)))
-    missed="no waveform $dy pixels into row 1: $p"
-    [ "$(green "$p")" -gt 120 ] || return 1
-  done
+  missed="no waveform 16 pixels into row 1: $5"
+  [ "$(green "$5")" -gt 120 ] || return 1
+  missed="no waveform 21 pixels into row 1: $6"
+  [ "$(green "$6")" -gt 120 ] || return 1
   # The section mark above frame 30 on row 0 ("ObjectSection", white over the row).
   missed="no section mark above frame 30"
-  [ "$(green "$(shot_pixel "$(strip_x 30)" $((strip_top + 3)))")" -gt 96 ] || return 1
+  [ "$(green "$7")" -gt 96 ] || return 1
   missed="a mark where no section point is"
-  [ "$(green "$(shot_pixel "$(strip_x 20)" $((strip_top + 3)))")" -lt 64 ] || return 1
-  # The lock picture in row 3's header: its right part differs from the header's colour.
-  locked=0
-  for x in $(seq $((strip_left - 16)) $((strip_left - 4))); do
-    [ "$(shot_pixel "$x" "$(strip_row 3)")" != "2e2e2e" ] && locked=$((locked + 1))
-  done
+  [ "$(green "$8")" -lt 64 ] || return 1
   missed="no lock picture in row 3's header"
   [ "$locked" -gt 3 ]
 }
