@@ -545,13 +545,10 @@ for y in range(box[1], min(box[3], height)):
 ' "$@"
 }
 
-# timeline_strip PICTURE: on a screenshot of the panel fixture, sets strip_left, the strip's
+# strip_shown PICTURE: on a screenshot of the panel fixture, sets strip_left, the strip's
 # frame 0 (the frame cursor, "FrameCursor", in an empty row), and strip_top, the top of its
-# first row (the scene-end shading, "LayerDisable", after frame 90 at one pixel a frame).
-# strip_shown PICTURE: the same, with status 1 and `missed` set when the picture lacks either.
-timeline_strip() {
-  strip_shown "$1" || fail "$missed"
-}
+# first row (the scene-end shading, "LayerDisable", after frame 90 at one pixel a frame);
+# status 1 and `missed` set when the picture lacks either.
 strip_shown() {
   set -- $(find_colour "$1" e04040 0 400 840 401) "$1"
   [ $# -eq 3 ] || { missed="no timeline row on the screen"; return 1; }
@@ -615,6 +612,15 @@ main_shot() {
   sleep 1
   import -window "$main_window" "$QV_TEST_TMP/main_shot.png" || fail "import could not take the screenshot"
 }
+shot_pixel() {
+  shot_pixels "$1" "$2"
+}
+# shot_pixels X Y [X Y...]: several pixels of the last one at once, a line each.
+shot_pixels() {
+  picture_search "$QV_TEST_TMP/main_shot.png" '
+for at in range(1, len(sys.argv), 2):
+    print(rgb(int(sys.argv[at]), int(sys.argv[at + 1])))' "$@"
+}
 
 # wait_until TEXT COMMAND [ARG...]: runs the command until it succeeds, for a minute at most
 # (a busy machine answers late); else fails with TEXT and what the command left in `missed`.
@@ -639,17 +645,8 @@ shot_until() {
 shot_then() {
   import -window "$main_window" "$QV_TEST_TMP/main_shot.png" 2>/dev/null && "$@"
 }
-shot_pixel() {
-  shot_pixels "$1" "$2"
-}
-# shot_pixels X Y [X Y...]: several pixels of the last one at once, a line each.
-shot_pixels() {
-  picture_search "$QV_TEST_TMP/main_shot.png" '
-for at in range(1, len(sys.argv), 2):
-    print(rgb(int(sys.argv[at]), int(sys.argv[at + 1])))' "$@"
-}
 
-# find_strip: timeline_strip on main_shots of the panel fixture, until the painted window
+# find_strip: strip_shown on screenshots of the panel fixture, until the painted window
 # shows the strip. strip_row N and strip_x F: the window pixels of row N's middle and of frame F.
 find_strip() {
   shot_until "the timeline was not painted" strip_shown "$QV_TEST_TMP/main_shot.png"
