@@ -39,15 +39,15 @@ wait_main
 shot="$QV_TEST_TMP/main_shot.png"
 # The box "x0 y0 x1 y1" of the pixels within 24 of the colour rrggbb inside x 0-639, y 0-199.
 box_of() {
-  convert "$shot" -crop 640x200+0+0 +repage txt:- | python3 -c '
-import re, sys
+  picture_search "$shot" '
 want = [int(sys.argv[1][i:i + 2], 16) for i in (0, 2, 4)]
 xs, ys = [], []
-for line in sys.stdin:
-    m = re.match(r"(\d+),(\d+): \((\d+),(\d+),(\d+)", line)
-    if m and all(abs(int(m.group(3 + i)) - want[i]) <= 24 for i in range(3)):
-        xs.append(int(m.group(1)))
-        ys.append(int(m.group(2)))
+for y in range(min(200, height)):
+    for x in range(min(640, width)):
+        at = (y * width + x) * 3
+        if all(abs(pixels[at + i] - want[i]) <= 24 for i in range(3)):
+            xs.append(x)
+            ys.append(y)
 print(f"{min(xs)} {min(ys)} {max(xs)} {max(ys)}" if xs else "none")
 ' "$1"
 }
@@ -121,11 +121,15 @@ c=22
 # The enable check: a framed button whose tick ("Text") shows it on.
 enable_x=$((camera_x + 6 * c))
 ticked=0
+points=""
 for dx in -4 -2 0 2 4; do
   for dy in -3 0 3; do
-    p=$(shot_pixel $((enable_x + dx)) $((camera_y + dy)))
-    [ "$(printf '%d' "0x$(echo "$p" | cut -c1-2)")" -gt 160 ] && ticked=$((ticked + 1))
+    points="$points $((enable_x + dx)) $((camera_y + dy))"
   done
+done
+# shellcheck disable=SC2086
+for p in $(shot_pixels $points); do
+  [ "$(printf '%d' "0x$(echo "$p" | cut -c1-2)")" -gt 160 ] && ticked=$((ticked + 1))
 done
 [ "$ticked" -gt 0 ] || fail "no ticked enable check at $enable_x,$camera_y"
 # Nothing is placed right of the enable check.
