@@ -298,9 +298,10 @@ log_shows() {
   return 1
 }
 
-# wait_exit: waits for the editor's end (a hang guard kills it after 60 s); sets status.
+# wait_exit [SECONDS]: waits for the editor's end (a hang guard kills it after
+# SECONDS, 60 unless given, which shows as status 137); sets status.
 wait_exit() {
-  ( sleep 60; kill -9 "$editor_pid" ) >/dev/null 2>&1 &
+  ( sleep "${1:-60}"; kill -9 "$editor_pid" ) >/dev/null 2>&1 &
   watchdog=$!
   wait "$editor_pid"
   status=$?
