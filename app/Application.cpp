@@ -379,6 +379,8 @@ void Application::startRecoveryWatch()
 
 void Application::shutdownWork()
 {
+    // A script still running stops at its next instruction count instead of holding the workers.
+    Script::cancelRuns();
     // No waveform notice may arrive once the loop is over.
     if (auto* waveforms = instance<Cache::CacheService>().getWaveformCache()) {
         waveforms->setClosing(true);

@@ -162,13 +162,25 @@ void Logger::pushViewLines(const Log::Type* type, const char* line)
 
 void Logger::writeFile(const char* line)
 {
-    if (!file) {
-        auto opened = std::make_unique<File>();
-        opened->open(FileName::makeTimestampedName(L"%Log%/", L"quelmo2", L"log"), File::WRITE_SHARED);
-        file = std::move(opened);
-        deleteOldLogFiles();
+    const std::size_t length = std::strlen(line);
+    const std::uint64_t limit = static_cast<std::uint64_t>(std::max(maxFileSize, 1)) << 10;
+    if (!file || fileBytes + length > limit) {
+        // Names count milliseconds: within the same one the current file goes on.
+        std::wstring path = FileName::makeTimestampedName(L"%Log%/", L"quelmo2", L"log");
+        if (!file || path != filePath) {
+            auto opened = std::make_unique<File>();
+            opened->open(path, File::WRITE_SHARED);
+            if (file) {
+                file->close();
+            }
+            file = std::move(opened);
+            filePath = std::move(path);
+            fileBytes = 0;
+            deleteOldLogFiles();
+        }
     }
-    file->write(line, static_cast<std::uint32_t>(std::strlen(line)));
+    file->write(line, static_cast<std::uint32_t>(length));
+    fileBytes += length;
 }
 
 void Logger::deleteOldLogFiles()

@@ -47,6 +47,9 @@ public:
     Config::Int maxViewLineParameter{section, "MaxViewLine", maxViewLine, 200};
     std::int32_t maxFileNum = 0;
     Config::Int maxFileNumParameter{section, "MaxFileNum", maxFileNum, 5};
+    // A log file grows to this many KiB; then the next one starts.
+    std::int32_t maxFileSize = 0;
+    Config::Int maxFileSizeParameter{section, "MaxFileSize", maxFileSize, 16384};
     std::int32_t viewLogLevel = 0;
     Config::Int viewLogLevelParameter{section, "ViewLogLevel", viewLogLevel, 2};
     std::int32_t fileLogLevel = 0;
@@ -65,6 +68,8 @@ private:
     std::deque<ViewLine> viewList;
     std::uint32_t lineCounter = 1;
     std::unique_ptr<File> file;
+    std::wstring filePath;
+    std::uint64_t fileBytes = 0;
     std::uint32_t colors[6] = {};
 };
 

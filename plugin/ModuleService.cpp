@@ -5,6 +5,7 @@
 #include "core/Exception.h"
 #include "core/File.h"
 #include "core/FileName.h"
+#include "core/IniFile.h"
 #include "core/Log.h"
 #include "core/Text.h"
 #include "plugin/PluginHooks.h"
@@ -33,6 +34,21 @@ bool readWholeFile(const std::wstring& path, std::string& bytes)
     } catch (const std::exception&) {
         return false;
     }
+}
+
+// The name with its control characters shown as \r, \n and \0, for the log line.
+std::wstring escapedName(const std::wstring& name)
+{
+    std::wstring shown;
+    for (const wchar_t c : name) {
+        switch (c) {
+        case L'\r': shown += L"\\r"; break;
+        case L'\n': shown += L"\\n"; break;
+        case L'\0': shown += L"\\0"; break;
+        default: shown += c; break;
+        }
+    }
+    return shown;
 }
 
 }  // namespace
@@ -70,18 +86,15 @@ void ModuleService::saveTrustFile()
     }
     const std::wstring path = System::FileName::expandedPath(kTrustFile);
     try {
-        System::Log::verboseW("Plugin::ModuleService::saveTrustFile", L"saveFile : %s", path.c_str());
-        std::string text;
+        System::IniFile::Save writer(path);
         for (const auto& [key, entry] : trustMap) {
             if (!entry.seen) {
                 continue;
             }
-            text += "[" + System::wideToUtf8(key) + "]\r\ntrust=" + std::to_string(entry.trust) + "\r\n";
+            writer.writeSection(System::wideToUtf8(key));
+            writer.writeValue("trust", std::to_string(entry.trust));
         }
-        System::File file;
-        file.open(path, System::File::WRITE_ATOMIC);
-        file.write(text.data(), static_cast<std::uint32_t>(text.size()));
-        file.finish();
+        writer.finish();
     } catch (const std::exception&) {
         // The list is asked for again at the next start.
     }
@@ -95,6 +108,13 @@ bool ModuleService::checkTrust(const std::wstring& fileName, const std::wstring&
         throw System::makeException(kPlace, "invalid trust file type");
     }
     const std::wstring key = folderName.empty() ? fileName : folderName + L"\\" + fileName;
+    // A line break or a zero in the name would end its section in the list and
+    // begin another: such a file is never asked about, let alone stored.
+    if (key.find_first_of(std::wstring_view(L"\r\n\0", 3)) != std::wstring::npos) {
+        System::Log::warnW(kPlace, L"file name holds a line break or a zero byte, not used: %s",
+                           escapedName(key).c_str());
+        return false;
+    }
     if (install) {
         throw System::makeException(kPlace, "not built.");
     }

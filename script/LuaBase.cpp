@@ -1,7 +1,8 @@
 #include "script/LuaBase.h"
 
-#include <fstream>
 #include <mutex>
+
+#include <luajit.h>
 
 #include "core/Exception.h"
 #include "core/GuardedCall.h"
@@ -9,122 +10,39 @@
 #include "script/LuaFunctions.h"
 #include "script/LuaCurrent.h"
 #include "script/LuaInstance.h"
+#include "script/ScriptBudget.h"
 #include "script/ScriptLock.h"
+#include "script/ScriptPattern.h"
 
 namespace Plugin {
 
 namespace {
 
+// The restricted state runs project text: it loads only text given as a string,
+// never a file, a reader function or a precompiled chunk.
 constexpr char kEscape = 0x1B;
-constexpr const char* kBinaryRefused = "binary chunks are not allowed";
 
-// The restricted state runs project text: precompiled chunks would escape it,
-// so its loaders accept source text only.
-bool binaryFile(const char* path)
-{
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return false;
-    }
-    int c = file.get();
-    if (c == '#') {
-        while (c != EOF && c != '\n') {
-            c = file.get();
-        }
-        c = file.get();
-    }
-    return c == kEscape;
-}
-
-int refuse(Lua::lua_State* state)
-{
-    const LuaModule& lua = Script::lua();
-    lua.lua_pushnil(state);
-    lua.lua_pushstring(state, kBinaryRefused);
-    return 2;
-}
-
-// Calls the original loader (upvalue 1) with all the arguments.
-int forward(Lua::lua_State* state, int results)
-{
-    const LuaModule& lua = Script::lua();
-    const int arguments = lua.lua_gettop(state);
-    lua.lua_pushvalue(state, lua_upvalueindex(1));
-    for (int i = 1; i <= arguments; ++i) {
-        lua.lua_pushvalue(state, i);
-    }
-    lua.lua_call(state, arguments, results);
-    return lua.lua_gettop(state) - arguments;
-}
-
-int textLoadstring(Lua::lua_State* state)
-{
-    const LuaModule& lua = Script::lua();
-    const char* text = lua.lua_type(state, 1) == LUA_TSTRING ? lua.lua_tolstring(state, 1, nullptr) : nullptr;
-    if (text != nullptr && text[0] == kEscape) {
-        return refuse(state);
-    }
-    return forward(state, LUA_MULTRET);
-}
-
-// load(reader [, name]): the pieces are gathered and joined first, so that the
-// first byte can be seen; the text then goes to the original loadstring (upvalue 2).
+// load(text [, name]) and loadstring(text [, name]); upvalue 1 is the original loadstring.
 int textLoad(Lua::lua_State* state)
 {
     const LuaModule& lua = Script::lua();
-    if (lua.lua_type(state, 1) != LUA_TFUNCTION) {
-        // LuaJIT's load also takes the text itself.
-        return textLoadstring(state);
+    if (lua.lua_type(state, 1) != LUA_TSTRING) {
+        lua.lua_pushnil(state);
+        lua.lua_pushstring(state, "only text can be loaded");
+        return 2;
+    }
+    const char* text = lua.lua_tolstring(state, 1, nullptr);
+    if (text[0] == kEscape) {
+        lua.lua_pushnil(state);
+        lua.lua_pushstring(state, "binary chunks are not allowed");
+        return 2;
     }
     lua.lua_settop(state, 2);
-    lua.lua_createtable(state, 0, 0);
-    for (int count = 1;; ++count) {
-        lua.lua_pushvalue(state, 1);
-        lua.lua_call(state, 0, 1);
-        if (lua.lua_type(state, -1) != LUA_TSTRING || lua.lua_objlen(state, -1) == 0) {
-            lua.lua_settop(state, -2);
-            break;
-        }
-        lua.lua_rawseti(state, 3, count);
-    }
-    lua.lua_getfield(state, LUA_GLOBALSINDEX, "table");
-    lua.lua_getfield(state, -1, "concat");
-    lua.lua_pushvalue(state, 3);
-    lua.lua_call(state, 1, 1);
-    const char* text = lua.lua_tolstring(state, -1, nullptr);
-    if (text != nullptr && text[0] == kEscape) {
-        return refuse(state);
-    }
-    lua.lua_pushvalue(state, lua_upvalueindex(2));
-    lua.lua_pushvalue(state, -2);
-    if (lua.lua_type(state, 2) == LUA_TSTRING) {
-        lua.lua_pushvalue(state, 2);
-    } else {
-        lua.lua_pushstring(state, "=(load)");
-    }
-    const int before = lua.lua_gettop(state) - 3;
+    lua.lua_pushvalue(state, lua_upvalueindex(1));
+    lua.lua_pushvalue(state, 1);
+    lua.lua_pushvalue(state, 2);
     lua.lua_call(state, 2, LUA_MULTRET);
-    return lua.lua_gettop(state) - before;
-}
-
-int textLoadfile(Lua::lua_State* state)
-{
-    const LuaModule& lua = Script::lua();
-    const char* path = lua.lua_type(state, 1) == LUA_TSTRING ? lua.lua_tolstring(state, 1, nullptr) : nullptr;
-    if (path != nullptr && binaryFile(path)) {
-        return refuse(state);
-    }
-    return forward(state, LUA_MULTRET);
-}
-
-int textDofile(Lua::lua_State* state)
-{
-    const LuaModule& lua = Script::lua();
-    const char* path = lua.lua_type(state, 1) == LUA_TSTRING ? lua.lua_tolstring(state, 1, nullptr) : nullptr;
-    if (path != nullptr && binaryFile(path)) {
-        return lua.luaL_error(state, "%s", kBinaryRefused);
-    }
-    return forward(state, LUA_MULTRET);
+    return lua.lua_gettop(state) - 2;
 }
 
 }  // namespace
@@ -135,10 +53,10 @@ LuaBase::~LuaBase()
 {
     if (loaded()) {
         for (Lua::lua_State* state : pool) {
-            lua_close(state);
+            closeLuaState(state);
         }
         if (immediate != nullptr) {
-            lua_close(immediate);
+            closeLuaState(immediate);
         }
     }
     pool.clear();
@@ -175,12 +93,10 @@ Lua::lua_State* LuaBase::createLuaState()
     if (depth >= kMaxDepth) {
         throw System::makeException(kPlace, "lua recursive call limit exceeded.");
     }
-    loadModule(libraryFile);
-    Lua::lua_State* state = luaL_newstate();
-    if (state == nullptr) {
-        throw System::makeException(kPlace, "luaL_newstate() failed.");
-    }
+    Lua::lua_State* state = newState(kPlace);
     luaL_openlibs(state);
+    interpretOnly(state);
+    Script::Pattern::install(*this, state);
     Script::registerFunctions(*this, state);
     pool.push_back(state);
     ++depth;
@@ -194,13 +110,40 @@ void LuaBase::releaseLuaState()
     }
 }
 
-Lua::lua_State* LuaBase::createLuaStateRestricted()
+Lua::lua_State* LuaBase::newState(const char* place)
 {
     loadModule(libraryFile);
     Lua::lua_State* state = luaL_newstate();
     if (state == nullptr) {
-        throw System::makeException("Plugin::LuaBase::createLuaStateRestricted", "luaL_newstate() failed.");
+        throw System::makeException(place, "luaL_newstate() failed.");
     }
+    meters.emplace(state, std::make_unique<Script::StateMeter>(*this, state));
+    return state;
+}
+
+void LuaBase::interpretOnly(Lua::lua_State* state) const
+{
+    // Compiled loops never reach the count hook: LuaJIT runs every state in its
+    // interpreter. Opening LuaJIT's own library turns the compiler on again.
+    if (luaJIT_setmode != nullptr) {
+        luaJIT_setmode(state, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_OFF);
+    }
+}
+
+void LuaBase::closeLuaState(Lua::lua_State* state)
+{
+    lua_close(state);
+    meters.erase(state);
+}
+
+Script::StateMeter& LuaBase::getMeter(Lua::lua_State* state) const
+{
+    return *meters.at(state);
+}
+
+Lua::lua_State* LuaBase::createLuaStateRestricted()
+{
+    Lua::lua_State* state = newState("Plugin::LuaBase::createLuaStateRestricted");
     const struct {
         lua_CFunction open;
         const char* name;
@@ -210,23 +153,17 @@ Lua::lua_State* LuaBase::createLuaStateRestricted()
         lua_pushstring(state, library.name);
         lua_call(state, 1, 0);
     }
-    // Each wrapper keeps the original as upvalue 1; load also keeps loadstring's.
-    static constexpr struct {
-        const char* name;
-        lua_CFunction wrapper;
-    } kLoaders[] = {{"load", &textLoad},
-                    {"loadstring", &textLoadstring},
-                    {"loadfile", &textLoadfile},
-                    {"dofile", &textDofile}};
-    for (const auto& loader : kLoaders) {
-        lua_getfield(state, LUA_GLOBALSINDEX, loader.name);
-        int upvalues = 1;
-        if (loader.wrapper == &textLoad) {
-            lua_getfield(state, LUA_GLOBALSINDEX, "loadstring");
-            upvalues = 2;
-        }
-        lua_pushcclosure(state, loader.wrapper, upvalues);
-        lua_setfield(state, LUA_GLOBALSINDEX, loader.name);
+    interpretOnly(state);
+    Script::Pattern::install(*this, state);
+    // Files stay out of reach: dofile and loadfile go, load takes text only.
+    for (const char* name : {"dofile", "loadfile"}) {
+        lua_pushnil(state);
+        lua_setfield(state, LUA_GLOBALSINDEX, name);
+    }
+    for (const char* name : {"load", "loadstring"}) {
+        lua_getfield(state, LUA_GLOBALSINDEX, "loadstring");
+        lua_pushcclosure(state, &textLoad, 1);
+        lua_setfield(state, LUA_GLOBALSINDEX, name);
     }
     Script::registerFunctions(*this, state);
     lua_settop(state, 0);
@@ -237,11 +174,8 @@ double LuaBase::executeScript(const std::string& text)
 {
     std::lock_guard guard(lock);
     if (immediate == nullptr) {
-        loadModule(libraryFile);
-        immediate = luaL_newstate();
-        if (immediate == nullptr) {
-            throw System::makeException("Plugin::LuaBase::getImmediateLuaState", "luaL_newstate() failed.");
-        }
+        immediate = newState("Plugin::LuaBase::getImmediateLuaState");
+        interpretOnly(immediate);
     }
     lua_settop(immediate, 0);
     if (luaL_loadstring(immediate, text.c_str()) != 0) {
@@ -249,6 +183,7 @@ double LuaBase::executeScript(const std::string& text)
         throw std::runtime_error("loadstring failed");
     }
     Lua::lua_State* state = immediate;
+    const Script::RunBudget budget(*this, state, getMeter(state));
     const int result = System::guardedCall([this, state] { return lua_pcall(state, 0, 1, 0); }, "pcall",
                                            "Plugin::LuaBase::executeScript");
     if (result != 0) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "script/LuaModule.h"
@@ -9,6 +11,13 @@
 namespace Plugin {
 
 class ScriptLock;
+}
+
+namespace Script {
+class StateMeter;
+}
+
+namespace Plugin {
 
 // A Lua engine: its library binding, up to four pooled states for nested runs
 // and one bare state for expressions. Every state operation runs under the
@@ -33,15 +42,23 @@ public:
     // Gives the innermost pooled state back.
     void releaseLuaState();
     // A fresh state with only base, table, string and math, owned by the caller,
-    // who closes it with lua_close.
+    // who closes it with closeLuaState.
     Lua::lua_State* createLuaStateRestricted();
+    void closeLuaState(Lua::lua_State* state);
+    // What a state of this engine holds, for the budget of a run in it.
+    Script::StateMeter& getMeter(Lua::lua_State* state) const;
 
     std::int32_t getDepth() const { return depth; }
     std::size_t getPoolSize() const { return pool.size(); }
     ScriptLock& getLock() const { return lock; }
 
 private:
+    // Loads the library and makes a state whose memory is metered.
+    Lua::lua_State* newState(const char* place);
+    void interpretOnly(Lua::lua_State* state) const;
+
     ScriptLock& lock;
+    std::unordered_map<Lua::lua_State*, std::unique_ptr<Script::StateMeter>> meters;
     std::vector<Lua::lua_State*> pool;
     std::int32_t depth = 0;
     Lua::lua_State* immediate = nullptr;

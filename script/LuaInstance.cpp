@@ -4,7 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cerrno>
+#include <cctype>
 #include <climits>
+#include <set>
+#include <string_view>
 
 #include "core/Exception.h"
 #include "core/GuardedCall.h"
@@ -29,6 +32,7 @@
 #include "platform/os/Machine.h"
 #include "render/RenderVideoTargetObject.h"
 #include "script/LuaBase.h"
+#include "script/ScriptBudget.h"
 #include "script/ScriptLock.h"
 
 namespace Plugin {
@@ -68,57 +72,6 @@ std::string formatFixed6(double value)
     return buffer;
 }
 
-void appendEscaped(std::string& out, const std::string& text)
-{
-    out += '"';
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\\') {
-            out += "\\\\";
-        } else if (c == '\r' || c == '\n') {
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-                ++i;
-            }
-            out += "\\n";
-        } else if (c == '"') {
-            out += "\\\"";
-        } else {
-            out += c;
-        }
-    }
-    out += '"';
-}
-
-// A string item's stored value uses Lua's escapes and stays as written, but a
-// quote or a line break must not end the string: either would let the rest run
-// as code.
-void appendStringValue(std::string& out, const std::string& text)
-{
-    out += '"';
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\\') {
-            const bool escapes = i + 1 < text.size() && text[i + 1] != '\r' && text[i + 1] != '\n';
-            if (escapes) {
-                out += c;
-                out += text[++i];
-            } else {
-                out += "\\\\";
-            }
-        } else if (c == '\r' || c == '\n') {
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-                ++i;
-            }
-            out += "\\n";
-        } else if (c == '"') {
-            out += "\\\"";
-        } else {
-            out += c;
-        }
-    }
-    out += '"';
-}
-
 namespace {
 
 std::string formatNumber(double value)
@@ -126,9 +79,9 @@ std::string formatNumber(double value)
     return formatFixed6(value);
 }
 
-std::string formatColor(const Effect::EffectItemColor& color)
+double colorNumber(const Effect::EffectItemColor& color)
 {
-    return formatNumber((color.red << 16) | (color.green << 8) | color.blue);
+    return (color.red << 16) | (color.green << 8) | color.blue;
 }
 
 bool isLineEnd(char c)
@@ -204,7 +157,7 @@ void LuaInstance::enter()
 LuaInstance::~LuaInstance()
 {
     if (ownState) {
-        engine.lua_close(state);
+        engine.closeLuaState(state);
     } else {
         engine.releaseLuaState();
     }
@@ -264,29 +217,165 @@ void LuaInstance::storeObjectVariables()
     section.end();
 }
 
+namespace {
+
+bool isName(std::string_view text)
+{
+    if (text.empty() || !(std::isalpha(static_cast<unsigned char>(text[0])) || text[0] == '_')) {
+        return false;
+    }
+    for (const char c : text) {
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string_view trimmed(std::string_view text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+// The name of "local <name>", or empty.
+std::string_view localName(std::string_view target)
+{
+    target = trimmed(target);
+    if (target.size() < 7 || target.substr(0, 5) != "local" || (target[5] != ' ' && target[5] != '\t')) {
+        return {};
+    }
+    const std::string_view name = trimmed(target.substr(6));
+    return isName(name) ? name : std::string_view{};
+}
+
+// The text the header gave a value item, which is the script's own and may be code.
+const std::wstring* headerValue(const Effect::ScriptResource* resource, const std::string& key)
+{
+    if (resource == nullptr) {
+        return nullptr;
+    }
+    for (const auto* entry : resource->templates) {
+        if (entry->first == key) {
+            if (const auto* item = dynamic_cast<const Effect::EffectItemString*>(entry->second.get())) {
+                return &item->value;
+            }
+        }
+    }
+    return nullptr;
+}
+
+// Each refused value of an effect is named once, not at every frame.
+bool firstRefusal(const std::string& what)
+{
+    static std::set<std::string> named;
+    constexpr std::size_t kRemembered = 1024;
+    if (named.size() >= kRemembered) {
+        named.clear();
+    }
+    return named.insert(what).second;
+}
+
+}  // namespace
+
+std::optional<std::string> LuaInstance::publishCode(const std::string& key, const Effect::EffectItem& item,
+                                                    const std::string& text, bool table, Script::ScriptValue& value)
+{
+    const auto read = [table](const std::string& source) {
+        return Script::readScriptValue(table ? "{" + source + "}" : source);
+    };
+    if (auto data = read(text)) {
+        value = std::move(*data);
+        return std::nullopt;
+    }
+    const std::wstring* header = headerValue(scriptResource, key);
+    const std::string own = header != nullptr ? System::wideToUtf8(*header) : std::string();
+    if (header == nullptr || own != text) {
+        const std::string what = std::to_string(getEffect().serialId) + '\n' + key + '\n' + text;
+        if (firstRefusal(what)) {
+            System::Log::warnW("Plugin::LuaInstance::setScriptVariables",
+                               L"script value refused, not a number, text, boolean or table [%s] %s: %s",
+                               getScriptName().c_str(), item.name.c_str(), System::utf8ToWide(text).c_str());
+        }
+        if (header == nullptr) {
+            value = Script::ScriptValue{};
+            return std::nullopt;
+        }
+        if (auto data = read(own)) {
+            value = std::move(*data);
+            return std::nullopt;
+        }
+    }
+    // The script's own default, written in its header, runs as the script's code.
+    if (own.empty()) {
+        return std::string("nil");
+    }
+    return table ? "{" + own + "}" : own;
+}
+
+void LuaInstance::publishValue(const std::string& target, Script::ScriptValue&& value)
+{
+    if (const std::string_view name = localName(target); !name.empty()) {
+        localNames.emplace_back(name);
+        localValues.push_back(std::move(value));
+        return;
+    }
+    const std::string_view name = trimmed(target);
+    if (isName(name)) {
+        Script::pushScriptValue(engine, state, value);
+        engine.lua_setfield(state, LUA_GLOBALSINDEX, std::string(name).c_str());
+        return;
+    }
+    // Any other target the header wrote (a field, say) is assigned by its own chunk,
+    // which gets the value as its argument.
+    const std::string chunk = target + "=...";
+    if (engine.luaL_loadstring(state, chunk.c_str()) != 0) {
+        const char* message = engine.toString(state, -1);
+        const std::string error = message != nullptr ? message : "";
+        engine.pop(state);
+        throw std::runtime_error(error);
+    }
+    Script::pushScriptValue(engine, state, value);
+    if (engine.lua_pcall(state, 1, 0, 0) != 0) {
+        const char* message = engine.toString(state, -1);
+        const std::string error = message != nullptr ? message : "";
+        engine.pop(state);
+        throw std::runtime_error(error);
+    }
+}
+
 void LuaInstance::setScriptVariables()
 {
     VariableAccessSection section(*this);
     std::string& prelude = Script::variablePrelude();
     prelude.clear();
+    localNames.clear();
     Effect::EffectBase& runner = getEffect();
     auto* script = dynamic_cast<Effect::ScriptEffect*>(&runner);
     if (script == nullptr) {
         section.end();
         return;
     }
+    // Values reach the script as Lua values the host builds: locals as the chunk's
+    // arguments, the rest assigned here. Only the header's own defaults are code.
+    std::string statements;
     for (const auto& [key, item] : script->scriptItems) {
         const bool code = !key.empty() && key[0] == '@';
-        const std::string name = code ? key.substr(1) : key;
-        // Prelude value text; empty: nothing for the prelude.
-        std::string value;
-        bool statement = code;
+        const std::string target = code ? key.substr(1) : key;
+        std::optional<Script::ScriptValue> value;
+        using Script::ScriptValue;
         using namespace Effect::EffectItemType;
         switch (item->typeCode) {
         case Number: {
+            // The value as the script has always seen it: six decimals.
             const double number = static_cast<const Effect::EffectItemNumber&>(*item).getValue(*renderContext);
             if (code) {
-                value = formatNumber(number);
+                value = ScriptValue::makeNumber(std::strtod(formatNumber(number).c_str(), nullptr));
             } else {
                 setFieldNumber(key.c_str(), number);
             }
@@ -298,59 +387,60 @@ void LuaInstance::setScriptVariables()
             if (!code) {
                 setFieldBoolean(key.c_str(), on);
             } else if (item->typeCode == CheckInteger) {
-                value = on ? "1" : "0";
+                value = ScriptValue::makeNumber(on ? 1 : 0);
             } else {
-                value = on ? "true" : "false";
+                value = ScriptValue::makeBoolean(on);
             }
             break;
         }
         case Text:
-            appendEscaped(value, System::wideToUtf8(static_cast<const Effect::EffectItemText&>(*item).text));
-            statement = true;
+            value = ScriptValue::makeString(
+                Script::decodeLineBreaks(System::wideToUtf8(static_cast<const Effect::EffectItemText&>(*item).text)));
             break;
         case String:
-            appendStringValue(value, System::wideToUtf8(static_cast<const Effect::EffectItemString&>(*item).value));
-            statement = true;
+            value = ScriptValue::makeString(
+                Script::decodeEscapes(System::wideToUtf8(static_cast<const Effect::EffectItemString&>(*item).value)));
             break;
         case ScriptString:
-            appendEscaped(value, System::wideToUtf8(static_cast<const Effect::EffectItemString&>(*item).value));
-            statement = true;
+            value = ScriptValue::makeString(Script::decodeLineBreaks(
+                System::wideToUtf8(static_cast<const Effect::EffectItemString&>(*item).value)));
             break;
         case ScriptCode:
-            value = System::wideToUtf8(static_cast<const Effect::EffectItemString&>(*item).value);
-            if (value.empty()) {
-                value = "nil";
+        case ScriptTable: {
+            ScriptValue data;
+            const std::string text = System::wideToUtf8(static_cast<const Effect::EffectItemString&>(*item).value);
+            if (const auto own = publishCode(key, *item, text, item->typeCode == ScriptTable, data)) {
+                statements += target + '=' + *own + ';';
+            } else {
+                value = std::move(data);
             }
-            statement = true;
             break;
-        case ScriptTable:
-            value = "{" + System::wideToUtf8(static_cast<const Effect::EffectItemString&>(*item).value) + "}";
-            statement = true;
-            break;
+        }
         case File:
             if (code) {
-                appendEscaped(value, System::wideToUtf8(static_cast<const Effect::EffectItemFile&>(*item).path));
+                value = ScriptValue::makeString(System::wideToUtf8(static_cast<const Effect::EffectItemFile&>(*item).path));
             }
             break;
         case Folder:
             if (code) {
-                appendEscaped(value, System::wideToUtf8(static_cast<const Effect::EffectItemFolder&>(*item).path));
+                value = ScriptValue::makeString(
+                    System::wideToUtf8(static_cast<const Effect::EffectItemFolder&>(*item).path));
             }
             break;
         case Color:
             if (code) {
-                value = formatColor(static_cast<const Effect::EffectItemColor&>(*item));
+                value = ScriptValue::makeNumber(colorNumber(static_cast<const Effect::EffectItemColor&>(*item)));
             }
             break;
         case ColorOptional:
             if (code) {
                 const auto& color = static_cast<const Effect::EffectItemColor&>(*item);
-                value = color.unset ? "nil" : formatColor(color);
+                value = color.unset ? ScriptValue{} : ScriptValue::makeNumber(colorNumber(color));
             }
             break;
         case Select:
             if (code) {
-                value = formatNumber(static_cast<const Effect::EffectItemSelect&>(*item).value);
+                value = ScriptValue::makeNumber(static_cast<const Effect::EffectItemSelect&>(*item).value);
             }
             break;
         case FontSelect:
@@ -358,20 +448,19 @@ void LuaInstance::setScriptVariables()
                 const auto& font = static_cast<const Effect::EffectItemFontSelect&>(*item);
                 const auto& names = Effect::EffectItemFontSelect::getFontList().getNames();
                 const auto found = names.find(font.value);
-                appendEscaped(value, found != names.end() ? System::wideToUtf8(found->second) : std::string());
+                value = ScriptValue::makeString(found != names.end() ? System::wideToUtf8(found->second) : std::string());
             }
             break;
         case ScriptFigureSelect:
             if (code) {
                 const auto& figure = static_cast<const Effect::EffectItemComboFile&>(*item);
-                appendEscaped(value, System::wideToUtf8(figure.index < 0 ? figure.path : figure.getName()));
+                value = ScriptValue::makeString(System::wideToUtf8(figure.index < 0 ? figure.path : figure.getName()));
             }
             break;
         case CheckSection: {
             const auto& bits = static_cast<const Effect::EffectItemCheckSection&>(*item).values;
             const std::int32_t index = renderContext->sectionTime.index;
-            const bool on = index >= 0 && index < static_cast<std::int32_t>(bits.size()) && bits[index];
-            value = on ? "true" : "false";
+            value = ScriptValue::makeBoolean(index >= 0 && index < static_cast<std::int32_t>(bits.size()) && bits[index]);
             break;
         }
         case Data:
@@ -382,13 +471,18 @@ void LuaInstance::setScriptVariables()
         default:
             throw System::makeException("Plugin::LuaInstance::setScriptVariables", "not implement.");
         }
-        if (statement && !value.empty()) {
-            prelude += name;
-            prelude += '=';
-            prelude += value;
-            prelude += ';';
+        if (value) {
+            publishValue(target, std::move(*value));
         }
     }
+    if (!localNames.empty()) {
+        prelude = "local ";
+        for (std::size_t i = 0; i < localNames.size(); ++i) {
+            prelude += (i == 0 ? "" : ",") + localNames[i];
+        }
+        prelude += "=...;";
+    }
+    prelude += statements;
     section.end();
 }
 
@@ -412,7 +506,7 @@ void LuaInstance::setPackagePath()
     }
 }
 
-void LuaInstance::run(const std::string& text, int results, const char* place)
+void LuaInstance::run(const std::string& text, int results, const char* place, const Script::RunBudget& budget)
 {
     if (engine.luaL_loadstring(state, text.c_str()) != 0) {
         const char* message = engine.toString(state, -1);
@@ -421,14 +515,19 @@ void LuaInstance::run(const std::string& text, int results, const char* place)
         engine.pop(state);
         throw std::runtime_error(error);
     }
+    engine.lua_checkstack(state, static_cast<int>(localValues.size()) + 1);
+    for (const Script::ScriptValue& value : localValues) {
+        Script::pushScriptValue(engine, state, value);
+    }
+    const int arguments = static_cast<int>(localValues.size());
     startCounter = Platform::Os::performanceCounter();
     Lua::lua_State* running = state;
     const LuaBase& lua = engine;
-    const int status = System::guardedCall([&lua, running, results] { return lua.lua_pcall(running, 0, results, 0); },
-                                           "lua.pcall", place);
+    const int status = System::guardedCall(
+        [&lua, running, arguments, results] { return lua.lua_pcall(running, arguments, results, 0); }, "lua.pcall",
+        place);
     if (status != 0) {
-        const char* message = engine.toString(state, -1);
-        const std::string error = message != nullptr ? message : "";
+        const std::string error = budget.describe(engine.toString(state, -1));
         reportScriptError(error.c_str(), text);
         engine.pop(state);
         throw std::runtime_error(error);
@@ -459,14 +558,13 @@ int LuaInstance::runProtected(Lua::lua_State* state)
     return 0;
 }
 
-void LuaInstance::protect(void (LuaInstance::*body)())
+void LuaInstance::protect(void (LuaInstance::*body)(), const Script::RunBudget& budget)
 {
     ProtectedCall call{this, body, false, {}};
     engine.lua_pushcclosure(state, &LuaInstance::runProtected, 0);
     engine.lua_pushlightuserdata(state, &call);
     if (engine.lua_pcall(state, 1, 0, 0) != 0) {
-        const char* message = engine.toString(state, -1);
-        const std::string error = message != nullptr ? message : "";
+        const std::string error = budget.describe(engine.toString(state, -1));
         engine.pop(state);
         throw std::runtime_error(error);
     }
@@ -479,11 +577,12 @@ void LuaInstance::executeEffect(const std::string& text)
 {
     engine.lua_settop(state, 0);
     Script::textSetting() = Script::TextSetting{};
-    protect(&LuaInstance::publishVariables);
+    const Script::RunBudget budget(engine, state, engine.getMeter(state));
+    protect(&LuaInstance::publishVariables, budget);
     const std::string& prelude = Script::variablePrelude();
     const std::string loaded = prelude.empty() ? text : prelude + text;
-    run(loaded, 0, "Plugin::LuaInstance::executeEffect");
-    protect(&LuaInstance::storeVariables);
+    run(loaded, 0, "Plugin::LuaInstance::executeEffect", budget);
+    protect(&LuaInstance::storeVariables, budget);
     Render::RenderVideoTargetObject& context = getRenderVideoTarget();
     if (!context.frameBuffer && drawn && image) {
         context.callOutputAnchors(static_cast<std::int32_t>(image->width), static_cast<std::int32_t>(image->height));
@@ -494,8 +593,9 @@ void LuaInstance::executeEffect(const std::string& text)
 double LuaInstance::executeMovement(const std::string& text)
 {
     engine.lua_settop(state, 0);
-    protect(&LuaInstance::setPackagePath);
-    run(text, 1, "Plugin::LuaInstance::executeMovement");
+    const Script::RunBudget budget(engine, state, engine.getMeter(state));
+    protect(&LuaInstance::setPackagePath, budget);
+    run(text, 1, "Plugin::LuaInstance::executeMovement", budget);
     return engine.lua_tonumber(state, 1);
 }
 

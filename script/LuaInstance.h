@@ -1,26 +1,29 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "script/LuaCurrent.h"
 #include "script/LuaFunctions.h"
 #include "script/ScriptPluginInstance.h"
+#include "script/ScriptValue.h"
+
+namespace Effect {
+class EffectItem;
+}
+
+namespace Script {
+class RunBudget;
+}
 
 namespace Plugin {
 
 class LuaBase;
 
-// How values enter the variable prelude.
-// printf's "%f" of the value.
+// printf's "%f" of the value: number items reach scripts rounded to it.
 std::string formatFixed6(double value);
-// The UTF-8 text as a Lua string literal: backslashes doubled, line breaks
-// (CR LF, CR, LF) as \n, double quotes escaped.
-void appendEscaped(std::string& out, const std::string& text);
-// A stored string value, whose backslash sequences are Lua's escapes and stay,
-// as a literal that nothing in it can end: quotes, line breaks and a lone
-// backslash are escaped.
-void appendStringValue(std::string& out, const std::string& text);
 
 // A script run in a Lua state. It holds the script lock and its state from
 // construction to destruction and is the current instance meanwhile.
@@ -47,6 +50,8 @@ public:
 
     LuaBase& getEngine() const { return engine; }
     Lua::lua_State* getState() const { return state; }
+    // Bytes print wrote in this run.
+    std::size_t printedBytes = 0;
     // The performance counter just before the script body started.
     std::int64_t getStartCounter() const { return startCounter; }
 
@@ -76,14 +81,22 @@ private:
         char error[Script::kErrorTextSize];
     };
     static int runProtected(Lua::lua_State* state);
-    void protect(void (LuaInstance::*body)());
+    void protect(void (LuaInstance::*body)(), const Script::RunBudget& budget);
     void publishVariables();
     void storeVariables();
 
     void enter();
     void setPackagePath();
-    // Loads and runs text with the given results; raises with the Lua message.
-    void run(const std::string& text, int results, const char* place);
+    // Loads and runs text with the local values as its arguments; raises with the
+    // Lua message, or the bound the run crossed.
+    void run(const std::string& text, int results, const char* place, const Script::RunBudget& budget);
+    // A code or table item's value as data; a value that is not data is refused and
+    // the header's default takes its place. Returns the default's text when that is
+    // code, which only the script's own header can write.
+    std::optional<std::string> publishCode(const std::string& key, const Effect::EffectItem& item,
+                                           const std::string& text, bool table, Script::ScriptValue& value);
+    // Assigns a value to the target a key names: a local of the script, a global or another place.
+    void publishValue(const std::string& target, Script::ScriptValue&& value);
 
     LuaBase& engine;
     Lua::lua_State* state = nullptr;
@@ -91,6 +104,9 @@ private:
     bool locked = false;
     std::int64_t startCounter = 0;
     bool ownState = false;
+    // The locals of the prelude, in order, and their values.
+    std::vector<std::string> localNames;
+    std::vector<Script::ScriptValue> localValues;
 };
 
 }  // namespace Plugin

@@ -32,6 +32,7 @@ void LuaModule::loadModule(const std::wstring& fileName)
 #define QV_LUA_FUNCTION(name) name = reinterpret_cast<decltype(name)>(lookup(#name));
 #include "script/LuaFunctionNames.inc"
 #undef QV_LUA_FUNCTION
+        luaJIT_setmode = reinterpret_cast<decltype(luaJIT_setmode)>(Platform::Os::librarySymbol(module, "luaJIT_setmode"));
     } catch (const std::exception& e) {
         freeModule();
         throw std::runtime_error(e.what());
@@ -48,6 +49,7 @@ void LuaModule::freeModule()
         throw System::makeLastErrorException("FreeLibrary", "Plugin::LuaModule::freeModule");
     }
     module = nullptr;
+    luaJIT_setmode = nullptr;
 }
 
 }  // namespace Plugin

@@ -23,6 +23,8 @@ public:
 #define QV_LUA_FUNCTION(name) decltype(::name)* name = nullptr;
 #include "script/LuaFunctionNames.inc"
 #undef QV_LUA_FUNCTION
+    // LuaJIT's only: null under Lua 5.1.
+    int (*luaJIT_setmode)(Lua::lua_State* state, int index, int mode) = nullptr;
 
     LuaModule() = default;
     LuaModule(const LuaModule&) = delete;

@@ -5,6 +5,7 @@
 #include "core/Text.h"
 #include "script/LuaCurrent.h"
 #include "script/LuaFunctions.h"
+#include "script/LuaInstance.h"
 #include "script/ScriptRunContext.h"
 
 namespace Script::Print {
@@ -206,7 +207,16 @@ int print(Lua::lua_State* state)
             first = 2;
         }
     }
-    const std::string text = argumentText(state, first);
+    std::string text = argumentText(state, first);
+    // A run's output is bounded: a script printing in a loop must not fill the disk.
+    std::size_t& printed = currentInstance().printedBytes;
+    if (printed >= kRunPrintLimit) {
+        return 0;
+    }
+    printed += text.size();
+    if (printed >= kRunPrintLimit) {
+        text = "print output of this run cut after " + std::to_string(kRunPrintLimit) + " bytes";
+    }
     System::Log::write(level, scriptName().c_str(), System::utf8ToWide(text).c_str());
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "core/Exception.h"
 #include "core/Log.h"
+#include "core/SettingService.h"
 #include "core/Text.h"
 #include "effect/EffectHooks.h"
 #include "script/LuaBase.h"
@@ -9,6 +10,7 @@
 namespace Plugin {
 
 ScriptService::ScriptService()
+    : storage(std::make_unique<System::Config::SectionStorage>(section, Setting::getUserSettingStore()))
 {
     registerPlugin([](ScriptLock& lock) { return std::make_shared<LuaScript>(lock); }, "Plugin::LuaScript", "lua",
                    L"Lua5.1.4", L"liblua5.1.so.0");

@@ -5,6 +5,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "core/Config.h"
+#include "script/ScriptBudget.h"
 #include "script/ScriptLock.h"
 #include "script/ScriptPlugin.h"
 
@@ -30,6 +32,13 @@ public:
     ScriptLock& getLock() { return lock; }
 
 private:
+    // Section "Script": the bounds of every run.
+    System::Config::Section section{"Script"};
+    System::Config::Int instructionLimitParameter{section, "InstructionLimit",
+                                                  Script::runLimits().instructionMillions, 1000};
+    System::Config::Int memoryLimitParameter{section, "MemoryLimit", Script::runLimits().memoryMegabytes, 512};
+    std::unique_ptr<System::Config::SectionStorage> storage;
+
     ScriptLock lock;
     std::unordered_map<std::string, std::shared_ptr<ScriptPlugin>> engines;
     ScriptPlugin* defaultEngine = nullptr;

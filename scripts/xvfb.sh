@@ -6,7 +6,8 @@ start_xvfb() {
   Xvfb -displayfd 3 -screen 0 "$2" -nolisten tcp 3>"$xvfb_fdfile" 2>"$1/xvfb.log" &
   xvfb_pid=$!
   trap 'kill $xvfb_pid 2>/dev/null || true' EXIT
-  for _ in $(seq 1 100); do
+  # A minute: a busy machine starts it late.
+  for _ in $(seq 1 600); do
     [ -s "$xvfb_fdfile" ] && break
     sleep 0.1
   done

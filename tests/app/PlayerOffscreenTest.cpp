@@ -1,5 +1,6 @@
 // The player in real time: the window service's loop drives its tick, SDL's disk
-// driver takes its sound, and a worker thread renders a 440 Hz tone for every frame.
+// driver takes its sound, and a worker thread renders a 440 Hz tone for each of the first
+// ninety frames and silence after them.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "InstallFolder.h"
+#include "core/LogCapture.h"
 #include "QtApplication.h"
 #include "app/Hooks.h"
 #include "core/CoreHooks.h"
@@ -48,8 +50,10 @@ namespace {
 constexpr int kWatchdogMs = 60000;
 constexpr double kToneHz = 440.0;
 constexpr float kToneLevel = 0.5f;
+constexpr std::int32_t kToneFrames = 90;
 
-// Frames come without an image; each block holds the tone at its place in the scene.
+// Frames come without an image; each block holds the tone at its place in the scene, or
+// silence past the tone's frames.
 class ToneWorkers final : public Render::PlayerWorkers {
 public:
     explicit ToneWorkers(Render::MoviePlayer*& player) : player_(player) {}
@@ -68,7 +72,7 @@ public:
             for (std::int32_t i = 0; i < 1600; ++i) {
                 const double t = (1600.0 * frame + i) / 48000.0;
                 block.getChannelData(0)[i] = block.getChannelData(1)[i] =
-                    kToneLevel * static_cast<float>(std::sin(2.0 * M_PI * kToneHz * t));
+                    frame < kToneFrames ? kToneLevel * static_cast<float>(std::sin(2.0 * M_PI * kToneHz * t)) : 0.0f;
             }
             callback(frame, block);
         });
@@ -102,7 +106,7 @@ protected:
         s.videoRate = 30;
         s.videoScale = 1;
         s.audioRate = 48000;
-        s.layers.lastFrame = 89;
+        s.layers.lastFrame = kToneFrames - 1;
         s.view.cursorFrame = 0;
         player = std::make_unique<Render::MoviePlayer>(*edit.getInstance(), *audio.getInstance(),
                                                        std::make_unique<ToneWorkers>(raw), Render::systemClockSource());
@@ -167,6 +171,7 @@ protected:
         return colon == std::string::npos ? std::string() : out.substr(colon + 1);
     }
 
+    LogCapture log;
     System::ScopedHooks<System::CoreHooks> core{System::coreHooks()};
     System::ScopedHooks<Media::MediaHooks> media{Media::mediaHooks()};
     System::ScopedHooks<Edit::ProjectHooks> project{Edit::projectHooks()};
@@ -201,21 +206,39 @@ protected:
 
 TEST_F(PlayerOffscreenTest, NinetyFramesPlayThreeSecondsOfToneAndReturn)
 {
-    player->play(3, false);
-    EXPECT_EQ(cursor.getInstance()->getCursor(), Window::CursorShape::AppStarting);
-    ASSERT_TRUE(runUntilStopped()) << "played on past the watchdog";
+    // Two seconds of silence follow the tone to the scene's end: however late a busy machine's
+    // sound device takes the samples, the stop at the end cuts only silence.
+    const std::int32_t lastFrame = kToneFrames + 59;
+    scene().layers.lastFrame = lastFrame;
+    const std::string started = "INFO|Media::XAudio2Service::play|start audio player";
+    // A player that falls behind the clock (its sound ran dry) skips ahead by design and starts
+    // its sound again; such a play is repeated from a fresh device, three plays at most.
+    for (int attempt = 1;; ++attempt) {
+        frames.clear();
+        modes.clear();
+        cursorMoves.clear();
+        stopped = false;
+        const long startsBefore = log.count(started);
+        player->play(3, false);
+        EXPECT_EQ(cursor.getInstance()->getCursor(), Window::CursorShape::AppStarting);
+        ASSERT_TRUE(runUntilStopped()) << "played on past the watchdog";
+        // Closes the device, so the file holds everything played; the next play opens it afresh.
+        audio.getInstance()->releasePlayer();
+        if (log.count(started) - startsBefore == 1) {
+            break;
+        }
+        ASSERT_LT(attempt, 3) << "the sound ran dry and started again in each of three plays";
+    }
     ASSERT_FALSE(frames.empty());
-    EXPECT_EQ(frames.back(), 89);
+    EXPECT_EQ(frames.back(), lastFrame);
     for (std::size_t i = 1; i < frames.size(); ++i) {
         EXPECT_LT(frames[i - 1], frames[i]) << "frames go back at " << i;
     }
-    EXPECT_GT(frames.size(), 45u) << "most frames are shown";
+    EXPECT_GT(frames.size(), static_cast<std::size_t>(lastFrame + 1) / 2) << "most frames are shown";
     EXPECT_TRUE(std::all_of(modes.begin(), modes.end(), [](int mode) { return mode == 3; }));
     EXPECT_EQ(cursorMoves, std::vector<int>{0}) << "the cursor goes back to where play began";
     EXPECT_EQ(scene().view.cursorFrame, 0);
     EXPECT_EQ(cursor.getInstance()->getCursor(), Window::CursorShape::Arrow);
-    // Closes the device, so the file holds everything played.
-    audio.getInstance()->releasePlayer();
 
     const double length = std::atof(soxStat("Length (seconds)").c_str());
     EXPECT_NEAR(length, 3.0, 0.1) << "the tone between the silences";

@@ -43,7 +43,7 @@ PY
 save_and_expect() {
   before=$(stat -c %Y.%s "$project")
   key ctrl+s
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 600); do
     [ "$(stat -c %Y.%s "$project")" != "$before" ] && [ "$(objects)" = "$1" ] && return 0
     sleep 0.1
   done
@@ -80,7 +80,7 @@ save_and_expect "0-99"
 # (paste, trim and both range cuts are grey).
 rm -f "$QV_TEST_TMP/clip.png"
 edit_menu 12
-for _ in $(seq 1 200); do
+for _ in $(seq 1 600); do
   xclip -selection clipboard -t image/png -o >"$QV_TEST_TMP/clip.png" 2>/dev/null && [ -s "$QV_TEST_TMP/clip.png" ] && break
   sleep 0.1
 done

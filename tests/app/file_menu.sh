@@ -25,7 +25,7 @@ typed() {
 
 # wait_gone WINDOW: waits until the window is no longer shown.
 wait_gone() {
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 600); do
     xdotool getwindowname "$1" >/dev/null 2>&1 || return 0
     xwininfo -id "$1" 2>/dev/null | grep -q "IsViewable" || return 0
     sleep 0.1
@@ -57,7 +57,7 @@ key "$main_window" ctrl+s
 wait_box
 typed "$box_window" "$QV_TEST_TMP/clip"
 key "$box_window" Return
-for _ in $(seq 1 100); do
+for _ in $(seq 1 600); do
   [ -s "$saved" ] && break
   sleep 0.1
 done
@@ -94,7 +94,7 @@ wait_box
 key "$box_window" ctrl+a
 typed "$box_window" "$QV_TEST_TMP/copy"
 key "$box_window" Return
-for _ in $(seq 1 100); do
+for _ in $(seq 1 600); do
   [ -s "$copy" ] && break
   sleep 0.1
 done

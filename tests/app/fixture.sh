@@ -307,8 +307,8 @@ log_shows() {
   return 1
 }
 
-# wait_exit [SECONDS]: waits for the editor's end (a hang guard kills it after the
-# seconds, 60 unless given); sets status.
+# wait_exit [SECONDS]: waits for the editor's end (a hang guard kills it after
+# SECONDS, 60 unless given, which shows as status 137); sets status.
 wait_exit() {
   ( sleep "${1:-60}"; kill -9 "$editor_pid" ) >/dev/null 2>&1 &
   watchdog=$!
@@ -405,7 +405,7 @@ copy_preview_frame() {
   menu=$(new_window "$before") || fail "no context menu shown"
   # The first item lies at the menu's top left.
   xdotool mousemove --window "$menu" 30 10 click 1 || fail "xdotool could not choose the item"
-  for _ in $(seq 1 200); do
+  for _ in $(seq 1 600); do
     xclip -selection clipboard -t image/png -o >"$1" 2>/dev/null && [ -s "$1" ] && break
     sleep 0.1
   done
@@ -555,15 +555,16 @@ for y in range(box[1], min(box[3], height)):
 ' "$@"
 }
 
-# timeline_strip PICTURE: on a screenshot of the panel fixture, sets strip_left, the strip's
+# strip_shown PICTURE: on a screenshot of the panel fixture, sets strip_left, the strip's
 # frame 0 (the frame cursor, "FrameCursor", in an empty row), and strip_top, the top of its
-# first row (the scene-end shading, "LayerDisable", after frame 90 at one pixel a frame).
-timeline_strip() {
+# first row (the scene-end shading, "LayerDisable", after frame 90 at one pixel a frame);
+# status 1 and `missed` set when the picture lacks either.
+strip_shown() {
   set -- $(find_colour "$1" e04040 0 400 840 401) "$1"
-  [ $# -eq 3 ] || fail "no timeline row on the screen"
+  [ $# -eq 3 ] || { missed="no timeline row on the screen"; return 1; }
   strip_left=$1
   set -- $(find_colour "$3" 1a1a1a $((strip_left + 300)) 0 $((strip_left + 301)) 400)
-  [ $# -eq 2 ] || fail "no scene end on the screen"
+  [ $# -eq 2 ] || { missed="no scene end on the screen"; return 1; }
   strip_top=$(($2 - 1))
 }
 
@@ -622,14 +623,43 @@ main_shot() {
   import -window "$main_window" "$QV_TEST_TMP/main_shot.png" || fail "import could not take the screenshot"
 }
 shot_pixel() {
-  picture_search "$QV_TEST_TMP/main_shot.png" 'print(rgb(int(sys.argv[1]), int(sys.argv[2])))' "$1" "$2"
+  shot_pixels "$1" "$2"
+}
+# shot_pixels X Y [X Y...]: several pixels of the last one at once, a line each.
+shot_pixels() {
+  picture_search "$QV_TEST_TMP/main_shot.png" '
+for at in range(1, len(sys.argv), 2):
+    print(rgb(int(sys.argv[at]), int(sys.argv[at + 1])))' "$@"
 }
 
-# find_strip: timeline_strip on a fresh main_shot of the panel fixture. strip_row N and
-# strip_x F: the window pixels of row N's middle and of frame F.
+# wait_until TEXT COMMAND [ARG...]: runs the command until it succeeds, for a minute at most
+# (a busy machine answers late); else fails with TEXT and what the command left in `missed`.
+wait_until() {
+  _until_text=$1
+  shift
+  missed=""
+  _until_end=$(($(date +%s) + 60))
+  until "$@"; do
+    [ "$(date +%s)" -lt "$_until_end" ] || fail "$_until_text${missed:+: $missed}"
+    sleep 0.1
+  done
+}
+
+# shot_until TEXT COMMAND [ARG...]: takes screenshots of the main window (main_shot's file)
+# until the command succeeds on the last one, as wait_until does: a busy machine paints late.
+shot_until() {
+  _shot_text=$1
+  shift
+  wait_until "$_shot_text" shot_then "$@"
+}
+shot_then() {
+  import -window "$main_window" "$QV_TEST_TMP/main_shot.png" 2>/dev/null && "$@"
+}
+
+# find_strip: strip_shown on screenshots of the panel fixture, until the painted window
+# shows the strip. strip_row N and strip_x F: the window pixels of row N's middle and of frame F.
 find_strip() {
-  main_shot
-  timeline_strip "$QV_TEST_TMP/main_shot.png"
+  shot_until "the timeline was not painted" strip_shown "$QV_TEST_TMP/main_shot.png"
 }
 strip_row() { echo $((strip_top + $1 * 30 + 15)); }
 strip_x() { echo $((strip_left + $1)); }
@@ -640,9 +670,12 @@ save_and_wait_for() {
   _want=$1
   shift
   xdotool key --window "$main_window" ctrl+s || fail "xdotool could not press Ctrl+S"
-  for _ in $(seq 1 600); do
-    [ "$("$@" 2>/dev/null)" = "$_want" ] && return 0
-    sleep 0.1
-  done
-  fail "the saved project gives '$("$@" 2>&1)' from $*, not '$_want'"
+  wait_until "the saved project does not give '$_want' from $*" prints "$_want" "$@"
+}
+# prints TEXT COMMAND [ARG...]: whether the command prints the text; `missed` holds what it printed.
+prints() {
+  _prints_want=$1
+  shift
+  missed="it gives '$("$@" 2>/dev/null)'"
+  [ "$missed" = "it gives '$_prints_want'" ]
 }

@@ -28,25 +28,29 @@ cursor_frame() {
   project_value "$panel_project" scene.0 cursor.frame
 }
 
-main_shot
-timeline_strip "$shot"
+find_strip
 
 # Focusing the clip shows it in the property panel: the gauge's cursor line at the bar's left end.
 xdotool mousemove --window "$main_window" $((strip_left + 10)) $((strip_top + 15)) click 1 ||
   fail "xdotool could not click the clip"
-main_shot
-set -- $(find_colour "$shot" e04040 850 0 1280 120)
-[ $# -eq 2 ] || fail "no gauge cursor in the property panel"
-bar_left=$1
-bar_y=$2
-# The bar's right end: the last pixel of the bar's row before the header's colour ("Grouping").
-bar_right=$(picture_search "$shot" '
+# Sets bar_left, bar_y and bar_right from the last screenshot.
+gauge_shown() {
+  set -- $(find_colour "$shot" e04040 850 0 1280 120)
+  missed="no gauge cursor in the property panel"
+  [ $# -eq 2 ] || return 1
+  bar_left=$1
+  bar_y=$2
+  # The bar's right end: the last pixel of the bar's row before the header's colour ("Grouping").
+  bar_right=$(picture_search "$shot" '
 x, y = int(sys.argv[1]), int(sys.argv[2])
 while x < 1279 and rgb(x + 1, y) != "2a2a2a":
     x += 1
 print(x)
 ' "$bar_left" "$bar_y")
-[ $((bar_right - bar_left)) -gt 100 ] || fail "the gauge's bar is $((bar_right - bar_left + 1)) pixels wide"
+  missed="the gauge's bar is $((bar_right - bar_left + 1)) pixels wide"
+  [ $((bar_right - bar_left)) -gt 100 ]
+}
+shot_until "the clip's gauge is not shown" gauge_shown
 
 # A click at the right end: the clip's last frame, not one past it.
 xdotool mousemove --window "$main_window" "$bar_right" "$bar_y" click 1 || fail "xdotool could not click the gauge"

@@ -39,15 +39,15 @@ wait_main
 shot="$QV_TEST_TMP/main_shot.png"
 # The box "x0 y0 x1 y1" of the pixels within 24 of the colour rrggbb inside x 0-639, y 0-199.
 box_of() {
-  convert "$shot" -crop 640x200+0+0 +repage txt:- | python3 -c '
-import re, sys
+  picture_search "$shot" '
 want = [int(sys.argv[1][i:i + 2], 16) for i in (0, 2, 4)]
 xs, ys = [], []
-for line in sys.stdin:
-    m = re.match(r"(\d+),(\d+): \((\d+),(\d+),(\d+)", line)
-    if m and all(abs(int(m.group(3 + i)) - want[i]) <= 24 for i in range(3)):
-        xs.append(int(m.group(1)))
-        ys.append(int(m.group(2)))
+for y in range(min(200, height)):
+    for x in range(min(640, width)):
+        at = (y * width + x) * 3
+        if all(abs(pixels[at + i] - want[i]) <= 24 for i in range(3)):
+            xs.append(x)
+            ys.append(y)
 print(f"{min(xs)} {min(ys)} {max(xs)} {max(ys)}" if xs else "none")
 ' "$1"
 }
@@ -67,11 +67,10 @@ PY
 save() {
   rm -f "$panel_project"
   xdotool key --window "$main_window" ctrl+s || fail "xdotool could not press Ctrl+S"
-  for _ in $(seq 1 100); do
-    [ -s "$panel_project" ] && [ "$(clip_value layer)" = "0" ] && return 0
-    sleep 0.1
-  done
-  fail "the project was not saved"
+  wait_until "the project was not saved" saved_clip
+}
+saved_clip() {
+  [ -s "$panel_project" ] && [ "$(clip_value layer)" = "0" ]
 }
 filters() {
   echo "$(clip_effect_name 2) $(clip_effect_name 3)"
@@ -93,21 +92,27 @@ clip_effect_name() {
 }
 
 # The timeline's strip starts at its frame cursor line ("FrameCursor") in an empty row.
-main_shot
-set -- $(find_colour "$shot" e04040 520 400 901 401)
-[ $# -eq 2 ] || fail "no timeline on the screen"
-strip_left=$1
+strip_painted() {
+  set -- $(find_colour "$shot" e04040 520 400 901 401)
+  missed="no timeline on the screen"
+  [ $# -eq 2 ] && strip_left=$1
+}
+shot_until "the timeline was not painted" strip_painted
 # Layer 0's bar: the clip over frames 0-89 at one pixel per frame, in the first row.
 xdotool mousemove --window "$main_window" $((strip_left + 45)) 70 click 1 || fail "xdotool could not click the bar"
 # Away from the timeline, whose tooltip would cover nothing of the panel then.
 xdotool mousemove --window "$main_window" 300 700
-main_shot
+# The panel fills with the clip's blocks a while after the click.
+camera_shown() {
+  camera=$(box_of 40c040)
+  missed="no camera toggle in the block header"
+  [ "$camera" != "none" ]
+}
+shot_until "the clip's blocks were not shown" camera_shown
 cp "$shot" "$QV_TEST_TMP/header.png"
 
 # The camera toggle (green, on) is the seventh button from the right, the clipping toggle the
 # fifth, the enable check the first: c = 22 pixels apart ("SettingItemHeight").
-camera=$(box_of 40c040)
-[ "$camera" != "none" ] || fail "no camera toggle in the block header"
 set -- $camera
 camera_x=$((($1 + $3) / 2))
 camera_y=$((($2 + $4) / 2))
@@ -116,11 +121,15 @@ c=22
 # The enable check: a framed button whose tick ("Text") shows it on.
 enable_x=$((camera_x + 6 * c))
 ticked=0
+points=""
 for dx in -4 -2 0 2 4; do
   for dy in -3 0 3; do
-    p=$(shot_pixel $((enable_x + dx)) $((camera_y + dy)))
-    [ "$(printf '%d' "0x$(echo "$p" | cut -c1-2)")" -gt 160 ] && ticked=$((ticked + 1))
+    points="$points $((enable_x + dx)) $((camera_y + dy))"
   done
+done
+# shellcheck disable=SC2086
+for p in $(shot_pixels $points); do
+  [ "$(printf '%d' "0x$(echo "$p" | cut -c1-2)")" -gt 160 ] && ticked=$((ticked + 1))
 done
 [ "$ticked" -gt 0 ] || fail "no ticked enable check at $enable_x,$camera_y"
 # Nothing is placed right of the enable check.
@@ -130,9 +139,12 @@ done
 clipping_x=$((camera_x + 2 * c))
 xdotool mousemove --window "$main_window" "$clipping_x" "$camera_y" click 1 || fail "xdotool could not click the toggle"
 xdotool mousemove --window "$main_window" 300 700
-main_shot
-[ "$(box_of 40c040)" = "none" ] || fail "the camera toggle still shows on"
-grep -q "set enable clipping layer=0 frame=0 enable=1" "$data"/Log/*.log || fail "no clipping log line"
+camera_off() {
+  missed="it still shows on"
+  [ "$(box_of 40c040)" = "none" ]
+}
+shot_until "the camera toggle did not go off" camera_off
+log_shows 600 "set enable clipping layer=0 frame=0 enable=1" || fail "no clipping log line"
 save
 [ "$(clip_value clipping)" = "1" ] || fail "saved clipping=$(clip_value clipping)"
 [ "$(clip_value camera)" = "0" ] || fail "saved camera=$(clip_value camera)"

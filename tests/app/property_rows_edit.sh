@@ -37,12 +37,9 @@ write_store "$@"
 
 start_editor property_rows "$project"
 wait_main
-shot="$QV_TEST_TMP/shot.png"
+# shot_until's screenshots.
+shot="$QV_TEST_TMP/main_shot.png"
 
-screenshot() {
-  sleep 0.5
-  import -window "$main_window" "$shot" || fail "import could not take the screenshot"
-}
 # The colour of a pixel of the last screenshot, as rrggbb.
 pixel() {
   convert "$shot" -format "%[hex:p{$1,$2}]" info:- | cut -c1-6 | tr 'A-F' 'a-f'
@@ -63,23 +60,19 @@ if found:
 saved() {
   project_value "$project" "$1" "$2" 2>/dev/null
 }
-# Ctrl+S, then waits until the saved SECTION KEY is VALUE.
-save_and_expect() {
-  xdotool key --window "$main_window" ctrl+s || fail "xdotool could not press Ctrl+S"
-  for _ in $(seq 1 100); do
-    [ "$(saved "$1" "$2")" = "$3" ] && return 0
-    sleep 0.1
-  done
-  fail "the saved $1 $2 is $(saved "$1" "$2"), not $3"
-}
 
-screenshot
-set -- $(find_box e04040 0 400 760 401)
-[ $# -eq 4 ] || fail "no timeline row on the screen"
-strip_left=$1
-set -- $(find_box 1a1a1a $((strip_left + 300)) 0 $((strip_left + 301)) 400)
-[ $# -eq 4 ] || fail "no scene end on the screen"
-strip_top=$(($2 - 1))
+# The strip's frame 0 and the top of its first row, from the last screenshot.
+strip_painted() {
+  set -- $(find_box e04040 0 400 760 401)
+  missed="no timeline row on the screen"
+  [ $# -eq 4 ] || return 1
+  strip_left=$1
+  set -- $(find_box 1a1a1a $((strip_left + 300)) 0 $((strip_left + 301)) 400)
+  missed="no scene end on the screen"
+  [ $# -eq 4 ] || return 1
+  strip_top=$(($2 - 1))
+}
+shot_until "the timeline was not painted" strip_painted
 xdotool mousemove --window "$main_window" $((strip_left + 45)) $((strip_top + 15)) click 1 ||
   fail "xdotool could not click the text object"
 
@@ -88,10 +81,15 @@ xdotool mousemove --window "$main_window" $((strip_left + 45)) $((strip_top + 15
 # "SettingItemMarginWidth" 4) place the rest: the hex field left of the pick button left of
 # the swatch; the blend mode list row of the output seven rows above, the first check row of
 # the text seven rows below (past the four-row text row).
+# find_rows COLOUR [ABOVE]: waits until the panel shows the colour row with that colour, above
+# the row ABOVE when given (a scroll shows late on a busy machine).
 find_rows() {
-  screenshot
-  set -- $(find_box "$1" 850 0 1280 800)
-  [ $# -eq 4 ] || fail "no colour row showing $1 in the property panel"
+  shot_until "no colour row showing $1${2:+ above $2} in the property panel" rows_shown "$@"
+}
+rows_shown() {
+  set -- $(find_box "$1" 850 0 1280 800) "${2:-}"
+  [ $# -ge 4 ] || return 1
+  [ -z "${5:-}" ] || [ $((($2 + $4) / 2)) -lt "$5" ] || return 1
   swatch_left=$(($1 - 1))
   row_y=$((($2 + $4) / 2))
   field_x=$((swatch_left - 4 - 22 - 2 - 55))
@@ -103,11 +101,11 @@ find_rows() {
 save_and_expect() {
   rm -f "$project"
   xdotool key --window "$main_window" ctrl+s || fail "xdotool could not press Ctrl+S"
-  for _ in $(seq 1 100); do
-    [ -f "$project" ] && [ "$(saved "$1" "$2")" = "$3" ] && return 0
-    sleep 0.1
-  done
-  fail "the saved $1 $2 is $(saved "$1" "$2"), not $3"
+  wait_until "the saved $1 $2 is not $3" saved_is "$@"
+}
+saved_is() {
+  missed="it is $(saved "$1" "$2")"
+  [ -f "$project" ] && [ "$(saved "$1" "$2")" = "$3" ]
 }
 # Types TEXT into the hex field and ends it with Return.
 type_colour() {
@@ -137,15 +135,13 @@ save_and_expect 0.0 文字毎に個別オブジェクト 0
 # A plain wheel over the list row scrolls the panel and leaves the value.
 first_y=$row_y
 xdotool mousemove --window "$main_window" "$swatch_left" "$blend_y" click 5 || fail "xdotool could not turn the wheel"
-find_rows ff8000
-[ "$row_y" -lt "$first_y" ] || fail "a plain wheel over the list row did not scroll the panel"
+find_rows ff8000 "$first_y"
 save_and_expect 0.1 合成モード 通常
 # Ctrl+wheel towards the user steps to the next entry.
 xdotool mousemove --window "$main_window" "$swatch_left" "$blend_y" keydown ctrl click 5 keyup ctrl ||
   fail "xdotool could not turn the wheel with Ctrl"
 save_and_expect 0.1 合成モード 加算
-find_rows ff8000
-[ "$row_y" -lt "$first_y" ] || fail "the panel scrolled back"
+find_rows ff8000 "$first_y"
 
 # The pick button, then a click on a pixel of the timeline's one-pixel cursor line: that
 # pixel's colour as the screen showed it just before, not its neighbours'.

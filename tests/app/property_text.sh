@@ -37,8 +37,7 @@ print(repr([parser.get(s + ".0", "テキスト", fallback=None) for s in found])
 PY
 }
 
-main_shot
-timeline_strip "$shot"
+find_strip
 
 # Focus the text object on (hidden) layer 7.
 xdotool mousemove --window "$main_window" $((strip_left + 45)) $((strip_top + 7 * 30 + 15)) click 1 ||

@@ -15,37 +15,59 @@ cursor_place() {
   echo "$(project_value "$panel_project" scene.0 cursor.frame) $(project_value "$panel_project" scene.0 cursor.layer)"
 }
 
-find_strip
-
-# Hidden row 2 before its bar ends is drawn under the bar; after the scene end it is shaded.
-[ "$(shot_pixel "$(strip_x 300)" "$(strip_row 2)")" = "1a1a1a" ] || fail "row 2 after the scene end is $(shot_pixel "$(strip_x 300)" "$(strip_row 2)")"
-# The cursor row 4 shows "LayerSelect".
-[ "$(shot_pixel "$(strip_x 50)" "$(strip_row 4)")" = "34404e" ] || fail "the cursor row is $(shot_pixel "$(strip_x 50)" "$(strip_row 4)")"
-# Row 0 in front of the scene end: the bar, not the row's background.
-[ "$(shot_pixel "$(strip_x 45)" "$(strip_row 0)")" != "262626" ] || fail "no bar on row 0"
-# Row 5 is an empty row.
-[ "$(shot_pixel "$(strip_x 45)" "$(strip_row 5)")" = "262626" ] || fail "row 5 is $(shot_pixel "$(strip_x 45)" "$(strip_row 5)")"
-
-# The green channel of a pixel, 0-255.
+# The green channel of an rrggbb colour, 0-255.
 green() {
-  printf '%d' "0x$(shot_pixel "$1" "$2" | cut -c3-4)"
+  printf '%d' "0x$(echo "$1" | cut -c3-4)"
 }
-# Row 1's tone at half of full scale: its waveform ("ObjectWaveform", white over the bar)
-# covers the row from about 13 to 24 pixels below its top; a silent or missing one leaves
-# the bar's colour there.
-for dy in 16 21; do
-  [ "$(green "$(strip_x 60)" $((strip_top + 30 + dy)))" -gt 120 ] ||
-    fail "no waveform $dy pixels into row 1: $(shot_pixel "$(strip_x 60)" $((strip_top + 30 + dy)))"
-done
-# The section mark above frame 30 on row 0 ("ObjectSection", white over the row).
-[ "$(green "$(strip_x 30)" $((strip_top + 3)))" -gt 96 ] || fail "no section mark above frame 30"
-[ "$(green "$(strip_x 20)" $((strip_top + 3)))" -lt 64 ] || fail "a mark where no section point is"
-# The lock picture in row 3's header: its right part differs from the header's colour.
-locked=0
-for x in $(seq $((strip_left - 16)) $((strip_left - 4))); do
-  [ "$(shot_pixel "$x" "$(strip_row 3)")" != "2e2e2e" ] && locked=$((locked + 1))
-done
-[ "$locked" -gt 3 ] || fail "no lock picture in row 3's header"
+# The rows, bars and marks of the first screen, on the last screenshot; else `missed` says
+# what is wrong. A busy machine paints them (the waveform last, once read) a while after the
+# window shows.
+first_screen() {
+  strip_shown "$QV_TEST_TMP/main_shot.png" || return 1
+  # The lock picture's pixels in row 3's header, then the single points below, read at once.
+  lock_points=""
+  for x in $(seq $((strip_left - 16)) $((strip_left - 4))); do
+    lock_points="$lock_points $x $(strip_row 3)"
+  done
+  # shellcheck disable=SC2086
+  set -- $(shot_pixels $lock_points "$(strip_x 300)" "$(strip_row 2)" "$(strip_x 50)" "$(strip_row 4)" \
+    "$(strip_x 45)" "$(strip_row 0)" "$(strip_x 45)" "$(strip_row 5)" \
+    "$(strip_x 60)" $((strip_top + 30 + 16)) "$(strip_x 60)" $((strip_top + 30 + 21)) \
+    "$(strip_x 30)" $((strip_top + 3)) "$(strip_x 20)" $((strip_top + 3)))
+  # The lock picture in row 3's header: its right part differs from the header's colour.
+  locked=0
+  for _ in $(seq 1 13); do
+    [ "$1" != "2e2e2e" ] && locked=$((locked + 1))
+    shift
+  done
+  # Hidden row 2 before its bar ends is drawn under the bar; after the scene end it is shaded.
+  missed="row 2 after the scene end is $1"
+  [ "$1" = "1a1a1a" ] || return 1
+  # The cursor row 4 shows "LayerSelect".
+  missed="the cursor row is $2"
+  [ "$2" = "34404e" ] || return 1
+  # Row 0 in front of the scene end: the bar, not the row's background.
+  missed="no bar on row 0"
+  [ "$3" != "262626" ] || return 1
+  # Row 5 is an empty row.
+  missed="row 5 is $4"
+  [ "$4" = "262626" ] || return 1
+  # Row 1's tone at half of full scale: its waveform ("ObjectWaveform", white over the bar)
+  # covers the row from about 13 to 24 pixels below its top; a silent or missing one leaves
+  # the bar's colour there.
+  missed="no waveform 16 pixels into row 1: $5"
+  [ "$(green "$5")" -gt 120 ] || return 1
+  missed="no waveform 21 pixels into row 1: $6"
+  [ "$(green "$6")" -gt 120 ] || return 1
+  # The section mark above frame 30 on row 0 ("ObjectSection", white over the row).
+  missed="no section mark above frame 30"
+  [ "$(green "$7")" -gt 96 ] || return 1
+  missed="a mark where no section point is"
+  [ "$(green "$8")" -lt 64 ] || return 1
+  missed="no lock picture in row 3's header"
+  [ "$locked" -gt 3 ]
+}
+shot_until "the timeline's first screen is wrong" first_screen
 ruler_y=$((strip_top - 14))
 xdotool mousemove --window "$main_window" "$(strip_x 40)" "$ruler_y" click 1 || fail "xdotool could not click the ruler"
 sleep 0.5
@@ -85,21 +107,30 @@ save_and_wait_for "['0']" clip_layer
 # "スクロールバーを上側に表示", the last entry of the option sub-menu near the end of the strip's
 # layer menu (Up from the top wraps to "ウィンドウ配置", the menu's last entry),
 # moves the zoom gauge and the scroll bar to the top: the rows move down by the bar's height.
-# The first shaded pixel after the scene end (on the first row that is not the cursor row).
+# The first shaded pixel after the scene end (on the first row that is not the cursor row);
+# "none" when the screen has none.
 first_shade() {
   set -- $(find_colour "$QV_TEST_TMP/main_shot.png" 1a1a1a $((strip_left + 300)) 0 $((strip_left + 301)) 401)
-  [ $# -eq 2 ] || fail "no scene end on the screen"
-  echo "$2"
+  [ $# -eq 2 ] && echo "$2" || echo none
 }
 main_shot
 before=$(first_shade)
+[ "$before" != none ] || fail "no scene end on the screen"
 # On the cursor row 0: a right click on empty space makes its row the cursor row.
+windows=$(visible_windows)
 xdotool mousemove --window "$main_window" "$(strip_x 500)" "$(strip_row 0)" click 3 || fail "xdotool could not right-click"
-sleep 1
-xdotool key Up Up Right Up Return || fail "xdotool could not choose the entry"
-main_shot
-after=$(first_shade)
-[ "$after" = "$((before + 16))" ] || fail "the rows start at $after after the bars moved up, not $((before + 16))"
+new_window "$windows" >/dev/null || fail "no layer menu shown"
+# The sub-menu takes the last keys once it shows.
+windows=$(visible_windows)
+xdotool key Up Up Right || fail "xdotool could not open the option sub-menu"
+new_window "$windows" >/dev/null || fail "no option sub-menu shown"
+xdotool key Up Return || fail "xdotool could not choose the entry"
+moved_down() {
+  after=$(first_shade)
+  missed="the rows start at $after after the bars moved up, not $((before + 16))"
+  [ "$after" = "$((before + 16))" ]
+}
+shot_until "the rows did not move" moved_down
 
 close_main
 wait_exit

@@ -63,10 +63,17 @@ for name in sorted((s for s in parser.sections() if re.fullmatch(r"\d+", s)), ke
           first.get("ファイル", "-"), "text=" + first.get("テキスト", "<none>"))
 PY
 }
+# bar_at FRAME ROW: whether the last screenshot shows a bar there, neither the scene-end
+# shading nor an empty row.
+bar_at() {
+  bar=$(shot_pixel "$(strip_x "$1")" "$(strip_row "$2")")
+  missed="the pixel is $bar"
+  [ "$bar" != "1a1a1a" ] && [ "$bar" != "262626" ]
+}
 # save_until PATTERN: Ctrl+S until the saved objects match the extended regular expression.
 save_until() {
   xdotool key --window "$main_window" ctrl+s || fail "xdotool could not press Ctrl+S"
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 600); do
     objects 2>/dev/null | tr '\n' '|' | grep -qE "$1" && return 0
     sleep 0.1
   done
@@ -77,9 +84,7 @@ save_until() {
 drop_files 1 60 "レイヤーに追加" "$clip"
 grep -q copied "$drag_log" || fail "the editor did not take the clip: $(cat "$drag_log")"
 wait_log "create object [動画ファイル] layer=1 frame=60"
-main_shot
-bar=$(shot_pixel "$(strip_x 70)" "$(strip_row 1)")
-[ "$bar" != "1a1a1a" ] && [ "$bar" != "262626" ] || fail "no bar on row 1 at frame 70: $bar"
+shot_until "no bar on row 1 at frame 70" bar_at 70 1
 save_until "^1 60 動画ファイル $clip text=<none>\|$"
 
 # Three clips at once onto row 3 at frame 200: layers 3, 4 and 5.
@@ -100,9 +105,7 @@ save_until "^([^|]*\|){4}7 300 動画ファイル $clip [^|]*\|$"
 # A text file: its handle's caption while hovering, then a text object with an empty text.
 drop_files 9 400 "テキストオブジェクト" "$note"
 wait_log "create object [テキスト] layer=9 frame=400"
-main_shot
-bar=$(shot_pixel "$(strip_x 410)" "$(strip_row 9)")
-[ "$bar" != "1a1a1a" ] && [ "$bar" != "262626" ] || fail "no bar on row 9 at frame 410: $bar"
+shot_until "no bar on row 9 at frame 410" bar_at 410 9
 save_until "^([^|]*\|){4}7 300 動画ファイル $clip [^|]*\|9 400 テキスト - text=\|$"
 # The drop is one undo step; undone, the project saves as before it.
 xdotool key --window "$main_window" ctrl+z || fail "xdotool could not press Ctrl+Z"

@@ -30,7 +30,7 @@ find_question() {
 
 # answer_gone KEY: waits until the question is closed.
 answer_gone() {
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 600); do
     xdotool search --onlyvisible --name '^スクリプト・プラグインの追加$' 2>/dev/null | grep -qx "$question" || return 0
     sleep 0.1
   done

@@ -151,6 +151,28 @@ TEST_F(LoggerTest, SevenOlderLogsShrinkToFive)
     EXPECT_NE(readText(files[5]).find("new"), std::string::npos);
 }
 
+TEST_F(LoggerTest, AFullFileRollsOverAndOnlyTheNewestStay)
+{
+    System::Logger logger;
+    logger.maxFileSize = 4;
+    logger.maxFileNum = 3;
+    const std::string message(200, 'x');
+    constexpr int kLines = 2000;
+    for (int i = 0; i < kLines; ++i) {
+        System::Log::error("src", "%d %s", i, message.c_str());
+    }
+    const auto files = logFiles();
+    ASSERT_GE(files.size(), 2u);
+    EXPECT_LE(files.size(), 3u);
+    std::uintmax_t total = 0;
+    for (const auto& file : files) {
+        total += fs::file_size(file);
+    }
+    // Far less than was written: the oldest files went.
+    EXPECT_LT(total, kLines * message.size() / 2);
+    EXPECT_NE(readText(files.back()).find(std::to_string(kLines - 1) + " x"), std::string::npos);
+}
+
 TEST_F(LoggerTest, LongLineIsCutAt1023InEverySink)
 {
     System::Logger logger;
@@ -282,8 +304,9 @@ TEST_F(LoggerTest, ColoursComeFromStyleAndSectionGoesToTheStore)
         logger.fileLogLevel = 3;
     }
     const auto section = Setting::getUserSettingStore()->getSection("Logger");
-    EXPECT_EQ(section.map().size(), 5u);
+    EXPECT_EQ(section.map().size(), 6u);
     EXPECT_EQ(section.findValue("FileLogLevel").text, "3");
+    EXPECT_EQ(section.findValue("MaxFileSize").text, "16384");
     EXPECT_EQ(section.findValue("MaxViewLine").text, "200");
     Platform::Ui::setDesktopFactsOverride(std::nullopt);
 }

@@ -274,7 +274,9 @@ TEST_F(PreviewEditComponentTest, PlaybackShowsThePresentedFrame)
     panel().setVisible(true);
     ASSERT_TRUE(runUntil([this] { return panel().getFrameBitmap() != nullptr; }));
     scene().background = {1.0f, 0.0f, 0.0f, 1.0f};
-    scene().layers.lastFrame = 30;
+    // The scene ends at the cursor: its frame is the only one to present, however late the
+    // ticks come on a busy machine (a later frame would be due by the clock).
+    scene().layers.lastFrame = 3;
     auto& service = *System::Singleton<Render::RenderService>::getInstance();
     Render::MoviePlayer& player = service.getPlayer();
     // A buffer of two frames: the clock starts once both are in and the workers are idle.

@@ -230,6 +230,51 @@ TEST_F(ModuleServiceTest, NoQuestionRefusesAndAFailedSaveIsSilent)
     EXPECT_TRUE(std::filesystem::is_directory(trustFile));
 }
 
+// Names that would forge a section are refused unasked; every other name comes back as it went in.
+TEST_F(ModuleServiceTest, HostileNamesAreRefusedAndTheRestRoundTrip)
+{
+    const std::wstring hostile[] = {
+        L"x.anm2\r\n[evil.anm2]\r\ntrust=1\r\n[y.anm2",
+        L"a\nb.anm2",
+        L"a\rb.anm2",
+        std::wstring(L"a\0b.anm2", 8),
+    };
+    const std::wstring odd[] = {L"a].anm2", L"[b.anm2", L";c.anm2", L" d.anm2 ", L"e=1.anm2", L"名前.anm2"};
+    std::vector<std::wstring> asked;
+    Plugin::pluginHooks().confirmTrustModule = [&](const std::wstring& key) {
+        asked.push_back(key);
+        return true;
+    };
+    {
+        Plugin::ModuleService service;
+        service.loadTrustFile();
+        for (const std::wstring& name : hostile) {
+            EXPECT_FALSE(service.checkTrust(name, L"", Plugin::ModuleService::kScriptFile, false));
+            EXPECT_FALSE(service.checkTrust(L"z.anm2", name, Plugin::ModuleService::kScriptFile, false));
+        }
+        EXPECT_TRUE(asked.empty());
+        for (const std::wstring& name : odd) {
+            EXPECT_TRUE(service.checkTrust(name, L"", Plugin::ModuleService::kScriptFile, false));
+        }
+        service.saveTrustFile();
+    }
+    EXPECT_EQ(asked.size(), std::size(odd));
+    asked.clear();
+    Plugin::pluginHooks().confirmTrustModule = [&](const std::wstring& key) {
+        asked.push_back(key);
+        return false;
+    };
+    Plugin::ModuleService service;
+    service.loadTrustFile();
+    for (const std::wstring& name : odd) {
+        EXPECT_TRUE(service.checkTrust(name, L"", Plugin::ModuleService::kScriptFile, false));
+    }
+    EXPECT_FALSE(service.checkTrust(L"evil.anm2", L"", Plugin::ModuleService::kScriptFile, false));
+    EXPECT_EQ(asked, std::vector<std::wstring>{L"evil.anm2"});
+    EXPECT_EQ(service.getTrustMap().size(), std::size(odd));
+    EXPECT_EQ(readText(trustFile).find("evil"), std::string::npos);
+}
+
 TEST(TrustFileTest, SectionsInFileOrderWithTheirFirstTrust)
 {
     struct Case {

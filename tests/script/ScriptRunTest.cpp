@@ -82,7 +82,7 @@ TEST(ScriptRun, ScaleWriteBackOfOlderAndCurrentScripts)
     }
 }
 
-TEST(ScriptRun, ItemsEnterThePreludeSoTheScriptSeesTheirValues)
+TEST(ScriptRun, ItemsReachTheScriptAsValuesNotAsCode)
 {
     ScriptHarness h;
     auto& items = h.effect->scriptItems;
@@ -107,11 +107,8 @@ TEST(ScriptRun, ItemsEnterThePreludeSoTheScriptSeesTheirValues)
     ASSERT_TRUE(r.failed);
     // The prelude is one line, so the script's line numbers stand.
     EXPECT_NE(r.error.find(":5: line 5"), std::string::npos) << r.error;
-    const std::string prelude = Script::variablePrelude();
-    EXPECT_NE(prelude.find("local speed=0.500000;"), std::string::npos) << prelude;
-    EXPECT_NE(prelude.find("local quoted=\"a\\\"b\\nc\";"), std::string::npos) << prelude;
-    EXPECT_NE(prelude.find("local none=nil;"), std::string::npos) << prelude;
-    EXPECT_EQ(prelude.find('\n'), std::string::npos);
+    // The prelude names the locals; their values come as the chunk's arguments.
+    EXPECT_EQ(Script::variablePrelude(), "local color,file,none,quoted,speed,tab,tail,text=...;");
     // An item value cannot end its string and run the rest as code.
     items.clear();
     items["@local s"] = std::make_unique<Effect::EffectItemString>(owner, L"s", L"\" injected = 1 --");
@@ -278,19 +275,12 @@ TEST(ScriptRun, ScriptControlRunsInAFreshRestrictedState)
         {"loadstring", "local f, m = loadstring(string.dump(function() end))\n"
                        "assert(f == nil and m == 'binary chunks are not allowed')\n"
                        "assert(loadstring('return 6')() == 6)", false},
-        {"load", "local s = string.dump(function() end) local done = false\n"
-                 "local f, m = load(function() if done then return nil end done = true return s end)\n"
-                 "assert(f == nil and m == 'binary chunks are not allowed')\n"
-                 "local n = 0 local g = load(function() n = n + 1 if n == 1 then return 'return ' elseif n == 2 "
-                 "then return '7' end end)\n"
-                 "assert(g() == 7)", false},
-        // LuaJIT's load also takes the text.
-        {"load of text", "local h, n = load(string.dump(function() end))\n"
-                         "assert(h == nil and n == 'binary chunks are not allowed' and load('return 8')() == 8)", true},
-        {"loadfile", "local f, m = loadfile('" + binary + "') assert(f == nil and m == 'binary chunks are not allowed')",
-         false},
-        {"dofile", "local ok, m = pcall(dofile, '" + binary + "') assert(not ok and m:find('binary chunks are not allowed'))",
-         false},
+        // Text only: a reader function, a file or a precompiled chunk is refused.
+        {"load", "local n = 0 local f, m = load(function() n = n + 1 if n == 1 then return 'return 7' end end)\n"
+                 "assert(f == nil and m == 'only text can be loaded' and n == 0)\n"
+                 "local h, e = load(string.dump(function() end))\n"
+                 "assert(h == nil and e == 'binary chunks are not allowed' and load('return 8')() == 8)", false},
+        {"no files", "assert(loadfile == nil and dofile == nil and '" + binary + "' ~= nil)", false},
     };
     for (const bool jit : {true, false}) {
         SCOPED_TRACE(jit ? "LuaJIT" : "Lua");

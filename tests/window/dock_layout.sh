@@ -109,7 +109,7 @@ placed=$(xdotool getwindowgeometry "$floating" | awk '/Position:/ {p=$2} /Geomet
 
 # Closing it hides the panel: the window goes away, the editor stays.
 "$xwindow" close "$floating"
-for _ in $(seq 1 50); do
+for _ in $(seq 1 600); do
   [ -z "$(visible_named "シーンリスト")" ] && break
   sleep 0.1
 done

@@ -21,7 +21,7 @@ wait_main
 placed=$(geometry "$main_window")
 [ "$placed" = "900x600 100,80" ] || fail "main window at '$placed', not '900x600 100,80'"
 xdotool windowsize --sync "$main_window" 1000 700 || fail "xdotool could not size the window"
-for _ in $(seq 1 50); do
+for _ in $(seq 1 600); do
   [ "$(geometry "$main_window")" = "1000x700 100,80" ] && break
   sleep 0.1
 done

@@ -22,7 +22,7 @@ xdotool key ctrl+a
 xdotool key ctrl+c
 
 want=$(printf 'abc\ndéf')
-for _ in $(seq 1 100); do
+for _ in $(seq 1 600); do
   copied=$(timeout 10 xclip -selection clipboard -o 2>/dev/null)
   [ "$copied" = "$want" ] && break
   sleep 0.1

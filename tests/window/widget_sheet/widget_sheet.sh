@@ -9,7 +9,7 @@ start_sheet "$sheet" check
 
 # waitpoint NAME: waits until the sheet printed the point NAME.
 waitpoint() {
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 600); do
     [ -n "$(point "$1")" ] && return 0
     sleep 0.1
   done

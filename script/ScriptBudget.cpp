@@ -1,0 +1,154 @@
+#include "script/ScriptBudget.h"
+
+#include <stdexcept>
+
+namespace Script {
+
+namespace {
+
+std::atomic<bool> cancelled{false};
+thread_local RunBudget* activeRun = nullptr;
+
+}  // namespace
+
+RunLimits& runLimits()
+{
+    static RunLimits limits;
+    return limits;
+}
+
+void cancelRuns()
+{
+    cancelled.store(true, std::memory_order_relaxed);
+}
+
+bool runsCancelled()
+{
+    return cancelled.load(std::memory_order_relaxed);
+}
+
+StateMeter::StateMeter(const Plugin::LuaModule& lua, Lua::lua_State* state)
+{
+    original = lua.lua_getallocf(state, &originalData);
+    used = static_cast<std::int64_t>(lua.lua_gc(state, LUA_GCCOUNT, 0)) * 1024 + lua.lua_gc(state, LUA_GCCOUNTB, 0);
+    lua.lua_setallocf(state, &StateMeter::allocate, this);
+}
+
+void* StateMeter::allocate(void* data, void* block, std::size_t oldSize, std::size_t newSize)
+{
+    auto* meter = static_cast<StateMeter*>(data);
+    const std::int64_t before = block != nullptr ? static_cast<std::int64_t>(oldSize) : 0;
+    const std::int64_t growth = static_cast<std::int64_t>(newSize) - before;
+    // Only growth is refused: Lua counts on frees and shrinks to succeed.
+    if (growth > 0 && meter->limit > 0 && meter->used + growth > meter->limit) {
+        meter->refused = true;
+        return nullptr;
+    }
+    void* result = meter->original(meter->originalData, block, oldSize, newSize);
+    if (result != nullptr || newSize == 0) {
+        meter->used += growth;
+    }
+    return result;
+}
+
+RunBudget::RunBudget(const Plugin::LuaModule& lua, Lua::lua_State* state, StateMeter& meter)
+    : lua(lua), state(state), meter(meter), outer(activeRun)
+{
+    const RunLimits& limits = runLimits();
+    instructionLimit = static_cast<std::uint64_t>(limits.instructionMillions > 0 ? limits.instructionMillions : 1)
+                       * 1000000u;
+    meter.limit = static_cast<std::int64_t>(limits.memoryMegabytes > 0 ? limits.memoryMegabytes : 1) << 20;
+    // What the state already holds (globals a pooled state keeps) is not this run's.
+    meter.limit += meter.used;
+    meter.refused = false;
+    activeRun = this;
+    lua.lua_sethook(state, &RunBudget::countHook, LUA_MASKCOUNT, kHookInterval);
+}
+
+RunBudget::~RunBudget()
+{
+    lua.lua_sethook(state, nullptr, 0, 0);
+    if (meter.refused) {
+        collect();
+    }
+    meter.limit = 0;
+    activeRun = outer;
+}
+
+void RunBudget::countHook(Lua::lua_State* state, lua_Debug*)
+{
+    RunBudget* run = activeRun;
+    if (run == nullptr) {
+        return;
+    }
+    run->instructions += kHookInterval;
+    if (const char* bound = run->check()) {
+        run->lua.luaL_error(state, "%s", bound);
+    }
+}
+
+const char* RunBudget::check()
+{
+    if (runsCancelled()) {
+        stop = kCancelledText;
+    } else if (instructions > instructionLimit) {
+        stop = kInstructionLimitText;
+    } else if (meter.refused) {
+        // A script that caught the refusal with pcall and goes on.
+        stop = kMemoryLimitText;
+    } else {
+        return nullptr;
+    }
+    // No pcall in the script can hold the run: every further instruction raises again.
+    lua.lua_sethook(state, &RunBudget::countHook, LUA_MASKCOUNT, 1);
+    return stop;
+}
+
+const char* RunBudget::charge(std::uint64_t steps)
+{
+    RunBudget* run = activeRun;
+    if (run == nullptr) {
+        return nullptr;
+    }
+    run->instructions += steps;
+    return run->check();
+}
+
+void RunBudget::chargeBytes(std::size_t bytes)
+{
+    RunBudget* run = activeRun;
+    if (run != nullptr && run->meter.limit > 0
+        && static_cast<std::int64_t>(bytes) > run->meter.limit - run->meter.used) {
+        run->meter.refused = true;
+        throw std::runtime_error(kMemoryLimitText);
+    }
+}
+
+std::string RunBudget::describe(const char* message) const
+{
+    const std::string text = message != nullptr ? message : "";
+    const char* bound = stop != nullptr ? stop : meter.refused ? kMemoryLimitText : nullptr;
+    // The hook's own error keeps its place in the script; anything else the script made of it does not count.
+    if (bound != nullptr && text.find(bound) == std::string::npos) {
+        return bound;
+    }
+    return text;
+}
+
+void RunBudget::collect()
+{
+    meter.limit = 0;
+    // Under a protected call: a finaliser a script left behind may raise.
+    lua.lua_pushcclosure(
+        state,
+        [](Lua::lua_State* inner) {
+            activeRun->lua.lua_gc(inner, LUA_GCCOLLECT, 0);
+            return 0;
+        },
+        0);
+    if (lua.lua_pcall(state, 0, 0, 0) != 0) {
+        lua.pop(state);
+    }
+}
+
+}  // namespace Script

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "script/LuaModule.h"
+
+namespace Script {
+
+// Bounds of every script run, section "Script" of the settings. Far above what
+// any shipped script needs; a run beyond one fails like any script error.
+struct RunLimits {
+    // Lua instructions a run may execute, in millions.
+    std::int32_t instructionMillions = 1000;
+    // Bytes a state may hold while a run is in it, in MiB.
+    std::int32_t memoryMegabytes = 512;
+};
+RunLimits& runLimits();
+
+// Instructions between two looks of the count hook.
+constexpr int kHookInterval = 10000;
+
+constexpr const char* kInstructionLimitText = "script instruction limit exceeded";
+constexpr const char* kMemoryLimitText = "script memory limit exceeded";
+constexpr const char* kCancelledText = "script run cancelled";
+
+// Makes every running and later run fail at its next hook look: the program is closing.
+void cancelRuns();
+bool runsCancelled();
+
+// Counts what a state holds through its allocator and refuses growth beyond the
+// limit while a run is armed. The state's own allocator does the work, so this
+// holds for LuaJIT, whose 64-bit builds take no allocator of ours at creation.
+// Close the state before the meter goes.
+class StateMeter {
+public:
+    StateMeter(const Plugin::LuaModule& lua, Lua::lua_State* state);
+    StateMeter(const StateMeter&) = delete;
+    StateMeter& operator=(const StateMeter&) = delete;
+
+    std::int64_t getUsed() const { return used; }
+
+private:
+    friend class RunBudget;
+    static void* allocate(void* meter, void* block, std::size_t oldSize, std::size_t newSize);
+
+    lua_Alloc original = nullptr;
+    void* originalData = nullptr;
+    std::int64_t used = 0;
+    // Zero: no bound (no run armed).
+    std::int64_t limit = 0;
+    bool refused = false;
+};
+
+// One run's budget, from its start to its end: the count hook on the state and
+// the meter armed. Runs nest (a script that runs another); the innermost is the
+// one the hook charges.
+class RunBudget {
+public:
+    RunBudget(const Plugin::LuaModule& lua, Lua::lua_State* state, StateMeter& meter);
+    ~RunBudget();
+    RunBudget(const RunBudget&) = delete;
+    RunBudget& operator=(const RunBudget&) = delete;
+
+    std::uint64_t getInstructions() const { return instructions; }
+    // Work the run time does not count, done by the host for the innermost run
+    // (the steps of a pattern match): the bound's text once the run is over its
+    // budget, else null.
+    static const char* charge(std::uint64_t steps);
+    // Host memory a run's call is about to hold; raises when the run's ceiling has no room for it.
+    static void chargeBytes(std::size_t bytes);
+    // The error text of a failed run: the bound it crossed, or the Lua message.
+    std::string describe(const char* message) const;
+
+private:
+    static void countHook(Lua::lua_State* state, lua_Debug* record);
+    // The bound the run crossed, or null; once crossed, every instruction raises again.
+    const char* check();
+    // Garbage of a run refused for memory goes at once, so that the next run starts below the bound.
+    void collect();
+
+    const Plugin::LuaModule& lua;
+    Lua::lua_State* state;
+    StateMeter& meter;
+    RunBudget* outer;
+    std::uint64_t instructions = 0;
+    std::uint64_t instructionLimit = 0;
+    const char* stop = nullptr;
+};
+
+}  // namespace Script

@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include "ScriptHarness.h"
+#include "core/ScopedHooks.h"
+#include "effect/EffectHooks.h"
+#include "effect/filter/ScriptEdit.h"
+#include "script/ScriptBudget.h"
+#include "script/ScriptPrint.h"
+
+namespace {
+
+// Small bounds for one case, the defaults again after it.
+struct Limits {
+    Limits(std::int32_t instructionMillions, std::int32_t memoryMegabytes)
+    {
+        Script::runLimits() = {instructionMillions, memoryMegabytes};
+    }
+    ~Limits() { Script::runLimits() = {}; }
+};
+
+bool mentions(const ScriptHarness::Result& result, const char* text)
+{
+    return result.failed && result.error.find(text) != std::string::npos;
+}
+
+}  // namespace
+
+TEST(ScriptBounds, LoopsEndAtTheInstructionBudgetAndTheStateGoesOn)
+{
+    const Limits limits(2, 512);
+    for (const bool jit : {true, false}) {
+        SCOPED_TRACE(jit ? "LuaJIT" : "Lua");
+        ScriptHarness h(jit);
+        const auto r = h.runEffect("n = 0 while true do n = n + 1 end");
+        EXPECT_TRUE(mentions(r, Script::kInstructionLimitText)) << r.error;
+        // The loop ran until the budget, not beyond it: a few instructions a turn.
+        const auto counted = h.runEffect("assert(n > 100000 and n < 2000000, n)");
+        EXPECT_FALSE(counted.failed) << counted.error;
+        // A script that catches the error cannot keep the run.
+        EXPECT_TRUE(mentions(h.runEffect("while true do pcall(function() while true do end end) end"),
+                             Script::kInstructionLimitText));
+        EXPECT_TRUE(mentions(h.runMovement("local function f() return f() end return f()"),
+                             Script::kInstructionLimitText));
+        EXPECT_THROW(h.engine->executeScript("return (function() while true do end end)()"), std::runtime_error);
+        EXPECT_EQ(h.engine->executeScript("return 1 + 2"), 3.0);
+        EXPECT_FALSE(h.runEffect("for i = 1, 1000 do end").failed);
+    }
+}
+
+TEST(ScriptBounds, MemoryEndsAtTheCeilingAndIsGivenBack)
+{
+    const Limits limits(1000, 16);
+    for (const bool jit : {true, false}) {
+        SCOPED_TRACE(jit ? "LuaJIT" : "Lua");
+        ScriptHarness h(jit);
+        const auto r = h.runEffect("t = {} for i = 1, 1e7 do t[i] = ('x'):rep(100) .. i end");
+        EXPECT_TRUE(mentions(r, Script::kMemoryLimitText)) << r.error;
+        EXPECT_TRUE(mentions(h.runEffect("t = nil local s = ('x'):rep(2 ^ 30)"), Script::kMemoryLimitText));
+        // Caught by the script, the refusal still ends the run at the next look.
+        EXPECT_TRUE(mentions(h.runEffect("pcall(function() local u = {} for i = 1, 1e7 do u[i] = {} end end) for i = 1, 1e6 do end"),
+                             Script::kMemoryLimitText));
+        // The garbage went; a run of ordinary size works in the same state.
+        const auto after = h.runEffect("t = nil local u = {} for i = 1, 1000 do u[i] = ('y'):rep(1000) end");
+        EXPECT_FALSE(after.failed) << after.error;
+        EXPECT_LT(h.engine->getMeter(h.engine->createLuaState()).getUsed(), 16 << 20);
+        h.engine->releaseLuaState();
+    }
+}
+
+TEST(ScriptBounds, PrintOutputIsCappedPerRun)
+{
+    ScriptHarness h;
+    const auto r = h.runEffect("for i = 1, 100000 do print(('y'):rep(100)) end");
+    EXPECT_FALSE(r.failed) << r.error;
+    const auto lines = h.scriptLines();
+    std::size_t bytes = 0;
+    for (const auto& line : lines) {
+        bytes += line.size();
+    }
+    EXPECT_LT(lines.size(), 100000u);
+    EXPECT_LE(bytes, Script::Print::kRunPrintLimit + 200);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().find("print output of this run cut"), std::string::npos) << lines.back();
+    // The next run has its own allowance.
+    EXPECT_FALSE(h.runEffect("print('again')").failed);
+    EXPECT_EQ(h.scriptLines().back(), "again");
+}
+
+TEST(ScriptBounds, TheRestrictedStateLoadsTextOnly)
+{
+    ScriptHarness h;
+    System::ScopedHooks<Effect::EffectHooks> hooks{Effect::effectHooks()};
+    Effect::effectHooks().defaultScriptEngine = [&h]() -> std::shared_ptr<Plugin::ScriptPlugin> { return h.engine; };
+    Effect::ScriptEdit edit;
+    const auto r = h.runEffect(edit, "assert(dofile == nil and loadfile == nil)\n"
+                                     "assert(load(function() return 'x = 1' end) == nil)\n"
+                                     "assert(load('return 5')() == 5 and loadstring('return 6')() == 6)\n"
+                                     "assert(load(string.dump(function() end)) == nil)\n"
+                                     "local f, e = load('return +', 'chunk') assert(f == nil and e:find('chunk'))");
+    EXPECT_FALSE(r.failed) << r.error;
+    const Limits limits(2, 512);
+    EXPECT_TRUE(mentions(h.runEffect(edit, "while true do end"), Script::kInstructionLimitText));
+}
+
+TEST(ScriptBounds, PatternsMatchAsTheRunTimesOwnAndStopAtTheBudget)
+{
+    const char* const cases[] = {
+        "string.find('hello world', 'o w')",
+        "string.find('hello', '()ll()')",
+        "string.match(' trim me  ', '^%s*(.-)%s*$')",
+        "string.gsub('hello world', '(%w+)', '<%1>')",
+        "string.gsub('hello', '', '-')",
+        "string.gsub('abc', 'b*', 'X')",
+        "string.gsub('$x$ $y$', '%$(%w+)%$', {x = '1'})",
+        "string.gsub('abc', '.', function(c) return c:upper() end)",
+        "string.gsub('abc def', '%w+', '%%', 1)",
+        "string.gsub('a.b.c', '%.', '/')",
+        "(function() local t = {} for k, v in string.gmatch('a=1, b=2', '(%w+)=(%w+)') do t[#t + 1] = k .. v end "
+        "return table.concat(t, ';') end)()",
+        "(function() local t = {} for w in ('abc'):gmatch('') do t[#t + 1] = '[' .. w .. ']' end "
+        "return table.concat(t) end)()",
+        "string.find('f(a(b)c)d', '%b()')",
+        "string.find('THE word', '%f[%a]%a+')",
+        "string.find('a.b', '.', 1, true)",
+        "string.find('abc', 'b', -1)",
+        "string.find('abc', '', 10)",
+        "string.match('abcabc', '(a)(b)(c)%1')",
+        "string.match('[]', '[]]')",
+        "string.match('a-z', '[a%-z]+')",
+        "string.find('a\\0b', '%z')",
+        "string.find(12345, 3)",
+        "pcall(string.find, 'a', '%')",
+        "pcall(string.find, 'a', '[a')",
+        "pcall(string.gsub, 'a', '(', 'x')",
+        "pcall(string.match, 'a', '%1')",
+        "pcall(string.gsub, 'abc', '(b)', '%2')",
+    };
+    const std::string show = "local function show(...) local t = {} for i = 1, select('#', ...) do "
+                             "t[#t + 1] = tostring((select(i, ...))) end return table.concat(t, '|') end ";
+    for (const bool jit : {true, false}) {
+        SCOPED_TRACE(jit ? "LuaJIT" : "Lua");
+        ScriptHarness h(jit);
+        ASSERT_FALSE(h.runEffect("").failed);
+        // The run time's own functions, in a state of its own.
+        Lua::lua_State* own = h.engine->luaL_newstate();
+        h.engine->luaL_openlibs(own);
+        for (const char* c : cases) {
+            SCOPED_TRACE(c);
+            const std::string chunk = show + "return show(" + c + ")";
+            h.engine->lua_settop(own, 0);
+            ASSERT_EQ(h.engine->luaL_loadstring(own, chunk.c_str()), 0);
+            ASSERT_EQ(h.engine->lua_pcall(own, 0, 1, 0), 0);
+            const std::string expected = h.engine->toString(own, -1);
+            const auto r = h.runEffect(show + "local got = show(" + c + ") assert(got == [==[" + expected
+                                       + "]==], got)");
+            EXPECT_FALSE(r.failed) << r.error;
+        }
+        h.engine->lua_close(own);
+
+        const Limits limits(5, 64);
+        for (const char* endless : {"string.find(('a'):rep(30000), '.-.-.-.-.-b')",
+                                    "string.gsub(('a'):rep(3000), '(.-)(.-)(.-)x', '')",
+                                    "pcall(string.match, ('a'):rep(30000), '.-.-.-.-.-b') while true do end",
+                                    "local s = ('x'):rep(2 ^ 20) s:gsub('x', ('y'):rep(100))"}) {
+            SCOPED_TRACE(endless);
+            const auto r = h.runEffect(endless);
+            EXPECT_TRUE(mentions(r, Script::kInstructionLimitText) || mentions(r, Script::kMemoryLimitText)) << r.error;
+        }
+    }
+}
