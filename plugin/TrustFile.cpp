@@ -30,7 +30,8 @@ std::vector<TrustFileSection> readTrustFile(std::string_view text)
             continue;
         }
         if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
-            if (line.size() == 2) {
+            // As in the ini reader: a carriage return inside makes the header no section.
+            if (line.size() == 2 || line.find('\r') != std::string_view::npos) {
                 current = kNone;
                 continue;
             }
