@@ -259,7 +259,6 @@ TEST_F(ImageSaveTest, SequenceDialogRefusesAndAsksOnce)
     EXPECT_EQ(identify(folder / "shot4.PNG").substr(0, 5), "srgba");
 }
 
-// Each writer's settings live in "Output.<name>" and come back on the next start.
 // The sequence's picker starts in the folder of a saved project; an unsaved one's gets nothing
 // and starts where the last picker ended.
 TEST_F(ImageSaveTest, SequencePickerStartsInTheProjectsFolder)
@@ -280,6 +279,7 @@ TEST_F(ImageSaveTest, SequencePickerStartsInTheProjectsFolder)
     EXPECT_EQ(startPaths, (std::vector<std::wstring>{L"/projects/edit/", L""}));
 }
 
+// Each writer's settings live in "Output.<name>" and come back on the next start.
 TEST(OutputWriterSettings, SectionsAndSettingTexts)
 {
     System::Singleton<Setting::SettingService> settings;
