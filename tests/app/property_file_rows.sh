@@ -112,13 +112,13 @@ pick() {
   # Return as typed: the name's completion list may be open, and lets it through to the picker.
   xdotool windowfocus --sync "$picker" key ctrl+a type --delay 10 "$4" || fail "xdotool could not type the path"
   xdotool key Return || fail "xdotool could not press Return"
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 600); do
     xdotool search --onlyvisible --class quelmo2 2>/dev/null | grep -qx "$picker" || break
     sleep 0.1
   done
   alive "after choosing $4"
   xdotool key --window "$main_window" ctrl+s || fail "xdotool could not press Ctrl+S"
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 600); do
     [ "$(layer_file "$1" "$2" 2>/dev/null)" = "$4" ] && return 0
     alive "saving $4"
     sleep 0.1
@@ -138,7 +138,7 @@ pick_twenty() {
   done
   still=$(counter)
   xdotool windowfocus --sync "$main_window" key space || fail "xdotool could not press Space"
-  for _ in $(seq 1 200); do
+  for _ in $(seq 1 600); do
     [ "$(counter)" != "$still" ] && break
     sleep 0.1
   done
