@@ -25,7 +25,7 @@ printf '%s\n' "@Pick" "--file@f:ファイル" "obj.ox = 0" | crlf >"$data/Script
 printf '%s\n' "[@rows.anm2]" "trust=1" | crlf >"$data/module.ini"
 
 # Beside the fixture's clip (layer 0) and tone (layer 1): an image object with the script
-# filter on layer 5 over 100 s, so that a playback lasts past the last choice. The movie
+# filter on layer 5 over 100 s, so that a playback still runs when a row is clicked. The movie
 # object comes from the context menu on layer 4.
 python3 - "$panel_project" "$media/a.png" <<'PY' || fail "could not add the image object"
 import sys
@@ -35,17 +35,7 @@ text += "\r\n".join(["[4]", "layer=5", "frame=0,2999", "[4.0]", "effect.name=画
                      "[4.1]", "effect.name=Pick@rows", "[4.2]", "effect.name=標準描画", ""])
 open(path, "w", encoding="utf-8", newline="").write(text)
 PY
-# The preview over the timeline, the property panel at the right; no group labels, so that
-# the rows stand one row height apart from the block's top.
-write_store "[Window]" "x=0" "y=0" "w=1280" "h=800" "[Logger]" "FileLogLevel=2" \
-  "[Window.edit]" "left=0" "top=0.55" "right=0.65" "bottom=1" "area=3" "hide=0" \
-  "[Window.preview]" "left=0" "top=0" "right=0.65" "bottom=0.55" "area=2" "hide=0" \
-  "[Window.setting]" "left=0.65" "top=0" "right=1" "bottom=1" "area=1" "hide=0" \
-  "[Setting]" "VisibleSubGroupLabel=0" "SectionViewMode=0"
-for panel in scene.preview setting.color setting.text setting.time layer.setting explorer:0 log scene.list \
-  object.list system.info graph.histogram; do
-  printf '[Window.%s]\nhide=1\n' "$panel" | crlf >>"$store"
-done
+preview_property_store
 export SDL_AUDIODRIVER=dummy
 start_editor file_rows "$panel_project"
 wait_main
@@ -63,26 +53,6 @@ strip_left=$1
 set -- $(find_colour "$QV_TEST_TMP/main_shot.png" 505050 $((strip_left + 305)) 440 $((strip_left + 306)) 800)
 [ $# -eq 2 ] || fail "no row line on the screen"
 strip_top=$2
-
-# The panel's rows below the menu bar (22) and the panel header: the block's header strip
-# ("SettingItemHeight" + 4), then one row ("SettingItemHeight" + 2) each. The style beside the
-# program gives the heights.
-style_value() {
-  sed -n "s/^$1=\([0-9]*\).*/\1/p" "$(dirname "$program")/style.conf" | head -n1
-}
-header_height=$(style_value SettingHeaderHeight)
-item_height=$(style_value SettingItemHeight)
-[ -n "$header_height" ] && [ -n "$item_height" ] || fail "no panel heights in the style"
-row_height=$((item_height + 2))
-# row_y N [BLOCK_ROWS]: the middle of the first block's row N (0 first), or of the second
-# block's row N after a first block of BLOCK_ROWS rows.
-row_y() {
-  _top=$((22 + header_height + item_height + 4))
-  [ $# -gt 1 ] && _top=$((_top + $2 * row_height + item_height + 4))
-  echo $((_top + $1 * row_height + row_height / 2))
-}
-# The middle of the name buttons in this layout.
-name_x=967
 
 alive() {
   kill -0 "$editor_pid" 2>/dev/null || fail "the editor ended ($1)"
