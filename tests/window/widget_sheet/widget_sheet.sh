@@ -20,18 +20,22 @@ waitpoint() {
 xdotool mousemove $(point check) || fail "xdotool could not move the pointer"
 sleep 0.3
 xdotool click 1
+wait_callback "check 1"
 sleep 0.8
 xdotool click 1
+wait_callback "check 0"
 sleep 0.8
 # The scroll bar's track below the thumb of 0..9 of 0..99: one page on, to 9.
 xdotool mousemove $(point scroll-below-thumb)
 sleep 0.3
 xdotool click 1
+wait_callback "scroll 9"
 sleep 0.8
 # The gauge of 130 pixels at x = 2: 0.6 of 30 and 0.4 of 40.
 xdotool mousemove $(point gauge-at-2)
 sleep 0.3
 xdotool click 1
+wait_callback "zoom 34"
 sleep 1
 
 # The drop-down: two entries with Ctrl held apply and keep it open, so a plain click on a
@@ -44,14 +48,17 @@ sleep 0.5
 xdotool mousemove $(point choice-1)
 sleep 0.3
 xdotool keydown ctrl click 1 keyup ctrl
+wait_callback "choice 1"
 sleep 0.5
 xdotool mousemove $(point choice-2)
 sleep 0.3
 xdotool keydown ctrl click 1 keyup ctrl
+wait_callback "choice 2"
 sleep 0.5
 xdotool mousemove $(point choice-3)
 sleep 0.3
 xdotool click 1
+wait_callback "choice 3"
 sleep 0.8
 # Opened again, a click on the check button only closes it; the next one reaches the button.
 xdotool mousemove $(point choice)
@@ -63,6 +70,7 @@ sleep 0.3
 xdotool click 1
 sleep 0.8
 xdotool click 1
+wait_callback "check 1"
 sleep 0.8
 
 # The slider: a click opens its text box with everything selected; "2*3" typed replaces it
@@ -73,6 +81,7 @@ xdotool click 1
 sleep 0.5
 xdotool type --delay 80 "2*3"
 xdotool key Return
+wait_callback "slider 6"
 sleep 0.8
 
 # The colour input: six digits typed into its box are applied, Escape keeps them.
@@ -82,7 +91,7 @@ xdotool click 1
 sleep 0.5
 xdotool type --delay 80 "a1b2c3"
 xdotool key Escape
-sleep 0.8
+wait_callback "input 10597059"
 
 kill "$sheet_pid" 2>/dev/null
 wait "$sheet_pid" 2>/dev/null
