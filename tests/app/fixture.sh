@@ -402,6 +402,16 @@ copy_preview_frame() {
   [ -s "$1" ] || fail "no image on the clipboard"
 }
 
+# preview_frame_of NAME PROJECT PICTURE: starts the editor on the project (the main window
+# placed by write_window_store) and writes the preview's clipboard copy of its frame to PICTURE;
+# the editor stays open.
+preview_frame_of() {
+  write_window_store
+  start_editor "$1" "$2"
+  wait_main
+  copy_preview_frame "$3"
+}
+
 # small_scene_header: the scene_header of a 320 x 240 root scene on a 3366cc
 # background; object sections follow it.
 small_scene_header() {

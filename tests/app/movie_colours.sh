@@ -37,11 +37,8 @@ effect.name=動画ファイル
 PROJECT
     standard_drawing 0.1
   } | crlf >"$QV_TEST_TMP/$1.vnp2"
-  write_window_store
-  start_editor "$1" "$QV_TEST_TMP/$1.vnp2"
-  wait_main
   got="$QV_TEST_TMP/$1.png"
-  copy_preview_frame "$got"
+  preview_frame_of "$1" "$QV_TEST_TMP/$1.vnp2" "$got"
   psnr=$(compare -metric PSNR "$got" "$3" null: 2>&1 | cut -d' ' -f1)
   awk -v p="$psnr" 'BEGIN { exit !(p == "inf" || p + 0 >= 40) }' ||
     fail "$1: the preview is $psnr dB from the reference ($(identify "$got"))"
