@@ -2,8 +2,9 @@
 # File rows of the property panel in a real run: a movie object made from the timeline's
 # context menu, an image object, an audio object and a script filter with a file item each get
 # their file chosen through the row's name button and the picker, twenty times in a row, the
-# last time while the preview plays. A new file makes the inputs rebuild their rows under the
-# row that chose it; the editor keeps running and the saved project holds every choice.
+# last clicked while the preview plays (the picker stops it). A new file makes the inputs
+# rebuild their rows under the row that chose it; the editor keeps running and the saved
+# project holds every choice.
 set -u
 program=$1
 xwindow=$2
@@ -12,7 +13,7 @@ xwindow=$2
 panel_fixture
 media="$QV_TEST_TMP/media"
 mkdir -p "$media"
-# A second clip with sound as the fixture's, so that the movie's rows keep their places.
+# A second clip with sound, as the fixture's has, so that the movie's rows keep their places.
 ffmpeg -loglevel error -f lavfi -i "testsrc2=size=320x240:rate=30" \
   -f lavfi -i "aevalsrc=0.3*sin(2*PI*440*t):s=48000:d=1" -frames:v 30 -t 1 \
   -c:v mjpeg -c:a pcm_s16le "$media/b.avi" || fail "ffmpeg could not make the second clip"
