@@ -614,10 +614,14 @@ shot_pixel() {
   picture_search "$QV_TEST_TMP/main_shot.png" 'print(rgb(int(sys.argv[1]), int(sys.argv[2])))' "$1" "$2"
 }
 
-# find_strip: timeline_strip on a fresh main_shot of the panel fixture. strip_row N and
-# strip_x F: the window pixels of row N's middle and of frame F.
+# find_strip: timeline_strip on a fresh main_shot of the panel fixture, once the strip shows (a
+# loaded machine paints the first frame late). strip_row N and strip_x F: the window pixels of
+# row N's middle and of frame F.
 find_strip() {
-  main_shot
+  for _ in $(seq 1 30); do
+    main_shot
+    [ -n "$(find_colour "$QV_TEST_TMP/main_shot.png" e04040 0 400 840 401)" ] && break
+  done
   timeline_strip "$QV_TEST_TMP/main_shot.png"
 }
 strip_row() { echo $((strip_top + $1 * 30 + 15)); }

@@ -126,10 +126,10 @@ save
 saved 0.1 X 0.00
 
 # Both clips selected by a Ctrl+click on each: the selection lasts while Ctrl is held, and the
-# drag on the "透明度" slider, made meanwhile, changes both. The lower clip first: a clicked
-# clip's tip shows just below the pointer, over the next row down, and would take the click.
+# drag on the "透明度" slider, made meanwhile, changes both. The upper clip first: its tip shows
+# just below the pointer, over the lower clip, and the click there must reach the clip.
 xdotool keydown ctrl || fail "xdotool could not hold Ctrl"
-for row in "$hidden_clip_row" "$clip_row"; do
+for row in "$clip_row" "$hidden_clip_row"; do
   xdotool mousemove --window "$main_window" 380 "$row" click 1 || fail "xdotool could not Ctrl+click a clip"
   sleep 0.3
 done
