@@ -362,13 +362,16 @@ void Application::startRecoveryWatch()
 {
     // Waits as long as the system's recovery ping interval would.
     constexpr int kRecoveryWaitMs = 5000;
+    // An edit that does not end in time leaves the other half of the wait to
+    // copying the automatic backup.
+    constexpr int kRecoveryReadWaitMs = kRecoveryWaitMs / 2;
     recoveryWatch_ = std::make_unique<Platform::Os::RecoveryWatch>(
-        [] {
+        [](int faulting) {
             if (auto* edit = System::Singleton<Edit::EditService>::getInstance()) {
-                edit->applicationRecovery();
+                edit->applicationRecovery(static_cast<Edit::EditLock::Hold>(faulting), kRecoveryReadWaitMs);
             }
         },
-        kRecoveryWaitMs);
+        [] { return static_cast<int>(Edit::EditLock::threadHold()); }, kRecoveryWaitMs);
     if (const Platform::Os::HResult hr = recoveryWatch_->result(); hr != Platform::Os::kOk) {
         recoveryWatch_.reset();
         throw System::makeHResultException("Platform::Os::RecoveryWatch", "Edit::EditService::applicationBegin", hr);

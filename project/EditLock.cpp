@@ -9,7 +9,26 @@ namespace Edit {
 namespace {
 
 thread_local std::int32_t sectionCount = 0;
+// Set once the lock is held and cleared before it is let go, so that a fault
+// in between never claims less than the thread holds. Lock-free, for handlers.
+thread_local std::atomic<int> hold{0};
 std::atomic<EditLock::Observer*> observer{nullptr};
+
+void acquired(const EditLock& lock, EditLock::Hold value)
+{
+    hold.store(static_cast<int>(value));
+    if (auto* seen = observer.load()) {
+        seen->acquired(lock, value == EditLock::Hold::Shared);
+    }
+}
+
+void releasing(const EditLock& lock, bool shared)
+{
+    if (auto* seen = observer.load()) {
+        seen->released(lock, shared);
+    }
+    hold.store(static_cast<int>(EditLock::Hold::None));
+}
 
 }  // namespace
 
@@ -18,16 +37,12 @@ void EditLock::lock()
     if (!lock_.lock()) {
         throw System::makeLastErrorException("pthread_rwlock_wrlock", "Edit::EditLock::lock");
     }
-    if (auto* seen = observer.load()) {
-        seen->acquired(*this, false);
-    }
+    acquired(*this, Hold::Exclusive);
 }
 
 void EditLock::unlock()
 {
-    if (auto* seen = observer.load()) {
-        seen->released(*this, false);
-    }
+    releasing(*this, false);
     if (!lock_.unlock()) {
         throw System::makeLastErrorException("pthread_rwlock_unlock", "Edit::EditLock::unlock");
     }
@@ -38,16 +53,21 @@ void EditLock::lockShared()
     if (!lock_.lockShared()) {
         throw System::makeLastErrorException("pthread_rwlock_rdlock", "Edit::EditLock::lockShared");
     }
-    if (auto* seen = observer.load()) {
-        seen->acquired(*this, true);
+    acquired(*this, Hold::Shared);
+}
+
+bool EditLock::lockSharedWithin(int milliseconds)
+{
+    if (!lock_.lockSharedWithin(milliseconds)) {
+        return false;
     }
+    acquired(*this, Hold::Shared);
+    return true;
 }
 
 void EditLock::unlockShared()
 {
-    if (auto* seen = observer.load()) {
-        seen->released(*this, true);
-    }
+    releasing(*this, true);
     if (!lock_.unlockShared()) {
         throw System::makeLastErrorException("pthread_rwlock_unlock", "Edit::EditLock::unlockShared");
     }
@@ -61,6 +81,11 @@ void EditLock::setObserver(Observer* next)
 std::int32_t& EditLock::threadSectionCount()
 {
     return sectionCount;
+}
+
+EditLock::Hold EditLock::threadHold()
+{
+    return static_cast<Hold>(hold.load());
 }
 
 }  // namespace Edit

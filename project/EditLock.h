@@ -21,9 +21,16 @@ public:
     void unlock();
     void lockShared();
     void unlockShared();
+    // A shared hold tried for at most `milliseconds`; false when it did not come.
+    bool lockSharedWithin(int milliseconds);
 
     // The sections the calling thread holds; 0 when it holds the lock in no mode.
     static std::int32_t& threadSectionCount();
+
+    // How the calling thread holds an edit lock. Async-signal-safe, so that a
+    // fault handler can tell whether its thread stopped in the middle of an edit.
+    enum class Hold : int { None = 0, Shared = 1, Exclusive = 2 };
+    static Hold threadHold();
 
     // Told of every acquisition and release, on the calling thread; tests use it
     // to check that each holder releases what it took.

@@ -154,9 +154,12 @@ public:
     // Exit list entry.
     void applicationExit();
     void applicationRestart();
-    // Writes the exception backup and the recovery file; may run off the
-    // interface thread without the edit lock.
-    void applicationRecovery();
+    // Writes the exception backup and the recovery file. Off the interface
+    // thread (after a fault) `faulting` says how the faulting thread holds the
+    // edit lock: shared, the project cannot change and is written; not at all,
+    // it is written under a read hold that came within `readWaitMs`; otherwise
+    // the recovery file is a copy of the newest automatic backup.
+    void applicationRecovery(EditLock::Hold faulting = EditLock::Hold::None, int readWaitMs = 0);
     void stopBackupTimer();
     CommandLineOptions parseCommandLine() const;
     // The process arguments, program name first (main's argv).

@@ -451,8 +451,9 @@ void EditService::applicationRestart()
     }
 }
 
-void EditService::applicationRecovery()
+void EditService::applicationRecovery(EditLock::Hold faulting, int readWaitMs)
 {
+    static const char* place = "Edit::EditService::applicationRecovery";
     System::applicationExceptionOccurred = true;
     const bool interface = onInterfaceThread();
     // Elsewhere the timer belongs to a loop this thread must not touch; the flag
@@ -460,18 +461,38 @@ void EditService::applicationRecovery()
     if (interface) {
         stopBackupTimer();
     }
-    const std::wstring backup = System::FileName::makeTimestampedName(L"%Backup%/", L"ExceptionBackup", L"vnp2");
-    System::Log::infoW("Edit::EditService::applicationRecovery", L"exception backup : %s", backup.c_str());
-    bool written = false;
-    if (interface) {
-        written = saveProject(backup, true);
-    } else {
-        logSave(backup);
-        written = writeProjectFile(project, backup, false);
+    // A fault inside an edit leaves the project half changed, and an edit on
+    // another thread may change it under the writer: either way it is not written.
+    bool readHeld = false;
+    if (!interface && faulting == EditLock::Hold::None) {
+        readHeld = lock_.lockSharedWithin(readWaitMs);
     }
-    if (written) {
-        backupHistory.push(backup);
-        copyFile(backup, kRecoverFile);
+    if (interface || faulting == EditLock::Hold::Shared || readHeld) {
+        const std::wstring backup = System::FileName::makeTimestampedName(L"%Backup%/", L"ExceptionBackup", L"vnp2");
+        System::Log::infoW(place, L"exception backup : %s", backup.c_str());
+        bool written = false;
+        if (interface) {
+            written = saveProject(backup, true);
+        } else {
+            logSave(backup);
+            written = writeProjectFile(project, backup, false);
+        }
+        if (written) {
+            backupHistory.push(backup);
+            copyFile(backup, kRecoverFile);
+        }
+    } else {
+        System::Log::warn(place, "project not saved: it is being edited");
+        const std::wstring backup = newestAutoBackup();
+        if (backup.empty()) {
+            System::Log::info(place, "no automatic backup for the recovery file");
+        } else {
+            System::Log::infoW(place, L"recovery file from automatic backup : %s", backup.c_str());
+            copyFile(backup, kRecoverFile);
+        }
+    }
+    if (readHeld) {
+        lock_.unlockShared();
     }
     deleteFile(kResumeFile);
 }

@@ -43,9 +43,10 @@ using Stamp = std::array<std::wstring, 7>;
 struct BackupName {
     std::wstring path;
     Stamp stamp;
+    bool automatic = false;
 };
 
-bool parseBackupName(const std::wstring& name, Stamp& stamp)
+bool parseBackupName(const std::wstring& name, Stamp& stamp, bool& automatic)
 {
     static const std::wregex pattern(
         L"^(AutoBackup|ExceptionBackup)_([0-9]+)-([0-9]+)-([0-9]+)_([0-9]+)-([0-9]+)-([0-9]+)-([0-9]+)\\.vnp2$",
@@ -54,6 +55,7 @@ bool parseBackupName(const std::wstring& name, Stamp& stamp)
     if (!std::regex_match(name, match, pattern)) {
         return false;
     }
+    automatic = match[1].str() == L"AutoBackup";
     for (std::size_t i = 0; i < stamp.size(); ++i) {
         std::wstring digits = match[i + 2].str();
         const std::size_t first = digits.find_first_not_of(L'0');
@@ -73,6 +75,26 @@ bool newerStamp(const Stamp& a, const Stamp& b)
         }
     }
     return false;
+}
+
+// Every backup of the folder, newest first.
+std::vector<BackupName> scanBackups()
+{
+    std::vector<BackupName> found;
+    for (auto& path : listFilesOfPattern(L"%Backup%/*.vnp2")) {
+        const std::size_t separator = path.find_last_of(L"/\\");
+        const std::wstring name = separator == std::wstring::npos ? path : path.substr(separator + 1);
+        BackupName entry;
+        if (parseBackupName(name, entry.stamp, entry.automatic)) {
+            entry.path = std::move(path);
+            found.push_back(std::move(entry));
+        }
+    }
+    // The listing sorts by upper-cased name, which puts every automatic backup
+    // before every exception backup; trimming must drop the oldest of both.
+    std::stable_sort(found.begin(), found.end(),
+                     [](const BackupName& a, const BackupName& b) { return newerStamp(a.stamp, b.stamp); });
+    return found;
 }
 
 }  // namespace
@@ -161,21 +183,7 @@ void BackupHistory::load()
 {
     files.clear();
     try {
-        std::vector<BackupName> found;
-        for (auto& path : listFilesOfPattern(L"%Backup%/*.vnp2")) {
-            const std::size_t separator = path.find_last_of(L"/\\");
-            const std::wstring name = separator == std::wstring::npos ? path : path.substr(separator + 1);
-            BackupName entry;
-            if (parseBackupName(name, entry.stamp)) {
-                entry.path = std::move(path);
-                found.push_back(std::move(entry));
-            }
-        }
-        // The listing sorts by upper-cased name, which puts every automatic backup
-        // before every exception backup; trimming must drop the oldest of both.
-        std::stable_sort(found.begin(), found.end(),
-                         [](const BackupName& a, const BackupName& b) { return newerStamp(a.stamp, b.stamp); });
-        for (auto& entry : found) {
+        for (auto& entry : scanBackups()) {
             files.push_back(std::move(entry.path));
         }
     } catch (const std::exception&) {
@@ -254,6 +262,20 @@ std::vector<std::wstring> listFilesOfPattern(const std::wstring& pattern)
         paths.push_back(entry.path);
     }
     return paths;
+}
+
+std::wstring newestAutoBackup()
+{
+    try {
+        for (auto& entry : scanBackups()) {
+            if (entry.automatic) {
+                return std::move(entry.path);
+            }
+        }
+    } catch (const std::exception&) {
+        // A folder that cannot be listed gives no backup.
+    }
+    return {};
 }
 
 }  // namespace Edit

@@ -68,4 +68,7 @@ private:
 // Every file (not folder) matching the pattern in its folder, with full paths.
 std::vector<std::wstring> listFilesOfPattern(const std::wstring& pattern);
 
+// The newest automatic backup in the backup folder; empty when there is none.
+std::wstring newestAutoBackup();
+
 }  // namespace Edit

@@ -80,32 +80,47 @@ void setValue(GLuint program, GLint location, const Gpu::Shader::ConstantMember&
 
 }  // namespace
 
-GlAccess::Program* shaderProgram(ShaderObject& shader, const UnorderedSlots* uavs)
+std::vector<std::pair<std::uint32_t, std::string>> boundImageFormats(ShaderObject& shader, const UnorderedSlots* uavs)
 {
-    const auto& glsl = GlAccess::glsl(shader);
     std::vector<std::pair<std::uint32_t, std::string>> formats;
-    std::string key;
-    for (std::uint32_t slot : glsl.imageSlots) {
+    for (std::uint32_t slot : GlAccess::glsl(shader).imageSlots) {
         std::string format = "rgba16f";
         if (uavs && slot < uavs->size() && (*uavs)[slot]) {
             if (const FormatInfo* info = formatInfo((*uavs)[slot]->texture()->desc().format)) {
                 format = info->imageFormat;
             }
         }
-        key += format + ";";
         formats.emplace_back(slot, format);
     }
-    auto& programs = GlAccess::programs(shader);
-    const auto found = programs.find(key);
-    if (found != programs.end()) {
-        return &found->second;
-    }
+    return formats;
+}
+
+std::string programSource(ShaderObject& shader, const std::vector<std::pair<std::uint32_t, std::string>>& formats)
+{
+    const auto& glsl = GlAccess::glsl(shader);
     std::string source = formats.empty() ? glsl.source : Gpu::Shader::withImageFormats(glsl.source, formats);
     const auto& declared = GlAccess::reflection(shader);
     if (GlAccess::core(shader)->interlock && declared.stage == Gpu::Shader::Stage::Pixel
         && !declared.rasterizerOrderedSlots.empty()) {
         source = Gpu::Shader::withInterlock(source);
     }
+    return source;
+}
+
+GlAccess::Program* shaderProgram(ShaderObject& shader, const UnorderedSlots* uavs)
+{
+    const auto formats = boundImageFormats(shader, uavs);
+    std::string key;
+    for (const auto& entry : formats) {
+        key += entry.second + ";";
+    }
+    auto& programs = GlAccess::programs(shader);
+    const auto found = programs.find(key);
+    if (found != programs.end()) {
+        return &found->second;
+    }
+    const std::string source = programSource(shader, formats);
+    const auto& glsl = GlAccess::glsl(shader);
     const char* text = source.c_str();
     const GLuint name = glCreateShaderProgramv(programStage(GlAccess::reflection(shader).stage), 1, &text);
     GLint linked = GL_FALSE;

@@ -30,7 +30,9 @@ struct WatchState {
     std::atomic<bool> triggered{false};
     std::atomic<bool> stopping{false};
     std::atomic<pthread_t> thread{};
-    std::function<void()> recovery;
+    int (*note)() = nullptr;
+    std::atomic<int> noted{0};
+    std::function<void(int)> recovery;
     std::thread worker;
 };
 
@@ -59,6 +61,7 @@ void onUnguardedSignal(int)
     }
     const int savedErrno = errno;
     if (!state.triggered.exchange(true)) {
+        state.noted.store(state.note ? state.note() : 0);
         const char wake = 1;
         while (::write(state.wakeWrite, &wake, 1) < 0 && errno == EINTR) {
         }
@@ -97,7 +100,7 @@ void runThread()
         return;
     }
     try {
-        state.recovery();
+        state.recovery(state.noted.load());
     } catch (...) {
         // Nothing can report it any more; the process ends by its signal.
     }
@@ -117,7 +120,7 @@ bool makePipe(int& readEnd, int& writeEnd)
 
 }  // namespace
 
-RecoveryWatch::RecoveryWatch(std::function<void()> recovery, int waitMs)
+RecoveryWatch::RecoveryWatch(std::function<void(int note)> recovery, int (*note)(), int waitMs)
 {
     if (state.worker.joinable()) {
         result_ = kFail;
@@ -131,6 +134,8 @@ RecoveryWatch::RecoveryWatch(std::function<void()> recovery, int waitMs)
     }
     state.waitMs = waitMs;
     state.recovery = std::move(recovery);
+    state.note = note;
+    state.noted = 0;
     state.triggered = false;
     state.stopping = false;
     try {
@@ -161,6 +166,7 @@ RecoveryWatch::~RecoveryWatch()
     }
     state.worker.join();
     state.recovery = nullptr;
+    state.note = nullptr;
     state.thread = pthread_t{};
     closeDescriptor(state.wakeRead);
     closeDescriptor(state.wakeWrite);

@@ -13,9 +13,13 @@ namespace Platform::Os {
 // SIGKILL runs nothing. The recovery runs while other threads may hold any
 // lock, so it takes none it can do without. One watch at a time; its thread
 // is named "RecoveryWatch".
+//
+// `note`, when given, runs on the first signalled thread inside the handler,
+// so it must be async-signal-safe; the recovery receives what it answered
+// (0 without it), so that it can tell what that thread was in the middle of.
 class RecoveryWatch {
 public:
-    RecoveryWatch(std::function<void()> recovery, int waitMs);
+    RecoveryWatch(std::function<void(int note)> recovery, int (*note)(), int waitMs);
     ~RecoveryWatch();
     RecoveryWatch(const RecoveryWatch&) = delete;
     RecoveryWatch& operator=(const RecoveryWatch&) = delete;

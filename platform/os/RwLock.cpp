@@ -1,5 +1,7 @@
 #include "platform/os/RwLock.h"
 
+#include <time.h>
+
 #include "platform/os/ErrorCode.h"
 
 namespace Platform::Os {
@@ -47,6 +49,21 @@ bool RwLock::unlock()
 bool RwLock::lockShared()
 {
     return succeeded(initResult_ != 0 ? initResult_ : pthread_rwlock_rdlock(&lock_));
+}
+
+bool RwLock::lockSharedWithin(int milliseconds)
+{
+    if (initResult_ != 0) {
+        return succeeded(initResult_);
+    }
+    timespec deadline{};
+    clock_gettime(CLOCK_MONOTONIC, &deadline);
+    const long long wait = milliseconds < 0 ? 0 : milliseconds;
+    const long long nanoseconds = deadline.tv_nsec + wait * 1000000;
+    deadline.tv_sec += static_cast<time_t>(nanoseconds / 1000000000);
+    deadline.tv_nsec = static_cast<long>(nanoseconds % 1000000000);
+    // Monotonic: a change of the wall clock neither shortens nor stretches the wait.
+    return succeeded(pthread_rwlock_clockrdlock(&lock_, CLOCK_MONOTONIC, &deadline));
 }
 
 bool RwLock::unlockShared()

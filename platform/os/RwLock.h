@@ -18,6 +18,9 @@ public:
     bool lock();
     bool unlock();
     bool lockShared();
+    // As lockShared, but gives up after `milliseconds` (0: only when free now)
+    // with ETIMEDOUT as the last error. A waiting writer keeps it out, too.
+    bool lockSharedWithin(int milliseconds);
     bool unlockShared();
 
 private:

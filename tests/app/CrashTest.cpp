@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/FileName.h"
@@ -311,6 +313,94 @@ int runStartingEditor(int toTest, int answer)
     return application.run();
 }
 
+// How the faulting editor stops, once its project holds two edits.
+enum class Fault {
+    InsideEdit,            // SIGSEGV on the interface thread inside an edit that has moved an object
+    ReaderWhileWriterWaits,  // SIGSEGV on a thread in a read section while the interface thread waits to edit
+    WhileAnotherThreadEdits,  // SIGSEGV on the interface thread while another thread keeps the write lock
+};
+
+// A new reader is refused while a writer waits: the lock prefers writers.
+bool writerWaits(Edit::EditLock& lock)
+{
+    bool refused = false;
+    // From a thread of its own: the reader that holds the lock must not change its hold.
+    std::thread([&lock, &refused] {
+        refused = !lock.lockSharedWithin(0);
+        if (!refused) {
+            lock.unlockShared();
+        }
+    }).join();
+    return refused;
+}
+
+// The editor that faults: an edit, optionally an automatic backup of it,
+// a second edit, then the fault; reports the backup and the model before it.
+int runFaultingEditor(int toTest, Fault fault, bool backup, unsigned seedValue)
+{
+    TestSupport::ensureQtApplication();
+    Edit::EditService::setCommandLine({"quelmo2"});
+    std::mt19937 random(seedValue);
+    App::Application application;
+    application.setLoopEntry([&] {
+        auto& edit = *System::Singleton<Edit::EditService>::getInstance();
+        addObject(random, 0);
+        if (backup) {
+            edit.backupHistory.minuteCount = edit.settings.autoBackupInterval;
+            edit.backupHistory.autoBackupProject();
+            writeAll(toTest,
+                     reportLine("backup " + System::wideToUtf8(edit.backupHistory.getFile(0)), describeModel()));
+        }
+        addObject(random, 1);
+        writeAll(toTest, reportLine("model", describeModel()));
+        auto& lock = edit.getLock();
+        std::atomic<bool> held{false};
+        switch (fault) {
+        case Fault::InsideEdit: {
+            Edit::UpdateSection section = edit.beginUpdateSection();
+            auto& layers = edit.getCurrentScene()->layers;
+            const auto moved = layers.getEntry(0).objects.front();
+            layers.setObjectLayer(moved, 9);
+            ::raise(SIGSEGV);
+            break;
+        }
+        case Fault::ReaderWhileWriterWaits: {
+            std::thread reader([&edit, &lock, &held] {
+                const Edit::ReadSection section = edit.getReadSection();
+                held = true;
+                while (!writerWaits(lock)) {
+                    std::this_thread::yield();
+                }
+                ::raise(SIGSEGV);
+            });
+            reader.detach();
+            while (!held) {
+                std::this_thread::yield();
+            }
+            Edit::UpdateSection section = edit.beginUpdateSection();
+            break;
+        }
+        case Fault::WhileAnotherThreadEdits: {
+            std::thread writer([&lock, &held] {
+                lock.lock();
+                held = true;
+                for (;;) {
+                    ::pause();
+                }
+            });
+            writer.detach();
+            while (!held) {
+                std::this_thread::yield();
+            }
+            ::raise(SIGSEGV);
+            break;
+        }
+        }
+    });
+    application.run();
+    return 0;
+}
+
 struct Report {
     std::string head;
     std::vector<std::string> objects;
@@ -432,6 +522,123 @@ TEST_F(CrashTest, AKilledEditorLeavesItsLastAutomaticBackup)
     ASSERT_EQ(model.head, "model");
     EXPECT_EQ(model.objects, backup.objects);
     EXPECT_EQ(starter.wait(), 0);
+}
+
+std::vector<fs::path> exceptionBackups()
+{
+    std::vector<fs::path> found;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(dataFolder() / "Backup", error)) {
+        if (entry.path().filename().string().starts_with("ExceptionBackup_")) {
+            found.push_back(entry.path());
+        }
+    }
+    return found;
+}
+
+std::string fileBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+std::string logText()
+{
+    std::string text;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(dataFolder() / "Log", error)) {
+        text += fileBytes(entry.path());
+    }
+    return text;
+}
+
+// The first line of the text holding `words`; empty when none does.
+std::string lineWith(const std::string& text, const std::string& words)
+{
+    const std::size_t at = text.find(words);
+    if (at == std::string::npos) {
+        return std::string();
+    }
+    const std::size_t begin = text.rfind('\n', at);
+    const std::size_t from = begin == std::string::npos ? 0 : begin + 1;
+    return text.substr(from, text.find('\n', at) - from);
+}
+
+// A fault in the middle of an edit leaves no half-changed project behind: the
+// recovery file is the project only while no edit can be running, else the
+// newest automatic backup byte for byte, else nothing; the next start offers it.
+TEST_F(CrashTest, AFaultDuringAnEditLeavesNoHalfChangedProject)
+{
+    enum class Left { Project, Backup, Nothing };
+    const struct {
+        const char* name;
+        Fault fault;
+        bool backup;
+        Left left;
+    } rows[] = {
+        {"inside an edit that moved an object", Fault::InsideEdit, true, Left::Backup},
+        {"reader while a writer waits", Fault::ReaderWhileWriterWaits, false, Left::Project},
+        {"another thread edits past the wait", Fault::WhileAnotherThreadEdits, true, Left::Backup},
+        {"another thread edits, no backup", Fault::WhileAnotherThreadEdits, false, Left::Nothing},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::remove_all(dataFolder());
+        writeStore("[Edit]\r\nAutoBackup=0\r\n[Logger]\r\nFileLogLevel=2\r\n");
+        Report backup;
+        Report model;
+        {
+            Child editor([&](int toTest, int) { return runFaultingEditor(toTest, row.fault, row.backup, seed_); });
+            if (row.backup) {
+                backup = parse(editor.nextLine());
+                ASSERT_EQ(backup.head.rfind("backup ", 0), 0u) << backup.head;
+            }
+            model = parse(editor.nextLine());
+            ASSERT_EQ(model.head, "model");
+            // The recovery waits at most its deadline: the child ends by its fault.
+            EXPECT_EQ(editor.nextLine(), "");
+            EXPECT_TRUE(endedBy(editor.wait(), SIGSEGV)) << editor.wait();
+        }
+        const fs::path recover = dataFolder() / "recover.vnp2";
+        const std::string log = logText();
+        const std::vector<fs::path> written = exceptionBackups();
+        const std::string backupPath = row.backup ? backup.head.substr(std::string("backup ").size()) : "";
+        switch (row.left) {
+        case Left::Project:
+            ASSERT_EQ(written.size(), 1u);
+            EXPECT_EQ(fileBytes(recover), fileBytes(written[0]));
+            break;
+        case Left::Backup: {
+            EXPECT_TRUE(written.empty()) << written.front();
+            ASSERT_TRUE(fs::is_regular_file(recover));
+            EXPECT_EQ(fileBytes(recover), fileBytes(backupPath));
+            const std::string named = lineWith(log, "recovery file from automatic backup : ");
+            EXPECT_NE(named.find(fs::path(backupPath).filename().string()), std::string::npos) << log;
+            break;
+        }
+        case Left::Nothing:
+            EXPECT_TRUE(written.empty()) << written.front();
+            EXPECT_FALSE(fs::exists(recover));
+            EXPECT_NE(lineWith(log, "no automatic backup for the recovery file"), "") << log;
+            break;
+        }
+
+        Child starter([](int toTest, int) { return runStartingEditor(toTest, Platform::Ui::kResultOk); });
+        Report line = parse(starter.nextLine());
+        if (row.left != Left::Nothing) {
+            EXPECT_EQ(line.head, "box 前回アプリケーションが正常に終了しませんでした  プロジェクトを復元しますか？");
+            line = parse(starter.nextLine());
+        }
+        EXPECT_EQ(line.head, "backups");
+        const Report restored = parse(starter.nextLine());
+        ASSERT_EQ(restored.head, "model");
+        if (row.left != Left::Nothing) {
+            EXPECT_EQ(restored.objects, row.left == Left::Backup ? backup.objects : model.objects);
+        }
+        EXPECT_EQ(starter.wait(), 0);
+    }
 }
 
 }  // namespace

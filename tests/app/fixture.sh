@@ -344,9 +344,9 @@ PROJECT
 }
 
 # named_window NAME [TENTHS]: the first visible window whose name matches NAME, shown within
-# the tenths of a second (100); status 1 when none shows.
+# the tenths of a second (600: a busy machine maps a window late); status 1 when none shows.
 named_window() {
-  for _ in $(seq 1 "${2:-100}"); do
+  for _ in $(seq 1 "${2:-600}"); do
     _found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1)
     [ -n "$_found" ] && { echo "$_found"; return 0; }
     sleep 0.1
@@ -354,9 +354,10 @@ named_window() {
   return 1
 }
 
-# new_window BEFORE: the first visible window of the program not listed in BEFORE.
+# new_window BEFORE: the first visible window of the program not listed in BEFORE, within a
+# minute; status 1 when none shows.
 new_window() {
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 600); do
     found=$(xdotool search --onlyvisible --class quelmo2 2>/dev/null | sort | comm -13 "$1" - | head -n1)
     [ -n "$found" ] && { echo "$found"; return 0; }
     sleep 0.1
@@ -572,7 +573,7 @@ carry_files() {
   drag_log="$QV_TEST_TMP/drag_source.log"
   "$drag_source" "$@" "$_source_x" "$_source_y" >"$drag_log" 2>&1 &
   drag_pid=$!
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 600); do
     grep -q ready "$drag_log" && break
     sleep 0.1
   done
@@ -633,7 +634,7 @@ save_and_wait_for() {
   _want=$1
   shift
   xdotool key --window "$main_window" ctrl+s || fail "xdotool could not press Ctrl+S"
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 600); do
     [ "$("$@" 2>/dev/null)" = "$_want" ] && return 0
     sleep 0.1
   done

@@ -17,14 +17,14 @@ output_to() {
   # The save picker has the keyboard focus on its name field.
   xdotool search --sync --onlyvisible --name "$writer" >/dev/null 2>&1 &
   picker_search=$!
-  ( sleep 30; kill "$picker_search" 2>/dev/null ) &
+  ( sleep 60; kill "$picker_search" 2>/dev/null ) &
   wait "$picker_search" 2>/dev/null || fail "the save picker did not open"
   picker=$(xdotool search --onlyvisible --name "$writer" | head -n1)
   xdotool windowfocus --sync "$picker" key ctrl+a type --delay 30 "$1" || fail "xdotool could not type the path"
   # The picker may already have gone when the typed path completed itself; the
   # log tells whether the output started.
   xdotool key --window "$picker" Return 2>/dev/null || true
-  log_shows 100 "export file start" || fail "the output did not start"
+  log_shows 600 "export file start" || fail "the output did not start within a minute"
 }
 
 # wait_output_end: waits until the log shows how the output ended.

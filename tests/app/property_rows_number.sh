@@ -45,14 +45,14 @@ undo() {
 }
 # saved SECTION KEY VALUE: waits until the project saved last holds the value.
 saved() {
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 600); do
     [ "$(project_value "$panel_project" "$1" "$2" 2>/dev/null)" = "$3" ] && return 0
     sleep 0.1
   done
   fail "the saved project holds [$1] $2=$(project_value "$panel_project" "$1" "$2" 2>/dev/null), not $3"
 }
 logged() {
-  for _ in $(seq 1 50); do
+  for _ in $(seq 1 600); do
     grep -qF "$1" "$data"/Log/*.log 2>/dev/null && return 0
     sleep 0.1
   done
@@ -78,20 +78,37 @@ x_row=$((22 + header_height + item_height + 4 + row_height / 2))
 opacity_row=$((x_row + 11 * row_height))
 value_x=1142
 name_x=967
-# A name button where the "X" row stands, unlike the blank area below the block.
+# A name button where the "X" row stands, unlike the blank area below the block; a busy
+# machine fills the panel a while after the click.
+for _ in $(seq 1 60); do
+  [ "$(shot_pixel 1000 "$x_row")" != "$(shot_pixel 1000 600)" ] && break
+  main_shot
+done
 [ "$(shot_pixel 1000 "$x_row")" != "$(shot_pixel 1000 600)" ] || fail "the panel shows no rows"
 preview_crop "$QV_TEST_TMP/before.png"
 
-# A click on the value opens its entry; 120 and Return store it.
-xdotool mousemove --window "$main_window" "$value_x" "$x_row" click 1 || fail "xdotool could not click X"
-sleep 0.5
+# A click on the value opens its entry; 120 and Return store it. The pointer rests on the
+# value first, so that only the entry changes the cell.
+xdotool mousemove --window "$main_window" "$value_x" "$x_row" || fail "xdotool could not point at X"
+main_shot
+cell=$(shot_pixel "$value_x" "$x_row")
+xdotool click 1 || fail "xdotool could not click X"
+for _ in $(seq 1 60); do
+  main_shot
+  [ "$(shot_pixel "$value_x" "$x_row")" != "$cell" ] && break
+done
+[ "$(shot_pixel "$value_x" "$x_row")" != "$cell" ] || fail "no entry opened on the value of X"
 xdotool type --window "$main_window" 120 || fail "xdotool could not type"
 xdotool key --window "$main_window" Return || fail "xdotool could not press Return"
 save
 saved 0.1 X 120.00
-main_shot
-preview_crop "$QV_TEST_TMP/after.png"
-moved=$(compare -metric RMSE "$QV_TEST_TMP/before.png" "$QV_TEST_TMP/after.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/')
+# The preview draws the new position when its next frame is ready.
+for _ in $(seq 1 60); do
+  main_shot
+  preview_crop "$QV_TEST_TMP/after.png"
+  moved=$(compare -metric RMSE "$QV_TEST_TMP/before.png" "$QV_TEST_TMP/after.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/')
+  awk -v e="$moved" 'BEGIN { exit !(e > 0.05) }' && break
+done
 awk -v e="$moved" 'BEGIN { exit !(e > 0.05) }' || fail "the preview did not change with X (RMSE $moved)"
 undo
 save
@@ -142,7 +159,7 @@ xdotool mouseup 1 || fail "xdotool could not release the slider"
 xdotool keyup ctrl || fail "xdotool could not let Ctrl go"
 sleep 0.5
 save
-for _ in $(seq 1 100); do
+for _ in $(seq 1 600); do
   first=$(project_value "$panel_project" 0.1 透明度 2>/dev/null)
   [ -n "$first" ] && [ "$first" != "0.00" ] && break
   sleep 0.1

@@ -664,6 +664,58 @@ TEST_F(LifecycleTest, RecoveryWritesTheExceptionBackupItsCopyAndDropsTheResumeFi
     fs::create_directories(backupFolder);
 }
 
+// Off the interface thread, while an edit may be under way, the project is not
+// written: the recovery file is the newest automatic backup (exception backups
+// and older automatic ones are passed over), or none.
+TEST_F(LifecycleTest, RecoveryDuringAnEditCopiesTheNewestAutomaticBackup)
+{
+    const struct {
+        const char* name;
+        Edit::EditLock::Hold faulting;
+        bool writerHolds;  // this thread keeps the write lock through the recovery
+        bool backups;
+    } rows[] = {
+        {"faulting thread inside an edit", Edit::EditLock::Hold::Exclusive, false, true},
+        {"another thread edits past the wait", Edit::EditLock::Hold::None, true, true},
+        {"inside an edit, no automatic backup", Edit::EditLock::Hold::Exclusive, false, false},
+    };
+    const fs::path backupFolder = fixed(L"%Backup%");
+    const fs::path recover = fixed(L"%AppData%/recover.vnp2");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::remove_all(backupFolder);
+        fs::create_directories(backupFolder);
+        fs::remove(recover);
+        if (row.backups) {
+            TestSupport::writeText(backupFolder / "AutoBackup_2026-01-02_03-04-05-006.vnp2", "older");
+            TestSupport::writeText(backupFolder / "AutoBackup_2026-01-02_10-00-00-000.vnp2", "newest");
+        }
+        TestSupport::writeText(backupFolder / "ExceptionBackup_2026-01-03_00-00-00-000.vnp2", "exception");
+        openCurrent(true, true);
+        LogCapture log;
+        if (row.writerHolds) {
+            edit.getLock().lock();
+        }
+        std::thread([this, &row] { edit.applicationRecovery(row.faulting, 20); }).join();
+        if (row.writerHolds) {
+            edit.getLock().unlock();
+        }
+        EXPECT_EQ(std::distance(fs::directory_iterator(backupFolder), fs::directory_iterator()), row.backups ? 3 : 1);
+        if (!row.backups) {
+            EXPECT_FALSE(fs::exists(recover));
+            EXPECT_EQ(countLines(log, System::Log::INFO, "Edit::EditService::applicationRecovery",
+                                 "no automatic backup for the recovery file"),
+                      1);
+            continue;
+        }
+        EXPECT_EQ(TestSupport::readText(recover), "newest");
+        EXPECT_EQ(countLines(log, System::Log::INFO, "Edit::EditService::applicationRecovery",
+                             "recovery file from automatic backup : "
+                                 + (backupFolder / "AutoBackup_2026-01-02_10-00-00-000.vnp2").string()),
+                  1);
+    }
+}
+
 TEST_F(LifecycleTest, RecoveryFileIsRestoredAtTheNextStart)
 {
     openCurrent(true, true);

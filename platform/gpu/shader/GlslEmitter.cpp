@@ -2,9 +2,11 @@
 
 #include <spirv_cross/spirv_cross_c.h>
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 #include <mutex>
+#include <string_view>
 
 namespace Platform::Gpu::Shader {
 
@@ -21,6 +23,47 @@ void splitSemantic(const std::string& semantic, std::string& name, std::uint32_t
         name.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(semantic[i]))));
     }
     index = end < semantic.size() ? static_cast<std::uint32_t>(std::stoul(semantic.substr(end))) : 0;
+}
+
+// The image format qualifiers of GLSL 4.50.
+bool isImageFormat(std::string_view word)
+{
+    static constexpr std::string_view kFormats[] = {
+        "rgba32f",     "rgba16f",    "rg32f",       "rg16f",      "r11f_g11f_b10f", "r32f",       "r16f",
+        "rgba16",      "rgb10_a2",   "rgba8",       "rg16",       "rg8",            "r16",        "r8",
+        "rgba16_snorm", "rgba8_snorm", "rg16_snorm", "rg8_snorm", "r16_snorm",      "r8_snorm",   "rgba32i",
+        "rgba16i",     "rgba8i",     "rg32i",       "rg16i",      "rg8i",           "r32i",       "r16i",
+        "r8i",         "rgba32ui",   "rgba16ui",    "rgb10_a2ui", "rgba8ui",        "rg32ui",     "rg16ui",
+        "rg8ui",       "r32ui",      "r16ui",       "r8ui",
+    };
+    return std::find(std::begin(kFormats), std::end(kFormats), word) != std::end(kFormats);
+}
+
+std::string_view trimmed(std::string_view text)
+{
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+// The qualifiers of a layout list with `format` first and no other format: a
+// declaration with two formats is refused by stricter compilers.
+std::string withFormat(std::string_view qualifiers, const std::string& format)
+{
+    std::string out = format;
+    while (!qualifiers.empty()) {
+        const std::size_t comma = qualifiers.find(',');
+        const std::string_view item = trimmed(qualifiers.substr(0, comma));
+        if (!item.empty() && !isImageFormat(item)) {
+            out.append(", ").append(item);
+        }
+        qualifiers = comma == std::string_view::npos ? std::string_view() : qualifiers.substr(comma + 1);
+    }
+    return out;
 }
 
 }  // namespace
@@ -89,10 +132,15 @@ std::string withImageFormats(const std::string& source,
             continue;
         }
         const auto lineStart = out.rfind('\n', at);
-        const auto layout = out.find("layout(", lineStart == std::string::npos ? 0 : lineStart);
-        if (layout != std::string::npos && layout < at) {
-            out.insert(layout + 7, format + ", ");
+        const std::size_t begin = lineStart == std::string::npos ? 0 : lineStart + 1;
+        const auto open = out.find("layout(", begin);
+        const auto close = open == std::string::npos ? std::string::npos : out.find(')', open);
+        if (close == std::string::npos || close > at) {
+            out.insert(begin, "layout(" + format + ") ");
+            continue;
         }
+        const std::size_t first = open + 7;
+        out.replace(first, close - first, withFormat(std::string_view(out).substr(first, close - first), format));
     }
     return out;
 }

@@ -42,7 +42,8 @@ bool emitGlsl(const Reflection& reflection, const std::vector<std::uint32_t>& sp
 // The name under which the read-write texture of a slot is declared.
 std::string imageUniformName(std::uint32_t slot);
 
-// Source with a format qualifier ("rgba16f") on the read-write texture of each slot.
+// Source in which the read-write texture of each slot carries the one format
+// qualifier given ("rgba16f"), in place of any the translation wrote.
 std::string withImageFormats(const std::string& source, const std::vector<std::pair<std::uint32_t, std::string>>& formats);
 
 // Pixel shader source whose body runs inside the fragment-shader interlock, for

@@ -83,7 +83,7 @@ TEST(RecoveryWatchTest, AnUnguardedFaultRunsTheRecoveryAndEndsByItsSignal)
         SCOPED_TRACE(c.name);
         Report report;
         const int status = TestSupport::runChild([&] {
-            Platform::Os::RecoveryWatch watch([&] { report.say("recovered"); }, 60000);
+            Platform::Os::RecoveryWatch watch([&](int) { report.say("recovered"); }, nullptr, 60000);
             if (watch.result() != Platform::Os::kOk) {
                 return 2;
             }
@@ -113,7 +113,7 @@ TEST(RecoveryWatchTest, GuardedFaultsAreTheGuardsAndSentSignalsAreNot)
         SCOPED_TRACE(c.name);
         Report report;
         const int status = TestSupport::runChild([&] {
-            Platform::Os::RecoveryWatch watch([&] { report.say("recovered"); }, 60000);
+            Platform::Os::RecoveryWatch watch([&](int) { report.say("recovered"); }, nullptr, 60000);
             Platform::Os::Fault fault;
             return Platform::Os::runGuarded(c.function, nullptr, fault) ? 3 : 0;
         });
@@ -122,18 +122,37 @@ TEST(RecoveryWatchTest, GuardedFaultsAreTheGuardsAndSentSignalsAreNot)
     }
 }
 
+thread_local int faultingMark = 0;
+
+// The note runs on the faulting thread, inside the handler; the recovery hears its answer.
+TEST(RecoveryWatchTest, TheRecoveryHearsWhatTheFaultingThreadNoted)
+{
+    Report report;
+    const int status = TestSupport::runChild([&] {
+        Platform::Os::RecoveryWatch watch([&](int note) { report.say(std::to_string(note).c_str()); },
+                                          [] { return faultingMark; }, 60000);
+        std::thread([] {
+            faultingMark = 7;
+            nullWrite();
+        }).join();
+        return 0;
+    });
+    EXPECT_EQ(status, died(SIGSEGV));
+    EXPECT_EQ(report.heard(), "7");
+}
+
 TEST(RecoveryWatchTest, ARecoveryThatHangsDoesNotKeepTheProcessAlive)
 {
     Report report;
     const int status = TestSupport::runChild([&] {
         Platform::Os::RecoveryWatch watch(
-            [&] {
+            [&](int) {
                 report.say("started");
                 for (;;) {
                     pause();
                 }
             },
-            100);
+            nullptr, 100);
         nullWrite();
         return 0;
     });
@@ -145,7 +164,7 @@ TEST(RecoveryWatchTest, AFaultAfterTheWatchEndedRunsNoRecovery)
 {
     Report report;
     const int status = TestSupport::runChild([&] {
-        { Platform::Os::RecoveryWatch watch([&] { report.say("recovered"); }, 60000); }
+        { Platform::Os::RecoveryWatch watch([&](int) { report.say("recovered"); }, nullptr, 60000); }
         nullWrite();
         return 0;
     });
@@ -159,12 +178,12 @@ TEST(RecoveryWatchTest, AFaultInsideTheRecoveryEndsTheProcess)
     Report report;
     const int status = TestSupport::runChild([&] {
         Platform::Os::RecoveryWatch watch(
-            [&] {
+            [&](int) {
                 report.say("started");
                 nullWrite();
                 report.say(" survived");
             },
-            60000);
+            nullptr, 60000);
         std::abort();
         return 0;
     });
@@ -176,8 +195,8 @@ TEST(RecoveryWatchTest, AFaultInsideTheRecoveryEndsTheProcess)
 TEST(RecoveryWatchTest, OnlyOneWatchAtATime)
 {
     const int status = TestSupport::runChild([] {
-        Platform::Os::RecoveryWatch first([] {}, 1000);
-        Platform::Os::RecoveryWatch second([] {}, 1000);
+        Platform::Os::RecoveryWatch first([](int) {}, nullptr, 1000);
+        Platform::Os::RecoveryWatch second([](int) {}, nullptr, 1000);
         return first.result() == Platform::Os::kOk && second.result() != Platform::Os::kOk ? 0 : 1;
     });
     EXPECT_EQ(status, 0);

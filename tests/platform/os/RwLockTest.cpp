@@ -87,6 +87,25 @@ TEST(RwLock, AskingAgainOnTheSameThreadFailsInsteadOfHanging)
     EXPECT_TRUE(lock.unlock());
 }
 
+TEST(RwLock, BoundedReadGivesUpWhileAWriterHoldsIt)
+{
+    Platform::Os::RwLock lock;
+    ASSERT_TRUE(lock.lock());
+    bool got = true;
+    int error = 0;
+    std::thread reader([&] {
+        got = lock.lockSharedWithin(20);
+        error = Platform::Os::lastErrno();
+    });
+    reader.join();
+    EXPECT_FALSE(got);
+    EXPECT_EQ(error, ETIMEDOUT);
+    ASSERT_TRUE(lock.unlock());
+    // Free, it is taken at once, even with no time to wait.
+    EXPECT_TRUE(lock.lockSharedWithin(0));
+    EXPECT_TRUE(lock.unlockShared());
+}
+
 TEST(RwLock, WriterGetsInWhileReadersKeepRetaking)
 {
     Platform::Os::RwLock lock;

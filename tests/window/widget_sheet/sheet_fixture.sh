@@ -20,6 +20,46 @@ point() {
   awk -v name="$1" '$1 == name { print $2, $3 }' "$points"
 }
 
+# wait_callback LINE: waits until the sheet's file ends with the line (30 s at most): a
+# busy machine handles the driver's input late, and a file read too early misses it.
+wait_callback() {
+  for _ in $(seq 1 300); do
+    [ "$(tail -n1 "$log" 2>/dev/null)" = "$1" ] && return 0
+    kill -0 "$sheet_pid" 2>/dev/null || fail "the sheet ended before the callback '$1'"
+    sleep 0.1
+  done
+  fail "no callback '$1' within 30 s"
+}
+
+# bind_keysyms KEYSYM...: gives each keysym a key of its own in the display's keymap while the
+# sheet is connected. xdotool otherwise binds a spare key for one keystroke and unbinds it at
+# once, and a busy client that reads the key after that gets no character.
+bind_keysyms() {
+  python3 - "$@" <<'PY' || fail "could not bind $* to keys"
+import ctypes, sys
+x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XStringToKeysym.restype = ctypes.c_ulong
+x11.XGetKeyboardMapping.restype = ctypes.POINTER(ctypes.c_ulong)
+display = ctypes.c_void_p(x11.XOpenDisplay(None))
+if not display:
+    sys.exit("no display")
+low, high, per = ctypes.c_int(), ctypes.c_int(), ctypes.c_int()
+x11.XDisplayKeycodes(display, ctypes.byref(low), ctypes.byref(high))
+count = high.value - low.value + 1
+table = x11.XGetKeyboardMapping(display, low.value, count, ctypes.byref(per))
+unused = [low.value + i for i in range(count) if not any(table[i * per.value + j] for j in range(per.value))]
+if len(unused) < len(sys.argv) - 1:
+    sys.exit("too few unused keys")
+for name, code in zip(sys.argv[1:], reversed(unused)):
+    keysym = x11.XStringToKeysym(name.encode())
+    if keysym == 0:
+        sys.exit("no keysym " + name)
+    x11.XChangeKeyboardMapping(display, code, 1, (ctypes.c_ulong * 1)(keysym), 1)
+x11.XSync(display, 0)
+PY
+}
+
 # start_sheet PROGRAM NAME: starts the sheet and waits until it printed the
 # point NAME and its window shows.
 start_sheet() {

@@ -21,18 +21,22 @@ waitpoint() {
 xdotool mousemove $(point check) || fail "xdotool could not move the pointer"
 sleep 0.3
 xdotool click 1
+wait_callback "check 1"
 sleep 0.8
 xdotool click 1
+wait_callback "check 0"
 sleep 0.8
 # The scroll bar's track below the thumb of 0..9 of 0..99: one page on, to 9.
 xdotool mousemove $(point scroll-below-thumb)
 sleep 0.3
 xdotool click 1
+wait_callback "scroll 9"
 sleep 0.8
 # The gauge of 130 pixels at x = 2: 0.6 of 30 and 0.4 of 40.
 xdotool mousemove $(point gauge-at-2)
 sleep 0.3
 xdotool click 1
+wait_callback "zoom 34"
 sleep 1
 
 # The drop-down: two entries with Ctrl held apply and keep it open, so a plain click on a
@@ -58,14 +62,17 @@ sleep 0.5
 xdotool mousemove $(point choice-1)
 sleep 0.3
 xdotool keydown ctrl click 1 keyup ctrl
+wait_callback "choice 1"
 sleep 0.5
 xdotool mousemove $(point choice-2)
 sleep 0.3
 xdotool keydown ctrl click 1 keyup ctrl
+wait_callback "choice 2"
 sleep 0.5
 xdotool mousemove $(point choice-3)
 sleep 0.3
 xdotool click 1
+wait_callback "choice 3"
 sleep 0.8
 same_windows "$before" "the drop-down list"
 # Opened again, a click on the check button only closes it; the next one reaches the button.
@@ -79,6 +86,7 @@ xdotool click 1
 sleep 0.8
 same_windows "$before" "the drop-down list closed by a click outside"
 xdotool click 1
+wait_callback "check 1"
 sleep 0.8
 
 # The slider: a click opens its text box with everything selected; "2*3" typed replaces it
@@ -89,6 +97,7 @@ xdotool click 1
 sleep 0.5
 xdotool type --delay 80 "2*3"
 xdotool key Return
+wait_callback "slider 6"
 sleep 0.8
 
 # The colour input: six digits typed into its box are applied, Escape keeps them.
@@ -98,7 +107,7 @@ xdotool click 1
 sleep 0.5
 xdotool type --delay 80 "a1b2c3"
 xdotool key Escape
-sleep 0.8
+wait_callback "input 10597059"
 
 # Resting on the button shows its tip over the wide button below; a click on the tip's middle
 # reaches that button, and the tip is gone.
