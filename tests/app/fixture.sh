@@ -8,6 +8,10 @@
 . "$QV_SOURCE_DIR/scripts/xvfb.sh"
 start_xvfb "$QV_TEST_TMP" 1280x800x24 || exit 1
 
+# Debian's interpreter, with the modules install-deps.sh brings: a version manager's shim ahead
+# of it in PATH takes seconds to start on a loaded machine, and the waits below call it often.
+python3() { /usr/bin/python3 "$@"; }
+
 data="$XDG_DATA_HOME/quelmo2"
 store="$data/quelmo2.ini"
 fixture_dir=$(dirname "$0")
@@ -428,11 +432,11 @@ panel_fixture() {
   extra_store_lines=$(printf '%s\n' "$@")
   clip="$QV_TEST_TMP/clip.avi"
   tone="$QV_TEST_TMP/tone.wav"
-  ffmpeg -loglevel error -f lavfi -i "testsrc=size=320x240:rate=30" \
+  ffmpeg -y -loglevel error -f lavfi -i "testsrc=size=320x240:rate=30" \
     -f lavfi -i "aevalsrc=0.5*sin(2*PI*1000*t):s=48000:d=3" -frames:v 90 -t 3 \
     -c:v mjpeg -c:a pcm_s16le "$clip" || fail "ffmpeg could not make the clip"
   # Half of full scale, so that its waveform swings over most of a row.
-  ffmpeg -loglevel error -f lavfi -i "aevalsrc=0.5*sin(2*PI*1000*t):s=48000:d=3" \
+  ffmpeg -y -loglevel error -f lavfi -i "aevalsrc=0.5*sin(2*PI*1000*t):s=48000:d=3" \
     -c:a pcm_s16le "$tone" || fail "ffmpeg could not make the tone"
   panel_project="$QV_TEST_TMP/timeline.vnp2"
   {
@@ -629,12 +633,14 @@ strip_row() { echo $((strip_top + $1 * 30 + 15)); }
 strip_x() { echo $((strip_left + $1)); }
 
 # save_and_wait_for TEXT COMMAND [ARG...]: Ctrl+S on the main window, then waits until the
-# command prints the text; a save lands a moment after the key.
+# command prints the text; a save lands a moment after the key. The wait is bounded by a minute
+# rather than a count: each look starts a reader, slow on a loaded machine.
 save_and_wait_for() {
   _want=$1
   shift
   xdotool key --window "$main_window" ctrl+s || fail "xdotool could not press Ctrl+S"
-  for _ in $(seq 1 600); do
+  _until=$(($(date +%s) + 60))
+  while [ "$(date +%s)" -le "$_until" ]; do
     [ "$("$@" 2>/dev/null)" = "$_want" ] && return 0
     sleep 0.1
   done

@@ -12,6 +12,10 @@ xwindow=$2
 # drag_with_alt MODE: a run with that mode, the drag made and saved; leaves the run open.
 drag_with_alt() {
   panel_fixture "[Edit]" "AltLeftClickToRightClick=$1"
+  # A text object far down gives the rows room to scroll: the strip scrolls no further than
+  # half a view past the last used layer.
+  printf '%s\n' "[4]" "layer=60" "frame=0,9" "[4.0]" "effect.name=テキスト" "[4.1]" "effect.name=標準描画" |
+    crlf >>"$panel_project"
   start_editor "alt$1" "$panel_project"
   wait_main
   find_strip

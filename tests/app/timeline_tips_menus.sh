@@ -17,9 +17,10 @@ eval "$(xdotool getwindowgeometry --shell "$main_window")"
 window_x=$X
 window_y=$Y
 
-# Resting on the text object's bar (hidden layer 7) shows its tip below the pointer, over the
-# empty rows; a click at the tip's middle moves the cursor to that point of the strip.
-xdotool mousemove --window "$main_window" "$(strip_x 30)" "$(strip_row 7)" || fail "xdotool could not move"
+# Resting on the text object's bar (hidden layer 7) near its start shows its tip below the
+# pointer, over the empty rows; a click at the tip's middle moves the cursor to that point of
+# the strip, which lies inside the scene's 90 frames.
+xdotool mousemove --window "$main_window" "$(strip_x 5)" "$(strip_row 7)" || fail "xdotool could not move"
 tip=$(named_window "^テキスト" 50) || fail "no tooltip over the bar"
 eval "$(xdotool getwindowgeometry --shell "$tip")"
 click_x=$((X + WIDTH / 2))
@@ -27,6 +28,7 @@ click_y=$((Y + HEIGHT / 2))
 frame=$((click_x - window_x - strip_left))
 layer=$(((click_y - window_y - strip_top) / 30))
 [ "$layer" -ne 4 ] && [ "$frame" -gt 0 ] || fail "the tip lies where the cursor already is"
+[ "$frame" -lt 89 ] || fail "the tip's middle lies past the scene's end, at frame $frame"
 xdotool mousemove "$click_x" "$click_y" click 1 || fail "xdotool could not click the tip"
 sleep 0.5
 [ -z "$(xdotool search --onlyvisible --name "^テキスト" 2>/dev/null)" ] || fail "the tip stayed after the click"
@@ -43,7 +45,11 @@ no_new_windows() {
     while read -r id; do xdotool getwindowgeometry "$id" | tr '\n' ' '; done)"
 }
 # menu_keys X Y KEYS...: right-clicks the window point, waits for the menu and presses the keys.
+# The pointer comes from an empty row: after a sub-menu closed by keys, the layer header takes a
+# right press only once the pointer came back over it from elsewhere.
 menu_keys() {
+  xdotool mousemove --window "$main_window" "$(strip_x 200)" "$(strip_row 9)" || fail "xdotool could not move"
+  sleep 0.3
   xdotool mousemove --window "$main_window" "$1" "$2" click 3 || fail "xdotool could not right-click"
   new_window "$before" >/dev/null || fail "no menu shown"
   shift 2
