@@ -58,18 +58,19 @@ menu_keys() {
   sleep 0.5
 }
 before=$(visible_windows)
-# Inside the bars of rows 0 and 1, clear of their names.
-probe_x=$(strip_x 60)
-menu_keys "$probe_x" "$(strip_row 0)" Escape
+menu_keys "$(strip_x 60)" "$(strip_row 0)" Escape
 no_new_windows "the clip's menu"
-xdotool mousemove --window "$main_window" "$(strip_x 200)" "$(strip_row 9)"
-main_shot
-row0=$(shot_pixel "$probe_x" "$(strip_row 0)")
-row1=$(shot_pixel "$probe_x" "$(strip_row 1)")
 header_x=$((strip_left - 30))
 # The layer menu: eleven entries down, its "オプション" sub-menu.
 menu_keys "$header_x" "$(strip_row 0)" Down Down Down Down Down Down Down Down Down Down Down Right Escape Escape
 no_new_windows "the layer menu closed by Escape"
+# Rows 0 and 1 past the bars, where neither the selection nor the cursor layer (row 0 since the
+# layer menu) changes from here on.
+probe_x=$(strip_x 150)
+xdotool mousemove --window "$main_window" "$(strip_x 200)" "$(strip_row 9)"
+main_shot
+row0=$(shot_pixel "$probe_x" "$(strip_row 0)")
+row1=$(shot_pixel "$probe_x" "$(strip_row 1)")
 # Again, choosing "選択オブジェクトの追従" there, and once more to turn it back.
 for _ in 1 2; do
   menu_keys "$header_x" "$(strip_row 0)" Down Down Down Down Down Down Down Down Down Down Down Right Down Return
