@@ -39,6 +39,16 @@ protected:
         }
         buildScene("L0: 0-99 | L40: 0-10");
         makePanel();
+        if (floating) {
+            // Offscreen the floating window is never shown, so the size message that lays the panel
+            // out on showing is sent here as the platform sends it.
+            Platform::Ui::Message size;
+            size.type = Platform::Ui::MessageType::Size;
+            size.width = panel().window->clientWidth();
+            size.height = panel().window->clientHeight();
+            panel().window->sendMessage(size);
+            ASSERT_EQ(panel().rectangle.width, 500);
+        }
         App::fillMouseCursor(cursor());
     }
 };
