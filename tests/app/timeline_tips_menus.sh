@@ -35,10 +35,10 @@ sleep 0.5
 save_and_wait_for "$frame" project_value "$panel_project" scene.0 cursor.frame
 save_and_wait_for "$layer" project_value "$panel_project" scene.0 cursor.layer
 
-# no_new_windows WHAT: the program's visible windows are those of $before again.
+# no_new_windows WHAT: the program's visible windows are among those of $before again.
 no_new_windows() {
   for _ in $(seq 1 30); do
-    xdotool search --onlyvisible --class quelmo2 2>/dev/null | sort | cmp -s - "$before" && return 0
+    [ -z "$(xdotool search --onlyvisible --class quelmo2 2>/dev/null | sort | comm -13 "$before" -)" ] && return 0
     sleep 0.1
   done
   fail "$1 left windows mapped: $(xdotool search --onlyvisible --class quelmo2 | sort | comm -13 "$before" - |

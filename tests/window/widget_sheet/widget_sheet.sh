@@ -41,19 +41,22 @@ sleep 1
 
 # The drop-down: two entries with Ctrl held apply and keep it open, so a plain click on a
 # third still reaches it, applies and closes it. Closed, it leaves no window of the sheet
-# mapped that was not before.
+# mapped that was not before (a tip shown before may go).
 sheet_windows() {
   xdotool search --onlyvisible --pid "$sheet_pid" 2>/dev/null | sort
 }
+new_windows() {
+  sheet_windows | comm -13 "$QV_TEST_TMP/before" -
+}
 same_windows() {
   for _ in $(seq 1 30); do
-    [ "$(sheet_windows)" = "$1" ] && return 0
+    [ -z "$(new_windows)" ] && return 0
     sleep 0.1
   done
-  fail "$2 left windows mapped: $(sheet_windows | comm -13 "$QV_TEST_TMP/before" - | tr '\n' ' ')"
+  fail "$1 left windows mapped: $(new_windows |
+    while read -r id; do echo "$id '$(xdotool getwindowname "$id")'" $(xdotool getwindowgeometry "$id"); done)"
 }
-before=$(sheet_windows)
-echo "$before" >"$QV_TEST_TMP/before"
+sheet_windows >"$QV_TEST_TMP/before"
 xdotool mousemove $(point choice)
 sleep 0.3
 xdotool click 1
@@ -74,7 +77,7 @@ sleep 0.3
 xdotool click 1
 wait_callback "choice 3"
 sleep 0.8
-same_windows "$before" "the drop-down list"
+same_windows "the drop-down list"
 # Opened again, a click on the check button only closes it; the next one reaches the button.
 xdotool mousemove $(point choice)
 sleep 0.3
@@ -84,7 +87,7 @@ xdotool mousemove $(point check)
 sleep 0.3
 xdotool click 1
 sleep 0.8
-same_windows "$before" "the drop-down list closed by a click outside"
+same_windows "the drop-down list closed by a click outside"
 xdotool click 1
 wait_callback "check 1"
 sleep 0.8
