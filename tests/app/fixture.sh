@@ -386,6 +386,35 @@ open_menu_bar() {
   new_window "$before" >/dev/null || fail "the File menu did not open"
 }
 
+# menu_at BUTTON X Y KEYS...: clicks the window point with the mouse button, waits for the menu
+# it opens and presses the keys in it.
+menu_at() {
+  local before
+  before=$(visible_windows)
+  xdotool mousemove --window "$main_window" "$2" "$3" click "$1" || fail "xdotool could not click at $2,$3"
+  new_window "$before" >/dev/null || fail "no menu at $2,$3"
+  shift 3
+  sleep 0.3
+  [ $# -eq 0 ] && return 0
+  # The open menu holds the keyboard.
+  xdotool key --delay 100 "$@" || fail "xdotool could not press $*"
+  sleep 0.5
+}
+
+# panel_rows: from the style beside the program, sets row_height and first_row, the window y of
+# the middle of the property panel's first row in the property fixture: below the menu bar
+# (22) and the panel header, the block's header strip ("SettingItemHeight" + 4), then one row
+# ("SettingItemHeight" + 2) each.
+panel_rows() {
+  _style="$(dirname "$program")/style.conf"
+  _header=$(sed -n 's/^SettingHeaderHeight=\([0-9]*\).*/\1/p' "$_style" | head -n1)
+  _item=$(sed -n 's/^SettingItemHeight=\([0-9]*\).*/\1/p' "$_style" | head -n1)
+  [ -n "$_header" ] && [ -n "$_item" ] || fail "no panel heights in the style"
+  item_height=$_item
+  row_height=$((_item + 2))
+  first_row=$((22 + _header + _item + 4 + row_height / 2))
+}
+
 # copy_preview_frame FILE: right-clicks the main preview, chooses its first
 # item ("クリップボードにイメージをコピー") and writes the clipboard's PNG to FILE.
 copy_preview_frame() {

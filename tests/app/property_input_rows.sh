@@ -40,18 +40,8 @@ start_editor input_rows "$panel_project"
 wait_main
 find_strip
 
-# The panel's rows below the menu bar (22) and the panel header: the block's header strip
-# ("SettingItemHeight" + 4), then one row ("SettingItemHeight" + 2) each: the thirteen rows of
-# "標準描画", then the input's "再生位置", "再生速度", "ファイル". The style beside the program
-# gives the heights.
-style_value() {
-  sed -n "s/^$1=\([0-9]*\).*/\1/p" "$(dirname "$program")/style.conf" | head -n1
-}
-header_height=$(style_value SettingHeaderHeight)
-item_height=$(style_value SettingItemHeight)
-[ -n "$header_height" ] && [ -n "$item_height" ] || fail "no panel heights in the style"
-row_height=$((item_height + 2))
-first_row=$((22 + header_height + item_height + 4 + row_height / 2))
+# The rows: the thirteen of "標準描画", then the input's "再生位置", "再生速度", "ファイル".
+panel_rows
 position_row=$((first_row + 13 * row_height))
 file_row=$((first_row + 15 * row_height))
 # The panel's name buttons (its left edge lies at 855 in the fixture's layout) and the right end
@@ -65,17 +55,6 @@ show_clip() {
   xdotool mousemove --window "$main_window" 300 700
   sleep 0.5
 }
-# menu_at X Y KEYS...: clicks the window point, waits for the menu and presses the keys there.
-menu_at() {
-  local before
-  before=$(visible_windows)
-  xdotool mousemove --window "$main_window" "$1" "$2" click 1 || fail "xdotool could not click at $1,$2"
-  new_window "$before" >/dev/null || fail "no menu at $1,$2"
-  sleep 0.3
-  shift 2
-  xdotool key --delay 100 "$@" || fail "xdotool could not press $*"
-  sleep 0.5
-}
 saved_movement() {
   project_value "$panel_project" 0.0 再生位置 | awk -F, '{ print $(NF - 1) }'
 }
@@ -83,9 +62,9 @@ saved_movement() {
 show_clip 0
 save_and_wait_for 再生範囲 saved_movement
 # The movement list: "移動無し", "再生範囲", "直線移動", ...
-menu_at "$name_x" "$position_row" Down Down Down Return
+menu_at 1 "$name_x" "$position_row" Down Down Down Return
 save_and_wait_for 直線移動 saved_movement
-menu_at "$name_x" "$position_row" Down Down Return
+menu_at 1 "$name_x" "$position_row" Down Down Return
 save_and_wait_for 再生範囲 saved_movement
 
 # The script filter's block follows: its header strip, then its one row.
@@ -101,7 +80,7 @@ main_shot
   'print(rgb(int(sys.argv[1]), int(sys.argv[2])))' "$button_x" "$file_row")" ] ||
   fail "the yuyv422 clip's file row looks as the 32-bit clip's"
 # "YUV色空間", then "YUVレンジ" opened, "Limited", then "Full".
-menu_at "$button_x" "$file_row" Down Down Right Down Return
+menu_at 1 "$button_x" "$file_row" Down Down Right Down Return
 save_and_wait_for ",1" project_value "$panel_project" 2.0 YUV
 xdotool key --window "$main_window" ctrl+z || fail "xdotool could not press Ctrl+Z"
 save_and_wait_for "" project_value "$panel_project" 2.0 YUV

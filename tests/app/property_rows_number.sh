@@ -64,17 +64,9 @@ clip_row=486
 hidden_clip_row=546
 xdotool mousemove --window "$main_window" 380 "$clip_row" click 1 || fail "xdotool could not click the clip"
 main_shot
-# The panel's rows below the menu bar (22) and the panel header: the block's header strip
-# ("SettingItemHeight" + 4), then "X", "Y", ... one row ("SettingItemHeight" + 2) apart; "透明度"
-# is the twelfth. The shipped style beside the program gives the heights.
-style_value() {
-  sed -n "s/^$1=\([0-9]*\).*/\1/p" "$(dirname "$program")/style.conf" | head -n1
-}
-header_height=$(style_value SettingHeaderHeight)
-item_height=$(style_value SettingItemHeight)
-[ -n "$header_height" ] && [ -n "$item_height" ] || fail "no panel heights in the style"
-row_height=$((item_height + 2))
-x_row=$((22 + header_height + item_height + 4 + row_height / 2))
+# The rows: "X", "Y", ...; "透明度" is the twelfth.
+panel_rows
+x_row=$first_row
 opacity_row=$((x_row + 11 * row_height))
 value_x=1142
 name_x=967
@@ -115,23 +107,14 @@ save
 saved 0.1 X 0.00
 
 # The movement menu: the movement list first; "直線移動" is its second entry.
-menu_at() {
-  local before
-  before=$(visible_windows)
-  xdotool mousemove --window "$main_window" "$name_x" "$x_row" click 1 || fail "xdotool could not click X's name"
-  new_window "$before" >/dev/null || fail "no movement menu"
-  sleep 0.3
-}
-menu_at
-xdotool key Down Down Return || fail "xdotool could not choose the movement"
+menu_at 1 "$name_x" "$x_row" Down Down Return
 logged "set move type [直線移動] layer=0 frame=0"
 save
 # X, Y and Z are one group: three points for the section point at 30, no flags.
 saved 0.1 X "0.00,0.00,0.00,直線移動,0"
 saved 0.1 Y "0.00,0.00,0.00,直線移動,0"
 # Ten movements, then "加速".
-menu_at
-xdotool key Down Down Down Down Down Down Down Down Down Down Down Return || fail "xdotool could not choose 加速"
+menu_at 1 "$name_x" "$x_row" Down Down Down Down Down Down Down Down Down Down Down Return
 logged "toggle move flag [1] layer=0 frame=0"
 save
 saved 0.1 X "0.00,0.00,0.00,直線移動,1"

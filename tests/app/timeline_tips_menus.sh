@@ -44,20 +44,16 @@ no_new_windows() {
   fail "$1 left windows mapped: $(xdotool search --onlyvisible --class quelmo2 | sort | comm -13 "$before" - |
     while read -r id; do xdotool getwindowgeometry "$id" | tr '\n' ' '; done)"
 }
-# menu_keys X Y KEYS...: right-clicks the window point, waits for the menu and presses the keys.
-# The pointer comes from an empty row: after a sub-menu closed by keys, the layer header takes a
-# right press only once the pointer came back over it from elsewhere.
+# menu_keys X Y KEYS...: the menu of a right click there, walked with the keys. The pointer comes
+# from an empty row: after a sub-menu closed by keys, the layer header takes a right press only
+# once the pointer came back over it from elsewhere.
 menu_keys() {
   xdotool mousemove --window "$main_window" "$(strip_x 200)" "$(strip_row 9)" || fail "xdotool could not move"
   sleep 0.3
-  xdotool mousemove --window "$main_window" "$1" "$2" click 3 || fail "xdotool could not right-click"
-  new_window "$before" >/dev/null || fail "no menu shown"
-  shift 2
-  sleep 0.3
-  xdotool key --delay 100 "$@" || fail "xdotool could not press $*"
-  sleep 0.5
+  menu_at 3 "$@"
 }
-before=$(visible_windows)
+before="$QV_TEST_TMP/windows-first"
+cp "$(visible_windows)" "$before"
 menu_keys "$(strip_x 60)" "$(strip_row 0)" Escape
 no_new_windows "the clip's menu"
 header_x=$((strip_left - 30))
