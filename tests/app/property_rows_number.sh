@@ -45,18 +45,10 @@ undo() {
 }
 # saved SECTION KEY VALUE: waits until the project saved last holds the value.
 saved() {
-  for _ in $(seq 1 600); do
-    [ "$(project_value "$panel_project" "$1" "$2" 2>/dev/null)" = "$3" ] && return 0
-    sleep 0.1
-  done
-  fail "the saved project holds [$1] $2=$(project_value "$panel_project" "$1" "$2" 2>/dev/null), not $3"
+  wait_until "the saved project's [$1] $2 is not $3" prints "$3" project_value "$panel_project" "$1" "$2"
 }
 logged() {
-  for _ in $(seq 1 600); do
-    grep -qF "$1" "$data"/Log/*.log 2>/dev/null && return 0
-    sleep 0.1
-  done
-  fail "no log line \"$1\""
+  log_shows 600 "$1" || fail "no log line \"$1\""
 }
 
 # The clip on layer 0 (the timeline's first row) takes the panel.
@@ -80,11 +72,8 @@ value_x=1142
 name_x=967
 # A name button where the "X" row stands, unlike the blank area below the block; a busy
 # machine fills the panel a while after the click.
-for _ in $(seq 1 60); do
-  [ "$(shot_pixel 1000 "$x_row")" != "$(shot_pixel 1000 600)" ] && break
-  main_shot
-done
-[ "$(shot_pixel 1000 "$x_row")" != "$(shot_pixel 1000 600)" ] || fail "the panel shows no rows"
+rows_shown() { [ "$(shot_pixel 1000 "$x_row")" != "$(shot_pixel 1000 600)" ]; }
+shot_until "the panel shows no rows" rows_shown
 preview_crop "$QV_TEST_TMP/before.png"
 
 # A click on the value opens its entry; 120 and Return store it. The pointer rests on the
@@ -93,23 +82,20 @@ xdotool mousemove --window "$main_window" "$value_x" "$x_row" || fail "xdotool c
 main_shot
 cell=$(shot_pixel "$value_x" "$x_row")
 xdotool click 1 || fail "xdotool could not click X"
-for _ in $(seq 1 60); do
-  main_shot
-  [ "$(shot_pixel "$value_x" "$x_row")" != "$cell" ] && break
-done
-[ "$(shot_pixel "$value_x" "$x_row")" != "$cell" ] || fail "no entry opened on the value of X"
+entry_open() { [ "$(shot_pixel "$value_x" "$x_row")" != "$cell" ]; }
+shot_until "no entry opened on the value of X" entry_open
 xdotool type --window "$main_window" 120 || fail "xdotool could not type"
 xdotool key --window "$main_window" Return || fail "xdotool could not press Return"
 save
 saved 0.1 X 120.00
 # The preview draws the new position when its next frame is ready.
-for _ in $(seq 1 60); do
-  main_shot
+preview_moved() {
   preview_crop "$QV_TEST_TMP/after.png"
   moved=$(compare -metric RMSE "$QV_TEST_TMP/before.png" "$QV_TEST_TMP/after.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/')
-  awk -v e="$moved" 'BEGIN { exit !(e > 0.05) }' && break
-done
-awk -v e="$moved" 'BEGIN { exit !(e > 0.05) }' || fail "the preview did not change with X (RMSE $moved)"
+  missed="RMSE $moved"
+  awk -v e="$moved" 'BEGIN { exit !(e > 0.05) }'
+}
+shot_until "the preview did not change with X" preview_moved
 undo
 save
 saved 0.1 X 0.00
