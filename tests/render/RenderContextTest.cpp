@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string>
+
+#include <unistd.h>
 
 #include "../media/ShaderTestSupport.h"
 #include "VideoSectionFakes.h"
@@ -26,7 +29,8 @@ using Render::RenderVideoTargetObjectView;
 // Runs the Python reference over the cases, one answer line a case.
 std::vector<std::vector<double>> reference(const std::vector<std::string>& cases)
 {
-    const std::string input = testing::TempDir() + "transform_cases.txt";
+    // Per process: the tests of this file run side by side under ctest.
+    const std::string input = testing::TempDir() + "transform_cases_" + std::to_string(::getpid()) + ".txt";
     {
         std::ofstream file(input);
         for (const auto& line : cases) {
