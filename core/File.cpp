@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <exception>
+#include <filesystem>
+#include <system_error>
 
 #include "core/Exception.h"
+#include "core/FileError.h"
 #include "core/FileName.h"
 #include "core/Text.h"
 #include "platform/os/ErrorCode.h"
@@ -66,9 +69,11 @@ void File::open(const std::wstring& path, int mode)
         opened = file.open(Platform::Os::toFileSystemPath(path), modeOf(mode));
     }
     if (!opened) {
+        const std::int32_t reason = Platform::Os::hresultFromWin32(Platform::Os::lastError());
         // Logged for the system's reason; the path goes with the error raised.
         makeLastErrorException("os::File::open", "System::File::open");
-        throw makeFormattedException("System::File::open", "failed to open file.", L"%s", path.c_str());
+        throw FileError(makeFormattedException("System::File::open", "failed to open file.", L"%s", path.c_str()),
+                        path, reason, mode != READ);
     }
 }
 
@@ -168,6 +173,12 @@ bool File::readTextFile(const std::wstring& path, std::wstring& text)
     } catch (const std::exception&) {
         return false;
     }
+}
+
+bool File::exists(const std::wstring& path)
+{
+    std::error_code error;
+    return std::filesystem::exists(Platform::Os::toFileSystemPath(path), error);
 }
 
 void File::createDirectory(const std::wstring& path)

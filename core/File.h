@@ -59,6 +59,9 @@ public:
     void close();
 
     static bool readTextFile(const std::wstring& path, std::wstring& text);
+    // Whether anything is at the path. Optional files are looked for first: opening an absent
+    // one would log its failure as an error.
+    static bool exists(const std::wstring& path);
     static void createDirectory(const std::wstring& path);
     // Files matching the pattern whose extension has the pattern's length; path is the
     // name, or the folder, "/" and the name when a folder is given. Sorted by upper-cased name.

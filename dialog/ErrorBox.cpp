@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "core/EventService.h"
+#include "core/FileError.h"
 #include "core/Log.h"
 #include "core/Singleton.h"
 #include "core/Text.h"
@@ -64,7 +65,7 @@ void showException(const std::exception& error)
 void showExceptionBox(const std::exception& error)
 {
     System::Log::error("Dialog::showException", "show exception dialog.\n%s", error.what());
-    showErrorBox(error.what(), kExceptionCaption);
+    showErrorBoxW(System::describeError(error), System::toWideAnsi(kExceptionCaption));
 }
 
 int showError(const char* format, ...)
@@ -89,8 +90,10 @@ void showError(const wchar_t* format, ...)
 bool postException(const std::exception& error)
 {
     // The queue owns the copy from here and frees it also when the post fails.
+    // A file error goes as the text its box shows; the type does not cross the queue.
     return Event::postEventCommand(Event::EventCommandType::ShowException, 0,
-                                   std::make_unique<Event::Payload<std::string>>(error.what()));
+                                   std::make_unique<Event::Payload<std::string>>(
+                                       System::toNarrowAnsi(System::describeError(error))));
 }
 
 bool postError(const wchar_t* format, ...)

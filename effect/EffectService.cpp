@@ -285,11 +285,24 @@ void EffectService::registerScriptMovement(const std::wstring& path, const std::
 void EffectService::registerScripts()
 {
     const std::wstring install = System::FileName::expandedPath(L"%AppInstall%");
-    registerScriptEffect<ScriptInput>(install + L"/script.obj2", std::nullopt, true, false, nullptr);
-    registerScriptEffect<ScriptFilter>(install + L"/script.anm2", std::nullopt, true, false, nullptr);
-    registerScriptEffect<CameraScript>(install + L"/script.cam2", std::nullopt, true, false, nullptr);
-    registerScriptEffect<SceneChangeScript>(install + L"/script.scn2", std::nullopt, true, false, nullptr);
-    registerScriptMovement(install + L"/script.tra2", std::nullopt, true, false, nullptr);
+    // The combined files beside the program are optional: an absent one is passed over
+    // quietly, one that exists and cannot be read is logged as any other.
+    const auto present = [&install](const wchar_t* name) { return System::File::exists(install + name); };
+    if (present(L"/script.obj2")) {
+        registerScriptEffect<ScriptInput>(install + L"/script.obj2", std::nullopt, true, false, nullptr);
+    }
+    if (present(L"/script.anm2")) {
+        registerScriptEffect<ScriptFilter>(install + L"/script.anm2", std::nullopt, true, false, nullptr);
+    }
+    if (present(L"/script.cam2")) {
+        registerScriptEffect<CameraScript>(install + L"/script.cam2", std::nullopt, true, false, nullptr);
+    }
+    if (present(L"/script.scn2")) {
+        registerScriptEffect<SceneChangeScript>(install + L"/script.scn2", std::nullopt, true, false, nullptr);
+    }
+    if (present(L"/script.tra2")) {
+        registerScriptMovement(install + L"/script.tra2", std::nullopt, true, false, nullptr);
+    }
 
     registerScriptFolder(std::nullopt);
     // Listings come in no fixed order here; sorted, order numbers and duplicate winners match everywhere.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/Exception.h"
+#include "core/FileError.h"
 #include "media/ImageBuffer.h"
 #include "platform/draw/Bitmap.h"
 #include "platform/image/BitmapPixels.h"
@@ -99,7 +100,7 @@ void ImageService::saveToFile(const std::filesystem::path& path, const void* pix
         const char* call = std::strcmp(step, "open") == 0     ? "stream->InitializeFromFilename"
                            : std::strcmp(step, "commit") == 0 ? "encoder->Commit"
                                                               : "frame->WriteSource";
-        throw System::makeHResultException(call, "Media::ImageService::saveToFile", hr);
+        throw System::makeFileWriteException(call, "Media::ImageService::saveToFile", hr, path.wstring());
     }
 }
 

@@ -21,6 +21,10 @@ constexpr std::uint64_t kTrustFileLimit = 16u << 20;
 
 bool readWholeFile(const std::wstring& path, std::string& bytes)
 {
+    // No trust file yet is the first start, no fault.
+    if (!System::File::exists(path)) {
+        return false;
+    }
     try {
         System::File file;
         file.open(path, System::File::READ);
@@ -32,6 +36,8 @@ bool readWholeFile(const std::wstring& path, std::string& bytes)
         bytes.resize(file.read(bytes.data(), static_cast<std::uint32_t>(size)));
         return true;
     } catch (const std::exception&) {
+        // The reason is logged with the error; this line names the file.
+        System::Log::errorW("Plugin::ModuleService::loadTrustFile", L"trust file not read : %s", path.c_str());
         return false;
     }
 }

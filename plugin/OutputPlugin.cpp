@@ -90,12 +90,17 @@ OutputRange OutputPlugin::getOutputRange(const OutputSceneSettings& scene) const
     return range;
 }
 
+std::wstring OutputPlugin::getProjectFolder(const OutputSceneSettings& scene)
+{
+    const auto slash = scene.projectPath.find_last_of(L'/');
+    return slash == std::wstring::npos ? std::wstring() : scene.projectPath.substr(0, slash + 1);
+}
+
 std::wstring OutputPlugin::getDefaultOutputPath(const OutputSceneSettings& scene) const
 {
     const std::wstring& last = scene.lastOutputPath;
     if (last.empty()) {
-        const auto slash = scene.projectPath.find_last_of(L'/');
-        return slash == std::wstring::npos ? std::wstring() : scene.projectPath.substr(0, slash + 1);
+        return getProjectFolder(scene);
     }
     const auto extensions = System::FileName::getFilterExtensions(fileFilter.c_str());
     const std::wstring extension = System::FileName::getExtension(last);

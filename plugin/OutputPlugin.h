@@ -53,6 +53,8 @@ public:
     bool selectOutputPath(OutputJobSetup& setup);
     // The name the save dialog proposes.
     std::wstring getDefaultOutputPath(const OutputSceneSettings& scene) const;
+    // The folder of the scene's project file with its "/"; empty for an unsaved project.
+    static std::wstring getProjectFolder(const OutputSceneSettings& scene);
     // Size, rate, sound and duration of what an output would write now.
     std::wstring getOutputInfoText(const OutputSceneSettings& scene) const;
     // The range of an output of the scene by this writer.

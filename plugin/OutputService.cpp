@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "core/Exception.h"
+#include "core/FileError.h"
 #include "core/Log.h"
 #include "core/Text.h"
 #include "core/TranslateService.h"
@@ -191,7 +192,8 @@ void OutputService::outputFile(std::int32_t index)
         try {
             saved = job->save();
         } catch (const std::exception& e) {
-            failure = e.what();
+            // What the box shows: a file's path and reason, readable.
+            failure = System::toNarrowAnsi(System::describeError(e));
         }
         job->recordOutcome(saved, failure);
         if (!failure.empty()) {

@@ -38,7 +38,8 @@ std::shared_ptr<OutputFile> SequentialFileSave::createOutputFile(OutputJobSetup 
         return nullptr;
     }
     const std::int32_t frameCount = getOutputRange(setup.scene).frameCount;
-    std::wstring path;
+    // In the project's folder; an unsaved project's picker starts where the last one ended.
+    std::wstring path = getProjectFolder(setup.scene);
     for (;;) {
         if (!hooks.selectSaveFile(path, name, fileFilter)) {
             return nullptr;

@@ -11,6 +11,10 @@ packages=(
   libegl-dev libgl-dev libgl1-mesa-dri libegl-mesa0
   glslang-dev glslang-tools libspirv-cross-c-shared-dev spirv-cross
   qt6-base-dev qt6-svg-dev qt6-qpa-plugins
+  # the toolkit's own texts (standard dialogs and buttons) in the interface language
+  qt6-translations-l10n
+  # the C library's messages (a file error's reason) in the interface language
+  libc-l10n
   libharfbuzz-dev libfreetype-dev libfontconfig-dev
   libsdl2-dev
   libavcodec-dev libavformat-dev libswscale-dev

@@ -312,6 +312,11 @@ void EffectItemBaseControl::runEdit(const ItemWrite& write, const ItemMatch& con
         }
         write(*match.item, match.object.get());
     }
+    // The close may rebuild the blocks and destroy this row with them (an input whose items
+    // follow its file): the row shows the value before, and nothing of it is read after.
+    if (record) {
+        updateValue();
+    }
 }
 
 void EffectItemBaseControl::applyEdit(const ItemWrite& write, const ItemMatch& match, const ChangeFlags& flags)

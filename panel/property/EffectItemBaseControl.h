@@ -118,7 +118,8 @@ public:
 
 protected:
     // One value edit as one transaction and, when anything changed, one undo step: the item
-    // first (the effect notified), then every matching item of the other selected objects.
+    // first (the effect notified), then every matching item of the other selected objects,
+    // then updateValue. Its close may destroy the row: the caller reads nothing of it after.
     void applyEdit(const ItemWrite& write, const ItemMatch& match, const ChangeFlags& flags);
     // A gesture (a slider drag, typing) is one undo step: begin records the effects it may
     // change, each change is a transaction that commits nothing, end commits.

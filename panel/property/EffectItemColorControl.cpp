@@ -176,7 +176,6 @@ void EffectItemColorControl::beginPick()
             }
         },
         flags, [](const Effect::EffectItemColor&) { return false; });
-    updateValue();
 }
 
 void EffectItemColorControl::onPickColor(const Window::PickedColor* color)
@@ -200,7 +199,6 @@ void EffectItemColorControl::applyPicked(const Media::RGB8& color)
     apply([color](Effect::EffectItemColor& target, Edit::Object*) {
         ItemStore::storeColor(target, color.r, color.g, color.b);
     }, flags);
-    updateValue();
 }
 
 void EffectItemColorControl::buildPresetMenu(Window::BaseMenu& menu)

@@ -45,7 +45,6 @@ void EffectItemComboFileControl::select(std::int32_t value)
         return;
     }
     apply([value](Effect::EffectItemComboFile& target, Edit::Object*) { ItemStore::storeComboFile(target, value); });
-    updateValue();
 }
 
 void EffectItemComboFileControl::updateFile(const std::wstring& path)
@@ -56,7 +55,6 @@ void EffectItemComboFileControl::updateFile(const std::wstring& path)
     // A file is this object's alone: nothing is propagated.
     apply([path](Effect::EffectItemComboFile& target, Edit::Object*) { target.setFilePath(path); }, {},
           [](const Effect::EffectItemComboFile&) { return false; });
-    updateValue();
 }
 
 void EffectItemComboFileControl::updateValue()

@@ -52,7 +52,7 @@ public:
 
 protected:
     // Writes the target's item and the matching items of the other selected objects in one
-    // transaction with one undo step.
+    // transaction with one undo step, and shows the value. The row may be gone after it.
     void apply(const TypedWrite& write, const ChangeFlags& flags = {}, const TypedMatch& match = {})
     {
         applyEdit(wrap(write), wrapMatch(match), flags);

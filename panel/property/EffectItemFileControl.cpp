@@ -46,7 +46,6 @@ void EffectItemFileControl::updateFile(const std::wstring& path)
     }
     apply([path](Effect::EffectItemFile& target, Edit::Object*) { target.setFilePath(path); }, {},
           [](const Effect::EffectItemFile&) { return false; });
-    updateValue();
 }
 
 void EffectItemFileControl::updateValue()

@@ -50,7 +50,6 @@ void EffectItemFolderControl::setFolder(const std::wstring& path)
             target.path = path.empty() ? path : System::FileName::expandedPath(path);
         },
         {}, [](const Effect::EffectItemFolder&) { return false; });
-    updateValue();
 }
 
 void EffectItemFolderControl::updateValue()

@@ -57,7 +57,6 @@ void EffectItemFontSelectControl::select(std::int32_t value)
         return;
     }
     apply([value](Effect::EffectItemFontSelect& target, Edit::Object*) { ItemStore::storeSelect(target, value); });
-    updateValue();
 }
 
 void EffectItemFontSelectControl::updateValue()

@@ -91,10 +91,6 @@ void EffectItemMaskSelectControl::select(std::int32_t value)
             }
         },
         flags);
-    // A rebuilt block has replaced this row.
-    if (!flags.effects) {
-        updateValue();
-    }
 }
 
 void EffectItemMaskSelectControl::chooseScene(std::int32_t id)
@@ -111,9 +107,6 @@ void EffectItemMaskSelectControl::chooseScene(std::int32_t id)
             updateCompanion(target);
         },
         flags, [](const Effect::EffectItemMaskSelect&) { return false; });
-    if (!flags.effects) {
-        updateValue();
-    }
 }
 
 void EffectItemMaskSelectControl::updateFile(const std::wstring& path)
@@ -128,9 +121,6 @@ void EffectItemMaskSelectControl::updateFile(const std::wstring& path)
             updateCompanion(target);
         },
         flags, [](const Effect::EffectItemMaskSelect&) { return false; });
-    if (!flags.effects) {
-        updateValue();
-    }
 }
 
 void EffectItemMaskSelectControl::chooseFile()

@@ -60,7 +60,6 @@ void EffectItemMediaFileControl::updateFile(const std::wstring& path)
     }
     apply([path](Effect::EffectItemMediaFile& target, Edit::Object*) { target.setFilePath(path); }, {},
           [](const Effect::EffectItemMediaFile&) { return false; });
-    updateValue();
 }
 
 void EffectItemMediaFileControl::chooseScene(std::int32_t id)
@@ -70,7 +69,6 @@ void EffectItemMediaFileControl::chooseScene(std::int32_t id)
     }
     apply([id](Effect::EffectItemMediaFile& target, Edit::Object*) { target.setScene(id); }, {},
           [](const Effect::EffectItemMediaFile&) { return false; });
-    updateValue();
 }
 
 void EffectItemMediaFileControl::chooseFile(bool image)

@@ -41,7 +41,6 @@ void EffectItemSceneControl::chooseScene(std::int32_t id)
     }
     apply([id](Effect::EffectItemScene& target, Edit::Object*) { target.value = id; }, {},
           [](const Effect::EffectItemScene&) { return false; });
-    updateValue();
 }
 
 bool EffectItemSceneControl::buildSceneMenu(Window::BaseMenu& menu)

@@ -43,7 +43,6 @@ void EffectItemSelectButtonControl::select(std::int32_t value)
         return;
     }
     apply([value](Effect::EffectItemSelectButton& target, Edit::Object*) { ItemStore::storeSelect(target, value); });
-    updateValue();
 }
 
 void EffectItemSelectButtonControl::updateValue()

@@ -37,7 +37,6 @@ void EffectItemSelectControl::select(std::int32_t value)
         return;
     }
     apply([value](Effect::EffectItemSelect& target, Edit::Object*) { ItemStore::storeSelect(target, value); });
-    updateValue();
 }
 
 void EffectItemSelectControl::updateValue()

@@ -573,11 +573,11 @@ void SettingComponent::paintBlankArea()
     if (top >= rectangle.height) {
         return;
     }
+    // The clip puts the origin at the panel's corner: the fill is in panel pixels.
     const ClipScope clip(*this, rectangle.x, rectangle.y, rectangle.x + rectangle.width,
                          rectangle.y + rectangle.height, true);
-    fillRectangle(float(rectangle.x), float(rectangle.y + std::max(top, headerHeight)),
-                  float(rectangle.x + rectangle.width - getScrollBarSize()), float(rectangle.y + rectangle.height),
-                  getHostTarget()->brushes.background.createResource());
+    fillRectangle(0.0f, float(std::max(top, headerHeight)), float(rectangle.width - getScrollBarSize()),
+                  float(rectangle.height), getHostTarget()->brushes.background.createResource());
 }
 
 void SettingComponent::procPaint()

@@ -57,6 +57,21 @@ AVPixelFormat plainLayout(int format)
     }
 }
 
+// A matrix the decoder states (JPEG's BT.601, a stream's colour description). Such pictures
+// go out as RGB converted by that matrix: "YUY2" would be read by the table the upload picks
+// from the height, which need not be the stated one.
+bool statesMatrix(const AVFrame& frame)
+{
+    switch (frame.colorspace) {
+    case AVCOL_SPC_RGB:
+    case AVCOL_SPC_UNSPECIFIED:
+    case AVCOL_SPC_RESERVED:
+        return false;
+    default:
+        return frame.colorspace < AVCOL_SPC_NB;
+    }
+}
+
 bool isFullRange(const AVFrame& frame)
 {
     switch (frame.format) {
@@ -161,6 +176,7 @@ int VideoDecoder::probe(const std::uint8_t* data, std::uint32_t size)
     }
     if (result >= 0) {
         pixelFormat_ = frame_->format;
+        statedMatrix_ = statesMatrix(*frame_);
         av_frame_unref(frame_);
     }
     avcodec_flush_buffers(context_);
@@ -172,11 +188,12 @@ bool VideoDecoder::accepts(std::uint32_t compression, std::uint16_t bitCount) co
     if (!probed()) {
         return false;
     }
+    const bool yuy2 = isYuy2Layout(pixelFormat_) && !statedMatrix_;
     if (compression == kYuy2 && bitCount == 16) {
-        return isYuy2Layout(pixelFormat_);
+        return yuy2;
     }
     if (compression == 0 && bitCount == 32) {
-        return !isYuy2Layout(pixelFormat_);
+        return !yuy2;
     }
     return false;
 }
@@ -244,7 +261,8 @@ int VideoDecoder::convert(std::uint8_t* target)
 {
     const bool fullRange = isFullRange(*frame_);
     const int range = fullRange ? 1 : 0;
-    if (scaler_ == nullptr || scalerFormat_ != frame_->format || scalerRange_ != range) {
+    const int matrix = statesMatrix(*frame_) ? frame_->colorspace : -1;
+    if (scaler_ == nullptr || scalerFormat_ != frame_->format || scalerRange_ != range || scalerMatrix_ != matrix) {
         sws_freeContext(scaler_);
         // Bicubic, as the command-line tool scales by default.
         scaler_ = sws_getContext(frame_->width, frame_->height, plainLayout(frame_->format), width_,
@@ -253,8 +271,9 @@ int VideoDecoder::convert(std::uint8_t* target)
         if (scaler_ == nullptr) {
             return AVERROR(EINVAL);
         }
-        // Full range becomes limited, as "YUY2" codecs deliver it; the matrix stays
-        // as it is, the object's YUV setting decides it later.
+        // Full range becomes limited, as "YUY2" codecs deliver it; the matrix of a
+        // "YUY2" picture stays as it is, the height or the object's YUV setting decides it
+        // later. RGB takes the stated matrix, or the scaler's own for a Y'CbCr layout.
         int* inverse = nullptr;
         int* table = nullptr;
         int sourceRange = 0;
@@ -265,10 +284,14 @@ int VideoDecoder::convert(std::uint8_t* target)
         if (sws_getColorspaceDetails(scaler_, &inverse, &sourceRange, &table, &destinationRange, &brightness,
                                      &contrast, &saturation)
             >= 0) {
+            if (!yuy2_ && matrix >= 0) {
+                inverse = const_cast<int*>(sws_getCoefficients(matrix));
+            }
             sws_setColorspaceDetails(scaler_, inverse, range, table, yuy2_ ? 0 : 1, brightness, contrast, saturation);
         }
         scalerFormat_ = frame_->format;
         scalerRange_ = range;
+        scalerMatrix_ = matrix;
     }
     // The scaler's vector code writes whole blocks of pixels, past the end of a
     // row that is not a multiple of them: into the next row, and past the last

@@ -27,8 +27,8 @@ public:
     // drains), notes the layout, then flushes. Returns 0 or the library's code.
     int probe(const std::uint8_t* data, std::uint32_t size);
     bool probed() const { return pixelFormat_ >= 0; }
-    // "YUY2" at 16 bits for Y'CbCr and grey layouts without alpha; BGRA at 32
-    // bits for every other layout; nothing else.
+    // "YUY2" at 16 bits for Y'CbCr and grey layouts without alpha whose matrix the
+    // decoder does not state; BGRA at 32 bits for every other picture; nothing else.
     bool accepts(std::uint32_t compression, std::uint16_t bitCount) const;
     // Chooses the output; the target holds height rows of `stride` bytes, at
     // least the row's pixels.
@@ -55,6 +55,8 @@ private:
     int pixelFormat_ = -1;
     int scalerFormat_ = -1;
     int scalerRange_ = -1;
+    int scalerMatrix_ = -1;
+    bool statedMatrix_ = false;
     std::uint32_t compression_ = 0;
     std::uint32_t stride_ = 0;
     std::uint32_t rowBytes_ = 0;

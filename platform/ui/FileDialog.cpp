@@ -5,6 +5,8 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QTimer>
 
 #include "platform/ui/Window.h"
 
@@ -25,6 +27,13 @@ QString nameFilter(const std::pair<std::wstring, std::wstring>& entry)
         return shown.trimmed() + QStringLiteral(" (") + patterns + QLatin1Char(')');
     }
     return description + QStringLiteral(" (") + patterns + QLatin1Char(')');
+}
+
+// The folder of the last file a picker gave, where the next one without a folder starts.
+QString& lastFolder()
+{
+    static QString folder;
+    return folder;
 }
 
 }  // namespace
@@ -61,9 +70,18 @@ FileDialogAnswer runFileDialog(const FileDialogRequest& request, std::wstring& c
     }
     if (!request.folder.empty()) {
         dialog.setDirectory(QString::fromStdWString(request.folder));
+    } else {
+        dialog.setDirectory(!lastFolder().isEmpty() ? lastFolder() : QDir::homePath());
     }
     if (!request.name.empty()) {
         dialog.selectFile(QString::fromStdWString(request.name));
+        // The proposed name is selected, so that typing a name or a whole path replaces it
+        // instead of being appended to it.
+        QTimer::singleShot(0, &dialog, [&dialog] {
+            if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+                name->selectAll();
+            }
+        });
     }
     if (dialog.exec() != QDialog::Accepted) {
         return FileDialogAnswer::Cancelled;
@@ -73,6 +91,7 @@ FileDialogAnswer runFileDialog(const FileDialogRequest& request, std::wstring& c
         return FileDialogAnswer::Cancelled;
     }
     chosen = files.front().toStdWString();
+    lastFolder() = QFileInfo(files.front()).absolutePath();
     return FileDialogAnswer::Chosen;
 }
 

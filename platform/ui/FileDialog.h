@@ -18,7 +18,7 @@ struct FileDialogRequest {
     std::wstring defaultSuffix;
     // Empty: the toolkit's own title.
     std::wstring title;
-    // Empty: the current folder.
+    // Empty: the folder of the last file a picker gave, else the home folder.
     std::wstring folder;
     std::wstring name;
     bool save = false;

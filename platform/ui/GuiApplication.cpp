@@ -4,9 +4,11 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLibraryInfo>
 #include <QMetaObject>
 #include <QScreen>
 #include <QStyleHints>
+#include <QTranslator>
 
 #include <cmath>
 #include <cstdlib>
@@ -44,6 +46,18 @@ public:
 
 GuardedApplication* app = nullptr;
 
+// The toolkit's own texts (the standard dialogs' buttons and labels) in the interface's
+// language, from the toolkit's translations folder; without the file they stay English. The
+// application object owns the translator.
+void loadToolkitTexts()
+{
+    auto* translator = new QTranslator(app);
+    if (!translator->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))
+        || !QCoreApplication::installTranslator(translator)) {
+        delete translator;
+    }
+}
+
 std::optional<DesktopFacts> factsOverride;
 
 }  // namespace
@@ -56,6 +70,7 @@ GuiApplication::GuiApplication(int& argc, char** argv)
     // QApplication has just run setlocale(LC_ALL, ""): numbers and UTF-8 come back.
     Platform::Os::setupLocale();
     QApplication::setQuitOnLastWindowClosed(false);
+    loadToolkitTexts();
 }
 
 GuiApplication::~GuiApplication()

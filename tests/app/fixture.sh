@@ -412,6 +412,16 @@ copy_preview_frame() {
   [ -s "$1" ] || fail "no image on the clipboard"
 }
 
+# preview_frame_of NAME PROJECT PICTURE: starts the editor on the project (the main window
+# placed by write_window_store) and writes the preview's clipboard copy of its frame to PICTURE;
+# the editor stays open.
+preview_frame_of() {
+  write_window_store
+  start_editor "$1" "$2"
+  wait_main
+  copy_preview_frame "$3"
+}
+
 # small_scene_header: the scene_header of a 320 x 240 root scene on a 3366cc
 # background; object sections follow it.
 small_scene_header() {
@@ -512,6 +522,37 @@ property_fixture() {
   panel_fixture_shown=setting
   panel_fixture "[Window.setting]" "left=0.6" "top=0" "right=1" "bottom=1" "area=1" "hide=0" "$@"
   unset panel_fixture_edit_right panel_fixture_shown
+}
+
+# preview_property_store: the store of a 1280 x 800 main window with the preview over the
+# timeline, the property panel at the right and the other panels hidden, logging info lines to
+# the log file; no group labels and one slider per number, so that the panel's rows stand one
+# row height apart from the block's top. Sets row_height from the style beside the program, and
+# name_x, the middle of the rows' name buttons.
+# row_y N [BLOCK_ROWS]: then the window's y of the middle of the first block's row N (0 first),
+# or of the second block's row N after a first block of BLOCK_ROWS rows: below the menu bar (22)
+# and the panel header, each block's header strip is "SettingItemHeight" + 4 high, a row
+# "SettingItemHeight" + 2.
+preview_property_store() {
+  write_store "[Window]" "x=0" "y=0" "w=1280" "h=800" "[Logger]" "FileLogLevel=2" \
+    "[Window.edit]" "left=0" "top=0.55" "right=0.65" "bottom=1" "area=3" "hide=0" \
+    "[Window.preview]" "left=0" "top=0" "right=0.65" "bottom=0.55" "area=2" "hide=0" \
+    "[Window.setting]" "left=0.65" "top=0" "right=1" "bottom=1" "area=1" "hide=0" \
+    "[Setting]" "VisibleSubGroupLabel=0" "SectionViewMode=0"
+  for _panel in scene.preview setting.color setting.text setting.time layer.setting explorer:0 log scene.list \
+    object.list system.info graph.histogram; do
+    printf '[Window.%s]\nhide=1\n' "$_panel" | crlf >>"$store"
+  done
+  _header_height=$(sed -n 's/^SettingHeaderHeight=\([0-9]*\).*/\1/p' "$(dirname "$program")/style.conf" | head -n1)
+  _item_height=$(sed -n 's/^SettingItemHeight=\([0-9]*\).*/\1/p' "$(dirname "$program")/style.conf" | head -n1)
+  [ -n "$_header_height" ] && [ -n "$_item_height" ] || fail "no panel heights in the style"
+  row_height=$((_item_height + 2))
+  name_x=967
+}
+row_y() {
+  _top=$((22 + _header_height + _item_height + 4))
+  [ $# -gt 1 ] && _top=$((_top + $2 * row_height + _item_height + 4))
+  echo $((_top + $1 * row_height + row_height / 2))
 }
 
 # picture_search PICTURE CODE [ARG...]: runs the Python CODE over the PICTURE's pixels, with

@@ -53,11 +53,8 @@ PROJECT
 
 # check NAME REFERENCE: opens NAME.vnp2, copies the preview's frame and compares it.
 check() {
-  write_window_store
-  start_editor "$1" "$QV_TEST_TMP/$1.vnp2"
-  wait_main
   got="$QV_TEST_TMP/$1.png"
-  copy_preview_frame "$got"
+  preview_frame_of "$1" "$QV_TEST_TMP/$1.vnp2" "$got"
   difference=$(compare -metric AE -fuzz 1% "$got" "$2" null: 2>&1)
   case "$difference" in
     ''|*[!0-9]*) fail "$1: compare failed: $difference ($(identify "$got"))" ;;

@@ -17,17 +17,7 @@ text = open(path, encoding="utf-8", newline="").read()
 text = text.replace("effect.name=標準描画", "effect.name=映像再生")
 open(path, "w", encoding="utf-8", newline="").write(text)
 PY
-# The preview over the timeline, the property panel at the right; no group labels and one
-# slider per number, so that the rows stand one row height apart from the block's top.
-write_store "[Window]" "x=0" "y=0" "w=1280" "h=800" "[Logger]" "FileLogLevel=2" \
-  "[Window.edit]" "left=0" "top=0.55" "right=0.65" "bottom=1" "area=3" "hide=0" \
-  "[Window.preview]" "left=0" "top=0" "right=0.65" "bottom=0.55" "area=2" "hide=0" \
-  "[Window.setting]" "left=0.65" "top=0" "right=1" "bottom=1" "area=1" "hide=0" \
-  "[Setting]" "VisibleSubGroupLabel=0" "SectionViewMode=0"
-for panel in scene.preview setting.color setting.text setting.time layer.setting explorer:0 log scene.list \
-  object.list system.info graph.histogram; do
-  printf '[Window.%s]\nhide=1\n' "$panel" | crlf >>"$store"
-done
+preview_property_store
 export SDL_AUDIODRIVER=dummy
 start_editor property_rows "$panel_project"
 wait_main
@@ -56,20 +46,10 @@ clip_row=486
 hidden_clip_row=546
 xdotool mousemove --window "$main_window" 380 "$clip_row" click 1 || fail "xdotool could not click the clip"
 main_shot
-# The panel's rows below the menu bar (22) and the panel header: the block's header strip
-# ("SettingItemHeight" + 4), then "X", "Y", ... one row ("SettingItemHeight" + 2) apart; "透明度"
-# is the twelfth. The shipped style beside the program gives the heights.
-style_value() {
-  sed -n "s/^$1=\([0-9]*\).*/\1/p" "$(dirname "$program")/style.conf" | head -n1
-}
-header_height=$(style_value SettingHeaderHeight)
-item_height=$(style_value SettingItemHeight)
-[ -n "$header_height" ] && [ -n "$item_height" ] || fail "no panel heights in the style"
-row_height=$((item_height + 2))
-x_row=$((22 + header_height + item_height + 4 + row_height / 2))
-opacity_row=$((x_row + 11 * row_height))
+# The panel's rows: "X", "Y", ...; "透明度" is the twelfth.
+x_row=$(row_y 0)
+opacity_row=$(row_y 11)
 value_x=1142
-name_x=967
 # A name button where the "X" row stands, unlike the blank area below the block; a busy
 # machine fills the panel a while after the click.
 rows_shown() { [ "$(shot_pixel 1000 "$x_row")" != "$(shot_pixel 1000 600)" ]; }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/FileError.h"
 #include "core/Log.h"
 #include "platform/os/ErrorCode.h"
 #include "platform/os/PosixFile.h"
@@ -83,6 +84,9 @@ TEST_F(FileTest, OpeningAMissingFileLogsTheReasonAndRaisesWithThePath)
     } catch (const std::runtime_error& error) {
         EXPECT_EQ(std::string(error.what()),
                   "failed to open file.\n\n[Note]\n" + missing.string() + "\n\n[Place]\nSystem::File::open()");
+        // What a box shows instead.
+        EXPECT_EQ(System::describeError(error), L"ファイルを開けませんでした\n\n" + missing.wstring()
+                                                    + L"\n\nそのようなファイルやディレクトリはありません");
     }
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_NE(lines[0].find("os::File::open() failed in System::File::open() [No such file or directory] "

@@ -9,6 +9,7 @@
 #include "MenuFixture.h"
 #include "ModalAnswer.h"
 #include "QtApplication.h"
+#include "core/FileError.h"
 #include "dialog/FilePicker.h"
 #include "dialog/WarningBox.h"
 #include "platform/ui/MessageBox.h"
@@ -103,6 +104,24 @@ TEST_F(BoxFrameTest, EveryBoxIsOwnedByTheMainWindowInsideTheModalScope)
         EXPECT_EQ(mainEnabled, std::vector<bool>{false});
         EXPECT_TRUE(windows().getMainWindow()->isEnabled());
     }
+}
+
+// A file error's box names the file and the reason readably; other errors show their text.
+TEST(ErrorBoxTextTest, AFileErrorShowsThePathAndTheReason)
+{
+    TestSupport::ensureQtApplication();
+    std::vector<std::wstring> texts;
+    Platform::Ui::setMessageBoxSink([&](const Platform::Ui::MessageBoxRequest& request) {
+        texts.push_back(request.text);
+        return Platform::Ui::kResultOk;
+    });
+    const System::FileError file(std::runtime_error("encoder->Commit() failed."), L"/out/a.png",
+                                 static_cast<std::int32_t>(0x80070005u), true);
+    Dialog::showExceptionBox(file);
+    Dialog::showExceptionBox(std::runtime_error("plain text"));
+    Platform::Ui::setMessageBoxSink({});
+    EXPECT_EQ(texts, (std::vector<std::wstring>{L"ファイルに書き込めませんでした\n\n/out/a.png\n\n許可がありません",
+                                                L"plain text"}));
 }
 
 TEST_F(BoxFrameTest, ConfirmDefaultsToCancelUnlessOkIsAskedFor)

@@ -19,6 +19,7 @@
 
 #include "ChildProcess.h"
 #include "MessageOf.h"
+#include "core/FileError.h"
 #include "media/ImageBuffer.h"
 #include "platform/draw/Bitmap.h"
 
@@ -201,6 +202,16 @@ TEST(ImageServiceTest, FailedSavesLeaveNoFile)
     EXPECT_NE(error.find("stream->InitializeFromFilename"), std::string::npos) << error;
     EXPECT_NE(error.find("Media::ImageService::saveToFile"), std::string::npos) << error;
     EXPECT_FALSE(std::filesystem::exists(tempPath("no-such-folder")));
+    // A box shows the path and the reason, readable.
+    try {
+        ImageService::saveToFile(missing, pixels, 1, 1, 4, ImageService::PixelFormat::Bgr32,
+                                 ImageService::Container::Png, nullptr, nullptr);
+        ADD_FAILURE() << "no error raised";
+    } catch (const std::exception& raised) {
+        EXPECT_EQ(System::describeError(raised), L"ファイルに書き込めませんでした\n\n"
+                                                     + std::filesystem::path(missing).wstring()
+                                                     + L"\n\nそのようなファイルやディレクトリはありません");
+    }
     // An image the encoder refuses fails after the file was opened; nothing stays.
     const std::string empty = tempPath("empty.png");
     EXPECT_NE(TestSupport::messageOf([&] {

@@ -187,6 +187,34 @@ TEST_F(SettingComponentTest, ShortContentLeavesABlankAreaAndDoesNotScroll)
     EXPECT_EQ(QColor(shot.pixel(20, p.headerHeight + 1)), style("Background")) << "the block's top line";
 }
 
+// A panel docked away from the window's corner, scrolled to its end and past it: below the last
+// row only the background shows, not what was painted there before.
+TEST_F(SettingComponentTest, ScrolledPastTheEndThePanelShowsBackgroundBelowItsLastRow)
+{
+    const auto object = addObject(0, 0, 99, {L"テスト入力", L"テスト出力", L"テストA", L"テストB", L"テストA"});
+    scene().view.focusObject = object;
+    Component::SettingComponent& p = makePanel();
+    p.setVisible(true);
+    p.rectangle = Window::WindowRect{60, 40, kWidth - 60, kHeight - 40};
+    p.procMove();
+    p.repaint();
+    ASSERT_GT(p.contentHeight, p.rectangle.height);
+    for (const std::int32_t wanted : {p.contentHeight, 100000}) {
+        SCOPED_TRACE(wanted);
+        p.scrollTo(wanted);
+        const QImage shot = grab();
+        const std::int32_t below = p.headerHeight + p.contentHeight - p.scrollPosition;
+        ASSERT_LT(below, p.rectangle.height);
+        const QColor background = style("Background");
+        for (std::int32_t y = below + 1; y < p.rectangle.height; y += 3) {
+            for (std::int32_t x = 0; x < p.rectangle.width - p.getScrollBarSize(); x += 7) {
+                ASSERT_EQ(QColor(shot.pixel(p.rectangle.x + x, p.rectangle.y + y)), background)
+                    << "at " << x << ", " << y << " of the panel";
+            }
+        }
+    }
+}
+
 TEST_F(SettingComponentTest, TheTargetFollowsFocusCursorAndDeletion)
 {
     const auto a = addObject(0, 0, 29, {L"テスト入力", L"テスト出力"}, {10, 20});

@@ -126,7 +126,8 @@ const FileCase kFiles[] = {
     {"RawBgr24Pcm16", "-c:v rawvideo -pix_fmt bgr24", "bgra", 88, 0, "pcm_s16le", 2},
     {"RawBgraPcm24", "-c:v rawvideo -pix_fmt bgra", "bgra", 87, 0, "pcm_s24le", 2},
     {"Yuy2Float", "-c:v rawvideo -pix_fmt yuyv422", "yuyv422", 107, 0, "pcm_f32le", 1},
-    {"MjpegImaAdpcm", "-c:v mjpeg -q:v 4", "yuyv422", 107, 2, "adpcm_ima_wav", 2},
+    // JPEG states its matrix (BT.601, full range): the decoder hands over RGB converted by it.
+    {"MjpegImaAdpcm", "-c:v mjpeg -q:v 4", "bgra", 87, 2, "adpcm_ima_wav", 2},
     {"Mpeg4Pcm16", "-c:v mpeg4 -g 5 -q:v 4", "yuyv422", 107, 2, "pcm_s16le", 1},
 };
 
@@ -817,7 +818,7 @@ void faultingHook()
 // call and the place; the decoder is abandoned and other files still read.
 TEST_F(AviTest, FaultingDecoderGivesTheErrorAndTheNextFileReads)
 {
-    const fs::path path = makeFile({"Faulting", "-c:v mjpeg -q:v 4", "yuyv422", 107, 2, "adpcm_ima_wav", 2});
+    const fs::path path = makeFile({"Faulting", "-c:v mjpeg -q:v 4", "bgra", 87, 2, "adpcm_ima_wav", 2});
     const auto file = openAvi(path);
     ASSERT_NE(file, nullptr);
     Platform::Codec::setBeforeDecodeHook(faultingHook);
@@ -841,7 +842,7 @@ TEST_F(AviTest, FaultingDecoderGivesTheErrorAndTheNextFileReads)
 
     const auto next = openAvi(path);
     ASSERT_NE(next, nullptr);
-    const std::string reference = referenceFrames(path, "yuyv422");
+    const std::string reference = referenceFrames(path, "bgra");
     EXPECT_LE(frameDifference(*next->readVideo(3), reference, 3, false), 2);
 }
 

@@ -259,6 +259,26 @@ TEST_F(ImageSaveTest, SequenceDialogRefusesAndAsksOnce)
     EXPECT_EQ(identify(folder / "shot4.PNG").substr(0, 5), "srgba");
 }
 
+// The sequence's picker starts in the folder of a saved project; an unsaved one's gets nothing
+// and starts where the last picker ended.
+TEST_F(ImageSaveTest, SequencePickerStartsInTheProjectsFolder)
+{
+    scene = makeScene(1, 8, 8);
+    std::vector<std::wstring> startPaths;
+    System::ScopedHooks hooks(Plugin::pluginHooks());
+    hooks->selectSaveFile = [&](std::wstring& path, const std::wstring&, const std::wstring&) {
+        startPaths.push_back(path);
+        return false;
+    };
+    Plugin::SequentialFileSave writer;
+    for (const std::wstring project : {L"/projects/edit/a.vnp2", L""}) {
+        Plugin::OutputJobSetup setup = setupFor(fs::path());
+        setup.scene.projectPath = project;
+        EXPECT_EQ(writer.createOutputFile(setup), nullptr);
+    }
+    EXPECT_EQ(startPaths, (std::vector<std::wstring>{L"/projects/edit/", L""}));
+}
+
 // Each writer's settings live in "Output.<name>" and come back on the next start.
 TEST(OutputWriterSettings, SectionsAndSettingTexts)
 {

@@ -62,9 +62,11 @@ void TextClearButtonControl::onLButtonDown(std::int32_t, std::int32_t)
     clearShown = false;
     overClear = false;
     procPaint();
-    // The action may change or replace this field: nothing of it is used after.
+    // The action may change or replace this field: nothing of it is used after, the action
+    // itself included (a copy runs).
     if (clearAction) {
-        clearAction();
+        const auto action = clearAction;
+        action();
     }
 }
 

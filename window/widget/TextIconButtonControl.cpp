@@ -22,7 +22,9 @@ void TextIconButtonControl::IconControl::onLButtonDown(std::int32_t, std::int32_
     }
     button.procPaint();
     if (clickCallback) {
-        clickCallback(*this);
+        // A copy: the callback may destroy the button that holds this icon.
+        const auto callback = clickCallback;
+        callback(*this);
     }
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -181,8 +183,8 @@ int worstDifference(const std::vector<std::uint8_t>& target, const std::string& 
     return worst;
 }
 
-// "YUY2" for Y'CbCr layouts without alpha, 32 bits for every other one, never 24;
-// 32-bit rows lie bottom-up and keep straight alpha.
+// "YUY2" for Y'CbCr layouts without alpha and without a stated matrix, 32 bits for every
+// other one, never 24; 32-bit rows lie bottom-up and keep straight alpha.
 TEST(CodecVideoDecoderTest, OutputLayoutFollowsTheProbedPicture)
 {
     struct Case {
@@ -192,7 +194,7 @@ TEST(CodecVideoDecoderTest, OutputLayoutFollowsTheProbedPicture)
         bool yuy2;
     };
     const Case cases[] = {
-        {"frame.mjpg", "-c:v mjpeg -f mjpeg", "MJPG", true},
+        {"frame.m4v", "-c:v mpeg4 -q:v 2 -f m4v", "FMP4", true},
         {"frame.png", "-c:v png -pix_fmt rgb24 -f image2", "MPNG", false},
         {"alpha.png", "-vf format=rgba,geq=r=X*4:g=Y*5:b=128:a=X*3 -c:v png -pix_fmt rgba -f image2", "MPNG", false},
     };
@@ -256,6 +258,123 @@ TEST(CodecVideoDecoderTest, RowsOfAnyWidthStayWithinTheTarget)
         const std::string ref = reference(c.name, source, c.yuy2 ? "yuyv422" : "bgra");
         ASSERT_EQ(ref.size(), target.size());
         EXPECT_LE(worstDifference(target, ref, stride, c.height, c.yuy2), c.yuy2 ? 2 : 0);
+    }
+}
+
+// Y'CbCr to R'G'B' bytes by the matrix's luma weights, in limited or full range.
+struct Matrix {
+    double kr;
+    double kb;
+};
+constexpr Matrix kBt601{0.299, 0.114};
+constexpr Matrix kBt709{0.2126, 0.0722};
+
+std::array<int, 3> toRgb(int y, int cb, int cr, Matrix m, bool full)
+{
+    const double l = full ? y / 255.0 : (y - 16) / 219.0;
+    const double pb = (cb - 128) / (full ? 255.0 : 224.0);
+    const double pr = (cr - 128) / (full ? 255.0 : 224.0);
+    const double r = l + 2.0 * (1.0 - m.kr) * pr;
+    const double b = l + 2.0 * (1.0 - m.kb) * pb;
+    const double g = (l - m.kr * r - m.kb * b) / (1.0 - m.kr - m.kb);
+    const auto byte = [](double v) { return static_cast<int>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); };
+    return {byte(r), byte(g), byte(b)};
+}
+
+// Eight flat blocks side by side: saturated colours, grey and a dark tone.
+constexpr std::array<std::array<int, 3>, 8> kBlocks{{{81, 90, 240},
+                                                    {145, 54, 34},
+                                                    {41, 240, 110},
+                                                    {210, 16, 146},
+                                                    {170, 166, 16},
+                                                    {106, 202, 222},
+                                                    {128, 128, 128},
+                                                    {60, 100, 160}}};
+
+// A decoder that states its matrix hands over RGB converted by it, whatever the height; one that
+// states nothing keeps "YUY2", which the upload reads by the height (BT.709 from 720 lines up).
+TEST(CodecVideoDecoderTest, StatedMatricesAndRangesGiveTheDecodersPicture)
+{
+    struct Case {
+        const char* name;
+        int width;
+        int height;
+        const char* input;   // the layout the block values are given in
+        const char* encode;  // one frame as an elementary stream
+        const char* code;
+        Matrix matrix;  // stated, or the one the height picks
+        bool full;
+        bool yuy2;
+    };
+    const Case cases[] = {
+        {"BT.601 full (JPEG)", 1280, 720, "yuvj444p", "-c:v mjpeg -q:v 1 -pix_fmt yuvj422p -f mjpeg", "MJPG", kBt601,
+         true, false},
+        {"BT.601 limited", 1280, 720, "yuv444p",
+         "-c:v libx264 -qp 0 -tune zerolatency -pix_fmt yuv444p -colorspace smpte170m -color_range tv -f h264", "H264",
+         kBt601, false, false},
+        {"BT.709 limited", 640, 360, "yuv444p",
+         "-c:v libx264 -qp 0 -tune zerolatency -pix_fmt yuv444p -colorspace bt709 -color_range tv -f h264", "H264",
+         kBt709, false, false},
+        {"unstated, 360 lines", 640, 360, "yuv444p", "-c:v ffv1 -level 1 -pix_fmt yuv422p -f rawvideo", "FFV1", kBt601,
+         false, true},
+        {"unstated, 720 lines", 1280, 720, "yuv444p", "-c:v ffv1 -level 1 -pix_fmt yuv422p -f rawvideo", "FFV1",
+         kBt709, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int w = c.width;
+        const int h = c.height;
+        const int blockWidth = w / int(kBlocks.size());
+        std::string planes(std::size_t(w) * h * 3, '\0');
+        for (int plane = 0; plane < 3; ++plane) {
+            for (int y = 0; y < h; ++y) {
+                for (int x = 0; x < w; ++x) {
+                    planes[(std::size_t(plane) * h + y) * w + x] = char(kBlocks[std::size_t(x / blockWidth)][plane]);
+                }
+            }
+        }
+        const fs::path source = folder() / "blocks.yuv";
+        std::ofstream(source, std::ios::binary) << planes;
+        const fs::path encoded = folder() / "blocks.frame";
+        run("ffmpeg -v error -y -f rawvideo -pix_fmt " + std::string(c.input) + " -s " + std::to_string(w) + "x"
+            + std::to_string(h) + " -i " + source.string() + " -frames:v 1 " + c.encode + " " + encoded.string());
+        const std::string frame = bytesOf(encoded);
+        const std::string header = bitmapHeader(w, h, 24, c.code);
+
+        VideoDecoder decoder;
+        ASSERT_TRUE(decoder.open(fourCc(c.code), bytes(header), 40));
+        ASSERT_EQ(decoder.probe(bytes(frame), std::uint32_t(frame.size())), 0);
+        ASSERT_EQ(decoder.accepts(kYuy2, 16), c.yuy2);
+        ASSERT_EQ(decoder.accepts(0, 32), !c.yuy2);
+        const std::uint32_t stride = std::uint32_t(w) * (c.yuy2 ? 2 : 4);
+        ASSERT_TRUE(decoder.begin(c.yuy2 ? kYuy2 : 0, c.yuy2 ? 16 : 32, stride));
+        std::vector<std::uint8_t> target(std::size_t(stride) * h, 0);
+        ASSERT_EQ(decoder.decode(bytes(frame), std::uint32_t(frame.size()), false, target.data()), 0);
+
+        int worst = 0;
+        for (std::size_t block = 0; block < kBlocks.size(); ++block) {
+            const auto& [by, bcb, bcr] = kBlocks[block];
+            const std::array<int, 3> expected = toRgb(by, bcb, bcr, c.matrix, c.full);
+            // Inside the block, away from the edges that chroma filtering blurs.
+            for (int y = 8; y < h - 8; y += 37) {
+                for (int x = int(block) * blockWidth + 8; x < int(block + 1) * blockWidth - 8; x += 11) {
+                    std::array<int, 3> got{};
+                    if (c.yuy2) {
+                        // The upload's reading: limited range by the height's matrix.
+                        const std::uint8_t* pair = &target[std::size_t(y) * stride + std::size_t(x / 2) * 4];
+                        got = toRgb(pair[(x % 2) * 2], pair[1], pair[3], c.matrix, false);
+                    } else {
+                        // Bottom-up BGRA.
+                        const std::uint8_t* p = &target[std::size_t(h - 1 - y) * stride + std::size_t(x) * 4];
+                        got = {p[2], p[1], p[0]};
+                    }
+                    for (int i = 0; i < 3; ++i) {
+                        worst = std::max(worst, std::abs(got[std::size_t(i)] - expected[std::size_t(i)]));
+                    }
+                }
+            }
+        }
+        EXPECT_LE(worst, 3);
     }
 }
 

@@ -4,9 +4,13 @@
 #include <langinfo.h>
 
 #include <clocale>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ios>
 #include <string>
+
+#include "platform/os/ErrorCode.h"
 
 namespace {
 
@@ -43,6 +47,28 @@ TEST(LocaleTest, CharacterClassesFromTheEnvironmentNumbersInC)
     unsetenv("LC_ALL");
     std::setlocale(LC_ALL, "C");
     Platform::Os::setupLocale();
+}
+
+// The interface's language for boxes; the plain text without that locale or an errno.
+TEST(LocaleTest, SystemMessagesInTheInterfaceLanguage)
+{
+    const struct {
+        std::uint32_t hresult;
+        const char* locale;
+        const char* message;
+    } cases[] = {
+        {0x80070002u, "ja_JP.UTF-8", "そのようなファイルやディレクトリはありません"},
+        {0x80070005u, "ja_JP.UTF-8", "許可がありません"},
+        {0x80070002u, "xx_NOWHERE.UTF-8", "No such file or directory"},
+        {0x80004005u, "ja_JP.UTF-8", "unknown error"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Platform::Os::systemMessageIn(static_cast<std::int32_t>(c.hresult), c.locale), c.message)
+            << std::hex << c.hresult << " " << c.locale;
+    }
+    // The process's own messages stay as they were.
+    EXPECT_EQ(Platform::Os::systemMessage(static_cast<std::int32_t>(0x80070002u)),
+              "No such file or directory");
 }
 
 }  // namespace

@@ -2,14 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "ModalAnswer.h"
 #include "QtApplication.h"
@@ -115,6 +119,58 @@ TEST(InputDialogTest, AnswersTheTextOnOkAndNothingOnCancel)
 
     TestSupport::answerNextModal([](QWidget* dialog) { qobject_cast<QDialog*>(dialog)->reject(); });
     EXPECT_EQ(Platform::Ui::inputString(L"名前", L"Root", nullptr), std::nullopt);
+}
+
+// A path typed over the proposed name replaces it: the file is the typed path, not the typed
+// path appended to the proposed name.
+TEST_F(FileDialogTest, APathTypedOverTheProposedNameReplacesIt)
+{
+    const std::wstring typed = (folder / "sub" / "frame.png").wstring();
+    QString selected;
+    TestSupport::answerNextModal([&](QWidget* widget) {
+        QApplication::processEvents();
+        auto* name = widget->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        selected = name->selectedText();
+        name->setFocus();
+        QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromStdWString(typed));
+        QApplication::sendEvent(name, &key);
+        static_cast<QDialog*>(widget)->accept();
+    });
+    std::wstring path;
+    ASSERT_EQ(Platform::Ui::runFileDialog(request(start(), L"edit1.png", true), path),
+              Platform::Ui::FileDialogAnswer::Chosen);
+    EXPECT_EQ(selected.toStdWString(), L"edit1.png");
+    EXPECT_EQ(path, typed);
+}
+
+// Without a folder of its own a picker starts in the home folder, later in the folder of the
+// last file a picker gave.
+TEST_F(FileDialogTest, WithoutAFolderThePickerStartsAtHomeThenWhereTheLastFileWas)
+{
+    std::vector<QString> shown;
+    // An empty file cancels.
+    const auto answer = [&shown](std::wstring file) {
+        TestSupport::answerNextModal([&shown, file](QWidget* widget) {
+            auto* dialog = qobject_cast<QFileDialog*>(widget);
+            ASSERT_NE(dialog, nullptr);
+            shown.push_back(dialog->directory().absolutePath());
+            if (!file.empty()) {
+                TestSupport::typeFileAndAccept(dialog, file);
+            } else {
+                static_cast<QDialog*>(dialog)->reject();
+            }
+        });
+    };
+    std::wstring path;
+    answer((folder / "sub" / "first.vnp2").wstring());
+    ASSERT_EQ(Platform::Ui::runFileDialog(request(L"", L"", true), path), Platform::Ui::FileDialogAnswer::Chosen);
+    EXPECT_EQ(path, (folder / "sub" / "first.vnp2").wstring());
+    answer(L"");
+    EXPECT_EQ(Platform::Ui::runFileDialog(request(L"", L"", false), path), Platform::Ui::FileDialogAnswer::Cancelled);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0], QDir::homePath());
+    EXPECT_EQ(shown[1].toStdWString(), (folder / "sub").wstring());
 }
 
 }  // namespace
