@@ -281,6 +281,7 @@ void Application::createRows(Rows& rows)
     rows.add<Event::EventService>("Event::EventService");
     rows.add<Window::ShortcutManager>("Window::Shortcut");
     rows.add<Window::MouseCursor>("Window::MouseCursor");
+    fillMouseCursor(instance<Window::MouseCursor>());
     rows.add<Window::WindowService>("Window::WindowService");
     instance<Window::WindowService>().getFooter().setStatus(L"Initializing...", std::nullopt, 0.0);
     rows.addObject<Plugin::LogHandleList>("Plugin::LogHandleList");

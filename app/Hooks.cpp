@@ -711,11 +711,8 @@ void fillEffectHooks(Effect::EffectHooks& hooks)
         }
         return Component::EffectItemControlMaker::make(kind, block, rows, effect, item);
     };
-    hooks.enableRowHover = [](Component::EffectSetting& block, Effect::EffectItem& item) {
-        if (Component::EffectItemBaseControl* row = block.findItemControl(&item)) {
-            row->enableHoverEvent();
-        }
-    };
+    hooks.enableRowHover = &Component::EffectSetting::enableRowHover;
+    hooks.addRowButton = &Component::EffectSetting::addRowButton;
 }
 
 void fillWindowHooks(Window::WindowHooks& hooks)
@@ -1067,6 +1064,17 @@ static void fillEditCommandHooks(Edit::EditCommandHooks& hooks)
             timeline->displayWaveform = enable ? 1 : 0;
             timeline->paintAll();
         }
+    };
+}
+
+void fillMouseCursor(Window::MouseCursor& cursor)
+{
+    cursor.timelineContains = [](Platform::Ui::Window* window, std::int32_t x, std::int32_t y) {
+        const auto* timeline = find<Component::EditComponent>();
+        if (timeline == nullptr || timeline->window != window || timeline->visible == 0 || timeline->isHidden()) {
+            return false;
+        }
+        return timeline->rectangle.contains(x, y);
     };
 }
 

@@ -233,7 +233,7 @@ void insertMovementMenu(Window::BaseMenu& menu, const Effect::EffectItemNumber& 
     }
     const auto shared = std::make_shared<std::function<void(Effect::MovementDefine&)>>(std::move(callback));
     SubMenuCache cache;
-    for (Effect::MovementDefine* define : service->getMovementList()) {
+    for (Effect::MovementDefine* define : service->getMovementList(track.movementListHook)) {
         if (define->hide != 0) {
             continue;
         }

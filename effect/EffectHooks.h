@@ -169,6 +169,11 @@ struct EffectHooks {
         makeItemControl;
     // The row of the item in a block just built shows the item's tooltip on hover (event kind 100).
     std::function<void(Component::EffectSetting& block, EffectItem& item)> enableRowHover;
+    // A button labelled so at the right end of the item's row in a block just built; its click
+    // runs press with the block's effect.
+    std::function<void(Component::EffectSetting& block, EffectItem& item, const std::wstring& label,
+                       std::function<void(const std::shared_ptr<EffectBase>& effect)> press)>
+        addRowButton;
 };
 
 EffectHooks& effectHooks();

@@ -56,11 +56,6 @@ int altLeftClickMode()
     return 0;
 }
 
-bool contains(const WindowRect& rect, std::int32_t x, std::int32_t y)
-{
-    return x >= rect.x && y >= rect.y && x < rect.x + rect.width && y < rect.y + rect.height;
-}
-
 // Counts the messages in hand; the count falls again also when a handler throws.
 class Nesting {
 public:
@@ -136,7 +131,7 @@ WindowMouse* MouseCursor::hitTest(Platform::Ui::Window* window, std::int32_t x, 
             continue;
         }
         const WindowRect& r = *entry.rect;
-        if (x < r.x || y < r.y || x >= r.x + r.width || y >= r.y + r.height) {
+        if (!r.contains(x, y)) {
             continue;
         }
         WindowMouse* target = entry.target;
@@ -325,7 +320,7 @@ void MouseCursor::finishPickColor()
     }
     pickColor_ = nullptr;
     // Inside its own rectangle the click means no colour.
-    if (target->rect != nullptr && contains(*target->rect, lastMoveX_, lastMoveY_)) {
+    if (target->rect != nullptr && target->rect->contains(lastMoveX_, lastMoveY_)) {
         target->onPickColor(nullptr);
     } else {
         const Platform::Ui::ScreenPoint position = Platform::Ui::cursorPosition();

@@ -19,6 +19,12 @@ struct WindowRect {
     std::int32_t y = 0;
     std::int32_t width = 0;
     std::int32_t height = 0;
+
+    // Left and top inclusive, right and bottom exclusive.
+    bool contains(std::int32_t px, std::int32_t py) const
+    {
+        return px >= x && py >= y && px < x + width && py < y + height;
+    }
 };
 
 // A colour read from the screen.

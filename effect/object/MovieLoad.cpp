@@ -258,6 +258,15 @@ std::shared_ptr<EffectBase> MovieLoad::create()
 void MovieLoad::setupEffectSetting(Component::EffectSetting& block)
 {
     enableFileRowHover(*this, block);
+    // The colour space and range matter only to the frames the program converts itself.
+    const auto& add = effectHooks().addRowButton;
+    if (add && updateMediaInfo() && (isYUY2 != 0 || isZR48 != 0)) {
+        add(block, file, L"YUVの設定", [](const std::shared_ptr<EffectBase>& self) {
+            if (auto* movie = dynamic_cast<MovieLoad*>(self.get())) {
+                movie->showYuvMenu(self);
+            }
+        });
+    }
 }
 
 }  // namespace Effect

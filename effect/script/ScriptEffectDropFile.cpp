@@ -62,4 +62,17 @@ bool ScriptEffectDropFile::acceptsFileExtension(EffectEvent&, const std::vector<
     return file != nullptr && dynamic_cast<const EffectItemFile*>(file) != nullptr;
 }
 
+void ScriptEffectDropFile::setupEffectSetting(Component::EffectSetting& block)
+{
+    const auto& hover = effectHooks().enableRowHover;
+    if (!hover) {
+        return;
+    }
+    for (const std::uint8_t typeCode : {EffectItemType::File, EffectItemType::Folder}) {
+        if (EffectItem* item = firstOfType(items, typeCode)) {
+            hover(block, *item);
+        }
+    }
+}
+
 }  // namespace Effect

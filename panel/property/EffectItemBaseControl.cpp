@@ -22,6 +22,7 @@
 #include "window/widget/CheckButtonControl.h"
 #include "window/widget/TextButtonControl.h"
 #include "window/widget/TextControl.h"
+#include "window/widget/TextIconButtonControl.h"
 
 namespace Component {
 
@@ -144,6 +145,24 @@ Control::TextButtonControl& EffectItemBaseControl::addNameButton(const std::wstr
 {
     auto& button = addChild<Control::TextButtonControl>(0, 0, headerWidth, 0, 0);
     button.text = label;
+    button.clickCallback = [press = std::move(press)](Control::ButtonControl&) { press(); };
+    return button;
+}
+
+Control::TextIconButtonControl& EffectItemBaseControl::addSideButton(const std::wstring& label,
+                                                                    std::function<void()> press)
+{
+    const std::int32_t room = headerWidth + marginWidth;
+    for (const auto& child : children) {
+        if (child->layoutX < 0) {
+            child->layoutX -= room;
+        }
+        if (child->layoutWidth <= 0) {
+            child->layoutWidth -= room;
+        }
+    }
+    auto& button = addChild<Control::TextIconButtonControl>(-headerWidth, 0, headerWidth, 0);
+    button.text = translate(label.c_str());
     button.clickCallback = [press = std::move(press)](Control::ButtonControl&) { press(); };
     return button;
 }

@@ -15,6 +15,7 @@ namespace Control {
 class CheckButtonControl;
 class TextButtonControl;
 class TextControl;
+class TextIconButtonControl;
 }  // namespace Control
 namespace Edit {
 class Object;
@@ -77,6 +78,9 @@ public:
 
     // Resting on the row asks the effect for its hover text (event 100 with the item).
     void enableHoverEvent();
+    // A button of the header's width at the right end of the value area (its label translated);
+    // the widgets that reached that end give it room. A click runs press.
+    Control::TextIconButtonControl& addSideButton(const std::wstring& label, std::function<void()> press);
 
     // The item's name after its first "::", translated in the effect's section.
     static std::wstring makeLabel(const Effect::EffectItem& item, const Effect::EffectBase& effect);

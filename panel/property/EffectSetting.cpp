@@ -279,6 +279,25 @@ EffectItemBaseControl* EffectSetting::findItemControl(const Effect::EffectItem* 
     return nullptr;
 }
 
+void EffectSetting::enableRowHover(EffectSetting& block, Effect::EffectItem& item)
+{
+    if (EffectItemBaseControl* row = block.findItemControl(&item)) {
+        row->enableHoverEvent();
+    }
+}
+
+void EffectSetting::addRowButton(EffectSetting& block, Effect::EffectItem& item, const std::wstring& label,
+                                 std::function<void(const std::shared_ptr<Effect::EffectBase>&)> press)
+{
+    if (EffectItemBaseControl* row = block.findItemControl(&item)) {
+        row->addSideButton(label, [press = std::move(press), effect = std::weak_ptr(row->effect)] {
+            if (const auto owner = effect.lock()) {
+                press(owner);
+            }
+        });
+    }
+}
+
 EffectItemBaseControl* EffectSetting::findFileRow() const
 {
     for (const auto& row : rows) {

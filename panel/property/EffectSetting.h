@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "panel/property/EffectSettingSelect.h"
@@ -45,6 +47,12 @@ public:
 
     void rebuildRows();
     EffectItemBaseControl* findItemControl(const Effect::EffectItem* item) const;
+    // The effects' row set-up (the effect hooks' enableRowHover and addRowButton): resting on the
+    // item's row sends the hover event; a button at the row's right end runs press with the
+    // block's effect. Nothing when the item has no row.
+    static void enableRowHover(EffectSetting& block, Effect::EffectItem& item);
+    static void addRowButton(EffectSetting& block, Effect::EffectItem& item, const std::wstring& label,
+                             std::function<void(const std::shared_ptr<Effect::EffectBase>&)> press);
     // Fills the caller's rectangle (window pixels) with the block background for the effect.
     void paintRowBackground(const Effect::EffectBase* effect, const Window::WindowRect& area, bool hovered);
     static void clearSelection(SettingComponent& panel);

@@ -25,6 +25,7 @@
 #include "project/undo/UndoService.h"
 #include "window/MouseCursor.h"
 #include "window/PopupMenu.h"
+#include "window/ToolTips.h"
 #include "window/Shortcut.h"
 #include "window/WindowService.h"
 
@@ -219,7 +220,8 @@ void EditLayerHeaderControl::onMouseHover()
     std::swprintf(values, 256, L"\n%ls: %d  %ls: %d\n%ls: %3.1f  %ls: %3.1f", word(L"X").c_str(), layer.x,
                   word(L"Y").c_str(), layer.y, word(L"音量").c_str(), double(layer.volume),
                   word(L"左右").c_str(), double(layer.balance));
-    showToolTip(edit().getLayerName(hoveredLayer) + values);
+    // Below the pointer, until it moves.
+    Window::ToolTips::showAtCursor(edit().getLayerName(hoveredLayer) + values, -1);
 }
 
 void EditLayerHeaderControl::onLButtonDown(std::int32_t, std::int32_t y)

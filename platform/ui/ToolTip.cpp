@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QScreen>
 #include <QThread>
+#include <QWindow>
 
 #include <cstdlib>
 
@@ -86,6 +87,17 @@ void ToolTipWindow::move(ScreenPoint point)
 void ToolTipWindow::setVisible(bool shown)
 {
     label_->setVisible(shown);
+    if (!shown) {
+        return;
+    }
+    // Presses go to the window beneath, at the same point: the tip's window takes no input. The
+    // toolkit makes that window anew at each showing, and gives it an empty input region only when
+    // its flags change, not when the flag comes with it.
+    if (QWindow* handle = label_->windowHandle(); handle != nullptr) {
+        const Qt::WindowFlags flags = handle->flags();
+        handle->setFlags(flags & ~Qt::WindowTransparentForInput);
+        handle->setFlags(flags | Qt::WindowTransparentForInput);
+    }
 }
 
 bool ToolTipWindow::isVisible() const

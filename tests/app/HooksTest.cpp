@@ -228,6 +228,7 @@ TEST_F(HooksTest, TheProgramFillsEveryHookOfEveryFolder)
         {"runMovementScript", bool(e.runMovementScript)},
         {"makeItemControl", bool(e.makeItemControl)},
         {"enableRowHover", bool(e.enableRowHover)},
+        {"addRowButton", bool(e.addRowButton)},
     });
     const Window::WindowHooks& w = *window;
     expectAllFilled<Window::WindowHooks>({

@@ -8,6 +8,10 @@
 . "$QV_SOURCE_DIR/scripts/xvfb.sh"
 start_xvfb "$QV_TEST_TMP" 1280x800x24 || exit 1
 
+# Debian's interpreter, with the modules install-deps.sh brings: a version manager's shim ahead
+# of it in PATH takes seconds to start on a loaded machine, and the waits below call it often.
+python3() { /usr/bin/python3 "$@"; }
+
 data="$XDG_DATA_HOME/quelmo2"
 store="$data/quelmo2.ini"
 fixture_dir=$(dirname "$0")
@@ -392,6 +396,35 @@ open_menu_bar() {
   new_window "$before" >/dev/null || fail "the File menu did not open"
 }
 
+# menu_at BUTTON X Y KEYS...: clicks the window point with the mouse button, waits for the menu
+# it opens and presses the keys in it.
+menu_at() {
+  local before
+  before=$(visible_windows)
+  xdotool mousemove --window "$main_window" "$2" "$3" click "$1" || fail "xdotool could not click at $2,$3"
+  new_window "$before" >/dev/null || fail "no menu at $2,$3"
+  shift 3
+  sleep 0.3
+  [ $# -eq 0 ] && return 0
+  # The open menu holds the keyboard.
+  xdotool key --delay 100 "$@" || fail "xdotool could not press $*"
+  sleep 0.5
+}
+
+# panel_rows: from the style beside the program, sets row_height and first_row, the window y of
+# the middle of the property panel's first row in the property fixture: below the menu bar
+# (22) and the panel header, the block's header strip ("SettingItemHeight" + 4), then one row
+# ("SettingItemHeight" + 2) each.
+panel_rows() {
+  _style="$(dirname "$program")/style.conf"
+  _header=$(sed -n 's/^SettingHeaderHeight=\([0-9]*\).*/\1/p' "$_style" | head -n1)
+  _item=$(sed -n 's/^SettingItemHeight=\([0-9]*\).*/\1/p' "$_style" | head -n1)
+  [ -n "$_header" ] && [ -n "$_item" ] || fail "no panel heights in the style"
+  item_height=$_item
+  row_height=$((_item + 2))
+  first_row=$((22 + _header + _item + 4 + row_height / 2))
+}
+
 # copy_preview_frame FILE: right-clicks the main preview, chooses its first
 # item ("クリップボードにイメージをコピー") and writes the clipboard's PNG to FILE.
 copy_preview_frame() {
@@ -448,11 +481,11 @@ panel_fixture() {
   extra_store_lines=$(printf '%s\n' "$@")
   clip="$QV_TEST_TMP/clip.avi"
   tone="$QV_TEST_TMP/tone.wav"
-  ffmpeg -loglevel error -f lavfi -i "testsrc=size=320x240:rate=30" \
+  ffmpeg -y -loglevel error -f lavfi -i "testsrc=size=320x240:rate=30" \
     -f lavfi -i "aevalsrc=0.5*sin(2*PI*1000*t):s=48000:d=3" -frames:v 90 -t 3 \
     -c:v mjpeg -c:a pcm_s16le "$clip" || fail "ffmpeg could not make the clip"
   # Half of full scale, so that its waveform swings over most of a row.
-  ffmpeg -loglevel error -f lavfi -i "aevalsrc=0.5*sin(2*PI*1000*t):s=48000:d=3" \
+  ffmpeg -y -loglevel error -f lavfi -i "aevalsrc=0.5*sin(2*PI*1000*t):s=48000:d=3" \
     -c:a pcm_s16le "$tone" || fail "ffmpeg could not make the tone"
   panel_project="$QV_TEST_TMP/timeline.vnp2"
   {
@@ -706,7 +739,8 @@ strip_row() { echo $((strip_top + $1 * 30 + 15)); }
 strip_x() { echo $((strip_left + $1)); }
 
 # save_and_wait_for TEXT COMMAND [ARG...]: Ctrl+S on the main window, then waits until the
-# command prints the text; a save lands a moment after the key.
+# command prints the text; a save lands a moment after the key. The wait is bounded by a minute
+# rather than a count: each look starts a reader, slow on a loaded machine.
 save_and_wait_for() {
   _want=$1
   shift

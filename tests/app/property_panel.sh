@@ -75,18 +75,6 @@ saved_clip() {
 filters() {
   echo "$(clip_effect_name 2) $(clip_effect_name 3)"
 }
-# choose_in_menu X Y KEYS...: right-clicks there, waits for the menu and walks it with the keys.
-choose_in_menu() {
-  local before
-  before=$(visible_windows)
-  xdotool mousemove --window "$main_window" "$1" "$2" click 3 || fail "xdotool could not right-click"
-  new_window "$before" >/dev/null || fail "no context menu at $1,$2"
-  shift 2
-  sleep 0.3
-  # The open menu holds the keyboard.
-  xdotool key "$@" || fail "xdotool could not walk the menu"
-  sleep 0.5
-}
 clip_effect_name() {
   clip_value "$1" effect.name
 }
@@ -186,8 +174,8 @@ save
 
 # "コピー" of the ぼかし block's menu, then "貼り付け" of the panel's own menu below the blocks:
 # the copy goes last.
-choose_in_menu "$grab_x" $((header_y + strip)) Down Down Down Down Return
-choose_in_menu "$grab_x" 700 Down Down Return
+menu_at 3 "$grab_x" $((header_y + strip)) Down Down Down Down Return
+menu_at 3 "$grab_x" 700 Down Down Return
 save
 [ "$(filters) $(clip_effect_name 4)" = "ぼかし 透明度 ぼかし" ] || fail "after the paste: $(filters) $(clip_effect_name 4)"
 

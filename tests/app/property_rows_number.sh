@@ -81,23 +81,14 @@ save
 saved 0.1 X 0.00
 
 # The movement menu: the movement list first; "直線移動" is its second entry.
-menu_at() {
-  local before
-  before=$(visible_windows)
-  xdotool mousemove --window "$main_window" "$name_x" "$x_row" click 1 || fail "xdotool could not click X's name"
-  new_window "$before" >/dev/null || fail "no movement menu"
-  sleep 0.3
-}
-menu_at
-xdotool key Down Down Return || fail "xdotool could not choose the movement"
+menu_at 1 "$name_x" "$x_row" Down Down Return
 logged "set move type [直線移動] layer=0 frame=0"
 save
 # X, Y and Z are one group: three points for the section point at 30, no flags.
 saved 0.1 X "0.00,0.00,0.00,直線移動,0"
 saved 0.1 Y "0.00,0.00,0.00,直線移動,0"
 # Ten movements, then "加速".
-menu_at
-xdotool key Down Down Down Down Down Down Down Down Down Down Down Return || fail "xdotool could not choose 加速"
+menu_at 1 "$name_x" "$x_row" Down Down Down Down Down Down Down Down Down Down Down Return
 logged "toggle move flag [1] layer=0 frame=0"
 save
 saved 0.1 X "0.00,0.00,0.00,直線移動,1"
@@ -109,10 +100,10 @@ save
 saved 0.1 X 0.00
 
 # Both clips selected by a Ctrl+click on each: the selection lasts while Ctrl is held, and the
-# drag on the "透明度" slider, made meanwhile, changes both. The lower clip first: a clicked
-# clip's tip shows just below the pointer, over the next row down, and would take the click.
+# drag on the "透明度" slider, made meanwhile, changes both. The upper clip first: its tip shows
+# just below the pointer, over the lower clip, and the click there must reach the clip.
 xdotool keydown ctrl || fail "xdotool could not hold Ctrl"
-for row in "$hidden_clip_row" "$clip_row"; do
+for row in "$clip_row" "$hidden_clip_row"; do
   xdotool mousemove --window "$main_window" 380 "$row" click 1 || fail "xdotool could not Ctrl+click a clip"
   sleep 0.3
 done

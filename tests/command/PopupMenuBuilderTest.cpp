@@ -315,6 +315,52 @@ TEST_F(PopupMenuBuilderTest, MovementMenuChecksTheTracksMovement)
     EXPECT_EQ(chosen, list[0]);
 }
 
+// The play positions of the file inputs add "再生範囲" through their track's list hook and start on it;
+// a plain number track lists the ordinary modes only. Choosing an entry hands it to the callback.
+TEST_F(PopupMenuBuilderTest, MovementMenuOffersWhatTheTracksHookAdds)
+{
+    struct Case {
+        const wchar_t* effect;
+        const wchar_t* item;
+        std::vector<std::string> entries;
+    };
+    const std::vector<std::string> ordinary = {"移動無し", "直線移動", "直線移動(時間制御)", "直線移動(回転)",
+                                               "補間移動", "補間移動(時間制御)", "補間移動(回転)", "ランダム移動",
+                                               "瞬間移動", "移動量指定"};
+    const auto marked = [](std::vector<std::string> entries, const std::string& current) {
+        for (auto& entry : entries) {
+            entry += entry == current ? "(r)*" : "";
+        }
+        return entries;
+    };
+    std::vector<std::string> withRange = ordinary;
+    withRange.insert(withRange.begin() + 1, "再生範囲");
+    const std::vector<Case> cases = {
+        {L"動画ファイル", L"再生位置", marked(withRange, "再生範囲")},
+        {L"音声ファイル", L"再生位置", marked(withRange, "再生範囲")},
+        {L"テスト座標", L"X", marked(ordinary, "移動無し")},
+    };
+    std::int32_t layer = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(System::wideToUtf8(c.effect));
+        auto object = createObject(c.effect, layer++, 0, 9);
+        Effect::EffectItemNumber* track = nullptr;
+        for (Effect::EffectItem* item : object->effects.list.front()->items) {
+            if (item->name == c.item) {
+                track = dynamic_cast<Effect::EffectItemNumber*>(item);
+            }
+        }
+        ASSERT_NE(track, nullptr);
+        Window::PopupMenu menu;
+        Effect::MovementDefine* chosen = nullptr;
+        Menu::insertMovementMenu(menu, *track, [&](Effect::MovementDefine& define) { chosen = &define; });
+        EXPECT_EQ(lines(menu.menu), c.entries);
+        choose(menu, L"直線移動");
+        ASSERT_NE(chosen, nullptr);
+        EXPECT_EQ(chosen, &catalog.service->findMovement(L"直線移動"));
+    }
+}
+
 // Exact names only: a name differing in case marks nothing.
 TEST_F(PopupMenuBuilderTest, FontMenuChecksTheExactName)
 {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <optional>
 #include <memory>
 #include <set>
 #include <string>
@@ -20,9 +22,12 @@
 #include "effect/item/EffectItemCheck.h"
 #include "effect/item/EffectItemInteger.h"
 #include "effect/item/EffectItemNumber.h"
+#include "effect/object/MovieLoad.h"
+#include "effect/script/ScriptFilter.h"
 #include "panel/property/EffectItemBaseControl.h"
 #include "panel/property/EffectItemControlMaker.h"
 #include "panel/property/EffectSetting.h"
+#include "window/widget/TextIconButtonControl.h"
 
 namespace {
 
@@ -110,11 +115,8 @@ public:
         effects_ = std::make_unique<System::Singleton<Effect::EffectService>>();
         // As the program wires the rows while the panel exists.
         hooks->makeItemControl = &Component::EffectItemControlMaker::make;
-        hooks->enableRowHover = [](Component::EffectSetting& block, Effect::EffectItem& item) {
-            if (Component::EffectItemBaseControl* row = block.findItemControl(&item)) {
-                row->enableHoverEvent();
-            }
-        };
+        hooks->enableRowHover = &Component::EffectSetting::enableRowHover;
+        hooks->addRowButton = &Component::EffectSetting::addRowButton;
     }
     void TearDown() override
     {
@@ -228,6 +230,100 @@ TEST_F(PropertyRowCatalogue, EveryBuiltinBuildsItsBlockWithOneRowOfTheRightClass
     for (const auto& entry : kNotBuiltYet) {
         EXPECT_EQ(seen.count(entry.first), 1u) << entry.first << " is no built-in";
     }
+}
+
+// The buttons labelled so among the row's widgets.
+std::vector<Control::TextIconButtonControl*> buttonsOf(const Component::EffectItemBaseControl& row,
+                                                      const std::wstring& label)
+{
+    std::vector<Control::TextIconButtonControl*> found;
+    for (const auto& child : row.children) {
+        auto* button = dynamic_cast<Control::TextIconButtonControl*>(child.get());
+        if (button != nullptr && button->text == label) {
+            found.push_back(button);
+        }
+    }
+    return found;
+}
+
+// The movie input's file row gets "YUVの設定" for the frames the program converts itself, YUY2 and
+// ZR48, as the reader answers; its click opens the colour-space and range menu.
+TEST_F(PropertyRowCatalogue, TheMovieFileRowOffersYuvSettingsForYuy2AndZr48Sources)
+{
+    struct Case {
+        const char* name;
+        std::int32_t pixelFormat;
+        bool button;
+        bool rangeEnabled;
+    };
+    const std::vector<Case> cases = {
+        {"YUY2", 107, true, true},
+        {"ZR48", 13, true, false},
+        {"32-bit", 87, false, false},
+    };
+    std::vector<Effect::PopupMenuEntry> shown;
+    hooks->showPopupMenu = [&shown](const std::vector<Effect::PopupMenuEntry>& entries) { shown = entries; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hooks->getInputFile = [format = c.pixelFormat](const std::wstring&, int) {
+            Effect::InputFileInfo info;
+            info.video = true;
+            info.pixelFormat = format;
+            info.rate = 30;
+            info.scale = 1;
+            info.videoFrameCount = 90;
+            info.width = 320;
+            info.height = 240;
+            return std::optional(info);
+        };
+        const auto effect = make(L"動画ファイル");
+        auto& movie = dynamic_cast<Effect::MovieLoad&>(*effect);
+        movie.file.path = L"/media/clip.avi";
+        std::shared_ptr<Effect::EffectBase> input;
+        std::shared_ptr<Effect::EffectBase> output;
+        auto block = build(effect, input, output);
+        const Component::EffectItemBaseControl* row = block->findItemControl(&movie.file);
+        ASSERT_NE(row, nullptr);
+        const auto buttons = buttonsOf(*row, L"YUVの設定");
+        ASSERT_EQ(buttons.size(), c.button ? 1u : 0u);
+        if (c.button) {
+            shown.clear();
+            buttons.front()->clickCallback(*buttons.front());
+            ASSERT_EQ(shown.size(), 2u);
+            EXPECT_EQ(shown[0].caption, L"YUV色空間");
+            EXPECT_EQ(shown[1].caption, L"YUVレンジ");
+            EXPECT_EQ(shown[1].enabled, c.rangeEnabled);
+        }
+        blocks.push_back(std::move(block));
+    }
+}
+
+// A script effect's first file row and first folder row show their path on hover; later ones do not.
+TEST_F(PropertyRowCatalogue, AScriptEffectsFirstFileAndFolderRowsHover)
+{
+    hooks->findScriptEngine = [](const char*) -> std::shared_ptr<Plugin::ScriptPlugin> { return nullptr; };
+    const auto script = std::make_shared<Effect::ScriptFilter>(L"Blur@fx");
+    script->createResource();
+    script->loadScript({L"Blur@fx", "--track0:T,0,1,0\n--folder@d:D\n--file@a:A\n--file@b:B\n--folder@e:E\n"},
+                       L"/scripts", nullptr, nullptr);
+    std::shared_ptr<Effect::EffectBase> input;
+    std::shared_ptr<Effect::EffectBase> output;
+    auto block = build(script, input, output);
+    const std::vector<Effect::EffectItem*> hovering = {script->scriptItems.at("@local d").get(),
+                                                        script->scriptItems.at("@local a").get()};
+    int rows = 0;
+    for (Effect::EffectItem* item : script->items) {
+        SCOPED_TRACE(System::wideToUtf8(item->name));
+        const Component::EffectItemBaseControl* row = block->findItemControl(item);
+        if (row == nullptr) {
+            continue;
+        }
+        ++rows;
+        const bool expected = std::find(hovering.begin(), hovering.end(), item) != hovering.end();
+        EXPECT_EQ(row->hoverCallback != nullptr, expected);
+    }
+    EXPECT_EQ(rows, 5);
+    blocks.push_back(std::move(block));
 }
 
 }  // namespace

@@ -148,11 +148,13 @@ public:
         return scene().layers.getEntry(layer).getObjectAt(frame);
     }
 
-    // Input at client pixels of the main window.
+    // Input at client pixels of inputWindow, else of the main window.
     void mouse(QEvent::Type type, int x, int y, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
                Qt::MouseButton button = Qt::LeftButton)
     {
-        Platform::Ui::Window& window = *System::Singleton<Window::WindowService>::getInstance()->getMainWindow();
+        Platform::Ui::Window& window = inputWindow != nullptr
+                                           ? *inputWindow
+                                           : *System::Singleton<Window::WindowService>::getInstance()->getMainWindow();
         QWidget* widget = window.widget();
         const QPointF local(x, y + widget->height() - window.clientHeight());
         const Qt::MouseButton pressed = type == QEvent::MouseMove ? Qt::NoButton : button;
@@ -252,6 +254,7 @@ public:
     System::Singleton<Window::WindowService> windowHolder;
     std::unique_ptr<System::Singleton<Component::EditComponent>> timeline;
     Qt::MouseButtons heldButtons = Qt::NoButton;
+    Platform::Ui::Window* inputWindow = nullptr;
     System::ScopedHooks<Edit::ProjectHooks> hooks{Edit::projectHooks()};
 };
 

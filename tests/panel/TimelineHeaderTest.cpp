@@ -141,7 +141,7 @@ TEST_F(TimelineHeaderTest, TheWheelAtTheTopKeepsTheFirstRow)
     EXPECT_EQ(scene().view.displayLayer, 1);
 }
 
-TEST_F(TimelineHeaderTest, TheTooltipShowsOffsetsVolumeAndPanWithOneDecimal)
+TEST_F(TimelineHeaderTest, TheTooltipShowsOffsetsVolumeAndPanWithOneDecimalUntilTheNextMove)
 {
     auto& layer = *scene().layers.ensureLayer(1).layer;
     layer.x = 12;
@@ -151,6 +151,10 @@ TEST_F(TimelineHeaderTest, TheTooltipShowsOffsetsVolumeAndPanWithOneDecimal)
     move(headerX(), rowY(1));
     header().onMouseHover();
     EXPECT_EQ(Window::ToolTips::getText(), L"Layer2\nX: 12  Y: -3\n音量: 1.0  左右: 0.0");
+    // Below the pointer, gone with its next move: no tip stays beside the column over the rows.
+    EXPECT_EQ(Window::ToolTips::getDuration(), -1);
+    move(headerX(), rowY(1) + 1);
+    EXPECT_FALSE(Window::ToolTips::isShown());
 }
 
 }  // namespace

@@ -191,6 +191,16 @@ SheetPanel::SheetPanel(const std::string& logPath)
         note("input", c.valueText.empty() ? -1 : static_cast<std::int32_t>(std::stol(c.valueText, nullptr, 16)));
     };
 
+    // The tip shows one cursor height below the pointer resting on the first button, over the
+    // second, wide one.
+    tipButton_ = std::make_unique<Control::TextButtonControl>(&list_, 20, 320, 100, 24, 0);
+    tipButton_->text = L"ヒント付き";
+    tipButton_->toolTipText = L"下のボタンの上のヒント";
+    tipButton_->clickCallback = [this](Control::ButtonControl&) { note("tipped", 1); };
+    underTipButton_ = std::make_unique<Control::TextButtonControl>(&list_, 20, 350, 500, 60, 0);
+    underTipButton_->text = L"ヒントの下";
+    underTipButton_->clickCallback = [this](Control::ButtonControl&) { note("under-tip", 1); };
+
     items_ = std::make_unique<Control::ListItemControl>(&itemsList_, 0);
     for (std::int32_t i = 0; i < 3; ++i) {
         items_->items.push_back(std::make_unique<SheetItem>(*items_, i));
@@ -204,6 +214,8 @@ SheetPanel::~SheetPanel()
     Window::ListBox::hide();
     // Children before their parents, all before the list.
     items_.reset();
+    underTipButton_.reset();
+    tipButton_.reset();
     input_.reset();
     inputBox_.reset();
     edit_.reset();
@@ -271,6 +283,7 @@ std::vector<std::string> SheetPanel::clickPoints()
         point("slider", slider_->fullRect, 100, 12),
         point("input", input_->fullRect, 60, 12),
         point("edit", edit_->fullRect, 20, 20),
+        point("tip-button", tipButton_->fullRect, 20, 12),
     };
 }
 

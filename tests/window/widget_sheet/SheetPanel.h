@@ -64,6 +64,9 @@ private:
     std::unique_ptr<Control::EditControl> edit_;
     std::unique_ptr<Control::LayoutControl> inputBox_;
     std::unique_ptr<Control::ButtonInputControl> input_;
+    // A button whose tooltip shows over the second one.
+    std::unique_ptr<Control::TextButtonControl> tipButton_;
+    std::unique_ptr<Control::TextButtonControl> underTipButton_;
     // The list of items has a list of its own, over a corner of the panel.
     Window::WindowRect itemsArea_;
     Window::WindowControlList itemsList_;

@@ -1,7 +1,8 @@
 #!/bin/sh
 # The widget sheet on a display of its own, driven by xdotool: the check button clicked
 # on and off, the scroll bar's track clicked below its thumb, the zoom gauge clicked near
-# its left end. The sheet's file then holds exactly these callbacks and values.
+# its left end, the drop-down, slider and colour input, and a click on a button's tip. The
+# sheet's file then holds exactly these callbacks and values.
 set -u
 sheet=$1
 . "$(dirname "$0")/sheet_fixture.sh"
@@ -39,7 +40,23 @@ wait_callback "zoom 34"
 sleep 1
 
 # The drop-down: two entries with Ctrl held apply and keep it open, so a plain click on a
-# third still reaches it, applies and closes it.
+# third still reaches it, applies and closes it. Closed, it leaves no window of the sheet
+# mapped that was not before (a tip shown before may go).
+sheet_windows() {
+  xdotool search --onlyvisible --pid "$sheet_pid" 2>/dev/null | sort
+}
+new_windows() {
+  sheet_windows | comm -13 "$QV_TEST_TMP/before" -
+}
+same_windows() {
+  for _ in $(seq 1 30); do
+    [ -z "$(new_windows)" ] && return 0
+    sleep 0.1
+  done
+  fail "$1 left windows mapped: $(new_windows |
+    while read -r id; do echo "$id '$(xdotool getwindowname "$id")'" $(xdotool getwindowgeometry "$id"); done)"
+}
+sheet_windows >"$QV_TEST_TMP/before"
 xdotool mousemove $(point choice)
 sleep 0.3
 xdotool click 1
@@ -60,6 +77,7 @@ sleep 0.3
 xdotool click 1
 wait_callback "choice 3"
 sleep 0.8
+same_windows "the drop-down list"
 # Opened again, a click on the check button only closes it; the next one reaches the button.
 xdotool mousemove $(point choice)
 sleep 0.3
@@ -69,6 +87,7 @@ xdotool mousemove $(point check)
 sleep 0.3
 xdotool click 1
 sleep 0.8
+same_windows "the drop-down list closed by a click outside"
 xdotool click 1
 wait_callback "check 1"
 sleep 0.8
@@ -93,9 +112,24 @@ xdotool type --delay 80 "a1b2c3"
 xdotool key Escape
 wait_callback "input 10597059"
 
+# Resting on the button shows its tip over the wide button below; a click on the tip's middle
+# reaches that button, and the tip is gone.
+xdotool mousemove $(point tip-button)
+tip=""
+for _ in $(seq 1 50); do
+  tip=$(xdotool search --onlyvisible --name "下のボタンの上のヒント" 2>/dev/null | head -n1)
+  [ -n "$tip" ] && break
+  sleep 0.1
+done
+[ -n "$tip" ] || fail "the button's tip did not show"
+eval "$(xdotool getwindowgeometry --shell "$tip")"
+xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
+sleep 0.8
+[ -z "$(xdotool search --onlyvisible --name "下のボタンの上のヒント" 2>/dev/null)" ] || fail "the tip stayed after the click"
+
 kill "$sheet_pid" 2>/dev/null
 wait "$sheet_pid" 2>/dev/null
 
-expected=$(printf 'check 1\ncheck 0\nscroll 9\nzoom 34\nchoice 1\nchoice 2\nchoice 3\ncheck 1\nslider 2\nslider 6\ninput 10597059')
+expected=$(printf 'check 1\ncheck 0\nscroll 9\nzoom 34\nchoice 1\nchoice 2\nchoice 3\ncheck 1\nslider 2\nslider 6\ninput 10597059\nunder-tip 1')
 [ "$(cat "$log")" = "$expected" ] || fail "the callbacks differ from: $(echo "$expected" | tr '\n' ';')"
 echo "PASS"
