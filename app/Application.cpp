@@ -284,8 +284,8 @@ void Application::createRows(Rows& rows)
     fillMouseCursor(instance<Window::MouseCursor>());
     rows.add<Window::WindowService>("Window::WindowService");
     instance<Window::WindowService>().getFooter().setStatus(L"Initializing...", std::nullopt, 0.0);
-    rows.addObject<Plugin::LogHandleList>("Plugin::LogHandleList");
-    rows.addObject<Plugin::ConfigHandleList>("Plugin::ConfigHandleList");
+    rows.add<Plugin::LogHandleList>("Plugin::LogHandleList");
+    rows.add<Plugin::ConfigHandleList>("Plugin::ConfigHandleList");
     rows.add<Plugin::InputService>("Plugin::InputService");
     rows.add<Plugin::OutputService>("Plugin::OutputService");
     rows.add<Plugin::ScriptService>("Plugin::ScriptService");

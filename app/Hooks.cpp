@@ -996,10 +996,6 @@ void fillScriptHooks(Script::ScriptHooks& hooks)
 void fillPluginHooks(Plugin::PluginHooks& hooks)
 {
     hooks.confirmTrustModule = &Dialog::ConfirmTrustModule::confirmNewFile;
-    // A plug-in's own start and end calls come with the plug-in host; script
-    // modules have none.
-    hooks.initializePlugin = [](void*, const std::wstring&) {};
-    hooks.uninitializePlugin = [](void*) {};
     hooks.showAviFileSaveDialog = [](std::wstring& videoType, std::wstring& audioType) {
         Dialog::AviFileSaveDialog dialog;
         dialog.title = L"AVIファイル出力";

@@ -1,5 +1,7 @@
 #include "plugin/ModuleService.h"
 
+#include <algorithm>
+#include <array>
 #include <vector>
 
 #include "core/Exception.h"
@@ -7,9 +9,15 @@
 #include "core/FileName.h"
 #include "core/IniFile.h"
 #include "core/Log.h"
+#include "core/GuardedCall.h"
 #include "core/Text.h"
+#include "core/TranslateService.h"
+#include "core/Version.h"
+#include "platform/os/Library.h"
+#include "plugin/PluginHandleList.h"
 #include "plugin/PluginHooks.h"
 #include "plugin/TrustFile.h"
+#include "quelmo2_script_module.h"
 
 namespace Plugin {
 
@@ -40,6 +48,32 @@ bool readWholeFile(const std::wstring& path, std::string& bytes)
         System::Log::errorW("Plugin::ModuleService::loadTrustFile", L"trust file not read : %s", path.c_str());
         return false;
     }
+}
+
+// Sizes of the records a module and the host exchange, by their index in the
+// module's size declaration.
+struct RecordLayout {
+    std::uint32_t hostSize;
+    // The first published size; a module-filled record is never shorter.
+    std::uint32_t leastSize;
+    bool hostFilled;
+};
+constexpr RecordLayout kRecordLayouts[] = {
+    {sizeof(LOG_HANDLE), 40, true},
+    {sizeof(CONFIG_HANDLE), 56, true},
+    {sizeof(FONT_INFO), 16, true},
+    {sizeof(SCRIPT_MODULE_CALL), 28 * 8, true},
+    {sizeof(SCRIPT_MODULE_FUNCTION), 16, false},
+    {sizeof(SCRIPT_MODULE_TABLE), 16, false},
+};
+static_assert(std::size(kRecordLayouts) == QUELMO2_RECORD_COUNT);
+
+constexpr std::uint32_t kHostVersion = static_cast<std::uint32_t>(System::Version::kBuild);
+
+std::wstring fileNameOf(const std::wstring& path)
+{
+    const std::size_t separator = path.find_last_of(L"/\\");
+    return separator == std::wstring::npos ? path : path.substr(separator + 1);
 }
 
 // The name with its control characters shown as \r, \n and \0, for the log line.
@@ -141,23 +175,101 @@ bool ModuleService::checkTrust(const std::wstring& fileName, const std::wstring&
 
 bool ModuleService::checkPluginTrust(const std::wstring& foundPath, const std::wstring& folderName)
 {
-    const std::size_t separator = foundPath.find_last_of(L"/\\");
-    const std::wstring fileName = separator == std::wstring::npos ? foundPath : foundPath.substr(separator + 1);
-    return checkTrust(fileName, folderName, kPluginFile, false);
+    return checkTrust(fileNameOf(foundPath), folderName, kPluginFile, false);
 }
 
 void ModuleService::InitializePlugin(void* library, const std::wstring& path)
 {
-    if (const auto& start = pluginHooks().initializePlugin) {
-        start(library, path);
+    static constexpr const char* kPlace = "Plugin::ModuleService::InitializePlugin";
+    const wchar_t* plugin = path.c_str();
+    checkRecordSizes(library, path);
+    const std::wstring fileName = fileNameOf(path);
+    if (auto* proc = reinterpret_cast<std::uint32_t (*)()>(Platform::Os::librarySymbol(library, "RequiredVersion"))) {
+        const std::uint32_t required =
+            System::guardedCall([proc] { return proc(); }, "(DWORD (*)())requireVersionProc", kPlace, plugin);
+        if (required > kHostVersion) {
+            throw System::makeFormattedException(
+                kPlace, "version not supported", L"%s\n\n[Plugin]\n%s",
+                Translate::TranslateService::translateMessage(L"プラグインはこの本体バージョンをサポートしていません").c_str(),
+                plugin);
+        }
+    }
+    if (auto* proc = reinterpret_cast<void (*)(LOG_HANDLE*)>(Platform::Os::librarySymbol(library, "InitializeLogger"))) {
+        LOG_HANDLE* handle = LogHandleList::get(kPlace).create(fileName);
+        System::guardedCall([proc, handle] { proc(handle); }, "(void (*)(LOG_HANDLE*))initializeLoggerProc", kPlace,
+                            plugin);
+    }
+    if (auto* proc =
+            reinterpret_cast<void (*)(CONFIG_HANDLE*)>(Platform::Os::librarySymbol(library, "InitializeConfig"))) {
+        CONFIG_HANDLE* handle = ConfigHandleList::get(kPlace).create(fileName);
+        System::guardedCall([proc, handle] { proc(handle); }, "(void (*)(CONFIG_HANDLE*))initializeConfigProc", kPlace,
+                            plugin);
+    }
+    if (auto* proc = reinterpret_cast<bool (*)(std::uint32_t)>(Platform::Os::librarySymbol(library, "InitializePlugin"))) {
+        const bool started = System::guardedCall([proc] { return proc(kHostVersion); },
+                                                 "(bool (*)(DWORD))initializeProc", kPlace, plugin);
+        if (!started) {
+            throw System::makeFormattedException(kPlace, "initialize plugin failed", L"Plugin: %s", plugin);
+        }
     }
 }
 
 void ModuleService::UninitializePlugin(void* library)
 {
-    if (const auto& end = pluginHooks().uninitializePlugin) {
-        end(library);
+    if (auto* proc = reinterpret_cast<void (*)()>(Platform::Os::librarySymbol(library, "UninitializePlugin"))) {
+        System::guardedCall([proc] { proc(); }, "(void (*)())uninitializeProc",
+                            "Plugin::ModuleService::UninitializePlugin");
     }
+}
+
+void ModuleService::checkRecordSizes(void* library, const std::wstring& path)
+{
+    static constexpr const char* kPlace = "Plugin::ModuleService::InitializePlugin";
+    const auto* declared =
+        static_cast<const QUELMO2_RECORD_SIZES*>(Platform::Os::librarySymbol(library, "Quelmo2RecordSizes"));
+    if (declared == nullptr) {
+        throw System::makeFormattedException(kPlace, "plugin table size mismatch.", L"Plugin: %s", path.c_str());
+    }
+    // The declaration lies in the module's memory; a count past what any header
+    // writes is refused before anything behind it is read.
+    std::uint32_t count = 0;
+    // Filled without allocating, since a fault abandons the guarded frames.
+    std::array<std::uint32_t, kRecordCountLimit> read{};
+    System::guardedCall(
+        [declared, &count, &read] {
+            count = declared->count;
+            for (std::uint32_t i = 0; i < count && i < kRecordCountLimit; ++i) {
+                read[i] = declared->size[i];
+            }
+        },
+        "Quelmo2RecordSizes", kPlace, path.c_str());
+    const std::vector<std::uint32_t> sizes(read.begin(), read.begin() + std::min(count, kRecordCountLimit));
+    if (!recordSizesFit(count, sizes)) {
+        throw System::makeFormattedException(kPlace, "plugin table size mismatch.", L"Plugin: %s", path.c_str());
+    }
+}
+
+bool ModuleService::recordSizesFit(std::uint32_t count, const std::vector<std::uint32_t>& sizes)
+{
+    if (count > kRecordCountLimit || sizes.size() != count) {
+        return false;
+    }
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        // 0: the module's headers did not hold the record, so it cannot use it.
+        if (sizes[i] == 0) {
+            continue;
+        }
+        if (i >= std::size(kRecordLayouts)) {
+            return false;
+        }
+        const RecordLayout& layout = kRecordLayouts[i];
+        // A record the host fills may be shorter in the module (it reads a prefix);
+        // one the module fills must hold at least the first published layout.
+        if (sizes[i] > layout.hostSize || (!layout.hostFilled && sizes[i] < layout.leastSize)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::wstring ModuleService::getTypeLabel(int type)

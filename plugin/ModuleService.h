@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace Plugin {
 
@@ -41,9 +42,17 @@ public:
     // last separator; folderName is the sub-folder it was found in, or empty.
     bool checkPluginTrust(const std::wstring& foundPath, const std::wstring& folderName);
 
-    // The common start and end of a plug-in library, called around its use.
+    // The common start of a freshly loaded plug-in library: its record sizes, the
+    // version it needs, its log and configuration handles and its own start, in
+    // this order; raises when the library must not be used.
     static void InitializePlugin(void* library, const std::wstring& path);
+    // Its own end, when it has one; the caller unloads it after.
     static void UninitializePlugin(void* library);
+    // The check of a library's size declaration, which states the size of each
+    // record as the library was built; count is the number it declares.
+    static bool recordSizesFit(std::uint32_t count, const std::vector<std::uint32_t>& sizes);
+    // More records than any header will ever list.
+    static constexpr std::uint32_t kRecordCountLimit = 256;
 
     // The module type labels: 1 "フィルタ効果" … 9 "汎用プラグイン"; empty outside 1..9.
     static std::wstring getTypeLabel(int type);
@@ -51,6 +60,8 @@ public:
     const std::unordered_map<std::wstring, TrustEntry>& getTrustMap() const { return trustMap; }
 
 private:
+    static void checkRecordSizes(void* library, const std::wstring& path);
+
     std::unordered_map<std::wstring, TrustEntry> trustMap;
 };
 

@@ -1,23 +1,61 @@
 #pragma once
 
+#include <memory>
 #include <string>
+#include <vector>
+
+struct LOG_HANDLE;
+struct CONFIG_HANDLE;
 
 namespace Plugin {
 
-// Per-plug-in log handles; empty until plug-ins load.
+// The log handles given to plug-in modules at their start. A handle lives as
+// long as the list, which outlives every module, so a module may keep using it.
 class LogHandleList {
 public:
     LogHandleList();
     ~LogHandleList();
+    LogHandleList(const LogHandleList&) = delete;
+    LogHandleList& operator=(const LogHandleList&) = delete;
+
+    // The list of the run; raises when none exists.
+    static LogHandleList& get(const char* place);
+    // Lines of the handle carry the source "Plugin::" + the file name.
+    LOG_HANDLE* create(const std::wstring& fileName);
+    std::size_t size() const { return handles.size(); }
+
+    struct Host;
+
+private:
+    std::vector<std::unique_ptr<Host>> handles;
 };
 
-// Per-plug-in configuration handles and the data path every one hands to its plug-in.
+// The configuration handles given to plug-in modules at their start; they live as
+// the log handles do.
 class ConfigHandleList {
 public:
     ConfigHandleList();
     ~ConfigHandleList();
+    ConfigHandleList(const ConfigHandleList&) = delete;
+    ConfigHandleList& operator=(const ConfigHandleList&) = delete;
 
+    static ConfigHandleList& get(const char* place);
+    // Translations come from the language section named after the file name.
+    CONFIG_HANDLE* create(const std::wstring& fileName);
+    std::size_t size() const { return handles.size(); }
+
+    // The expanded data folder with a separator at its end.
     std::wstring dataPath;
+
+    struct Host;
+
+private:
+    std::u16string dataPath16;
+    std::vector<std::unique_ptr<Host>> handles;
 };
+
+// A module's UTF-16 text; null gives an empty text.
+std::wstring utf16ToWide(const char16_t* text);
+std::u16string wideToUtf16(const std::wstring& text);
 
 }  // namespace Plugin

@@ -48,11 +48,6 @@ struct PluginHooks {
     // The question for a plug-in or script file met for the first time, named by its
     // trust key; true when the user trusts it. Unset refuses every new file.
     std::function<bool(const std::wstring& key)> confirmTrustModule;
-    // The common start and end of a plug-in library (version check, logger,
-    // configuration, initialisation), which the general plug-in host supplies;
-    // unset: the library needs none. The start raises on failure.
-    std::function<void(void* library, const std::wstring& path)> initializePlugin;
-    std::function<void(void* library)> uninitializePlugin;
     // OK / Cancel warning box; true on OK.
     std::function<bool(const std::wstring& text, const std::wstring& caption)> confirm;
     std::function<void(const std::wstring& text)> showError;

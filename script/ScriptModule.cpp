@@ -9,6 +9,7 @@
 #include "core/Text.h"
 #include "platform/os/Library.h"
 #include "plugin/ModuleService.h"
+#include "plugin/PluginHandleList.h"
 
 namespace Plugin {
 
@@ -30,20 +31,7 @@ std::wstring stemOf(const std::wstring& path)
 
 std::wstring ScriptModule::toWide(const char16_t* text)
 {
-    std::wstring out;
-    if (text == nullptr) {
-        return out;
-    }
-    for (; *text != 0; ++text) {
-        const char32_t unit = *text;
-        if (unit >= 0xD800 && unit < 0xDC00 && text[1] >= 0xDC00 && text[1] < 0xE000) {
-            out.push_back(static_cast<wchar_t>(0x10000 + ((unit - 0xD800) << 10) + (text[1] - 0xDC00)));
-            ++text;
-        } else {
-            out.push_back(static_cast<wchar_t>(unit));
-        }
-    }
-    return out;
+    return utf16ToWide(text);
 }
 
 ScriptModule::ScriptModule(const std::wstring& path)

@@ -7,15 +7,16 @@
  * A function reads its Lua arguments and pushes its results only through the
  * SCRIPT_MODULE_CALL it is given; texts passed in are valid until it returns.
  * Texts of the tables are UTF-16 (char16_t); booleans are one byte. The layouts
- * below only ever grow at the end. */
+ * below only ever grow at the end. Like every module, a script module states
+ * QUELMO2_DECLARE_RECORD_SIZES once (see quelmo2_plugin.h). */
 #ifndef QUELMO2_SCRIPT_MODULE_H
 #define QUELMO2_SCRIPT_MODULE_H
 
-#include <stddef.h>
-#ifndef __cplusplus
-#include <stdbool.h>
-#include <uchar.h>
-#endif
+/* Expanded where a module declares its sizes, after the types below exist. */
+#define QUELMO2_SCRIPT_MODULE_RECORD_SIZES \
+    sizeof(SCRIPT_MODULE_CALL), sizeof(SCRIPT_MODULE_FUNCTION), sizeof(SCRIPT_MODULE_TABLE)
+
+#include "quelmo2_plugin.h"
 
 #ifdef __cplusplus
 extern "C" {

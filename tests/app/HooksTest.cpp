@@ -256,8 +256,6 @@ TEST_F(HooksTest, TheProgramFillsEveryHookOfEveryFolder)
         {"getOutputCompleteSoundFile", bool(g.getOutputCompleteSoundFile)},
         {"playSoundFile", bool(g.playSoundFile)},
         {"confirmTrustModule", bool(g.confirmTrustModule)},
-        {"initializePlugin", bool(g.initializePlugin)},
-        {"uninitializePlugin", bool(g.uninitializePlugin)},
         {"showAviFileSaveDialog", bool(g.showAviFileSaveDialog)},
     });
     const Render::RenderHooks& r = *render;

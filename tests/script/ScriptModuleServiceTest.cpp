@@ -13,10 +13,12 @@
 #include "core/FileName.h"
 #include "core/LogCapture.h"
 #include "core/ScopedHooks.h"
+#include "core/SettingService.h"
 #include "core/Singleton.h"
 #include "core/Text.h"
 #include "effect/EffectHooks.h"
 #include "plugin/ModuleService.h"
+#include "plugin/PluginHandleList.h"
 #include "plugin/PluginHooks.h"
 #include "script/ScriptModule.h"
 
@@ -57,6 +59,8 @@ protected:
     void TearDown() override
     {
         modules.reset();
+        configHandles.reset();
+        logHandles.reset();
         trust.reset();
         System::FileName::resetVariableList();
         fs::remove_all(root);
@@ -72,6 +76,8 @@ protected:
     {
         trust = std::make_unique<System::Singleton<Plugin::ModuleService>>();
         System::Singleton<Plugin::ModuleService>::getInstance()->loadTrustFile();
+        logHandles = std::make_unique<System::Singleton<Plugin::LogHandleList>>();
+        configHandles = std::make_unique<System::Singleton<Plugin::ConfigHandleList>>();
         modules = std::make_unique<System::Singleton<Plugin::ScriptModuleService>>();
         return *System::Singleton<Plugin::ScriptModuleService>::getInstance();
     }
@@ -84,6 +90,8 @@ protected:
     System::ScopedHooks<Effect::EffectHooks> effectHooks{Effect::effectHooks()};
     System::ScopedHooks<Plugin::PluginHooks> pluginHooks{Plugin::pluginHooks()};
     std::unique_ptr<System::Singleton<Plugin::ModuleService>> trust;
+    std::unique_ptr<System::Singleton<Plugin::LogHandleList>> logHandles;
+    std::unique_ptr<System::Singleton<Plugin::ConfigHandleList>> configHandles;
     std::unique_ptr<System::Singleton<Plugin::ScriptModuleService>> modules;
 };
 
@@ -142,41 +150,32 @@ TEST_F(ScriptModuleServiceTest, TheScanLoadsTrustedModulesOfTheFolderAndItsSubFo
 }
 
 // The plug-in start runs before the table is read and its end before unloading; a
-// failing start skips the module, and a failing end is logged, never raised.
+// refusing start skips the module, and a fault in the end is logged, never raised.
 TEST_F(ScriptModuleServiceTest, PluginStartAndEndFrameEveryLoadedModule)
 {
     place("calc", "calc.mod2");
-    place("quiet", "quiet.mod2");
-    place("calc", "pack/calc.mod2");
-    std::vector<std::string> calls;
-    Plugin::pluginHooks().initializePlugin = [&](void* library, const std::wstring& path) {
-        ASSERT_NE(library, nullptr);
-        const std::string name = fs::path(path).lexically_relative(script).string();
-        calls.push_back("start " + name);
-        if (name == "quiet.mod2") {
-            throw std::runtime_error("start refused");
-        }
-    };
-    Plugin::pluginHooks().uninitializePlugin = [&](void* library) {
-        calls.push_back("end");
-        throw std::runtime_error("end failed");
-    };
+    place("refusing", "refusing.mod2");
+    place("endfault", "pack/endfault.mod2");
     LogCapture log;
     Plugin::ScriptModuleService& service = start();
     EXPECT_NE(service.findModule(L"calc"), nullptr);
-    EXPECT_EQ(service.findModule(L"quiet"), nullptr);
-    const std::vector<std::string> expectedCalls = {"start calc.mod2", "start quiet.mod2", "start pack/calc.mod2", "end"};
-    EXPECT_EQ(calls, expectedCalls);
-    ASSERT_EQ(errors.size(), 2u);
-    EXPECT_NE(errors[0].find(L"start refused"), std::wstring::npos);
-    EXPECT_EQ(errors[1], L"Failed to register script module. [calc]\n\nDuplicate effects with the same key exist.");
-    EXPECT_FALSE(mapped(script / "quiet.mod2"));
-    EXPECT_FALSE(mapped(script / "pack" / "calc.mod2")) << "a failing end still unloads";
-    EXPECT_TRUE(log.contains("ERROR|Plugin::ScriptModule::~ScriptModule|end failed"));
+    EXPECT_EQ(service.findModule(L"refusing"), nullptr);
+    EXPECT_NE(service.findModule(L"endfault"), nullptr);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(L"initialize plugin failed\n\n[Note]\nPlugin: " + (script / "refusing.mod2").wstring()),
+              std::wstring::npos)
+        << System::wideToUtf8(errors[0]);
+    EXPECT_FALSE(mapped(script / "refusing.mod2"));
+    // The handles reached the module before its table was read.
+    const std::string data = (root / "install" / "data").string() + "/";
+    EXPECT_TRUE(log.contains("INFO|Plugin::calc.mod2|app_data_path=" + data));
+    EXPECT_TRUE(log.contains("INFO|Plugin::calc.mod2|default_font=" + System::wideToUtf8(Setting::Metric::defaultFamily)
+                             + " 13.0"));
 
     EXPECT_NO_THROW(modules.reset());
-    EXPECT_EQ(calls.back(), "end");
-    EXPECT_EQ(calls.size(), 5u);
+    EXPECT_TRUE(log.contains("ERROR|Plugin::ScriptModule::~ScriptModule|(void (*)())uninitializeProc() structured "
+                             "exception\n\n[Note]\nCode: 0x"));
+    EXPECT_FALSE(mapped(script / "pack" / "endfault.mod2")) << "a failing end still unloads";
     EXPECT_FALSE(mapped(script / "calc.mod2"));
 }
 

@@ -1,6 +1,68 @@
 /* The test script module: built from the published header alone. */
 #include "quelmo2_script_module.h"
 
+QUELMO2_DECLARE_RECORD_SIZES
+
+/* Says what it was handed: the data folder and the style's default font. */
+static LOG_HANDLE* logger;
+
+void InitializeLogger(LOG_HANDLE* handle)
+{
+    logger = handle;
+}
+
+static void log_pair(const char16_t* label, const char16_t* value)
+{
+    char16_t line[512];
+    size_t n = 0;
+    for (; *label != 0 && n < 255; ++label) {
+        line[n++] = *label;
+    }
+    for (; value != 0 && *value != 0 && n < 511; ++value) {
+        line[n++] = *value;
+    }
+    line[n] = 0;
+    logger->info(logger, line);
+}
+
+void InitializeConfig(CONFIG_HANDLE* config)
+{
+    if (logger == 0) {
+        return;
+    }
+    log_pair(u"app_data_path=", config->app_data_path);
+    const FONT_INFO* font = config->get_font_info(config, "DefaultFamily");
+    /* The size as a whole number and tenths, without the C library's formatting. */
+    const int tenths = (int)(font->size * 10.0f + 0.5f);
+    char16_t size[16] = {u' ', (char16_t)(u'0' + tenths / 100 % 10), (char16_t)(u'0' + tenths / 10 % 10), u'.',
+                         (char16_t)(u'0' + tenths % 10), 0};
+    char16_t family[256];
+    size_t n = 0;
+    for (const char16_t* p = font->name; p != 0 && *p != 0 && n < 200; ++p) {
+        family[n++] = *p;
+    }
+    for (const char16_t* p = size; *p != 0; ++p) {
+        family[n++] = *p;
+    }
+    family[n] = 0;
+    log_pair(u"default_font=", family);
+}
+
+#if defined(CALC_REFUSE)
+bool InitializePlugin(uint32_t version)
+{
+    (void)version;
+    return false;
+}
+#endif
+
+#if defined(CALC_FAULT_END)
+void UninitializePlugin(void)
+{
+    *(volatile int*)0 = 1;
+}
+#endif
+
 /* The faulting module lists no functions of its own. */
 #if !defined(CALC_FAULT)
 /* Two results: the sum and the product. */
