@@ -996,6 +996,15 @@ void fillScriptHooks(Script::ScriptHooks& hooks)
 void fillPluginHooks(Plugin::PluginHooks& hooks)
 {
     hooks.confirmTrustModule = &Dialog::ConfirmTrustModule::confirmNewFile;
+    hooks.confirmInstallFile = &Dialog::ConfirmTrustModule::confirmInstallFile;
+    hooks.confirmInstallPackage = &Dialog::ConfirmTrustModule::confirmInstallPackage;
+    hooks.confirmUninstallPackage = &Dialog::ConfirmTrustModule::confirmUninstallPackage;
+    hooks.requestRestart = [] {
+        if (auto* edit = find<Edit::EditService>()) {
+            edit->applicationRestart();
+        }
+    };
+    hooks.showExceptionBox = [](const std::string& text) { Dialog::showErrorBox(text, Dialog::kExceptionCaption); };
     hooks.showAviFileSaveDialog = [](std::wstring& videoType, std::wstring& audioType) {
         Dialog::AviFileSaveDialog dialog;
         dialog.title = L"AVIファイル出力";

@@ -4,13 +4,12 @@
 
 namespace Menu {
 
-// Stand-in: the other menu of the bar has no items yet.
+// The "その他" menu of the bar: "パッケージ情報".
 class EtcMenu final : public MenuBase {
 public:
     EtcMenu();
     ~EtcMenu() override;
 
-    // Stand-in: builds no items yet.
     void createMenu() override;
 };
 

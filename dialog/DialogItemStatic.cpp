@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ui/dialog/DialogControl.h"
 #include "platform/ui/dialog/DialogWindow.h"
 
 namespace Dialog {
@@ -34,7 +35,11 @@ void DialogItemStatic::create(QWidget* parent, int x, int y, int w, int h)
         x += iconSize + 6;
         h = std::max(h, iconSize);
     }
-    hwnd = createControl(parent, L"Static", style | Platform::Ui::kSsCenterImage, text.c_str(), 0, x, y, w, h);
+    hwnd = createControl(parent, L"Static", style | Platform::Ui::kSsCenterImage, verbatim ? L"" : text.c_str(), 0, x,
+                         y, w, h);
+    if (verbatim) {
+        Platform::Ui::setControlText(hwnd, text);
+    }
     if (bold) {
         Platform::Ui::setControlFont(hwnd, dialogFont(true));
     }

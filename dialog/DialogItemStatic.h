@@ -25,6 +25,9 @@ public:
     std::uint32_t style = 0;
     Platform::Ui::MessageBoxIcon icon = Platform::Ui::MessageBoxIcon::None;
     bool bold = false;
+    // Shown as it stands, never through the language table: a file name or a
+    // text that came with a file.
+    bool verbatim = false;
 };
 
 // A read-only text that scrolls.

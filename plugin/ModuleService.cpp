@@ -7,9 +7,9 @@
 #include "core/Exception.h"
 #include "core/File.h"
 #include "core/FileName.h"
+#include "core/GuardedCall.h"
 #include "core/IniFile.h"
 #include "core/Log.h"
-#include "core/GuardedCall.h"
 #include "core/Text.h"
 #include "core/TranslateService.h"
 #include "core/Version.h"
@@ -94,7 +94,14 @@ std::wstring escapedName(const std::wstring& name)
 }  // namespace
 
 ModuleService::ModuleService() = default;
-ModuleService::~ModuleService() = default;
+ModuleService::~ModuleService()
+{
+    try {
+        executeShutdownWork();
+    } catch (const std::exception& e) {
+        System::Log::error("Plugin::ModuleService::~ModuleService", "%s", e.what());
+    }
+}
 
 void ModuleService::loadTrustFile()
 {
@@ -156,7 +163,13 @@ bool ModuleService::checkTrust(const std::wstring& fileName, const std::wstring&
         return false;
     }
     if (install) {
-        throw System::makeException(kPlace, "not built.");
+        const bool exists = System::File::exists(getInstallPluginScriptPath(fileType, folderName) + fileName);
+        const auto& confirm = pluginHooks().confirmInstallFile;
+        if (!confirm || !confirm(key, exists)) {
+            return false;
+        }
+        trustMap.insert_or_assign(key, TrustEntry{1, true, true});
+        return true;
     }
     if (const auto found = trustMap.find(key); found != trustMap.end()) {
         found->second.seen = true;

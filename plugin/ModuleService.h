@@ -1,9 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+namespace System {
+class Zip;
+}
 
 namespace Plugin {
 
@@ -24,7 +29,62 @@ public:
         bool changed = false;
     };
 
+    // Install file types; the first three are also trust types.
+    static constexpr int kNoInstallFile = 0;
+
+    // One file to copy at shut-down: a plug-in or script file into its folder, or a
+    // package archive into the data folder.
+    struct InstallRequest {
+        std::wstring source;
+        std::wstring target;
+        int type = 0;
+    };
+
+    // A package archive: its member files below the allowed first folders (sorted,
+    // "\" between folder names) and its own description.
+    struct Package {
+        Package();
+        ~Package();
+        // False when no member is usable; an archive that cannot be read raises.
+        bool open(const std::wstring& archivePath);
+        // Replaces an installed version, copies the members below the target and
+        // writes the record.
+        void install(const std::wstring& target) const;
+        std::wstring getRecordPath() const;
+
+        std::wstring path;
+        std::vector<std::wstring> files;
+        bool hasText = false;
+        bool hasIni = false;
+        std::wstring id;
+        std::wstring name;
+        std::wstring information;
+        // package.txt
+        std::wstring text;
+        bool uninstallSubFolderFile = false;
+        std::shared_ptr<System::Zip> zip;
+    };
+
+    // A package as its record in the package folder lists it.
+    struct InstalledPackage {
+        // False when the record cannot be read.
+        bool read(const std::wstring& path, bool withDate);
+
+        std::wstring name;
+        std::wstring file;
+        std::wstring information;
+        // Filled for the listing only.
+        std::wstring date;
+        std::wstring recordPath;
+        std::vector<std::wstring> files;
+        // Each member's path up to its second separator, such as the package's own
+        // folder below "Script".
+        std::vector<std::wstring> subFolders;
+        bool uninstallSubFolderFile = false;
+    };
+
     ModuleService();
+    // Runs the uninstalls and installs queued during the run.
     ~ModuleService();
     ModuleService(const ModuleService&) = delete;
     ModuleService& operator=(const ModuleService&) = delete;
@@ -54,6 +114,34 @@ public:
     // More records than any header will ever list.
     static constexpr std::uint32_t kRecordCountLimit = 256;
 
+    // 1 plug-in, 2 script, 3 package (by the name's end, case-sensitive), 0 anything else.
+    static int getInstallFileType(const std::wstring& fileName);
+    // The expanded folder files of the type are installed into, ending in a separator;
+    // scripts go into the sub-folder when one is given.
+    static std::wstring getInstallPluginScriptPath(int type, const std::wstring& subFolder);
+    // Checks, confirms and queues dropped files; restarts when something was queued.
+    // A file of no install type stops the whole request.
+    void requestInstallPluginScriptFile(const std::vector<std::wstring>& paths);
+    // The shut-down copies, on a thread of their own; each failure is shown and the next follows.
+    void executeInstallPluginScriptFile();
+    const std::vector<InstallRequest>& getInstallRequests() const { return installRequests; }
+
+    // Members without ".." below one of the eight allowed first folders, sorted by
+    // UTF-16 code units; the others are logged.
+    static std::vector<std::wstring> filterMembers(const std::vector<std::wstring>& paths);
+    // The id with every character a file name or record must not hold made "_".
+    static std::wstring makePackageId(const std::wstring& id);
+    // The package confirmation; accepted marks its modules and scripts trusted.
+    bool confirmInstallPackage(const std::wstring& path);
+    // Confirms and queues the removal of installed packages; restarts when something was queued.
+    void requestUninstallPackage(const std::vector<std::wstring>& recordPaths);
+    // Every record with at least one member file, in listing order.
+    static std::vector<InstalledPackage> getInstalledPackageList(bool withDate = true);
+    // Removes the package's files below the data folder and its record.
+    static void uninstallPackage(const InstalledPackage& package);
+    void executeUninstallPackage();
+    const std::vector<InstalledPackage>& getUninstallPackages() const { return uninstallPackages; }
+
     // The module type labels: 1 "フィルタ効果" … 9 "汎用プラグイン"; empty outside 1..9.
     static std::wstring getTypeLabel(int type);
 
@@ -61,6 +149,16 @@ public:
 
 private:
     static void checkRecordSizes(void* library, const std::wstring& path);
+    // The first sub-folder of the script folder that holds a file of the name, or empty.
+    static std::wstring findScriptSubFolder(const std::wstring& fileName);
+    void executeShutdownWork();
+    static void copyFile(const std::wstring& source, const std::wstring& target);
+    static void installPackageFile(const std::wstring& source, const std::wstring& target);
+
+    bool installPending = false;
+    std::vector<InstallRequest> installRequests;
+    bool uninstallPending = false;
+    std::vector<InstalledPackage> uninstallPackages;
 
     std::unordered_map<std::wstring, TrustEntry> trustMap;
 };

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/SyncWaitHandle.h"
 #include "media/AudioBuffer.h"
@@ -48,6 +49,20 @@ struct PluginHooks {
     // The question for a plug-in or script file met for the first time, named by its
     // trust key; true when the user trusts it. Unset refuses every new file.
     std::function<bool(const std::wstring& key)> confirmTrustModule;
+    // The install question for a dropped plug-in or script file, named by its trust
+    // key; overwrite: a file of that name is at the target. True installs it.
+    std::function<bool(const std::wstring& key, bool overwrite)> confirmInstallFile;
+    // The package install question: its name, information, package.txt and the file
+    // list with its marks. True installs it.
+    std::function<bool(const std::wstring& name, const std::wstring& information, const std::wstring& text,
+                       const std::vector<std::wstring>& files)>
+        confirmInstallPackage;
+    // The package uninstall question over the files to remove, with their marks.
+    std::function<bool(const std::vector<std::wstring>& files)> confirmUninstallPackage;
+    // Ends the run and starts the program again.
+    std::function<void()> requestRestart;
+    // The exception message box, for failures of the shut-down work.
+    std::function<void(const std::string& text)> showExceptionBox;
     // OK / Cancel warning box; true on OK.
     std::function<bool(const std::wstring& text, const std::wstring& caption)> confirm;
     std::function<void(const std::wstring& text)> showError;

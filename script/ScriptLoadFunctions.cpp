@@ -18,6 +18,7 @@
 #include "media/resource/ResourceService.h"
 #include "plugin/InputFile.h"
 #include "plugin/InputService.h"
+#include "plugin/PluginHandleList.h"
 #include "effect/EffectBase.h"
 #include "project/Layer.h"
 #include "project/Object.h"
@@ -331,33 +332,17 @@ struct LaidOutText {
     bool aligned = false;
 };
 
-std::u16string toUtf16(const std::wstring& wide)
-{
-    std::u16string text;
-    text.reserve(wide.size());
-    for (const wchar_t c : wide) {
-        const auto point = static_cast<std::uint32_t>(c);
-        if (point >= 0x10000 && point <= 0x10FFFF) {
-            text.push_back(static_cast<char16_t>(0xD800 + ((point - 0x10000) >> 10)));
-            text.push_back(static_cast<char16_t>(0xDC00 + ((point - 0x10000) & 0x3FF)));
-        } else {
-            text.push_back(static_cast<char16_t>(point > 0x10FFFF ? 0xFFFD : point));
-        }
-    }
-    return text;
-}
-
 std::unique_ptr<LaidOutText> layOutText(Lua::lua_State* state, int first)
 {
     auto result = std::make_unique<LaidOutText>();
-    result->text = toUtf16(System::utf8ToWide(checkString(state, first)));
+    result->text = Plugin::wideToUtf16(System::utf8ToWide(checkString(state, first)));
     const double speed = optNumber(state, first + 1, 0.0);
     const double time = present(state, first + 2) ? checkNumber(state, first + 2) : objectTime();
     result->aligned = present(state, first + 3);
     const TextAlign& align = textAlign(result->aligned ? checkInteger(state, first + 3) : 0);
 
     const TextSetting& font = textSetting();
-    result->font = toUtf16(font.font);
+    result->font = Plugin::wideToUtf16(font.font);
     const Media::TextDecoration& decoration = Media::textDecoration(font.type);
     result->draw = std::make_unique<Media::TextDraw>(
         result->text.c_str(), result->font.c_str(), static_cast<float>(font.size), decoration.borderRatio,

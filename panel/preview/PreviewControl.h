@@ -69,6 +69,12 @@ public:
     std::int32_t getZoom() const { return *zoom; }
     void repaintCanvas();
 
+    // The main preview takes dropped plug-in, script and package files to install.
+    void acceptInstallDrop() { acceptDrop = 1; }
+    bool onDragOver(std::int32_t x, std::int32_t y, Platform::Ui::DropData& drop) override;
+    bool onDrop(std::int32_t x, std::int32_t y, Platform::Ui::DropData& drop) override;
+    void onDragLeave() override;
+
     void onMButtonDown(std::int32_t x, std::int32_t y) override;
     void onMouseDrag(std::int32_t dx, std::int32_t dy) override;
     void procPaint() override;

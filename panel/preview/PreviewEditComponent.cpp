@@ -58,6 +58,7 @@ PreviewEditComponent::PreviewEditComponent()
     const std::int32_t m = levelMeterWidth_;
     Render::MoviePlayer& player = Render.getPlayer();
     preview_ = std::make_unique<PreviewControl>(&displayZoom, &children_, 0, 0, -m, -p);
+    preview_->acceptInstallDrop();
     meter_ = std::make_unique<LevelMeterControl>(&player, &children_, -m, 0, 0, -p);
     player_ = std::make_unique<PlayerNavigateControl>(preview_.get(), &children_, -p, p, edit_, player,
                                                       [this] { return isHidden(); });

@@ -256,6 +256,11 @@ TEST_F(HooksTest, TheProgramFillsEveryHookOfEveryFolder)
         {"getOutputCompleteSoundFile", bool(g.getOutputCompleteSoundFile)},
         {"playSoundFile", bool(g.playSoundFile)},
         {"confirmTrustModule", bool(g.confirmTrustModule)},
+        {"confirmInstallFile", bool(g.confirmInstallFile)},
+        {"confirmInstallPackage", bool(g.confirmInstallPackage)},
+        {"confirmUninstallPackage", bool(g.confirmUninstallPackage)},
+        {"requestRestart", bool(g.requestRestart)},
+        {"showExceptionBox", bool(g.showExceptionBox)},
         {"showAviFileSaveDialog", bool(g.showAviFileSaveDialog)},
     });
     const Render::RenderHooks& r = *render;

@@ -642,6 +642,21 @@ strip_shown() {
   strip_top=$(($2 - 1))
 }
 
+# accept_confirmation TITLE: waits for the confirmation titled by the pattern and presses its
+# confirm button, the wide left one of the bottom row (Return never confirms), until it closes.
+accept_confirmation() {
+  _question=$(named_window "$1") || fail "no window \"$1\""
+  sleep 0.5
+  eval "$(xdotool getwindowgeometry --shell "$_question")"
+  xdotool mousemove --window "$_question" $((WIDTH * 35 / 100)) $((HEIGHT - 24)) click 1 ||
+    fail "xdotool could not confirm \"$1\""
+  for _ in $(seq 1 600); do
+    xdotool search --onlyvisible --name "$1" 2>/dev/null | grep -qx "$_question" || return 0
+    sleep 0.1
+  done
+  fail "\"$1\" stayed open"
+}
+
 # carry_files SX SY X Y FILE...: shows the drag source ($drag_source, tests/tools/drag_source)
 # with the files at the screen point (SX, SY), presses on it and carries them in steps to the
 # point (X, Y), ending one pixel to its right so that the last move is one the target hears;

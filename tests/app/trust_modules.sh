@@ -44,11 +44,7 @@ accept_question() {
   sleep 1
   xdotool search --onlyvisible --name '^スクリプト・プラグインの追加$' 2>/dev/null | grep -qx "$question" ||
     fail "Return answered the question for $1"
-  # The confirm button is the wide left one of the bottom row.
-  eval "$(xdotool getwindowgeometry --shell "$question")"
-  xdotool mousemove --window "$question" $((WIDTH * 35 / 100)) $((HEIGHT - 24)) click 1 ||
-    fail "xdotool could not confirm $1"
-  answer_gone "$1"
+  accept_confirmation '^スクリプト・プラグインの追加$'
 }
 
 # refuse_question KEY: the question is closed from its title bar.
@@ -84,6 +80,10 @@ if sorted(parser.sections()) != ["@fx.anm2", "pack\\calc.mod2"]:
 PY
 log_text | grep -qF "register script module [calc]" || fail "the accepted module was not registered"
 log_text | grep -qF "register effect [Blur@fx]" || fail "the accepted script was not registered"
+# The module's handles: the data folder and the style's default family at 13.0.
+family=$(sed -n 's/^DefaultFamily=//p' "$(dirname "$program")/style.conf" | tr -d '\r')
+log_text | grep -qF "[Plugin::calc.mod2] app_data_path=$data/" || fail "the module did not log its data folder"
+log_text | grep -qF "[Plugin::calc.mod2] default_font=$family 13.0" || fail "the module did not log the default font"
 before=$(cat "$trust")
 
 # Second start: nothing new, nothing asked; both are loaded and the list stays as it was.

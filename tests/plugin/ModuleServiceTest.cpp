@@ -203,19 +203,26 @@ TEST_F(ModuleServiceTest, TrustFollowsTheAnswersAndTheFilesPresent)
     }
 }
 
-TEST_F(ModuleServiceTest, PackagesAndInstallationAreRefused)
+TEST_F(ModuleServiceTest, PackagesAreRefusedAndInstallingAsksTheInstallQuestion)
 {
     Plugin::ModuleService service;
     bool asked = false;
     Plugin::pluginHooks().confirmTrustModule = [&](const std::wstring&) { return asked = true; };
+    std::vector<std::pair<std::wstring, bool>> installs;
+    Plugin::pluginHooks().confirmInstallFile = [&](const std::wstring& key, bool overwrite) {
+        installs.emplace_back(key, overwrite);
+        return key != L"b.anm2";
+    };
     EXPECT_NE(TestSupport::messageOf([&] { service.checkTrust(L"a.vn2pkg.zip", L"", 3, false); })
                   .find("invalid trust file type"),
               std::string::npos);
-    const std::string install = TestSupport::messageOf([&] { service.checkTrust(L"a.anm2", L"", 2, true); });
-    EXPECT_NE(install.find("not built."), std::string::npos);
-    EXPECT_NE(install.find("Plugin::ModuleService::checkTrust"), std::string::npos);
+    EXPECT_TRUE(service.checkTrust(L"a.anm2", L"", 2, true));
+    EXPECT_FALSE(service.checkTrust(L"b.anm2", L"", 2, true));
+    const std::vector<std::pair<std::wstring, bool>> expected = {{L"a.anm2", false}, {L"b.anm2", false}};
+    EXPECT_EQ(installs, expected);
     EXPECT_FALSE(asked);
-    EXPECT_TRUE(service.getTrustMap().empty());
+    ASSERT_EQ(service.getTrustMap().size(), 1u);
+    EXPECT_EQ(service.getTrustMap().at(L"a.anm2").trust, 1);
 }
 
 // Without anyone to ask, a new file is refused; a failed write is swallowed.

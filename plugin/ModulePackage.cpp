@@ -1,0 +1,424 @@
+#include <algorithm>
+#include <ctime>
+#include <cwctype>
+#include <filesystem>
+#include <set>
+#include <system_error>
+
+#include "core/Exception.h"
+#include "core/File.h"
+#include "core/FileName.h"
+#include "core/FolderBound.h"
+#include "core/IniFile.h"
+#include "core/Log.h"
+#include "core/Text.h"
+#include "core/Zip.h"
+#include "platform/os/PosixFile.h"
+#include "plugin/ModuleService.h"
+#include "plugin/PluginHandleList.h"
+#include "plugin/PluginHooks.h"
+
+namespace Plugin {
+
+namespace {
+
+constexpr const wchar_t* kMemberFolders[] = {L"Plugin\\", L"Script\\", L"Language\\", L"Alias\\",
+                                             L"Figure\\", L"Transition\\", L"Preset\\", L"Default\\"};
+// A record lists a package's files; anything far larger is not ours.
+constexpr std::uintmax_t kRecordLimit = 16u << 20;
+
+std::wstring lowerCase(const std::wstring& text)
+{
+    std::wstring lower = text;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](wchar_t c) { return std::towlower(c); });
+    return lower;
+}
+
+bool listedIn(const std::vector<std::wstring>& list, const std::wstring& path)
+{
+    const std::wstring wanted = lowerCase(path);
+    return std::any_of(list.begin(), list.end(), [&wanted](const std::wstring& p) { return lowerCase(p) == wanted; });
+}
+
+std::wstring nameOf(const std::wstring& path)
+{
+    const std::size_t separator = path.find_last_of(L"/\\");
+    return separator == std::wstring::npos ? path : path.substr(separator + 1);
+}
+
+// The path below the data folder a member or record entry names.
+std::wstring dataPathOf(const std::wstring& member)
+{
+    std::wstring path = member;
+    std::replace(path.begin(), path.end(), L'\\', L'/');
+    return System::FileName::expandedPath(L"%AppData%/" + path);
+}
+
+std::wstring dataFolder()
+{
+    return System::FileName::expandedPath(L"%AppData%");
+}
+
+void showFailure(const std::exception& e)
+{
+    if (const auto& show = pluginHooks().showExceptionBox) {
+        show(e.what());
+    }
+}
+
+// "yyyy/mm/dd hh:mm:ss" of a file time in local time.
+std::wstring dateText(std::uint64_t fileTime)
+{
+    const auto seconds = static_cast<std::time_t>(fileTime / 10000000u) - static_cast<std::time_t>(11644473600);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    return System::formatString(L"%04d/%02d/%02d %02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
+                                local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+}
+
+// Each path with its marks, as the confirmations list them.
+std::vector<std::wstring> markedLines(const std::vector<std::wstring>& files, const std::vector<std::wstring>& removed,
+                                      const std::vector<std::wstring>& shared)
+{
+    std::vector<std::wstring> lines;
+    for (const std::wstring& file : files) {
+        std::wstring line = file;
+        if (listedIn(removed, file)) {
+            line += L" [削除]";
+        }
+        if (listedIn(shared, file)) {
+            line += L" [共有]";
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The files every other installed package lists.
+std::vector<std::wstring> filesOfOtherPackages(const std::wstring& recordPath, std::vector<std::wstring>* subFolders)
+{
+    std::vector<std::wstring> files;
+    for (const ModuleService::InstalledPackage& other : ModuleService::getInstalledPackageList(false)) {
+        if (other.recordPath == recordPath) {
+            continue;
+        }
+        files.insert(files.end(), other.files.begin(), other.files.end());
+        if (subFolders) {
+            subFolders->insert(subFolders->end(), other.subFolders.begin(), other.subFolders.end());
+        }
+    }
+    return files;
+}
+
+}  // namespace
+
+std::vector<std::wstring> ModuleService::filterMembers(const std::vector<std::wstring>& paths)
+{
+    static constexpr const char* kPlace = "Plugin::ModuleService::Package::open";
+    std::vector<std::wstring> kept;
+    for (const std::wstring& path : paths) {
+        const bool allowed = std::any_of(std::begin(kMemberFolders), std::end(kMemberFolders),
+                                         [&path](const wchar_t* folder) { return path.rfind(folder, 0) == 0; });
+        if (!allowed || path.find(L"..") != std::wstring::npos) {
+            // Said once per member: package.ini and package.txt are expected here.
+            if (path != L"package.ini" && path != L"package.txt") {
+                System::Log::warnW(kPlace, L"member refused : %s", path.c_str());
+            }
+            continue;
+        }
+        kept.push_back(path);
+    }
+    std::sort(kept.begin(), kept.end(),
+              [](const std::wstring& a, const std::wstring& b) { return wideToUtf16(a) < wideToUtf16(b); });
+    return kept;
+}
+
+std::wstring ModuleService::makePackageId(const std::wstring& id)
+{
+    std::wstring made = id;
+    for (wchar_t& c : made) {
+        if (std::wstring_view(L"\\/:*?\"'<>|%=,").find(c) != std::wstring_view::npos) {
+            c = L'_';
+        }
+    }
+    return made;
+}
+
+ModuleService::Package::Package() = default;
+ModuleService::Package::~Package() = default;
+
+bool ModuleService::Package::open(const std::wstring& archivePath)
+{
+    path = archivePath;
+    zip = std::make_shared<System::Zip>();
+    zip->openFile(path);
+    const std::vector<std::wstring> all = zip->getFileList();
+    files = filterMembers(all);
+    hasText = std::find(all.begin(), all.end(), L"package.txt") != all.end();
+    hasIni = std::find(all.begin(), all.end(), L"package.ini") != all.end();
+    const std::wstring fileName = nameOf(path);
+    const std::size_t lastDot = fileName.rfind(L'.');
+    id = lastDot == std::wstring::npos ? fileName : fileName.substr(0, lastDot);
+    name = fileName.substr(0, fileName.find(L'.'));
+    information.clear();
+    text.clear();
+    uninstallSubFolderFile = false;
+    if (hasIni) {
+        System::IniFile ini;
+        ini.loadMemory(zip->getFileText(L"package.ini"));
+        const auto& section = ini.getSection("package");
+        id = section.findValue("id").toString(id);
+        name = section.findValue("name").toString(name);
+        information = section.findValue("information").toString(L"");
+        uninstallSubFolderFile = section.findValue("uninstallSubFolderFile").toBool(false);
+    }
+    id = makePackageId(id);
+    if (hasText) {
+        text = System::utf8ToWide(zip->getFileText(L"package.txt"));
+    }
+    return !files.empty();
+}
+
+std::wstring ModuleService::Package::getRecordPath() const
+{
+    return System::FileName::expandedPath(L"%Package%/" + id + L".ini");
+}
+
+void ModuleService::Package::install(const std::wstring& target) const
+{
+    static constexpr const char* kPlace = "Plugin::ModuleService::Package::install";
+    if (files.empty()) {
+        return;
+    }
+    const std::wstring record = getRecordPath();
+    InstalledPackage old;
+    if (System::File::exists(record) && old.read(record, false)) {
+        uninstallPackage(old);
+    }
+    zip->copyFile(files, target);
+    System::Log::infoW(kPlace, L"create : %s", record.c_str());
+    System::Log::verboseW(kPlace, L"saveFile : %s", record.c_str());
+    System::IniFile::Save writer(record);
+    writer.writeSection("package");
+    writer.writeValue("name", name);
+    writer.writeValue("information", information);
+    writer.writeValue("file", nameOf(path));
+    writer.writeValue("uninstallSubFolderFile", std::string(uninstallSubFolderFile ? "1" : "0"));
+    writer.writeSection("files");
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        writer.writeValue(std::to_string(i).c_str(), files[i]);
+    }
+    writer.finish();
+}
+
+bool ModuleService::InstalledPackage::read(const std::wstring& path, bool withDate)
+{
+    recordPath = path;
+    const std::wstring fileName = nameOf(path);
+    name = fileName.substr(0, fileName.find(L'.'));
+    const std::size_t dot = path.rfind(L'.');
+    file = (dot == std::wstring::npos ? path : path.substr(0, dot)) + L".zip";
+    information.clear();
+    date.clear();
+    files.clear();
+    subFolders.clear();
+    uninstallSubFolderFile = false;
+    System::IniFile ini;
+    ini.limits.fileBytes = kRecordLimit;
+    if (ini.loadFile(path) != System::IniFile::LoadResult::Read) {
+        return false;
+    }
+    const auto& package = ini.getSection("package");
+    name = package.findValue("name").toString(name);
+    file = package.findValue("file").toString(file);
+    information = package.findValue("information").toString(L"");
+    uninstallSubFolderFile = package.findValue("uninstallSubFolderFile").toBool(false);
+    const auto& listed = ini.getSection("files");
+    std::vector<std::wstring> read;
+    for (int i = 0;; ++i) {
+        const auto found = listed.map().find(std::to_string(i));
+        if (found == listed.map().end()) {
+            break;
+        }
+        read.push_back(found->second.toString());
+    }
+    files = filterMembers(read);
+    for (const std::wstring& member : files) {
+        const std::size_t first = member.find(L'\\');
+        const std::size_t second = member.find(L'\\', first + 1);
+        if (second != std::wstring::npos) {
+            const std::wstring folder = member.substr(0, second);
+            if (std::find(subFolders.begin(), subFolders.end(), folder) == subFolders.end()) {
+                subFolders.push_back(folder);
+            }
+        }
+    }
+    if (withDate) {
+        const std::wstring folder = System::FileName::getFolder(path);
+        const std::vector<System::File::Entry> found = System::File::findFiles(folder + L"/" + fileName, folder);
+        if (!found.empty()) {
+            date = dateText(found.front().lastWrite);
+        }
+    }
+    return true;
+}
+
+std::vector<ModuleService::InstalledPackage> ModuleService::getInstalledPackageList(bool withDate)
+{
+    std::vector<InstalledPackage> list;
+    const std::wstring folder = System::FileName::expandedPath(L"%Package%");
+    const std::vector<System::File::Entry> records = System::File::findFiles(folder + L"/*.ini", folder);
+    for (const System::File::Entry* record : System::File::sortByName(records)) {
+        InstalledPackage package;
+        if (package.read(record->path, withDate) && !package.files.empty()) {
+            list.push_back(std::move(package));
+        }
+    }
+    return list;
+}
+
+bool ModuleService::confirmInstallPackage(const std::wstring& path)
+{
+    Package package;
+    try {
+        if (!package.open(path)) {
+            return false;
+        }
+    } catch (const std::exception& e) {
+        showFailure(e);
+        return false;
+    }
+    std::vector<std::wstring> removed;
+    InstalledPackage old;
+    const std::wstring record = package.getRecordPath();
+    if (System::File::exists(record) && old.read(record, false)) {
+        for (const std::wstring& member : old.files) {
+            if (!listedIn(package.files, member) && System::File::exists(dataPathOf(member))) {
+                removed.push_back(member);
+            }
+        }
+    }
+    std::vector<std::wstring> listed = package.files;
+    listed.insert(listed.end(), removed.begin(), removed.end());
+    const std::vector<std::wstring> shared = filesOfOtherPackages(record, nullptr);
+    std::vector<std::wstring> sharedListed;
+    for (const std::wstring& file : listed) {
+        if (listedIn(shared, file)) {
+            sharedListed.push_back(file);
+        }
+    }
+    const auto& confirm = pluginHooks().confirmInstallPackage;
+    if (!confirm
+        || !confirm(package.name, package.information, package.text, markedLines(listed, removed, sharedListed))) {
+        return false;
+    }
+    for (const std::wstring& member : package.files) {
+        const int type = getInstallFileType(nameOf(member));
+        if (type == kPluginFile || type == kScriptFile) {
+            const std::size_t slash = member.find(L'\\');
+            const std::wstring first = member.substr(0, slash);
+            const std::wstring key = first == L"Plugin" || first == L"Script" ? member.substr(slash + 1) : member;
+            trustMap.insert_or_assign(key, TrustEntry{1, true, true});
+        }
+    }
+    return true;
+}
+
+void ModuleService::requestUninstallPackage(const std::vector<std::wstring>& recordPaths)
+{
+    namespace fs = std::filesystem;
+    for (const std::wstring& recordPath : recordPaths) {
+        InstalledPackage package;
+        if (!package.read(recordPath, false) || package.files.empty()) {
+            continue;
+        }
+        std::vector<std::wstring> otherFolders;
+        const std::vector<std::wstring> shared = filesOfOtherPackages(recordPath, &otherFolders);
+        std::vector<std::wstring> ownFolders;
+        for (const std::wstring& folder : package.subFolders) {
+            if (!listedIn(otherFolders, folder)) {
+                ownFolders.push_back(folder);
+            }
+        }
+        if (package.uninstallSubFolderFile) {
+            // Links are listed as themselves and never walked into.
+            const fs::path data = Platform::Os::toFileSystemPath(dataFolder());
+            for (const std::wstring& folder : ownFolders) {
+                std::error_code error;
+                fs::recursive_directory_iterator walk(Platform::Os::toFileSystemPath(dataPathOf(folder)), error);
+                for (; !error && walk != fs::recursive_directory_iterator(); walk.increment(error)) {
+                    const fs::file_status status = walk->symlink_status(error);
+                    if (error || !(fs::is_regular_file(status) || fs::is_symlink(status))) {
+                        continue;
+                    }
+                    std::wstring relative = Platform::Os::fromFileSystemPath(walk->path().lexically_relative(data));
+                    std::replace(relative.begin(), relative.end(), L'/', L'\\');
+                    if (!listedIn(package.files, relative)) {
+                        package.files.push_back(relative);
+                    }
+                }
+            }
+        }
+        std::vector<std::wstring> sharedListed;
+        for (const std::wstring& file : package.files) {
+            if (listedIn(shared, file)) {
+                sharedListed.push_back(file);
+            }
+        }
+        const auto& confirm = pluginHooks().confirmUninstallPackage;
+        if (confirm && confirm(markedLines(package.files, {}, sharedListed))) {
+            uninstallPackages.push_back(std::move(package));
+            uninstallPending = true;
+        }
+    }
+    if (uninstallPending) {
+        if (const auto& restart = pluginHooks().requestRestart) {
+            restart();
+        }
+    }
+}
+
+void ModuleService::uninstallPackage(const InstalledPackage& package)
+{
+    static constexpr const char* kPlace = "Plugin::ModuleService::executeUninstallPackage";
+    System::Log::infoW(kPlace, L"uninstall : %s", package.file.c_str());
+    const std::wstring data = dataFolder();
+    for (const std::wstring& member : package.files) {
+        System::Log::infoW(kPlace, L"remove : %s", member.c_str());
+        const std::wstring path = dataPathOf(member);
+        // Names come from a file: nothing outside the data folder is ever removed,
+        // and a link is removed as a link.
+        if (member.find(L"..") != std::wstring::npos || !System::isInsideFolder(path, data)) {
+            System::Log::warnW(kPlace, L"refused : %s", member.c_str());
+            continue;
+        }
+        std::error_code error;
+        std::filesystem::remove(Platform::Os::toFileSystemPath(path), error);
+    }
+    System::Log::infoW(kPlace, L"remove : %s", package.recordPath.c_str());
+    std::error_code error;
+    std::filesystem::remove(Platform::Os::toFileSystemPath(package.recordPath), error);
+}
+
+void ModuleService::executeUninstallPackage()
+{
+    for (const InstalledPackage& package : uninstallPackages) {
+        try {
+            uninstallPackage(package);
+        } catch (const std::exception& e) {
+            showFailure(e);
+        }
+    }
+}
+
+void ModuleService::installPackageFile(const std::wstring& source, const std::wstring& target)
+{
+    Package package;
+    if (!package.open(source)) {
+        throw System::makeFormattedException("Plugin::ModuleService::executeInstallPackageFile",
+                                             "package install failed", L"%s", source.c_str());
+    }
+    package.install(target);
+}
+
+}  // namespace Plugin

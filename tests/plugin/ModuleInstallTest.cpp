@@ -1,0 +1,338 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "FileText.h"
+#include "InstallFolder.h"
+#include "MessageOf.h"
+#include "core/FileName.h"
+#include "core/LogCapture.h"
+#include "core/ScopedHooks.h"
+#include "core/Text.h"
+#include "plugin/ModuleService.h"
+#include "plugin/PluginHooks.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using TestSupport::readText;
+using TestSupport::writeText;
+
+std::wstring wide(const fs::path& path)
+{
+    return System::utf8ToWide(path.string());
+}
+
+// A program folder whose data folder receives the installs, a folder of dropped
+// files beside it, and the questions answered from maps.
+class ModuleInstallTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        install = TestSupport::makeInstallFolder({});
+        data = install / "data";
+        dropped = install.parent_path() / "dropped";
+        outside = install.parent_path() / "outside";
+        for (const char* folder : {"Plugin", "Script", "Package"}) {
+            fs::create_directories(data / folder);
+        }
+        fs::create_directories(dropped);
+        fs::create_directories(outside);
+        auto& hooks = Plugin::pluginHooks();
+        hooks.confirmInstallFile = [this](const std::wstring& key, bool overwrite) {
+            asked.push_back(System::wideToUtf8(key) + (overwrite ? " (over)" : ""));
+            return refused.count(System::wideToUtf8(key)) == 0;
+        };
+        hooks.confirmInstallPackage = [this](const std::wstring& name, const std::wstring& information,
+                                             const std::wstring& text, const std::vector<std::wstring>& files) {
+            asked.push_back(System::wideToUtf8(name + L"|" + information + L"|" + text));
+            for (const std::wstring& file : files) {
+                listed.push_back(System::wideToUtf8(file));
+            }
+            return acceptPackages;
+        };
+        hooks.confirmUninstallPackage = [this](const std::vector<std::wstring>& files) {
+            for (const std::wstring& file : files) {
+                listed.push_back(System::wideToUtf8(file));
+            }
+            return true;
+        };
+        hooks.requestRestart = [this] { ++restarts; };
+        hooks.showExceptionBox = [this](const std::string& text) { shown.push_back(text); };
+    }
+    void TearDown() override
+    {
+        service.reset();
+        System::FileName::resetVariableList();
+    }
+
+    Plugin::ModuleService& start()
+    {
+        service = std::make_unique<Plugin::ModuleService>();
+        service->loadTrustFile();
+        return *service;
+    }
+
+    // Runs the shut-down work.
+    void stop() { service.reset(); }
+
+    fs::path drop(const std::string& name, const std::string& text = "module")
+    {
+        writeText(dropped / name, text);
+        return dropped / name;
+    }
+
+    fs::path package(const std::string& name, const std::vector<std::string>& entries)
+    {
+        const fs::path path = dropped / name;
+        std::string command =
+            std::string("python3 ") + std::getenv("QV_SOURCE_DIR") + "/tests/core/make_zip.py '" + path.string() + "'";
+        for (const std::string& entry : entries) {
+            command += " '" + entry + "'";
+        }
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        return path;
+    }
+
+    std::vector<std::string> trustKeys() const
+    {
+        std::vector<std::string> keys;
+        for (const auto& [key, entry] : service->getTrustMap()) {
+            keys.push_back(System::wideToUtf8(key) + "=" + std::to_string(entry.trust));
+        }
+        std::sort(keys.begin(), keys.end());
+        return keys;
+    }
+
+    fs::path install;
+    fs::path data;
+    fs::path dropped;
+    fs::path outside;
+    std::unique_ptr<Plugin::ModuleService> service;
+    std::vector<std::string> asked;
+    std::vector<std::string> listed;
+    std::set<std::string> refused;
+    bool acceptPackages = true;
+    int restarts = 0;
+    std::vector<std::string> shown;
+    System::ScopedHooks<Plugin::PluginHooks> hooks{Plugin::pluginHooks()};
+};
+
+TEST(InstallFileType, ByExtensionThenByPackageSuffix)
+{
+    const std::pair<const wchar_t*, int> cases[] = {
+        {L"a.vni2", 1}, {L"a.VNO2", 1}, {L"a.vnf2", 1}, {L"a.Vnx2", 1},  {L"a.mod2", 2},        {L"a.anm2", 2},
+        {L"a.OBJ2", 2}, {L"a.cam2", 2}, {L"a.scn2", 2}, {L"a.tra2", 2},  {L"a.anm", 2},         {L"a.tra", 2},
+        {L"t.vn2pkg.zip", 3}, {L"vn2pkg.zip", 3}, {L"t.VN2PKG.ZIP", 0}, {L"t.zip", 0},   {L"a.txt", 0},
+        {L"vni2", 0},   {L"", 0},
+    };
+    for (const auto& [name, type] : cases) {
+        EXPECT_EQ(Plugin::ModuleService::getInstallFileType(name), type) << System::wideToUtf8(name);
+    }
+    EXPECT_NE(TestSupport::messageOf([] { Plugin::ModuleService::getInstallPluginScriptPath(0, L""); })
+                  .find("invalid install file type"),
+              std::string::npos);
+}
+
+// Dropped single files: what is asked, what is queued, what is trusted, and the restart.
+TEST_F(ModuleInstallTest, DroppedFilesAreAskedQueuedTrustedAndRestart)
+{
+    struct Case {
+        std::vector<std::string> names;
+        std::vector<std::string> existing;
+        std::set<std::string> refused;
+        std::vector<std::string> asked;
+        std::vector<std::string> targets;
+        std::vector<std::string> trust;
+        int restarts;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{"a.vnx2"}, {}, {}, {"a.vnx2"}, {"Plugin/a.vnx2"}, {"a.vnx2=1"}, 1, ""},
+        {{"B.VNF2"}, {"Plugin/B.VNF2"}, {}, {"B.VNF2 (over)"}, {"Plugin/B.VNF2"}, {"B.VNF2=1"}, 1, ""},
+        // An update goes into the first sub-folder in listing order that holds the name.
+        {{"fx.anm2"}, {"Script/b/fx.anm2", "Script/c/fx.anm2"}, {}, {"b\\fx.anm2 (over)"}, {"Script/b/fx.anm2"},
+         {"b\\fx.anm2=1"}, 1, ""},
+        {{"new.obj2"}, {"Script/b/other.obj2"}, {}, {"new.obj2"}, {"Script/new.obj2"}, {"new.obj2=1"}, 1, ""},
+        {{"x.anm2", "y.mod2"}, {}, {"x.anm2"}, {"x.anm2", "y.mod2"}, {"Script/y.mod2"}, {"y.mod2=1"}, 1, ""},
+        {{"x.anm2"}, {}, {"x.anm2"}, {"x.anm2"}, {}, {}, 0, ""},
+        {{"notes.txt"}, {}, {}, {}, {}, {}, 0, "invalid install file type"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.names.front());
+        fs::remove_all(data / "Script");
+        fs::remove(data / "module.ini");
+        for (const std::string& file : c.existing) {
+            fs::create_directories((data / file).parent_path());
+            writeText(data / file, "old");
+        }
+        asked.clear();
+        restarts = 0;
+        refused = c.refused;
+        Plugin::ModuleService& modules = start();
+        std::vector<std::wstring> paths;
+        for (const std::string& name : c.names) {
+            paths.push_back(wide(drop(name)));
+        }
+        const std::string message = TestSupport::messageOf([&] { modules.requestInstallPluginScriptFile(paths); });
+        EXPECT_NE(message.find(*c.error ? c.error : "no error"), std::string::npos) << message;
+        EXPECT_EQ(asked, c.asked);
+        std::vector<std::string> targets;
+        for (const auto& request : modules.getInstallRequests()) {
+            targets.push_back(fs::path(System::wideToUtf8(request.target)).lexically_relative(data).string());
+        }
+        EXPECT_EQ(targets, c.targets);
+        EXPECT_EQ(trustKeys(), c.trust);
+        EXPECT_EQ(restarts, c.restarts);
+        // The trust entry is written at once for the restarted program.
+        EXPECT_EQ(fs::exists(data / "module.ini"), c.restarts > 0);
+        stop();
+        for (const std::string& target : c.targets) {
+            EXPECT_EQ(readText(data / target), "module") << target;
+        }
+    }
+}
+
+// At shut-down each copy is logged; a failing one is shown and the next still runs;
+// a link in the target's place is never written through.
+TEST_F(ModuleInstallTest, ShutDownCopiesEachFileAndShowsFailures)
+{
+    Plugin::ModuleService& modules = start();
+    const fs::path missing = drop("missing.vnx2");
+    const fs::path linked = drop("linked.vnx2");
+    const fs::path good = drop("good.vnx2", "good");
+    writeText(outside / "target", "kept");
+    fs::create_symlink(outside / "target", data / "Plugin" / "linked.vnx2");
+    modules.requestInstallPluginScriptFile({wide(missing), wide(linked), wide(good)});
+    fs::remove(missing);
+    LogCapture log;
+    stop();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_NE(shown[0].find("CopyFile"), std::string::npos) << shown[0];
+    EXPECT_NE(shown[1].find("CopyFile"), std::string::npos) << shown[1];
+    EXPECT_EQ(readText(data / "Plugin" / "good.vnx2"), "good");
+    EXPECT_EQ(readText(outside / "target"), "kept");
+    EXPECT_TRUE(log.contains("INFO|Plugin::ModuleService::executeInstallPluginScriptFile|install : " + good.string()
+                             + " -> " + (data / "Plugin" / "good.vnx2").string()));
+}
+
+// A package: its description, the trust of its modules and scripts, its files and record.
+TEST_F(ModuleInstallTest, PackagesInstallTheirFilesAndRecord)
+{
+    const fs::path tools = package("tools.vn2pkg.zip",
+                                   {"package.ini=[package]\nname=道具\ninformation=便利な道具\nid=to:ols\n",
+                                    "package.txt=説明文", "Plugin/t.vnx2=t", "Script/tools/t.anm2=a",
+                                    "Language/tools.vnl2=l", "Other/x.txt=o", "Script/../x.anm2=up"});
+    Plugin::ModuleService& modules = start();
+    LogCapture log;
+    modules.requestInstallPluginScriptFile({wide(tools)});
+    EXPECT_EQ(asked, std::vector<std::string>{"道具|便利な道具|説明文"});
+    const std::vector<std::string> files = {"Language\\tools.vnl2", "Plugin\\t.vnx2", "Script\\tools\\t.anm2"};
+    EXPECT_EQ(listed, files);
+    EXPECT_EQ(trustKeys(), (std::vector<std::string>{"t.vnx2=1", "tools\\t.anm2=1"}));
+    EXPECT_EQ(restarts, 1);
+    EXPECT_TRUE(log.contains("member refused : Other\\x.txt"));
+    EXPECT_TRUE(log.contains("member refused : Script\\..\\x.anm2"));
+    stop();
+    EXPECT_EQ(readText(data / "Plugin" / "t.vnx2"), "t");
+    EXPECT_EQ(readText(data / "Script" / "tools" / "t.anm2"), "a");
+    EXPECT_EQ(readText(data / "Language" / "tools.vnl2"), "l");
+    EXPECT_FALSE(fs::exists(data / "Other"));
+    EXPECT_EQ(readText(data / "Package" / "to_ols.ini"),
+              "[package]\r\nname=道具\r\ninformation=便利な道具\r\nfile=tools.vn2pkg.zip\r\nuninstallSubFolderFile=0\r\n"
+              "[files]\r\n0=Language\\tools.vnl2\r\n1=Plugin\\t.vnx2\r\n2=Script\\tools\\t.anm2\r\n");
+    EXPECT_TRUE(log.contains("INFO|Plugin::ModuleService::Package::install|create : "));
+    EXPECT_TRUE(log.contains("INFO|System::Zip::copyFile|copy : Plugin\\t.vnx2 -> "));
+
+    const auto installed = Plugin::ModuleService::getInstalledPackageList();
+    ASSERT_EQ(installed.size(), 1u);
+    EXPECT_EQ(installed[0].name, L"道具");
+    EXPECT_EQ(installed[0].date.size(), 19u);
+    EXPECT_EQ(installed[0].subFolders, std::vector<std::wstring>{L"Script\\tools"});
+}
+
+// An update lists and removes what the old version had and the new one lacks.
+TEST_F(ModuleInstallTest, UpdatesRemoveFilesTheNewVersionLacks)
+{
+    start().requestInstallPluginScriptFile(
+        {wide(package("p.vn2pkg.zip", {"Plugin/a.vnx2=1", "Plugin/b.vnx2=1"}))});
+    stop();
+    ASSERT_TRUE(fs::exists(data / "Plugin" / "b.vnx2"));
+    listed.clear();
+    start().requestInstallPluginScriptFile({wide(package("p.vn2pkg.zip", {"Plugin/a.vnx2=2"}))});
+    EXPECT_EQ(listed, (std::vector<std::string>{"Plugin\\a.vnx2", "Plugin\\b.vnx2 [削除]"}));
+    stop();
+    EXPECT_EQ(readText(data / "Plugin" / "a.vnx2"), "2");
+    EXPECT_FALSE(fs::exists(data / "Plugin" / "b.vnx2"));
+}
+
+// Crafted members: only the good file lands, nothing outside the data folder changes.
+TEST_F(ModuleInstallTest, CraftedPackagesInstallOnlyTheirGoodFiles)
+{
+    const fs::path crafted = package("crafted.vn2pkg.zip",
+                                     {"../x=1", "/x/y=1", "C:\\x=1", "Plugin\\..\\x=1", "%AppData%\\x=1",
+                                      "Plugin/link->/", "Plugin/good.vnx2=good"});
+    Plugin::ModuleService& modules = start();
+    modules.requestInstallPluginScriptFile({wide(crafted)});
+    LogCapture log;
+    stop();
+    EXPECT_EQ(readText(data / "Plugin" / "good.vnx2"), "good");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(data / "Plugin" / "link")));
+    EXPECT_FALSE(fs::exists(install / "x"));
+    EXPECT_FALSE(fs::exists(install.parent_path() / "x"));
+    EXPECT_FALSE(fs::exists(data / "x"));
+    EXPECT_TRUE(log.contains("WARN|System::Zip::copyFile|refused : Plugin\\link"));
+    EXPECT_EQ(readText(data / "Package" / "crafted.vn2pkg.ini"),
+              "[package]\r\nname=crafted\r\ninformation=\r\nfile=crafted.vn2pkg.zip\r\nuninstallSubFolderFile=0\r\n"
+              "[files]\r\n0=Plugin\\good.vnx2\r\n1=Plugin\\link\r\n");
+}
+
+// Uninstalling spares files of sub-folders other packages use, removes later files of
+// its own sub-folders when asked to, a link as a link, and its record.
+TEST_F(ModuleInstallTest, UninstallSparesSharedSubFoldersAndLinkTargets)
+{
+    writeText(data / "Package" / "own.ini",
+              "[package]\r\nname=own\r\nfile=own.vn2pkg.zip\r\nuninstallSubFolderFile=1\r\n"
+              "[files]\r\n0=Script\\own\\x.anm2\r\n1=Script\\shared\\s.anm2\r\n3=Script\\skipped.anm2\r\n");
+    writeText(data / "Package" / "other.ini", "[package]\r\nname=other\r\n[files]\r\n0=Script\\shared\\t.anm2\r\n");
+    for (const char* file : {"own/x.anm2", "own/later.txt", "shared/s.anm2", "shared/t.anm2", "shared/later.txt",
+                             "skipped.anm2"}) {
+        fs::create_directories((data / "Script" / file).parent_path());
+        writeText(data / "Script" / file, "f");
+    }
+    writeText(outside / "target", "kept");
+    fs::create_symlink(outside / "target", data / "Script" / "own" / "link");
+    fs::create_directory_symlink(outside, data / "Script" / "own" / "away");
+    writeText(outside / "inner.txt", "kept");
+    Plugin::ModuleService& modules = start();
+    modules.requestUninstallPackage({wide(data / "Package" / "own.ini")});
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, (std::vector<std::string>{"Script\\own\\away", "Script\\own\\later.txt", "Script\\own\\link",
+                                                "Script\\own\\x.anm2", "Script\\shared\\s.anm2"}));
+    EXPECT_EQ(restarts, 1);
+    LogCapture log;
+    stop();
+    for (const char* gone : {"own/x.anm2", "own/later.txt", "shared/s.anm2"}) {
+        EXPECT_FALSE(fs::exists(data / "Script" / gone)) << gone;
+    }
+    EXPECT_FALSE(fs::exists(fs::symlink_status(data / "Script" / "own" / "link")));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(data / "Script" / "own" / "away")));
+    for (const char* kept : {"shared/t.anm2", "shared/later.txt", "skipped.anm2"}) {
+        EXPECT_TRUE(fs::exists(data / "Script" / kept)) << kept;
+    }
+    EXPECT_EQ(readText(outside / "target"), "kept");
+    EXPECT_EQ(readText(outside / "inner.txt"), "kept");
+    EXPECT_FALSE(fs::exists(data / "Package" / "own.ini"));
+    EXPECT_TRUE(fs::exists(data / "Package" / "other.ini"));
+    EXPECT_TRUE(log.contains("INFO|Plugin::ModuleService::executeUninstallPackage|uninstall : own.vn2pkg.zip"));
+    EXPECT_TRUE(log.contains("INFO|Plugin::ModuleService::executeUninstallPackage|remove : Script\\own\\x.anm2"));
+}
+
+}  // namespace
