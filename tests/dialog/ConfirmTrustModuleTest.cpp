@@ -137,6 +137,10 @@ TEST_F(ConfirmTrustModuleTest, InstallFormsShowFilesAndPackageTextsAsTheyStand)
         std::vector<std::wstring> texts;
     };
     const Case cases[] = {
+        {"trust question", [] { return Dialog::ConfirmTrustModule::confirmNewFile(L"calc.mod2"); },
+         L"スクリプト・プラグインの追加",
+         {L"下記のプラグインまたはスクリプトのファイルが追加されています", L"[*calc.mod2]", risk1, risk2,
+          L"*※使用しない場合はファイルを削除してください"}},
         {"new file", [] { return Dialog::ConfirmTrustModule::confirmInstallFile(L"calc.mod2", false); },
          L"プラグイン・スクリプトのインストール",
          {L"下記のプラグインまたはスクリプトのファイルをインストールします", L"[*calc.mod2]", risk1, risk2, restart}},
