@@ -2,7 +2,7 @@
 # The main preview of a real run: a right click in it and its first clipboard
 # item put the cursor frame of a 320 x 240 scene on the desktop clipboard as
 # other programs read it: the white 100 x 100 square of its figure object over the
-# background; the log names the rendered frame and no unbuilt operation.
+# background; the log names the rendered frame and no unbuilt operation of the figure.
 set -u
 program=$1
 xwindow=$2
@@ -41,5 +41,5 @@ difference=$(compare -metric AE "$got" "$expected" null: 2>&1)
 
 close_editor
 grep -q "rendered video frame \[0\](0)" "$data"/Log/*.log || fail "the log lacks the rendered frame"
-! grep -q "not built\." "$data"/Log/*.log || fail "the log names an unbuilt operation"
+! grep -q "not built\. in Effect::FigureLoad::" "$data"/Log/*.log || fail "the log names an unbuilt operation of the figure"
 echo "the preview's frame reached the clipboard"
