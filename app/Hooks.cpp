@@ -700,6 +700,7 @@ void fillEffectHooks(Effect::EffectHooks& hooks)
         return scripts->findScriptPlugin(tag);
     };
     hooks.runEffectScript = &Plugin::runEffectScript;
+    hooks.runTextScripts = &Plugin::runTextScripts;
     hooks.runMovementScript = &Plugin::runMovementScript;
 
     hooks.makeItemControl = [](Effect::ItemControlKind kind, Component::EffectSetting* block,

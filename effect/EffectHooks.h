@@ -86,6 +86,13 @@ struct PopupMenuEntry {
     std::vector<PopupMenuEntry> children;
 };
 
+// What one script block of a text gave: the text it handed to mes, or why it failed.
+struct TextScriptResult {
+    std::wstring text;
+    bool failed = false;
+    std::string error;
+};
+
 // Input stream kinds.
 namespace InputStream {
 constexpr int Video = 1;
@@ -157,6 +164,11 @@ struct EffectHooks {
                                                          std::unique_ptr<Media::ResourceBuffer> image,
                                                          const std::string& text)>
         runEffectScript;
+    // The script blocks of a text (UTF-8 code each), run one after another in one
+    // instance of the effect's engine; what each gave.
+    std::function<std::vector<TextScriptResult>(EffectBase& effect, Render::RenderVideoTargetObject& context,
+                                                const std::vector<std::string>& blocks)>
+        runTextScripts;
     // One movement run of the movement's text by its engine; its value, raising when the run fails.
     std::function<double(const ScriptMovement& movement, const EffectItemNumber& item, const Render::SectionTime& time,
                          Render::RenderVideoTargetObject& context)>

@@ -11,6 +11,7 @@
 #include "platform/draw/PathGeometry.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
@@ -1152,6 +1153,47 @@ std::unique_ptr<ResourceBuffer> TextDraw::PartsObject::applyEffects(Render::Rend
         return image;
     }
     return apply(object, effects ? *effects : none, std::move(image), parent);
+}
+
+const TextAlignment& textAlignment(std::int64_t index)
+{
+    static const std::array<TextAlignment, 18> rows = {{
+        {-0.5f, -0.5f, 0.0f, false}, {0.0f, -0.5f, 0.5f, false}, {0.5f, -0.5f, 1.0f, false},
+        {-0.5f, 0.0f, 0.0f, false},  {0.0f, 0.0f, 0.5f, false},  {0.5f, 0.0f, 1.0f, false},
+        {-0.5f, 0.5f, 0.0f, false},  {0.0f, 0.5f, 0.5f, false},  {0.5f, 0.5f, 1.0f, false},
+        {0.5f, -0.5f, 0.0f, true},   {0.5f, 0.0f, 0.5f, true},   {0.5f, 0.5f, 1.0f, true},
+        {0.0f, -0.5f, 0.0f, true},   {0.0f, 0.0f, 0.5f, true},   {0.0f, 0.5f, 1.0f, true},
+        {-0.5f, -0.5f, 0.0f, true},  {-0.5f, 0.0f, 0.5f, true},  {-0.5f, 0.5f, 1.0f, true},
+    }};
+    return rows[static_cast<std::size_t>(std::clamp<std::int64_t>(index, 0, 17))];
+}
+
+std::u16string toUtf16(const std::wstring& wide)
+{
+    std::u16string text;
+    text.reserve(wide.size());
+    for (const wchar_t c : wide) {
+        const auto point = static_cast<std::uint32_t>(c);
+        if (point >= 0x10000 && point <= 0x10FFFF) {
+            text.push_back(static_cast<char16_t>(0xD800 + ((point - 0x10000) >> 10)));
+            text.push_back(static_cast<char16_t>(0xDC00 + ((point - 0x10000) & 0x3FF)));
+        } else {
+            text.push_back(static_cast<char16_t>(point > 0x10FFFF ? 0xFFFD : point));
+        }
+    }
+    return text;
+}
+
+TextBox textBox(const TextDraw::Metrics& m, const TextAlignment& align)
+{
+    TextBox box;
+    box.width = static_cast<std::int32_t>(std::ceil(m.width + m.left + m.right));
+    box.height = static_cast<std::int32_t>(std::ceil(m.height + m.top + m.bottom));
+    const double ax = align.anchorX;
+    const double ay = align.anchorY;
+    box.centreX = box.width * ax + (0.5 - ax) * m.left - (ax + 0.5) * m.right;
+    box.centreY = box.height * ay + (0.5 - ay) * m.top - (ay + 0.5) * m.bottom;
+    return box;
 }
 
 }  // namespace Media

@@ -33,6 +33,21 @@ struct TextDecoration {
 // Rows 0 to 6 of the text object's decoration list; any other index is row 0.
 const TextDecoration& textDecoration(std::int32_t index);
 
+// One row of the text alignment list: the anchor as fractions of the text box
+// from its centre (-0.5 left or top, 0.5 right or bottom), the line alignment
+// inside the block and vertical writing.
+struct TextAlignment {
+    float anchorX;
+    float anchorY;
+    float paragraph;
+    bool vertical;
+};
+// Rows 0 to 17; other numbers are clamped into them.
+const TextAlignment& textAlignment(std::int64_t index);
+
+// The wide text as the drawing reads it: UTF-16, a code point past U+10FFFF as U+FFFD.
+std::u16string toUtf16(const std::wstring& wide);
+
 // Lays out one block of text glyph by glyph and draws it into a texture: its own
 // line breaking, vertical writing, alignment, ruby, display timing and
 // per-character parts. The first layout is the measuring pass; later ones draw
@@ -291,5 +306,15 @@ private:
     float rubyStartY_ = 0.0f;
     std::size_t rubyIndex_ = 0;
 };
+
+// The box of the laid-out text (overhangs included, rounded up) and the centre
+// that puts the alignment's anchor on the object's position.
+struct TextBox {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    double centreX = 0.0;
+    double centreY = 0.0;
+};
+TextBox textBox(const TextDraw::Metrics& metrics, const TextAlignment& align);
 
 }  // namespace Media

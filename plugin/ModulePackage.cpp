@@ -13,6 +13,7 @@
 #include "core/Log.h"
 #include "core/Text.h"
 #include "core/Zip.h"
+#include "media/TextDraw.h"
 #include "platform/os/PosixFile.h"
 #include "plugin/ModuleService.h"
 #include "plugin/PluginHandleList.h"
@@ -129,7 +130,7 @@ std::vector<std::wstring> ModuleService::filterMembers(const std::vector<std::ws
         kept.push_back(path);
     }
     std::sort(kept.begin(), kept.end(),
-              [](const std::wstring& a, const std::wstring& b) { return wideToUtf16(a) < wideToUtf16(b); });
+              [](const std::wstring& a, const std::wstring& b) { return Media::toUtf16(a) < Media::toUtf16(b); });
     return kept;
 }
 

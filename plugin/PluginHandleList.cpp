@@ -11,6 +11,7 @@
 #include "core/SettingService.h"
 #include "core/Singleton.h"
 #include "core/TranslateService.h"
+#include "media/TextDraw.h"
 #include "quelmo2_plugin.h"
 
 namespace Plugin {
@@ -28,22 +29,6 @@ std::wstring utf16ToWide(const char16_t* text)
             ++text;
         } else {
             out.push_back(static_cast<wchar_t>(unit));
-        }
-    }
-    return out;
-}
-
-std::u16string wideToUtf16(const std::wstring& text)
-{
-    std::u16string out;
-    out.reserve(text.size());
-    for (const wchar_t c : text) {
-        const auto point = static_cast<char32_t>(c);
-        if (point >= 0x10000 && point <= 0x10FFFF) {
-            out.push_back(static_cast<char16_t>(0xD800 + ((point - 0x10000) >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + ((point - 0x10000) & 0x3FF)));
-        } else {
-            out.push_back(static_cast<char16_t>(point > 0xFFFF ? 0xFFFD : point));
         }
     }
     return out;
@@ -87,7 +72,7 @@ ConfigHandleList::Host::State& stateOf(CONFIG_HANDLE* handle)
 const char16_t* answer(CONFIG_HANDLE* handle, const std::wstring& text)
 {
     std::u16string& kept = stateOf(handle).answer;
-    kept = wideToUtf16(text);
+    kept = Media::toUtf16(text);
     return kept.c_str();
 }
 
@@ -152,7 +137,7 @@ FONT_INFO* fontInfo(CONFIG_HANDLE* handle, const char* key)
             family = items[1].toString();
         }
     }
-    state.family = wideToUtf16(family);
+    state.family = Media::toUtf16(family);
     state.font.name = state.family.c_str();
     state.font.size = size;
     return &state.font;
@@ -216,7 +201,7 @@ LOG_HANDLE* LogHandleList::create(const std::wstring& fileName)
 }
 
 ConfigHandleList::ConfigHandleList()
-    : dataPath(System::FileName::expandedPath(L"%AppData%/")), dataPath16(wideToUtf16(dataPath))
+    : dataPath(System::FileName::expandedPath(L"%AppData%/")), dataPath16(Media::toUtf16(dataPath))
 {
 }
 

@@ -56,6 +56,5 @@ private:
 
 // A module's UTF-16 text; null gives an empty text.
 std::wstring utf16ToWide(const char16_t* text);
-std::u16string wideToUtf16(const std::wstring& text);
 
 }  // namespace Plugin

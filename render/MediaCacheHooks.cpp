@@ -29,4 +29,14 @@ bool findSceneMediaInfo(const Edit::Project& project, const std::wstring& name, 
     return true;
 }
 
+std::wstring MakeSceneFileName(std::int32_t sceneId)
+{
+    const auto& running = mediaCacheHooks().isOutputRunning;
+    std::wstring name = L"*" + std::to_wstring(sceneId);
+    if (running && running()) {
+        name += L'*';
+    }
+    return name;
+}
+
 }  // namespace Cache

@@ -61,6 +61,10 @@ struct MediaCacheHooks {
 
 MediaCacheHooks& mediaCacheHooks();
 
+// The cache name of a scene: "*" and the decimal id, with a further "*" while a file
+// output runs, so that the output's renders of a scene never replace the preview's.
+std::wstring MakeSceneFileName(std::int32_t sceneId);
+
 // What the project's scene of a "*" name stands for; false when the name
 // names no scene of the project.
 bool findSceneMediaInfo(const Edit::Project& project, const std::wstring& name, SceneMediaInfo& info);

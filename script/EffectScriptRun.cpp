@@ -1,6 +1,7 @@
 #include "script/EffectScriptRun.h"
 
 #include "core/Exception.h"
+#include "effect/EffectHooks.h"
 #include "effect/script/ScriptEffect.h"
 #include "effect/script/ScriptMovement.h"
 #include "media/ResourceBuffer.h"
@@ -9,20 +10,49 @@
 
 namespace Plugin {
 
+namespace {
+
+std::shared_ptr<ScriptPlugin> engineOf(Effect::EffectBase& effect, const char* place)
+{
+    auto* script = dynamic_cast<Effect::ScriptEffect*>(&effect);
+    if (script == nullptr || !script->getScriptResource() || !script->getScriptResource()->engine) {
+        throw System::makeException(place, "not found script plugin.");
+    }
+    return script->getScriptResource()->engine;
+}
+
+}  // namespace
+
 std::unique_ptr<Media::ResourceBuffer> runEffectScript(Effect::EffectBase& effect,
                                                        Render::RenderVideoTargetObject& context,
                                                        std::unique_ptr<Media::ResourceBuffer> image,
                                                        const std::string& text)
 {
-    auto* script = dynamic_cast<Effect::ScriptEffect*>(&effect);
-    if (script == nullptr || !script->getScriptResource() || !script->getScriptResource()->engine) {
-        throw System::makeException("Plugin::runEffectScript", "not found script plugin.");
-    }
-    const std::shared_ptr<ScriptPlugin> engine = script->getScriptResource()->engine;
+    const std::shared_ptr<ScriptPlugin> engine = engineOf(effect, "Plugin::runEffectScript");
     std::unique_ptr<ScriptPluginInstance> instance = engine->createEffectInstance(effect, context);
     instance->image = std::move(image);
     instance->executeEffect(text);
     return std::move(instance->image);
+}
+
+std::vector<Effect::TextScriptResult> runTextScripts(Effect::EffectBase& effect,
+                                                     Render::RenderVideoTargetObject& context,
+                                                     const std::vector<std::string>& blocks)
+{
+    const std::shared_ptr<ScriptPlugin> engine = engineOf(effect, "Plugin::runTextScripts");
+    std::unique_ptr<ScriptPluginInstance> instance = engine->createEffectInstance(effect, context);
+    std::vector<Effect::TextScriptResult> results(blocks.size());
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        instance->messageText.clear();
+        try {
+            instance->executeEffect(blocks[i]);
+            results[i].text = instance->messageText;
+        } catch (const std::exception& e) {
+            results[i].failed = true;
+            results[i].error = e.what();
+        }
+    }
+    return results;
 }
 
 double runMovementScript(const Effect::ScriptMovement& movement, const Effect::EffectItemNumber& item,

@@ -2,11 +2,13 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Effect {
 class EffectBase;
 class EffectItemNumber;
 class ScriptMovement;
+struct TextScriptResult;
 }  // namespace Effect
 namespace Media {
 class ResourceBuffer;
@@ -25,6 +27,13 @@ std::unique_ptr<Media::ResourceBuffer> runEffectScript(Effect::EffectBase& effec
                                                        Render::RenderVideoTargetObject& context,
                                                        std::unique_ptr<Media::ResourceBuffer> image,
                                                        const std::string& text);
+
+// The script blocks of a text, run in turn by one instance of the effect's engine
+// (the effect's own restricted state when it runs project text): what each gave to
+// mes. A failed block fails alone; raises only when no instance can be made.
+std::vector<Effect::TextScriptResult> runTextScripts(Effect::EffectBase& effect,
+                                                     Render::RenderVideoTargetObject& context,
+                                                     const std::vector<std::string>& blocks);
 
 // One movement run: an instance of the movement's engine runs its text for the
 // item at the time; the script's first result. Raises when the run fails.

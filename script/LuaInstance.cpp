@@ -14,7 +14,6 @@
 #include "core/Log.h"
 #include "core/Text.h"
 #include "effect/EffectBase.h"
-#include "effect/filter/ScriptEdit.h"
 #include "effect/item/EffectItemCheck.h"
 #include "effect/item/EffectItemCheckSection.h"
 #include "effect/item/EffectItemColor.h"
@@ -106,13 +105,14 @@ LuaInstance::LuaInstance(LuaBase& engine, Effect::EffectBase& runner, Render::Re
     renderContext = &context;
     renderTarget = &context;
     effect = &runner;
-    if (auto* script = dynamic_cast<Effect::ScriptEffect*>(&runner)) {
+    auto* script = dynamic_cast<Effect::ScriptEffect*>(&runner);
+    if (script != nullptr) {
         scriptResource = script->getScriptResource().get();
     }
     engine.getLock().lock();
     locked = true;
     try {
-        if (dynamic_cast<Effect::ScriptEdit*>(&runner) != nullptr) {
+        if (script != nullptr && script->runsProjectText) {
             state = engine.createLuaStateRestricted();
             ownState = true;
         } else {

@@ -29,7 +29,7 @@ std::string formatFixed6(double value);
 // construction to destruction and is the current instance meanwhile.
 class LuaInstance final : public ScriptPluginInstance {
 public:
-    // An effect run; the script control effect gets a fresh restricted state.
+    // An effect run; an effect that runs project text gets a fresh restricted state.
     LuaInstance(LuaBase& engine, Effect::EffectBase& effect, Render::RenderVideoTargetObject& context);
     // A movement run.
     LuaInstance(LuaBase& engine, const Effect::ScriptMovement& movement, const Effect::EffectItemNumber& item,

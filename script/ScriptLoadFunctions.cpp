@@ -328,28 +328,28 @@ struct LaidOutText {
     std::u16string text;
     std::u16string font;
     std::unique_ptr<Media::TextDraw> draw;
-    TextBox box;
+    Media::TextBox box;
     bool aligned = false;
 };
 
 std::unique_ptr<LaidOutText> layOutText(Lua::lua_State* state, int first)
 {
     auto result = std::make_unique<LaidOutText>();
-    result->text = Plugin::wideToUtf16(System::utf8ToWide(checkString(state, first)));
+    result->text = Media::toUtf16(System::utf8ToWide(checkString(state, first)));
     const double speed = optNumber(state, first + 1, 0.0);
     const double time = present(state, first + 2) ? checkNumber(state, first + 2) : objectTime();
     result->aligned = present(state, first + 3);
-    const TextAlign& align = textAlign(result->aligned ? checkInteger(state, first + 3) : 0);
+    const Media::TextAlignment& align = Media::textAlignment(result->aligned ? checkInteger(state, first + 3) : 0);
 
     const TextSetting& font = textSetting();
-    result->font = Plugin::wideToUtf16(font.font);
+    result->font = Media::toUtf16(font.font);
     const Media::TextDecoration& decoration = Media::textDecoration(font.type);
     result->draw = std::make_unique<Media::TextDraw>(
         result->text.c_str(), result->font.c_str(), static_cast<float>(font.size), decoration.borderRatio,
         decoration.shadowFactor, decoration.roundStroke, font.bold, font.italic, align.vertical, align.paragraph,
         static_cast<float>(font.spacingX), static_cast<float>(font.spacingY), time, speed, font.color1, font.color2);
     result->draw->layout(nullptr);
-    result->box = textBox(result->draw->getMetrics(), align);
+    result->box = Media::textBox(result->draw->getMetrics(), align);
     return result;
 }
 
@@ -509,31 +509,6 @@ const std::unordered_map<std::string, Loader>& loadTypeTable()
 }
 
 }  // namespace
-
-const TextAlign& textAlign(std::int64_t align)
-{
-    static const std::array<TextAlign, 18> rows = {{
-        {-0.5f, -0.5f, 0.0f, false}, {0.0f, -0.5f, 0.5f, false}, {0.5f, -0.5f, 1.0f, false},
-        {-0.5f, 0.0f, 0.0f, false},  {0.0f, 0.0f, 0.5f, false},  {0.5f, 0.0f, 1.0f, false},
-        {-0.5f, 0.5f, 0.0f, false},  {0.0f, 0.5f, 0.5f, false},  {0.5f, 0.5f, 1.0f, false},
-        {0.5f, -0.5f, 0.0f, true},   {0.5f, 0.0f, 0.5f, true},   {0.5f, 0.5f, 1.0f, true},
-        {0.0f, -0.5f, 0.0f, true},   {0.0f, 0.0f, 0.5f, true},   {0.0f, 0.5f, 1.0f, true},
-        {-0.5f, -0.5f, 0.0f, true},  {-0.5f, 0.0f, 0.5f, true},  {-0.5f, 0.5f, 1.0f, true},
-    }};
-    return rows[static_cast<std::size_t>(std::clamp<std::int64_t>(align, 0, 17))];
-}
-
-TextBox textBox(const Media::TextDraw::Metrics& m, const TextAlign& align)
-{
-    TextBox box;
-    box.width = static_cast<std::int32_t>(std::ceil(m.width + m.left + m.right));
-    box.height = static_cast<std::int32_t>(std::ceil(m.height + m.top + m.bottom));
-    const double ax = align.anchorX;
-    const double ay = align.anchorY;
-    box.centreX = box.width * ax + (0.5 - ax) * m.left - (ax + 0.5) * m.right;
-    box.centreY = box.height * ay + (0.5 - ay) * m.top - (ay + 0.5) * m.bottom;
-    return box;
-}
 
 std::string guessLoadType(const std::string& name)
 {

@@ -20,6 +20,7 @@ ScriptEdit::ScriptEdit()
     : ScriptEffect(L"スクリプト制御", EffectKind::Filter, EffectMedia::Video, L"アニメーション効果")
 {
     declareOperations(kOperations);
+    runsProjectText = true;
 }
 
 ScriptEdit::~ScriptEdit() = default;

@@ -16,6 +16,7 @@
 #include "render/ImageCache.h"
 #include "render/RenderVideoTargetObject.h"
 #include "render/ResourceCache.h"
+#include "render/MediaCacheHooks.h"
 
 namespace Effect {
 
@@ -191,7 +192,7 @@ std::unique_ptr<Media::ResourceBuffer> EffectItemMaskSelect::getImage(const Rend
     if (sceneId == 0 || images == nullptr) {
         return nullptr;
     }
-    const auto frame = images->getMovieFrame(L"*" + std::to_wstring(sceneId), 0, t);
+    const auto frame = images->getMovieFrame(Cache::MakeSceneFileName(sceneId), 0, t);
     return frame ? Media::ResourceBuffer::makeUnique(frame.get(), {}) : nullptr;
 }
 
@@ -208,7 +209,7 @@ void EffectItemMaskSelect::requestPreload(const Render::RenderVideoTargetObject&
         return;
     }
     if (sceneId > 0) {
-        images->preLoadMovieFrame(L"*" + std::to_wstring(sceneId), 0, sceneTime(context));
+        images->preLoadMovieFrame(Cache::MakeSceneFileName(sceneId), 0, sceneTime(context));
     }
 }
 

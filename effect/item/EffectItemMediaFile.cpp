@@ -16,6 +16,7 @@
 #include "render/RenderVideoTargetObject.h"
 #include "render/ResourceCache.h"
 #include "render/VramCache.h"
+#include "render/MediaCacheHooks.h"
 
 #include <cmath>
 
@@ -146,7 +147,7 @@ bool EffectItemMediaFile::chooseFile()
 
 std::wstring EffectItemMediaFile::sceneName() const
 {
-    return L"*" + std::to_wstring(sceneId);
+    return Cache::MakeSceneFileName(sceneId);
 }
 
 void EffectItemMediaFile::refreshFrameCount()

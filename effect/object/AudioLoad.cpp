@@ -83,17 +83,8 @@ bool AudioLoad::onEffectEvent(EffectEvent& event)
         // A file that does not open for sound is cleared and the footer says so.
         return onFileChanged() && fitObjectLength(event);
     }
-    case 2:
-        return adoptDroppedFile(event);
-    case 3:
-    case 4:
-    case 5:
-        return onObjectRangeChanged(event);
-    case 100:
-        showMediaInfo();
-        return true;
     default:
-        return false;
+        return onFileEvent(event).value_or(false);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "effect/EffectBase.h"
 #include "effect/EffectHooks.h"
 #include "effect/object/MediaCacheGeneration.h"
+#include "effect/object/ObjectEventEdit.h"
 #include "effect/item/EffectItemCheck.h"
 #include "effect/item/EffectItemFile.h"
 #include "effect/item/EffectItemNumber.h"
@@ -35,6 +36,8 @@
 #include <cwchar>
 
 namespace Effect {
+
+using namespace ObjectEventEdit;
 
 namespace {
 
@@ -68,80 +71,6 @@ const wchar_t* pixelFormatName(std::int32_t format)
         return L"YUY2";
     default:
         return L"";
-    }
-}
-
-// The object's shared owner in its scene, for undo records; empty when it is not filed.
-std::shared_ptr<Edit::Object> sharedObject(const EffectEvent& event)
-{
-    if (event.object == nullptr || event.scope == nullptr || !event.scope->scene) {
-        return {};
-    }
-    auto* entry = event.scope->scene->layers.findEntry(event.object->layer);
-    if (entry == nullptr) {
-        return {};
-    }
-    for (const auto& object : entry->objects) {
-        if (object.get() == event.object) {
-            return object;
-        }
-    }
-    return {};
-}
-
-Undo::UndoService* undoService()
-{
-    return System::Singleton<Undo::UndoService>::getInstance();
-}
-
-void pushEffectRecord(const EffectEvent& event)
-{
-    if (event.scope != nullptr) {
-        event.scope->beginUndoGroup();
-    }
-    if (auto* undo = undoService(); undo != nullptr && event.effect) {
-        undo->pushEffectUpdate(event.effect);
-    }
-}
-
-void pushObjectRecord(const EffectEvent& event)
-{
-    if (event.scope != nullptr) {
-        event.scope->beginUndoGroup();
-    }
-    if (auto object = sharedObject(event)) {
-        if (auto* undo = undoService()) {
-            undo->pushObjectSection(object);
-        }
-    }
-}
-
-// The scene the event's object lives in, or the current one.
-std::pair<std::int32_t, std::int32_t> sceneRate(const EffectEvent& event)
-{
-    std::shared_ptr<Edit::Scene> scene = event.scope != nullptr ? event.scope->scene : nullptr;
-    if (!scene) {
-        if (auto* edit = System::Singleton<Edit::EditService>::getInstance()) {
-            scene = edit->getCurrentScene();
-        }
-    }
-    if (!scene || scene->videoRate <= 0 || scene->videoScale <= 0) {
-        return {30, 1};
-    }
-    return {scene->videoRate, scene->videoScale};
-}
-
-Edit::LayerObjectManager* layersOf(const EffectEvent& event)
-{
-    return event.scope != nullptr && event.scope->scene ? &event.scope->scene->layers : nullptr;
-}
-
-void markChanged(const EffectEvent& event)
-{
-    if (event.scope != nullptr) {
-        event.scope->itemValuesChanged = true;
-        event.scope->timePanelChanged = true;
-        event.scope->objectChanged = true;
     }
 }
 
@@ -557,6 +486,23 @@ bool InputMovieEffect::adoptDroppedFile(EffectEvent& event)
     fileItem->path = System::FileName::expandedPath(*static_cast<const std::wstring*>(event.argument.pointer));
     infoGeneration = 0;
     return fitObjectLength(event);
+}
+
+std::optional<bool> InputMovieEffect::onFileEvent(EffectEvent& event)
+{
+    switch (event.kind) {
+    case 2:
+        return adoptDroppedFile(event);
+    case 3:
+    case 4:
+    case 5:
+        return onObjectRangeChanged(event);
+    case 100:
+        showMediaInfo();
+        return true;
+    default:
+        return std::nullopt;
+    }
 }
 
 void InputMovieEffect::showMediaInfo()

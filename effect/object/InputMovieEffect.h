@@ -115,6 +115,9 @@ public:
     bool adoptDroppedFile(EffectEvent& event);
     // Kind 100: the media tooltip of the file row.
     void showMediaInfo();
+    // The kinds a file input answers alike: 2 adoptDroppedFile, 3 to 5 onObjectRangeChanged,
+    // 100 showMediaInfo; nothing for the others.
+    std::optional<bool> onFileEvent(EffectEvent& event);
     // Writes point n of the position in seconds (a frame number for sequences).
     void setPointTime(std::int32_t n, double seconds);
 

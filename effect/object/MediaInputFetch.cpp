@@ -12,6 +12,7 @@
 #include "project/UpdateSection.h"
 #include "render/AudioCache.h"
 #include "render/ImageCache.h"
+#include "render/ModelCache.h"
 #include "render/RenderAudioTargetObject.h"
 #include "render/RenderVideoTargetObject.h"
 #include "render/VramCache.h"
@@ -37,26 +38,20 @@ struct AudioRead {
 };
 
 // The frame's samples relative to the object's start, and where the source is read.
-bool planAudioRead(InputMovieEffect& input, const Render::RenderAudioTargetObject& context, AudioRead& read)
+bool planAudioRead(InputMovieEffect& input, const Render::RenderVideoTargetObject& view, AudioRead& read)
 {
-    if (context.scene == nullptr || context.scene->videoRate <= 0 || context.scene->videoScale <= 0
-        || context.scene->audioRate <= 0 || !input.updateMediaInfo() || input.hasAudio == 0) {
+    if (view.scene == nullptr || view.scene->videoRate <= 0 || view.scene->videoScale <= 0
+        || view.scene->audioRate <= 0 || !input.updateMediaInfo() || input.hasAudio == 0) {
         return false;
     }
-    const Render::RenderVideoTargetObject view = InputMovieEffect::videoViewOf(context);
     const double time = input.getAudioTime(view);
     if (time >= input.totalTime) {
         return false;
     }
-    const Edit::Scene& scene = *context.scene;
-    const auto samples = [&](std::int64_t frame) {
-        return static_cast<std::int64_t>(
-            std::llround(double(scene.audioRate) * double(frame) * scene.videoScale / scene.videoRate));
-    };
-    const std::int64_t start = context.object ? context.object->frame.start : 0;
-    read.position.rate = scene.audioRate;
-    read.position.sample = samples(context.frame) - samples(start);
-    read.count = static_cast<std::int32_t>(samples(std::int64_t(context.frame) + 1) - samples(context.frame));
+    const Render::RenderVideoTargetObject::FrameSampleRange range = view.getFrameSampleRange();
+    read.position.rate = range.rate;
+    read.position.sample = range.relative;
+    read.count = range.count;
     read.offset = time - input.getSpeedOffset(view);
     read.speed = input.getSpeedFactor(view);
     return read.count > 0;
@@ -68,6 +63,12 @@ Cache::ImageCache* imageCache()
 {
     auto* service = caches();
     return service != nullptr ? service->getImageCache() : nullptr;
+}
+
+Cache::ModelCache* modelCache()
+{
+    auto* service = caches();
+    return service != nullptr ? service->getModelCache() : nullptr;
 }
 
 Cache::AudioCache* audioCache()
@@ -97,25 +98,37 @@ std::int32_t playedTrack(const InputMovieEffect& input, const EffectItemInteger*
 }
 
 std::unique_ptr<Media::AudioBuffer> readAudio(InputMovieEffect& input, const std::wstring& path, std::int32_t track,
-                                              const Render::RenderAudioTargetObject& context)
+                                              const Render::RenderVideoTargetObject& view)
 {
     AudioRead read;
     auto* cache = audioCache();
-    if (path.empty() || cache == nullptr || !planAudioRead(input, context, read)) {
+    if (path.empty() || cache == nullptr || !planAudioRead(input, view, read)) {
         return nullptr;
     }
     return cache->getAudio(path, track, read.position, read.count, read.offset, read.speed);
 }
 
 void preLoadAudio(InputMovieEffect& input, const std::wstring& path, std::int32_t track,
-                  const Render::RenderAudioTargetObject& context)
+                  const Render::RenderVideoTargetObject& view)
 {
     AudioRead read;
     auto* cache = audioCache();
-    if (path.empty() || cache == nullptr || !planAudioRead(input, context, read)) {
+    if (path.empty() || cache == nullptr || !planAudioRead(input, view, read)) {
         return;
     }
     cache->preLoad(path, track, read.position, read.count, read.offset, read.speed);
+}
+
+std::unique_ptr<Media::AudioBuffer> readAudio(InputMovieEffect& input, const std::wstring& path, std::int32_t track,
+                                              const Render::RenderAudioTargetObject& context)
+{
+    return readAudio(input, path, track, InputMovieEffect::videoViewOf(context));
+}
+
+void preLoadAudio(InputMovieEffect& input, const std::wstring& path, std::int32_t track,
+                  const Render::RenderAudioTargetObject& context)
+{
+    preLoadAudio(input, path, track, InputMovieEffect::videoViewOf(context));
 }
 
 void markRowsChanged(EffectEvent& event)

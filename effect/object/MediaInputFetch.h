@@ -7,6 +7,7 @@
 namespace Cache {
 class AudioCache;
 class ImageCache;
+class ModelCache;
 class VramCache;
 class WaveformCache;
 }  // namespace Cache
@@ -30,6 +31,7 @@ struct EffectEvent;
 namespace MediaInputFetch {
 
 Cache::ImageCache* imageCache();
+Cache::ModelCache* modelCache();
 Cache::AudioCache* audioCache();
 Cache::VramCache* vramCache();
 Cache::WaveformCache* waveformCache();
@@ -44,6 +46,11 @@ std::unique_ptr<Media::AudioBuffer> readAudio(InputMovieEffect& input, const std
                                               std::int32_t track, const Render::RenderAudioTargetObject& context);
 void preLoadAudio(InputMovieEffect& input, const std::wstring& path, std::int32_t track,
                   const Render::RenderAudioTargetObject& context);
+// The same for the sound of a picture frame.
+std::unique_ptr<Media::AudioBuffer> readAudio(InputMovieEffect& input, const std::wstring& path,
+                                              std::int32_t track, const Render::RenderVideoTargetObject& view);
+void preLoadAudio(InputMovieEffect& input, const std::wstring& path, std::int32_t track,
+                  const Render::RenderVideoTargetObject& view);
 
 // Marks the rows for rebuilding and the tool panels for refreshing.
 void markRowsChanged(EffectEvent& event);

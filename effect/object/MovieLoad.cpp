@@ -6,16 +6,12 @@
 #include "effect/OperationTable.h"
 #include "effect/object/MediaCacheGeneration.h"
 #include "effect/object/MediaInputFetch.h"
+#include "effect/object/ObjectEventEdit.h"
 #include "media/AudioBuffer.h"
 #include "media/ImageBuffer.h"
 #include "media/ResourceBuffer.h"
 #include "media/WaveformBuffer.h"
 #include "media/YUVformat.h"
-#include "core/Singleton.h"
-#include "project/EditService.h"
-#include "project/ProjectHooks.h"
-#include "project/UpdateSection.h"
-#include "project/undo/UndoService.h"
 #include "render/ImageCache.h"
 #include "render/RenderAudioTargetObject.h"
 #include "render/RenderVideoTargetObject.h"
@@ -232,21 +228,13 @@ void MovieLoad::showYuvMenu(const std::shared_ptr<EffectBase>& self)
     show(yuvMenuEntries(spaces, [weak](std::int32_t space, std::int32_t range) {
         const auto effect = weak.lock();
         auto* movie = dynamic_cast<MovieLoad*>(effect.get());
-        auto* edit = System::Singleton<Edit::EditService>::getInstance();
-        if (movie == nullptr || edit == nullptr) {
+        if (movie == nullptr) {
             return;
         }
-        if (const auto& stop = Edit::projectHooks().stopPlayer) {
-            stop(0);
-        }
-        Edit::UpdateSection section = edit->beginUpdateSection();
-        section.itemValuesChanged = true;
-        section.beginUndoGroup();
-        if (auto* undo = System::Singleton<Undo::UndoService>::getInstance()) {
-            undo->pushEffectUpdate(effect);
-        }
-        movie->yuv.colorSpace = space;
-        movie->yuv.colorRange = range;
+        ObjectEventEdit::editEffect(effect, [movie, space, range] {
+            movie->yuv.colorSpace = space;
+            movie->yuv.colorRange = range;
+        });
     }));
 }
 

@@ -10,6 +10,13 @@
 #include "effect/item/EffectItemNumber.h"
 #include "effect/object/InputMovieEffect.h"
 
+#include <memory>
+#include <vector>
+
+namespace Media {
+class AudioBuffer;
+}
+
 namespace Effect {
 
 // "音声波形表示": the sound of a file, or of the scene itself, drawn as a waveform or a spectrum.
@@ -18,9 +25,46 @@ public:
     WaveImageInput();
     ~WaveImageInput() override;
 
+    // The frame's sound drawn as a waveform or a spectrum; no samples give no image.
+    std::unique_ptr<Media::ResourceBuffer> inputVideo(Render::RenderVideoTargetObject& context) override;
+    // Asks the audio cache for the file's sound, or the audio worker for the scene's own.
+    void preInputVideo(Render::RenderVideoTargetObject& context) override;
     std::wstring getDisplayName() override;
     InputMovieEffect* getInputMovieEffect() override;
+    bool onEffectEvent(EffectEvent& event) override;
+    // Files the input service opens for sound.
+    bool acceptsFileExtension(EffectEvent& event, const std::vector<std::wstring>& paths) override;
+    void setupEffectSetting(Component::EffectSetting& block) override;
     std::shared_ptr<EffectBase> create() override;
+    // The three shaders and their constant buffer, once for the class.
+    void createResource() override;
+    void shareResource(EffectBase& prototype) override;
+
+    // What the shaders receive: colour, output size, resolutions, fills and gain.
+    struct Constants {
+        float color[4];
+        std::uint32_t width;
+        std::uint32_t height;
+        std::uint32_t resolutionX;
+        std::uint32_t resolutionY;
+        float fillX;
+        float fillY;
+        float gain;
+        float padding;
+    };
+    static_assert(sizeof(Constants) == 48);
+    // The constants of the waveform, or of the spectrum, at the context's time; textureWidth is
+    // the width of the sample texture (the waveform's limit of the horizontal resolution).
+    Constants makeConstants(const Render::RenderVideoTargetObject& context, bool forSpectrum,
+                            std::uint32_t textureWidth) const;
+    // Draws the values (samples or bands, at most 8000) into a new transparent image with the
+    // waveform, spectrum or mirrored spectrum shader.
+    enum class Shape { Waveform, Spectrum, MirroredSpectrum };
+    std::unique_ptr<Media::ResourceBuffer> drawValues(Shape shape, const Constants& constants,
+                                                      const std::vector<float>& values);
+    // The picture of a block of sound.
+    std::unique_ptr<Media::ResourceBuffer> drawSound(const Render::RenderVideoTargetObject& context,
+                                                     const Media::AudioBuffer& sound);
 
     // One entry of the preset menu: the six drawing items it sets.
     struct Preset {
@@ -33,7 +77,9 @@ public:
         bool mirror;
     };
     static const std::vector<Preset>& getPresets();
-    // The popup of "波形のプリセット".
+    // Writes the preset's six values in one undoable edit of the effect (self is its owner).
+    static void applyPreset(const std::shared_ptr<EffectBase>& self, const Preset& preset);
+    // The popup of "波形のプリセット" for the focused object's waveform input.
     static void showPresetMenu();
 
     EffectItemNumber width{items, L"横幅", 800.0, 10.0, 4000.0, 1.0};
@@ -52,6 +98,11 @@ public:
     EffectItemInteger resolutionY{items, L"縦解像度", 0, 0, 4000, true, EffectItemType::Integer, L"---"};
     EffectItemInteger spaceX{items, L"横スペース", 0, 0, 100, true, EffectItemType::Integer, L"---"};
     EffectItemInteger spaceY{items, L"縦スペース", 0, 0, 100, true, EffectItemType::Integer, L"---"};
+
+    struct Shaders;
+
+private:
+    std::shared_ptr<Shaders> shaders_;
 };
 
 }  // namespace Effect

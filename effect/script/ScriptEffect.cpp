@@ -8,6 +8,9 @@
 #include "core/Exception.h"
 #include "core/FileName.h"
 #include "core/IniFile.h"
+#include "core/Log.h"
+#include "effect/EffectHooks.h"
+#include "media/ResourceBuffer.h"
 #include "core/Text.h"
 #include "media/resource/FigureList.h"
 #include "effect/item/EffectItemCheckInteger.h"
@@ -123,6 +126,24 @@ bool ScriptEffect::anchorEvent(Anchor::AnchorItemParam& record, std::int32_t)
         tracks[i]->addValueAtSection(*object, record.index, delta[i]);
     }
     return true;
+}
+
+std::unique_ptr<Media::ResourceBuffer> ScriptEffect::runResourceScript(Render::RenderVideoTargetObject& context,
+                                                                      std::unique_ptr<Media::ResourceBuffer> image,
+                                                                      const char* place)
+{
+    try {
+        const auto& run = effectHooks().runEffectScript;
+        if (!run) {
+            throw std::runtime_error("no script engine");
+        }
+        // The resource is shared, so a reload reaches every copy at its next run.
+        const std::shared_ptr<ScriptResource> shared = resource;
+        return run(*this, context, std::move(image), shared->text);
+    } catch (const std::exception& e) {
+        System::Log::warn(place, "script exception: %s", e.what());
+        return nullptr;
+    }
 }
 
 void ScriptEffect::createResource()

@@ -87,6 +87,9 @@ public:
     // The items a script's header makes, by their script name, published to every run.
     // Each is also in the item list.
     ScriptItemMap scriptItems;
+    // The script text comes from the project, not from a trusted file: each run gets a
+    // restricted state of its own.
+    bool runsProjectText = false;
 
 protected:
     // A script type: its name text lives in the resource.
@@ -96,6 +99,12 @@ protected:
     ScriptEffect(const wchar_t* name, std::uint8_t kind, std::uint8_t media, const wchar_t* category);
 
     std::shared_ptr<ScriptResource> resource;
+
+    // One run of the resource's script over the image: what it handed back; a failing run is
+    // logged as "script exception: %s" under the place and gives no image.
+    std::unique_ptr<Media::ResourceBuffer> runResourceScript(Render::RenderVideoTargetObject& context,
+                                                             std::unique_ptr<Media::ResourceBuffer> image,
+                                                             const char* place);
 
 private:
     // A number group over two or three earlier "@local" tracks; none for fewer.

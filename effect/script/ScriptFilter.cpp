@@ -1,9 +1,5 @@
 #include "effect/script/ScriptFilter.h"
 
-#include <stdexcept>
-
-#include "core/Log.h"
-#include "effect/EffectHooks.h"
 #include "media/ResourceBuffer.h"
 
 namespace Effect {
@@ -27,19 +23,7 @@ std::shared_ptr<EffectBase> ScriptFilter::create()
 std::unique_ptr<Media::ResourceBuffer> ScriptFilter::filterVideo(Render::RenderVideoTargetObject& context,
                                                                  std::unique_ptr<Media::ResourceBuffer>&& image)
 {
-    try {
-        const auto& run = effectHooks().runEffectScript;
-        if (!run) {
-            throw std::runtime_error("no script engine");
-        }
-        // The resource is shared, so a reload reaches every copy at its next run.
-        const std::shared_ptr<ScriptResource> shared = resource;
-        return run(*this, context, std::move(image), shared->text);
-    } catch (const std::exception& e) {
-        System::Log::warn("Effect::ScriptFilter::filterVideo", "script exception: %s", e.what());
-        image.reset();
-        return nullptr;
-    }
+    return runResourceScript(context, std::move(image), "Effect::ScriptFilter::filterVideo");
 }
 
 }  // namespace Effect

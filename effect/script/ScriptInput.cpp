@@ -1,11 +1,12 @@
 #include "effect/script/ScriptInput.h"
 
+#include "media/ResourceBuffer.h"
+
 namespace Effect {
 
 namespace {
 
-// The bodies come with the object effects.
-constexpr OperationTable::Row kRows[] = {{"inputVideo", false}};
+constexpr OperationTable::Row kRows[] = {{"inputVideo", true}};
 constexpr OperationTable kOperations{"Effect::ScriptInput", kRows, &ScriptEffect::operationTable};
 
 }  // namespace
@@ -25,6 +26,11 @@ ScriptInput::~ScriptInput() = default;
 std::shared_ptr<EffectBase> ScriptInput::create()
 {
     return std::make_shared<ScriptInput>(resource);
+}
+
+std::unique_ptr<Media::ResourceBuffer> ScriptInput::inputVideo(Render::RenderVideoTargetObject& context)
+{
+    return runResourceScript(context, nullptr, "Effect::ScriptInput::inputVideo");
 }
 
 }  // namespace Effect

@@ -12,6 +12,8 @@ public:
     ~ScriptInput() override;
 
     std::shared_ptr<EffectBase> create() override;
+    // The image the script made becomes the object's; a failing script gives none.
+    std::unique_ptr<Media::ResourceBuffer> inputVideo(Render::RenderVideoTargetObject& context) override;
 };
 
 }  // namespace Effect

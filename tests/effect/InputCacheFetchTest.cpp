@@ -26,6 +26,7 @@
 #include "render/VramCache.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -62,6 +63,9 @@ protected:
     void SetUp() override
     {
         RegistryFixture::SetUp();
+        // The GPU images of the scene input read the shipped system settings.
+        std::filesystem::copy_file(std::filesystem::path(std::getenv("QV_SOURCE_DIR")) / "data" / "system.conf",
+                                   install / "system.conf");
         start();
         Effect::MediaCacheGeneration::reset();
         auto& effect = *effectHooks;
@@ -742,6 +746,12 @@ TEST_F(InputCacheFetchTest, TheSoundInputTakesOnlyFilesWithSoundAndPlacesItsWave
 #include "core/EventService.h"
 #include "effect/item/EffectItemCheck.h"
 #include "effect/item/EffectItemMaskSelect.h"
+#include "effect/object/SceneLoad.h"
+#include "media/Direct3DService.h"
+#include "render/AudioCache.h"
+
+#include <future>
+#include <thread>
 #include "project/EditService.h"
 
 namespace {
@@ -837,6 +847,165 @@ TEST_F(InputCacheFetchTest, TheMaskItemReadsItsTextsAndQueuesScenesAtFittedTimes
     EXPECT_EQ(item.getImage(view, 16, 16), nullptr);
     item.fromString("円");
     EXPECT_EQ(queued().second, -1);
+}
+
+// A scene object reads its scene's frames and sound from the caches under the scene's
+// cache name; rendering happens on the caches' loader, never inside the input.
+TEST_F(InputCacheFetchTest, ASceneObjectTakesItsSceneFromTheCachesWithoutWaiting)
+{
+    System::Singleton<Event::EventService> events;
+    System::Singleton<Undo::UndoService> undo;
+    System::Singleton<Edit::EditService> edit;
+    // The frames become GPU images; rendered in the device's own format, they need no conversion.
+    System::Singleton<Media::Direct3DService> direct3d;
+    auto other = edit.getInstance()->project.getOrCreateScene(1);
+    other->name = L"挿入";
+    other->videoRate = 30;
+    other->videoScale = 1;
+    other->width = 640;
+    other->height = 360;
+    other->layers.lastFrame = 299;  // 10 s
+    bool output = false;
+    cacheHooks->isOutputRunning = [&output] { return output; };
+    cacheHooks->findScene = [](const std::wstring& name, Cache::SceneMediaInfo& info) {
+        info.rate = 30;
+        info.scale = 1;
+        info.lastFrame = 299;
+        info.audioRate = 48000;
+        return name == L"*1" || name == L"*1*";
+    };
+    // The render of a frame holds until released, and says when it started.
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::promise<void> rendering;
+    cacheHooks->renderSceneFrame = [this, released, &rendering](const std::wstring& name, std::int32_t frame) {
+        {
+            std::lock_guard lock(mutex);
+            frameReads.emplace_back(name, frame);
+            if (frameReads.size() == 1) {
+                rendering.set_value();
+            }
+        }
+        released.wait();
+        auto image = Media::ImageBuffer::makeShared(Media::Direct3DService::Get().pixelFormat, 1, 1, 0);
+        std::memcpy(image->pixels.data, &frame, 4);
+        return image;
+    };
+    cacheHooks->createSceneAudioBlock = [](const std::wstring&, std::int32_t,
+                                           const std::function<void(std::shared_ptr<Media::AudioBlockBuffer>)>& done) {
+        std::vector<float> interleaved(96000, 0.25f);
+        done(std::make_shared<Media::AudioBlockBuffer>(interleaved.data(),
+                                                       static_cast<std::uint32_t>(interleaved.size() * 4), 3, 32, 2));
+    };
+
+    auto [object, input] = place<Effect::SceneLoad>(L"シーン", 0, 99);
+    ASSERT_NE(input, nullptr);
+    setPoints(input->position, L"移動無し", {2.0});
+    // No scene: nothing, and the effect's own name.
+    auto view = videoAt(object, 30);
+    input->preInputVideo(view);
+    EXPECT_EQ(input->inputVideo(view), nullptr);
+    EXPECT_EQ(input->getDisplayName(), L"シーン");
+    EXPECT_EQ(input->getSourceSize(), 0u);
+
+    input->scene.value = 1;
+    EXPECT_EQ(input->getDisplayName(), L"挿入");
+    EXPECT_EQ(input->getSourceSize(), (360u << 16) | 640u);
+    EXPECT_EQ(input->sceneFileName(), L"*1");
+    // Nothing asked for yet: the input renders nothing and answers at once.
+    EXPECT_EQ(input->inputVideo(view), nullptr);
+    EXPECT_TRUE(frameReads.empty());
+    // The pre-input pass renders on its own thread; while it holds, the input of another
+    // frame answers at once with nothing.
+    std::thread preInput([&] { input->preInputVideo(view); });
+    rendering.get_future().wait();
+    auto later = videoAt(object, 31);
+    EXPECT_EQ(input->inputVideo(later), nullptr);
+    release.set_value();
+    preInput.join();
+    const auto shown = input->inputVideo(view);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->width, 1u);
+    ASSERT_EQ(frameReads.size(), 1u);
+    EXPECT_EQ(frameReads[0], std::make_pair(std::wstring(L"*1"), 90));
+
+    // During a file output the scene is cached apart; the preview's entry stays.
+    output = true;
+    EXPECT_EQ(input->sceneFileName(), L"*1*");
+    input->preInputVideo(view);
+    waitLoaders();
+    ASSERT_EQ(frameReads.size(), 2u);
+    EXPECT_EQ(frameReads[1], std::make_pair(std::wstring(L"*1*"), 90));
+    EXPECT_NE(imageCache().getMovieFrame(L"*1", 0, 3.0), nullptr);
+    // The mask item's scene takes the same name.
+    std::vector<Effect::EffectItem*> owner;
+    Effect::EffectItemCheck fit(owner, L"シーンの長さを合わせる", false, true);
+    Effect::EffectItemMaskSelect mask(owner, L"マスクの種類", &fit);
+    mask.sceneId = 1;
+    mask.requestPreload(videoAt(object, 60));
+    waitLoaders();
+    ASSERT_EQ(frameReads.size(), 3u);
+    EXPECT_EQ(frameReads[2], std::make_pair(std::wstring(L"*1*"), 60));
+    output = false;
+
+    // Its sound comes through the audio cache under the same name.
+    auto sound = audioAt(object, 30);
+    input->preInputAudio(sound);
+    waitLoaders();
+    const auto block = input->inputAudio(sound);
+    ASSERT_NE(block, nullptr);
+    EXPECT_FLOAT_EQ(block->getChannelData(0)[0], 0.25f);
+
+    // A deleted scene: no picture and no sound.
+    edit.getInstance()->project.scenes.erase(1);
+    EXPECT_FALSE(input->updateMediaInfo());
+    EXPECT_EQ(input->inputVideo(view), nullptr);
+    EXPECT_EQ(input->inputAudio(sound), nullptr);
+    EXPECT_EQ(input->getDisplayName(), L"シーン");
+}
+
+TEST_F(InputCacheFetchTest, TheTimeAFrameOfTheNestedSceneIsShownAt)
+{
+    Edit::Scene nested(2, 0);
+    nested.videoRate = 30;
+    nested.videoScale = 1;
+    Edit::Scene unrelated(3, 0);
+    auto [object, input] = place<Effect::SceneLoad>(L"シーン", 0, 99);
+    ASSERT_NE(input, nullptr);
+    input->scene.value = 2;
+    const struct Row {
+        const char* name;
+        const wchar_t* position;
+        std::vector<double> points;
+        const wchar_t* speedMovement;
+        double speed;
+        std::int32_t frame;
+        bool found;
+        double time;
+    } rows[] = {
+        {"1 s to 3 s at 200 %: frame 60 after 0.5 s", L"再生範囲", {1.0, 3.0}, L"移動無し", 200.0, 60, true, 0.5},
+        {"the range's start", L"再生範囲", {1.0, 3.0}, L"移動無し", 100.0, 30, true, 0.0},
+        {"the range's end", L"再生範囲", {1.0, 3.0}, L"移動無し", 50.0, 90, true, 4.0},
+        {"before the range", L"再生範囲", {1.0, 3.0}, L"移動無し", 100.0, 29, false, 0.0},
+        {"past the range", L"再生範囲", {1.0, 3.0}, L"移動無し", 100.0, 91, false, 0.0},
+        {"reverse play", L"再生範囲", {1.0, 3.0}, L"移動無し", -100.0, 60, false, 0.0},
+        {"stopped", L"再生範囲", {1.0, 3.0}, L"移動無し", 0.0, 60, false, 0.0},
+        {"a moving speed", L"再生範囲", {1.0, 3.0}, L"直線移動", 100.0, 60, false, 0.0},
+        {"a fixed position", L"移動無し", {1.0}, L"移動無し", 100.0, 60, false, 0.0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        setPoints(input->position, row.position, row.points);
+        setPoints(input->speed, row.speedMovement, {row.speed, row.speed});
+        double time = -1.0;
+        EXPECT_EQ(input->getReferenceSceneTime(nested, row.frame, time), row.found);
+        if (row.found) {
+            EXPECT_NEAR(time, row.time, 1e-9);
+        }
+        EXPECT_FALSE(input->getReferenceSceneTime(unrelated, row.frame, time));
+    }
+    EXPECT_TRUE(input->usesReferenceScene(nested));
+    EXPECT_FALSE(input->usesReferenceScene(unrelated));
 }
 
 }  // namespace

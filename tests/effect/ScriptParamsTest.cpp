@@ -502,11 +502,9 @@ TEST_F(ScriptParamsTest, TheOtherKindsStillLackTheirBodies)
         std::function<void()> call;
         const char* place;
     };
-    Effect::ScriptInput input(L"obj");
     Effect::CameraScript camera(L"cam");
     Effect::SceneChangeScript scene(L"scn");
     const Case cases[] = {
-        {[&] { input.inputVideo(context); }, "Effect::ScriptInput::inputVideo"},
         {[&] { camera.preInputVideo(context); }, "Effect::CameraScript::preInputVideo"},
         {[&] { scene.preInputVideo(context); }, "Effect::SceneChangeScript::preInputVideo"},
         {[&] { scene.controlVideo(context); }, "Effect::SceneChangeScript::controlVideo"},

@@ -58,15 +58,20 @@ TEST(TextInputNameTest, TheNameIsKeptUntilAnEventOrAnUndoReplacesIt)
     effect.text.text = L"abd";
     EXPECT_EQ(effect.getDisplayName(), L"abc");
 
-    // Every event kind drops it and is taken.
-    for (const std::int32_t kind : {1, 2, 3, 4, 5, 6, 7, 100, 0, -1}) {
-        SCOPED_TRACE(kind);
-        effect.text.text = L"kind " + std::to_wstring(kind);
+    // Kinds 1 and 7 drop it; the others leave it and are not taken.
+    const struct {
+        std::int32_t kind;
+        bool taken;
+    } kinds[] = {{1, true}, {7, true}, {3, false}, {6, false}, {100, false}, {0, false}, {-1, false}};
+    for (const auto& row : kinds) {
+        SCOPED_TRACE(row.kind);
+        const std::wstring before = effect.getDisplayName();
+        effect.text.text = L"kind " + std::to_wstring(row.kind);
         Effect::EffectEvent event{};
-        event.kind = kind;
+        event.kind = row.kind;
         event.argument.pointer = &effect.text;
-        EXPECT_TRUE(effect.onEffectEvent(event));
-        EXPECT_EQ(effect.getDisplayName(), effect.text.text);
+        EXPECT_EQ(effect.onEffectEvent(event), row.taken);
+        EXPECT_EQ(effect.getDisplayName(), row.taken ? effect.text.text : before);
     }
 
     // Values put back by the framework (undo, redo) mark the effect changed.
@@ -80,11 +85,10 @@ TEST(TextInputNameTest, TheNameIsKeptUntilAnEventOrAnUndoReplacesIt)
     EXPECT_EQ(effect.getDisplayName(), L"テキスト");
 }
 
-TEST(TextInputNameTest, TheVideoInputIsStillNotBuilt)
+TEST(TextInputNameTest, EveryOperationHasItsBody)
 {
     Effect::TextInput effect;
-    const auto pending = effect.declaredOperations()->pending();
-    EXPECT_EQ(pending, (std::vector<std::string>{"Effect::TextInput::inputVideo"}));
+    EXPECT_TRUE(effect.declaredOperations()->pending().empty());
 }
 
 // An empty text shows the effect's name through the language table; a text is shown as it is.

@@ -36,9 +36,6 @@ using PropertyRowTest::PropertyRowFixture;
 // Built-ins whose block operations have no body yet: building their block raises "not built."
 // from the first such operation it reaches (the header's name comes before the rows).
 const std::map<std::string, std::string> kNotBuiltYet = {
-    {"SceneLoad", "Effect::SceneLoad::getDisplayName"},
-    {"ModelLoad", "Effect::ModelLoad::setupEffectSetting"},
-    {"WaveImageInput", "Effect::WaveImageInput::setupEffectSetting"},
     {"ImageComposite", "Effect::ImageComposite::updateItemVisibility"},
 };
 

@@ -1,8 +1,8 @@
 #!/bin/sh
 # The main preview of a real run: a right click in it and its first clipboard
 # item put the cursor frame of a 320 x 240 scene on the desktop clipboard as
-# other programs read it; the log names the rendered frame and the object whose
-# input failed.
+# other programs read it: the white 100 x 100 square of its figure object over the
+# background; the log names the rendered frame and no unbuilt operation of the figure.
 set -u
 program=$1
 xwindow=$2
@@ -34,11 +34,12 @@ wait_main
 got="$QV_TEST_TMP/clipboard.png"
 copy_preview_frame "$got"
 expected="$QV_TEST_TMP/expected.png"
-convert -size 320x240 xc:'#3366cc' "$expected" || fail "convert could not make the reference"
+convert -size 320x240 xc:'#3366cc' -fill white -draw 'rectangle 110,70 209,169' "$expected" ||
+  fail "convert could not make the reference"
 difference=$(compare -metric AE "$got" "$expected" null: 2>&1)
-[ "$difference" = "0" ] || fail "clipboard image differs from the scene background in $difference pixels ($(identify "$got"))"
+[ "$difference" = "0" ] || fail "clipboard image differs from the square over the background in $difference pixels ($(identify "$got"))"
 
 close_editor
 grep -q "rendered video frame \[0\](0)" "$data"/Log/*.log || fail "the log lacks the rendered frame"
-grep -q "not built\." "$data"/Log/*.log || fail "the log lacks the object's failure"
+! grep -q "not built\. in Effect::FigureLoad::" "$data"/Log/*.log || fail "the log names an unbuilt operation of the figure"
 echo "the preview's frame reached the clipboard"

@@ -18,7 +18,14 @@
 #include "core/ScopedHooks.h"
 #include "core/Text.h"
 #include "effect/EffectBase.h"
+#include "effect/object/ModelLoad.h"
 #include "effect/object/VideoOutput.h"
+#include "core/CacheService.h"
+#include "core/CoreHooks.h"
+#include "core/SettingService.h"
+#include "core/Singleton.h"
+#include "render/AnchorList.h"
+#include "render/ModelCache.h"
 #include "media/ImageBuffer.h"
 #include "media/MediaHooks.h"
 #include "media/ModelBuffer.h"
@@ -375,6 +382,98 @@ TEST_F(ModelPixelsTest, ColouredSquareAtHalfOpacity)
 TEST_F(ModelPixelsTest, TexturedSquareAtHalfOpacity)
 {
     expectSquare(draw("newmtl m\nKd 0 1 0\nd 0.5\nmap_Kd red.png\n"));
+}
+
+// A filter of the model object's chain: what it is run on.
+class DummyRunFilter final : public Effect::EffectBase {
+public:
+    DummyRunFilter() : EffectBase(L"記録", Effect::EffectKind::Filter, Effect::EffectMedia::Video) {}
+    std::shared_ptr<EffectBase> create() override { return nullptr; }
+    std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject& context,
+                                                       std::unique_ptr<Media::ResourceBuffer>&& image) override
+    {
+        sizes.emplace_back(image->width, image->height);
+        collecting.push_back(context.anchors != nullptr);
+        // Filters reach the model through the placement.
+        context.view.alpha = 0.5f;
+        return std::move(image);
+    }
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> sizes;
+    std::vector<bool> collecting;
+};
+
+// The standard drawing's pixels, and the sizes its handles are asked for.
+class HandleRecordingOutput final : public Effect::EffectBase {
+public:
+    HandleRecordingOutput() : EffectBase(L"記録", Effect::EffectKind::Output, Effect::EffectMedia::Video) {}
+    std::shared_ptr<EffectBase> create() override { return nullptr; }
+    void outputVideo(Render::RenderVideoTargetObject& context, Media::RenderBuffer& target,
+                     std::unique_ptr<Media::ResourceBuffer>&& image) override
+    {
+        drawing.outputVideo(context, target, std::move(image));
+    }
+    void anchorPass(Render::RenderVideoTargetObject&, std::int32_t width, std::int32_t height) override
+    {
+        handles.emplace_back(width, height);
+    }
+    Effect::VideoOutput drawing;
+    std::vector<std::pair<std::int32_t, std::int32_t>> handles;
+};
+
+TEST_F(ModelPixelsTest, TheModelInputDrawsTheCachedModelAfterItsFiltersDummyRun)
+{
+    System::Singleton<Setting::SettingService> settings;
+    System::ScopedHooks<System::CoreHooks> makers{System::coreHooks()};
+    makers->makeModelCache = [] { return std::make_shared<Cache::ModelCache>(); };
+    System::Singleton<Cache::CacheService> caches;
+    write("square.obj", "mtllib square.mtl\n"
+                        "v -0.5 -0.5 0\nv 0.5 -0.5 0\nv 0.5 0.5 0\nv -0.5 0.5 0\nvn 0 0 -1\n"
+                        "usemtl m\nf 1//1 2//1 3//1\nf 1//1 3//1 4//1\n");
+    write("square.mtl", "newmtl m\nKd 1 0 0\n");
+    auto frame = ObjectTest::frame(ShaderTest::blank(kSize, kSize));
+    auto input = std::make_shared<Effect::ModelLoad>();
+    auto filter = std::make_shared<DummyRunFilter>();
+    auto object = std::make_shared<Edit::Object>(0, 0, 9);
+    // The output is the object's second effect.
+    auto output = std::make_shared<HandleRecordingOutput>();
+    object->effects.list = {input, output, filter};
+    Render::RenderVideoTargetObject context;
+    context.object = object;
+    context.chain = std::make_shared<Render::RenderVideoTargetObject::Chain>(1, object);
+    context.view.target = frame.get();
+    Anchor::AnchorList handles;
+    Anchor::AnchorList* const anchors = &handles;
+    context.anchors = anchors;
+
+    // No file: nothing drawn, no filter run.
+    EXPECT_EQ(input->inputVideo(context), nullptr);
+    EXPECT_TRUE(filter->sizes.empty());
+
+    input->file.path = System::utf8ToWide((folder / "square.obj").string());
+    input->preInputVideo(context);
+    EXPECT_EQ(input->inputVideo(context), nullptr);
+    // The filters ran once on a 1 x 1 image without handles, and their placement drew the model.
+    EXPECT_EQ(filter->sizes, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{1u, 1u}}));
+    EXPECT_EQ(filter->collecting, std::vector<bool>{false});
+    EXPECT_EQ(context.anchors, anchors);
+    // The object's own handles come after the drawing.
+    EXPECT_EQ(output->handles, (std::vector<std::pair<std::int32_t, std::int32_t>>{{0, 0}}));
+    expectSquare(ObjectTest::readBack(*frame));
+
+    // Adjusted axes are an entry of their own.
+    Cache::ModelCache& cache = *caches.getInstance()->getModelCache();
+    EXPECT_EQ(cache.getStore().getCount(), 1u);
+    EXPECT_EQ(input->cacheKey(), input->file.path);
+    input->adjustAxes.value = true;
+    EXPECT_EQ(input->cacheKey(), L"*" + input->file.path);
+    context.anchors = nullptr;
+    input->preInputVideo(context);
+    EXPECT_EQ(input->inputVideo(context), nullptr);
+    EXPECT_EQ(cache.getStore().getCount(), 2u);
+    // A disabled filter is no reason for a dummy run.
+    filter->disable = true;
+    input->inputVideo(context);
+    EXPECT_EQ(filter->sizes.size(), 2u);
 }
 
 }  // namespace

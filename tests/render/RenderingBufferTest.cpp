@@ -15,6 +15,10 @@
 #include "core/LogCapture.h"
 #include "VideoSectionFakes.h"
 #include "core/WorkerThread.h"
+#include "effect/EffectService.h"
+#include "media/resource/ResourceService.h"
+#include "effect/object/WaveImageInput.h"
+#include "media/ResourceBuffer.h"
 #include "media/AudioBuffer.h"
 #include "project/EditLock.h"
 #include "render/RenderVideoWorker.h"
@@ -214,6 +218,66 @@ TEST_F(RenderingBufferTest, AWaitReturnsWhenTheWorkerDroppedTheTask)
     auto buffer = audio.requestRenderingBuffer(scene(), 0);
     EXPECT_TRUE(buffer->wait());
     EXPECT_EQ(buffer->block.sampleCount, 0);
+}
+
+// The waveform input without a file draws the scene's own sound from a rendering buffer:
+// it waits with the frame's read section held while an edit waits for the write lock,
+// and a buffer whose task was dropped gives no picture.
+TEST_F(RenderingBufferTest, TheWaveformInputDrawsTheScenesSoundAndNothingOfADroppedBuffer)
+{
+    AudioTest::SceneBuilder sound(scene());
+    sound.tone(1, 0, 100);
+    // Its play position looks its movements up there; its shaders draw through the built-in set.
+    System::Singleton<Effect::EffectService> effects;
+    System::Singleton<Resource::ResourceService> resources;
+    Effect::WaveImageInput wave;
+    wave.createResource();
+    wave.width.setValueAt(64, 0);
+    wave.height.setValueAt(32, 0);
+    auto object = std::make_shared<Edit::Object>(0, 0, 100);
+    Render::RenderVideoTargetObject context;
+    context.scene = &scene();
+    context.object = object;
+    context.frame = 2;
+    context.sectionTime = object->frame.getSectionTime(2, 2);
+
+    Gate writerStarted, editDone;
+    std::unique_ptr<Media::ResourceBuffer> image;
+    std::thread editor;
+    {
+        Edit::ReadSection read = edit().getReadSection();
+        wave.preInputVideo(context);
+        // Without the render service nothing was asked for.
+        EXPECT_EQ(context.preInputBuffer, nullptr);
+        context.preInputBuffer = audio.requestRenderingBuffer(scene(), 2);
+        editor = std::thread([&] {
+            writerStarted.open();
+            edit().getLock().lock();
+            editDone.open();
+            edit().getLock().unlock();
+        });
+        EXPECT_TRUE(writerStarted.wait());
+        // The editor thread is joined below whatever the input does.
+        try {
+            image = wave.inputVideo(context);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+        }
+        EXPECT_FALSE(editDone.isOpen());
+    }
+    EXPECT_TRUE(editDone.wait()) << "the edit never got the lock";
+    editor.join();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->width, 64u);
+    EXPECT_EQ(image->height, 32u);
+
+    auto dropped = std::make_shared<Render::RenderAudioWorker::RenderingBuffer>();
+    dropped->event.set();
+    context.preInputBuffer = dropped;
+    EXPECT_EQ(wave.inputVideo(context), nullptr);
+    // No buffer at all: nothing either.
+    context.preInputBuffer.reset();
+    EXPECT_EQ(wave.inputVideo(context), nullptr);
 }
 
 }  // namespace

@@ -32,13 +32,13 @@ namespace {
 
 // The box the independent reading of the text layout gives a text in the font that an
 // empty font name draws in.
-Script::LoadFunctions::TextBox referenceBox(const std::string& text, double size, double charSpacing,
+Media::TextBox referenceBox(const std::string& text, double size, double charSpacing,
                                             double lineSpacing, std::int64_t align)
 {
     auto* direct2D = System::Singleton<Media::Direct2DService>::getInstance();
     const auto font = direct2D ? direct2D->fontManager.getFont(L"", false, false)
                                : Media::FontManager().getFont(L"", false, false);
-    const Script::LoadFunctions::TextAlign& row = Script::LoadFunctions::textAlign(align);
+    const Media::TextAlignment& row = Media::textAlignment(align);
     char arguments[160];
     std::snprintf(arguments, sizeof arguments, " %d %g 0 %d %g %g %g 0 ", font->getFace().index, size,
                   row.vertical ? 1 : 0, row.paragraph, charSpacing, lineSpacing);
@@ -50,7 +50,7 @@ Script::LoadFunctions::TextBox referenceBox(const std::string& text, double size
         const std::vector<float> over = TextReference::numbers(lines[1]);
         metrics = {content[0], content[1], over[0], over[1], over[2], over[3]};
     }
-    return Script::LoadFunctions::textBox(metrics, row);
+    return Media::textBox(metrics, row);
 }
 
 std::string luaNumber(double value)
@@ -403,26 +403,26 @@ TEST_F(ScriptLoadFunctionsTest, TextBoxesAndCentres)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.align);
-        const Script::LoadFunctions::TextBox box =
-            Script::LoadFunctions::textBox(metrics, Script::LoadFunctions::textAlign(c.align));
+        const Media::TextBox box =
+            Media::textBox(metrics, Media::textAlignment(c.align));
         EXPECT_EQ(box.width, 109);
         EXPECT_EQ(box.height, 43);
         EXPECT_NEAR(box.centreX, c.x, 1e-4);
         EXPECT_NEAR(box.centreY, c.y, 1e-4);
     }
-    EXPECT_TRUE(Script::LoadFunctions::textAlign(20).vertical);
-    EXPECT_FALSE(Script::LoadFunctions::textAlign(8).vertical);
+    EXPECT_TRUE(Media::textAlignment(20).vertical);
+    EXPECT_FALSE(Media::textAlignment(8).vertical);
 }
 
 TEST_F(ScriptLoadFunctionsTest, TextThroughTheScript)
 {
     const auto box = [](const char* text, double size, double dx, double dy, std::int64_t align, bool centre) {
-        const Script::LoadFunctions::TextBox b = referenceBox(text, size, dx, dy, align);
+        const Media::TextBox b = referenceBox(text, size, dx, dy, align);
         std::string out = std::to_string(b.width) + " " + std::to_string(b.height);
         return centre ? out + " " + luaNumber(b.centreX) + " " + luaNumber(b.centreY) : out;
     };
     const auto drawn = [](const char* text, std::int64_t align) {
-        const Script::LoadFunctions::TextBox b = referenceBox(text, 40, 0, 0, align);
+        const Media::TextBox b = referenceBox(text, 40, 0, 0, align);
         return "true " + std::to_string(b.width) + "x" + std::to_string(b.height) + " " + luaNumber(b.centreX) + " " +
                luaNumber(b.centreY);
     };
