@@ -48,11 +48,12 @@ const std::unordered_map<std::string, std::int32_t>& blendTypeTable()
 // The camera control above the running object, whose record the script reads and writes.
 Effect::CameraState& cameraRecord()
 {
-    Effect::CameraControl* control = Effect::CameraControl::of(renderTarget());
+    const Render::RenderVideoTargetObject& target = renderTarget();
+    Effect::CameraControl* control = Effect::CameraControl::of(target);
     if (control == nullptr) {
         throw std::runtime_error("no camera control");
     }
-    return control->record;
+    return control->recordFor(target);
 }
 
 // The fields of "camera_param" in their order. The up vector is given as 0 − v, so that

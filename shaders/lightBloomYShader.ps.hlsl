@@ -1,25 +1,7 @@
-// The light bloom's vertical box: the sum of the 2 range + 1 texels around the pixel on its column,
-// times divive. Texels outside the picture count as 0, so only those inside are read.
-Texture2D texture0 : register(t0);
-
-cbuffer constant0 : register(b0)
-{
-    int range;
-    float divive;
-};
+// The light bloom's vertical box, along the pixel's column.
+#include "BloomBox.hlsli"
 
 float4 main(float4 pos : SV_Position) : SV_Target
 {
-    uint width;
-    uint height;
-    texture0.GetDimensions(width, height);
-    int2 p = int2(pos.xy);
-    int last = int(height) - 1;
-    int first = max(-range, -p.y);
-    int end = min(range, last - p.y);
-    float4 sum = float4(0.0, 0.0, 0.0, 0.0);
-    for (int i = first; i <= end; ++i) {
-        sum += texture0.Load(int3(p + int2(0, i), 0));
-    }
-    return sum * divive;
+    return boxSum(int2(pos.xy), int2(0, 1));
 }

@@ -23,10 +23,23 @@ constexpr OperationTable kOperations{"Effect::CameraControl", kRows, &MoveEffect
 // Degrees to radians in single precision, as the angles always were converted.
 constexpr float kDegree = 0.017453292f;
 constexpr float kDefaultFocalLength = 1024.0f;
+// Renders of one frame nested in each other; older sections have ended.
+constexpr std::size_t kKeptSections = 8;
 
 Math::Vector4 vectorOf(const float v[4])
 {
     return {v[0], v[1], v[2], v[3]};
+}
+
+// Target minus eye; a target on the eye looks along +z.
+Math::Vector4 viewDirection(const CameraState& state)
+{
+    const Math::Vector4 eye = vectorOf(state.eye);
+    Math::Vector4 aim = vectorOf(state.target);
+    if (aim.x == eye.x && aim.y == eye.y && aim.z == eye.z) {
+        aim.z += 1.0f;
+    }
+    return {aim.x - eye.x, aim.y - eye.y, aim.z - eye.z, 0.0f};
 }
 
 }  // namespace
@@ -80,19 +93,8 @@ Math::Matrix CameraControl::lookToMatrix(const Math::Vector4& eye, const Math::V
 
 Math::Matrix CameraControl::getViewRollMatrix(const CameraState& state)
 {
-    Math::Vector4 eye = vectorOf(state.eye);
-    Math::Vector4 aim = vectorOf(state.target);
-    if (aim.x == eye.x && aim.y == eye.y && aim.z == eye.z) {
-        aim.z += 1.0f;
-    }
-    const Math::Vector4 d{aim.x - eye.x, aim.y - eye.y, aim.z - eye.z, aim.w - eye.w};
-    const float t = state.tilt * kDegree;
-    Math::Matrix roll;
-    roll.m[0][0] = std::cos(t);
-    roll.m[0][1] = std::sin(t);
-    roll.m[1][0] = -std::sin(t);
-    roll.m[1][1] = std::cos(t);
-    return Math::multiply(lookToMatrix(eye, d, vectorOf(state.up)), roll);
+    const Math::Matrix roll = Math::rotationZ(state.tilt * kDegree);
+    return Math::multiply(lookToMatrix(vectorOf(state.eye), viewDirection(state), vectorOf(state.up)), roll);
 }
 
 Math::Matrix CameraControl::cameraMatrix(const CameraState& state, float width, float height)
@@ -149,6 +151,31 @@ void CameraControl::controlVideo(Render::RenderVideoTargetObject& context)
     }
 }
 
+CameraControl::FrameState& CameraControl::entryFor(const void* section)
+{
+    for (auto& entry : frames) {
+        if (entry.first == section) {
+            return entry.second;
+        }
+    }
+    if (frames.size() >= kKeptSections) {
+        frames.erase(frames.begin());
+    }
+    return frames.emplace_back(section, FrameState{}).second;
+}
+
+CameraState& CameraControl::recordFor(const Render::RenderVideoTargetObject& context)
+{
+    std::lock_guard lock(framesMutex);
+    return entryFor(context.deferredList).record;
+}
+
+CameraControl::FrameState CameraControl::stateFor(const Render::RenderVideoTargetObject& context)
+{
+    std::lock_guard lock(framesMutex);
+    return entryFor(context.deferredList);
+}
+
 void CameraControl::setUp(Render::RenderVideoTargetObject& context)
 {
     context.view.camera = context.object;
@@ -163,7 +190,7 @@ void CameraControl::setUp(Render::RenderVideoTargetObject& context)
     own.target[2] = aim.z;
     own.focalLength = focalLength(viewAngle.getValue(context), size[1]);
     own.tilt = static_cast<float>(tilt.getValue(context));
-    record = own;
+    recordFor(context) = own;
 
     // The camera effects below read and write the record (scripts) and announce the lights.
     const auto saved = context.chain;
@@ -171,14 +198,11 @@ void CameraControl::setUp(Render::RenderVideoTargetObject& context)
     context.preInputVideo();
     context.chain = saved;
 
-    Math::Vector4 eye = vectorOf(record.eye);
-    Math::Vector4 aimed = vectorOf(record.target);
-    if (aimed.x == eye.x && aimed.y == eye.y && aimed.z == eye.z) {
-        aimed.z += 1.0f;
-    }
-    direction = {aimed.x - eye.x, aimed.y - eye.y, aimed.z - eye.z, 0.0f};
-    tiltRadians = record.tilt * kDegree;
-    matrix = cameraMatrix(record, size[0], size[1]);
+    std::lock_guard lock(framesMutex);
+    FrameState& state = entryFor(context.deferredList);
+    state.direction = viewDirection(state.record);
+    state.tilt = state.record.tilt * kDegree;
+    state.matrix = cameraMatrix(state.record, size[0], size[1]);
     context.anchors = nullptr;
 }
 
@@ -186,7 +210,8 @@ void CameraControl::finish(Render::RenderVideoTargetObject& context)
 {
     Media::RenderBuffer* frame = context.view.target;
     if (frame != nullptr && !frame->lights.empty()) {
-        applyLighting(context, *frame, getCornerRays(float(frame->width), float(frame->height), record));
+        applyLighting(context, *frame,
+                      getCornerRays(float(frame->width), float(frame->height), stateFor(context).record));
     }
     if (frame != nullptr) {
         resolveTransparency(*frame);
@@ -201,28 +226,29 @@ void CameraControl::finish(Render::RenderVideoTargetObject& context)
     context.chain = saved;
 }
 
-Math::Matrix CameraControl::getViewProjectionMatrix(const Render::RenderVideoTargetObject&)
+Math::Matrix CameraControl::getViewProjectionMatrix(const Render::RenderVideoTargetObject& context)
 {
-    return matrix;
+    return stateFor(context).matrix;
 }
 
-Math::Vector4 CameraControl::getEye(const Render::RenderVideoTargetObject&)
+Math::Vector4 CameraControl::getEye(const Render::RenderVideoTargetObject& context)
 {
-    return vectorOf(record.eye);
+    return vectorOf(stateFor(context).record.eye);
 }
 
-Math::Vector4 CameraControl::getDirection(const Render::RenderVideoTargetObject&)
+Math::Vector4 CameraControl::getDirection(const Render::RenderVideoTargetObject& context)
 {
-    return direction;
+    return stateFor(context).direction;
 }
 
-float CameraControl::getTilt(const Render::RenderVideoTargetObject&)
+float CameraControl::getTilt(const Render::RenderVideoTargetObject& context)
 {
-    return tiltRadians;
+    return stateFor(context).tilt;
 }
 
 Math::Vector4 CameraControl::focusPoint(const Render::RenderVideoTargetObject& context)
 {
+    const CameraState record = stateFor(context).record;
     const std::array<float, 3> p =
         focusLayer.getTargetPosition(context, record.target[0], record.target[1], record.target[2]);
     return {p[0], p[1], p[2], 1.0f};

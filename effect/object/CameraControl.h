@@ -1,6 +1,9 @@
 #pragma once
 
 #include <array>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 #include "effect/item/EffectItemLayerObject.h"
 #include "effect/item/EffectItemLayerRange.h"
@@ -73,17 +76,30 @@ public:
     // 0 means every following layer.
     EffectItemLayerRange layerRange{items, L"対象レイヤー数", 0, 0, 1000, true};
 
-    // Rewritten by every set-up phase; the objects, passes and camera effects of the frame read them.
-    CameraState record;
-    Platform::Math::Matrix matrix;
-    // Target minus eye.
-    Platform::Math::Vector4 direction{0.0f, 0.0f, 1024.0f, 0.0f};
-    // Radians.
-    float tiltRadians = 0.0f;
+    // What a set-up phase leaves for the objects, passes and camera effects of its render.
+    struct FrameState {
+        CameraState record;
+        Platform::Math::Matrix matrix;
+        // Target minus eye.
+        Platform::Math::Vector4 direction{0.0f, 0.0f, 1024.0f, 0.0f};
+        // Radians.
+        float tilt = 0.0f;
+    };
+    // The camera record of the context's render; camera scripts change it during the set-up.
+    CameraState& recordFor(const Render::RenderVideoTargetObject& context);
 
 private:
     void setUp(Render::RenderVideoTargetObject& context);
     void finish(Render::RenderVideoTargetObject& context);
+    // A copy, taken under the lock.
+    FrameState stateFor(const Render::RenderVideoTargetObject& context);
+    FrameState& entryFor(const void* section);
+
+    // Per render section (its deferred list), newest last: a render of the scene at another time
+    // inside a frame (a scene change's earlier picture) runs this camera's set-up in the middle
+    // of the frame's own.
+    std::mutex framesMutex;
+    std::vector<std::pair<const void*, FrameState>> frames;
 };
 
 }  // namespace Effect

@@ -389,7 +389,7 @@ void OutputShaderEffect::applyLighting(Render::RenderVideoTargetObject& context,
                                        const std::array<std::array<float, 3>, 4>& rays)
 {
     CameraControl* camera = CameraControl::of(context);
-    const Math::Matrix cameraMatrix = camera != nullptr ? camera->matrix : Math::Matrix{};
+    const Math::Matrix cameraMatrix = camera != nullptr ? camera->getViewProjectionMatrix(context) : Math::Matrix{};
     const LightingConstant constant = lightingConstants(context, frame, cameraMatrix);
     auto& d3d = direct3D();
     auto& resources = shaders();
@@ -422,22 +422,19 @@ void OutputShaderEffect::applyLighting(Render::RenderVideoTargetObject& context,
     gpu.iaSetInputLayout(set.lightingVertexShader.inputLayout);
     d3d.bindPixelShader(set.lightingPixelShader.shader);
 
+    // The opaque surfaces light the frame, the translucent layer its own picture.
+    const auto light = [&](Media::ResourceBuffer& normals, Media::ResourceBuffer& depth) {
+        gpu.psSetShaderResource(0, viewOf(normals));
+        gpu.psSetShaderResource(1, viewOf(depth));
+        d3d.drawVertexBuffer(set.normalQuadBuffer);
+        gpu.psSetShaderResource(0, nullptr);
+        gpu.psSetShaderResource(1, nullptr);
+        gpu.setRenderTarget(nullptr);
+    };
     d3d.setRenderTarget(frame);
-    gpu.psSetShaderResource(0, viewOf(*frame.getNormalBuffer()));
-    gpu.psSetShaderResource(1, viewOf(*frame.getDepthBuffer()));
-    d3d.drawVertexBuffer(set.normalQuadBuffer);
-    gpu.psSetShaderResource(0, nullptr);
-    gpu.psSetShaderResource(1, nullptr);
-    gpu.setRenderTarget(nullptr);
-
-    Media::ResourceBuffer& transparent = *frame.getTransparentBuffer();
-    d3d.setRenderTargetResource(transparent);
-    gpu.psSetShaderResource(0, viewOf(*frame.getNormalTransparentBuffer()));
-    gpu.psSetShaderResource(1, viewOf(*frame.getTransparentDepthBuffer()));
-    d3d.drawVertexBuffer(set.normalQuadBuffer);
-    gpu.psSetShaderResource(0, nullptr);
-    gpu.psSetShaderResource(1, nullptr);
-    gpu.setRenderTarget(nullptr);
+    light(*frame.getNormalBuffer(), *frame.getDepthBuffer());
+    d3d.setRenderTargetResource(*frame.getTransparentBuffer());
+    light(*frame.getNormalTransparentBuffer(), *frame.getTransparentDepthBuffer());
 
     for (std::size_t i = 0; i < n; ++i) {
         gpu.psSetShaderResource(static_cast<std::uint32_t>(2 + i), nullptr);
@@ -465,7 +462,7 @@ void OutputShaderEffect::applyDepthOfField(Render::RenderVideoTargetObject& cont
     if (camera == nullptr || frame == nullptr) {
         return;
     }
-    const Math::Vector4 focus = Math::transform(camera->focusPoint(context), camera->matrix);
+    const Math::Vector4 focus = Math::transform(camera->focusPoint(context), camera->getViewProjectionMatrix(context));
     const float constants[4] = {focus.w * 51.2f / focus.z, radius * 8.0f, 0.0f, 0.0f};
     const std::uint32_t width = std::min(frame->width, Media::ResourceBuffer::kMaxSize);
     const std::uint32_t height = std::min(frame->height, Media::ResourceBuffer::kMaxSize);

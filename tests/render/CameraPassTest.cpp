@@ -220,6 +220,54 @@ TEST(CameraResolveTest, TranslucentLayerIsLaidOverOnlyInFrontOfTheOpaqueSurface)
     }
 }
 
+// The camera's finishing phase on an 8 x 8 frame without lights or translucent layers: with
+// "深度ぼけ" 0 the frame stays; with b the radius of each pixel follows its distance from the
+// focus (the target, 1024 in front of the default eye), 65 where nothing was drawn, and the blur
+// matches the reference.
+TEST(CameraDepthOfFieldTest, FinishingPhaseBlursByDistanceOnlyWhenAsked)
+{
+    const Image content = ShaderTest::fixture(11, kSize, kSize);
+    // View distances of the drawn pixels; 0 is nothing drawn.
+    const float distances[kSize] = {0, 1024, 1100, 1500, 3000, 700, 0, 20000};
+    const Image depth = made(kSize, kSize, [&](int x, int y) {
+        const float distance = distances[(x + 3 * y) % kSize];
+        return Pixel{distance > 0 ? 1024.0f / (20.0f * distance) : 0.0f, 0, 0, 0};
+    });
+    for (const double blur : {0.0, 2.0, 0.4}) {
+        auto target = frame(content);
+        preset(target->getDepthBuffer()->texture, depth);
+        preset(target->getTransparentDepthBuffer()->texture, filled(kSize, kSize, {0, 0, 0, 0}));
+        preset(target->getTransparentBuffer()->texture, filled(kSize, kSize, {0, 0, 0, 0}));
+        Edit::Scene scene(3, 0);
+        Render::RenderVideoTargetObject context = contextOn(scene);
+        auto camera = std::make_shared<Effect::CameraControl>();
+        camera->depthOfField.setValueAt(blur, 0);
+        context.object->effects.list.push_back(camera);
+        context.view.target = target.get();
+        camera->controlVideo(context);
+        ASSERT_EQ(context.view.camera, context.object);
+        camera->controlVideo(context);
+        const Image got = readBack(*target);
+        const double level = blur * 8.0;
+        const Image radius = made(kSize, kSize, [&](int x, int y) {
+            const float d = depth.at(x, y)[0];
+            if (d <= 0.0f) {
+                return Pixel{65, 0, 0, 0};
+            }
+            const double w = 51.2 / d;
+            return Pixel{static_cast<float>(std::min(64.0, std::abs((w - 1024.0) / w) * level)), 0, 0, 0};
+        });
+        for (int y = 0; y < kSize; ++y) {
+            for (int x = 0; x < kSize; ++x) {
+                const Pixel want = blur > 0 ? focusBlurReference(content, radius, x, y) : content.at(x, y);
+                expectPixelNear(got.at(x, y), want,
+                                "blur " + std::to_string(blur) + " pixel " + std::to_string(x) + "," + std::to_string(y),
+                                3e-3f);
+            }
+        }
+    }
+}
+
 TEST(CameraFilterTest, OptionsAndMaterialWriteThePlacementAndPassThePictureOn)
 {
     struct Row {

@@ -339,7 +339,7 @@ TEST(RenderContextTest, CameraSetUpTakesItsRecordFromTheItems)
     // The defaults draw the plane z = 0 at its natural size.
     CameraRun plain = setUpCamera(scene, [](Effect::CameraControl&) {});
     EXPECT_EQ(plain.context.view.camera, plain.object);
-    EXPECT_FLOAT_EQ(plain.camera->record.focalLength, 1024.0f);
+    EXPECT_FLOAT_EQ(plain.camera->recordFor(plain.context).focalLength, 1024.0f);
     const Vector4 clip = Platform::Math::transform({100.0f, 50.0f, 0.0f, 1.0f},
                                                    plain.camera->getViewProjectionMatrix(plain.context));
     EXPECT_NEAR((clip.x / clip.w + 1.0f) * 960.0f, 1060.0f, 1e-3f);
@@ -348,12 +348,12 @@ TEST(RenderContextTest, CameraSetUpTakesItsRecordFromTheItems)
     EXPECT_EQ(numbers(eye), (std::vector<double>{0, 0, -1024, 1}));
 
     CameraRun angle = setUpCamera(scene, [](Effect::CameraControl& c) { c.viewAngle.setValueAt(90.0, 0); });
-    EXPECT_NEAR(angle.camera->record.focalLength, 540.0f, 1e-3f);
+    EXPECT_NEAR(angle.camera->recordFor(angle.context).focalLength, 540.0f, 1e-3f);
 
     // A target on the eye looks along +z instead of making a degenerate matrix.
     CameraRun onEye = setUpCamera(scene, [](Effect::CameraControl& c) { c.z.setValueAt(0.0, 0); });
     EXPECT_EQ(numbers(onEye.camera->getDirection(onEye.context)), (std::vector<double>{0, 0, 1, 0}));
-    for (const auto& row : onEye.camera->matrix.m) {
+    for (const auto& row : onEye.camera->getViewProjectionMatrix(onEye.context).m) {
         for (const float v : row) {
             EXPECT_TRUE(std::isfinite(v));
         }
@@ -368,8 +368,8 @@ TEST(RenderContextTest, CameraSetUpTakesItsRecordFromTheItems)
         c.targetZ.setValueAt(40.0, 0);
         c.targetLayer.setValueAt(3.0, 0);
     });
-    EXPECT_EQ(numbers(Vector4{relative.camera->record.target[0], relative.camera->record.target[1],
-                              relative.camera->record.target[2], relative.camera->record.target[3]}),
+    EXPECT_EQ(numbers(Vector4{relative.camera->recordFor(relative.context).target[0], relative.camera->recordFor(relative.context).target[1],
+                              relative.camera->recordFor(relative.context).target[2], relative.camera->recordFor(relative.context).target[3]}),
               (std::vector<double>{105, -20, -460, 1}));
     // Another layer without an object: the offsets from the origin.
     CameraRun other = setUpCamera(scene, [](Effect::CameraControl& c) {
@@ -377,9 +377,41 @@ TEST(RenderContextTest, CameraSetUpTakesItsRecordFromTheItems)
         c.targetX.setValueAt(5.0, 0);
         c.targetLayer.setValueAt(2.0, 0);
     });
-    EXPECT_EQ(numbers(Vector4{other.camera->record.target[0], other.camera->record.target[1],
-                              other.camera->record.target[2], other.camera->record.target[3]}),
+    EXPECT_EQ(numbers(Vector4{other.camera->recordFor(other.context).target[0], other.camera->recordFor(other.context).target[1],
+                              other.camera->recordFor(other.context).target[2], other.camera->recordFor(other.context).target[3]}),
               (std::vector<double>{5, 0, 0, 1}));
+}
+
+// A render of the scene at another time inside the frame (a scene change's earlier picture) runs
+// the camera's set-up in the middle of the frame's; each render section keeps its own results.
+TEST(RenderContextTest, CameraKeepsItsResultsPerRenderSection)
+{
+    Edit::Scene scene(3, 0);
+    scene.width = 640;
+    scene.height = 360;
+    auto camera = std::make_shared<Effect::CameraControl>();
+    auto object = std::make_shared<Edit::Object>(0, 0, 100);
+    object->effects.list.push_back(camera);
+    std::vector<Render::DeferredObject> outerList;
+    std::vector<Render::DeferredObject> innerList;
+    RenderVideoTargetObject outer;
+    outer.scene = &scene;
+    outer.object = object;
+    outer.deferredList = &outerList;
+    outer.updateSectionTime();
+    RenderVideoTargetObject inner = outer;
+    inner.deferredList = &innerList;
+
+    // The camera moves between the two times.
+    camera->x.setValueAt(300.0, 0);
+    camera->controlVideo(outer);
+    const Matrix alone = camera->getViewProjectionMatrix(outer);
+    camera->x.setValueAt(0.0, 0);
+    camera->controlVideo(inner);
+    EXPECT_EQ(numbers(camera->getViewProjectionMatrix(outer)), numbers(alone));
+    EXPECT_NE(numbers(camera->getViewProjectionMatrix(inner)), numbers(alone));
+    EXPECT_EQ(camera->getEye(outer).x, 300.0f);
+    EXPECT_EQ(camera->getEye(inner).x, 0.0f);
 }
 
 // Where a member's point lands in pixels from the frame centre under the group's view.

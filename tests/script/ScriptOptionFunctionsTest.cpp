@@ -199,7 +199,7 @@ TEST_F(ScriptOptionFunctionsTest, CameraParamReadsAndWritesTheCameraRecord)
     auto cameraObject = std::make_shared<Edit::Object>(0, 0, 100);
     cameraObject->effects.list.push_back(camera);
     context.view.camera = cameraObject;
-    Effect::CameraState& record = camera->record;
+    Effect::CameraState& record = camera->recordFor(context);
     const float eye[4] = {10, -20, -900, 1};
     const float target[4] = {5, 6, 7, 1};
     std::copy(eye, eye + 4, record.eye);
