@@ -8,9 +8,9 @@
 #include "core/Log.h"
 #include "core/Text.h"
 #include "effect/EffectBase.h"
-#include "effect/NotBuilt.h"
 #include "effect/item/EffectItemNumber.h"
 #include "effect/movement/MovementBase.h"
+#include "effect/object/CameraControl.h"
 #include "effect/script/ScriptEffect.h"
 #include "project/Object.h"
 #include "media/ResourceBuffer.h"
@@ -44,6 +44,31 @@ const std::unordered_map<std::string, std::int32_t>& blendTypeTable()
     };
     return table;
 }
+
+// The camera control above the running object, whose record the script reads and writes.
+Effect::CameraState& cameraRecord()
+{
+    const Render::RenderVideoTargetObject& target = renderTarget();
+    Effect::CameraControl* control = Effect::CameraControl::of(target);
+    if (control == nullptr) {
+        throw std::runtime_error("no camera control");
+    }
+    return control->recordFor(target);
+}
+
+// The fields of "camera_param" in their order. The up vector is given as 0 − v, so that
+// a zero stays positive.
+float* cameraValue(Effect::CameraState& record, std::size_t field)
+{
+    float* const places[] = {&record.eye[0],    &record.eye[1],    &record.eye[2], &record.focalLength,
+                             &record.target[0], &record.target[1], &record.target[2], &record.tilt,
+                             &record.up[0],     &record.up[1],     &record.up[2]};
+    return places[field];
+}
+
+constexpr const char* kCameraFields[] = {"x", "y", "z", "d", "tx", "ty", "tz", "rz", "ux", "uy", "uz"};
+// The up vector's fields are the last three.
+constexpr std::size_t kCameraUp = 8;
 
 void setColor(float (&color)[4], std::int64_t value)
 {
@@ -176,8 +201,14 @@ int getOption(Lua::lua_State* state)
         return 1;
     }
     if (name == "camera_param") {
-        renderTarget();
-        Effect::notBuilt("Script::OptionFunctions::getCameraParam");
+        Effect::CameraState& record = cameraRecord();
+        l.lua_createtable(state, 0, static_cast<int>(std::size(kCameraFields)));
+        for (std::size_t i = 0; i < std::size(kCameraFields); ++i) {
+            const float value = *cameraValue(record, i);
+            l.lua_pushnumber(state, i >= kCameraUp ? 0.0f - value : value);
+            l.lua_setfield(state, -2, kCameraFields[i]);
+        }
+        return 1;
     }
     if (name == "gui") {
         const Render::RenderVideoTargetObject& target = renderTarget();
@@ -251,9 +282,15 @@ int setOption(Lua::lua_State* state)
     } else if (name == "draw_state") {
         currentInstance().drawn = l.lua_toboolean(state, 2) != 0;
     } else if (name == "camera_param") {
-        renderTarget();
-        // The camera control has no distance or up vector to write yet.
-        Effect::notBuilt("Script::OptionFunctions::setCameraParam");
+        Effect::CameraState& record = cameraRecord();
+        l.luaL_checktype(state, 2, LUA_TTABLE);
+        // A missing or non-numeric field writes 0.
+        for (std::size_t i = 0; i < std::size(kCameraFields); ++i) {
+            l.lua_getfield(state, 2, kCameraFields[i]);
+            const float value = l.lua_isnumber(state, -1) != 0 ? static_cast<float>(l.lua_tonumber(state, -1)) : 0.0f;
+            l.lua_settop(state, -2);
+            *cameraValue(record, i) = i >= kCameraUp ? 0.0f - value : value;
+        }
     } else if (name == "antialias" || name == "shadow") {
         // Accepted for older scripts; nothing to change.
     } else {

@@ -1,13 +1,15 @@
 #include "effect/filter/CameraOption.h"
 
 #include "effect/OperationTable.h"
+#include "media/ResourceBuffer.h"
+#include "render/RenderVideoTargetObject.h"
 
 namespace Effect {
 
 namespace {
 
 // The operations this class takes part in, and which of them have a body yet.
-constexpr OperationTable::Row kRows[] = {{"filterVideo", false}};
+constexpr OperationTable::Row kRows[] = {{"filterVideo", true}};
 constexpr OperationTable kOperations{"Effect::CameraOption", kRows};
 
 }  // namespace
@@ -19,6 +21,14 @@ CameraOption::CameraOption()
 }
 
 CameraOption::~CameraOption() = default;
+
+std::unique_ptr<Media::ResourceBuffer> CameraOption::filterVideo(Render::RenderVideoTargetObject& context,
+                                                          std::unique_ptr<Media::ResourceBuffer>&& image)
+{
+    context.view.hideBackFaces = hideBackFace.value;
+    context.view.billboard = orientation.value;
+    return std::move(image);
+}
 
 std::shared_ptr<EffectBase> CameraOption::create()
 {

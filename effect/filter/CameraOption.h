@@ -13,6 +13,9 @@ public:
     CameraOption();
     ~CameraOption() override;
 
+    // Sets the back-face hiding and the billboard mode of the object; the picture passes through.
+    std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject& context,
+                                                       std::unique_ptr<Media::ResourceBuffer>&& image) override;
     std::shared_ptr<EffectBase> create() override;
 
     static const System::SelectList& orientationList();

@@ -1,13 +1,15 @@
 #include "effect/filter/MaterialSetting.h"
 
 #include "effect/OperationTable.h"
+#include "media/ResourceBuffer.h"
+#include "render/RenderVideoTargetObject.h"
 
 namespace Effect {
 
 namespace {
 
 // The operations this class takes part in, and which of them have a body yet.
-constexpr OperationTable::Row kRows[] = {{"filterVideo", false}};
+constexpr OperationTable::Row kRows[] = {{"filterVideo", true}};
 constexpr OperationTable kOperations{"Effect::MaterialSetting", kRows};
 
 }  // namespace
@@ -19,6 +21,13 @@ MaterialSetting::MaterialSetting()
 }
 
 MaterialSetting::~MaterialSetting() = default;
+
+std::unique_ptr<Media::ResourceBuffer> MaterialSetting::filterVideo(Render::RenderVideoTargetObject& context,
+                                                          std::unique_ptr<Media::ResourceBuffer>&& image)
+{
+    context.view.glossiness = static_cast<float>(gloss.getValue(context) * 0.01);
+    return std::move(image);
+}
 
 std::shared_ptr<EffectBase> MaterialSetting::create()
 {

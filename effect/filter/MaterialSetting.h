@@ -11,6 +11,9 @@ public:
     MaterialSetting();
     ~MaterialSetting() override;
 
+    // Sets the glossiness the lighting gives the object; the picture passes through.
+    std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject& context,
+                                                       std::unique_ptr<Media::ResourceBuffer>&& image) override;
     std::shared_ptr<EffectBase> create() override;
 
     EffectItemNumber gloss{items, L"光沢度", 70.0, 0.0, 100.0, 1.0};

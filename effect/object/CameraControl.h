@@ -1,22 +1,62 @@
 #pragma once
 
+#include <array>
+#include <mutex>
+#include <utility>
+#include <vector>
+
 #include "effect/item/EffectItemLayerObject.h"
 #include "effect/item/EffectItemLayerRange.h"
 #include "effect/item/EffectItemNumber.h"
 #include "effect/item/EffectItemNumberGroup.h"
+#include "effect/object/CameraState.h"
 #include "effect/object/MoveEffect.h"
 #include "effect/object/OutputShaderEffect.h"
+#include "render/RenderVideoTargetObjectControls.h"
 
 namespace Effect {
 
 // "カメラ制御": shows the layers below it as a 3D scene through a perspective camera.
-class CameraControl final : public MoveEffect, public OutputShaderEffect {
+class CameraControl final : public MoveEffect, public OutputShaderEffect, public Render::CameraTransform {
 public:
+    using Ray = std::array<float, 3>;
+
     CameraControl();
     ~CameraControl() override;
 
+    // Called when the section meets the camera (set-up: record, matrix, lights) and again after
+    // the objects below it were drawn (finishing passes); the context's camera tells which.
+    void controlVideo(Render::RenderVideoTargetObject& context) override;
     EffectItemLayerRange& getLayerRange() override;
     std::shared_ptr<EffectBase> create() override;
+    Render::RenderVideoTargetObjectView getOutputView(Render::RenderVideoTargetObject& context) override;
+
+    Platform::Math::Matrix getViewProjectionMatrix(const Render::RenderVideoTargetObject& context) override;
+    Platform::Math::Vector4 getEye(const Render::RenderVideoTargetObject& context) override;
+    Platform::Math::Vector4 getDirection(const Render::RenderVideoTargetObject& context) override;
+    float getTilt(const Render::RenderVideoTargetObject& context) override;
+
+    // The target at the context's time: relative to the camera when "目標レイヤー" names the
+    // camera's own layer with its fixed movement, else the named layer's object plus the offsets.
+    Platform::Math::Vector4 getTargetPosition(const Render::RenderVideoTargetObject& context);
+
+    // The object on "焦点レイヤー", else the record's target.
+    Platform::Math::Vector4 focusPoint(const Render::RenderVideoTargetObject& context);
+
+    // The camera control whose range the context draws in, if any.
+    static CameraControl* of(const Render::RenderVideoTargetObject& context);
+
+    // "視野角" in degrees (0: the default 1024) for a frame of this height.
+    static float focalLength(double viewAngle, float height);
+    static Platform::Math::Matrix lookToMatrix(const Platform::Math::Vector4& eye,
+                                               const Platform::Math::Vector4& direction,
+                                               const Platform::Math::Vector4& up);
+    // The view matrix and the tilt about the view axis, without the projection.
+    static Platform::Math::Matrix getViewRollMatrix(const CameraState& record);
+    // View × tilt × projection for a W × H frame; a target on the eye looks along +z.
+    static Platform::Math::Matrix cameraMatrix(const CameraState& record, float width, float height);
+    // The rays from the frame's corners to the eye, top-left, top-right, bottom-right, bottom-left.
+    static std::array<Ray, 4> getCornerRays(float width, float height, const CameraState& record);
 
     EffectItemNumber x{items, L"X", 0.0, -100000.0, 100000.0, 0.01};
     EffectItemNumber y{items, L"Y", 0.0, -100000.0, 100000.0, 0.01};
@@ -35,6 +75,31 @@ public:
     EffectItemNumber viewAngle{items, L"視野角", 0.0, 0.0, 120.0, 0.01};
     // 0 means every following layer.
     EffectItemLayerRange layerRange{items, L"対象レイヤー数", 0, 0, 1000, true};
+
+    // What a set-up phase leaves for the objects, passes and camera effects of its render.
+    struct FrameState {
+        CameraState record;
+        Platform::Math::Matrix matrix;
+        // Target minus eye.
+        Platform::Math::Vector4 direction{0.0f, 0.0f, 1024.0f, 0.0f};
+        // Radians.
+        float tilt = 0.0f;
+    };
+    // The camera record of the context's render; camera scripts change it during the set-up.
+    CameraState& recordFor(const Render::RenderVideoTargetObject& context);
+
+private:
+    void setUp(Render::RenderVideoTargetObject& context);
+    void finish(Render::RenderVideoTargetObject& context);
+    // A copy, taken under the lock.
+    FrameState stateFor(const Render::RenderVideoTargetObject& context);
+    FrameState& entryFor(const void* section);
+
+    // Per render section (its deferred list), newest last: a render of the scene at another time
+    // inside a frame (a scene change's earlier picture) runs this camera's set-up in the middle
+    // of the frame's own.
+    std::mutex framesMutex;
+    std::vector<std::pair<const void*, FrameState>> frames;
 };
 
 }  // namespace Effect

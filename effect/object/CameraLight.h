@@ -5,6 +5,7 @@
 #include "effect/item/EffectItemColor.h"
 #include "effect/item/EffectItemInteger.h"
 #include "effect/item/EffectItemNumber.h"
+#include "media/RenderBuffer.h"
 
 namespace Effect {
 
@@ -14,6 +15,9 @@ public:
     CameraLight();
     ~CameraLight() override;
 
+    // Appends the light to the frame's list, with an empty shadow-map slot.
+    void preInputVideo(Render::RenderVideoTargetObject& context) override;
+    bool onEffectEvent(EffectEvent& event) override;
     void updateItemVisibility() override;
     std::shared_ptr<EffectBase> create() override;
 
@@ -24,6 +28,13 @@ public:
     EffectItemColor color{items, L"色", 0xff, 0xff, 0xff};
     EffectItemCheck shadow{items, L"影を付ける", true, true};
     EffectItemInteger shadowRange{items, L"影の範囲", 20000, 1000, 100000, true};
+
+    // The entry for these values: direction towards the light from the angles in degrees,
+    // brightness in percent.
+    static Media::RenderBuffer::Light entryFor(float latitude, float longitude, float tilt, float brightness,
+                                               const float colour[3], bool shadow, std::int32_t range);
+    // Lights of either kind join the frame this way.
+    static void appendLight(Render::RenderVideoTargetObject& context, const Media::RenderBuffer::Light& entry);
 };
 
 }  // namespace Effect

@@ -1,13 +1,15 @@
 #include "effect/object/CameraLightAmbient.h"
 
 #include "effect/OperationTable.h"
+#include "effect/object/CameraLight.h"
+#include "render/RenderVideoTargetObject.h"
 
 namespace Effect {
 
 namespace {
 
 // The operations this class takes part in, and which of them have a body yet.
-constexpr OperationTable::Row kRows[] = {{"preInputVideo", false}};
+constexpr OperationTable::Row kRows[] = {{"preInputVideo", true}};
 constexpr OperationTable kOperations{"Effect::CameraLightAmbient", kRows};
 
 }  // namespace
@@ -19,6 +21,17 @@ CameraLightAmbient::CameraLightAmbient()
 }
 
 CameraLightAmbient::~CameraLightAmbient() = default;
+
+void CameraLightAmbient::preInputVideo(Render::RenderVideoTargetObject& context)
+{
+    const Media::ColorF c = color.getColor(&context);
+    const float k = static_cast<float>(brightness.getValue(context)) * 0.01f;
+    Media::RenderBuffer::Light entry;
+    entry.col[0] = c.r * k;
+    entry.col[1] = c.g * k;
+    entry.col[2] = c.b * k;
+    CameraLight::appendLight(context, entry);
+}
 
 std::shared_ptr<EffectBase> CameraLightAmbient::create()
 {

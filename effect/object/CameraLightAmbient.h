@@ -12,6 +12,8 @@ public:
     CameraLightAmbient();
     ~CameraLightAmbient() override;
 
+    // Appends the light to the frame's list, with an empty shadow-map slot.
+    void preInputVideo(Render::RenderVideoTargetObject& context) override;
     std::shared_ptr<EffectBase> create() override;
 
     EffectItemNumber brightness{items, L"明るさ", 50.0, 0.0, 200.0, 0.01};

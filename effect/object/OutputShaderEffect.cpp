@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "effect/object/CameraControl.h"
+#include "media/ConstantBufferCommon.h"
 #include "media/Direct3DService.h"
 #include "media/ResourceBuffer.h"
 #include "media/VertexList.h"
@@ -25,6 +27,10 @@ constexpr std::size_t kBlendReplace = 4;
 constexpr std::size_t kBlendAdd = 18;
 constexpr std::size_t kMaxShadowLights = 8;
 constexpr std::int32_t kShadowLight = 2;
+constexpr std::int32_t kAmbientLight = 0;
+constexpr std::size_t kBlendMultiply = 11;
+constexpr std::size_t kSamplerWhiteBorder = 7;
+constexpr std::size_t kSamplerClamp = 1;
 
 void storeTransposed(float out[4][4], const Math::Matrix& m)
 {
@@ -60,7 +66,21 @@ std::unique_ptr<Media::ResourceBuffer> destinationCopy(Media::RenderBuffer& fram
     return frame.copyToResourceBuffer(frame.format == d3d.pixelFormat);
 }
 
+// A light record as the shadow views take it: the map looks from one unit towards the light.
+Render::LightView lightViewOf(const Media::RenderBuffer::Light& entry)
+{
+    Render::LightView light;
+    light.offset = {entry.pos[0], entry.pos[1], entry.pos[2], 0.0f};
+    light.extent = entry.range;
+    light.depth = entry.depth;
+    return light;
+}
+
 }  // namespace
+
+static_assert(sizeof(OutputShaderEffect::LightingConstant) == 912);
+static_assert(offsetof(OutputShaderEffect::LightingConstant, lightNum) == 896);
+static_assert(offsetof(OutputShaderEffect::LightingConstant, ambient) == 900);
 
 OutputShaderEffect::~OutputShaderEffect() = default;
 
@@ -215,12 +235,8 @@ void OutputShaderEffect::drawShadow(const Media::RenderBuffer::Light& entry, Ren
                                     Media::VertexList& list)
 {
     const Render::RenderVideoTargetObjectView view = getOutputView(context);
-    Render::LightView light;
-    light.offset = {entry.pos[0], entry.pos[1], entry.pos[2], 0.0f};
-    light.extent = entry.range;
-    light.depth = entry.depth;
     const Math::Matrix matrix =
-        Math::multiply(context.getWorldMatrix(view), context.getCameraViewMatrix(view, light));
+        Math::multiply(context.getWorldMatrix(view), context.getCameraViewMatrix(view, lightViewOf(entry)));
 
     auto& d3d = direct3D();
     auto& resources = shaders();
@@ -332,6 +348,141 @@ void OutputShaderEffect::drawTransition(const Render::RenderVideoTargetObjectVie
     d3d.setRenderTarget(target);
     list->useShaderSet0();
     drawSource(&source, *list);
+}
+
+OutputShaderEffect::LightingConstant OutputShaderEffect::lightingConstants(
+    const Render::RenderVideoTargetObject& context, const Media::RenderBuffer& frame, const Math::Matrix& cameraMatrix)
+{
+    const float width = static_cast<float>(frame.width);
+    const float height = static_cast<float>(frame.height);
+    Math::Matrix toClip = Math::scaling(2.0f / width, -2.0f / height, 1.0f);
+    toClip = Math::multiply(toClip, Math::translation(-1.0f, 1.0f, 0.0f));
+    const Math::Matrix toWorld = Math::multiply(toClip, Math::inverse(cameraMatrix));
+    // The maps are drawn with y up in clip space and read with v down.
+    const Math::Matrix flip = Math::scaling(1.0f, -1.0f, 1.0f);
+
+    LightingConstant constant;
+    const std::size_t n = std::min(frame.lights.size(), kMaxShadowLights);
+    float ambient[3] = {0.0f, 0.0f, 0.0f};
+    float unlit = 1.0f;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Media::RenderBuffer::Light& entry = frame.lights[i];
+        constant.source[i] = entry;
+        unlit *= entry.col[3];
+        if (entry.type == kAmbientLight) {
+            for (int c = 0; c < 3; ++c) {
+                ambient[c] += entry.col[c];
+            }
+        } else if (entry.type == kShadowLight) {
+            const Math::Matrix shadow = context.getCameraViewMatrix(context.view, lightViewOf(entry));
+            storeTransposed(constant.projection[i], Math::multiply(Math::multiply(toWorld, shadow), flip));
+        }
+    }
+    for (int c = 0; c < 3; ++c) {
+        constant.ambient[c] = ambient[c] + unlit;
+    }
+    constant.lightNum = static_cast<std::int32_t>(n);
+    return constant;
+}
+
+void OutputShaderEffect::applyLighting(Render::RenderVideoTargetObject& context, Media::RenderBuffer& frame,
+                                       const std::array<std::array<float, 3>, 4>& rays)
+{
+    CameraControl* camera = CameraControl::of(context);
+    const Math::Matrix cameraMatrix = camera != nullptr ? camera->getViewProjectionMatrix(context) : Math::Matrix{};
+    const LightingConstant constant = lightingConstants(context, frame, cameraMatrix);
+    auto& d3d = direct3D();
+    auto& resources = shaders();
+    auto& set = *resources.set;
+    auto corner = [&rays](float x, float y, std::size_t i) {
+        return Media::XYZ_UV_NORM{x, y, 0.0f, rays[i][0], rays[i][1], rays[i][2], 0.0f, 0.0f, 1.0f, 0.0f};
+    };
+    const Media::XYZ_UV_NORM quad[4] = {corner(-1.0f, 1.0f, 0), corner(1.0f, 1.0f, 1), corner(1.0f, -1.0f, 2),
+                                        corner(-1.0f, -1.0f, 3)};
+    std::shared_ptr<Platform::Gpu::Buffer> buffer;
+    Platform::Gpu::ContextScope scope(*d3d.device);
+    auto& gpu = *d3d.context;
+    set.normalQuadBuffer.writeQuad(0, quad);
+    set.normalQuadBuffer.update();
+    Media::ConstantBufferCommon::create(buffer, &constant, sizeof constant);
+    gpu.psSetConstantBuffer(0, buffer);
+    const std::size_t n = static_cast<std::size_t>(constant.lightNum);
+    if (frame.shadowBuffers.size() < n) {
+        frame.shadowBuffers.resize(n);
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        if (frame.shadowBuffers[i]) {
+            gpu.psSetShaderResource(static_cast<std::uint32_t>(2 + i), viewOf(*frame.shadowBuffers[i]));
+        }
+    }
+    d3d.bindPixelSampler0(resources.samplerStates.state(kSamplerWhiteBorder));
+    d3d.bindRasterizerState(resources.rasterizerStates.state(0));
+    d3d.bindBlendState(resources.blendStates.state(kBlendMultiply), nullptr);
+    d3d.bindVertexShader(set.lightingVertexShader.shader);
+    gpu.iaSetInputLayout(set.lightingVertexShader.inputLayout);
+    d3d.bindPixelShader(set.lightingPixelShader.shader);
+
+    // The opaque surfaces light the frame, the translucent layer its own picture.
+    const auto light = [&](Media::ResourceBuffer& normals, Media::ResourceBuffer& depth) {
+        gpu.psSetShaderResource(0, viewOf(normals));
+        gpu.psSetShaderResource(1, viewOf(depth));
+        d3d.drawVertexBuffer(set.normalQuadBuffer);
+        gpu.psSetShaderResource(0, nullptr);
+        gpu.psSetShaderResource(1, nullptr);
+        gpu.setRenderTarget(nullptr);
+    };
+    d3d.setRenderTarget(frame);
+    light(*frame.getNormalBuffer(), *frame.getDepthBuffer());
+    d3d.setRenderTargetResource(*frame.getTransparentBuffer());
+    light(*frame.getNormalTransparentBuffer(), *frame.getTransparentDepthBuffer());
+
+    for (std::size_t i = 0; i < n; ++i) {
+        gpu.psSetShaderResource(static_cast<std::uint32_t>(2 + i), nullptr);
+    }
+    gpu.iaSetVertexBuffer(nullptr, 0, 0);
+    gpu.psSetConstantBuffer(0, nullptr);
+}
+
+void OutputShaderEffect::resolveTransparency(Media::RenderBuffer& frame)
+{
+    auto& d3d = direct3D();
+    auto& resources = shaders();
+    auto& resolve = resources.set->transparentResolveShader;
+    Platform::Gpu::ContextScope scope(*d3d.device);
+    bindDepthTargets(frame);
+    d3d.bindRasterizerState(resources.rasterizerStates.state(0));
+    resolve.drawRoutine(resolve, resources.blendStates.state(kBlendOver), nullptr);
+    d3d.context->setRenderTarget(nullptr);
+}
+
+void OutputShaderEffect::applyDepthOfField(Render::RenderVideoTargetObject& context, float radius)
+{
+    CameraControl* camera = CameraControl::of(context);
+    Media::RenderBuffer* frame = context.view.target;
+    if (camera == nullptr || frame == nullptr) {
+        return;
+    }
+    const Math::Vector4 focus = Math::transform(camera->focusPoint(context), camera->getViewProjectionMatrix(context));
+    const float constants[4] = {focus.w * 51.2f / focus.z, radius * 8.0f, 0.0f, 0.0f};
+    const std::uint32_t width = std::min(frame->width, Media::ResourceBuffer::kMaxSize);
+    const std::uint32_t height = std::min(frame->height, Media::ResourceBuffer::kMaxSize);
+    auto& d3d = direct3D();
+    auto& resources = shaders();
+    auto& set = *resources.set;
+    Platform::Gpu::ContextScope scope(*d3d.device);
+    auto& gpu = *d3d.context;
+    Media::ResourceBuffer radii(width, height, Platform::Gpu::kFormatR32Float);
+    std::shared_ptr<Platform::Gpu::Buffer> buffer;
+    Media::ConstantBufferCommon::create(buffer, constants, sizeof constants);
+    gpu.psSetShaderResource(0, viewOf(*frame->getDepthBuffer()));
+    gpu.psSetShaderResource(1, viewOf(*frame->getTransparentDepthBuffer()));
+    gpu.psSetShaderResource(2, viewOf(*frame->getTransparentBuffer()));
+    set.focusBlurRadiusShader.draw(radii, buffer, resources.blendStates.state(kBlendReplace));
+    gpu.psSetShaderResource(2, nullptr);
+
+    std::unique_ptr<Media::ResourceBuffer> copy = destinationCopy(*frame, d3d);
+    d3d.bindPixelSampler0(resources.samplerStates.state(kSamplerClamp));
+    set.focusBlurShader.draw(*frame, *copy, radii, resources.blendStates.state(kBlendReplace));
 }
 
 std::int32_t OutputShaderEffect::pixelExactOffset(float centre, float position, std::uint32_t sourceSize,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -47,6 +48,28 @@ public:
                         Media::ResourceBuffer& source);
     void drawShadow(const Media::RenderBuffer::Light& entry, Render::RenderVideoTargetObject& context,
                     Media::ResourceBuffer& shadowMap, Media::ResourceBuffer* source, Media::VertexList& list);
+
+    // The lighting pass's constants (912 bytes, `Constant` of the lighting shader).
+    struct LightingConstant {
+        float projection[8][4][4] = {};
+        Media::RenderBuffer::Light source[8] = {};
+        std::int32_t lightNum = 0;
+        float ambient[3] = {};
+    };
+    // From the frame's first eight lights: the ambient colour and, for shadowed lights, the map
+    // from a frame pixel (centre) and its depth to the light's shadow map. cameraMatrix is the
+    // camera's view × projection; context answers the shadow views.
+    static LightingConstant lightingConstants(const Render::RenderVideoTargetObject& context,
+                                              const Media::RenderBuffer& frame,
+                                              const Platform::Math::Matrix& cameraMatrix);
+
+    // The finishing passes of a camera over its frame. rays: the view rays at the frame's
+    // corners, top-left, top-right, bottom-right, bottom-left.
+    void applyLighting(Render::RenderVideoTargetObject& context, Media::RenderBuffer& frame,
+                       const std::array<std::array<float, 3>, 4>& rays);
+    void resolveTransparency(Media::RenderBuffer& frame);
+    // Only for radius > 0; the context's camera gives the matrix and the focus.
+    void applyDepthOfField(Render::RenderVideoTargetObject& context, float radius);
 
     // The placement the draws use; an effect that is also an EffectBase
     // overrides both with one body.

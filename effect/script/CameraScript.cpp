@@ -1,11 +1,17 @@
 #include "effect/script/CameraScript.h"
 
+#include <stdexcept>
+
+#include "core/Log.h"
+#include "effect/EffectHooks.h"
+#include "media/ResourceBuffer.h"
+
 namespace Effect {
 
 namespace {
 
-// The bodies come with the object effects.
-constexpr OperationTable::Row kRows[] = {{"preInputVideo", false}};
+// The operations this class takes part in, and which of them have a body yet.
+constexpr OperationTable::Row kRows[] = {{"preInputVideo", true}};
 constexpr OperationTable kOperations{"Effect::CameraScript", kRows, &ScriptEffect::operationTable};
 
 }  // namespace
@@ -21,6 +27,21 @@ CameraScript::CameraScript(std::shared_ptr<ScriptResource> shared)
 }
 
 CameraScript::~CameraScript() = default;
+
+void CameraScript::preInputVideo(Render::RenderVideoTargetObject& context)
+{
+    try {
+        const auto& run = effectHooks().runEffectScript;
+        if (!run) {
+            throw std::runtime_error("no script engine");
+        }
+        // The resource is shared, so a reload reaches every copy at its next run.
+        const std::shared_ptr<ScriptResource> shared = resource;
+        run(*this, context, nullptr, shared->text);
+    } catch (const std::exception& e) {
+        System::Log::warn("Effect::CameraScript::preInputVideo", "script exception: %s", e.what());
+    }
+}
 
 std::shared_ptr<EffectBase> CameraScript::create()
 {

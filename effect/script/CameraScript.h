@@ -11,6 +11,9 @@ public:
     explicit CameraScript(std::shared_ptr<ScriptResource> shared);
     ~CameraScript() override;
 
+    // Runs the script in the camera's set-up, where it may change the camera ("camera_param");
+    // a failing script is logged and the frame goes on.
+    void preInputVideo(Render::RenderVideoTargetObject& context) override;
     std::shared_ptr<EffectBase> create() override;
 };
 

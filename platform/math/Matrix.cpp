@@ -4,8 +4,6 @@
 
 namespace Platform::Math {
 
-namespace {
-
 Vector4 normalize3(const Vector4& v)
 {
     const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
@@ -14,6 +12,8 @@ Vector4 normalize3(const Vector4& v)
     }
     return {0.0f, 0.0f, 0.0f, 0.0f};
 }
+
+namespace {
 
 Vector4 cross3(const Vector4& a, const Vector4& b)
 {

@@ -40,5 +40,7 @@ Matrix inverse(const Matrix& a, float* determinant = nullptr);
 Matrix lookToLH(const Vector4& eye, const Vector4& direction, const Vector4& up);
 // v × m.
 Vector4 transform(const Vector4& v, const Matrix& m);
+// x, y, z scaled to length 1 with w 0; a zero vector stays zero.
+Vector4 normalize3(const Vector4& v);
 
 }  // namespace Platform::Math

@@ -502,10 +502,8 @@ TEST_F(ScriptParamsTest, TheOtherKindsStillLackTheirBodies)
         std::function<void()> call;
         const char* place;
     };
-    Effect::CameraScript camera(L"cam");
     Effect::SceneChangeScript scene(L"scn");
     const Case cases[] = {
-        {[&] { camera.preInputVideo(context); }, "Effect::CameraScript::preInputVideo"},
         {[&] { scene.preInputVideo(context); }, "Effect::SceneChangeScript::preInputVideo"},
         {[&] { scene.controlVideo(context); }, "Effect::SceneChangeScript::controlVideo"},
     };
@@ -517,6 +515,20 @@ TEST_F(ScriptParamsTest, TheOtherKindsStillLackTheirBodies)
             EXPECT_EQ(std::string(e.what()), std::string("not built.\n\n[Place]\n") + c.place + "()");
         }
     }
+}
+
+// A failing camera script is logged and the camera's set-up goes on.
+TEST_F(ScriptParamsTest, CameraScriptFailureIsLoggedAndTheFrameGoesOn)
+{
+    Render::RenderVideoTargetObject context;
+    Effect::CameraScript camera(L"cam");
+    hooks->runEffectScript = [](Effect::EffectBase&, Render::RenderVideoTargetObject&,
+                                std::unique_ptr<Media::ResourceBuffer>, const std::string&)
+        -> std::unique_ptr<Media::ResourceBuffer> { throw std::runtime_error("attempt to call a nil value"); };
+    log.lines.clear();
+    EXPECT_NO_THROW(camera.preInputVideo(context));
+    EXPECT_EQ(log.texts(), (std::vector<std::string>{
+                               "WARN|Effect::CameraScript::preInputVideo|script exception: attempt to call a nil value"}));
 }
 
 }  // namespace

@@ -350,6 +350,44 @@ inline Pixel bilinearClamp(const Image& image, double u, double v)
     return ShaderTest::bilinearClamped(image, static_cast<float>(u), static_cast<float>(v));
 }
 
+// The CPU reference of focusBlurShader at pixel p (sampler 1: bilinear, edges clamped).
+inline Pixel focusBlurReference(const Image& tex, const Image& blur, int px, int py)
+{
+    const double r = blur.at(px, py)[0];
+    const double u = (px + 0.5) / tex.width;
+    const double v = (py + 0.5) / tex.height;
+    const Pixel C = bilinearClamp(tex, u, v);
+    if (r < 1.05) {
+        return C;
+    }
+    const double limit = r <= 64 ? 66 : 64;
+    const int n = std::clamp(static_cast<int>(r * 0.5 + 1.5), 1, 16);
+    const double half = n * 0.5;
+    const double extentU = r / tex.width;
+    const double extentV = r / tex.height;
+    const double centre = (n - 1) * 0.5;
+    double sum[4];
+    for (std::size_t c = 0; c < 4; ++c) {
+        sum[c] = C[c] * half;
+    }
+    double total = half;
+    for (int j = 0; j < n; ++j) {
+        for (int i = 0; i < n; ++i) {
+            const double su = u - extentU * 0.5 + (i + 0.5) * extentU / n;
+            const double sv = v - extentV * 0.5 + (j + 0.5) * extentV / n;
+            const double rs = bilinearClamp(blur, su, sv)[0];
+            const double w = (half - std::hypot(i - centre, j - centre)) * std::min(r, rs);
+            const Pixel t = rs <= limit ? bilinearClamp(tex, su, sv) : C;
+            for (std::size_t c = 0; c < 4; ++c) {
+                sum[c] += t[c] * w;
+            }
+            total += w;
+        }
+    }
+    return {static_cast<float>(sum[0] / total), static_cast<float>(sum[1] / total), static_cast<float>(sum[2] / total),
+            static_cast<float>(sum[3] / total)};
+}
+
 // The footprint sampling of the textured object shaders at uv with the uv derivatives of the pixel.
 inline Pixel footprintReference(const Image& texture, double u, double v, double dudx, double dvdx, double dudy,
                                 double dvdy)

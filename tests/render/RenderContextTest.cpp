@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "../media/ShaderTestSupport.h"
 #include "VideoSectionFakes.h"
 #include "core/LogCapture.h"
+#include "effect/object/CameraControl.h"
 #include "effect/object/GroupControl.h"
 #include "media/RenderBuffer.h"
 
@@ -254,6 +256,162 @@ TEST(RenderContextTest, GroupMatricesMatchTheReferenceFormulas)
         }
     }
     expectReference(cases, ours, 4e-6);
+}
+
+TEST(RenderContextTest, CameraMatricesAndCornerRaysMatchTheReferenceFormulas)
+{
+    // Eye, target, tilt, focal length, frame size.
+    const std::vector<std::array<float, 10>> cameras = {
+        {0, 0, -1024, 0, 0, 0, 0, 1024, 1920, 1080},
+        {300, -200, -700, 40, 60, 250, 0, 1024, 640, 360},
+        {-50, 400, 100, 0, 0, 0, 30, 540, 1280, 720},
+        {10, 20, 30, 10, 20, 30, -75, 800, 320, 240},
+        {0, -500, -10, 0, 0, 0, 0, 1024, 640, 360},
+    };
+    std::vector<std::string> cases;
+    std::vector<std::vector<double>> ours;
+    for (const auto& c : cameras) {
+        Effect::CameraState record;
+        std::copy(c.begin(), c.begin() + 3, record.eye);
+        std::copy(c.begin() + 3, c.begin() + 6, record.target);
+        record.tilt = c[6];
+        record.focalLength = c[7];
+        cases.push_back(text("camera", std::vector<double>(c.begin(), c.end())));
+        std::vector<double> got = numbers(Effect::CameraControl::cameraMatrix(record, c[8], c[9]));
+        for (const auto& ray : Effect::CameraControl::getCornerRays(c[8], c[9], record)) {
+            got.insert(got.end(), ray.begin(), ray.end());
+        }
+        ours.push_back(got);
+    }
+    expectReference(cases, ours, 2e-6);
+}
+
+// A point of view space lands at (W/2 + F x/z, H/2 + F y/z) with the depth F/(20 z).
+TEST(RenderContextTest, CameraMatrixProjectsViewPointsOntoThePictureWithReversedDepth)
+{
+    Effect::CameraState record;
+    record.eye[0] = 120.0f;
+    record.eye[1] = -80.0f;
+    record.target[2] = 400.0f;
+    record.tilt = 20.0f;
+    record.focalLength = 700.0f;
+    const float w = 640.0f;
+    const float h = 360.0f;
+    const Matrix matrix = Effect::CameraControl::cameraMatrix(record, w, h);
+    const Matrix back = Platform::Math::inverse(Effect::CameraControl::getViewRollMatrix(record));
+    for (const auto& p : std::vector<std::array<float, 3>>{{0, 0, 35}, {100, -40, 300}, {-250, 90, 5000}}) {
+        const Vector4 world = Platform::Math::transform({p[0], p[1], p[2], 1.0f}, back);
+        const Vector4 clip = Platform::Math::transform(world, matrix);
+        EXPECT_NEAR((clip.x / clip.w + 1.0f) * w / 2.0f, w / 2.0f + 700.0f * p[0] / p[2], 2e-3f * std::fabs(p[0]) + 1e-3f);
+        EXPECT_NEAR((1.0f - clip.y / clip.w) * h / 2.0f, h / 2.0f + 700.0f * p[1] / p[2], 2e-3f * std::fabs(p[1]) + 1e-3f);
+        EXPECT_NEAR(clip.z / clip.w, 700.0f / (20.0f * p[2]), 1e-5f);
+    }
+}
+
+// The camera's set-up phase on an object of layer 2 of a 1920 x 1080 scene.
+struct CameraRun {
+    std::shared_ptr<Edit::Object> object;
+    Effect::CameraControl* camera = nullptr;
+    RenderVideoTargetObject context;
+};
+
+CameraRun setUpCamera(Edit::Scene& scene, const std::function<void(Effect::CameraControl&)>& values)
+{
+    CameraRun run;
+    auto camera = std::make_shared<Effect::CameraControl>();
+    values(*camera);
+    run.camera = camera.get();
+    run.object = std::make_shared<Edit::Object>(2, 0, 100);
+    run.object->effects.list.push_back(camera);
+    run.context.scene = &scene;
+    run.context.object = run.object;
+    run.context.updateSectionTime();
+    camera->controlVideo(run.context);
+    return run;
+}
+
+TEST(RenderContextTest, CameraSetUpTakesItsRecordFromTheItems)
+{
+    Edit::Scene scene(3, 0);
+    scene.width = 1920;
+    scene.height = 1080;
+
+    // The defaults draw the plane z = 0 at its natural size.
+    CameraRun plain = setUpCamera(scene, [](Effect::CameraControl&) {});
+    EXPECT_EQ(plain.context.view.camera, plain.object);
+    EXPECT_FLOAT_EQ(plain.camera->recordFor(plain.context).focalLength, 1024.0f);
+    const Vector4 clip = Platform::Math::transform({100.0f, 50.0f, 0.0f, 1.0f},
+                                                   plain.camera->getViewProjectionMatrix(plain.context));
+    EXPECT_NEAR((clip.x / clip.w + 1.0f) * 960.0f, 1060.0f, 1e-3f);
+    EXPECT_NEAR((1.0f - clip.y / clip.w) * 540.0f, 590.0f, 1e-3f);
+    const Vector4 eye = plain.camera->getEye(plain.context);
+    EXPECT_EQ(numbers(eye), (std::vector<double>{0, 0, -1024, 1}));
+
+    CameraRun angle = setUpCamera(scene, [](Effect::CameraControl& c) { c.viewAngle.setValueAt(90.0, 0); });
+    EXPECT_NEAR(angle.camera->recordFor(angle.context).focalLength, 540.0f, 1e-3f);
+
+    // A target on the eye looks along +z instead of making a degenerate matrix.
+    CameraRun onEye = setUpCamera(scene, [](Effect::CameraControl& c) { c.z.setValueAt(0.0, 0); });
+    EXPECT_EQ(numbers(onEye.camera->getDirection(onEye.context)), (std::vector<double>{0, 0, 1, 0}));
+    for (const auto& row : onEye.camera->getViewProjectionMatrix(onEye.context).m) {
+        for (const float v : row) {
+            EXPECT_TRUE(std::isfinite(v));
+        }
+    }
+
+    // "目標レイヤー" naming the camera's own layer (3, the object is on index 2) is relative to it.
+    CameraRun relative = setUpCamera(scene, [](Effect::CameraControl& c) {
+        c.x.setValueAt(100.0, 0);
+        c.y.setValueAt(-20.0, 0);
+        c.z.setValueAt(-500.0, 0);
+        c.targetX.setValueAt(5.0, 0);
+        c.targetZ.setValueAt(40.0, 0);
+        c.targetLayer.setValueAt(3.0, 0);
+    });
+    EXPECT_EQ(numbers(Vector4{relative.camera->recordFor(relative.context).target[0], relative.camera->recordFor(relative.context).target[1],
+                              relative.camera->recordFor(relative.context).target[2], relative.camera->recordFor(relative.context).target[3]}),
+              (std::vector<double>{105, -20, -460, 1}));
+    // Another layer without an object: the offsets from the origin.
+    CameraRun other = setUpCamera(scene, [](Effect::CameraControl& c) {
+        c.x.setValueAt(100.0, 0);
+        c.targetX.setValueAt(5.0, 0);
+        c.targetLayer.setValueAt(2.0, 0);
+    });
+    EXPECT_EQ(numbers(Vector4{other.camera->recordFor(other.context).target[0], other.camera->recordFor(other.context).target[1],
+                              other.camera->recordFor(other.context).target[2], other.camera->recordFor(other.context).target[3]}),
+              (std::vector<double>{5, 0, 0, 1}));
+}
+
+// A render of the scene at another time inside the frame (a scene change's earlier picture) runs
+// the camera's set-up in the middle of the frame's; each render section keeps its own results.
+TEST(RenderContextTest, CameraKeepsItsResultsPerRenderSection)
+{
+    Edit::Scene scene(3, 0);
+    scene.width = 640;
+    scene.height = 360;
+    auto camera = std::make_shared<Effect::CameraControl>();
+    auto object = std::make_shared<Edit::Object>(0, 0, 100);
+    object->effects.list.push_back(camera);
+    std::vector<Render::DeferredObject> outerList;
+    std::vector<Render::DeferredObject> innerList;
+    RenderVideoTargetObject outer;
+    outer.scene = &scene;
+    outer.object = object;
+    outer.deferredList = &outerList;
+    outer.updateSectionTime();
+    RenderVideoTargetObject inner = outer;
+    inner.deferredList = &innerList;
+
+    // The camera moves between the two times.
+    camera->x.setValueAt(300.0, 0);
+    camera->controlVideo(outer);
+    const Matrix alone = camera->getViewProjectionMatrix(outer);
+    camera->x.setValueAt(0.0, 0);
+    camera->controlVideo(inner);
+    EXPECT_EQ(numbers(camera->getViewProjectionMatrix(outer)), numbers(alone));
+    EXPECT_NE(numbers(camera->getViewProjectionMatrix(inner)), numbers(alone));
+    EXPECT_EQ(camera->getEye(outer).x, 300.0f);
+    EXPECT_EQ(camera->getEye(inner).x, 0.0f);
 }
 
 // Where a member's point lands in pixels from the frame centre under the group's view.

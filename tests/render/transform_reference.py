@@ -182,6 +182,24 @@ def answer(words):
         for g in groups:
             m = mul(group_local(g), m)
         return flat(m) + flat(screen(groups[0][0], groups[0][1], sizes[0], sizes[1]))
+    if kind == "camera":
+        # Eye, target, tilt (degrees), focal length, frame size: the camera matrix
+        # (view, tilt, projection) and the four corner rays towards the eye.
+        eye, target, tilt, f, w, h = v[0:3], list(v[3:6]), v[6], v[7], v[8], v[9]
+        if target == eye:
+            target[2] += 1
+        t = math.radians(tilt)
+        roll = ident()
+        roll[0][0], roll[0][1], roll[1][0], roll[1][1] = math.cos(t), math.sin(t), -math.sin(t), math.cos(t)
+        view = mul(look_to(eye, [a - b for a, b in zip(target, eye)], [0, 1, 0]), roll)
+        projection = [[2 * f / w, 0, 0, 0], [0, -2 * f / h, 0, 0], [0, 0, 0, 1], [0, 0, f / 20, 0]]
+        back = inverse(view)
+        origin = transform([0, 0, 0, 1], back)
+        rays = []
+        for x, y in ((-w / 2, -h / 2), (w / 2, -h / 2), (w / 2, h / 2), (-w / 2, h / 2)):
+            c = transform([x, y, f, 1], back)
+            rays += normalize([o - p for o, p in zip(origin[0:3], c[0:3])])
+        return flat(mul(view, projection)) + rays
     if kind == "transform":
         return transform(v[0:4], square(v[4:20]))
     raise ValueError(kind)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "ScriptFunctionRun.h"
@@ -11,6 +12,7 @@
 #include "effect/item/EffectItemNumber.h"
 #include "effect/movement/LinearMove.h"
 #include "effect/movement/NoMove.h"
+#include "effect/object/CameraControl.h"
 #include "effect/script/ScriptFilter.h"
 #include "script/LuaCurrent.h"
 
@@ -186,6 +188,43 @@ TEST_F(ScriptOptionFunctionsTest, Questions)
             EXPECT_EQ(outcome.error, "");
         }
     }
+}
+
+TEST_F(ScriptOptionFunctionsTest, CameraParamReadsAndWritesTheCameraRecord)
+{
+    EXPECT_NE(run("obj.getoption('camera_param')").error.find("no camera control"), std::string::npos);
+    EXPECT_NE(run("obj.setoption('camera_param', {})").error.find("no camera control"), std::string::npos);
+
+    auto camera = std::make_shared<Effect::CameraControl>();
+    auto cameraObject = std::make_shared<Edit::Object>(0, 0, 100);
+    cameraObject->effects.list.push_back(camera);
+    context.view.camera = cameraObject;
+    Effect::CameraState& record = camera->recordFor(context);
+    const float eye[4] = {10, -20, -900, 1};
+    const float target[4] = {5, 6, 7, 1};
+    std::copy(eye, eye + 4, record.eye);
+    std::copy(target, target + 4, record.target);
+    record.tilt = 12.5f;
+    record.focalLength = 800.0f;
+
+    const Outcome read = run("local p = obj.getoption('camera_param') "
+                             "result = table.concat({p.x, p.y, p.z, p.d, p.tx, p.ty, p.tz, p.rz, p.ux, p.uy, p.uz}, ',')");
+    EXPECT_EQ(read.error, "");
+    EXPECT_EQ(read.result, "10,-20,-900,800,5,6,7,12.5,0,-1,0");
+
+    // Writing back what was read changes nothing.
+    const Effect::CameraState before = record;
+    ASSERT_EQ(run("obj.setoption('camera_param', obj.getoption('camera_param'))").error, "");
+    EXPECT_EQ(std::memcmp(&record, &before, sizeof record), 0);
+
+    // Missing fields write 0; the up vector is stored with the opposite sign.
+    ASSERT_EQ(run("obj.setoption('camera_param', {x = 100, uy = 2, tz = 'far'})").error, "");
+    EXPECT_EQ((std::vector<float>{record.eye[0], record.eye[1], record.eye[2], record.eye[3]}),
+              (std::vector<float>{100, 0, 0, 1}));
+    EXPECT_EQ((std::vector<float>{record.target[0], record.target[1], record.target[2], record.tilt,
+                                  record.focalLength}),
+              (std::vector<float>{0, 0, 0, 0, 0}));
+    EXPECT_EQ((std::vector<float>{record.up[0], record.up[1], record.up[2]}), (std::vector<float>{0, -2, 0}));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -125,6 +126,17 @@ TEST(MatrixTest, AxisRotationsMatchTheQuaternionAboutTheSameAxis)
         EXPECT_NEAR(turned.y, row.quarterTurn.y, 1e-6f) << row.name;
         EXPECT_NEAR(turned.z, row.quarterTurn.z, 1e-6f) << row.name;
     }
+}
+
+TEST(MatrixTest, NormaliseThreeScalesXyzToLengthOneAndKeepsAZeroVector)
+{
+    const Vector4 unit = Platform::Math::normalize3({3.0f, 0.0f, -4.0f, 7.0f});
+    EXPECT_FLOAT_EQ(unit.x, 0.6f);
+    EXPECT_FLOAT_EQ(unit.z, -0.8f);
+    EXPECT_EQ(unit.y, 0.0f);
+    EXPECT_EQ(unit.w, 0.0f);
+    const Vector4 zero = Platform::Math::normalize3({0.0f, 0.0f, 0.0f, 1.0f});
+    EXPECT_EQ((std::vector<float>{zero.x, zero.y, zero.z}), (std::vector<float>{0.0f, 0.0f, 0.0f}));
 }
 
 }  // namespace
