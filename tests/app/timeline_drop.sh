@@ -23,7 +23,7 @@ cp "$clip" "$clip2" && cp "$clip" "$clip3" || fail "could not copy the clip"
 unknown="$QV_TEST_TMP/notes.xyz"
 echo "nothing reads this" >"$unknown"
 note="$QV_TEST_TMP/note.txt"
-echo "a line of text" >"$note"
+printf "a line of text" >"$note"
 
 start_editor drop "$project"
 wait_main
@@ -102,11 +102,11 @@ wait_log "create object [動画ファイル] layer=7 frame=300"
 grep -qF "layer=8 frame=300" "$data"/Log/*.log && fail "a file after the unknown one was handled"
 save_until "^([^|]*\|){4}7 300 動画ファイル $clip [^|]*\|$"
 
-# A text file: its handle's caption while hovering, then a text object with an empty text.
+# A text file: its handle's caption while hovering, then a text object holding the file's text.
 drop_files 9 400 "テキストオブジェクト" "$note"
 wait_log "create object [テキスト] layer=9 frame=400"
 shot_until "no bar on row 9 at frame 410" bar_at 410 9
-save_until "^([^|]*\|){4}7 300 動画ファイル $clip [^|]*\|9 400 テキスト - text=\|$"
+save_until "^([^|]*\|){4}7 300 動画ファイル $clip [^|]*\|9 400 テキスト - text=a line of text\|$"
 # The drop is one undo step; undone, the project saves as before it.
 xdotool key --window "$main_window" ctrl+z || fail "xdotool could not press Ctrl+Z"
 save_until "^([^|]*\|){4}7 300 動画ファイル $clip [^|]*\|$"
