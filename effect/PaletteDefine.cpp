@@ -11,25 +11,12 @@
 #include "core/RGB8.h"
 #include "core/StandardConversion.h"
 #include "core/Text.h"
+#include "effect/item/HexText.h"
 #include "platform/os/PosixFile.h"
 
 namespace Effect {
 
 namespace {
-
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
 
 // Six hexadecimal digits, spaces around them ignored.
 std::optional<Media::ColorF> readColor(const std::string& field)

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "effect/item/HexText.h"
+
 namespace Script {
 
 namespace {
@@ -29,20 +31,6 @@ bool isNameStart(char c)
 bool isNameChar(char c)
 {
     return isNameStart(c) || isDigit(c);
-}
-
-int hexDigit(char c)
-{
-    if (isDigit(c)) {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
 }
 
 // One escape after its backslash (text[i] is the character after it). False for
@@ -85,8 +73,8 @@ bool decodeEscape(std::string_view text, std::size_t& i, std::string& out, bool 
         return true;
     }
     if (c == 'x' && !strict) {
-        if (i + 2 < text.size() && hexDigit(text[i + 1]) >= 0 && hexDigit(text[i + 2]) >= 0) {
-            out += static_cast<char>(hexDigit(text[i + 1]) * 16 + hexDigit(text[i + 2]));
+        if (i + 2 < text.size() && Effect::hexDigit(text[i + 1]) >= 0 && Effect::hexDigit(text[i + 2]) >= 0) {
+            out += static_cast<char>(Effect::hexDigit(text[i + 1]) * 16 + Effect::hexDigit(text[i + 2]));
             i += 3;
             return true;
         }
@@ -178,8 +166,8 @@ private:
             position += 2;
             double value = 0.0;
             const std::size_t digits = position;
-            while (position < text.size() && hexDigit(text[position]) >= 0) {
-                value = value * 16.0 + hexDigit(text[position]);
+            while (position < text.size() && Effect::hexDigit(text[position]) >= 0) {
+                value = value * 16.0 + Effect::hexDigit(text[position]);
                 ++position;
             }
             if (position == digits || (position < text.size() && isNameChar(text[position]))) {
