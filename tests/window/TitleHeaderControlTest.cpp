@@ -148,8 +148,9 @@ TEST_F(TitleHeaderControlTest, HeaderOnScreen)
                           Rgb::text);
         }
     }
-    // Outside the texts and the close cross.
-    EXPECT_EQ(mismatches(*shown, expected, x0, y0, x0 + 25, y0 + 30), std::vector<std::string>{});
+    // Outside the texts and the close cross. The title's first glyph may bleed a few pixels left
+    // of its pen, so the left area ends with the menu button's slot.
+    EXPECT_EQ(mismatches(*shown, expected, x0, y0, x0 + 23, y0 + 30), std::vector<std::string>{});
     EXPECT_EQ(mismatches(*shown, expected, x0 + w - 60, y0, x0 + w - 24, y0 + 30), std::vector<std::string>{});
     EXPECT_EQ(mismatches(*shown, expected, x0, y0 + 22, x0 + w, y0 + 30), std::vector<std::string>{});
 
