@@ -2,20 +2,7 @@
 #ifndef MODE_BLEND_HLSLI
 #define MODE_BLEND_HLSLI
 
-float lumaOf(float3 c)
-{
-    return 0.299 * c.r + 0.587 * c.g + 0.114 * c.b;
-}
-
-float2 chromaOf(float3 c)
-{
-    return float2(-0.169 * c.r - 0.331 * c.g + 0.5 * c.b, 0.5 * c.r - 0.419 * c.g - 0.081 * c.b);
-}
-
-float3 fromLumaChroma(float y, float2 cbcr)
-{
-    return float3(y + 1.402 * cbcr.y, y - 0.344 * cbcr.x - 0.714 * cbcr.y, y + 1.772 * cbcr.x);
-}
+#include "YuvSpace.hlsli"
 
 float overlayChannel(float d, float s, float sa)
 {

@@ -3,6 +3,10 @@
 #include "effect/EffectBase.h"
 #include "effect/item/EffectItemCheck.h"
 #include "effect/item/EffectItemNumber.h"
+#include "media/PixelShader.h"
+#include "platform/gpu/Objects.h"
+
+#include <cstdint>
 
 namespace Effect {
 
@@ -12,7 +16,30 @@ public:
     ColorFilter();
     ~ColorFilter() override;
 
+    // The correction pass and its constants.
+    struct CommonResource {
+        struct Constant {
+            float brightness;
+            float contrast;
+            float hue;
+            float luminance;
+            float chroma;
+            std::int32_t processSaturate;
+            std::int32_t processYUV;
+            float padding;
+        };
+        CommonResource();
+        ~CommonResource();
+        Media::PixelShader correct;
+        std::shared_ptr<Platform::Gpu::Buffer> constant0;
+        Constant constantData{};
+    };
+
     std::shared_ptr<EffectBase> create() override;
+    void createResource() override;
+    void shareResource(EffectBase& prototype) override;
+    std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject& context,
+                                                       std::unique_ptr<Media::ResourceBuffer>&& image) override;
 
     EffectItemNumber brightness{items, L"明るさ", 100.0, 0.0, 200.0, 0.01};
     EffectItemNumber contrast{items, L"コントラスト", 100.0, 0.0, 200.0, 0.01};
@@ -20,6 +47,9 @@ public:
     EffectItemNumber luminance{items, L"輝度", 100.0, 0.0, 200.0, 0.01};
     EffectItemNumber saturation{items, L"彩度", 100.0, 0.0, 200.0, 0.01};
     EffectItemCheck saturate{items, L"飽和する", true, true};
+
+private:
+    std::shared_ptr<CommonResource> common;
 };
 
 }  // namespace Effect

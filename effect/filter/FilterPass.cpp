@@ -86,6 +86,29 @@ std::unique_ptr<Media::ResourceBuffer> replacePass(std::unique_ptr<Media::Resour
     return out;
 }
 
+void constantPass(Media::ResourceBuffer& target, Media::PixelShader& shader,
+                  const std::shared_ptr<Platform::Gpu::Buffer>& constant, const void* data,
+                  Media::ResourceBuffer& texture0, Media::ResourceBuffer* diffmap,
+                  const std::shared_ptr<Platform::Gpu::BlendState>& blend)
+{
+    auto& d3d = Media::Direct3DService::Get();
+    // A class's constants are shared by its instances: written and drawn inside one scope.
+    Platform::Gpu::ContextScope scope(*d3d.device);
+    d3d.context->updateSubresource(constant, data);
+    if (diffmap == nullptr) {
+        shader.draw(target, texture0, constant, blend);
+        return;
+    }
+    d3d.context->psSetConstantBuffer(0, constant);
+    shader.draw(target, texture0, *diffmap, blend);
+}
+
+Yuv yuvOf(float r, float g, float b)
+{
+    return {0.299f * r + 0.587f * g + 0.114f * b, -0.169f * r - 0.331f * g + 0.5f * b,
+            0.5f * r - 0.419f * g - 0.081f * b};
+}
+
 const std::wregex& imageSequencePattern()
 {
     static const std::wregex pattern(L"^(.*?)([0-9]+)(\\.[^.]+)$", std::regex::ECMAScript);

@@ -11,6 +11,11 @@ class PixelShader;
 class ResourceBuffer;
 }  // namespace Media
 
+namespace Platform::Gpu {
+class BlendState;
+class Buffer;
+}  // namespace Platform::Gpu
+
 namespace Effect {
 
 // Loads the built-in shader compiled from shaders/<name>.ps.hlsl (or .cs.hlsl) into a
@@ -30,6 +35,21 @@ std::uint64_t filterShadersLoaded();
 std::unique_ptr<Media::ResourceBuffer> replacePass(std::unique_ptr<Media::ResourceBuffer>&& image,
                                                    Media::PixelShader& shader, const void* constants,
                                                    std::size_t size, std::uint32_t width, std::uint32_t height);
+
+// A pass through a filter's own constant buffer: data is copied whole into constant and drawn
+// from texture0 (and diffmap as texture 1) into target. Nothing is consumed.
+void constantPass(Media::ResourceBuffer& target, Media::PixelShader& shader,
+                  const std::shared_ptr<Platform::Gpu::Buffer>& constant, const void* data,
+                  Media::ResourceBuffer& texture0, Media::ResourceBuffer* diffmap = nullptr,
+                  const std::shared_ptr<Platform::Gpu::BlendState>& blend = nullptr);
+
+// Y, U, V of channels 0..1, the coefficients of the colour filters and keys.
+struct Yuv {
+    float y;
+    float u;
+    float v;
+};
+Yuv yuvOf(float r, float g, float b);
 
 // Numbered image files: prefix, frame digits, extension.
 const std::wregex& imageSequencePattern();

@@ -3,9 +3,8 @@
 #include "core/StandardConversion.h"
 #include "effect/EffectBase.h"
 #include "effect/item/EffectItemControlHook.h"
-#include "effect/ExtendedColorSource.h"
 #include "effect/item/HexText.h"
-#include "effect/ObjectEffectList.h"
+#include "effect/filter/ExpandedColorFilter.h"
 #include "render/RenderVideoTargetObject.h"
 
 #include <algorithm>
@@ -16,18 +15,6 @@
 namespace Effect {
 
 namespace {
-
-const wchar_t* const kExtendedColorName = L"拡張色設定";
-
-bool isColorItem(const EffectItem& item)
-{
-    return item.typeCode == EffectItemType::Color || item.typeCode == EffectItemType::ColorOptional;
-}
-
-bool isExtendedColorEffect(const EffectBase& effect)
-{
-    return effect.extendedColor && std::wstring(effect.name) == kExtendedColorName;
-}
 
 std::uint8_t clampByte(float value)
 {
@@ -170,36 +157,11 @@ std::shared_ptr<Component::EffectItemBaseControl> EffectItemColor::createControl
 
 Media::ColorF EffectItemColor::getColor(const Render::RenderVideoTargetObject* context) const
 {
-    const Media::ColorF own{red / 255.0f, green / 255.0f, blue / 255.0f, 1.0f};
-    if (context == nullptr || !context->extendedColor || !context->object) {
-        return own;
+    if (context == nullptr || !context->extendedColor) {
+        return {red / 255.0f, green / 255.0f, blue / 255.0f, 1.0f};
     }
-    const auto& effects = objectEffects(*context->object);
-    std::size_t position = 0;
-    while (position < effects.size()
-           && std::find(effects[position]->items.begin(), effects[position]->items.end(), this)
-                  == effects[position]->items.end()) {
-        ++position;
-    }
-    if (position == effects.size()) {
-        return own;
-    }
-    const EffectBase& owner = *effects[position];
-    std::size_t rank = 0;
-    for (const EffectItem* item : owner.items) {
-        if (item == this) {
-            break;
-        }
-        rank += isColorItem(*item) ? 1 : 0;
-    }
-    std::size_t next = position + (owner.kind == EffectKind::Input ? 2 : 1);
-    for (std::size_t counted = 0; next < effects.size() && isExtendedColorEffect(*effects[next]); ++next, ++counted) {
-        if (counted == rank) {
-            const auto* source = dynamic_cast<const ExtendedColorSource*>(effects[next].get());
-            return source != nullptr ? source->getExtendedColor() : own;
-        }
-    }
-    return own;
+    const Media::RGB8 color = ExpandedColorFilter::resolveColor(*context, *this);
+    return {color.r / 255.0f, color.g / 255.0f, color.b / 255.0f, 1.0f};
 }
 
 }  // namespace Effect

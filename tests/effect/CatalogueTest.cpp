@@ -20,7 +20,6 @@
 #include "effect/EffectBase.h"
 #include "effect/EffectEvent.h"
 #include "effect/item/EffectItemFontSelect.h"
-#include "effect/ExtendedColorSource.h"
 #include "effect/FontFamilyList.h"
 #include "effect/OperationTable.h"
 #include "effect/filter/AngleClipFilter.h"
@@ -210,7 +209,6 @@ public:
                  dynamic_cast<ChromaKeyFilter&>(effect).createKeyMap(
                      as<Media::ResourceBuffer>(), Media::ColorF{0.0f, 1.0f, 0.0f, 1.0f}, 16.0f, 96.0f, 1, false, false);
              }},
-            {"getColor", [&] { dynamic_cast<ExtendedColorSource&>(effect).getExtendedColor(); }},
             // A static routine, reached through the button that calls it.
             {"showPresetMenu", [&] { buttonNamed(effect, L"波形のプリセット").onClick(); }},
         };

@@ -2,7 +2,8 @@
 #include "effect/item/EffectItemText.h"
 
 #include "effect/EffectBase.h"
-#include "effect/ExtendedColorSource.h"
+#include "effect/filter/ExpandedColorFilter.h"
+#include "effect/movement/LinearMove.h"
 #include "project/Object.h"
 #include "render/RenderVideoTargetObject.h"
 
@@ -226,16 +227,19 @@ public:
     EffectItemColor second{items, L"影・縁色", 20, 0, 0, true, Effect::EffectItemType::ColorOptional};
 };
 
-class Extended : public Effect::EffectBase, public Effect::ExtendedColorSource {
+// The expanded-colour flag under another name: no expanded colour.
+class Marked : public Effect::EffectBase {
 public:
-    explicit Extended(float red, const wchar_t* name = L"拡張色設定") : EffectBase(name, 3, 1), red(red)
-    {
-        extendedColor = true;
-    }
+    Marked() : EffectBase(L"色設定", 3, 1) { extendedColor = true; }
     std::shared_ptr<EffectBase> create() override { return {}; }
-    Media::ColorF getExtendedColor() const override { return {red, 0.5f, 0.25f, 1.0f}; }
-    float red;
 };
+
+std::shared_ptr<Effect::EffectBase> expanded(double red)
+{
+    auto effect = std::make_shared<Effect::ExpandedColorFilter>();
+    effect->red.setValueAt(red, 0);
+    return effect;
+}
 
 class Plain : public Effect::EffectBase {
 public:
@@ -259,10 +263,11 @@ TEST(EffectItemColorTest, GetColorFollowsExtendedColorRuns)
     const float own2 = 20 / 255.0f;
     const std::vector<ChainCase> cases = {
         {"no mark in the context", Effect::EffectKind::Filter, "ee", false, own1, own2},
-        {"filter owner: the next two supply", Effect::EffectKind::Filter, "ee", true, 0.0f, 0.1f},
-        {"input owner: one further", Effect::EffectKind::Input, "oee", true, 0.0f, 0.1f},
-        {"input owner: its output is skipped", Effect::EffectKind::Input, "ee", true, 0.1f, own2},
+        {"filter owner: the next two supply", Effect::EffectKind::Filter, "ee", true, 0.0f, 0.2f},
+        {"input owner: one further", Effect::EffectKind::Input, "oee", true, 0.0f, 0.2f},
+        {"input owner: its output is skipped", Effect::EffectKind::Input, "ee", true, 0.2f, own2},
         {"run ends early", Effect::EffectKind::Filter, "eo", true, 0.0f, own2},
+        {"one behind another effect", Effect::EffectKind::Filter, "oe", true, own1, own2},
         {"run broken by another name", Effect::EffectKind::Filter, "ne", true, own1, own2},
         {"nothing follows", Effect::EffectKind::Filter, "", true, own1, own2},
     };
@@ -271,13 +276,13 @@ TEST(EffectItemColorTest, GetColorFollowsExtendedColorRuns)
         auto object = std::make_shared<Edit::Object>(0, 0, 0);
         auto owner = std::make_shared<Chain>(L"テキスト", c.ownerKind);
         object->effects.list.push_back(owner);
-        float red = 0.0f;
+        double red = 0.0;
         for (const char kind : c.after) {
             if (kind == 'o') {
                 object->effects.list.push_back(std::make_shared<Plain>());
             } else {
-                object->effects.list.push_back(std::make_shared<Extended>(red, kind == 'e' ? L"拡張色設定" : L"色設定"));
-                red += 0.1f;
+                object->effects.list.push_back(kind == 'e' ? expanded(red) : std::make_shared<Marked>());
+                red += 51.0;
             }
         }
         Render::RenderVideoTargetObject context;
@@ -303,9 +308,37 @@ TEST(EffectItemColorTest, GetColorWithoutContextOrOwnerGivesTheItemsColour)
     // An item of no effect in the chain.
     Render::RenderVideoTargetObject context;
     context.object = std::make_shared<Edit::Object>(0, 0, 0);
-    context.object->effects.list.push_back(std::make_shared<Extended>(0.7f));
+    context.object->effects.list.push_back(expanded(178.0));
     context.extendedColor = true;
     EXPECT_FLOAT_EQ(item.getColor(&context).r, 1.0f);
+}
+
+TEST(EffectItemColorTest, AMovingExpandedColourIsReadAtTheContextsFrameHalvesAwayFromZero)
+{
+    auto object = std::make_shared<Edit::Object>(0, 0, 30);
+    auto owner = std::make_shared<Chain>(L"単色化", Effect::EffectKind::Filter);
+    auto colour = std::make_shared<Effect::ExpandedColorFilter>();
+    Effect::LinearMove linear;
+    colour->red.initMovement(&linear);
+    colour->red.setValueCount(2);
+    colour->red.setValueAt(0.0, 0);
+    colour->red.setValueAt(255.0, 1);
+    object->effects.list = {owner, colour};
+    Render::RenderVideoTargetObject context;
+    context.object = object;
+    context.extendedColor = true;
+    const struct {
+        std::int32_t frame;
+        std::uint8_t red;
+    } rows[] = {{0, 0}, {15, 128}, {5, 43}, {30, 255}};
+    for (const auto& row : rows) {
+        context.frame = row.frame;
+        context.time = row.frame;
+        context.updateSectionTime();
+        EXPECT_EQ(Effect::ExpandedColorFilter::resolveColor(context, owner->first).r, row.red) << row.frame;
+        EXPECT_FLOAT_EQ(owner->first.getColor(&context).r, row.red / 255.0f) << row.frame;
+        EXPECT_FLOAT_EQ(owner->first.getColor(&context).g, 1.0f);
+    }
 }
 
 }  // namespace
