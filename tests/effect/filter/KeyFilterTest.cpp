@@ -1,7 +1,10 @@
 #include "effect/filter/ChromaKeyFilter.h"
 #include "effect/filter/ColorChangeFilter.h"
+#include "effect/filter/ColorFilter.h"
 #include "effect/filter/ColorKeyFilter.h"
+#include "effect/filter/ColorShiftFilter.h"
 #include "effect/filter/LuminanceKeyFilter.h"
+#include "effect/filter/MonochromeFilter.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +13,9 @@
 #include <numbers>
 
 #include "effect/RegistryFixture.h"
+#include "effect/filter/ExpandedColorFilter.h"
+#include "effect/filter/FilterPass.h"
+#include "project/Object.h"
 #include "render/RenderVideoTargetObject.h"
 #include "tests/effect/filter/ColorReference.h"
 
@@ -189,8 +195,8 @@ TEST(KeyFilters, AnUnsetKeyReturnsTheInputBufferItself)
     auto chroma = registered<Effect::ChromaKeyFilter>();
     image = chroma->filterVideo(context, std::move(image));
     EXPECT_EQ(image.get(), input);
-    auto colorKey = registered<Effect::ColorKeyFilter>();
-    image = colorKey->filterVideo(context, std::move(image));
+    auto box = registered<Effect::ColorKeyFilter>();
+    image = box->filterVideo(context, std::move(image));
     EXPECT_EQ(image.get(), input);
 }
 
@@ -262,6 +268,33 @@ TEST(ColorKeyFilter, MultipliesTheInputByItsMask)
             EXPECT_NEAR(got.at(4, 4)[3], c.centreAlpha, 2e-3f);
         }
     }
+}
+
+TEST(KeyFilters, KeysReadTheStoredColourWhateverFollows)
+{
+    // A red expanded colour behind each key: the keys still key green.
+    const Image image = halves(texel(0, 1, 0, 1), texel(1, 0, 0, 0.5f));
+    auto chroma = registered<Effect::ChromaKeyFilter>();
+    auto box = registered<Effect::ColorKeyFilter>();
+    setKey(chroma->keyColor, 0, 255, 0);
+    setKey(box->keyColor, 0, 255, 0);
+    chroma->border.setValueAt(0, 0);
+    box->border.setValueAt(0, 0);
+    auto red = std::make_shared<Effect::ExpandedColorFilter>();
+    red->green.setValueAt(0, 0);
+    red->blue.setValueAt(0, 0);
+    Render::RenderVideoTargetObject context;
+    context.object = std::make_shared<Edit::Object>(0, 0, 30);
+    context.extendedColor = true;
+    const Pixel green = keyPixel(0, 255, 0);
+    context.object->effects.list = {chroma, red};
+    ShaderTest::expectNear(readBack(*chroma->filterVideo(context, upload(image))),
+                           chromaKey(image, keyMap(image, chromaConstants(green, 16, 96, 0, false, false)),
+                                     chromaConstants(green, 16, 96, 0, false, false)),
+                           "chroma key");
+    context.object->effects.list = {box, red};
+    ShaderTest::expectNear(readBack(*box->filterVideo(context, upload(image))),
+                           colorKey(image, green, 400, 400, 0), "colour key");
 }
 
 float luminanceKeep(int mode, float y, float o, float q)
@@ -433,6 +466,30 @@ TEST(ColorChangeFilter, AMissingChromaKeyRaises)
         EXPECT_EQ(std::string(e.what()), "default effect not found\n\n[Note]\nEffect::ChromaKeyFilter\n\n[Place]\n"
                                          "Effect::EffectService::getDefaultEffect()");
     }
+}
+
+// One instance of each class with its own shaders, keys set.
+std::vector<std::shared_ptr<Effect::EffectBase>> instances()
+{
+    auto chroma = registered<Effect::ChromaKeyFilter>();
+    auto box = registered<Effect::ColorKeyFilter>();
+    setKey(chroma->keyColor, 0, 255, 0);
+    setKey(box->keyColor, 0, 255, 0);
+    return {chroma, box, registered<Effect::LuminanceKeyFilter>(), registered<Effect::ColorFilter>(),
+            registered<Effect::MonochromeFilter>(), registered<Effect::ColorShiftFilter>()};
+}
+
+TEST(KeyFilters, InstancesDrawWithTheirClassesShaders)
+{
+    instances();  // the prototypes load their classes' shaders
+    const std::uint64_t loaded = Effect::filterShadersLoaded();
+    Render::RenderVideoTargetObject context;
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& filter : instances()) {
+            filter->filterVideo(context, upload(ShaderTest::fixture(1, 4, 4)));
+        }
+    }
+    EXPECT_EQ(Effect::filterShadersLoaded(), loaded);
 }
 
 }  // namespace

@@ -1,0 +1,206 @@
+// Built-in filters against ffmpeg's filters of the same kind, one row each. The frame is
+// ffmpeg's testsrc2 at 1920 x 1080, uploaded once; 100 frames go through the registered
+// effect's filterVideo on a 1920 x 1080 scene context, each read back, less the same loop
+// passing the frame through. ffmpeg runs the row's graph over the same raw frame looped 100
+// times, less a "null" graph. Both run on the same two cores with two threads (LP_NUM_THREADS
+// 2; -threads 2 -filter_threads 2). Goal: each row at most 2 x ffmpeg's time.
+#include <sched.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/EventService.h"
+#include "core/SettingService.h"
+#include "core/Singleton.h"
+#include "core/StandardConversion.h"
+#include "effect/EffectService.h"
+#include "effect/item/EffectItem.h"
+#include "media/Direct3DService.h"
+#include "media/ResourceBuffer.h"
+#include "media/resource/ResourceService.h"
+#include "platform/gpu/ContextScope.h"
+#include "project/Scene.h"
+#include "project/undo/UndoService.h"
+#include "render/RenderVideoTargetObject.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr std::uint32_t kWidth = 1920;
+constexpr std::uint32_t kHeight = 1080;
+constexpr int kFrames = 100;
+
+struct Row {
+    const wchar_t* effect;
+    std::vector<std::pair<const wchar_t*, const char*>> items;
+    const char* graph;
+};
+
+const std::vector<Row>& rows()
+{
+    static const std::vector<Row> table = {
+        {L"色調補正",
+         {{L"明るさ", "110"}, {L"コントラスト", "120"}, {L"色相", "30"}, {L"輝度", "100"}, {L"彩度", "130"}},
+         "eq=brightness=0.1:contrast=1.2:saturation=1.3,hue=h=30"},
+        {L"単色化", {}, "monochrome"},
+        {L"色ずれ", {{L"ずれ幅", "5"}, {L"角度", "90"}}, "rgbashift=rh=-5:bh=5"},
+        {L"特定色域変換", {{L"変換前の色", "00ff00"}, {L"変換後の色", "ff0000"}}, "huesaturation=hue=120:colors=g"},
+        {L"クロマキー", {{L"基準色", "00ff00"}}, "chromakey=0x00ff00:0.1:0.05"},
+        {L"カラーキー", {{L"基準色", "00ff00"}}, "colorkey=0x00ff00:0.1:0.05"},
+        {L"ルミナンスキー", {{L"モード", "基準部分を透過"}}, "lumakey=threshold=0.5:tolerance=0.125"},
+    };
+    return table;
+}
+
+double seconds(Clock::duration d)
+{
+    return std::chrono::duration<double>(d).count();
+}
+
+// The first two processors this process may run on, as taskset's list.
+std::string twoCores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    sched_getaffinity(0, sizeof set, &set);
+    std::string list;
+    int found = 0;
+    for (int cpu = 0; cpu < CPU_SETSIZE && found < 2; ++cpu) {
+        if (CPU_ISSET(cpu, &set)) {
+            list += (found++ ? "," : "") + std::to_string(cpu);
+        }
+    }
+    return list;
+}
+
+// Wall time of ffmpeg running graph over the raw frame looped kFrames times; negative on failure.
+double ffmpegRun(const std::string& cores, const std::string& frame, const std::string& graph)
+{
+    const std::string command = "taskset -c " + cores
+                                + " ffmpeg -nostdin -hide_banner -loglevel error -threads 2 -filter_threads 2"
+                                  " -f rawvideo -pix_fmt rgba -s 1920x1080 -stream_loop "
+                                + std::to_string(kFrames - 1) + " -i '" + frame + "' -vf '" + graph
+                                + "' -f null -";
+    const auto start = Clock::now();
+    const int status = std::system(command.c_str());
+    const double elapsed = seconds(Clock::now() - start);
+    return status == 0 ? elapsed : -1.0;
+}
+
+// Copies the buffer into CPU memory, as a frame's read-back does.
+void readBack(const Media::ResourceBuffer& buffer)
+{
+    auto& d3d = Media::Direct3DService::Get();
+    Platform::Gpu::ContextScope scope(*d3d.device);
+    std::shared_ptr<Platform::Gpu::StagingTexture> staging;
+    d3d.device->createStagingTexture(buffer.texture->desc(), staging);
+    d3d.context->copyResource(staging, buffer.texture);
+    Platform::Gpu::MappedSubresource mapped;
+    d3d.context->map(staging, mapped);
+    d3d.context->unmap(staging);
+}
+
+double loop(Effect::EffectBase* effect, Render::RenderVideoTargetObject& context, const Media::ResourceBuffer& frame)
+{
+    const auto start = Clock::now();
+    for (int i = 0; i < kFrames; ++i) {
+        auto image = frame.clone();
+        if (effect != nullptr) {
+            image = effect->filterVideo(context, std::move(image));
+        }
+        readBack(*image);
+    }
+    return seconds(Clock::now() - start);
+}
+
+int measure(const std::string& cores)
+{
+    const auto rawFrame = std::filesystem::temp_directory_path() / ("filter_compare_" + std::to_string(::getpid()) + ".rgba");
+    const std::string make = "ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi -i testsrc2=size=1920x1080 "
+                             "-frames:v 1 -f rawvideo -pix_fmt rgba '" + rawFrame.string() + "'";
+    if (std::system(make.c_str()) != 0) {
+        std::fprintf(stderr, "ffmpeg could not make the frame\n");
+        return 1;
+    }
+    std::ifstream file(rawFrame, std::ios::binary);
+    const std::vector<char> pixels((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (pixels.size() != std::size_t(kWidth) * kHeight * 4) {
+        std::fprintf(stderr, "short frame (%zu bytes)\n", pixels.size());
+        return 1;
+    }
+
+    System::Singleton<Setting::SettingService> settings;
+    System::Singleton<Media::Direct3DService> direct3D;
+    System::Singleton<Resource::ResourceService> resources;
+    System::Singleton<Event::EventService> events;
+    System::Singleton<Undo::UndoService> undo;
+    System::Singleton<Effect::EffectService> effects;
+    auto& service = *System::Singleton<Effect::EffectService>::getInstance();
+
+    // Uploaded once as bytes, drawn once into the pipeline's half-float format.
+    Media::ResourceBuffer bytes(0, 0);
+    bytes.copyFromRGBA(Platform::Gpu::kFormatRgba8Unorm, pixels.data(), kWidth, kHeight);
+    Media::ResourceBuffer frame(kWidth, kHeight);
+    bytes.Shader->copyShader.draw(frame, bytes, nullptr);
+
+    Edit::Scene scene(1, 1);
+    scene.width = static_cast<std::int32_t>(kWidth);
+    scene.height = static_cast<std::int32_t>(kHeight);
+    Render::RenderVideoTargetObject context;
+    context.scene = &scene;
+
+    loop(nullptr, context, frame);
+    const double through = loop(nullptr, context, frame);
+    const double ffmpegThrough = ffmpegRun(cores, rawFrame.string(), "null");
+    std::printf("LP_NUM_THREADS=2, ffmpeg -threads 2 -filter_threads 2, both on cores %s; %d frames a row\n",
+                cores.c_str(), kFrames);
+    int status = 0;
+    for (const Row& row : rows()) {
+        const std::shared_ptr<Effect::EffectBase> effect = service.createEffect(row.effect);
+        if (!effect) {
+            std::fprintf(stderr, "no effect %s\n", System::wideToUtf8(row.effect).c_str());
+            return 1;
+        }
+        for (const auto& [name, value] : row.items) {
+            for (Effect::EffectItem* item : effect->items) {
+                if (item->name == name) {
+                    item->fromString(value);
+                }
+            }
+        }
+        loop(effect.get(), context, frame);
+        const double ours = (loop(effect.get(), context, frame) - through) / kFrames;
+        const double theirs = (ffmpegRun(cores, rawFrame.string(), row.graph) - ffmpegThrough) / kFrames;
+        const double ratio = ours / theirs;
+        std::printf("  %-24s ours %6.2f ms, ffmpeg %6.2f ms (%s): %.2f x ffmpeg's time (goal: at most 2)\n",
+                    System::wideToUtf8(row.effect).c_str(), ours * 1e3, theirs * 1e3, row.graph, ratio);
+        status |= theirs > 0.0 && ratio <= 2.0 ? 0 : 1;
+    }
+    std::fflush(stdout);
+    std::filesystem::remove(rawFrame);
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (const char* cores = std::getenv("QV_BENCH_CORES")) {
+        return measure(cores);
+    }
+    // llvmpipe reads its thread count and inherits the affinity when the driver loads: a child
+    // process pinned to the two cores from the start.
+    const std::string cores = twoCores();
+    const std::string command = "QV_BENCH_CORES=" + cores + " LP_NUM_THREADS=2 taskset -c " + cores + " '" + argv[0] + "'";
+    (void)argc;
+    return std::system(command.c_str()) == 0 ? 0 : 1;
+}
