@@ -7,6 +7,7 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,7 +22,8 @@
 #include "core/EventService.h"
 #include "core/SettingService.h"
 #include "core/Singleton.h"
-#include "core/StandardConversion.h"
+#include "core/Text.h"
+#include "effect/EffectBase.h"
 #include "effect/EffectService.h"
 #include "effect/item/EffectItem.h"
 #include "media/Direct3DService.h"
@@ -109,7 +111,8 @@ void readBack(const Media::ResourceBuffer& buffer)
     d3d.context->unmap(staging);
 }
 
-double loop(Effect::EffectBase* effect, Render::RenderVideoTargetObject& context, const Media::ResourceBuffer& frame)
+double loopOnce(Effect::EffectBase* effect, Render::RenderVideoTargetObject& context,
+                const Media::ResourceBuffer& frame)
 {
     const auto start = Clock::now();
     for (int i = 0; i < kFrames; ++i) {
@@ -120,6 +123,20 @@ double loop(Effect::EffectBase* effect, Render::RenderVideoTargetObject& context
         readBack(*image);
     }
     return seconds(Clock::now() - start);
+}
+
+// The better of two timed loops after a warm-up: other work on the machine only adds time.
+double loop(Effect::EffectBase* effect, Render::RenderVideoTargetObject& context, const Media::ResourceBuffer& frame)
+{
+    loopOnce(effect, context, frame);
+    return std::min(loopOnce(effect, context, frame), loopOnce(effect, context, frame));
+}
+
+double ffmpegBest(const std::string& cores, const std::string& frame, const std::string& graph)
+{
+    const double first = ffmpegRun(cores, frame, graph);
+    const double second = ffmpegRun(cores, frame, graph);
+    return first < 0.0 || second < 0.0 ? -1.0 : std::min(first, second);
 }
 
 int measure(const std::string& cores)
@@ -158,9 +175,8 @@ int measure(const std::string& cores)
     Render::RenderVideoTargetObject context;
     context.scene = &scene;
 
-    loop(nullptr, context, frame);
     const double through = loop(nullptr, context, frame);
-    const double ffmpegThrough = ffmpegRun(cores, rawFrame.string(), "null");
+    const double ffmpegThrough = ffmpegBest(cores, rawFrame.string(), "null");
     std::printf("LP_NUM_THREADS=2, ffmpeg -threads 2 -filter_threads 2, both on cores %s; %d frames a row\n",
                 cores.c_str(), kFrames);
     int status = 0;
@@ -177,12 +193,11 @@ int measure(const std::string& cores)
                 }
             }
         }
-        loop(effect.get(), context, frame);
         const double ours = (loop(effect.get(), context, frame) - through) / kFrames;
-        const double theirs = (ffmpegRun(cores, rawFrame.string(), row.graph) - ffmpegThrough) / kFrames;
+        const double theirs = (ffmpegBest(cores, rawFrame.string(), row.graph) - ffmpegThrough) / kFrames;
         const double ratio = ours / theirs;
-        std::printf("  %-24s ours %6.2f ms, ffmpeg %6.2f ms (%s): %.2f x ffmpeg's time (goal: at most 2)\n",
-                    System::wideToUtf8(row.effect).c_str(), ours * 1e3, theirs * 1e3, row.graph, ratio);
+        std::printf("  %5.2f x ffmpeg's time (goal: at most 2): ours %6.2f ms, ffmpeg %6.2f ms a frame; %s <-> %s\n",
+                    ratio, ours * 1e3, theirs * 1e3, System::wideToUtf8(row.effect).c_str(), row.graph);
         status |= theirs > 0.0 && ratio <= 2.0 ? 0 : 1;
     }
     std::fflush(stdout);
