@@ -1,16 +1,10 @@
 // Colour key border correction of the mask, drawn through the multiply blend: a kept
 // texel loses alpha by the keyed share of its (2r + 1)-square.
 #include "TexelRead.hlsli"
+#include "ColorKey.hlsli"
 #include "KeyBorder.hlsli"
 
 Texture2D diffmap : register(t1);
-cbuffer constant0 : register(b0)
-{
-    float3 key;
-    int range;
-    float3 len;
-    float divie;
-};
 
 float4 main(float4 pos : SV_Position) : SV_Target
 {

@@ -1,16 +1,10 @@
 // Colour key mask: 0 where the luminance and both colour differences all lie strictly
 // inside their ranges around the key, else 1; transparent texels give 0.
 #include "TexelRead.hlsli"
+#include "ColorKey.hlsli"
 #include "YuvSpace.hlsli"
 
 Texture2D texture0 : register(t0);
-cbuffer constant0 : register(b0)
-{
-    float3 key;
-    int range;
-    float3 len;
-    float divie;
-};
 
 float4 main(float4 pos : SV_Position) : SV_Target
 {

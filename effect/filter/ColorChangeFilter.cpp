@@ -80,9 +80,10 @@ std::unique_ptr<Media::ResourceBuffer> ColorChangeFilter::filterVideo(Render::Re
     const Media::ColorF after = afterColor.getColor(&context);
     const Yuv a = yuvOf(after.r, after.g, after.b);
     const Yuv b = yuvOf(before.r, before.g, before.b);
-    common->constantData = {a.y,     a.u, a.v, std::max(b.y, 0.001f), b.u, b.v, r,
-                            1.0f / static_cast<float>((2 * r + 1) * (2 * r + 1)),
-                            colorCorrect.value ? 1.0f : 0.0f,  {}};
+    // A black before colour still divides: its luminance counts as 0.001.
+    common->constantData = {a.y, a.u, a.v, std::max(b.y, 0.001f), b.u, b.v, r,
+                            1.0f / static_cast<float>((2 * r + 1) * (2 * r + 1)), colorCorrect.value ? 1.0f : 0.0f,
+                            {}};
     auto out = std::make_unique<Media::ResourceBuffer>(image->width, image->height);
     constantPass(*out, r >= 1 ? common->changeBorder : common->change, common->constant0, &common->constantData,
                  *image, map.get());

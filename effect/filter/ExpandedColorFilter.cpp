@@ -79,10 +79,10 @@ Media::RGB8 ExpandedColorFilter::resolveColor(const Render::RenderVideoTargetObj
     const auto rank = std::count_if(owner->get()->items.begin(), before,
                                     [](const EffectItem* other) { return isColorItem(*other); });
     // An input's output effect stands directly behind it.
-    auto next = owner + ((*owner)->kind == EffectKind::Input ? 2 : 1);
-    for (std::ptrdiff_t counted = 0; next < effects.end() && isExpandedColor(**next); ++next, ++counted) {
+    auto next = static_cast<std::size_t>(owner - effects.begin()) + ((*owner)->kind == EffectKind::Input ? 2 : 1);
+    for (std::ptrdiff_t counted = 0; next < effects.size() && isExpandedColor(*effects[next]); ++next, ++counted) {
         if (counted == rank) {
-            const auto* source = dynamic_cast<const ExpandedColorFilter*>(next->get());
+            const auto* source = dynamic_cast<const ExpandedColorFilter*>(effects[next].get());
             return source != nullptr ? source->getColor(context) : own;
         }
     }

@@ -17,7 +17,6 @@ convert -size 80x90 xc:'#00ff00' -size 80x90 xc:'#ff0000' +append -alpha off PNG
   scene_header -b 3366cc 320 180
   image_object 0 "$picture" "$(effect クロマキー 基準色=00ff00)" "$(effect 単色化)"
 } | crlf >"$QV_TEST_TMP/keys.vnp2"
-write_window_store
 
 expected="$QV_TEST_TMP/expected.png"
 python3 -c '
@@ -42,10 +41,8 @@ for y in range(180):
 sys.stdout.buffer.write(b"P6\n320 180\n255\n" + bytes(out))
 ' | convert ppm:- "$expected" || fail "the reference chain failed"
 
-start_editor keys "$QV_TEST_TMP/keys.vnp2"
-wait_main
 got="$QV_TEST_TMP/keys.png"
-copy_preview_frame "$got"
+preview_frame_of keys "$QV_TEST_TMP/keys.vnp2" "$got"
 difference=$(compare -metric AE -fuzz 2% "$got" "$expected" null: 2>&1)
 [ "$difference" = "0" ] || fail "the keyed frame differs from the CPU chain in $difference pixels ($(identify "$got"))"
 close_editor

@@ -3,9 +3,9 @@
 
 #include "effect/EffectBase.h"
 #include "effect/filter/ExpandedColorFilter.h"
-#include "effect/movement/LinearMove.h"
 #include "project/Object.h"
 #include "render/RenderVideoTargetObject.h"
+#include "tests/effect/filter/ColorReference.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -315,26 +315,15 @@ TEST(EffectItemColorTest, GetColorWithoutContextOrOwnerGivesTheItemsColour)
 
 TEST(EffectItemColorTest, AMovingExpandedColourIsReadAtTheContextsFrameHalvesAwayFromZero)
 {
-    auto object = std::make_shared<Edit::Object>(0, 0, 30);
     auto owner = std::make_shared<Chain>(L"単色化", Effect::EffectKind::Filter);
-    auto colour = std::make_shared<Effect::ExpandedColorFilter>();
-    Effect::LinearMove linear;
-    colour->red.initMovement(&linear);
-    colour->red.setValueCount(2);
-    colour->red.setValueAt(0.0, 0);
-    colour->red.setValueAt(255.0, 1);
-    object->effects.list = {owner, colour};
+    ColorReference::RisingRed rising;
     Render::RenderVideoTargetObject context;
-    context.object = object;
-    context.extendedColor = true;
     const struct {
         std::int32_t frame;
         std::uint8_t red;
     } rows[] = {{0, 0}, {15, 128}, {5, 43}, {30, 255}};
     for (const auto& row : rows) {
-        context.frame = row.frame;
-        context.time = row.frame;
-        context.updateSectionTime();
+        rising.place(context, owner, row.frame);
         EXPECT_EQ(Effect::ExpandedColorFilter::resolveColor(context, owner->first).r, row.red) << row.frame;
         EXPECT_FLOAT_EQ(owner->first.getColor(&context).r, row.red / 255.0f) << row.frame;
         EXPECT_FLOAT_EQ(owner->first.getColor(&context).g, 1.0f);

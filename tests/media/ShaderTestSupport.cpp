@@ -192,7 +192,9 @@ Pixel mix(const Pixel& a, const Pixel& b, float f)
     return out;
 }
 
-Pixel bilinearClamped(const Image& image, float u, float v)
+namespace {
+
+Pixel bilinear(const Image& image, float u, float v, bool clampEdges)
 {
     const float x = u * static_cast<float>(image.width) - 0.5f;
     const float y = v * static_cast<float>(image.height) - 0.5f;
@@ -201,9 +203,22 @@ Pixel bilinearClamped(const Image& image, float u, float v)
     const float fx = x - static_cast<float>(x0);
     const float fy = y - static_cast<float>(y0);
     auto texel = [&](int tx, int ty) {
-        return image.at(std::clamp(tx, 0, image.width - 1), std::clamp(ty, 0, image.height - 1));
+        return clampEdges ? image.at(std::clamp(tx, 0, image.width - 1), std::clamp(ty, 0, image.height - 1))
+                          : image.at(tx, ty);
     };
     return mix(mix(texel(x0, y0), texel(x0 + 1, y0), fx), mix(texel(x0, y0 + 1), texel(x0 + 1, y0 + 1), fx), fy);
+}
+
+}  // namespace
+
+Pixel bilinearClamped(const Image& image, float u, float v)
+{
+    return bilinear(image, u, v, true);
+}
+
+Pixel bilinearBorder(const Image& image, float u, float v)
+{
+    return bilinear(image, u, v, false);
 }
 
 }  // namespace ShaderTest

@@ -56,5 +56,7 @@ Pixel scale(Pixel p, float k);
 Pixel mix(const Pixel& a, const Pixel& b, float f);
 // Bilinear read at uv of the image, edges clamped (sampler 1).
 Pixel bilinearClamped(const Image& image, float u, float v);
+// The same with a transparent border outside the image (sampler 0).
+Pixel bilinearBorder(const Image& image, float u, float v);
 
 }  // namespace ShaderTest

@@ -8,9 +8,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "effect/filter/ExpandedColorFilter.h"
-#include "effect/movement/LinearMove.h"
-#include "project/Object.h"
 #include "render/RenderVideoTargetObject.h"
 #include "tests/effect/filter/ColorReference.h"
 
@@ -176,23 +173,12 @@ TEST(MonochromeFilter, MatchesTheTintFormula)
 // An object with "単色化" (輝度を保持する off) and behind it "拡張色設定" whose R moves 0 -> 255 over frames 0-30.
 TEST(MonochromeFilter, TakesTheColourOfAnExpandedColourBehindIt)
 {
-    auto object = std::make_shared<Edit::Object>(0, 0, 30);
     auto filter = registered<Effect::MonochromeFilter>();
     filter->keepLuminance.value = false;
     filter->color.red = 10;
-    auto expanded = std::make_shared<Effect::ExpandedColorFilter>();
-    Effect::LinearMove linear;
-    expanded->red.initMovement(&linear);
-    expanded->red.setValueCount(2);
-    expanded->red.setValueAt(0.0, 0);
-    expanded->red.setValueAt(255.0, 1);
-    object->effects.list = {filter, expanded};
+    RisingRed rising;
     Render::RenderVideoTargetObject context;
-    context.object = object;
-    context.extendedColor = true;
-    context.frame = 15;
-    context.time = 15;
-    context.updateSectionTime();
+    rising.place(context, filter, 15);
     const Image image = picture();
     const Image got = readBack(*filter->filterVideo(context, upload(image)));
     const Tint want{100, {128, 255, 255}, false};
@@ -201,20 +187,6 @@ TEST(MonochromeFilter, TakesTheColourOfAnExpandedColourBehindIt)
     EXPECT_NEAR(opaque[0], 128 / 255.0f, 3e-3f);
     EXPECT_NEAR(opaque[1], 1.0f, 3e-3f);
     EXPECT_NEAR(opaque[2], 1.0f, 3e-3f);
-}
-
-// Linear filtering with a transparent border, at texture coordinate uv.
-Pixel bilinearBorder(const Image& image, float u, float v)
-{
-    const float x = u * static_cast<float>(image.width) - 0.5f;
-    const float y = v * static_cast<float>(image.height) - 0.5f;
-    const int x0 = static_cast<int>(std::floor(x));
-    const int y0 = static_cast<int>(std::floor(y));
-    const float fx = x - static_cast<float>(x0);
-    const float fy = y - static_cast<float>(y0);
-    const Pixel top = ShaderTest::mix(image.at(x0, y0), image.at(x0 + 1, y0), fx);
-    const Pixel bottom = ShaderTest::mix(image.at(x0, y0 + 1), image.at(x0 + 1, y0 + 1), fx);
-    return ShaderTest::mix(top, bottom, fy);
 }
 
 Image shifted(const Image& image, double width, double angle, double strength, int kind, bool frameBuffer)
@@ -234,9 +206,9 @@ Image shifted(const Image& image, double width, double angle, double strength, i
         const float qy = static_cast<float>(y) + 0.5f - static_cast<float>(padY);
         const float u = qx / static_cast<float>(image.width);
         const float v = qy / static_cast<float>(image.height);
-        const Pixel r = bilinearBorder(image, u + sign[0] * d[0], v + sign[0] * d[1]);
-        const Pixel g = bilinearBorder(image, u + sign[1] * d[0], v + sign[1] * d[1]);
-        const Pixel b = bilinearBorder(image, u + sign[2] * d[0], v + sign[2] * d[1]);
+        const Pixel r = ShaderTest::bilinearBorder(image, u + sign[0] * d[0], v + sign[0] * d[1]);
+        const Pixel g = ShaderTest::bilinearBorder(image, u + sign[1] * d[0], v + sign[1] * d[1]);
+        const Pixel b = ShaderTest::bilinearBorder(image, u + sign[2] * d[0], v + sign[2] * d[1]);
         const float a = (r[3] + g[3] + b[3]) / 3.0f;
         const Pixel s = kind / 3 == 0 ? Pixel{r[0] * a, g[1] * a, b[2] * a, a} : Pixel{r[0], g[1], b[2], a};
         const Pixel o = image.at(static_cast<int>(std::floor(qx)), static_cast<int>(std::floor(qy)));

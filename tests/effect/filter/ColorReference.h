@@ -6,6 +6,10 @@
 #include <array>
 #include <memory>
 
+#include "effect/filter/ExpandedColorFilter.h"
+#include "effect/movement/LinearMove.h"
+#include "project/Object.h"
+#include "render/RenderVideoTargetObject.h"
 #include "tests/media/ShaderTestSupport.h"
 
 namespace ColorReference {
@@ -50,5 +54,30 @@ std::shared_ptr<T> registered()
     instance->shareResource(*prototype);
     return instance;
 }
+
+// "拡張色設定" whose R rises linearly from 0 to 255 over an object of frames 0-30.
+struct RisingRed {
+    RisingRed()
+    {
+        filter->red.initMovement(&linear);
+        filter->red.setValueCount(2);
+        filter->red.setValueAt(0.0, 0);
+        filter->red.setValueAt(255.0, 1);
+    }
+    // The context of that object holding owner and the filter behind it, expanded colours on, at frame.
+    void place(Render::RenderVideoTargetObject& context, const std::shared_ptr<Effect::EffectBase>& owner,
+               std::int32_t frame)
+    {
+        auto object = std::make_shared<Edit::Object>(0, 0, 30);
+        object->effects.list = {owner, filter};
+        context.object = object;
+        context.extendedColor = true;
+        context.frame = frame;
+        context.time = frame;
+        context.updateSectionTime();
+    }
+    Effect::LinearMove linear;
+    std::shared_ptr<Effect::ExpandedColorFilter> filter = std::make_shared<Effect::ExpandedColorFilter>();
+};
 
 }  // namespace ColorReference
