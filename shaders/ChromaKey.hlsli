@@ -1,4 +1,4 @@
-// The chroma key's constants and final pass; BORDER selects the border-corrected keep factor.
+// The chroma key's constants and final pass; border selects the border-corrected keep factor.
 #include "TexelRead.hlsli"
 #include "YuvSpace.hlsli"
 #include "KeyBorder.hlsli"

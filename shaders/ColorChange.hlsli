@@ -1,5 +1,5 @@
 // The colour change over the chroma key's map: inside the region (k = 0) a pixel takes the
-// after colour's chroma and a luminance mapped through the before colour's; BORDER as the keys.
+// after colour's chroma and a luminance mapped through the before colour's; border as in the chroma key.
 #include "TexelRead.hlsli"
 #include "YuvSpace.hlsli"
 #include "KeyBorder.hlsli"

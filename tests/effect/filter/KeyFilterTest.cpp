@@ -23,7 +23,6 @@ namespace {
 
 using namespace ColorReference;
 using ShaderTest::made;
-using ShaderTest::quantised;
 using ShaderTest::readBack;
 using ShaderTest::upload;
 using Buffer = std::unique_ptr<Media::ResourceBuffer>;
