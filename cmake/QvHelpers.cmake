@@ -7,6 +7,68 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
   list(APPEND QV_WARNINGS -Wno-restrict)
 endif()
 
+# lld links the same programs as the system's default linker in a fraction of its time; with
+# some seventy programs (tests, benchmarks, fuzz targets) linking is a good part of a build.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld QV_HAVE_LLD)
+if(QV_HAVE_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
+# Unity builds: the sources of a library or test program compile in batches, one compiler
+# run a batch, so that the headers and templates they share are compiled once a batch
+# instead of once a file. The files of a batch are one translation unit, so a name that a
+# file keeps to itself (anonymous namespace, static function) must not be defined again by
+# another file of the same target; a file that needs to is named in its target's
+# UNITY_EXCLUDE list (qv_library, qv_tests) and compiles on its own. New files join the
+# batches automatically. QV_UNITY_BATCH=0 puts all the files of a target in one batch: a
+# build with it checks that every file fits with every other.
+option(QV_UNITY "Compile libraries and test programs in batches of files" ON)
+set(QV_UNITY_BATCH 8 CACHE STRING "Files per unity batch (0: all the files of a target in one)")
+
+# Qt's "slots" and "signals" macros would rename members of ours wherever a file that
+# includes the toolkit comes first in a batch; nothing here uses them.
+add_compile_definitions(QT_NO_SIGNALS_SLOTS_KEYWORDS)
+
+# qv_unity(<target> <dir> [<file or glob relative to dir>...]) batches the target's files,
+# those matching the names compiling on their own.
+function(qv_unity target dir)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ${QV_UNITY} UNITY_BUILD_BATCH_SIZE ${QV_UNITY_BATCH})
+  if(QV_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC takes an included .cpp for a header and warns of its classes' file-local members.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+  foreach(pattern ${ARGN})
+    file(GLOB excluded ${dir}/${pattern})
+    if(NOT excluded)
+      message(WARNING "${target}: no file ${pattern} in ${dir} to keep out of the unity batches")
+    endif()
+    set_source_files_properties(${excluded} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endforeach()
+endfunction()
+
+# qv_compile_units(<out-var> <target> <dir> [<exclusions>...]): how many compiler runs the
+# target's C++ files take with qv_unity's batches.
+function(qv_compile_units out target dir)
+  get_target_property(srcs ${target} SOURCES)
+  list(FILTER srcs INCLUDE REGEX "\\.cpp$")
+  list(LENGTH srcs count)
+  set(alone 0)
+  foreach(pattern ${ARGN})
+    file(GLOB excluded ${dir}/${pattern})
+    list(LENGTH excluded n)
+    math(EXPR alone "${alone} + ${n}")
+  endforeach()
+  if(NOT QV_UNITY)
+    set(units ${count})
+  elseif(QV_UNITY_BATCH EQUAL 0)
+    math(EXPR units "${alone} + 1")
+  else()
+    math(EXPR units "${alone} + (${count} - ${alone} + ${QV_UNITY_BATCH} - 1) / ${QV_UNITY_BATCH}")
+  endif()
+  set(${out} ${units} PARENT_SCOPE)
+endfunction()
+
 # qv_sources(<out-var> <dir> [RECURSE]) collects the .cpp and .c files of a folder.
 function(qv_sources out dir)
   cmake_parse_arguments(A "RECURSE" "" "" ${ARGN})
@@ -39,11 +101,18 @@ function(qv_cache_with_pch target)
   endif()
 endfunction()
 
-# Line tables are all the debug information a crash report or a profile needs;
-# full debug information doubled the compile time of the libraries. The standard
-# headers nearly every file includes are parsed once per library.
-function(qv_light_build target)
-  target_compile_options(${target} PRIVATE $<$<CONFIG:Debug,RelWithDebInfo>:-g1>)
+# Line tables are all the debug information a crash report or a profile needs; full debug
+# information doubled the compile time of the libraries. Every target of the build, the
+# benchmarks and fuzz targets too, gets them alone.
+add_compile_options($<$<CONFIG:Debug,RelWithDebInfo>:-g1>)
+
+# The standard headers nearly every file includes are parsed once per library (qv_light_build
+# <target> <compile units>). A library that is one unity batch has nothing to share them
+# with: building the precompiled header would only add a compiler run.
+function(qv_light_build target units)
+  if(units LESS 2)
+    return()
+  endif()
   target_precompile_headers(${target} PRIVATE
     $<$<COMPILE_LANGUAGE:CXX>:<string$<ANGLE-R>>
     $<$<COMPILE_LANGUAGE:CXX>:<vector$<ANGLE-R>>
@@ -58,11 +127,13 @@ function(qv_light_build target)
   qv_cache_with_pch(${target})
 endfunction()
 
-# qv_library(<name> [OBJECT] [RECURSE] DIR <dir> HEADERS <group> PUBLIC <libs> PRIVATE <libs>)
+# qv_library(<name> [OBJECT] [RECURSE] DIR <dir> HEADERS <group> PUBLIC <libs> PRIVATE <libs>
+#            UNITY_EXCLUDE <files>)
 # The library's headers are found only through its links (qv_export_headers), so
-# an include against the layers' direction fails to build.
+# an include against the layers' direction fails to build. UNITY_EXCLUDE names the files
+# (relative to <dir>, globs allowed) that compile outside the unity batches (qv_unity).
 function(qv_library name)
-  cmake_parse_arguments(A "OBJECT;RECURSE" "DIR;HEADERS" "PUBLIC;PRIVATE" ${ARGN})
+  cmake_parse_arguments(A "OBJECT;RECURSE" "DIR;HEADERS" "PUBLIC;PRIVATE;UNITY_EXCLUDE" ${ARGN})
   if(NOT A_DIR)
     set(A_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
@@ -81,7 +152,9 @@ function(qv_library name)
   endif()
   qv_export_headers(${name} ${A_HEADERS} ${A_DIR})
   target_compile_options(${name} PRIVATE ${QV_WARNINGS})
-  qv_light_build(${name})
+  qv_unity(${name} ${A_DIR} ${A_UNITY_EXCLUDE})
+  qv_compile_units(units ${name} ${A_DIR} ${A_UNITY_EXCLUDE})
+  qv_light_build(${name} ${units})
   if(A_PUBLIC)
     target_link_libraries(${name} PUBLIC ${A_PUBLIC})
   endif()
@@ -105,14 +178,14 @@ function(qv_test_env test label)
   set_tests_properties(${test} PROPERTIES LABELS ${label} ENVIRONMENT "${QV_TEST_ENVIRONMENT}")
 endfunction()
 
-# qv_tests(<label> [DIR <dir>] LIBS <libs>) adds the *Test.cpp files of <dir> to the one
+# qv_tests(<label> [DIR <dir>] LIBS <libs> [UNITY_EXCLUDE <files>]) adds the *Test.cpp files of <dir> to the one
 # test program of <label>, <label>_tests; several folders may feed one label. Each case
 # is its own ctest entry, "<label>.<Suite>.<Case>", run in a process of its own under the
 # isolation wrapper: files keep process-wide state (singletons, the toolkit's application)
 # that a whole program run in one process would share between them.
 include(GoogleTest)
 function(qv_tests label)
-  cmake_parse_arguments(A "" "DIR" "LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "DIR" "LIBS;UNITY_EXCLUDE" ${ARGN})
   if(NOT A_DIR)
     set(A_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
@@ -121,10 +194,8 @@ function(qv_tests label)
   if(NOT TARGET ${exe})
     add_executable(${exe})
     target_compile_options(${exe} PRIVATE ${QV_WARNINGS})
-    # Line tables are enough for a failing test's backtrace; full debug information
-    # made most of the size of the test programs.
+    # Line tables (see above) are enough for a failing test's backtrace.
     if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
-      target_compile_options(${exe} PRIVATE $<$<CONFIG:Debug,RelWithDebInfo>:-g1>)
       # The code under test keeps the build's optimisation; the test bodies, large
       # macro expansions that run once, are not worth optimising, and that was
       # most of their compile time.
@@ -151,6 +222,7 @@ function(qv_tests label)
   endif()
   target_sources(${exe} PRIVATE ${tests})
   target_link_libraries(${exe} PRIVATE ${A_LIBS})
+  qv_unity(${exe} ${A_DIR} ${A_UNITY_EXCLUDE})
 endfunction()
 
 # qv_script_test(<name> <label> <command...>) runs a command under the same isolation.

@@ -29,13 +29,6 @@ std::wstring lastNameOf(const std::wstring& path)
     return separator == std::wstring::npos ? path : path.substr(separator + 1);
 }
 
-void showFailure(const std::exception& e)
-{
-    if (const auto& show = pluginHooks().showExceptionBox) {
-        show(e.what());
-    }
-}
-
 }  // namespace
 
 int ModuleService::getInstallFileType(const std::wstring& fileName)

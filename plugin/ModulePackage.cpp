@@ -60,13 +60,6 @@ std::wstring dataFolder()
     return System::FileName::expandedPath(L"%AppData%");
 }
 
-void showFailure(const std::exception& e)
-{
-    if (const auto& show = pluginHooks().showExceptionBox) {
-        show(e.what());
-    }
-}
-
 // "yyyy/mm/dd hh:mm:ss" of a file time in local time.
 std::wstring dateText(std::uint64_t fileTime)
 {

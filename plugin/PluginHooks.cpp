@@ -8,4 +8,11 @@ PluginHooks& pluginHooks()
     return hooks;
 }
 
+void showFailure(const std::exception& e)
+{
+    if (const auto& show = pluginHooks().showExceptionBox) {
+        show(e.what());
+    }
+}
+
 }  // namespace Plugin

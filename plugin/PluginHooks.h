@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -82,5 +83,8 @@ struct PluginHooks {
 };
 
 PluginHooks& pluginHooks();
+
+// Shows the failure's text through the exception box hook, when there is one.
+void showFailure(const std::exception& e);
 
 }  // namespace Plugin

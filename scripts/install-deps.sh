@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # build tools
-  cmake ninja-build g++ ccache pkg-config
+  cmake ninja-build g++ ccache pkg-config lld
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # platform layer
   libegl-dev libgl-dev libgl1-mesa-dri libegl-mesa0

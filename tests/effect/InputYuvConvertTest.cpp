@@ -36,16 +36,16 @@ using Pixel = std::array<float, 4>;
 
 // The GPU on software GL, the effect service and the image cache: a movie input
 // whose reader delivers YUY2 frames.
-struct Services {
+struct YuvServices {
     MediaTest::Settings settings;
     System::Singleton<Media::Direct3DService> direct3D;
     System::Singleton<Resource::ResourceService> resources;
     System::Singleton<Effect::EffectService> effects;
 };
 
-Services& services()
+YuvServices& yuvServices()
 {
-    static Services s;
+    static YuvServices s;
     return s;
 }
 
@@ -65,7 +65,7 @@ constexpr std::uint8_t kRows[2][8] = {{90, 110, 150, 160, 200, 140, 60, 100}, {1
 
 TEST(InputYuvConvertTest, TheYuvChoiceReachesTheConversionOfTheMoviesFrame)
 {
-    services();
+    yuvServices();
     Effect::MediaCacheGeneration::reset();
     System::ScopedHooks<Effect::EffectHooks> effectHooks(Effect::effectHooks(), Effect::effectHooks());
     System::ScopedHooks<Cache::MediaCacheHooks> cacheHooks(Cache::mediaCacheHooks());

@@ -84,16 +84,16 @@ int differing(const ShaderTest::Image& got, const ShaderTest::Image& want)
 }
 
 // The GPU on software GL and the effect service (the play position's movements).
-struct Services {
+struct WaveServices {
     MediaTest::Settings settings;
     System::Singleton<Media::Direct3DService> direct3D;
     System::Singleton<Resource::ResourceService> resources;
     System::Singleton<Effect::EffectService> effects;
 };
 
-Services& services()
+WaveServices& waveServices()
 {
-    static Services s;
+    static WaveServices s;
     return s;
 }
 
@@ -101,7 +101,7 @@ class WaveImageInputTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        services();
+        waveServices();
         prototype = std::make_unique<WaveImageInput>();
         prototype->createResource();
         owned = std::make_unique<WaveImageInput>();

@@ -25,7 +25,7 @@ using namespace ObjectTest;
 using Light = Media::RenderBuffer::Light;
 using ShaderTest::made;
 
-const int kSize = 8;
+const int kSide = 8;
 
 // A context of an object on layer 1 of a scene, at its first frame.
 Render::RenderVideoTargetObject contextOn(Edit::Scene& scene)
@@ -133,7 +133,7 @@ TEST(CameraLightingTest, ConstantsTakeEightLightsAndTheUnlitProduct)
         {"nine lights", std::vector<Light>(8, lightOf(1, 1, 1, 1, 0.5f)), {0.00390625f, 0.00390625f, 0.00390625f}, 8},
         {"no lights", {}, {1, 1, 1}, 0},
     };
-    auto target = frame(filled(kSize, kSize, {0, 0, 0, 1}));
+    auto target = frame(filled(kSide, kSide, {0, 0, 0, 1}));
     Render::RenderVideoTargetObject context;
     for (Row row : rows) {
         if (row.name == "nine lights") {
@@ -166,13 +166,13 @@ const Pixel kFrameColour{0.6f, 0.5f, 0.4f, 0.8f};
 
 TEST(CameraLightingTest, PassMultipliesTheFrameByTheLightAndKeepsAlphaAndEmptyPixels)
 {
-    auto target = frame(filled(kSize, kSize, kFrameColour));
+    auto target = frame(filled(kSide, kSide, kFrameColour));
     // Surfaces face the viewer (−z); the directional light lies in their plane and adds nothing.
-    const Image normals = made(kSize, kSize, [](int x, int y) {
+    const Image normals = made(kSide, kSide, [](int x, int y) {
         return (x + y) % 3 == 0 ? Pixel{0, 0, 0, -1} : Pixel{0, 0, -1, 0.5f};
     });
     preset(target->getNormalBuffer()->texture, normals);
-    preset(target->getNormalTransparentBuffer()->texture, filled(kSize, kSize, {0, 0, 0, -1}));
+    preset(target->getNormalTransparentBuffer()->texture, filled(kSide, kSide, {0, 0, 0, -1}));
     Light side = lightOf(1, 0.5f, 0.5f, 0.5f, 0.5f);
     side.pos[0] = 1.0f;
     side.pos[2] = 0.0f;
@@ -183,8 +183,8 @@ TEST(CameraLightingTest, PassMultipliesTheFrameByTheLightAndKeepsAlphaAndEmptyPi
     const std::array<std::array<float, 3>, 4> rays = {{{0, 0, -1}, {0, 0, -1}, {0, 0, -1}, {0, 0, -1}}};
     passes.applyLighting(context, *target, rays);
     const Image got = readBack(*target);
-    for (int y = 0; y < kSize; ++y) {
-        for (int x = 0; x < kSize; ++x) {
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
             const bool empty = normals.at(x, y)[3] < 0;
             const Pixel want = empty ? kFrameColour
                                      : Pixel{kFrameColour[0] * 0.25f, kFrameColour[1] * 0.5f, kFrameColour[2],
@@ -196,18 +196,18 @@ TEST(CameraLightingTest, PassMultipliesTheFrameByTheLightAndKeepsAlphaAndEmptyPi
 
 TEST(CameraResolveTest, TranslucentLayerIsLaidOverOnlyInFrontOfTheOpaqueSurface)
 {
-    auto target = frame(filled(kSize, kSize, kFrameColour));
-    const Image depth = made(kSize, kSize, [](int x, int) { return Pixel{0.1f * static_cast<float>(x % 4), 0, 0, 0}; });
-    const Image layerDepth = made(kSize, kSize, [](int, int y) { return Pixel{0.1f * static_cast<float>(y % 4), 0, 0, 0}; });
+    auto target = frame(filled(kSide, kSide, kFrameColour));
+    const Image depth = made(kSide, kSide, [](int x, int) { return Pixel{0.1f * static_cast<float>(x % 4), 0, 0, 0}; });
+    const Image layerDepth = made(kSide, kSide, [](int, int y) { return Pixel{0.1f * static_cast<float>(y % 4), 0, 0, 0}; });
     const Pixel layer{0.1f, 0.2f, 0.1f, 0.5f};
     preset(target->getDepthBuffer()->texture, depth);
     preset(target->getTransparentDepthBuffer()->texture, layerDepth);
-    preset(target->getTransparentBuffer()->texture, filled(kSize, kSize, layer));
+    preset(target->getTransparentBuffer()->texture, filled(kSide, kSide, layer));
     Passes passes;
     passes.resolveTransparency(*target);
     const Image got = readBack(*target);
-    for (int y = 0; y < kSize; ++y) {
-        for (int x = 0; x < kSize; ++x) {
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
             const bool inFront = depth.at(x, y)[0] < layerDepth.at(x, y)[0];
             Pixel want = kFrameColour;
             if (inFront) {
@@ -226,18 +226,18 @@ TEST(CameraResolveTest, TranslucentLayerIsLaidOverOnlyInFrontOfTheOpaqueSurface)
 // matches the reference.
 TEST(CameraDepthOfFieldTest, FinishingPhaseBlursByDistanceOnlyWhenAsked)
 {
-    const Image content = ShaderTest::fixture(11, kSize, kSize);
+    const Image content = ShaderTest::fixture(11, kSide, kSide);
     // View distances of the drawn pixels; 0 is nothing drawn.
-    const float distances[kSize] = {0, 1024, 1100, 1500, 3000, 700, 0, 20000};
-    const Image depth = made(kSize, kSize, [&](int x, int y) {
-        const float distance = distances[(x + 3 * y) % kSize];
+    const float distances[kSide] = {0, 1024, 1100, 1500, 3000, 700, 0, 20000};
+    const Image depth = made(kSide, kSide, [&](int x, int y) {
+        const float distance = distances[(x + 3 * y) % kSide];
         return Pixel{distance > 0 ? 1024.0f / (20.0f * distance) : 0.0f, 0, 0, 0};
     });
     for (const double blur : {0.0, 2.0, 0.4}) {
         auto target = frame(content);
         preset(target->getDepthBuffer()->texture, depth);
-        preset(target->getTransparentDepthBuffer()->texture, filled(kSize, kSize, {0, 0, 0, 0}));
-        preset(target->getTransparentBuffer()->texture, filled(kSize, kSize, {0, 0, 0, 0}));
+        preset(target->getTransparentDepthBuffer()->texture, filled(kSide, kSide, {0, 0, 0, 0}));
+        preset(target->getTransparentBuffer()->texture, filled(kSide, kSide, {0, 0, 0, 0}));
         Edit::Scene scene(3, 0);
         Render::RenderVideoTargetObject context = contextOn(scene);
         auto camera = std::make_shared<Effect::CameraControl>();
@@ -249,7 +249,7 @@ TEST(CameraDepthOfFieldTest, FinishingPhaseBlursByDistanceOnlyWhenAsked)
         camera->controlVideo(context);
         const Image got = readBack(*target);
         const double level = blur * 8.0;
-        const Image radius = made(kSize, kSize, [&](int x, int y) {
+        const Image radius = made(kSide, kSide, [&](int x, int y) {
             const float d = depth.at(x, y)[0];
             if (d <= 0.0f) {
                 return Pixel{65, 0, 0, 0};
@@ -257,8 +257,8 @@ TEST(CameraDepthOfFieldTest, FinishingPhaseBlursByDistanceOnlyWhenAsked)
             const double w = 51.2 / d;
             return Pixel{static_cast<float>(std::min(64.0, std::abs((w - 1024.0) / w) * level)), 0, 0, 0};
         });
-        for (int y = 0; y < kSize; ++y) {
-            for (int x = 0; x < kSize; ++x) {
+        for (int y = 0; y < kSide; ++y) {
+            for (int x = 0; x < kSide; ++x) {
                 const Pixel want = blur > 0 ? focusBlurReference(content, radius, x, y) : content.at(x, y);
                 expectPixelNear(got.at(x, y), want,
                                 "blur " + std::to_string(blur) + " pixel " + std::to_string(x) + "," + std::to_string(y),
@@ -358,10 +358,10 @@ TEST(CameraBloomTest, BoxPassesSumTheRowAndColumnWithZeroOutside)
 {
     d3d();
     Effect::CameraLightBloom::CommonResource resource;
-    const Image source = ShaderTest::fixture(5, kSize, kSize);
+    const Image source = ShaderTest::fixture(5, kSide, kSide);
     for (const int r : {1, 3, 9}) {
         auto input = ShaderTest::upload(source);
-        Media::ResourceBuffer between(kSize, kSize);
+        Media::ResourceBuffer between(kSide, kSide);
         const struct {
             std::int32_t range;
             float divive;

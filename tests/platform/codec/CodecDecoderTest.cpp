@@ -262,14 +262,14 @@ TEST(CodecVideoDecoderTest, RowsOfAnyWidthStayWithinTheTarget)
 }
 
 // Y'CbCr to R'G'B' bytes by the matrix's luma weights, in limited or full range.
-struct Matrix {
+struct LumaWeights {
     double kr;
     double kb;
 };
-constexpr Matrix kBt601{0.299, 0.114};
-constexpr Matrix kBt709{0.2126, 0.0722};
+constexpr LumaWeights kBt601{0.299, 0.114};
+constexpr LumaWeights kBt709{0.2126, 0.0722};
 
-std::array<int, 3> toRgb(int y, int cb, int cr, Matrix m, bool full)
+std::array<int, 3> toRgb(int y, int cb, int cr, LumaWeights m, bool full)
 {
     const double l = full ? y / 255.0 : (y - 16) / 219.0;
     const double pb = (cb - 128) / (full ? 255.0 : 224.0);
@@ -302,7 +302,7 @@ TEST(CodecVideoDecoderTest, StatedMatricesAndRangesGiveTheDecodersPicture)
         const char* input;   // the layout the block values are given in
         const char* encode;  // one frame as an elementary stream
         const char* code;
-        Matrix matrix;  // stated, or the one the height picks
+        LumaWeights matrix;  // stated, or the one the height picks
         bool full;
         bool yuy2;
     };
