@@ -37,7 +37,8 @@ std::uint64_t secondBytes(std::int64_t sampleRate, std::int64_t channels, std::i
 ExternalInputPlugin::ExternalInputPlugin(const std::wstring& path) : InputPlugin(L"", L"", L"", 0)
 {
     static constexpr const char* kPlace = "Plugin::ExternalInputPlugin::ExternalInputPlugin";
-    library_ = std::make_unique<PluginLibrary>(path, "GetInputPluginTable", kPlace);
+    library_ = std::make_unique<PluginLibrary>(path, "GetInputPluginTable", kPlace,
+                                               "Plugin::ExternalInputPlugin::~ExternalInputPlugin");
     label = path;
     initializeExternalInputPlugin(library_->fetchTable<INPUT_PLUGIN_TABLE>("(INPUT_PLUGIN_TABLE*(*)())proc"));
 }
@@ -47,16 +48,7 @@ ExternalInputPlugin::ExternalInputPlugin(const INPUT_PLUGIN_TABLE* table) : Inpu
     initializeExternalInputPlugin(table);
 }
 
-ExternalInputPlugin::~ExternalInputPlugin()
-{
-    if (library_) {
-        try {
-            library_->release("Plugin::ExternalInputPlugin::~ExternalInputPlugin");
-        } catch (const std::exception& e) {
-            System::Log::error("Plugin::ExternalInputPlugin::~ExternalInputPlugin", "%s", e.what());
-        }
-    }
-}
+ExternalInputPlugin::~ExternalInputPlugin() = default;
 
 void ExternalInputPlugin::initializeExternalInputPlugin(const INPUT_PLUGIN_TABLE* source)
 {

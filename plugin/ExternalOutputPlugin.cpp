@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "core/Exception.h"
 #include "core/GuardedCall.h"
@@ -51,7 +52,8 @@ OutputFrameExchange& outputFrameExchange()
 ExternalOutputPlugin::ExternalOutputPlugin(const std::wstring& path) : OutputPlugin(L"", L"", L"", 0)
 {
     library_ = std::make_unique<PluginLibrary>(path, "GetOutputPluginTable",
-                                               "Plugin::ExternalOutputPlugin::ExternalOutputPlugin");
+                                               "Plugin::ExternalOutputPlugin::ExternalOutputPlugin",
+                                               "Plugin::ExternalOutputPlugin::~ExternalOutputPlugin");
     initializeExternalOutputPlugin(
         library_->fetchTable<OUTPUT_PLUGIN_TABLE>("(OUTPUT_PLUGIN_TABLE * (*)())proc"), path);
 }
@@ -61,16 +63,7 @@ ExternalOutputPlugin::ExternalOutputPlugin(const OUTPUT_PLUGIN_TABLE* table) : O
     initializeExternalOutputPlugin(table, L"");
 }
 
-ExternalOutputPlugin::~ExternalOutputPlugin()
-{
-    if (library_) {
-        try {
-            library_->release("Plugin::ExternalOutputPlugin::~ExternalOutputPlugin");
-        } catch (const std::exception& e) {
-            System::Log::error("Plugin::ExternalOutputPlugin::~ExternalOutputPlugin", "%s", e.what());
-        }
-    }
-}
+ExternalOutputPlugin::~ExternalOutputPlugin() = default;
 
 void ExternalOutputPlugin::initializeExternalOutputPlugin(const OUTPUT_PLUGIN_TABLE* source,
                                                           const std::wstring& label)

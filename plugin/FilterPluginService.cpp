@@ -96,7 +96,8 @@ FilterPlugin::FilterPlugin() = default;
 
 FilterPlugin::FilterPlugin(const std::wstring& path)
 {
-    library_ = std::make_unique<PluginLibrary>(path, "GetFilterPluginTable", "Plugin::FilterPlugin::FilterPlugin");
+    library_ = std::make_unique<PluginLibrary>(path, "GetFilterPluginTable", "Plugin::FilterPlugin::FilterPlugin",
+                                               "Plugin::FilterPlugin::~FilterPlugin");
     faultLabel = path;
     initializeFilterPlugin(library_->fetchTable<FILTER_PLUGIN_TABLE>("(FILTER_PLUGIN_TABLE* (*)())proc"));
 }
@@ -106,16 +107,7 @@ FilterPlugin::FilterPlugin(const FILTER_PLUGIN_TABLE* table)
     initializeFilterPlugin(table);
 }
 
-FilterPlugin::~FilterPlugin()
-{
-    if (library_) {
-        try {
-            library_->release("Plugin::FilterPlugin::~FilterPlugin");
-        } catch (const std::exception& e) {
-            System::Log::error("Plugin::FilterPlugin::~FilterPlugin", "%s", e.what());
-        }
-    }
-}
+FilterPlugin::~FilterPlugin() = default;
 
 void FilterPlugin::initializeFilterPlugin(const FILTER_PLUGIN_TABLE* source)
 {

@@ -7,17 +7,17 @@
 #include "core/FileName.h"
 #include "core/Log.h"
 #include "core/SettingService.h"
+#include "core/Singleton.h"
 #include "core/Text.h"
 #include "effect/EffectHooks.h"
-#include "core/Singleton.h"
 #include "plugin/AviFileReader.h"
 #include "plugin/ExternalInputPlugin.h"
 #include "plugin/ImageFileReader.h"
-#include "plugin/WaveFileReader.h"
-#include "plugin/WindowsImageReader.h"
 #include "plugin/ModuleService.h"
 #include "plugin/PluginLibrary.h"
 #include "plugin/PluginRegistration.h"
+#include "plugin/WaveFileReader.h"
+#include "plugin/WindowsImageReader.h"
 
 namespace Plugin {
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 
 #include "media/ImageBuffer.h"
 #include "plugin/OutputPlugin.h"
@@ -125,8 +124,7 @@ Media::RawAudioBuffer& OutputFile::readAudioSamples(std::int64_t first, std::int
     buffer.blockAlign = isFloat ? 8 : 4;
     buffer.bitsPerSample = isFloat ? 32 : 16;
     buffer.channels = 2;
-    // A plug-in asks with any count: the buffer's byte size must stay 32-bit.
-    count = std::clamp<std::int64_t>(count, 0, (std::numeric_limits<std::uint32_t>::max() - 63) / buffer.blockAlign);
+    count = std::max<std::int64_t>(count, 0);
     const std::size_t bytes = static_cast<std::size_t>(count) * buffer.blockAlign;
     buffer.data.allocMemory(static_cast<std::uint32_t>((bytes + 63) / 64 * 64));
     std::int64_t filled = 0;

@@ -37,8 +37,9 @@ void scanTrustedPluginFiles(const std::wstring& root, const wchar_t* pattern, Mo
     }
 }
 
-PluginLibrary::PluginLibrary(const std::wstring& path, const char* tableFunction, const char* place)
-    : path_(path), place_(place)
+PluginLibrary::PluginLibrary(const std::wstring& path, const char* tableFunction, const char* place,
+                             const char* releasePlace)
+    : path_(path), place_(place), releasePlace_(releasePlace)
 {
     System::Log::infoW(place, L"LoadLibrary: %s", path.c_str());
     library_ = Platform::Os::openLibraryFile(System::wideToUtf8(path));
@@ -53,7 +54,7 @@ PluginLibrary::PluginLibrary(const std::wstring& path, const char* tableFunction
             throw System::makeLastErrorException("GetProcAddress", place);
         }
     } catch (...) {
-        release(place);
+        release();
         throw;
     }
 }
@@ -61,9 +62,9 @@ PluginLibrary::PluginLibrary(const std::wstring& path, const char* tableFunction
 PluginLibrary::~PluginLibrary()
 {
     try {
-        release(place_);
+        release();
     } catch (const std::exception& e) {
-        System::Log::error(place_, "%s", e.what());
+        System::Log::error(releasePlace_, "%s", e.what());
     }
 }
 
@@ -73,7 +74,7 @@ void* PluginLibrary::callTableFunction(const char* call) const
     return System::guardedCall([proc] { return proc(); }, call, place_, path_.c_str());
 }
 
-void PluginLibrary::release(const char* place)
+void PluginLibrary::release()
 {
     if (library_ == nullptr) {
         return;
@@ -89,7 +90,7 @@ void PluginLibrary::release(const char* place)
         failure = std::current_exception();
     }
     if (!Platform::Os::closeLibrary(held)) {
-        throw System::makeLastErrorException("FreeLibrary", place);
+        throw System::makeLastErrorException("FreeLibrary", releasePlace_);
     }
     if (failure) {
         std::rethrow_exception(failure);

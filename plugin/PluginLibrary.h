@@ -18,7 +18,8 @@ class PluginLibrary {
 public:
     // Loads the file (a full path), starts it and finds the exported table
     // function; raises with `place` on any failure, having released the library.
-    PluginLibrary(const std::wstring& path, const char* tableFunction, const char* place);
+    // The unload reports with `releasePlace`.
+    PluginLibrary(const std::wstring& path, const char* tableFunction, const char* place, const char* releasePlace);
     // A library that will not unload is logged: nothing can be done about it here.
     ~PluginLibrary();
     PluginLibrary(const PluginLibrary&) = delete;
@@ -34,14 +35,14 @@ public:
     void* handle() const { return library_; }
     const std::wstring& path() const { return path_; }
 
-    // Raises "FreeLibrary" with `place` when the library will not unload.
-    void release(const char* place);
-
 private:
     void* callTableFunction(const char* call) const;
+    // Raises "FreeLibrary" when the library will not unload.
+    void release();
 
     std::wstring path_;
     const char* place_;
+    const char* releasePlace_;
     void* library_ = nullptr;
     void* proc_ = nullptr;
     // The plug-in start ran, so its end is owed.

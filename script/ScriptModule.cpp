@@ -1,10 +1,7 @@
 #include "script/ScriptModule.h"
 
-#include <exception>
-
 #include "core/Exception.h"
 #include "core/GuardedCall.h"
-#include "core/Log.h"
 #include "core/Text.h"
 #include "plugin/PluginHandleList.h"
 #include "plugin/PluginLibrary.h"
@@ -33,7 +30,7 @@ std::wstring ScriptModule::toWide(const char16_t* text)
 }
 
 ScriptModule::ScriptModule(const std::wstring& path)
-    : library(std::make_unique<PluginLibrary>(path, "GetScriptModuleTable", kPlace))
+    : library(std::make_unique<PluginLibrary>(path, "GetScriptModuleTable", kPlace, "Plugin::ScriptModule::~ScriptModule"))
 {
     readTable(library->fetchTable<SCRIPT_MODULE_TABLE>("(SCRIPT_MODULE_TABLE * (*)())proc"), path);
 }
@@ -43,17 +40,7 @@ ScriptModule::ScriptModule(const SCRIPT_MODULE_TABLE* table, const std::wstring&
     readTable(table, pluginPath);
 }
 
-ScriptModule::~ScriptModule()
-{
-    if (!library) {
-        return;
-    }
-    try {
-        library->release("Plugin::ScriptModule::~ScriptModule");
-    } catch (const std::exception& e) {
-        System::Log::error("Plugin::ScriptModule::~ScriptModule", "%s", e.what());
-    }
-}
+ScriptModule::~ScriptModule() = default;
 
 void ScriptModule::readTable(const SCRIPT_MODULE_TABLE* table, const std::wstring& path)
 {

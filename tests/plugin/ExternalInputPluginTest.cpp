@@ -2,12 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <thread>
 
 #include "MessageOf.h"
+#include "TestModules.h"
 #include "core/CacheService.h"
 #include "core/Text.h"
 #include "media/AudioBuffer.h"
@@ -17,32 +16,10 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
 std::wstring modulePath(const std::string& name)
 {
-    const char* binary = std::getenv("QV_BINARY_DIR");
-    return (fs::absolute(fs::path(binary ? binary : ".") / "modules" / (name + ".vni2"))).wstring();
+    return TestModules::path(name, ".vni2");
 }
-
-// The test module's own answers, through a second reference to the library the host loaded.
-class ModuleProbe {
-public:
-    explicit ModuleProbe(const std::wstring& path)
-        : library_(Platform::Os::openLibraryFile(System::wideToUtf8(path)))
-    {
-    }
-    ~ModuleProbe() { Platform::Os::closeLibrary(library_); }
-    template <class Result, class... Args>
-    Result call(const char* name, Args... args) const
-    {
-        auto* function = reinterpret_cast<Result (*)(Args...)>(Platform::Os::librarySymbol(library_, name));
-        return function(args...);
-    }
-
-private:
-    void* library_;
-};
 
 class ExternalInputPluginTest : public testing::Test {
 protected:
@@ -86,10 +63,10 @@ TEST_F(ExternalInputPluginTest, OpensOnlyFormatsTheHostReads)
         {L"a_chan0.tin", false, 0, 0},
         {L"a_none.tin", false, 0, 0},
     };
-    ModuleProbe probe(modulePath("testinput"));
+    const std::wstring module = modulePath("testinput");
     for (const Case& c : cases) {
-        const int opened = probe.call<int>("TestOpenCount");
-        const int closed = probe.call<int>("TestCloseCount");
+        const int opened = TestModules::call<int>(module, "TestOpenCount");
+        const int closed = TestModules::call<int>(module, "TestCloseCount");
         auto file = reader.createInputFile(c.file, 0);
         ASSERT_EQ(file != nullptr, c.opens) << System::wideToUtf8(c.file);
         if (file) {
@@ -98,7 +75,8 @@ TEST_F(ExternalInputPluginTest, OpensOnlyFormatsTheHostReads)
             file.reset();
         }
         // A handle the plug-in gave is closed once, also when the host refused the file.
-        EXPECT_EQ(probe.call<int>("TestCloseCount") - closed, probe.call<int>("TestOpenCount") - opened)
+        EXPECT_EQ(TestModules::call<int>(module, "TestCloseCount") - closed,
+                  TestModules::call<int>(module, "TestOpenCount") - opened)
             << System::wideToUtf8(c.file);
     }
 }
@@ -151,7 +129,7 @@ TEST_F(ExternalInputPluginTest, CallsAreSerialisedUnlessThePluginAllowsThreads)
         b = reader.createInputFile(L"b_rgb32.tin", 0);
         other.join();
         EXPECT_TRUE(a && b);
-        EXPECT_EQ(ModuleProbe(modulePath(name)).call<int>("TestMostAtOnce"), most) << name;
+        EXPECT_EQ(TestModules::call<int>(modulePath(name), "TestMostAtOnce"), most) << name;
     }
 }
 
@@ -163,9 +141,9 @@ TEST_F(ExternalInputPluginTest, MultiTrackSelectionIsClampedAndChecked)
     EXPECT_EQ(file->flags & Plugin::InputFile::MultiTrack, Plugin::InputFile::MultiTrack);
     EXPECT_EQ(file->videoTrackCount, 3);
     EXPECT_EQ(file->audioTrackCount, 0);
-    EXPECT_EQ(ModuleProbe(modulePath("multitrackinput")).call<int>("TestSelectedTrack", 0), 2);
+    EXPECT_EQ(TestModules::call<int>(modulePath("multitrackinput"), "TestSelectedTrack", 0), 2);
     // No audio track: none is selected.
-    EXPECT_EQ(ModuleProbe(modulePath("multitrackinput")).call<int>("TestSelectedTrack", 1), -1);
+    EXPECT_EQ(TestModules::call<int>(modulePath("multitrackinput"), "TestSelectedTrack", 1), -1);
 
     Plugin::ExternalInputPlugin wrong(modulePath("wrongtrackinput"));
     EXPECT_EQ(wrong.createInputFile(L"a_rgb32.tin", 1), nullptr);
@@ -190,10 +168,9 @@ TEST_F(ExternalInputPluginTest, SettingsReachTheModuleWithWindowAndInstance)
     const std::wstring path = modulePath("testinput");
     Plugin::ExternalInputPlugin reader(path);
     reader.showSetting(reinterpret_cast<void*>(std::uintptr_t(0x2a00007)));
-    ModuleProbe probe(path);
-    EXPECT_EQ(probe.call<std::uint64_t>("TestConfigWindow"), 0x2a00007u);
+    EXPECT_EQ(TestModules::call<std::uint64_t>(path, "TestConfigWindow"), 0x2a00007u);
     void* own = Platform::Os::openLibraryFile(System::wideToUtf8(path));
-    EXPECT_EQ(probe.call<void*>("TestConfigInstance"), own);
+    EXPECT_EQ(TestModules::call<void*>(path, "TestConfigInstance"), own);
     Platform::Os::closeLibrary(own);
     // Without func_config nothing is called and nothing raises.
     Plugin::ExternalInputPlugin plain(modulePath("noconfiginput"));

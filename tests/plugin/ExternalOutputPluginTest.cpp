@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,8 +10,7 @@
 
 #include "MessageOf.h"
 #include "OutputFakes.h"
-#include "core/Text.h"
-#include "platform/os/Library.h"
+#include "TestModules.h"
 #include "plugin/OutputService.h"
 
 namespace {
@@ -21,19 +19,13 @@ namespace fs = std::filesystem;
 
 std::wstring modulePath(const std::string& name)
 {
-    const char* binary = std::getenv("QV_BINARY_DIR");
-    return (fs::absolute(fs::path(binary ? binary : ".") / "modules" / (name + ".vno2"))).wstring();
+    return TestModules::path(name, ".vno2");
 }
 
-// The test module's own records, through a second reference to the library the host loaded.
 template <class Result>
 Result probe(const std::string& module, const char* name)
 {
-    void* library = Platform::Os::openLibraryFile(System::wideToUtf8(modulePath(module)));
-    auto* function = reinterpret_cast<Result (*)()>(Platform::Os::librarySymbol(library, name));
-    Result result = function();
-    Platform::Os::closeLibrary(library);
-    return result;
+    return TestModules::call<Result>(modulePath(module), name);
 }
 
 std::vector<std::uint8_t> bytesOf(const fs::path& path)

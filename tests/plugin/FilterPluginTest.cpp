@@ -2,13 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <thread>
 
 #include "MessageOf.h"
+#include "TestModules.h"
 #include "core/ScopedHooks.h"
 #include "core/Text.h"
 #include "effect/EffectHooks.h"
@@ -22,7 +21,6 @@
 #include "media/AudioBuffer.h"
 #include "media/ResourceBuffer.h"
 #include "media/ShaderTestSupport.h"
-#include "platform/os/Library.h"
 #include "plugin/PluginHandleList.h"
 #include "project/Object.h"
 #include "project/Scene.h"
@@ -31,12 +29,9 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
 std::wstring modulePath(const std::string& name)
 {
-    const char* binary = std::getenv("QV_BINARY_DIR");
-    return (fs::absolute(fs::path(binary ? binary : ".") / "modules" / (name + ".vnf2"))).wstring();
+    return TestModules::path(name, ".vnf2");
 }
 
 // What the test module saw in its last call of a kind.
@@ -50,11 +45,7 @@ struct Seen {
 template <class Result>
 Result probe(const char* name)
 {
-    void* library = Platform::Os::openLibraryFile(System::wideToUtf8(modulePath("testfilter")));
-    auto* function = reinterpret_cast<Result (*)()>(Platform::Os::librarySymbol(library, name));
-    Result result = function();
-    Platform::Os::closeLibrary(library);
-    return result;
+    return TestModules::call<Result>(modulePath("testfilter"), name);
 }
 
 // The module's record of item i: its value at offset 16.
