@@ -38,7 +38,6 @@ namespace Plugin {
 namespace {
 
 using Effect::EffectItem;
-using Effect::EffectItemType::Button;
 using Item = FilterPluginItem;
 
 // The state of the video or audio call running on this thread; the callbacks act on it.
@@ -332,7 +331,7 @@ void FilterPluginEffect::updateTableItems(const std::function<double(const Effec
         }
         case Effect::EffectItemType::Select: put(EffectItem::to<Effect::EffectItemSelect>(item).value); break;
         case Effect::EffectItemType::Data: put(EffectItem::to<Effect::EffectItemData>(item).bytes.data()); break;
-        case Button:
+        case Effect::EffectItemType::Button:
         case Effect::EffectItemType::GroupLabel:
         case Effect::EffectItemType::Separator: break;
         default: throw System::makeException(kPlace, "invalid item type");
