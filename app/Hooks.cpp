@@ -44,6 +44,7 @@
 #include "platform/ui/GuiApplication.h"
 #include "platform/ui/KeyState.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/NativeWindow.h"
 #include "platform/ui/WaitHandles.h"
 #include "plugin/FilterPluginEffect.h"
 #include "plugin/FilterPluginService.h"
@@ -1006,6 +1007,7 @@ void fillPluginHooks(Plugin::PluginHooks& hooks)
         }
     };
     hooks.showExceptionBox = [](const std::string& text) { Dialog::showErrorBox(text, Dialog::kExceptionCaption); };
+    hooks.getOwnerWindowId = [] { return Platform::Ui::nativeWindowId(mainWindow()); };
     hooks.showAviFileSaveDialog = [](std::wstring& videoType, std::wstring& audioType) {
         Dialog::AviFileSaveDialog dialog;
         dialog.title = L"AVIファイル出力";

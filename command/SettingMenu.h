@@ -4,13 +4,13 @@
 
 namespace Menu {
 
-// Stand-in: the setting menu of the bar has no items yet.
+// The settings menu of the bar. Least form: the sub-menu "プラグイン設定" with
+// the input plug-ins that have settings; the settings dialogs come later.
 class SettingMenu final : public MenuBase {
 public:
     SettingMenu();
     ~SettingMenu() override;
 
-    // Stand-in: builds no items yet.
     void createMenu() override;
 };
 

@@ -94,20 +94,6 @@ std::int32_t pixelFormatOf(std::uint32_t compression, std::uint32_t bitCount)
     }
 }
 
-// The budget of the image readers: each side, the pixels and the bytes of one frame.
-bool sidesAllowed(std::int64_t width, std::int64_t height)
-{
-    return width > 0 && height > 0 && width <= Platform::Image::kMaxSide && height <= Platform::Image::kMaxSide
-           && std::uint64_t(width) * std::uint64_t(height) <= Platform::Image::kMaxPixels;
-}
-
-bool pictureAllowed(std::int32_t pixelFormat, std::uint32_t width, std::uint32_t height)
-{
-    return pixelFormat != 0
-           && Media::ImageBuffer::getImageSize(std::uint32_t(pixelFormat), width, height, 0)
-                  <= Platform::Image::kMaxFrameBytes;
-}
-
 }  // namespace
 
 // The parse of one open: the chunk cursors and what the headers said.
@@ -226,7 +212,7 @@ private:
     bool frameLayoutAllowed(std::uint16_t bitCount) const
     {
         const std::int64_t height = input_.height;
-        if (!sidesAllowed(input_.width, height < 0 ? -height : height)) {
+        if (!InputFile::sidesAllowed(input_.width, height < 0 ? -height : height)) {
             return false;
         }
         const std::uint32_t handler = upperCode(input_.videoHandler);
@@ -236,7 +222,7 @@ private:
         }
         const auto width = std::uint32_t(input_.width);
         const auto rows = static_cast<std::uint32_t>(height < 0 ? -height : height);
-        return pictureAllowed(pixelFormatOf(compression, bitCount), width, rows)
+        return InputFile::pictureAllowed(pixelFormatOf(compression, bitCount), width, rows)
                && dibImageSize(width, rows, bitCount) <= Platform::Image::kMaxFrameBytes;
     }
 
@@ -595,7 +581,7 @@ bool AviFileInput::openVideo(System::File& file)
     height = std::abs(height);
     outputFormat.biHeight = height;
     pixelFormat = pixelFormatOf(outputFormat.biCompression, outputFormat.biBitCount);
-    return width > 0 && height > 0 && pictureAllowed(pixelFormat, std::uint32_t(width), std::uint32_t(height))
+    return width > 0 && height > 0 && InputFile::pictureAllowed(pixelFormat, std::uint32_t(width), std::uint32_t(height))
            && outputFormat.biSizeImage <= Platform::Image::kMaxFrameBytes;
 }
 

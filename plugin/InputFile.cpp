@@ -5,6 +5,7 @@
 #include "core/Exception.h"
 #include "media/AudioBuffer.h"
 #include "media/ImageBuffer.h"
+#include "platform/image/ImageFile.h"
 
 namespace Plugin {
 
@@ -34,6 +35,19 @@ std::int32_t InputFile::timeToFrame(double seconds)
         return frameCount - 1;
     }
     return static_cast<std::int32_t>(frame);
+}
+
+bool InputFile::sidesAllowed(std::int64_t width, std::int64_t height)
+{
+    return width > 0 && height > 0 && width <= Platform::Image::kMaxSide && height <= Platform::Image::kMaxSide
+           && std::uint64_t(width) * std::uint64_t(height) <= Platform::Image::kMaxPixels;
+}
+
+bool InputFile::pictureAllowed(std::int32_t pixelFormat, std::uint32_t width, std::uint32_t height)
+{
+    return pixelFormat != 0
+           && Media::ImageBuffer::getImageSize(std::uint32_t(pixelFormat), width, height, 0)
+                  <= Platform::Image::kMaxFrameBytes;
 }
 
 }  // namespace Plugin

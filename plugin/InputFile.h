@@ -33,6 +33,10 @@ public:
     virtual std::shared_ptr<Media::AudioBlockBuffer> readAudio(std::int32_t block);
     virtual std::int32_t timeToFrame(double seconds);
 
+    // The budget of every reader: each side, the pixels and the bytes of one frame.
+    static bool sidesAllowed(std::int64_t width, std::int64_t height);
+    static bool pictureAllowed(std::int32_t pixelFormat, std::uint32_t width, std::uint32_t height);
+
     // The reader that opened the file, set by the input service.
     InputPlugin* plugin = nullptr;
     std::uint32_t flags = 0;

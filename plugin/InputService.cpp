@@ -7,13 +7,17 @@
 #include "core/FileName.h"
 #include "core/Log.h"
 #include "core/SettingService.h"
+#include "core/Singleton.h"
 #include "core/Text.h"
 #include "effect/EffectHooks.h"
 #include "plugin/AviFileReader.h"
+#include "plugin/ExternalInputPlugin.h"
 #include "plugin/ImageFileReader.h"
+#include "plugin/ModuleService.h"
+#include "plugin/PluginLibrary.h"
+#include "plugin/PluginRegistration.h"
 #include "plugin/WaveFileReader.h"
 #include "plugin/WindowsImageReader.h"
-#include "plugin/PluginRegistration.h"
 
 namespace Plugin {
 
@@ -51,6 +55,20 @@ InputService::InputService()
     registerPlugin("Plugin::WindowsImageReader", [] { return std::make_shared<WindowsImageReader>(); });
     registerPlugin("Plugin::AviFileReader", [] { return std::make_shared<AviFileReader>(); });
     registerPlugin("Plugin::WaveFileReader", [] { return std::make_shared<WaveFileReader>(); });
+    scanTrustedPluginFiles(System::FileName::expandedPath(L"%Plugin%"), L"*.vni2",
+                           System::Singleton<ModuleService>::getInstance(), "Plugin::InputService::InputService",
+                           [this](const std::wstring& path) { registerPlugin(path); });
+}
+
+std::shared_ptr<InputPlugin> InputService::registerPlugin(const std::wstring& modulePath)
+{
+    return registerPlugin("Plugin::ExternalInputPlugin",
+                          [&modulePath] { return std::make_shared<ExternalInputPlugin>(modulePath); });
+}
+
+std::shared_ptr<InputPlugin> InputService::registerPlugin(const INPUT_PLUGIN_TABLE* table)
+{
+    return registerPlugin("Plugin::ExternalInputPlugin", [table] { return std::make_shared<ExternalInputPlugin>(table); });
 }
 
 InputService::~InputService()

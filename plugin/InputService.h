@@ -13,10 +13,12 @@
 #include "plugin/InputPlugin.h"
 #include "render/LruCache.h"
 
+struct INPUT_PLUGIN_TABLE;
+
 namespace Plugin {
 
 // The registry of media readers and the one place that opens media files,
-// keeping the most recently used ones open. Module plug-ins are not loaded yet.
+// keeping the most recently used ones open.
 class InputService {
 public:
     // Stream types of openFile and getInputFile.
@@ -25,7 +27,8 @@ public:
 
     using ExtensionMap = std::unordered_map<std::wstring, std::vector<std::shared_ptr<InputPlugin>>>;
 
-    // Registers the built-in readers.
+    // Registers the built-in readers, then the trusted "*.vni2" modules of the
+    // plug-in folder and of its sub-folders.
     InputService();
     ~InputService();
     InputService(const InputService&) = delete;
@@ -35,6 +38,10 @@ public:
     // shown once in an error box and gives an empty result.
     std::shared_ptr<InputPlugin> registerPlugin(const char* className,
                                                 const std::function<std::shared_ptr<InputPlugin>()>& create);
+    // An input plug-in module, by its full path.
+    std::shared_ptr<InputPlugin> registerPlugin(const std::wstring& modulePath);
+    // A table a general plug-in hands over; no module is loaded.
+    std::shared_ptr<InputPlugin> registerPlugin(const INPUT_PLUGIN_TABLE* table);
 
     // Sorts the readers by priority and rebuilds the maps and category filters.
     void updateExtTypeList();

@@ -65,6 +65,28 @@ constexpr RecordLayout kRecordLayouts[] = {
     {sizeof(SCRIPT_MODULE_CALL), 28 * 8, true},
     {sizeof(SCRIPT_MODULE_FUNCTION), 16, false},
     {sizeof(SCRIPT_MODULE_TABLE), 16, false},
+    {sizeof(INPUT_PLUGIN_TABLE), 96, false},
+    // The host owns the info record and zeroes it; the module fills a prefix.
+    {sizeof(INPUT_INFO), 48, true},
+    {sizeof(BITMAP_INFO_HEADER), 40, false},
+    {sizeof(WAVE_FORMAT), 16, false},
+    {sizeof(FILTER_PLUGIN_TABLE), 56, false},
+    {sizeof(FILTER_ITEM_TRACK), 48, false},
+    {sizeof(FILTER_ITEM_CHECK), 24, false},
+    {sizeof(FILTER_ITEM_COLOR), 24, false},
+    {sizeof(FILTER_ITEM_SELECT), 32, false},
+    {sizeof(FILTER_ITEM_SELECT_ITEM), 16, false},
+    {sizeof(FILTER_ITEM_TEXT), 24, false},
+    {sizeof(FILTER_ITEM_FILE), 32, false},
+    {sizeof(FILTER_ITEM_DATA), 32, false},
+    {sizeof(FILTER_ITEM_SEPARATOR), 16, false},
+    {sizeof(FILTER_ITEM_BUTTON), 24, false},
+    {sizeof(SCENE_INFO), 20, true},
+    {sizeof(OBJECT_INFO), 80, true},
+    {sizeof(FILTER_PROC_VIDEO), 48, true},
+    {sizeof(FILTER_PROC_AUDIO), 32, true},
+    {sizeof(OUTPUT_PLUGIN_TABLE), 56, false},
+    {sizeof(OUTPUT_INFO), 88, true},
 };
 static_assert(std::size(kRecordLayouts) == QUELMO2_RECORD_COUNT);
 

@@ -5,12 +5,17 @@
 
 #include "core/Exception.h"
 #include "core/FileError.h"
+#include "core/FileName.h"
 #include "core/Log.h"
+#include "core/Singleton.h"
 #include "core/Text.h"
 #include "core/TranslateService.h"
 #include "core/WorkerThread.h"
 #include "media/ImageBuffer.h"
+#include "plugin/ExternalOutputPlugin.h"
+#include "plugin/ModuleService.h"
 #include "plugin/PluginHooks.h"
+#include "plugin/PluginLibrary.h"
 #include "plugin/PluginRegistration.h"
 #include "render/PreLoadCache.h"
 
@@ -136,7 +141,22 @@ OutputService::OutputService(bool registerBuiltins)
 {
     if (registerBuiltins) {
         registerBuiltinOutputPlugins(*this);
+        scanTrustedPluginFiles(System::FileName::expandedPath(L"%Plugin%"), L"*.vno2",
+                               System::Singleton<ModuleService>::getInstance(), "Plugin::OutputService::OutputService",
+                               [this](const std::wstring& path) { registerPlugin(path); });
     }
+}
+
+std::shared_ptr<OutputPlugin> OutputService::registerPlugin(const std::wstring& modulePath)
+{
+    return registerPlugin("class Plugin::ExternalOutputPlugin",
+                          [&modulePath] { return std::make_shared<ExternalOutputPlugin>(modulePath); });
+}
+
+std::shared_ptr<OutputPlugin> OutputService::registerPlugin(const OUTPUT_PLUGIN_TABLE* table)
+{
+    return registerPlugin("class Plugin::ExternalOutputPlugin",
+                          [table] { return std::make_shared<ExternalOutputPlugin>(table); });
 }
 
 OutputService::~OutputService()

@@ -10,6 +10,8 @@
 #include "plugin/OutputFile.h"
 #include "plugin/OutputPlugin.h"
 
+struct OUTPUT_PLUGIN_TABLE;
+
 namespace Worker {
 class WorkerThread;
 }
@@ -56,9 +58,10 @@ void registerBuiltinOutputPlugins(class OutputService& service);
 // the interface thread as event command 12 (outputFileEnd).
 class OutputService {
 public:
-    // Registers the built-in writers.
+    // Registers the built-in writers, then the trusted "*.vno2" modules of the
+    // plug-in folder and of its sub-folders.
     OutputService();
-    // Tests choose whether the built-in writers are registered.
+    // Tests choose whether the built-in writers and modules are registered.
     explicit OutputService(bool registerBuiltins);
     ~OutputService();
     OutputService(const OutputService&) = delete;
@@ -68,6 +71,10 @@ public:
     // box and gives an empty result.
     std::shared_ptr<OutputPlugin> registerPlugin(const char* className,
                                                  const std::function<std::shared_ptr<OutputPlugin>()>& create);
+    // An output plug-in module, by its full path.
+    std::shared_ptr<OutputPlugin> registerPlugin(const std::wstring& modulePath);
+    // A table a general plug-in hands over; no module is loaded.
+    std::shared_ptr<OutputPlugin> registerPlugin(const OUTPUT_PLUGIN_TABLE* table);
 
     // Starts an output through writer `index` on the interface thread; raises
     // "not found output plugin." for a bad index, ignores the call while a job runs.

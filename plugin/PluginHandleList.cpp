@@ -34,6 +34,22 @@ std::wstring utf16ToWide(const char16_t* text)
     return out;
 }
 
+std::wstring utf16FilterToWide(const char16_t* filter)
+{
+    std::wstring out;
+    if (filter == nullptr) {
+        return out;
+    }
+    // Each part with its NUL; the empty part that ends the list is not kept.
+    while (*filter != 0) {
+        std::wstring part = utf16ToWide(filter);
+        filter += std::char_traits<char16_t>::length(filter) + 1;
+        out += part;
+        out += L'\0';
+    }
+    return out;
+}
+
 // What the module sees comes first, so that the handle's address is the host's.
 struct LogHandleList::Host {
     ~Host() { delete source; }

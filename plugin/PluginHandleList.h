@@ -56,5 +56,8 @@ private:
 
 // A module's UTF-16 text; null gives an empty text.
 std::wstring utf16ToWide(const char16_t* text);
+// A module's NUL-separated filter list ended by an empty text, each part kept
+// with its NUL; null gives an empty list.
+std::wstring utf16FilterToWide(const char16_t* filter);
 
 }  // namespace Plugin

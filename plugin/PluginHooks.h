@@ -78,6 +78,10 @@ struct PluginHooks {
     // Raises when the file cannot be played.
     std::function<void(const std::wstring& path)> playSoundFile;
 
+    // The X11 id of the window a plug-in's settings dialog belongs to: the save
+    // picker's extension while one is open, else the main window; 0 without one.
+    std::function<std::uint64_t()> getOwnerWindowId;
+
     // The AVI writer's format dialog; true on OK with both names replaced.
     std::function<bool(std::wstring& videoType, std::wstring& audioType)> showAviFileSaveDialog;
 };

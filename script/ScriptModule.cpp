@@ -1,15 +1,10 @@
 #include "script/ScriptModule.h"
 
-#include <exception>
-#include <utility>
-
 #include "core/Exception.h"
 #include "core/GuardedCall.h"
-#include "core/Log.h"
 #include "core/Text.h"
-#include "platform/os/Library.h"
-#include "plugin/ModuleService.h"
 #include "plugin/PluginHandleList.h"
+#include "plugin/PluginLibrary.h"
 
 namespace Plugin {
 
@@ -35,28 +30,9 @@ std::wstring ScriptModule::toWide(const char16_t* text)
 }
 
 ScriptModule::ScriptModule(const std::wstring& path)
+    : library(std::make_unique<PluginLibrary>(path, "GetScriptModuleTable", kPlace, "Plugin::ScriptModule::~ScriptModule"))
 {
-    System::Log::infoW(kPlace, L"LoadLibrary: %s", path.c_str());
-    library = Platform::Os::openLibraryFile(System::wideToUtf8(path));
-    if (library == nullptr) {
-        throw System::makeLastErrorException("LoadLibrary", kPlace);
-    }
-    try {
-        ModuleService::InitializePlugin(library, path);
-        started = true;
-        void* proc = Platform::Os::librarySymbol(library, "GetScriptModuleTable");
-        if (proc == nullptr) {
-            throw System::makeLastErrorException("GetProcAddress", kPlace);
-        }
-        const auto getTable = reinterpret_cast<SCRIPT_MODULE_TABLE* (*)()>(proc);
-        const SCRIPT_MODULE_TABLE* table =
-            System::guardedCall([getTable] { return getTable(); }, "(SCRIPT_MODULE_TABLE * (*)())proc", kPlace,
-                                path.c_str());
-        readTable(table, path);
-    } catch (...) {
-        release();
-        throw;
-    }
+    readTable(library->fetchTable<SCRIPT_MODULE_TABLE>("(SCRIPT_MODULE_TABLE * (*)())proc"), path);
 }
 
 ScriptModule::ScriptModule(const SCRIPT_MODULE_TABLE* table, const std::wstring& pluginPath)
@@ -64,14 +40,7 @@ ScriptModule::ScriptModule(const SCRIPT_MODULE_TABLE* table, const std::wstring&
     readTable(table, pluginPath);
 }
 
-ScriptModule::~ScriptModule()
-{
-    try {
-        release();
-    } catch (const std::exception& e) {
-        System::Log::error("Plugin::ScriptModule::~ScriptModule", "%s", e.what());
-    }
-}
+ScriptModule::~ScriptModule() = default;
 
 void ScriptModule::readTable(const SCRIPT_MODULE_TABLE* table, const std::wstring& path)
 {
@@ -90,30 +59,6 @@ void ScriptModule::readTable(const SCRIPT_MODULE_TABLE* table, const std::wstrin
             }
         },
         "initializeScriptModule", kPlace, path.c_str());
-}
-
-void ScriptModule::release()
-{
-    if (library == nullptr) {
-        return;
-    }
-    void* held = library;
-    library = nullptr;
-    // The library is unloaded even when its end fails; the failure is raised after.
-    std::exception_ptr failure;
-    try {
-        if (std::exchange(started, false)) {
-            ModuleService::UninitializePlugin(held);
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!Platform::Os::closeLibrary(held)) {
-        throw System::makeLastErrorException("FreeLibrary", "Plugin::ScriptModule::~ScriptModule");
-    }
-    if (failure) {
-        std::rethrow_exception(failure);
-    }
 }
 
 }  // namespace Plugin

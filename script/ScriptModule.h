@@ -1,11 +1,14 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "quelmo2_script_module.h"
 
 namespace Plugin {
+
+class PluginLibrary;
 
 // One module's functions, read once from its table. Owns the library it came
 // from (none for a module handed over by a general plug-in).
@@ -31,11 +34,7 @@ public:
 
 private:
     void readTable(const SCRIPT_MODULE_TABLE* table, const std::wstring& path);
-    void release();
-
-    void* library = nullptr;
-    // The plug-in start ran, so its end is owed.
-    bool started = false;
+    std::unique_ptr<PluginLibrary> library;
 };
 
 }  // namespace Plugin

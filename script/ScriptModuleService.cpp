@@ -11,6 +11,7 @@
 #include "core/TranslateService.h"
 #include "effect/EffectHooks.h"
 #include "plugin/ModuleService.h"
+#include "plugin/PluginLibrary.h"
 #include "script/LuaCurrent.h"
 #include "script/LuaFunctions.h"
 #include "script/ScriptModule.h"
@@ -331,31 +332,12 @@ ScriptModuleService::ScriptModuleService() : ScriptModuleService(System::Singlet
 
 ScriptModuleService::ScriptModuleService(ModuleService* trustService) : trust(trustService)
 {
-    const std::wstring root = System::FileName::expandedPath(L"%Script%");
-    scanFolder(root, std::wstring());
-    const auto folders = System::File::findFolders(root + L"/*");
-    for (const System::File::Entry* folder : System::File::sortByName(folders)) {
-        scanFolder(root + L"/" + folder->path, folder->path);
-    }
+    scanTrustedPluginFiles(System::FileName::expandedPath(L"%Script%"), L"*.mod2", trust,
+                           "Plugin::ScriptModuleService::ScriptModuleService",
+                           [this](const std::wstring& path) { registerPlugin(path); });
 }
 
 ScriptModuleService::~ScriptModuleService() = default;
-
-void ScriptModuleService::scanFolder(const std::wstring& folder, const std::wstring& subFolder)
-{
-    const auto files = System::File::findFiles(folder + L"/*.mod2", folder);
-    for (const System::File::Entry* file : System::File::sortByName(files)) {
-        bool trusted = false;
-        try {
-            trusted = trust != nullptr && trust->checkPluginTrust(file->path, subFolder);
-        } catch (const std::exception& e) {
-            System::Log::error("Plugin::ScriptModuleService::ScriptModuleService", "%s", e.what());
-        }
-        if (trusted) {
-            registerPlugin(file->path);
-        }
-    }
-}
 
 void ScriptModuleService::registerPlugin(const std::wstring& path)
 {

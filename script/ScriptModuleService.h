@@ -47,7 +47,6 @@ public:
     static SCRIPT_MODULE_CALL* getCallTable();
 
 private:
-    void scanFolder(const std::wstring& folder, const std::wstring& subFolder);
     void insertModule(const std::shared_ptr<ScriptModule>& module);
 
     ModuleService* trust = nullptr;

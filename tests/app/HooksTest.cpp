@@ -262,6 +262,7 @@ TEST_F(HooksTest, TheProgramFillsEveryHookOfEveryFolder)
         {"confirmUninstallPackage", bool(g.confirmUninstallPackage)},
         {"requestRestart", bool(g.requestRestart)},
         {"showExceptionBox", bool(g.showExceptionBox)},
+        {"getOwnerWindowId", bool(g.getOwnerWindowId)},
         {"showAviFileSaveDialog", bool(g.showAviFileSaveDialog)},
     });
     const Render::RenderHooks& r = *render;

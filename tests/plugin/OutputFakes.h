@@ -1,7 +1,8 @@
 #pragma once
 
 // Fakes for tests of the output service and its writers: a scene, a source of
-// prepared frames and blocks, and a writer whose job runs a given body.
+// prepared frames and blocks, a writer whose job runs a given body, and the
+// interface around the service.
 
 #include <atomic>
 #include <cstring>
@@ -9,13 +10,19 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "core/ScopedHooks.h"
+#include "core/WorkerThread.h"
 #include "media/AudioBuffer.h"
 #include "media/ImageBuffer.h"
 #include "plugin/OutputFile.h"
 #include "plugin/OutputPlugin.h"
+#include "plugin/OutputService.h"
+#include "plugin/PluginHooks.h"
 
 namespace OutputFakes {
 
@@ -160,6 +167,99 @@ public:
     FakeOutputFile::Body body;
     int creations = 0;
     std::weak_ptr<FakeOutputFile> lastJob;
+};
+
+// The interface around the service, recorded.
+class OutputHarness {
+public:
+    OutputHarness() : hooks_(Plugin::pluginHooks())
+    {
+        auto& h = *hooks_;
+        h.getOutputScene = [this]() -> std::optional<Plugin::OutputSceneSettings> { return scene; };
+        h.setLastOutputPath = [this](const std::wstring& path) { lastOutputPath = path; };
+        h.selectSaveFile = [this](std::wstring& path, const std::wstring& title, const std::wstring&) {
+            ++dialogs;
+            proposed = path;
+            dialogTitle = title;
+            if (chosenPath.empty()) {
+                return false;
+            }
+            path = chosenPath;
+            return true;
+        };
+        h.setOutputState = [this](bool running, std::function<void(int)> hook) {
+            states.push_back(running);
+            abortHook = std::move(hook);
+        };
+        h.setFooterStatus = [this](const std::wstring& text, const std::optional<std::wstring>& extra,
+                                   double progress) {
+            std::lock_guard lock(mutex);
+            footer.push_back(text + L"|" + extra.value_or(L"-") + L"|" + std::to_wstring(progress));
+        };
+        h.addWaitHandle = [this](Sync::WaitHandle, std::function<void()> callback) { timerCallback = callback; };
+        h.removeWaitHandle = [this](Sync::WaitHandle) { timerCallback = nullptr; };
+        h.confirm = [this](const std::wstring& text, const std::wstring& caption) {
+            questions.push_back(text + L"|" + caption);
+            return answer;
+        };
+        h.showError = [this](const std::wstring& text) { errors.push_back(text); };
+        h.postException = [this](const std::string& text) {
+            std::lock_guard lock(mutex);
+            exceptions.push_back(text);
+        };
+        h.postOutputFileEnd = [this] { ends.fetch_add(1); };
+        h.notifyFileOutputComplete = [this] { ++balloons; };
+        h.getOutputCompleteSoundFile = [this] { return soundFile; };
+        h.playSoundFile = [this](const std::wstring& path) {
+            sounds.push_back(path);
+            if (soundFails) {
+                throw std::runtime_error("audio::playSoundFile");
+            }
+        };
+        scene = OutputFakes::makeScene(30);
+        scene.projectPath = L"/p/a.vnp2";
+        source = std::make_shared<OutputFakes::FakeOutputSource>(scene);
+        h.renderFrame = [this](std::int32_t sceneIndex, std::int32_t frame, std::int32_t width, std::int32_t height,
+                               std::uint32_t format, bool straightAlpha) {
+            return source->renderFrame(sceneIndex, frame, width, height, format, straightAlpha);
+        };
+        h.renderAudio = [this](std::int32_t sceneIndex, std::int32_t frame, std::uint32_t formatTag) {
+            return source->renderAudio(sceneIndex, frame, formatTag);
+        };
+    }
+
+    // Starts writer 0 and returns once its save has ended and command 12 was posted.
+    void runToEnd(Plugin::OutputService& service)
+    {
+        service.outputFile(0);
+        service.getWorker().waitIdle();
+    }
+
+    Plugin::OutputSceneSettings scene;
+    std::shared_ptr<OutputFakes::FakeOutputSource> source;
+    std::wstring chosenPath = L"/out/movie.fak";
+    bool answer = false;
+    std::wstring soundFile;
+    bool soundFails = false;
+
+    std::mutex mutex;
+    int dialogs = 0;
+    std::wstring proposed;
+    std::wstring dialogTitle;
+    std::wstring lastOutputPath;
+    std::vector<bool> states;
+    std::function<void(int)> abortHook;
+    std::vector<std::wstring> footer;
+    std::function<void()> timerCallback;
+    std::vector<std::wstring> questions;
+    std::vector<std::wstring> errors;
+    std::vector<std::string> exceptions;
+    std::atomic<int> ends{0};
+    int balloons = 0;
+    std::vector<std::wstring> sounds;
+
+private:
+    System::ScopedHooks<Plugin::PluginHooks> hooks_;
 };
 
 }  // namespace OutputFakes

@@ -1,0 +1,44 @@
+#include "command/SettingMenu.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "MenuFixture.h"
+#include "core/ScopedHooks.h"
+#include "plugin/InputService.h"
+#include "plugin/PluginHooks.h"
+#include "plugin/TestModules.h"
+
+namespace {
+
+std::wstring modulePath(const std::string& name)
+{
+    return TestModules::path(name, ".vni2");
+}
+
+using SettingMenuTest = MenuFixture;
+
+// "プラグイン設定" lists the input plug-ins that have settings; an entry calls
+// the plug-in's settings with the owner window's id.
+TEST_F(SettingMenuTest, PluginSettingsReachTheModuleWithTheOwnerWindow)
+{
+    System::ScopedHooks<Plugin::PluginHooks> hooks(Plugin::pluginHooks());
+    Plugin::pluginHooks().getOwnerWindowId = [] { return std::uint64_t(0x3c00005); };
+    System::Singleton<Plugin::InputService> input;
+    ASSERT_NE(input.getInstance()->registerPlugin(modulePath("noconfiginput")), nullptr);
+    ASSERT_NE(input.getInstance()->registerPlugin(modulePath("testinput")), nullptr);
+    Menu::SettingMenu menu;
+    menu.createMenu();
+    ASSERT_EQ(windows().itemLists.size(), 1u);
+    const auto& list = *windows().itemLists.front();
+    windows().refreshMenus();
+    ASSERT_EQ(Platform::Ui::itemCount(list.menu), 1);
+    EXPECT_NE(Platform::Ui::positionText(list.menu, 0).find(L"Test Input"), std::wstring::npos);
+    EXPECT_TRUE(windows().runCommand(list.firstId));
+
+    EXPECT_EQ(TestModules::call<std::uint64_t>(modulePath("testinput"), "TestConfigWindow"), 0x3c00005u);
+}
+
+}  // namespace
