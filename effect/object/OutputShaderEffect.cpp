@@ -8,6 +8,7 @@
 #include "media/ConstantBufferCommon.h"
 #include "media/Direct3DService.h"
 #include "media/ResourceBuffer.h"
+#include "media/VertexBufferCommon.h"
 #include "media/VertexList.h"
 #include "media/VertexListQuadPosUvCommon.h"
 #include "media/resource/ShaderResource.h"
@@ -146,6 +147,25 @@ void OutputShaderEffect::drawSource(Media::ResourceBuffer* source, Media::Vertex
     context.psSetShaderResource(0, nullptr);
     context.psSetShaderResource(1, nullptr);
     context.setRenderTarget(nullptr);
+}
+
+void OutputShaderEffect::drawColoredTriangles(const Math::Matrix& matrix, const Media::XYZ_COL* vertices,
+                                              std::uint32_t count)
+{
+    auto& d3d = direct3D();
+    auto& set = *shaders().set;
+    Platform::Gpu::ContextScope scope(*d3d.device);
+    storeTransposed(set.objectConstantData.projection, matrix);
+    set.objectConstantData.alpha = 1.0f;
+    set.objectConstantData.blend = 0;
+    uploadObjectConstants();
+    d3d.bindVertexShader(set.colorPlainVertexShader.shader);
+    d3d.context->iaSetInputLayout(set.colorPlainVertexShader.inputLayout);
+    d3d.bindPixelShader(set.colorPlainPixelShader.shader);
+    Media::VertexBufferCommon triangles(count, Platform::Gpu::kTopologyTriangleList, sizeof(Media::XYZ_COL));
+    triangles.create(vertices, count, sizeof(Media::XYZ_COL));
+    d3d.drawVertexBuffer(triangles);
+    d3d.context->iaSetVertexBuffer(nullptr, 0, 0);
 }
 
 void OutputShaderEffect::drawObject(Render::RenderVideoTargetObject& context, Media::RenderBuffer& frame,
