@@ -119,6 +119,15 @@ void OutputShaderEffect::uploadObjectConstants()
     d3d.context->psSetConstantBuffer(0, set.objectConstantBuffer);
 }
 
+void OutputShaderEffect::uploadOpaqueConstants(const Math::Matrix& matrix)
+{
+    auto& set = *shaders().set;
+    storeTransposed(set.objectConstantData.projection, matrix);
+    set.objectConstantData.alpha = 1.0f;
+    set.objectConstantData.blend = 0;
+    uploadObjectConstants();
+}
+
 void OutputShaderEffect::setDrawStates(const std::shared_ptr<Platform::Gpu::SamplerState>& sampler, bool cull,
                                        bool ownList)
 {
@@ -155,10 +164,7 @@ void OutputShaderEffect::drawColoredTriangles(const Math::Matrix& matrix, const 
     auto& d3d = direct3D();
     auto& set = *shaders().set;
     Platform::Gpu::ContextScope scope(*d3d.device);
-    storeTransposed(set.objectConstantData.projection, matrix);
-    set.objectConstantData.alpha = 1.0f;
-    set.objectConstantData.blend = 0;
-    uploadObjectConstants();
+    uploadOpaqueConstants(matrix);
     d3d.bindVertexShader(set.colorPlainVertexShader.shader);
     d3d.context->iaSetInputLayout(set.colorPlainVertexShader.inputLayout);
     d3d.bindPixelShader(set.colorPlainPixelShader.shader);
@@ -291,12 +297,8 @@ void OutputShaderEffect::drawObjectToBuffer(Render::RenderVideoTargetObject& con
         list = Media::VertexListQuadPosUvCommon::getQuad(source.width, source.height);
     }
     auto& d3d = direct3D();
-    auto& set = *shaders().set;
     Platform::Gpu::ContextScope scope(*d3d.device);
-    storeTransposed(set.objectConstantData.projection, matrix);
-    set.objectConstantData.alpha = 1.0f;
-    set.objectConstantData.blend = 0;
-    uploadObjectConstants();
+    uploadOpaqueConstants(matrix);
     setDrawStates(view.sampler, false, true);
     d3d.setRenderTargetResource(target);
     list->useShaderSet0();

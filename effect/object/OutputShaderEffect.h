@@ -94,6 +94,8 @@ private:
     Media::Direct3DService& direct3D();
     Resource::ShaderResources& shaders();
     void uploadObjectConstants();
+    // The matrix, full opacity and no blend mode.
+    void uploadOpaqueConstants(const Platform::Math::Matrix& matrix);
 };
 
 }  // namespace Effect
