@@ -39,8 +39,8 @@ namespace Gpu = Platform::Gpu;
 using Clock = std::chrono::steady_clock;
 constexpr std::uint32_t kWidth = 1920;
 constexpr std::uint32_t kHeight = 1080;
-constexpr int kWarmUp = 2;
-constexpr int kRounds = 9;
+constexpr int kWarmUp = 1;
+constexpr int kRounds = 3;
 
 double median(std::vector<double> values)
 {
