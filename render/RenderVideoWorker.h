@@ -100,6 +100,8 @@ public:
     std::unique_ptr<Media::ResourceBuffer>& lastObjectImage() override { return lastObjectImage_; }
     std::array<float, 4> clippingMaskColor() const override { return clippingObjectMask; }
     bool visibleClippingObject() const override { return visibleClippingObjectValue != 0; }
+    bool showsCameraGrid() const override { return cameraGrid != 0; }
+    bool inCameraFreeView() const override { return cameraFreeView != 0; }
 
     const std::int32_t temporaryImageCacheSize;
     // Premultiplied by its alpha.

@@ -28,6 +28,9 @@ public:
     virtual std::array<float, 4> clippingMaskColor() const = 0;
     // "VisibleClippingObject" of "Render.video".
     virtual bool visibleClippingObject() const = 0;
+    // "CameraGrid" and "CameraFreeView" of "Render.video", read by the cameras of edit-preview frames.
+    virtual bool showsCameraGrid() const = 0;
+    virtual bool inCameraFreeView() const = 0;
 };
 
 }  // namespace Render

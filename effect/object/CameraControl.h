@@ -2,6 +2,7 @@
 
 #include <array>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "effect/object/CameraState.h"
 #include "effect/object/MoveEffect.h"
 #include "effect/object/OutputShaderEffect.h"
+#include "media/PixelShader.h"
+#include "media/VertexRecord.h"
 #include "render/RenderVideoTargetObjectControls.h"
 
 namespace Effect {
@@ -30,6 +33,15 @@ public:
     EffectItemLayerRange& getLayerRange() override;
     std::shared_ptr<EffectBase> create() override;
     Render::RenderVideoTargetObjectView getOutputView(Render::RenderVideoTargetObject& context) override;
+
+    // The guide pixel shader and its colour, loaded once for the class.
+    struct CommonResource {
+        CommonResource();
+        Media::PixelShader guide;
+        std::shared_ptr<Platform::Gpu::Buffer> color;
+    };
+    void createResource() override;
+    void shareResource(EffectBase& prototype) override;
 
     Platform::Math::Matrix getViewProjectionMatrix(const Render::RenderVideoTargetObject& context) override;
     Platform::Math::Vector4 getEye(const Render::RenderVideoTargetObject& context) override;
@@ -57,6 +69,29 @@ public:
     static Platform::Math::Matrix cameraMatrix(const CameraState& record, float width, float height);
     // The rays from the frame's corners to the eye, top-left, top-right, bottom-right, bottom-left.
     static std::array<Ray, 4> getCornerRays(float width, float height, const CameraState& record);
+    // The frame's corners on the focal plane in the world, in the same order.
+    static std::array<Platform::Math::Vector4, 4> frustumCorners(float width, float height,
+                                                                 const CameraState& record);
+
+    // One guide line of the edit preview: ends in the world, straight colour, half its width in pixels.
+    struct GuideLine {
+        Platform::Math::Vector4 a;
+        Platform::Math::Vector4 b;
+        std::array<float, 4> color;
+        float width = 1.0f;
+    };
+    // The lines the guides of the context's frame draw, in order: the ground grid, the axes through
+    // the marker (the own target while the camera is the focused object, which sets it), and in free
+    // view the camera's own frustum. None outside the edit preview.
+    std::vector<GuideLine> guideLines(const Render::RenderVideoTargetObject& context);
+    // The frustum's faces from the eye for the vertex-colour shaders: a list of four triangles.
+    static std::array<Media::XYZ_COL, 12> frustumTriangles(float width, float height, const CameraState& record);
+    // The strip the guide shader draws for a line through matrix (already divided by w; texture
+    // coordinates along, across, 1, 1): cut at the near plane, none when both ends lie behind it.
+    static std::optional<std::array<Media::XYZ_UV, 4>> guideLineStrip(const Platform::Math::Vector4& a,
+                                                                      const Platform::Math::Vector4& b,
+                                                                      const Platform::Math::Matrix& matrix,
+                                                                      const std::array<float, 2>& half, float width);
 
     EffectItemNumber x{items, L"X", 0.0, -100000.0, 100000.0, 0.01};
     EffectItemNumber y{items, L"Y", 0.0, -100000.0, 100000.0, 0.01};
@@ -78,7 +113,13 @@ public:
 
     // What a set-up phase leaves for the objects, passes and camera effects of its render.
     struct FrameState {
+        // The camera's own, after its scripts.
         CameraState record;
+        // What the frame is seen through: the scene's free view or the own record.
+        CameraState view;
+        bool freeView = false;
+        // The guides' axes cross here when its fourth component is above 0.
+        Platform::Math::Vector4 marker;
         Platform::Math::Matrix matrix;
         // Target minus eye.
         Platform::Math::Vector4 direction{0.0f, 0.0f, 1024.0f, 0.0f};
@@ -87,13 +128,20 @@ public:
     };
     // The camera record of the context's render; camera scripts change it during the set-up.
     CameraState& recordFor(const Render::RenderVideoTargetObject& context);
+    // A copy, taken under the lock.
+    FrameState stateFor(const Render::RenderVideoTargetObject& context);
 
 private:
     void setUp(Render::RenderVideoTargetObject& context);
     void finish(Render::RenderVideoTargetObject& context);
-    // A copy, taken under the lock.
-    FrameState stateFor(const Render::RenderVideoTargetObject& context);
     FrameState& entryFor(const void* section);
+    // Edit preview only; leaves no target bound.
+    void drawGuides(Render::RenderVideoTargetObject& context);
+    // With the guide pipeline bound and the line's colour uploaded.
+    void drawGuideLine(const Platform::Math::Vector4& a, const Platform::Math::Vector4& b,
+                       const Platform::Math::Matrix& matrix, const std::array<float, 2>& half, float width);
+
+    std::shared_ptr<CommonResource> common;
 
     // Per render section (its deferred list), newest last: a render of the scene at another time
     // inside a frame (a scene change's earlier picture) runs this camera's set-up in the middle

@@ -2,10 +2,24 @@
 
 #include "core/StandardConversion.h"
 #include "core/Text.h"
+#include "project/SceneView.h"
 
 #include <stdexcept>
 
 namespace Effect {
+
+CameraState CameraState::freeViewOf(const Edit::SceneView& view)
+{
+    CameraState state;
+    for (std::size_t i = 0; i < 4; ++i) {
+        state.eye[i] = view.cameraPosition[i];
+        state.target[i] = view.cameraTarget[i];
+        state.up[i] = view.cameraUp[i];
+    }
+    state.tilt = view.cameraExtra[0];
+    state.focalLength = view.cameraExtra[1];
+    return state;
+}
 
 std::string CameraState::toText() const
 {

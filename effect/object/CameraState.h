@@ -2,6 +2,10 @@
 
 #include <string>
 
+namespace Edit {
+struct SceneView;
+}
+
 namespace Effect {
 
 // A camera: eye, target, up vector, tilt in degrees and focal length in
@@ -12,6 +16,9 @@ struct CameraState {
     float up[4] = {0.0f, 1.0f, 0.0f, 0.0f};
     float tilt = 0.0f;
     float focalLength = 1024.0f;
+
+    // The free view a scene keeps for the edit preview.
+    static CameraState freeViewOf(const Edit::SceneView& view);
 
     // Eye and target x, y, z as six "%f" numbers joined by ","; empty for the
     // default view, so that a scene section leaves the key out.

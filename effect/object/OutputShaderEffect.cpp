@@ -8,6 +8,7 @@
 #include "media/ConstantBufferCommon.h"
 #include "media/Direct3DService.h"
 #include "media/ResourceBuffer.h"
+#include "media/VertexBufferCommon.h"
 #include "media/VertexList.h"
 #include "media/VertexListQuadPosUvCommon.h"
 #include "media/resource/ShaderResource.h"
@@ -118,6 +119,15 @@ void OutputShaderEffect::uploadObjectConstants()
     d3d.context->psSetConstantBuffer(0, set.objectConstantBuffer);
 }
 
+void OutputShaderEffect::uploadOpaqueConstants(const Math::Matrix& matrix)
+{
+    auto& set = *shaders().set;
+    storeTransposed(set.objectConstantData.projection, matrix);
+    set.objectConstantData.alpha = 1.0f;
+    set.objectConstantData.blend = 0;
+    uploadObjectConstants();
+}
+
 void OutputShaderEffect::setDrawStates(const std::shared_ptr<Platform::Gpu::SamplerState>& sampler, bool cull,
                                        bool ownList)
 {
@@ -146,6 +156,22 @@ void OutputShaderEffect::drawSource(Media::ResourceBuffer* source, Media::Vertex
     context.psSetShaderResource(0, nullptr);
     context.psSetShaderResource(1, nullptr);
     context.setRenderTarget(nullptr);
+}
+
+void OutputShaderEffect::drawColoredTriangles(const Math::Matrix& matrix, const Media::XYZ_COL* vertices,
+                                              std::uint32_t count)
+{
+    auto& d3d = direct3D();
+    auto& set = *shaders().set;
+    Platform::Gpu::ContextScope scope(*d3d.device);
+    uploadOpaqueConstants(matrix);
+    d3d.bindVertexShader(set.colorPlainVertexShader.shader);
+    d3d.context->iaSetInputLayout(set.colorPlainVertexShader.inputLayout);
+    d3d.bindPixelShader(set.colorPlainPixelShader.shader);
+    Media::VertexBufferCommon triangles(count, Platform::Gpu::kTopologyTriangleList, sizeof(Media::XYZ_COL));
+    triangles.create(vertices, count, sizeof(Media::XYZ_COL));
+    d3d.drawVertexBuffer(triangles);
+    d3d.context->iaSetVertexBuffer(nullptr, 0, 0);
 }
 
 void OutputShaderEffect::drawObject(Render::RenderVideoTargetObject& context, Media::RenderBuffer& frame,
@@ -271,12 +297,8 @@ void OutputShaderEffect::drawObjectToBuffer(Render::RenderVideoTargetObject& con
         list = Media::VertexListQuadPosUvCommon::getQuad(source.width, source.height);
     }
     auto& d3d = direct3D();
-    auto& set = *shaders().set;
     Platform::Gpu::ContextScope scope(*d3d.device);
-    storeTransposed(set.objectConstantData.projection, matrix);
-    set.objectConstantData.alpha = 1.0f;
-    set.objectConstantData.blend = 0;
-    uploadObjectConstants();
+    uploadOpaqueConstants(matrix);
     setDrawStates(view.sampler, false, true);
     d3d.setRenderTargetResource(target);
     list->useShaderSet0();

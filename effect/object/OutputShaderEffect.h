@@ -9,6 +9,7 @@
 #include "render/RenderVideoTargetObjectView.h"
 
 namespace Media {
+struct XYZ_COL;
 class Direct3DService;
 class ResourceBuffer;
 class VertexList;
@@ -83,6 +84,9 @@ protected:
     void setDrawStates(const std::shared_ptr<Platform::Gpu::SamplerState>& sampler, bool cull, bool ownList);
     void bindDepthTargets(Media::RenderBuffer& frame);
     void drawSource(Media::ResourceBuffer* source, Media::VertexList& list);
+    // A triangle list of straight-alpha coloured vertices through matrix onto the bound target, over it.
+    void drawColoredTriangles(const Platform::Math::Matrix& matrix, const Media::XYZ_COL* vertices,
+                              std::uint32_t count);
 
 private:
     // The services are looked up when drawing, so that an effect made without a
@@ -90,6 +94,8 @@ private:
     Media::Direct3DService& direct3D();
     Resource::ShaderResources& shaders();
     void uploadObjectConstants();
+    // The matrix, full opacity and no blend mode.
+    void uploadOpaqueConstants(const Platform::Math::Matrix& matrix);
 };
 
 }  // namespace Effect

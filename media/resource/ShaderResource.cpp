@@ -90,6 +90,7 @@ ShaderSet::ShaderSet()
     QV_LOAD(colorNormalVertexShader);
     QV_LOAD(colorShadowVertexShader);
     QV_LOAD(lightingVertexShader);
+    QV_LOAD(lineVertexShader);
     QV_LOAD(uvPlainPixelShader);
     QV_LOAD(uvDepthPixelShader);
     QV_LOAD(uvNormalPixelShader);

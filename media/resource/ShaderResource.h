@@ -83,6 +83,8 @@ public:
     Media::VertexShader colorNormalVertexShader;
     Media::VertexShader colorShadowVertexShader;
     Media::VertexShader lightingVertexShader;
+    // The camera's guide lines: 28-byte vertices of a position and four coordinates.
+    Media::VertexShader lineVertexShader;
     Media::PixelShader uvPlainPixelShader;
     Media::PixelShader uvDepthPixelShader;
     Media::PixelShader uvNormalPixelShader;

@@ -50,12 +50,13 @@ const Platform::Gpu::Shader::ConstantBuffer* bufferOf(const Platform::Gpu::Shade
     return nullptr;
 }
 
-TEST(ObjectShaders, StartUpLoadsTheTwentyOneShadersAndFourBuffers)
+TEST(ObjectShaders, StartUpLoadsTheTwentyTwoShadersAndFourBuffers)
 {
     auto& s = ShaderTest::set();
     Media::VertexShader* vertex[] = {&s.uvPlainVertexShader,     &s.uvDepthVertexShader,    &s.uvNormalVertexShader,
                                      &s.uvShadowVertexShader,    &s.colorPlainVertexShader, &s.colorDepthVertexShader,
-                                     &s.colorNormalVertexShader, &s.colorShadowVertexShader, &s.lightingVertexShader};
+                                     &s.colorNormalVertexShader, &s.colorShadowVertexShader, &s.lightingVertexShader,
+                                     &s.lineVertexShader};
     for (Media::VertexShader* v : vertex) {
         EXPECT_TRUE(v->shader && v->inputLayout);
     }

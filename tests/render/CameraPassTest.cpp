@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "effect/object/CameraLight.h"
 #include "effect/object/CameraLightAmbient.h"
 #include "effect/object/CameraLightBloom.h"
+#include "media/VertexListQuadPosUvCommon.h"
 #include "project/Object.h"
 #include "project/Scene.h"
 #include "render/RenderVideoTargetObject.h"
@@ -192,6 +194,120 @@ TEST(CameraLightingTest, PassMultipliesTheFrameByTheLightAndKeepsAlphaAndEmptyPi
             expectPixelNear(got.at(x, y), want, "pixel " + std::to_string(x) + "," + std::to_string(y));
         }
     }
+}
+
+// Draws as the layer places it: the context's own view.
+struct Occluder : Effect::OutputShaderEffect {
+    Render::RenderVideoTargetObjectView getOutputView(Render::RenderVideoTargetObject& context) override
+    {
+        return context.view;
+    }
+};
+
+// A 12 x 12 quad 300 in front of the plane z = 0, off its centre on both axes, throws its shadow
+// onto the plane under a light 10 degrees off the default camera's axis. The pass's shadow factor
+// at each pixel centre (the ratio of the shadowed light's gain to the same light's without shadow)
+// matches the 5 x 5 binomial moments of the map the quad was drawn into, looked up where the
+// pixel's point of the plane lands in the light's view.
+TEST(CameraLightingTest, ShadowedQuadDarkensThePlaneByTheFilteredMap)
+{
+    const int side = 32;
+    auto& service = d3d();
+    const std::int32_t savedMapSize = service.shadowBufferSize;
+    service.shadowBufferSize = 256;
+    Edit::Scene scene(3, 0);
+    scene.width = side;
+    scene.height = side;
+    Render::RenderVideoTargetObject context = contextOn(scene);
+    auto camera = std::make_shared<Effect::CameraControl>();
+    context.object->effects.list.push_back(camera);
+    const float white[3] = {1.0f, 1.0f, 1.0f};
+    Light light = Effect::CameraLight::entryFor(0, 10, 0, 80, white, true, 400);
+    light.depth = 4096.0f;
+
+    // The plane facing the camera fills the frame: depth F / (20 z) = 0.05 at z = 1024.
+    const auto lit = [&](std::int32_t type, Image* map) {
+        auto target = frame(filled(side, side, {1, 1, 1, 1}));
+        preset(target->getNormalBuffer()->texture, filled(side, side, {0, 0, -1, 0.5f}));
+        preset(target->getNormalTransparentBuffer()->texture, filled(side, side, {0, 0, 0, -1}));
+        preset(target->getDepthBuffer()->texture, exact(side, side, [](int, int) { return Pixel{0.05f, 0, 0, 0}; }));
+        preset(target->getTransparentDepthBuffer()->texture, filled(side, side, {0, 0, 0, 0}));
+        Render::RenderVideoTargetObject at = context;
+        at.view.target = target.get();
+        at.view.camera.reset();
+        camera->controlVideo(at);
+        Light entry = light;
+        entry.type = type;
+        target->lights = {entry};
+        target->shadowBuffers.resize(1);
+        if (type == 2) {
+            Render::RenderVideoTargetObject quad = at;
+            quad.view.position[0] = 50.0f;
+            quad.view.position[1] = 5.0f;
+            quad.view.position[2] = -300.0f;
+            auto picture = ShaderTest::upload(filled(12, 12, {1, 1, 1, 1}));
+            // The object's opacity, as its own draw just before leaves it bound.
+            auto& set = ShaderTest::set();
+            set.objectConstantData.alpha = 1.0f;
+            {
+                Platform::Gpu::ContextScope scope(*service.device);
+                service.context->updateSubresource(set.objectConstantBuffer, &set.objectConstantData);
+                service.context->vsSetConstantBuffer(0, set.objectConstantBuffer);
+            }
+            Occluder occluder;
+            occluder.drawShadow(entry, quad, *target->getShadowBuffer(0), picture.get(),
+                                *Media::VertexListQuadPosUvCommon::getQuad(12, 12));
+            *map = readTexture(target->getShadowBuffer(0)->texture);
+        }
+        Passes passes;
+        passes.applyLighting(at, *target, Effect::CameraControl::getCornerRays(side, side, camera->recordFor(at)));
+        return readBack(*target);
+    };
+    Image map;
+    const Image plain = lit(1, nullptr);
+    const Image shadowed = lit(2, &map);
+    service.shadowBufferSize = savedMapSize;
+
+    // Where the plane's point under each pixel centre lands in the light's view.
+    Render::RenderVideoTargetObject view = context;
+    view.view.camera = context.object;
+    Render::LightView toLight;
+    toLight.offset = {light.pos[0], light.pos[1], light.pos[2], 0.0f};
+    toLight.extent = light.range;
+    toLight.depth = light.depth;
+    camera->controlVideo(view);
+    const Platform::Math::Matrix lightMatrix = view.getCameraViewMatrix(view.view, toLight);
+    const double w[5] = {1, 4, 6, 4, 1};
+    int dark = 0;
+    int bright = 0;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const Platform::Math::Vector4 q = Platform::Math::transform(
+                {static_cast<float>(x) + 0.5f - side / 2.0f, static_cast<float>(y) + 0.5f - side / 2.0f, 0.0f, 1.0f},
+                lightMatrix);
+            const double u = q.x / q.w * 0.5 + 0.5;
+            const double v = 0.5 - q.y / q.w * 0.5;
+            const double t = q.z / q.w;
+            double mean = 0;
+            double square = 0;
+            for (int b = -2; b <= 2; ++b) {
+                for (int a = -2; a <= 2; ++a) {
+                    const Pixel s = bilinearBorder(map, u + a / 256.0, v + b / 256.0, {1, 1, 1, 1});
+                    mean += s[0] * w[a + 2] * w[b + 2] / 256.0;
+                    square += s[1] * w[a + 2] * w[b + 2] / 256.0;
+                }
+            }
+            const double variance = std::clamp(square - mean * mean + 0.0001, 0.0, 1.0);
+            const double want = t < mean ? 1.0 : variance / (variance + (t - mean) * (t - mean));
+            const double got = (shadowed.at(x, y)[0] - 0.2) / (plain.at(x, y)[0] - 0.2);
+            EXPECT_NEAR(got, want, 1e-2) << "pixel " << x << "," << y;
+            dark += want < 0.2 ? 1 : 0;
+            bright += want > 0.99 ? 1 : 0;
+        }
+    }
+    // The shadow lies inside the frame, with light around it.
+    EXPECT_GT(dark, 20);
+    EXPECT_GT(bright, 500);
 }
 
 TEST(CameraResolveTest, TranslucentLayerIsLaidOverOnlyInFrontOfTheOpaqueSurface)

@@ -51,12 +51,16 @@ public:
     std::unique_ptr<Media::ResourceBuffer>& lastObjectImage() override { return lastImage; }
     std::array<float, 4> clippingMaskColor() const override { return mask; }
     bool visibleClippingObject() const override { return visibleClipping; }
+    bool showsCameraGrid() const override { return grid; }
+    bool inCameraFreeView() const override { return freeView; }
 
     std::unordered_set<std::int32_t> keys = std::unordered_set<std::int32_t>(8);
     Worker::WorkerThread objectThread{"RenderObjectWorkerVideo"};
     std::unique_ptr<Media::ResourceBuffer> lastImage;
     std::array<float, 4> mask{0.0f, 0.0f, 0.0f, 0.0f};
     bool visibleClipping = true;
+    bool grid = true;
+    bool freeView = false;
 };
 
 // The layer of the object whose effect is called.

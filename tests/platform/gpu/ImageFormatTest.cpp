@@ -76,6 +76,7 @@ TEST(ShaderImageFormat, EachImageCarriesTheBoundViewsFormatOnly)
         {"colorShadowPixelShader", pixel, {{0, kFormatRg32Float}}},
         {"uvShadowPixelShader", pixel, {{0, kFormatRg32Float}}},
         {"transparentResolveShader", pixel, {{1, kFormatR32Float}, {2, kFrame}, {3, kFormatR32Float}}},
+        {"guidePixelShader", pixel, {{1, kFormatR32Float}, {2, kFrame}, {3, kFormatR32Float}}},
     };
     const std::map<std::uint32_t, std::string> qualifiers = {{kFormatRgba16Float, "rgba16f"},
                                                                {kFormatRgba16Unorm, "rgba16"},
