@@ -218,8 +218,8 @@ bool ParticleOutput::emitParticles(Render::RenderVideoTargetObject& context, std
     const Edit::ObjectFrameSection& frame = context.object->frame;
     const double elapsed = (context.time - frame.start) * frameScale / frameRate;
     const double emitted = elapsed * frequency;
-    // A frequency no item range allows, from a script, would count past any frame.
-    if (!std::isfinite(emitted)) {
+    // A frequency no item range allows, from a script, could count past any integer.
+    if (!(std::abs(emitted) < 9.0e18)) {
         return false;
     }
     const double whole = std::trunc(emitted);
