@@ -9,4 +9,11 @@ namespace System::Math {
 // movement and the script random functions draw from it.
 std::uint64_t seededRandom(std::int32_t seed, std::int32_t key);
 
+// The two halves of seededRandom: the first value of a seed and a key, and the
+// value after a value. Particles draw a run of values from one first value.
+std::uint64_t seededFirst(std::int64_t seed, std::int64_t key);
+std::uint64_t seededNext(std::uint64_t value);
+// A value as a number in 0 … 1, in single precision.
+float seededUnit(std::uint64_t value);
+
 }  // namespace System::Math

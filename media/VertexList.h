@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <memory>
 
 namespace Media {
@@ -29,6 +30,9 @@ public:
     // a source of another record type appends nothing.
     virtual void appendTransformed(const std::shared_ptr<VertexList>& source, const Matrix& matrix,
                                    float alphaFactor) = 0;
+    // Room for `copies` more appends of the source, so that a run of appends moves the list's
+    // vertices once, not at every append; a source of another record type changes nothing.
+    virtual void reserveAppends(const std::shared_ptr<VertexList>& source, std::size_t copies) = 0;
 
 protected:
     VertexList() = default;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <stdexcept>
 #include <type_traits>
 
 #include "media/Direct3DService.h"
@@ -219,6 +220,23 @@ void VertexListTemplate<Record>::appendTransformed(const std::shared_ptr<VertexL
             out.a *= alphaFactor;
         }
         vertices.push_back(out);
+    }
+}
+
+template <class Record>
+void VertexListTemplate<Record>::reserveAppends(const std::shared_ptr<VertexList>& source, std::size_t copies)
+{
+    const auto* other = dynamic_cast<const VertexListTemplate<Record>*>(source.get());
+    if (other == nullptr || other->vertices.empty()) {
+        return;
+    }
+    const std::size_t each = other->vertices.size();
+    if (copies > (vertices.max_size() - vertices.size()) / each) {
+        throw std::length_error("Media::VertexListTemplate::reserveAppends");
+    }
+    const std::size_t combined = vertices.size() + each * copies;
+    if (combined > vertices.capacity()) {
+        vertices.reserve(combined);
     }
 }
 

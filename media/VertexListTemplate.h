@@ -19,6 +19,7 @@ public:
     bool empty() const override;
     void appendTransformed(const std::shared_ptr<VertexList>& source, const Matrix& matrix,
                            float alphaFactor) override;
+    void reserveAppends(const std::shared_ptr<VertexList>& source, std::size_t copies) override;
 
     std::vector<Record> vertices;
 };

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/GpuFinish.h"
 #include "bench/ImageScene.h"
 #include "core/CacheService.h"
 #include "core/CoreHooks.h"
@@ -70,19 +71,6 @@ long peakKilobytes(int who)
     rusage usage{};
     getrusage(who, &usage);
     return usage.ru_maxrss;
-}
-
-// Waits until the GPU has done what was queued.
-void finishGpu(const std::shared_ptr<Platform::Gpu::Texture>& texture)
-{
-    auto& d3d = Media::Direct3DService::Get();
-    Platform::Gpu::ContextScope scope(*d3d.device);
-    std::shared_ptr<Platform::Gpu::StagingTexture> staging;
-    d3d.device->createStagingTexture(texture->desc(), staging);
-    d3d.context->copyResource(staging, texture);
-    Platform::Gpu::MappedSubresource mapped;
-    d3d.context->map(staging, mapped);
-    d3d.context->unmap(staging);
 }
 
 // Wall time of ffmpeg making `frames` frames; negative when it fails.
@@ -205,11 +193,11 @@ int measure()
         auto picture = Media::ResourceBuffer::makeUnique(image.get(), Media::YuvConvertOption{});
         auto blur = std::make_shared<Effect::BokashiFilter>();
         blur->createResource();
-        finishGpu(picture->texture);
+        Bench::finishGpu(picture->texture);
         for (int i = 0; i < kParts; ++i) {
             const auto t0 = Clock::now();
             auto blurred = blur->blur(picture->clone(), 10, 0.0f, 0);
-            finishGpu(blurred->texture);
+            Bench::finishGpu(blurred->texture);
             blurPasses += seconds(Clock::now() - t0);
         }
         blurPasses /= kParts;
@@ -219,7 +207,7 @@ int measure()
             auto t0 = Clock::now();
             const auto image = Effect::effectHooks().readInputVideo(photo.wstring(), 0);
             auto picture = Media::ResourceBuffer::makeUnique(image.get(), Media::YuvConvertOption{});
-            finishGpu(picture->texture);
+            Bench::finishGpu(picture->texture);
             upload += seconds(Clock::now() - t0);
             t0 = Clock::now();
             frame.copyToImageBuffer();

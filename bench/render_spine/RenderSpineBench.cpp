@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/GpuFinish.h"
 #include "core/EventService.h"
 #include "core/SettingService.h"
 #include "core/Singleton.h"
@@ -83,19 +84,6 @@ public:
     }
 };
 
-// Waits until the GPU has done what was queued: one texel read back.
-void finishGpu(const std::shared_ptr<Platform::Gpu::Texture>& texture)
-{
-    auto& d3d = Media::Direct3DService::Get();
-    Platform::Gpu::ContextScope scope(*d3d.device);
-    std::shared_ptr<Platform::Gpu::StagingTexture> staging;
-    d3d.device->createStagingTexture(texture->desc(), staging);
-    d3d.context->copyResource(staging, texture);
-    Platform::Gpu::MappedSubresource mapped;
-    d3d.context->map(staging, mapped);
-    d3d.context->unmap(staging);
-}
-
 // One frame through the worker, from the request to the callback, the GPU finished.
 double renderFrame(Render::RenderVideoWorker& worker, std::int32_t sceneId)
 {
@@ -105,7 +93,7 @@ double renderFrame(Render::RenderVideoWorker& worker, std::int32_t sceneId)
     const auto start = Clock::now();
     worker.requestRenderingFrame(Render::RenderTaskType::Single, sceneId, 0,
                                  [&](std::int32_t, Media::RenderBuffer& image, Anchor::AnchorList&) {
-                                     finishGpu(image.texture);
+                                     Bench::finishGpu(image.texture);
                                      std::lock_guard lock(mutex);
                                      called = true;
                                      done.notify_all();
@@ -122,7 +110,7 @@ double bareClear()
     frame.createTexture2D(kWidth, kHeight);
     const auto& view = frame.createRenderTargetView();
     const float color[4] = {0.2f, 0.4f, 0.8f, 1.0f};
-    finishGpu(frame.texture);
+    Bench::finishGpu(frame.texture);
     std::vector<double> times;
     for (int i = 0; i < kRounds; ++i) {
         const auto start = Clock::now();
@@ -130,7 +118,7 @@ double bareClear()
             Platform::Gpu::ContextScope scope(*d3d.device);
             d3d.context->clearRenderTargetView(view, color);
         }
-        finishGpu(frame.texture);
+        Bench::finishGpu(frame.texture);
         times.push_back(millis(Clock::now() - start));
     }
     return median(times);

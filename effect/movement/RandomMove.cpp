@@ -73,9 +73,7 @@ bool RandomMove::canDrawPath(const EffectItemNumber&) const
 
 double RandomMove::unit(std::int32_t seed, std::int32_t key)
 {
-    const std::uint64_t y = System::Math::seededRandom(seed, key);
-    const float scaled = static_cast<float>(y % 4294967297ULL) * (1.0f / 4294967296.0f);
-    return static_cast<double>(scaled);
+    return static_cast<double>(System::Math::seededUnit(System::Math::seededRandom(seed, key)));
 }
 
 }  // namespace Effect

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "effect/item/EffectItemCheck.h"
 #include "effect/item/EffectItemGroupLabel.h"
 #include "effect/item/EffectItemNumber.h"
@@ -18,6 +20,18 @@ public:
 
     EffectDefine* getDefaultInputEffect() override;
     std::shared_ptr<EffectBase> create() override;
+    Render::RenderVideoTargetObjectView getOutputView(Render::RenderVideoTargetObject& context) override;
+    void outputVideo(Render::RenderVideoTargetObject& context, Media::RenderBuffer& target,
+                     std::unique_ptr<Media::ResourceBuffer>&& image) override;
+
+    // Only the newest particles of a frame count, at most this many.
+    static constexpr std::int64_t maxParticles = 10000;
+    // What every random value of an object's particles starts from: its layer and start frame.
+    static std::int64_t randomBase(std::int32_t layer, std::int32_t start);
+    // The frame's particles, newest first, as the context's new vertex list: each a copy of
+    // the template (the context's list, else a width x height quad about the origin) placed
+    // in the emitter's space. False when there is nothing to draw.
+    bool emitParticles(Render::RenderVideoTargetObject& context, std::uint32_t width, std::uint32_t height);
 
     EffectItemGroupLabel particleLabel{items, L"パーティクル"};
     EffectItemNumber x{items, L"X", 0.0, -100000.0, 100000.0, 0.01};

@@ -13,8 +13,6 @@ Vector4 normalize3(const Vector4& v)
     return {0.0f, 0.0f, 0.0f, 0.0f};
 }
 
-namespace {
-
 Vector4 cross3(const Vector4& a, const Vector4& b)
 {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0.0f};
@@ -24,6 +22,8 @@ float dot3(const Vector4& a, const Vector4& b)
 {
     return a.x * b.x + a.y * b.y + a.z * b.z;
 }
+
+namespace {
 
 // The rotation that turns axis a towards axis b by angle.
 Matrix planeRotation(float angle, int a, int b)
@@ -98,6 +98,25 @@ Matrix rotationY(float angle)
 Matrix rotationZ(float angle)
 {
     return planeRotation(angle, 0, 1);
+}
+
+Matrix rotationNormal(const Vector4& axis, float angle)
+{
+    const float s = std::sin(angle);
+    const float c = std::cos(angle);
+    const float t = 1.0f - c;
+    const float x = axis.x, y = axis.y, z = axis.z;
+    Matrix r;
+    r.m[0][0] = x * x * t + c;
+    r.m[0][1] = x * y * t + z * s;
+    r.m[0][2] = z * x * t - y * s;
+    r.m[1][0] = x * y * t - z * s;
+    r.m[1][1] = y * y * t + c;
+    r.m[1][2] = y * z * t + x * s;
+    r.m[2][0] = z * x * t + y * s;
+    r.m[2][1] = y * z * t - x * s;
+    r.m[2][2] = z * z * t + c;
+    return r;
 }
 
 Matrix rotationQuaternion(const Quaternion& q)

@@ -29,6 +29,9 @@ Matrix scaling(float x, float y, float z);
 Matrix rotationX(float angle);
 Matrix rotationY(float angle);
 Matrix rotationZ(float angle);
+// Rotation by angle (radians) about a unit axis (its w ignored), in the sense of rotationZ
+// for the axis (0, 0, 1).
+Matrix rotationNormal(const Vector4& axis, float angle);
 // The rotation a unit quaternion describes.
 Matrix rotationQuaternion(const Quaternion& q);
 // The quaternion of the rotation part of a matrix.
@@ -42,5 +45,8 @@ Matrix lookToLH(const Vector4& eye, const Vector4& direction, const Vector4& up)
 Vector4 transform(const Vector4& v, const Matrix& m);
 // x, y, z scaled to length 1 with w 0; a zero vector stays zero.
 Vector4 normalize3(const Vector4& v);
+// Of x, y and z only; the cross product's w is 0.
+float dot3(const Vector4& a, const Vector4& b);
+Vector4 cross3(const Vector4& a, const Vector4& b);
 
 }  // namespace Platform::Math

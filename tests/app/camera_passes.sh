@@ -47,8 +47,7 @@ render() {
   written=$(ls "$QV_TEST_TMP/$1"/*.png 2>/dev/null | head -n1)
   [ -n "$written" ] || fail "no PNG file written for $1"
   # The camera's preview handles come later; every operation of the passes has its body.
-  ! grep -h -A3 "not built." "$data"/Log/*.log | grep "^Effect::" | grep -v "anchorPass\|createAnchors" ||
-    fail "$1: an operation is not built"
+  ! unbuilt_operations || fail "$1: an operation is not built"
 }
 
 # within VALUE WANT TOLERANCE

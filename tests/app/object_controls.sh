@@ -26,21 +26,6 @@ ffmpeg -v error -f lavfi -i testsrc=size=160x120:rate=30:duration=3 -c:v rawvide
 ffmpeg -v error -f lavfi -i sine=frequency=440:sample_rate=48000:duration=3 -ac 2 -c:a pcm_s16le \
   "$media/tone.wav" || fail "ffmpeg could not write the tone"
 
-# export_avi NAME [STORE_LINE...]: NAME.vnp2 exported to NAME.avi in a run of its own, info
-# lines logged, the further lines in the store.
-export_avi() {
-  _name=$1
-  shift
-  rm -f "$data"/Log/*.log
-  write_window_store 2
-  [ $# -eq 0 ] || printf '%s\n' "$@" | crlf >>"$store"
-  start_editor "$_name" "$QV_TEST_TMP/$_name.vnp2"
-  wait_main
-  output_to "$QV_TEST_TMP/$_name.avi"
-  wait_output_complete
-  close_editor "$_name"
-}
-
 # ---------------------------------------------------------------- sound run
 
 # movie FRAMES: the movie on layer 1, drawn in the middle.
@@ -95,8 +80,7 @@ export_avi sound
   || fail "the sound output is still not built"
 echo "no \"not built.\" line for the sound output"
 
-ffmpeg -v error -i "$QV_TEST_TMP/sound.avi" -map 0:v -f framemd5 - | awk -F', *' '!/^#/ { print $NF }' \
-  >"$QV_TEST_TMP/sound.md5"
+frame_md5s "$QV_TEST_TMP/sound.avi" >"$QV_TEST_TMP/sound.md5"
 frames=$(wc -l <"$QV_TEST_TMP/sound.md5")
 [ "$frames" -eq 540 ] || fail "$frames frames, not 540"
 # frame_of CASE N: the md5 of frame N of a time case (0 the movie alone, then held,

@@ -37,3 +37,31 @@ wait_output_complete() {
   wait_output_end
   grep -q "export file complete" "$data"/Log/*.log || fail "the output did not complete"
 }
+
+# export_avi NAME [STORE_LINE...]: NAME.vnp2 exported to NAME.avi in a run of its own, info
+# lines logged, the further lines in the store. When set, $before_output runs once the main
+# window is shown, before the output starts.
+export_avi() {
+  _name=$1
+  shift
+  rm -f "$data"/Log/*.log
+  write_window_store 2
+  [ $# -eq 0 ] || printf '%s\n' "$@" | crlf >>"$store"
+  start_editor "$_name" "$QV_TEST_TMP/$_name.vnp2"
+  wait_main
+  ${before_output:-}
+  output_to "$QV_TEST_TMP/$_name.avi"
+  wait_output_complete
+  close_editor "$_name"
+}
+
+# frame_md5s FILE: the MD5 of each video frame of the written FILE, one a line, as ffmpeg decodes them.
+frame_md5s() {
+  ffmpeg -v error -i "$1" -map 0:v -f framemd5 - | awk -F', *' '!/^#/ { print $NF }'
+}
+
+# unbuilt_operations: the operations the log's "not built." errors name, one a line, besides
+# the preview handles' (built elsewhere).
+unbuilt_operations() {
+  grep -h -A3 "not built." "$data"/Log/*.log | grep "^Effect::" | grep -v "anchorPass\|createAnchors"
+}

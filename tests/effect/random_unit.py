@@ -33,21 +33,32 @@ def to_signed64(value):
     return value - (1 << 32) if value & 0x80000000 else value
 
 
-def unit(seed, key):
-    s = to_signed64(seed) & M64
-    k = to_signed64(key) & M64
+def first(s, k):
+    """The first value of a seed and a key, both as unsigned 64-bit numbers."""
     x = (k * 97553 + s * 135829) & M64
     x = ((x ^ (x << 17) ^ C1) + s) & M64
     x = ((x ^ (x >> 19) ^ C2) + k) & M64
     x = ((x ^ (x << 41) ^ C3) + s) & M64
-    x = ((x ^ (x >> 47) ^ C4) + k) & M64
+    return ((x ^ (x >> 47) ^ C4) + k) & M64
+
+
+def following(x):
+    """The value after x."""
     y = (x * 97555 - (x // 135829) * 135829) & M64
     y = (y ^ (y << 17) ^ C1) & M64
     y = (y ^ (y >> 19) ^ C2) & M64
     y = (y ^ (y << 41) ^ C3) & M64
-    y = (y ^ (y >> 47) ^ C4) & M64
+    return (y ^ (y >> 47) ^ C4) & M64
+
+
+def unit_of(y):
+    """A value as a single-precision number in 0 ... 1."""
     single = struct.unpack("f", struct.pack("f", float(y % 4294967297)))[0]
     return struct.unpack("f", struct.pack("f", single * 2.0 ** -32))[0]
+
+
+def unit(seed, key):
+    return unit_of(following(first(to_signed64(seed) & M64, to_signed64(key) & M64)))
 
 
 def main(args):

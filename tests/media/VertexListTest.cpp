@@ -4,8 +4,10 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -352,6 +354,33 @@ TEST(VertexListAppend, ToItselfAndExactCapacity)
     list->appendTransformed(makeList(Kind::QuadCol), kIdentity, 1.0f);
     list->appendTransformed(nullptr, kIdentity, 1.0f);
     EXPECT_EQ(vertices.size(), 12u);
+}
+
+// Room made once for a run of appends: the appends then leave the vertices where they are.
+TEST(VertexListAppend, ReservedAppendsDoNotMoveTheList)
+{
+    auto list = makeList(Kind::QuadCol);
+    auto source = makeList(Kind::QuadCol);
+    for (const auto& r : sourceRecords(Kind::QuadCol)) {
+        push(*list, r);
+        push(*source, r);
+    }
+    auto& vertices = dynamic_cast<VertexListQuadPosColor&>(*list).vertices;
+    list->reserveAppends(source, 100);
+    EXPECT_EQ(vertices.capacity(), 303u);
+    const auto* data = vertices.data();
+    for (int i = 0; i < 100; ++i) {
+        list->appendTransformed(source, kIdentity, 1.0f);
+    }
+    EXPECT_EQ(vertices.size(), 303u);
+    EXPECT_EQ(vertices.data(), data);
+    // Another record type, an empty source or none change nothing; a count no list can hold is refused.
+    list->reserveAppends(makeList(Kind::QuadUv), 1000);
+    list->reserveAppends(makeList(Kind::QuadCol), 1000);
+    list->reserveAppends(nullptr, 1000);
+    EXPECT_EQ(vertices.capacity(), 303u);
+    EXPECT_THROW(list->reserveAppends(source, SIZE_MAX / 2), std::length_error);
+    EXPECT_EQ(vertices.size(), 303u);
 }
 
 // ---------------------------------------------------------------------------------------------

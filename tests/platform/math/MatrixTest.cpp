@@ -128,6 +128,43 @@ TEST(MatrixTest, AxisRotationsMatchTheQuaternionAboutTheSameAxis)
     }
 }
 
+// About any unit axis the matrix is the quaternion's rotation; about z it is rotationZ.
+TEST(MatrixTest, RotationAboutANormalMatchesTheQuaternion)
+{
+    const Vector4 axes[] = {{0.6f, 0.0f, 0.8f, 5.0f}, {0.0f, 0.0f, 1.0f, 0.0f}, {-0.48f, 0.6f, 0.64f, 0.0f}};
+    for (const Vector4& axis : axes) {
+        for (const float angle : {0.3f, -2.2f, 5.0f}) {
+            const Matrix got = Platform::Math::rotationNormal(axis, angle);
+            const Matrix want =
+                Platform::Math::rotationQuaternion(Platform::Math::rotationNormal(axis.x, axis.y, axis.z, angle));
+            for (int i = 0; i < 4; ++i) {
+                for (int j = 0; j < 4; ++j) {
+                    EXPECT_NEAR(got.m[i][j], want.m[i][j], 1e-6f) << axis.x << " " << angle << " " << i << j;
+                }
+            }
+        }
+    }
+    const Matrix z = Platform::Math::rotationNormal({0.0f, 0.0f, 1.0f, 0.0f}, 0.7f);
+    const Matrix zAxis = Platform::Math::rotationZ(0.7f);
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 4; ++j) {
+            EXPECT_FLOAT_EQ(z.m[i][j], zAxis.m[i][j]) << i << j;
+        }
+    }
+}
+
+TEST(MatrixTest, DotAndCrossOfThreeComponents)
+{
+    const Vector4 a{1.0f, 2.0f, 3.0f, 9.0f};
+    const Vector4 b{-4.0f, 0.5f, 2.0f, 9.0f};
+    EXPECT_EQ(Platform::Math::dot3(a, b), 3.0f);
+    const Vector4 c = Platform::Math::cross3(a, b);
+    EXPECT_EQ((std::vector<float>{c.x, c.y, c.z, c.w}), (std::vector<float>{2.5f, -14.0f, 8.5f, 0.0f}));
+    // Left-handed as the library is: x × y = z.
+    const Vector4 z = Platform::Math::cross3({1, 0, 0, 0}, {0, 1, 0, 0});
+    EXPECT_EQ((std::vector<float>{z.x, z.y, z.z}), (std::vector<float>{0.0f, 0.0f, 1.0f}));
+}
+
 TEST(MatrixTest, NormaliseThreeScalesXyzToLengthOneAndKeepsAZeroVector)
 {
     const Vector4 unit = Platform::Math::normalize3({3.0f, 0.0f, -4.0f, 7.0f});

@@ -1,0 +1,31 @@
+#!/usr/bin/env python3
+"""Reference of the particle output's random values, written apart from the C++ code.
+
+Usage: particle_random.py LAYER START N COUNT
+Prints the object's base, then R0 of particle N and the COUNT values after it, each
+followed by its unit value, one pair per line.
+"""
+import sys
+
+from random_unit import M64, first, following, unit_of
+
+
+def base(layer, start):
+    shifted = (layer * 65536) & 0xFFFFFFFF
+    if shifted & 0x80000000:
+        shifted -= 1 << 32
+    return shifted ^ start
+
+
+def main(args):
+    layer, start, n, count = (int(a) for a in args)
+    b = base(layer, start)
+    print(b)
+    value = first(b & M64, n & M64)
+    for _ in range(count + 1):
+        print(value, repr(unit_of(value)))
+        value = following(value)
+
+
+if __name__ == "__main__":
+    main(sys.argv[1:])
