@@ -117,7 +117,7 @@ protected:
     Effect::ParticleOutput effect;
 };
 
-std::string run(const std::string& command)
+std::string pythonOutput(const std::string& command)
 {
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) {
@@ -146,7 +146,7 @@ TEST_F(ParticleOutputTest, RandomValuesMatchTheReference)
     for (const Row& row : rows) {
         const std::string what = std::to_string(row.layer) + " " + std::to_string(row.start) + " " +
                                  std::to_string(row.n);
-        const std::string output = run("python3 " + std::string(source) + "/tests/effect/particle_random.py " + what +
+        const std::string output = pythonOutput("python3 " + std::string(source) + "/tests/effect/particle_random.py " + what +
                                        " " + std::to_string(kFollowing));
         ASSERT_FALSE(output.empty()) << what;
         std::istringstream lines(output);

@@ -16,7 +16,7 @@
 
 namespace {
 
-std::wstring modulePath(const std::string& name)
+std::wstring inputModulePath(const std::string& name)
 {
     return TestModules::path(name, ".vni2");
 }
@@ -28,19 +28,19 @@ protected:
 
 TEST_F(ExternalInputPluginTest, TableGivesNameFilterAndReaderFlags)
 {
-    Plugin::ExternalInputPlugin reader(modulePath("testinput"));
+    Plugin::ExternalInputPlugin reader(inputModulePath("testinput"));
     EXPECT_EQ(reader.name, L"Test Input");
     EXPECT_EQ(reader.information, L"Test Input 1.0");
     EXPECT_EQ(reader.getExtensionList(), std::vector<std::wstring>{L"tin"});
     EXPECT_EQ(reader.flags, Plugin::InputPlugin::ReadsVideo | Plugin::InputPlugin::ReadsAudio
                                 | Plugin::InputPlugin::HasSetting);
-    Plugin::ExternalInputPlugin plain(modulePath("noconfiginput"));
+    Plugin::ExternalInputPlugin plain(inputModulePath("noconfiginput"));
     EXPECT_EQ(plain.flags, Plugin::InputPlugin::ReadsVideo | Plugin::InputPlugin::ReadsAudio);
 }
 
 TEST_F(ExternalInputPluginTest, OpensOnlyFormatsTheHostReads)
 {
-    Plugin::ExternalInputPlugin reader(modulePath("testinput"));
+    Plugin::ExternalInputPlugin reader(inputModulePath("testinput"));
     struct Case {
         const wchar_t* file;
         bool opens;
@@ -63,7 +63,7 @@ TEST_F(ExternalInputPluginTest, OpensOnlyFormatsTheHostReads)
         {L"a_chan0.tin", false, 0, 0},
         {L"a_none.tin", false, 0, 0},
     };
-    const std::wstring module = modulePath("testinput");
+    const std::wstring module = inputModulePath("testinput");
     for (const Case& c : cases) {
         const int opened = TestModules::call<int>(module, "TestOpenCount");
         const int closed = TestModules::call<int>(module, "TestCloseCount");
@@ -83,7 +83,7 @@ TEST_F(ExternalInputPluginTest, OpensOnlyFormatsTheHostReads)
 
 TEST_F(ExternalInputPluginTest, ReadsFramesSoundAndTimes)
 {
-    Plugin::ExternalInputPlugin reader(modulePath("testinput"));
+    Plugin::ExternalInputPlugin reader(inputModulePath("testinput"));
     auto file = reader.createInputFile(L"/x/clip_rgb32_pcm.tin", 0);
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(file->width, 6);
@@ -122,36 +122,36 @@ TEST_F(ExternalInputPluginTest, ReadsFramesSoundAndTimes)
 TEST_F(ExternalInputPluginTest, CallsAreSerialisedUnlessThePluginAllowsThreads)
 {
     for (const auto& [name, most] : {std::pair{"serialinput", 1}, std::pair{"concurrentinput", 2}}) {
-        Plugin::ExternalInputPlugin reader(modulePath(name));
+        Plugin::ExternalInputPlugin reader(inputModulePath(name));
         std::shared_ptr<Plugin::InputFile> a;
         std::shared_ptr<Plugin::InputFile> b;
         std::thread other([&] { a = reader.createInputFile(L"a_rgb32.tin", 0); });
         b = reader.createInputFile(L"b_rgb32.tin", 0);
         other.join();
         EXPECT_TRUE(a && b);
-        EXPECT_EQ(TestModules::call<int>(modulePath(name), "TestMostAtOnce"), most) << name;
+        EXPECT_EQ(TestModules::call<int>(inputModulePath(name), "TestMostAtOnce"), most) << name;
     }
 }
 
 TEST_F(ExternalInputPluginTest, MultiTrackSelectionIsClampedAndChecked)
 {
-    Plugin::ExternalInputPlugin reader(modulePath("multitrackinput"));
+    Plugin::ExternalInputPlugin reader(inputModulePath("multitrackinput"));
     auto file = reader.createInputFile(L"a_rgb32.tin", 5);
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(file->flags & Plugin::InputFile::MultiTrack, Plugin::InputFile::MultiTrack);
     EXPECT_EQ(file->videoTrackCount, 3);
     EXPECT_EQ(file->audioTrackCount, 0);
-    EXPECT_EQ(TestModules::call<int>(modulePath("multitrackinput"), "TestSelectedTrack", 0), 2);
+    EXPECT_EQ(TestModules::call<int>(inputModulePath("multitrackinput"), "TestSelectedTrack", 0), 2);
     // No audio track: none is selected.
-    EXPECT_EQ(TestModules::call<int>(modulePath("multitrackinput"), "TestSelectedTrack", 1), -1);
+    EXPECT_EQ(TestModules::call<int>(inputModulePath("multitrackinput"), "TestSelectedTrack", 1), -1);
 
-    Plugin::ExternalInputPlugin wrong(modulePath("wrongtrackinput"));
+    Plugin::ExternalInputPlugin wrong(inputModulePath("wrongtrackinput"));
     EXPECT_EQ(wrong.createInputFile(L"a_rgb32.tin", 1), nullptr);
 }
 
 TEST_F(ExternalInputPluginTest, FaultInAReadBecomesAnErrorNamingTheCallAndModule)
 {
-    Plugin::ExternalInputPlugin reader(modulePath("testinput"));
+    Plugin::ExternalInputPlugin reader(inputModulePath("testinput"));
     auto faulting = reader.createInputFile(L"a_rgb32_fault.tin", 0);
     ASSERT_NE(faulting, nullptr);
     const std::string message = TestSupport::messageOf([&] { faulting->readVideo(0); });
@@ -165,7 +165,7 @@ TEST_F(ExternalInputPluginTest, FaultInAReadBecomesAnErrorNamingTheCallAndModule
 
 TEST_F(ExternalInputPluginTest, SettingsReachTheModuleWithWindowAndInstance)
 {
-    const std::wstring path = modulePath("testinput");
+    const std::wstring path = inputModulePath("testinput");
     Plugin::ExternalInputPlugin reader(path);
     reader.showSetting(reinterpret_cast<void*>(std::uintptr_t(0x2a00007)));
     EXPECT_EQ(TestModules::call<std::uint64_t>(path, "TestConfigWindow"), 0x2a00007u);
@@ -173,15 +173,15 @@ TEST_F(ExternalInputPluginTest, SettingsReachTheModuleWithWindowAndInstance)
     EXPECT_EQ(TestModules::call<void*>(path, "TestConfigInstance"), own);
     Platform::Os::closeLibrary(own);
     // Without func_config nothing is called and nothing raises.
-    Plugin::ExternalInputPlugin plain(modulePath("noconfiginput"));
+    Plugin::ExternalInputPlugin plain(inputModulePath("noconfiginput"));
     plain.showSetting(nullptr);
 }
 
 TEST_F(ExternalInputPluginTest, InputServiceRegistersAndMapsModules)
 {
     Plugin::InputService service;
-    ASSERT_NE(service.registerPlugin(modulePath("testinput")), nullptr);
-    EXPECT_EQ(service.registerPlugin(modulePath("absent")), nullptr);
+    ASSERT_NE(service.registerPlugin(inputModulePath("testinput")), nullptr);
+    EXPECT_EQ(service.registerPlugin(inputModulePath("absent")), nullptr);
     service.updateExtTypeList();
     EXPECT_TRUE(service.hasExtension(L"tin", Plugin::InputService::Video));
     EXPECT_TRUE(service.hasExtension(L"tin", Plugin::InputService::Audio));

@@ -17,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::wstring modulePath(const std::string& name)
+std::wstring outputModulePath(const std::string& name)
 {
     return TestModules::path(name, ".vno2");
 }
@@ -25,10 +25,10 @@ std::wstring modulePath(const std::string& name)
 template <class Result>
 Result probe(const std::string& module, const char* name)
 {
-    return TestModules::call<Result>(modulePath(module), name);
+    return TestModules::call<Result>(outputModulePath(module), name);
 }
 
-std::vector<std::uint8_t> bytesOf(const fs::path& path)
+std::vector<std::uint8_t> outputBytes(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -68,7 +68,7 @@ TEST(ExternalOutputPluginTest, TableGivesWriterFlagsAndSettingText)
         {"imageoutput", 8 | 4, L"quality 5"},
     };
     for (const Case& c : cases) {
-        Plugin::ExternalOutputPlugin writer(modulePath(c.module));
+        Plugin::ExternalOutputPlugin writer(outputModulePath(c.module));
         EXPECT_EQ(writer.name, L"Test Output");
         EXPECT_EQ(writer.fileFilter, std::wstring(L"Test output (*.tout)\0*.tout\0", 28));
         EXPECT_EQ(writer.flags, c.flags) << c.module;
@@ -79,7 +79,7 @@ TEST(ExternalOutputPluginTest, TableGivesWriterFlagsAndSettingText)
 
 TEST(ExternalOutputPluginTest, SaveHandsOutFramesAndSoundThroughTheCallbacks)
 {
-    Plugin::ExternalOutputPlugin writer(modulePath("testoutput"));
+    Plugin::ExternalOutputPlugin writer(outputModulePath("testoutput"));
     // 1919 pixels of YUY2 are 3838 bytes, padded to 3840 per row.
     const auto scene = OutputFakes::makeScene(3, 1919, 4, 30, 1, 48000);
     Job job(writer, scene);
@@ -103,7 +103,7 @@ TEST(ExternalOutputPluginTest, SaveHandsOutFramesAndSoundThroughTheCallbacks)
     EXPECT_EQ(job.file->getVideoBufferSize(), 8);
     EXPECT_EQ(job.file->getAudioBufferSize(), 2);
 
-    const auto bytes = bytesOf(outputPath());
+    const auto bytes = outputBytes(outputPath());
     const std::size_t frameBytes = 3840 * 4;
     ASSERT_EQ(bytes.size(), 3 * frameBytes + 4800 * 4);
     // The fake source fills frame k with the byte k.
@@ -121,7 +121,7 @@ TEST(ExternalOutputPluginTest, SaveHandsOutFramesAndSoundThroughTheCallbacks)
 
 TEST(ExternalOutputPluginTest, ImageFlagWritesTheCursorFrameOnly)
 {
-    Plugin::ExternalOutputPlugin writer(modulePath("imageoutput"));
+    Plugin::ExternalOutputPlugin writer(outputModulePath("imageoutput"));
     auto scene = OutputFakes::makeScene(30, 8, 2);
     scene.cursorFrame = 7;
     Job job(writer, scene);
@@ -135,7 +135,7 @@ TEST(ExternalOutputPluginTest, ImageFlagWritesTheCursorFrameOnly)
 
 TEST(ExternalOutputPluginTest, FaultInOutputBecomesAnErrorNamingTheCallAndPlugin)
 {
-    Plugin::ExternalOutputPlugin writer(modulePath("faultingoutput"));
+    Plugin::ExternalOutputPlugin writer(outputModulePath("faultingoutput"));
     Job job(writer, OutputFakes::makeScene(2, 8, 2));
     const std::string message = TestSupport::messageOf([&] { job.file->save(); });
     EXPECT_NE(message.find("table.func_output"), std::string::npos) << message;
@@ -147,8 +147,8 @@ TEST(ExternalOutputPluginTest, ServiceRegistersModulesAndReportsTheirEndings)
     OutputFakes::OutputHarness harness;
     harness.chosenPath = outputPath().wstring();
     Plugin::OutputService service(false);
-    ASSERT_NE(service.registerPlugin(modulePath("refusingoutput")), nullptr);
-    EXPECT_EQ(service.registerPlugin(modulePath("absent")), nullptr);
+    ASSERT_NE(service.registerPlugin(outputModulePath("refusingoutput")), nullptr);
+    EXPECT_EQ(service.registerPlugin(outputModulePath("absent")), nullptr);
     ASSERT_EQ(harness.errors.size(), 1u);
     EXPECT_EQ(harness.errors[0].rfind(L"failed to register output plugin. [class Plugin::ExternalOutputPlugin]", 0), 0u);
     harness.errors.clear();
@@ -157,7 +157,7 @@ TEST(ExternalOutputPluginTest, ServiceRegistersModulesAndReportsTheirEndings)
     service.outputFileEnd();
     EXPECT_EQ(harness.errors, std::vector<std::wstring>{L"failed to output file. [" + harness.chosenPath + L"]"});
 
-    ASSERT_NE(service.registerPlugin(modulePath("faultingoutput")), nullptr);
+    ASSERT_NE(service.registerPlugin(outputModulePath("faultingoutput")), nullptr);
     harness.errors.clear();
     service.outputFile(1);
     service.getWorker().waitIdle();

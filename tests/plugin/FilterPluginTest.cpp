@@ -29,7 +29,7 @@
 
 namespace {
 
-std::wstring modulePath(const std::string& name)
+std::wstring filterModulePath(const std::string& name)
 {
     return TestModules::path(name, ".vnf2");
 }
@@ -45,7 +45,7 @@ struct Seen {
 template <class Result>
 Result probe(const char* name)
 {
-    return TestModules::call<Result>(modulePath("testfilter"), name);
+    return TestModules::call<Result>(filterModulePath("testfilter"), name);
 }
 
 // The module's record of item i: its value at offset 16.
@@ -73,7 +73,7 @@ protected:
 
     std::shared_ptr<Plugin::FilterPlugin> load(const std::string& name)
     {
-        return service.registerPlugin(modulePath(name));
+        return service.registerPlugin(filterModulePath(name));
     }
 
     std::shared_ptr<Plugin::FilterPluginEffect> effectOf(const std::shared_ptr<Plugin::FilterPlugin>& plugin)

@@ -14,6 +14,9 @@
 namespace {
 
 using namespace ColorReference;
+// Named here: a file beside this one in a unity batch opens Effect, which has a Yuv too.
+using ColorReference::Yuv;
+using ColorReference::yuvOf;
 using ShaderTest::made;
 using ShaderTest::readBack;
 using ShaderTest::upload;
