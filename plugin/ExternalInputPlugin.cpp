@@ -56,15 +56,7 @@ void ExternalInputPlugin::initializeExternalInputPlugin(const INPUT_PLUGIN_TABLE
     if (source == nullptr) {
         throw System::makeException(kPlace, "input plugin table is null.");
     }
-    // The table and its texts lie in the module's memory: a bad pointer faults inside the guard.
-    System::guardedCall(
-        [&] {
-            std::memcpy(&table, source, sizeof(table));
-            name = utf16ToWide(table.name);
-            fileFilter = utf16FilterToWide(table.filefilter);
-            information = utf16ToWide(table.information);
-        },
-        "memcpy", kPlace, label.empty() ? nullptr : label.c_str());
+    copyModuleTable(table, source, name, fileFilter, information, kPlace, label);
     if (label.empty()) {
         label = name;
     }

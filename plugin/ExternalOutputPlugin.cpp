@@ -72,15 +72,7 @@ void ExternalOutputPlugin::initializeExternalOutputPlugin(const OUTPUT_PLUGIN_TA
     if (source == nullptr) {
         throw System::makeException(kPlace, "output plugin table is null.");
     }
-    // The table and its texts lie in the module's memory: a bad pointer faults inside the guard.
-    System::guardedCall(
-        [&] {
-            std::memcpy(&table, source, sizeof(table));
-            name = utf16ToWide(table.name);
-            fileFilter = utf16FilterToWide(table.filefilter);
-            information = utf16ToWide(table.information);
-        },
-        "memcpy", kPlace, label.empty() ? nullptr : label.c_str());
+    copyModuleTable(table, source, name, fileFilter, information, kPlace, label);
     if (table.flag == 0) {
         table.flag = OUTPUT_PLUGIN_FLAG_VIDEO | OUTPUT_PLUGIN_FLAG_AUDIO;
     }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "core/GuardedCall.h"
 
 struct LOG_HANDLE;
 struct CONFIG_HANDLE;
@@ -59,5 +62,21 @@ std::wstring utf16ToWide(const char16_t* text);
 // A module's NUL-separated filter list ended by an empty text, each part kept
 // with its NUL; null gives an empty list.
 std::wstring utf16FilterToWide(const char16_t* filter);
+
+// Copies a module's plug-in table with its name, file filter and information texts. The table
+// and its texts lie in the module's memory: a bad pointer faults inside the guard.
+template <class Table>
+void copyModuleTable(Table& table, const Table* source, std::wstring& name, std::wstring& fileFilter,
+                     std::wstring& information, const char* place, const std::wstring& label)
+{
+    System::guardedCall(
+        [&] {
+            std::memcpy(&table, source, sizeof(table));
+            name = utf16ToWide(table.name);
+            fileFilter = utf16FilterToWide(table.filefilter);
+            information = utf16ToWide(table.information);
+        },
+        "memcpy", place, label.empty() ? nullptr : label.c_str());
+}
 
 }  // namespace Plugin

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ChildRuns.h"
 #include "core/SettingService.h"
 #include "core/Singleton.h"
 #include "effect/object/CameraControl.h"
@@ -377,19 +378,11 @@ int measure()
 
 }  // namespace
 
-int main(int argc, char** argv)
+int main(int /*argc*/, char** argv)
 {
-    if (std::getenv("QV_BENCH_CHILD")) {
+    return Bench::runPerThreadCount(argv[0], {"2", "8"}, [] {
         const char* threads = std::getenv("LP_NUM_THREADS");
         std::printf("LP_NUM_THREADS=%s:\n", threads ? threads : "(default)");
         return measure();
-    }
-    int status = 0;
-    for (const char* threads : {"2", "8"}) {
-        // llvmpipe reads its thread count when the driver loads: one process per setting.
-        const std::string command = std::string("QV_BENCH_CHILD=1 LP_NUM_THREADS=") + threads + " '" + argv[0] + "'";
-        status |= std::system(command.c_str());
-    }
-    (void)argc;
-    return status == 0 ? 0 : 1;
+    });
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ChildRuns.h"
 #include "core/SettingService.h"
 #include "core/Singleton.h"
 #include "media/Direct3DService.h"
@@ -122,17 +123,7 @@ int measure()
 
 }  // namespace
 
-int main(int argc, char** argv)
+int main(int /*argc*/, char** argv)
 {
-    if (std::getenv("QV_BENCH_CHILD")) {
-        return measure();
-    }
-    int status = 0;
-    for (const char* threads : {"8", "2"}) {
-        // llvmpipe reads its thread count when the driver loads: one process per setting.
-        const std::string command = std::string("QV_BENCH_CHILD=1 LP_NUM_THREADS=") + threads + " '" + argv[0] + "'";
-        status |= std::system(command.c_str());
-    }
-    (void)argc;
-    return status == 0 ? 0 : 1;
+    return Bench::runPerThreadCount(argv[0], {"8", "2"}, measure);
 }

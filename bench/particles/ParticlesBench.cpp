@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ChildRuns.h"
 #include "bench/GpuFinish.h"
 #include "core/SettingService.h"
 #include "core/Singleton.h"
@@ -144,13 +145,7 @@ int measure()
 
 }  // namespace
 
-int main(int argc, char** argv)
+int main(int /*argc*/, char** argv)
 {
-    if (std::getenv("QV_BENCH_CHILD")) {
-        return measure();
-    }
-    // llvmpipe reads its thread count when the driver loads: a process of its own.
-    const std::string command = std::string("QV_BENCH_CHILD=1 LP_NUM_THREADS=2 '") + argv[0] + "'";
-    (void)argc;
-    return std::system(command.c_str()) == 0 ? 0 : 1;
+    return Bench::runPerThreadCount(argv[0], {"2"}, measure);
 }

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/ChildRuns.h"
 #include "bench/ImageScene.h"
 #include "core/CacheService.h"
 #include "core/CoreHooks.h"
@@ -182,18 +183,7 @@ int measure()
 
 }  // namespace
 
-int main(int argc, char** argv)
+int main(int /*argc*/, char** argv)
 {
-    if (std::getenv("QV_BENCH_CHILD")) {
-        return measure();
-    }
-    int status = 0;
-    for (const char* threads : {"2", "8"}) {
-        // llvmpipe reads its thread count when the driver loads: one process per setting.
-        const std::string command = std::string("QV_BENCH_CHILD=1 SDL_AUDIODRIVER=dummy LP_NUM_THREADS=") + threads +
-                                    " '" + argv[0] + "'";
-        status |= std::system(command.c_str());
-    }
-    (void)argc;
-    return status == 0 ? 0 : 1;
+    return Bench::runPerThreadCount(argv[0], {"2", "8"}, measure, "SDL_AUDIODRIVER=dummy ");
 }

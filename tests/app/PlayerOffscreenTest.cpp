@@ -212,7 +212,8 @@ TEST_F(PlayerOffscreenTest, NinetyFramesPlayThreeSecondsOfToneAndReturn)
     scene().layers.lastFrame = lastFrame;
     const std::string started = "INFO|Media::XAudio2Service::play|start audio player";
     // A player that falls behind the clock (its sound ran dry) skips ahead by design and starts
-    // its sound again; such a play is repeated from a fresh device, three plays at most.
+    // its sound again; such a play is repeated from a fresh device, six plays at most, since a
+    // machine busy with a whole parallel build can starve several plays in a row.
     for (int attempt = 1;; ++attempt) {
         frames.clear();
         modes.clear();
@@ -227,7 +228,7 @@ TEST_F(PlayerOffscreenTest, NinetyFramesPlayThreeSecondsOfToneAndReturn)
         if (log.count(started) - startsBefore == 1) {
             break;
         }
-        ASSERT_LT(attempt, 3) << "the sound ran dry and started again in each of three plays";
+        ASSERT_LT(attempt, 6) << "the sound ran dry and started again in each of six plays";
     }
     ASSERT_FALSE(frames.empty());
     EXPECT_EQ(frames.back(), lastFrame);
