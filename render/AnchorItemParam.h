@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -10,8 +11,13 @@
 namespace Edit {
 class Object;
 }
+namespace Effect {
+class EffectBase;
+}
 
 namespace Anchor {
+
+class AnchorControl;
 
 // What obj.setanchor shares with its handles: the values they drag and the name
 // they came from ("track", a comma list of tracks, or a value item).
@@ -32,21 +38,46 @@ public:
                                                       const Platform::Math::Matrix& view, std::int32_t dx,
                                                       std::int32_t dy);
 
+    // Flags the preview adds to the handle's own.
+    static constexpr std::uint32_t alt = 0x4000;
+
+    // The preview's handle list of the frame, for snapping; null when there is none.
+    AnchorControl* control = nullptr;
+    std::weak_ptr<Edit::Object> object;
+    std::weak_ptr<Effect::EffectBase> effect;
+    // The point index, or a button's id.
     std::int32_t index = 0;
+    std::int32_t kind = 0;
     std::uint32_t flags = 0;
-    // 1: a drag.
+    // 1 drag, 2 command (a click on a handle or button), 3 double click, 4 drag of the camera
+    // handle, 5 key.
     std::int32_t event = 0;
+    // The handle's matrix: its stored points through it land in clip space.
     Platform::Math::Matrix view = Platform::Math::identity();
+    // The handle's start point.
     Platform::Math::Vector4 point;
+    // The handle's current point; a drag moves it with the mouse.
     Platform::Math::Vector4 position;
     // Left by the previous event of the same drag, so each event applies only its own step.
     Platform::Math::Vector4 offset;
     std::int32_t section = 0;
     std::shared_ptr<SharedAnchor> shared;
-    std::weak_ptr<Edit::Object> object;
-    // The mouse movement since the drag began, in preview pixels.
+    // The handle's per-kind values (AnchorItem::values), copied when the drag begins.
+    std::array<float, 32> values{};
+    // The rotation ball's mouse movement since the drag began or the last twist, and the twist.
+    double moveH = 0.0;
+    double moveV = 0.0;
+    double twist = 0.0;
+    // The mouse offset from the handle's screen position since the drag began, in preview pixels.
     std::int32_t mouseX = 0;
     std::int32_t mouseY = 0;
+    // The mouse movement of this event, in preview pixels.
+    std::int32_t dx = 0;
+    std::int32_t dy = 0;
+    // The virtual-key code of a key event.
+    std::int32_t key = 0;
+    // The cursor the preview shows after the event (a cursor resource number; 0 the usual one).
+    std::int32_t cursor = 0;
 };
 
 }  // namespace Anchor

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -35,6 +36,16 @@ struct AnchorItem {
     float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     // The points a script's handles drag (kinds 7 and 8).
     std::shared_ptr<SharedAnchor> shared;
+    // What a kind keeps for its drags, copied into the drag record:
+    // kind 4 (axis segment): 0 the axis factor;
+    // kind 5 (rotation ball): 0-3 the object's rotation quaternion (x, y, z, w), 4-6, 7-9 and
+    //   10-12 the screen's horizontal, vertical and depth directions in the object's space,
+    //   16-31 the rows of the ball's rotation matrix (the quaternion with the face-the-camera turn);
+    // kind 6 (frame edge): 0-2 the fixed point of a resize (the opposite edge), 3-5 the
+    //   handle's centre offset;
+    // kind 15 (camera): 0-2 the target offsets, 3-5 the target, 6 the polar angle, 7 the
+    //   azimuth, 8 the distance, 9 1 when the target follows the camera.
+    std::array<float, 32> values{};
 };
 
 // The handles collected while the edit preview's still frame is rendered. The
