@@ -31,7 +31,9 @@
 #include "effect/item/EffectItemButton.h"
 #include "effect/object/InputMovieEffect.h"
 #include "media/ResourceBuffer.h"
+#include "project/Object.h"
 #include "project/Scene.h"
+#include "render/AnchorList.h"
 #include "render/RenderAudioTargetObject.h"
 #include "render/RenderVideoTargetObject.h"
 
@@ -240,6 +242,21 @@ private:
     Edit::Scene scene{1, 1};
 };
 
+// An edit-preview anchor pass of the effect on a focused object of its own.
+void collectAnchors(const std::shared_ptr<Effect::EffectBase>& effect)
+{
+    Edit::Scene scene{1, 1};
+    auto object = std::make_shared<Edit::Object>(0, 0, 9);
+    object->effects.list = {effect};
+    scene.view.focusObject = object;
+    Anchor::AnchorList anchors;
+    Render::RenderVideoTargetObject context;
+    context.scene = &scene;
+    context.object = object;
+    context.anchors = &anchors;
+    effect->anchorPass(context, 0, 0);
+}
+
 std::string notBuilt(const std::string& place)
 {
     return "not built.\n\n[Place]\n" + place + "()";
@@ -282,9 +299,9 @@ TEST_F(CatalogueTest, DeclaredOperationsWithoutABodyMatchTheCatalogueAndRaiseNot
         const auto builder = std::find(operations.begin(), operations.end(), "createAnchors");
         if (!ownPass && builder != operations.end()) {
             const std::string place = row.pending[static_cast<std::size_t>(builder - operations.begin())];
-            EXPECT_EQ(TestSupport::messageOf([&] { caller.call(*effect, "anchorPass"); }), notBuilt(place));
+            EXPECT_EQ(TestSupport::messageOf([&] { collectAnchors(effect); }), notBuilt(place));
             effect->lock = true;
-            EXPECT_EQ(TestSupport::messageOf([&] { caller.call(*effect, "anchorPass"); }), "no error");
+            EXPECT_EQ(TestSupport::messageOf([&] { collectAnchors(effect); }), "no error");
             effect->lock = false;
         }
         if (ownPass) {

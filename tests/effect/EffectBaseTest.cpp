@@ -6,6 +6,8 @@
 #include "effect/item/EffectItemInteger.h"
 #include "effect/item/EffectItemLayerRange.h"
 #include "project/Object.h"
+#include "project/Scene.h"
+#include "render/AnchorList.h"
 #include "render/RenderVideoTargetObject.h"
 #include "MessageOf.h"
 
@@ -249,20 +251,33 @@ TEST(EffectBaseTest, MediaCodesFit)
 
 TEST(EffectBaseTest, ALockedAnchorEffectMakesNoAnchors)
 {
-    Handles effect;
+    // A filter of the focused object in an edit-preview frame.
+    auto effect = std::make_shared<Handles>();
+    auto object = std::make_shared<Edit::Object>(0, 0, 99);
+    object->effects.list = {effect};
+    Edit::Scene scene{1, 1};
+    scene.view.focusObject = object;
+    Anchor::AnchorList anchors;
     Render::RenderVideoTargetObject context;
-    effect.lock = true;
-    effect.anchorPass(context, 0, 0);
-    EXPECT_EQ(effect.anchorsMade, 0);
-    effect.lock = false;
+    context.scene = &scene;
+    context.object = object;
+    context.anchors = &anchors;
+    effect->lock = true;
+    effect->anchorPass(context, 0, 0);
+    EXPECT_EQ(effect->anchorsMade, 0);
+    effect->lock = false;
     context.frame = 12;
     context.time = 12.25;
     context.sectionTime.index = 1;
-    effect.anchorPass(context, 0, 0);
-    EXPECT_EQ(effect.anchorsMade, 1);
+    effect->anchorPass(context, 0, 0);
+    EXPECT_EQ(effect->anchorsMade, 1);
     EXPECT_EQ(context.frame, 12);
     EXPECT_EQ(context.time, 12.25);
     EXPECT_EQ(context.sectionTime.index, 1);
+    // Outside the edit preview nothing is collected.
+    context.anchors = nullptr;
+    effect->anchorPass(context, 0, 0);
+    EXPECT_EQ(effect->anchorsMade, 1);
 }
 
 }  // namespace
