@@ -11,6 +11,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "AnchorFrame.h"
 #include "CatalogueFile.h"
 #include "MessageOf.h"
 #include "OwnedBuffers.h"
@@ -31,9 +32,7 @@
 #include "effect/item/EffectItemButton.h"
 #include "effect/object/InputMovieEffect.h"
 #include "media/ResourceBuffer.h"
-#include "project/Object.h"
 #include "project/Scene.h"
-#include "render/AnchorList.h"
 #include "render/RenderAudioTargetObject.h"
 #include "render/RenderVideoTargetObject.h"
 
@@ -245,16 +244,8 @@ private:
 // An edit-preview anchor pass of the effect on a focused object of its own.
 void collectAnchors(const std::shared_ptr<Effect::EffectBase>& effect)
 {
-    Edit::Scene scene{1, 1};
-    auto object = std::make_shared<Edit::Object>(0, 0, 9);
-    object->effects.list = {effect};
-    scene.view.focusObject = object;
-    Anchor::AnchorList anchors;
-    Render::RenderVideoTargetObject context;
-    context.scene = &scene;
-    context.object = object;
-    context.anchors = &anchors;
-    effect->anchorPass(context, 0, 0);
+    TestSupport::AnchorFrame frame({effect});
+    effect->anchorPass(frame.context, 0, 0);
 }
 
 std::string notBuilt(const std::string& place)

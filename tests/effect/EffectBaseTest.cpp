@@ -6,9 +6,8 @@
 #include "effect/item/EffectItemInteger.h"
 #include "effect/item/EffectItemLayerRange.h"
 #include "project/Object.h"
-#include "project/Scene.h"
-#include "render/AnchorList.h"
 #include "render/RenderVideoTargetObject.h"
+#include "AnchorFrame.h"
 #include "MessageOf.h"
 
 #include <gtest/gtest.h>
@@ -253,15 +252,8 @@ TEST(EffectBaseTest, ALockedAnchorEffectMakesNoAnchors)
 {
     // A filter of the focused object in an edit-preview frame.
     auto effect = std::make_shared<Handles>();
-    auto object = std::make_shared<Edit::Object>(0, 0, 99);
-    object->effects.list = {effect};
-    Edit::Scene scene{1, 1};
-    scene.view.focusObject = object;
-    Anchor::AnchorList anchors;
-    Render::RenderVideoTargetObject context;
-    context.scene = &scene;
-    context.object = object;
-    context.anchors = &anchors;
+    TestSupport::AnchorFrame frame({effect});
+    Render::RenderVideoTargetObject& context = frame.context;
     effect->lock = true;
     effect->anchorPass(context, 0, 0);
     EXPECT_EQ(effect->anchorsMade, 0);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "AnchorFrame.h"
 #include "MovementModes.h"
 #include "effect/EffectHooks.h"
 #include "effect/filter/GradationFilter.h"
@@ -146,16 +147,7 @@ protected:
         return found;
     }
 
-    std::vector<const AnchorItem*> ofKind(std::int32_t kind) const
-    {
-        std::vector<const AnchorItem*> found;
-        for (const AnchorItem& item : anchors.getItems()) {
-            if (item.kind == kind) {
-                found.push_back(&item);
-            }
-        }
-        return found;
-    }
+    std::vector<const AnchorItem*> ofKind(std::int32_t kind) const { return TestSupport::anchorsOfKind(anchors, kind); }
 
     Edit::Scene scene{1, 1};
     std::shared_ptr<Effect::VideoOutput> output;

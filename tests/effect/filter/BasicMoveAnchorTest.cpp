@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "../AnchorFrame.h"
 #include "../MovementModes.h"
 #include "effect/movement/MovementLookup.h"
 #include "project/Object.h"
@@ -60,16 +61,7 @@ protected:
         move->anchorPass(context, 64, 48);
     }
 
-    std::vector<const AnchorItem*> ofKind(std::int32_t kind) const
-    {
-        std::vector<const AnchorItem*> found;
-        for (const AnchorItem& item : anchors.getItems()) {
-            if (item.kind == kind) {
-                found.push_back(&item);
-            }
-        }
-        return found;
-    }
+    std::vector<const AnchorItem*> ofKind(std::int32_t kind) const { return TestSupport::anchorsOfKind(anchors, kind); }
 
     static void expectPoint(const Vector4& got, float x, float y, float z)
     {
@@ -124,11 +116,12 @@ TEST_F(BasicMoveAnchorTest, AMovingTrackOfTheFocusedObjectGetsSectionHandlesAndA
         });
         EXPECT_TRUE(onLine);
     }
-    // The handles moved the time; the pass puts it back, and the placement no longer holds the move.
+    // The handles moved the time and the placement; the pass puts both back, so the output's
+    // handles that follow still find the filter's move in the placement.
     EXPECT_EQ(context.frame, 45);
     EXPECT_EQ(context.time, 45.0);
-    EXPECT_FLOAT_EQ(context.view.position[0], 100.0f);
-    EXPECT_FLOAT_EQ(context.view.position[1], 200.0f);
+    EXPECT_FLOAT_EQ(context.view.position[0], 115.0f);
+    EXPECT_FLOAT_EQ(context.view.position[1], 205.0f);
 }
 
 TEST_F(BasicMoveAnchorTest, AStillTrackGetsTheCurrentHandleOnlyAndOtherObjectsNone)

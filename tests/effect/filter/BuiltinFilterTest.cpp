@@ -506,11 +506,6 @@ const std::vector<OptionList>& optionLists()
     return lists;
 }
 
-std::string notBuilt(const std::string& place)
-{
-    return "not built.\n\n[Place]\n" + place + "()";
-}
-
 // Stands in for objects of types the filters only name; no checked operation touches them.
 template <class T>
 T& placeholder()
