@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "MessageOf.h"
 #include "RegistryFixture.h"
 #include "core/FileName.h"
 #include "core/LogCapture.h"
@@ -24,6 +25,7 @@ namespace {
 using ShaderTest::Image;
 using ShaderTest::Pixel;
 using Effect::SceneChange;
+using TestSupport::messageOf;
 
 constexpr int kWidth = 16;
 constexpr int kHeight = 9;
@@ -212,16 +214,6 @@ class SceneChangeDraw : public ::testing::Test, public SceneChangeRuns {
 protected:
     void SetUp() override { prepare(); }
 };
-
-std::string messageOf(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "no error";
-}
 
 // Without the registered blur filters the transitions that borrow their routines end the frame.
 TEST_F(SceneChangeDraw, BlursWithoutTheirDefaultEffectsRaise)
@@ -426,6 +418,74 @@ TEST_F(SceneChangeDraw, FlipHalfWayIsEdgeOn)
     for (bool vertical : {false, true}) {
         const Way way{0.5f, false, vertical};
         ShaderTest::expectNear(run(9, way), ShaderTest::blank(kWidth, kHeight), nameOf("flip", way));
+    }
+}
+
+// Between the ends the turning transitions are the object draws of the views the transitions
+// give, in their order, over the frame they start from.
+TEST_F(SceneChangeDraw, TurningTransitionsDrawTheirViewsInOrder)
+{
+    using View = Render::RenderVideoTargetObjectView;
+    struct Draw {
+        bool earlierPicture;
+        View view;
+    };
+    const auto composed = [&](const Image& start, const std::vector<Draw>& draws, bool blend) {
+        auto frame = ObjectTest::frame(start);
+        auto before = ShaderTest::upload(earlier);
+        auto current = ShaderTest::upload(now);
+        for (const Draw& d : draws) {
+            effect.drawTransition(d.view, *frame, d.earlierPicture ? *before : *current, blend);
+        }
+        return ObjectTest::readBack(*frame);
+    };
+    const Image cleared = ShaderTest::blank(kWidth, kHeight);
+    const float radian = 0.017453292f;
+    for (float p : {0.25f, 0.5f, 0.75f}) {
+        for (bool reverse : {false, true}) {
+            for (bool vertical : {false, true}) {
+                const Way way{p, reverse, vertical};
+                // Swap: B recedes while F comes forward, on opposite sides.
+                const float s = std::sin(p * 180.0f * radian);
+                const float c = std::cos(p * 180.0f * radian);
+                const float shift = (reverse ? s : -s) * (vertical ? kHeight : kWidth) * 0.33f;
+                View b;
+                View f;
+                b.position[vertical ? 1 : 0] = vertical ? -shift : shift;
+                f.position[vertical ? 1 : 0] = vertical ? shift : -shift;
+                b.position[2] = (1.0f - c) * 512.0f;
+                f.position[2] = (c + 1.0f) * 512.0f;
+                const std::vector<Draw> swapOrder =
+                    p < 0.5f ? std::vector<Draw>{{false, f}, {true, b}} : std::vector<Draw>{{true, b}, {false, f}};
+                ShaderTest::expectNear(run(7, way), composed(cleared, swapOrder, false), nameOf("swap", way));
+                // Flip: B turns away, then F turns in.
+                View flipped;
+                const float angle = reverse ? -p * 180.0f : p * 180.0f;
+                flipped.rotation[vertical ? 0 : 1] = p < 0.5f ? angle : angle + 180.0f;
+                ShaderTest::expectNear(run(9, way), composed(cleared, {{p < 0.5f, flipped}}, true), nameOf("flip", way));
+                // Cube: two faces of edge e about the cube's centre, the nearer one last.
+                const float e = vertical ? kHeight : kWidth;
+                const float m = reverse ? -90.0f : 90.0f;
+                View face;
+                face.position[2] = e * 0.5f;
+                face.centre[2] = e * 0.5f;
+                View earlierFace = face;
+                View nowFace = face;
+                earlierFace.rotation[vertical ? 0 : 1] = p * m;
+                nowFace.rotation[vertical ? 0 : 1] = (p - 1.0f) * m;
+                const std::vector<Draw> cubeOrder = p < 0.5f ? std::vector<Draw>{{false, nowFace}, {true, earlierFace}}
+                                                             : std::vector<Draw>{{true, earlierFace}, {false, nowFace}};
+                ShaderTest::expectNear(run(10, way), composed(cleared, cubeOrder, true), nameOf("cube", way));
+                // Shrink and spin: the moving picture goes away, turning and fading.
+                const float x = reverse ? 1.0f - p : p;
+                View spun;
+                spun.position[2] = x * x * 8192.0f;
+                spun.rotation[2] = x * 360.0f;
+                spun.alpha = 1.0f - x * x;
+                ShaderTest::expectNear(run(8, way), composed(reverse ? earlier : now, {{!reverse, spun}}, true),
+                                       nameOf("shrink and spin", way));
+            }
+        }
     }
 }
 
