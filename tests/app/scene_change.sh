@@ -16,11 +16,15 @@ mkdir -p "$media"
 convert -size ${width}x${height} xc:red PNG24:"$media/red.png" || fail "convert could not write red"
 convert -size ${width}x${height} xc:blue PNG24:"$media/blue.png" || fail "convert could not write blue"
 
+# picture FRAMES FILE: FILE on layer 0 over FRAMES, drawn in the middle.
+picture() {
+  numbered_object 0 "$1" "$(effect 画像ファイル "ファイル=$2")" "$(drawing_effect)"
+}
 next_object=0
 {
   scene_header $width $height
-  image_object -f 0,29 0 "$media/red.png"
-  image_object -f 30,59 0 "$media/blue.png"
+  picture 0,29 "$media/red.png"
+  picture 30,59 "$media/blue.png"
   numbered_object 1 30,59 "$(effect シーンチェンジ 種類=クロスフェード)"
 } | crlf >"$QV_TEST_TMP/scene_change.vnp2"
 export_avi scene_change

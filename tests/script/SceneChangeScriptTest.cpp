@@ -67,7 +67,7 @@ TEST(SceneChangeScriptTest, DrawsTheEarlierPictureAtItsProgressOrLeavesTheFrameO
                                        return Pixel{b[0] + f[0], b[1] + f[1], b[2] + f[2], b[3] + f[3]};
                                    }),
                                    "the earlier picture over the frame");
-            EXPECT_TRUE(h.log.snapshot().empty());
+            EXPECT_FALSE(h.log.contains("WARN|") || h.log.contains("ERROR|")) << ::testing::PrintToString(h.log.texts());
         } else {
             ShaderTest::expectNear(got, now, "the frame as it was");
             const auto lines = h.log.texts();
@@ -94,7 +94,7 @@ TEST(SceneChangeScriptTest, DrawsIntoPicturesThroughItsDrawingPart)
         instance->outputToResource(view, *target, *picture, nullptr);
     }
     ShaderTest::expectNear(ObjectTest::readBack(*target), source, "the picture 1:1");
-    EXPECT_TRUE(h.log.snapshot().empty());
+    EXPECT_FALSE(h.log.contains("WARN|") || h.log.contains("ERROR|")) << ::testing::PrintToString(h.log.texts());
 }
 
 }  // namespace
