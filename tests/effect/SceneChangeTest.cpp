@@ -164,11 +164,18 @@ protected:
     {
         auto frame = ObjectTest::frame(now);
         auto before = ShaderTest::upload(earlier);
+        SceneChange::runTransition(value, paramsOf(*frame, *before, way, divisions, angle));
+        return ObjectTest::readBack(*frame);
+    }
+
+    SceneChange::SceneChangeParams paramsOf(Media::RenderBuffer& frame, Media::ResourceBuffer& before, const Way& way,
+                                            std::int32_t divisions = 5, std::int32_t angle = 0)
+    {
         SceneChange::SceneChangeParams params;
         params.effect = &effect;
         params.shaders = effect.resource().get();
-        params.before = before.get();
-        params.frame = frame.get();
+        params.before = &before;
+        params.frame = &frame;
         params.progress = way.progress;
         params.angle = angle;
         params.divisions = divisions;
@@ -176,13 +183,12 @@ protected:
         params.reverse = way.reverse;
         params.vertical = way.vertical;
         params.keepAspect = true;
-        SceneChange::runTransition(value, params);
-        return ObjectTest::readBack(*frame);
+        return params;
     }
 
-    static std::string nameOf(const char* transition, const Way& way)
+    static std::string nameOf(const std::string& transition, const Way& way)
     {
-        return std::string(transition) + " at " + std::to_string(way.progress) + (way.reverse ? " reversed" : "")
+        return transition + " at " + std::to_string(way.progress) + (way.reverse ? " reversed" : "")
                + (way.vertical ? " vertical" : "");
     }
 
@@ -485,6 +491,27 @@ TEST_F(SceneChangeDraw, TurningTransitionsDrawTheirViewsInOrder)
                 ShaderTest::expectNear(run(8, way), composed(reverse ? earlier : now, {{!reverse, spun}}, true),
                                        nameOf("shrink and spin", way));
             }
+        }
+    }
+}
+
+// Copies and clears are no draws: each transition draws as often as it places a picture.
+TEST_F(SceneChangeDraw, EachTransitionDrawsOncePerPicture)
+{
+    struct Row {
+        std::int32_t value;
+        std::uint64_t draws;
+    };
+    const Row rows[] = {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 2}, {7, 2}, {8, 1}, {9, 1}, {10, 2}};
+    const auto& counters = Media::Direct3DService::Get().context->counters();
+    for (const Row& row : rows) {
+        for (bool reverse : {false, true}) {
+            const Way way{0.25f, reverse, false};
+            auto frame = ObjectTest::frame(now);
+            auto before = ShaderTest::upload(earlier);
+            const std::uint64_t draws = counters.draws;
+            SceneChange::runTransition(row.value, paramsOf(*frame, *before, way));
+            EXPECT_EQ(counters.draws - draws, row.draws) << nameOf("transition " + std::to_string(row.value), way);
         }
     }
 }
