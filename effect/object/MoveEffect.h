@@ -21,7 +21,7 @@ public:
     static constexpr std::uint32_t snapTogetherFlag = 0x4000000;
     static constexpr std::int32_t clippingButton = 200000000;
 
-    // Declares the handle operations still without a body.
+    // Declares its operation table.
     MoveEffect(const wchar_t* name, std::uint8_t kind, std::uint8_t media, const wchar_t* category = L"");
 
     static const OperationTable operationTable;
