@@ -173,6 +173,14 @@ void OutputPlugin::showOutputFormatSetting()
     }
 }
 
+void OutputPlugin::refreshScene(OutputJobSetup& setup)
+{
+    const auto& scene = pluginHooks().getOutputScene;
+    if (auto current = scene ? scene() : std::nullopt) {
+        setup.scene = std::move(*current);
+    }
+}
+
 bool OutputPlugin::selectOutputPath(OutputJobSetup& setup)
 {
     auto& hooks = pluginHooks();
@@ -184,6 +192,7 @@ bool OutputPlugin::selectOutputPath(OutputJobSetup& setup)
         return false;
     }
     setup.path = path;
+    refreshScene(setup);
     return true;
 }
 

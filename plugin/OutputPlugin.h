@@ -73,6 +73,9 @@ public:
     // Shows the save dialog on the proposed name; false when cancelled. On OK
     // the setup's path is the chosen file.
     bool selectOutputPath(OutputJobSetup& setup);
+    // The scene as it is once the picker closed: its "シーンの設定" may have changed the
+    // output size and sound.
+    static void refreshScene(OutputJobSetup& setup);
     // The name the save dialog proposes.
     std::wstring getDefaultOutputPath(const OutputSceneSettings& scene) const;
     // The folder of the scene's project file with its "/"; empty for an unsaved project.

@@ -57,6 +57,7 @@ std::shared_ptr<OutputFile> SequentialFileSave::createOutputFile(OutputJobSetup 
             continue;
         }
         setup.path = path;
+        refreshScene(setup);
         return std::make_shared<SequentialFileSaveFile>(*this, setup, *names);
     }
 }

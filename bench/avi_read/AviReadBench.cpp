@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/Timing.h"
 #include "core/CacheService.h"
 #include "media/ImageBuffer.h"
 #include "plugin/AviFileReader.h"
@@ -16,19 +17,11 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using Bench::Clock;
+using Bench::runCommand;
+using Bench::secondsSince;
 constexpr int kFrames = 300;
 constexpr double kGoal = 1.3;
-
-double seconds(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-bool run(const std::string& command)
-{
-    return std::system(command.c_str()) == 0;
-}
 
 double ours(const fs::path& path)
 {
@@ -44,7 +37,7 @@ double ours(const fs::path& path)
         const auto image = file->readVideo(i);
         check += image->pixels.data[i];
     }
-    const double time = seconds(start);
+    const double time = secondsSince(start);
     std::printf("  (check %llu)\n", static_cast<unsigned long long>(check));
     return time;
 }
@@ -52,10 +45,10 @@ double ours(const fs::path& path)
 double tool(const fs::path& path)
 {
     const auto start = Clock::now();
-    if (!run("ffmpeg -v error -threads 1 -i " + path.string() + " -pix_fmt yuyv422 -f null -")) {
+    if (!runCommand("ffmpeg -v error -threads 1 -i " + path.string() + " -pix_fmt yuyv422 -f null -")) {
         std::exit(2);
     }
-    return seconds(start);
+    return secondsSince(start);
 }
 
 }  // namespace
@@ -73,8 +66,8 @@ int main()
     int missed = 0;
     for (const auto& f : files) {
         const fs::path path = folder / (std::string(f.name) + ".avi");
-        if (!run("ffmpeg -v error -y " + source + " " + f.encode + " " + path.string())
-            || !run("cat " + path.string() + " > /dev/null")) {
+        if (!runCommand("ffmpeg -v error -y " + source + " " + f.encode + " " + path.string())
+            || !runCommand("cat " + path.string() + " > /dev/null")) {
             return 2;
         }
         const double reference = tool(path);

@@ -94,6 +94,25 @@ TEST_F(OutputPickerTest, SceneSettingButton)
     EXPECT_EQ(shown, 2);
 }
 
+// What "シーンの設定" changed while the picker showed is what the job writes.
+TEST_F(OutputPickerTest, JobsTakeTheSceneAsThePickerLeftIt)
+{
+    hooks->selectSaveFile = [this](std::wstring& path, const std::wstring&, const std::wstring&,
+                                   Plugin::OutputPlugin&, bool) {
+        scene.outputWidth = 160;
+        scene.outputHeight = 120;
+        path = L"/nowhere/frame.jpg";
+        return true;
+    };
+    Plugin::JpgFileSave writer;
+    Plugin::OutputJobSetup setup;
+    setup.scene = scene;
+    const auto job = writer.createOutputFile(setup);
+    ASSERT_NE(job, nullptr);
+    EXPECT_EQ(job->width, 160);
+    EXPECT_EQ(job->height, 120);
+}
+
 // The PNG writer's popup of the two kinds, the current one checked; no choice keeps it.
 TEST_F(OutputPickerTest, PngKindMenu)
 {
