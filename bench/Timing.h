@@ -1,7 +1,5 @@
 #pragma once
 
-// What the benchmarks time with: seconds since a start, the median of runs, an outside command.
-
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -12,12 +10,18 @@ namespace Bench {
 
 using Clock = std::chrono::steady_clock;
 
-inline double secondsSince(Clock::time_point start)
+inline double seconds(Clock::duration d)
 {
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    return std::chrono::duration<double>(d).count();
 }
 
-// The machine may be shared; a median shrugs off the odd slow run.
+// Seconds from start until now.
+inline double seconds(Clock::time_point start)
+{
+    return seconds(Clock::now() - start);
+}
+
+// The upper middle of an even count, so a two-run median is the slower run.
 inline double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());

@@ -17,9 +17,9 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Bench::Clock;
+using Clock = Bench::Clock;
+using Bench::seconds;
 using Bench::runCommand;
-using Bench::secondsSince;
 constexpr int kFrames = 300;
 constexpr double kGoal = 1.3;
 
@@ -37,7 +37,7 @@ double ours(const fs::path& path)
         const auto image = file->readVideo(i);
         check += image->pixels.data[i];
     }
-    const double time = secondsSince(start);
+    const double time = seconds(start);
     std::printf("  (check %llu)\n", static_cast<unsigned long long>(check));
     return time;
 }
@@ -48,7 +48,7 @@ double tool(const fs::path& path)
     if (!runCommand("ffmpeg -v error -threads 1 -i " + path.string() + " -pix_fmt yuyv422 -f null -")) {
         std::exit(2);
     }
-    return secondsSince(start);
+    return seconds(start);
 }
 
 }  // namespace

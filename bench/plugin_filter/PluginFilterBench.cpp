@@ -26,7 +26,7 @@ namespace {
 
 using Bench::Clock;
 using Bench::median;
-using Bench::secondsSince;
+using Bench::seconds;
 constexpr std::uint32_t kWidth = 1920;
 constexpr std::uint32_t kHeight = 1080;
 constexpr int kFrames = 20;
@@ -68,7 +68,7 @@ int measure()
             return 2;
         }
         if (i >= 2) {
-            filtered.push_back(secondsSince(start));
+            filtered.push_back(seconds(start));
         }
     }
 
@@ -85,7 +85,7 @@ int measure()
         Media::ResourceBuffer upload(0, 0, Platform::Gpu::kFormatRgba8Unorm);
         upload.copyFromRGBA(Platform::Gpu::kFormatRgba8Unorm, bytes.data(), kWidth, kHeight);
         if (i >= 2) {
-            bare.push_back(secondsSince(start));
+            bare.push_back(seconds(start));
         }
     }
 

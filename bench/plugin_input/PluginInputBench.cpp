@@ -20,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 using Bench::Clock;
 using Bench::runCommand;
-using Bench::secondsSince;
+using Bench::seconds;
 constexpr int kFrames = 300;
 constexpr double kGoal = 1.3;
 
@@ -41,7 +41,7 @@ int main()
     if (!runCommand("ffmpeg -v error -threads 1 -i " + path.string() + " -pix_fmt yuyv422 -f null -")) {
         return 2;
     }
-    const double reference = secondsSince(start);
+    const double reference = seconds(start);
 
     Plugin::ExternalInputPlugin reader(fs::path(QV_SAMPLE_READER).wstring());
     start = Clock::now();
@@ -54,7 +54,7 @@ int main()
     for (int i = 0; i < kFrames; ++i) {
         check += file->readVideo(i)->pixels.data[i];
     }
-    const double time = secondsSince(start);
+    const double time = seconds(start);
     fs::remove_all(folder);
 
     const double ratio = time / reference;
