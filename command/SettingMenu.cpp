@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/Singleton.h"
-#include "plugin/InputService.h"
 #include "platform/ui/Menu.h"
+#include "plugin/InputService.h"
 #include "plugin/PluginHooks.h"
 #include "window/WindowMenuManager.h"
 

@@ -15,6 +15,7 @@
 #include "media/ImageBuffer.h"
 #include "media/RenderBuffer.h"
 #include "media/ResourceBuffer.h"
+#include "media/resource/ResourceService.h"
 #include "platform/gpu/ContextScope.h"
 #include "plugin/FilterPluginEffect.h"
 #include "plugin/FilterPluginService.h"
@@ -45,6 +46,7 @@ int measure()
 {
     System::Singleton<Setting::SettingService> settings;
     System::Singleton<Media::Direct3DService> holder;
+    System::Singleton<Resource::ResourceService> resources;
     auto& service = Media::Direct3DService::Get();
 
     Plugin::FilterPluginService filters(false);
