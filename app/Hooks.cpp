@@ -16,7 +16,10 @@
 #include "dialog/AviFileSaveDialog.h"
 #include "dialog/ConfirmTrustModule.h"
 #include "dialog/ErrorBox.h"
+#include "dialog/FileDialogTemplate.h"
 #include "dialog/FilePicker.h"
+#include "dialog/ImageSaveSettingDialog.h"
+#include "dialog/InputIntegerDialog.h"
 #include "dialog/InputNameComboBoxDialog.h"
 #include "dialog/InputStringDialog.h"
 #include "dialog/MessageBoxFrame.h"
@@ -53,8 +56,8 @@
 #include "plugin/LayerDropFile.h"
 #include "plugin/ModuleService.h"
 #include "plugin/PluginHooks.h"
+#include "plugin/OutputPlugin.h"
 #include "plugin/OutputService.h"
-#include "plugin/PluginHooks.h"
 #include "platform/audio/SoundFile.h"
 #include "core/FileName.h"
 #include "media/RenderBuffer.h"
@@ -938,11 +941,102 @@ static void fillPluginSceneHooks(Plugin::PluginHooks& hooks)
     };
 }
 
+namespace {
+
+// The save picker's extension of a writer: its buttons and texts, the writer's slots.
+class WriterPickerExtension final : public Dialog::FileDialogTemplate, private Plugin::OutputPickerItems {
+public:
+    explicit WriterPickerExtension(Plugin::OutputPlugin& writer)
+        : Dialog::FileDialogTemplate(kOutputSettingTemplate), writer_(writer)
+    {
+        open = this;
+    }
+    ~WriterPickerExtension() override { open = nullptr; }
+
+    void onInitDialog() override { writer_.onInitDialog(*this); }
+    void onCommand(std::int32_t control) override { writer_.onCommand(*this, control); }
+
+    // The extension of the picker that shows now; plug-ins' settings dialogs belong to it.
+    static WriterPickerExtension* open;
+
+private:
+    void setItemText(std::int32_t id, const std::wstring& text) override
+    {
+        FileDialogTemplate::setItemText(id, text);
+    }
+
+    Plugin::OutputPlugin& writer_;
+};
+
+WriterPickerExtension* WriterPickerExtension::open = nullptr;
+
+}  // namespace
+
+static void fillPluginSettingHooks(Plugin::PluginHooks& hooks)
+{
+    hooks.editSceneOutputSetting = [] {
+        auto* edit = find<Edit::EditService>();
+        const std::shared_ptr<Edit::Scene> scene = edit ? edit->getCurrentScene() : nullptr;
+        if (!scene) {
+            return false;
+        }
+        std::int32_t width = scene->width;
+        std::int32_t height = scene->height;
+        std::int32_t videoRate = scene->videoRate;
+        std::int32_t videoScale = scene->videoScale;
+        std::int32_t audioRate = scene->audioRate;
+        Media::ColorF background{scene->background[0], scene->background[1], scene->background[2],
+                                 scene->background[3]};
+        std::int32_t outputWidth = scene->outputWidth;
+        std::int32_t outputHeight = scene->outputHeight;
+        bool outputAudio = scene->outputAudio;
+        Dialog::SceneDialog dialog;
+        dialog.title = L"シーンの設定";
+        QWidget* owner = WriterPickerExtension::open != nullptr ? WriterPickerExtension::open->area : nullptr;
+        if (!dialog.show(nullptr, width, height, videoRate, videoScale, audioRate, background, outputWidth,
+                         outputHeight, outputAudio, true, owner)) {
+            return false;
+        }
+        Edit::UpdateSection section = edit->beginUpdateSection();
+        scene->outputWidth = outputWidth;
+        scene->outputHeight = outputHeight;
+        scene->outputAudio = outputAudio;
+        return true;
+    };
+    hooks.choosePopupItem = [](const std::vector<std::wstring>& choices, int checked) {
+        int chosen = -1;
+        Window::PopupMenu menu;
+        for (std::size_t i = 0; i < choices.size(); ++i) {
+            Window::MenuItem item = menu.insertItem(choices[i], [&chosen, i] { chosen = static_cast<int>(i); });
+            item.setRadioCheck();
+            Platform::Ui::setItemChecked(item.menu, item.commandId, static_cast<int>(i) == checked);
+        }
+        menu.show();
+        return chosen;
+    };
+    hooks.inputInteger = [](const std::wstring& title, const std::wstring& label, std::int32_t value,
+                            std::int32_t minimum, std::int32_t maximum) -> std::optional<std::int32_t> {
+        Dialog::InputIntegerDialog dialog(title, label, value, minimum, maximum);
+        if (!dialog.show(mainWindow())) {
+            return std::nullopt;
+        }
+        return dialog.getValue();
+    };
+    hooks.showImageSaveSetting = [](const std::wstring& title, std::int32_t& transparent, std::int32_t& quality) {
+        Dialog::ImageSaveSettingDialog dialog(title);
+        return dialog.show(transparent, quality, mainWindow());
+    };
+}
+
 static void fillPluginWindowHooks(Plugin::PluginHooks& hooks)
 {
-    hooks.selectSaveFile = [](std::wstring& path, const std::wstring& title, const std::wstring& filter) {
-        return Dialog::selectSaveFile(path, filter.c_str(), title.c_str(), true, Dialog::kOverwritePrompt);
+    hooks.selectSaveFile = [](std::wstring& path, const std::wstring& title, const std::wstring& filter,
+                              Plugin::OutputPlugin& writer, bool singleFile) {
+        WriterPickerExtension extension(writer);
+        return Dialog::selectSaveFile(path, filter.c_str(), title.c_str(), singleFile,
+                                      singleFile ? Dialog::kOverwritePrompt : 0, &extension);
     };
+    fillPluginSettingHooks(hooks);
     // Close, Escape and a right-button release ask whether to abort; the lock drops them afterwards.
     hooks.setOutputState = [](bool running, std::function<void(int)> abortHook) {
         auto* windows = find<Window::WindowService>();
@@ -1018,7 +1112,10 @@ void fillPluginHooks(Plugin::PluginHooks& hooks)
         }
     };
     hooks.showExceptionBox = [](const std::string& text) { Dialog::showErrorBox(text, Dialog::kExceptionCaption); };
-    hooks.getOwnerWindowId = [] { return Platform::Ui::nativeWindowId(mainWindow()); };
+    hooks.getOwnerWindowId = [] {
+        return WriterPickerExtension::open != nullptr ? WriterPickerExtension::open->nativeWindowId()
+                                                       : Platform::Ui::nativeWindowId(mainWindow());
+    };
     hooks.showAviFileSaveDialog = [](std::wstring& videoType, std::wstring& audioType) {
         Dialog::AviFileSaveDialog dialog;
         dialog.title = L"AVIファイル出力";

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace Bench {
@@ -24,6 +26,12 @@ inline double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+// Whether the shell command ran and exited 0.
+inline bool runCommand(const std::string& command)
+{
+    return std::system(command.c_str()) == 0;
 }
 
 }  // namespace Bench

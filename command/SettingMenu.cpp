@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/Singleton.h"
+#include "platform/ui/Menu.h"
 #include "plugin/InputService.h"
 #include "plugin/PluginHooks.h"
 #include "window/WindowMenuManager.h"
@@ -32,6 +33,8 @@ void SettingMenu::createMenu()
     }
     Window::WindowMenu plugins = top->createSubMenu(L"プラグイン設定");
     if (readers->empty()) {
+        // Nothing to set: the entry shows, greyed.
+        Platform::Ui::setPositionEnabled(top->menu, top->getSubMenuPosition(plugins), false);
         return;
     }
     plugins.addItemList(

@@ -5,6 +5,7 @@
 #include "core/FileName.h"
 #include "core/Singleton.h"
 #include "core/TranslateService.h"
+#include "dialog/FileDialogTemplate.h"
 #include "platform/ui/FileDialog.h"
 #include "window/ModalWindowScope.h"
 #include "window/WindowService.h"
@@ -75,6 +76,17 @@ bool run(Platform::Ui::FileDialogRequest request, std::wstring& path)
 
 }  // namespace
 
+FileDialogTemplate::FileDialogTemplate(std::int32_t templateId)
+    : Platform::Ui::FileDialogExtension(templateId == kOutputSettingTemplate
+                                            ? std::vector<Control>{{1001, true, L"Setting"},
+                                                                   {1002, true, L"Setting"},
+                                                                   {1003, false, {}},
+                                                                   {1004, false, {}}}
+                                            : std::vector<Control>{}),
+      templateId(templateId)
+{
+}
+
 bool selectOpenFile(std::wstring& path, const wchar_t* filter)
 {
     const Window::ModalWindowScope modal;
@@ -84,11 +96,12 @@ bool selectOpenFile(std::wstring& path, const wchar_t* filter)
 }
 
 bool selectSaveFile(std::wstring& path, const wchar_t* filter, const wchar_t* title, bool setDefaultExtension,
-                    unsigned extraFlags)
+                    unsigned extraFlags, FileDialogTemplate* extension)
 {
     const Window::ModalWindowScope modal;
     Platform::Ui::FileDialogRequest request = prepare(path, filter);
     request.save = true;
+    request.extension = extension;
     request.overwritePrompt = (extraFlags & kOverwritePrompt) != 0;
     if (setDefaultExtension) {
         request.defaultSuffix = defaultExtension(filter, request.filterIndex);

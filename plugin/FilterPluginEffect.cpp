@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "core/Exception.h"
+#include "core/FileName.h"
 #include "core/GuardedCall.h"
 #include "effect/item/EffectItemButton.h"
 #include "effect/item/EffectItemCheck.h"
@@ -282,6 +283,24 @@ FilterPluginEffect::FilterPluginEffect(std::shared_ptr<FilterPlugin> plugin, boo
 }
 
 FilterPluginEffect::~FilterPluginEffect() = default;
+
+std::int32_t FilterPluginEffect::getAudioTrackInfo(std::int32_t query)
+{
+    return query == 0 && plugin->media == Effect::EffectMedia::VideoAudio ? 1 : 0;
+}
+
+bool FilterPluginEffect::acceptsFileExtension(Effect::EffectEvent&, const std::vector<std::wstring>& paths)
+{
+    if (paths.empty()) {
+        return false;
+    }
+    for (const Item& record : plugin->getItems()) {
+        if (record.kind == Item::Kind::File) {
+            return System::FileName::findFilterIndex(record.fileFilter.c_str(), paths.front()) > 0;
+        }
+    }
+    return false;
+}
 
 std::shared_ptr<Effect::EffectBase> FilterPluginEffect::create()
 {

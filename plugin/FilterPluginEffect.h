@@ -30,6 +30,11 @@ public:
     std::unique_ptr<Media::AudioBuffer> inputAudio(Render::RenderAudioTargetObject& context) override;
     std::unique_ptr<Media::AudioBuffer> filterAudio(Render::RenderAudioTargetObject& context,
                                                     std::unique_ptr<Media::AudioBuffer>&& block) override;
+    // Asked with 0: whether the plug-in works on both picture and sound, so that the
+    // object's sound may be separated; 0 for every other query.
+    std::int32_t getAudioTrackInfo(std::int32_t query) override;
+    // Whether the first file item's filter lists the first dropped file's extension.
+    bool acceptsFileExtension(Effect::EffectEvent& event, const std::vector<std::wstring>& paths) override;
     std::shared_ptr<Effect::EffectBase> create() override;
 
     // Writes each item's current value into its record; the caller holds the

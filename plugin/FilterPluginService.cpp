@@ -13,6 +13,7 @@
 #include "effect/EffectHooks.h"
 #include "effect/item/EffectItemData.h"
 #include "effect/item/EffectItemSelect.h"
+#include "plugin/ModuleInfoRows.h"
 #include "plugin/ModuleService.h"
 #include "plugin/PluginHandleList.h"
 #include "plugin/PluginLibrary.h"
@@ -207,6 +208,11 @@ std::shared_ptr<FilterPlugin> FilterPluginService::registerPlugin(const std::wst
 std::shared_ptr<FilterPlugin> FilterPluginService::registerPlugin(const FILTER_PLUGIN_TABLE* table)
 {
     return registered(plugins, [table] { return std::make_shared<FilterPlugin>(table); });
+}
+
+std::vector<Effect::ModuleInfo> FilterPluginService::getModuleInfoList() const
+{
+    return moduleInfoRows(plugins, 8, [](const FilterPlugin& plugin) { return !plugin.information.empty(); });
 }
 
 }  // namespace Plugin

@@ -13,6 +13,10 @@ namespace System {
 class SelectList;
 }
 
+namespace Effect {
+struct ModuleInfo;
+}
+
 namespace Plugin {
 
 class PluginLibrary;
@@ -90,6 +94,8 @@ public:
     std::shared_ptr<FilterPlugin> registerPlugin(const FILTER_PLUGIN_TABLE* table);
 
     std::vector<std::shared_ptr<FilterPlugin>> getPluginList() const { return plugins; }
+    // One row per plug-in with an information text, as filter plug-ins (type 8).
+    std::vector<Effect::ModuleInfo> getModuleInfoList() const;
 
     std::vector<std::shared_ptr<FilterPlugin>> plugins;
 };

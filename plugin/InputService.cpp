@@ -13,6 +13,7 @@
 #include "plugin/AviFileReader.h"
 #include "plugin/ExternalInputPlugin.h"
 #include "plugin/ImageFileReader.h"
+#include "plugin/ModuleInfoRows.h"
 #include "plugin/ModuleService.h"
 #include "plugin/PluginLibrary.h"
 #include "plugin/PluginRegistration.h"
@@ -226,6 +227,11 @@ std::wstring InputService::MakeMultiTrackFileName(const std::wstring& path, std:
         return path;
     }
     return std::wstring(1, L':') + static_cast<wchar_t>(L'0' + trackIndex) + path;
+}
+
+std::vector<Effect::ModuleInfo> InputService::getModuleInfoList() const
+{
+    return moduleInfoRows(plugins_, 6, [](const InputPlugin& reader) { return !reader.information.empty(); });
 }
 
 }  // namespace Plugin

@@ -15,6 +15,10 @@
 
 struct INPUT_PLUGIN_TABLE;
 
+namespace Effect {
+struct ModuleInfo;
+}
+
 namespace Plugin {
 
 // The registry of media readers and the one place that opens media files,
@@ -61,6 +65,8 @@ public:
     static std::wstring MakeMultiTrackFileName(const std::wstring& path, std::int32_t trackIndex);
 
     const std::vector<std::shared_ptr<InputPlugin>>& getPluginList() const { return plugins_; }
+    // One row per reader with an information text, as input plug-ins (type 6).
+    std::vector<Effect::ModuleInfo> getModuleInfoList() const;
     const ExtensionMap& getVideoMap() const { return video_; }
     const ExtensionMap& getAudioMap() const { return audio_; }
     const ExtensionMap& getImageMap() const { return image_; }

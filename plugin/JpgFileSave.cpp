@@ -4,6 +4,7 @@
 #include "core/TranslateService.h"
 #include "media/ImageBuffer.h"
 #include "platform/os/PosixFile.h"
+#include "plugin/PluginHooks.h"
 
 using namespace std::string_literals;
 
@@ -25,7 +26,16 @@ std::shared_ptr<OutputFile> JpgFileSave::createOutputFile(OutputJobSetup setup)
     return std::make_shared<JpgFileSaveFile>(*this, setup);
 }
 
-void JpgFileSave::showSetting() {}
+void JpgFileSave::showSetting()
+{
+    const auto& input = pluginHooks().inputInteger;
+    if (!input) {
+        return;
+    }
+    if (const auto value = input(name, Translate::TranslateService::translateMessage(L"JPEG品質"), quality, 1, 100)) {
+        quality = *value;
+    }
+}
 
 std::wstring JpgFileSave::getSettingText()
 {

@@ -16,7 +16,7 @@ public:
     ~JpgFileSave() override;
 
     std::shared_ptr<OutputFile> createOutputFile(OutputJobSetup setup) override;
-    // The quality dialog comes with the dialog layer; until then nothing opens.
+    // The quality, 1 .. 100, in a dialog under the name.
     void showSetting() override;
     std::wstring getSettingText() override;
     void loadConfig(const std::string& sectionName) override;

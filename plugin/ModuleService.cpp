@@ -10,6 +10,7 @@
 #include "core/GuardedCall.h"
 #include "core/IniFile.h"
 #include "core/Log.h"
+#include "core/Singleton.h"
 #include "core/Text.h"
 #include "core/TranslateService.h"
 #include "core/Version.h"
@@ -305,6 +306,14 @@ bool ModuleService::recordSizesFit(std::uint32_t count, const std::vector<std::u
         }
     }
     return true;
+}
+
+std::wstring ModuleService::getTranslatedTypeLabel(int type)
+{
+    const std::wstring label = getTypeLabel(type);
+    auto* translate = System::Singleton<Translate::TranslateService>::getInstance();
+    return translate != nullptr && Translate::TranslateService::isActive() ? translate->translateMenu(label.c_str())
+                                                                           : label;
 }
 
 std::wstring ModuleService::getTypeLabel(int type)

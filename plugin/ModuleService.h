@@ -144,6 +144,8 @@ public:
 
     // The module type labels: 1 "フィルタ効果" … 9 "汎用プラグイン"; empty outside 1..9.
     static std::wstring getTypeLabel(int type);
+    // The label as the language table shows it in the module list.
+    static std::wstring getTranslatedTypeLabel(int type);
 
     const std::unordered_map<std::wstring, TrustEntry>& getTrustMap() const { return trustMap; }
 

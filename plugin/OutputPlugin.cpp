@@ -7,6 +7,7 @@
 #include "core/Exception.h"
 #include "core/FileName.h"
 #include "core/FormatDouble.h"
+#include "core/Log.h"
 #include "core/SettingService.h"
 #include "core/Text.h"
 #include "core/TranslateService.h"
@@ -143,6 +144,43 @@ std::wstring OutputPlugin::getOutputInfoText(const OutputSceneSettings& scene) c
     return text;
 }
 
+void OutputPlugin::onInitDialog(OutputPickerItems& items)
+{
+    const auto scene = pluginHooks().getOutputScene ? pluginHooks().getOutputScene() : std::nullopt;
+    items.setItemText(OutputInfoText, scene ? getOutputInfoText(*scene) : std::wstring());
+    items.setItemText(SceneSettingButton, Translate::TranslateService::translateMessage(L"シーンの設定"));
+    items.setItemText(SettingText, getSettingText());
+    items.setItemText(SettingButton, Translate::TranslateService::translateMessage(L"設定"));
+}
+
+void OutputPlugin::onCommand(OutputPickerItems& items, std::int32_t control)
+{
+    if (control == SceneSettingButton) {
+        showOutputFormatSetting();
+        const auto scene = pluginHooks().getOutputScene ? pluginHooks().getOutputScene() : std::nullopt;
+        items.setItemText(OutputInfoText, scene ? getOutputInfoText(*scene) : std::wstring());
+    } else if (control == SettingButton) {
+        showSetting();
+        items.setItemText(SettingText, getSettingText());
+    }
+}
+
+void OutputPlugin::showOutputFormatSetting()
+{
+    const auto& edit = pluginHooks().editSceneOutputSetting;
+    if (edit && edit()) {
+        System::Log::info("Plugin::OutputPlugin::showOutputFormatSetting", "update scnene output setting");
+    }
+}
+
+void OutputPlugin::refreshScene(OutputJobSetup& setup)
+{
+    const auto& scene = pluginHooks().getOutputScene;
+    if (auto current = scene ? scene() : std::nullopt) {
+        setup.scene = std::move(*current);
+    }
+}
+
 bool OutputPlugin::selectOutputPath(OutputJobSetup& setup)
 {
     auto& hooks = pluginHooks();
@@ -150,10 +188,11 @@ bool OutputPlugin::selectOutputPath(OutputJobSetup& setup)
         return false;
     }
     std::wstring path = getDefaultOutputPath(setup.scene);
-    if (!hooks.selectSaveFile(path, name, fileFilter)) {
+    if (!hooks.selectSaveFile(path, name, fileFilter, *this, true)) {
         return false;
     }
     setup.path = path;
+    refreshScene(setup);
     return true;
 }
 

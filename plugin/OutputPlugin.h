@@ -18,6 +18,15 @@ struct OutputRange {
     std::int64_t audioCount = 0;
 };
 
+// The save picker's extension as a writer fills it: the texts of its controls by id.
+class OutputPickerItems {
+public:
+    virtual void setItemText(std::int32_t id, const std::wstring& text) = 0;
+
+protected:
+    ~OutputPickerItems() = default;
+};
+
 // Base of every file writer of the output service. Its "Output.<name>" section
 // holds "order" and whatever the writer binds to it.
 class OutputPlugin {
@@ -27,6 +36,12 @@ public:
     static constexpr std::uint32_t WritesAudio = 2;
     static constexpr std::uint32_t HasSetting = 4;
     static constexpr std::uint32_t CurrentFrameOnly = 8;
+
+    // Controls of the save picker's extension.
+    static constexpr std::int32_t SceneSettingButton = 1001;
+    static constexpr std::int32_t SettingButton = 1002;
+    static constexpr std::int32_t OutputInfoText = 1003;
+    static constexpr std::int32_t SettingText = 1004;
 
     // The filter is NUL-separated (description, pattern list) pairs ended by an empty string.
     OutputPlugin(std::wstring name, std::wstring fileFilter, std::wstring information, std::uint32_t flags);
@@ -45,12 +60,22 @@ public:
     // Called once the section is loaded; the base does nothing.
     virtual void loadConfig(const std::string& sectionName);
 
+    // The picker's extension opened: its buttons' captions and the texts beside them.
+    void onInitDialog(OutputPickerItems& items);
+    // A button of the extension: its dialog, then the text beside it again.
+    void onCommand(OutputPickerItems& items, std::int32_t control);
+    // The scene's output size and sound in the scene dialog; kept on OK.
+    void showOutputFormatSetting();
+
     // The registration index becomes the default "order"; loads "Output." + name.
     void initializeConfig(std::int32_t index);
 
     // Shows the save dialog on the proposed name; false when cancelled. On OK
     // the setup's path is the chosen file.
     bool selectOutputPath(OutputJobSetup& setup);
+    // The scene as it is once the picker closed: its "シーンの設定" may have changed the
+    // output size and sound.
+    static void refreshScene(OutputJobSetup& setup);
     // The name the save dialog proposes.
     std::wstring getDefaultOutputPath(const OutputSceneSettings& scene) const;
     // The folder of the scene's project file with its "/"; empty for an unsaved project.

@@ -13,6 +13,7 @@
 #include "core/WorkerThread.h"
 #include "media/ImageBuffer.h"
 #include "plugin/ExternalOutputPlugin.h"
+#include "plugin/ModuleInfoRows.h"
 #include "plugin/ModuleService.h"
 #include "plugin/PluginHooks.h"
 #include "plugin/PluginLibrary.h"
@@ -357,6 +358,13 @@ void OutputService::showProgress()
     if (const auto& set = pluginHooks().setFooterStatus) {
         set(translated(L"ファイル出力中"), text, ratio);
     }
+}
+
+std::vector<Effect::ModuleInfo> OutputService::getModuleInfoList() const
+{
+    return moduleInfoRows(plugins_, 7, [](const OutputPlugin& writer) {
+        return dynamic_cast<const ExternalOutputPlugin*>(&writer) != nullptr;
+    });
 }
 
 }  // namespace Plugin

@@ -16,6 +16,10 @@ namespace Worker {
 class WorkerThread;
 }
 
+namespace Effect {
+struct ModuleInfo;
+}
+
 namespace Plugin {
 
 // The two read-ahead caches of the file output, keyed by frame, each entry
@@ -89,6 +93,8 @@ public:
     static std::wstring makeProgressText(std::uint32_t done, std::uint32_t total, std::int64_t elapsedMilliseconds);
 
     const std::vector<std::shared_ptr<OutputPlugin>>& getPluginList() const { return plugins_; }
+    // One row per writer of an output plug-in, as output plug-ins (type 7).
+    std::vector<Effect::ModuleInfo> getModuleInfoList() const;
     std::size_t getPluginCount() const { return plugins_.size(); }
     const std::shared_ptr<OutputFile>& getCurrentJob() const { return job_; }
     bool isRunning() const { return job_ != nullptr; }

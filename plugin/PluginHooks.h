@@ -18,6 +18,8 @@ class ImageBuffer;
 
 namespace Plugin {
 
+class OutputPlugin;
+
 // The services the plug-in host reaches above its layer; the application fills
 // them, tests put fakes in.
 struct PluginHooks {
@@ -36,8 +38,24 @@ struct PluginHooks {
         renderAudio;
     // Waits until the render workers are idle.
     std::function<void()> waitRenderIdle;
-    // The save picker: title, NUL-separated filter, start path; false on Cancel.
-    std::function<bool(std::wstring& path, const std::wstring& title, const std::wstring& filter)> selectSaveFile;
+    // The save picker of a writer, with its settings extension: title, NUL-separated
+    // filter, start path; false on Cancel. A single file gets the filter's extension when
+    // typed without one and asks before it overwrites; a numbered one neither.
+    std::function<bool(std::wstring& path, const std::wstring& title, const std::wstring& filter,
+                       OutputPlugin& writer, bool singleFile)>
+        selectSaveFile;
+    // The current scene's output size and sound in the scene dialog ("シーンの設定"), written
+    // back to the scene on OK; true then.
+    std::function<bool()> editSceneOutputSetting;
+    // The writers' settings: a popup menu at the pointer of choices, one checked (-1 none),
+    // answering the chosen index or -1; one whole number under a title and label within a
+    // range; the numbered writer's transparency (0, 1) and JPEG quality. True on OK.
+    std::function<int(const std::vector<std::wstring>& choices, int checked)> choosePopupItem;
+    std::function<std::optional<std::int32_t>(const std::wstring& title, const std::wstring& label,
+                                              std::int32_t value, std::int32_t minimum, std::int32_t maximum)>
+        inputInteger;
+    std::function<bool(const std::wstring& title, std::int32_t& transparent, std::int32_t& quality)>
+        showImageSaveSetting;
     // Locks user input while an output runs; the filter sees close, Escape and
     // right-button messages as the abort hook. Off: unlock.
     std::function<void(bool running, std::function<void(int message)> abortHook)> setOutputState;

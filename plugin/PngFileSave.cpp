@@ -5,6 +5,7 @@
 #include "media/ImageBuffer.h"
 #include "media/ImageService.h"
 #include "platform/os/PosixFile.h"
+#include "plugin/PluginHooks.h"
 
 using namespace std::string_literals;
 
@@ -26,7 +27,19 @@ std::shared_ptr<OutputFile> PngFileSave::createOutputFile(OutputJobSetup setup)
     return std::make_shared<PngFileSaveFile>(*this, setup);
 }
 
-void PngFileSave::showSetting() {}
+void PngFileSave::showSetting()
+{
+    const auto& choose = pluginHooks().choosePopupItem;
+    if (!choose) {
+        return;
+    }
+    const int chosen = choose({Translate::TranslateService::translateMessage(L"PNGファイル(透過付き)"),
+                               Translate::TranslateService::translateMessage(L"PNGファイル(透過無し)")},
+                              transparent == 1 ? 0 : 1);
+    if (chosen == 0 || chosen == 1) {
+        transparent = chosen == 0 ? 1 : 0;
+    }
+}
 
 std::wstring PngFileSave::getSettingText()
 {

@@ -20,7 +20,7 @@ public:
     ~PngFileSave() override;
 
     std::shared_ptr<OutputFile> createOutputFile(OutputJobSetup setup) override;
-    // The choice menu comes with the dialog layer; until then nothing opens.
+    // A popup menu of the two kinds, with and without transparency.
     void showSetting() override;
     std::wstring getSettingText() override;
     void loadConfig(const std::string& sectionName) override;

@@ -41,7 +41,7 @@ std::shared_ptr<OutputFile> SequentialFileSave::createOutputFile(OutputJobSetup 
     // In the project's folder; an unsaved project's picker starts where the last one ended.
     std::wstring path = getProjectFolder(setup.scene);
     for (;;) {
-        if (!hooks.selectSaveFile(path, name, fileFilter)) {
+        if (!hooks.selectSaveFile(path, name, fileFilter, *this, false)) {
             return nullptr;
         }
         const auto names = makeNames(path, frameCount);
@@ -57,11 +57,21 @@ std::shared_ptr<OutputFile> SequentialFileSave::createOutputFile(OutputJobSetup 
             continue;
         }
         setup.path = path;
+        refreshScene(setup);
         return std::make_shared<SequentialFileSaveFile>(*this, setup, *names);
     }
 }
 
-void SequentialFileSave::showSetting() {}
+void SequentialFileSave::showSetting()
+{
+    const auto& show = pluginHooks().showImageSaveSetting;
+    std::int32_t newTransparent = transparent;
+    std::int32_t newQuality = quality;
+    if (show && show(name, newTransparent, newQuality)) {
+        transparent = newTransparent;
+        quality = newQuality;
+    }
+}
 
 std::wstring SequentialFileSave::getSettingText()
 {

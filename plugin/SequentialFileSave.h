@@ -31,7 +31,7 @@ public:
 
     // Asks for a name until it has a png or jpg one, and asks once before overwriting.
     std::shared_ptr<OutputFile> createOutputFile(OutputJobSetup setup) override;
-    // The settings dialog comes with the dialog layer; until then nothing opens.
+    // The transparency and quality dialog, under the name.
     void showSetting() override;
     std::wstring getSettingText() override;
     void loadConfig(const std::string& sectionName) override;

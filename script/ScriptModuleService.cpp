@@ -373,11 +373,7 @@ void ScriptModuleService::insertModule(const std::shared_ptr<ScriptModule>& modu
 
 std::vector<ModuleInfoEntry> ScriptModuleService::getModuleInfoList() const
 {
-    std::wstring label = ModuleService::getTypeLabel(kScriptModuleType);
-    auto* translate = System::Singleton<Translate::TranslateService>::getInstance();
-    if (translate != nullptr && Translate::TranslateService::isActive()) {
-        label = translate->translateMenu(label.c_str());
-    }
+    const std::wstring label = ModuleService::getTranslatedTypeLabel(kScriptModuleType);
     std::vector<ModuleInfoEntry> rows;
     for (const auto& [name, module] : modules) {
         if (!module->information.empty()) {

@@ -19,13 +19,9 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = Bench::Clock;
 using Bench::seconds;
+using Bench::runCommand;
 constexpr int kFrames = 300;
 constexpr double kGoal = 1.3;
-
-bool run(const std::string& command)
-{
-    return std::system(command.c_str()) == 0;
-}
 
 double ours(const fs::path& path)
 {
@@ -49,7 +45,7 @@ double ours(const fs::path& path)
 double tool(const fs::path& path)
 {
     const auto start = Clock::now();
-    if (!run("ffmpeg -v error -threads 1 -i " + path.string() + " -pix_fmt yuyv422 -f null -")) {
+    if (!runCommand("ffmpeg -v error -threads 1 -i " + path.string() + " -pix_fmt yuyv422 -f null -")) {
         std::exit(2);
     }
     return seconds(start);
@@ -70,8 +66,8 @@ int main()
     int missed = 0;
     for (const auto& f : files) {
         const fs::path path = folder / (std::string(f.name) + ".avi");
-        if (!run("ffmpeg -v error -y " + source + " " + f.encode + " " + path.string())
-            || !run("cat " + path.string() + " > /dev/null")) {
+        if (!runCommand("ffmpeg -v error -y " + source + " " + f.encode + " " + path.string())
+            || !runCommand("cat " + path.string() + " > /dev/null")) {
             return 2;
         }
         const double reference = tool(path);

@@ -1,14 +1,20 @@
 #include "platform/ui/FileDialog.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QEvent>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 
 #include "platform/ui/Window.h"
+#include "platform/ui/dialog/DialogControl.h"
 
 namespace Platform::Ui {
 
@@ -36,7 +42,109 @@ QString& lastFolder()
     return folder;
 }
 
+// Tells the extension of the picker's resizing.
+class ResizeFilter : public QObject {
+public:
+    ResizeFilter(FileDialogExtension& extension, QObject* parent) : QObject(parent), extension_(extension) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize) {
+            extension_.onSize();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    FileDialogExtension& extension_;
+};
+
+QWidget* findControl(QWidget* area, std::int32_t id)
+{
+    if (area == nullptr) {
+        return nullptr;
+    }
+    for (QWidget* control : area->findChildren<QWidget*>()) {
+        if (controlId(control) == id) {
+            return control;
+        }
+    }
+    return nullptr;
+}
+
+// The area in a last row of the picker's grid across its columns: row r holds the
+// r-th text, right-aligned, and the r-th button, of the picker's own button's size
+// and font so that they line up with it.
+void attachExtension(QFileDialog& dialog, FileDialogExtension& extension)
+{
+    auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
+    if (grid == nullptr) {
+        return;
+    }
+    const QPushButton* ok = nullptr;
+    if (auto* box = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))) {
+        const auto buttons = box->buttons();
+        ok = buttons.isEmpty() ? nullptr : qobject_cast<const QPushButton*>(buttons.front());
+    }
+    auto* area = new QWidget(&dialog);
+    area->setObjectName(QStringLiteral("fileDialogExtension"));
+    auto* layout = new QGridLayout(area);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setColumnStretch(0, 1);
+    // The texts end 10 pixels left of the buttons.
+    layout->setHorizontalSpacing(10);
+    int buttonRow = 0;
+    int textRow = 0;
+    for (const FileDialogExtension::Control& control : extension.controls()) {
+        QWidget* widget = nullptr;
+        if (control.button) {
+            auto* button = new QPushButton(area);
+            if (ok != nullptr) {
+                button->setMinimumSize(ok->sizeHint());
+            }
+            const std::int32_t id = control.id;
+            QObject::connect(button, &QPushButton::clicked, area, [&extension, id] { extension.onCommand(id); });
+            layout->addWidget(button, buttonRow++, 1);
+            widget = button;
+        } else {
+            auto* label = new QLabel(area);
+            label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            layout->addWidget(label, textRow++, 0);
+            widget = label;
+        }
+        if (ok != nullptr) {
+            widget->setFont(ok->font());
+        }
+        setControlId(widget, control.id);
+        setControlText(widget, control.text);
+    }
+    grid->addWidget(area, grid->rowCount(), 0, 1, grid->columnCount());
+    extension.area = area;
+    dialog.installEventFilter(new ResizeFilter(extension, area));
+}
+
 }  // namespace
+
+FileDialogExtension::FileDialogExtension(std::vector<Control> controls) : controls_(std::move(controls)) {}
+
+FileDialogExtension::~FileDialogExtension() = default;
+
+void FileDialogExtension::setItemText(std::int32_t id, const std::wstring& text)
+{
+    if (QWidget* control = findControl(area, id)) {
+        setControlText(control, text);
+    }
+}
+
+std::wstring FileDialogExtension::getItemText(std::int32_t id) const
+{
+    return controlText(findControl(area, id));
+}
+
+std::uint64_t FileDialogExtension::nativeWindowId() const
+{
+    return area != nullptr ? static_cast<std::uint64_t>(area->winId()) : 0;
+}
 
 FileDialogAnswer runFileDialog(const FileDialogRequest& request, std::wstring& chosen)
 {
@@ -83,7 +191,16 @@ FileDialogAnswer runFileDialog(const FileDialogRequest& request, std::wstring& c
             }
         });
     }
-    if (dialog.exec() != QDialog::Accepted) {
+    if (request.extension != nullptr) {
+        attachExtension(dialog, *request.extension);
+        request.extension->onInitDialog();
+    }
+    const int result = dialog.exec();
+    if (request.extension != nullptr && request.extension->area != nullptr) {
+        request.extension->onDestroy();
+        request.extension->area = nullptr;
+    }
+    if (result != QDialog::Accepted) {
         return FileDialogAnswer::Cancelled;
     }
     const QStringList files = dialog.selectedFiles();

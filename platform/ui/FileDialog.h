@@ -1,12 +1,50 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
+class QWidget;
+
 namespace Platform::Ui {
 
 class Window;
+
+// An area a picker shows below its own controls: buttons and right-aligned texts,
+// each by its control id, the texts left of the buttons. Its owner hears the
+// picker's opening, resizing, closing and button presses.
+class FileDialogExtension {
+public:
+    struct Control {
+        std::int32_t id = 0;
+        bool button = false;
+        std::wstring text;
+    };
+    // The controls in pairs of rows: each text beside the button of its row.
+    explicit FileDialogExtension(std::vector<Control> controls);
+    virtual ~FileDialogExtension();
+    FileDialogExtension(const FileDialogExtension&) = delete;
+    FileDialogExtension& operator=(const FileDialogExtension&) = delete;
+
+    virtual void onInitDialog() {}
+    virtual void onSize() {}
+    virtual void onDestroy() {}
+    virtual void onCommand(std::int32_t) {}
+
+    // Both only while the picker shows; otherwise they do nothing and answer empty.
+    void setItemText(std::int32_t id, const std::wstring& text);
+    std::wstring getItemText(std::int32_t id) const;
+    // The window system's id of the area while the picker shows, else 0.
+    std::uint64_t nativeWindowId() const;
+
+    const std::vector<Control>& controls() const { return controls_; }
+    // Set by the picker while it shows.
+    QWidget* area = nullptr;
+
+private:
+    std::vector<Control> controls_;
+};
 
 // One file picker (non-native, so it looks alike everywhere).
 struct FileDialogRequest {
@@ -24,6 +62,8 @@ struct FileDialogRequest {
     bool save = false;
     bool overwritePrompt = false;
     Window* owner = nullptr;
+    // Shown below the picker's controls when set.
+    FileDialogExtension* extension = nullptr;
 };
 
 enum class FileDialogAnswer { Chosen, Cancelled, RefusedName };

@@ -1,25 +1,38 @@
 # Shared steps of the file output checks, sourced after fixture.sh once the
 # main window is shown (main_window set).
 
-# output_to PATH [WRITER]: "ファイル出力" → WRITER ("AVIファイル出力", the first
-# entry, or "PNGファイル出力", the second) in the File menu, the path typed into
-# the save picker, Return.
-output_to() {
-  writer=${2:-AVIファイル出力}
-  entry=
-  [ "$writer" = "PNGファイル出力" ] && entry=Down
+# open_output_picker [WRITER [POSITION]]: "ファイル出力" → WRITER ("AVIファイル出力", the
+# first entry, unless given) in the File menu; waits for the save picker, titled by the
+# writer's name, and sets picker. The built-in writers' entries are known; a plug-in writer's
+# POSITION (0 first) is given.
+open_output_picker() {
+  writer=${1:-AVIファイル出力}
+  case $writer in
+    AVIファイル出力) position=0 ;;
+    PNGファイル出力) position=1 ;;
+    JPEGファイル出力) position=2 ;;
+    連番ファイル出力) position=3 ;;
+    *) position=${2:?open_output_picker: the position of $writer} ;;
+  esac
+  entry=$(for _ in $(seq 1 "$position"); do printf 'Down '; done)
   # "ファイル出力" is the File menu's eighth entry (separators are skipped), whose
   # first entry is the AVI writer.
   open_menu_bar
   # shellcheck disable=SC2086
   xdotool key --delay 100 Down Down Down Down Down Down Down Down Right $entry Return \
     || fail "xdotool could not choose $writer"
-  # The save picker has the keyboard focus on its name field.
   xdotool search --sync --onlyvisible --name "$writer" >/dev/null 2>&1 &
   picker_search=$!
   ( sleep 60; kill "$picker_search" 2>/dev/null ) &
   wait "$picker_search" 2>/dev/null || fail "the save picker did not open"
   picker=$(xdotool search --onlyvisible --name "$writer" | head -n1)
+}
+
+# output_to PATH [WRITER [POSITION]]: open_output_picker, the path typed into the picker,
+# Return.
+output_to() {
+  open_output_picker "${2:-AVIファイル出力}" "${3:-}"
+  # The save picker has the keyboard focus on its name field.
   xdotool windowfocus --sync "$picker" key ctrl+a type --delay 30 "$1" || fail "xdotool could not type the path"
   # The picker may already have gone when the typed path completed itself; the
   # log tells whether the output started.

@@ -41,4 +41,28 @@ TEST_F(SettingMenuTest, PluginSettingsReachTheModuleWithTheOwnerWindow)
     EXPECT_EQ(TestModules::call<std::uint64_t>(modulePath("testinput"), "TestConfigWindow"), 0x3c00005u);
 }
 
+// Without an input plug-in that has settings the entry is there, greyed.
+TEST_F(SettingMenuTest, PluginSettingsGreyWithoutPluginsThatHaveSettings)
+{
+    for (const bool withSettings : {false, true}) {
+        SCOPED_TRACE(withSettings);
+        System::Singleton<Plugin::InputService> input;
+        ASSERT_NE(input.getInstance()->registerPlugin(modulePath(withSettings ? "testinput" : "noconfiginput")),
+                  nullptr);
+        Menu::SettingMenu menu;
+        menu.createMenu();
+        Window::WindowMenu& settings = top(3);
+        const int count = Platform::Ui::itemCount(settings.menu);
+        int position = -1;
+        for (int i = 0; i < count; ++i) {
+            if (Platform::Ui::positionText(settings.menu, i).find(L"プラグイン設定") != std::wstring::npos) {
+                position = i;
+            }
+        }
+        ASSERT_GE(position, 0);
+        EXPECT_EQ(Platform::Ui::isPositionEnabled(settings.menu, position), withSettings);
+        settings.DeleteMenuItem();
+    }
+}
+
 }  // namespace

@@ -5,11 +5,17 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPushButton>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
+#include <vector>
+
+#include "dialog/FileDialogTemplate.h"
+#include "platform/ui/dialog/DialogControl.h"
 
 #include "ModalAnswer.h"
 #include "QtApplication.h"
@@ -150,6 +156,74 @@ TEST_F(FilePickerTest, LongAndRefusedNames)
     EXPECT_TRUE(Dialog::selectOpenFile(refused, kFilter));
     EXPECT_EQ(shown.shows, 1);
     EXPECT_EQ(fs::path(refused), folder / "a.vnp2");
+}
+
+// The output settings template below the save picker: two buttons and two texts, the slots
+// hearing the opening, a button and the closing, the texts set by them shown.
+TEST_F(FilePickerTest, OutputSettingExtensionBelowTheSavePicker)
+{
+    struct Extension : Dialog::FileDialogTemplate {
+        Extension() : FileDialogTemplate(kOutputSettingTemplate) {}
+        void onInitDialog() override
+        {
+            ++inits;
+            setItemText(1003, L"320x240");
+            setItemText(1002, L"設定");
+        }
+        void onCommand(std::int32_t control) override
+        {
+            commands.push_back(control);
+            setItemText(1004, L"JPEG品質:50");
+        }
+        void onDestroy() override { ++destroys; }
+        int inits = 0;
+        int destroys = 0;
+        std::vector<std::int32_t> commands;
+    } extension;
+    using Texts = std::map<int, std::wstring>;
+    Texts opened;
+    Texts pressed;
+    std::map<int, bool> buttons;
+    std::uint64_t windowId = 0;
+    TestSupport::answerNextModal([&](QWidget* widget) {
+        auto* dialog = qobject_cast<QFileDialog*>(widget);
+        ASSERT_NE(dialog, nullptr);
+        auto* area = dialog->findChild<QWidget*>(QStringLiteral("fileDialogExtension"));
+        ASSERT_NE(area, nullptr);
+        const auto texts = [area] {
+            Texts found;
+            for (QWidget* control : area->findChildren<QWidget*>()) {
+                if (Platform::Ui::controlId(control) != 0) {
+                    found[Platform::Ui::controlId(control)] = Platform::Ui::controlText(control);
+                }
+            }
+            return found;
+        };
+        opened = texts();
+        for (auto* button : area->findChildren<QPushButton*>()) {
+            buttons[Platform::Ui::controlId(button)] = true;
+            if (Platform::Ui::controlId(button) == 1002) {
+                button->click();
+            }
+        }
+        pressed = texts();
+        windowId = extension.nativeWindowId();
+        dialog->findChild<QLineEdit*>("fileNameEdit")->setText("clip");
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    std::wstring path = folder.wstring() + L"/";
+    EXPECT_TRUE(Dialog::selectSaveFile(path, kFilter, L"JPEGファイル出力", true, 0, &extension));
+    EXPECT_EQ(fs::path(path), folder / "clip.vnp2");
+    EXPECT_EQ(opened, (Texts{{1001, L"Setting"}, {1002, L"設定"}, {1003, L"320x240"}, {1004, L""}}));
+    EXPECT_EQ(buttons, (std::map<int, bool>{{1001, true}, {1002, true}}));
+    EXPECT_EQ(extension.commands, std::vector<std::int32_t>{1002});
+    EXPECT_EQ(pressed.at(1004), L"JPEG品質:50");
+    EXPECT_NE(windowId, 0u);
+    EXPECT_EQ(extension.inits, 1);
+    EXPECT_EQ(extension.destroys, 1);
+    // Closed: the area is gone and texts are no longer reached.
+    EXPECT_EQ(extension.area, nullptr);
+    EXPECT_EQ(extension.getItemText(1004), L"");
 }
 
 TEST_F(FilePickerTest, FolderPickerStartsInTheFolderAndCancelKeepsThePath)

@@ -558,7 +558,8 @@ TEST_F(AviSaveTest, ThroughTheOutputService)
         int balloons = 0;
         System::ScopedHooks hooks(Plugin::pluginHooks());
         hooks->getOutputScene = [&]() -> std::optional<Plugin::OutputSceneSettings> { return scene; };
-        hooks->selectSaveFile = [&](std::wstring& chosen, const std::wstring& title, const std::wstring&) {
+        hooks->selectSaveFile = [&](std::wstring& chosen, const std::wstring& title, const std::wstring&,
+                                    Plugin::OutputPlugin&, bool) {
             EXPECT_EQ(title, L"AVIファイル出力");
             chosen = path.wstring();
             return true;

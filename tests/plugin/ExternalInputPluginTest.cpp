@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <thread>
 
@@ -9,6 +10,7 @@
 #include "TestModules.h"
 #include "core/CacheService.h"
 #include "core/Text.h"
+#include "effect/EffectService.h"
 #include "media/AudioBuffer.h"
 #include "media/ImageBuffer.h"
 #include "platform/os/Library.h"
@@ -189,6 +191,22 @@ TEST_F(ExternalInputPluginTest, InputServiceRegistersAndMapsModules)
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(file->pixelFormat, 107);
     EXPECT_EQ(service.getInputFile(L"/media/clip_rgb16.tin", Plugin::InputService::Video), nullptr);
+
+    // The module list: readers with an information text, as input plug-ins.
+    const auto rows = service.getModuleInfoList();
+    const auto test = std::find_if(rows.begin(), rows.end(), [](const Effect::ModuleInfo& row) {
+        return row.name == L"Test Input";
+    });
+    ASSERT_NE(test, rows.end());
+    EXPECT_EQ(test->information, L"Test Input 1.0");
+    EXPECT_EQ(test->typeLabel, L"入力プラグイン");
+    EXPECT_EQ(test->type, 6);
+    for (const auto& reader : service.getPluginList()) {
+        const bool listed = std::any_of(rows.begin(), rows.end(), [&](const Effect::ModuleInfo& row) {
+            return row.name == reader->name;
+        });
+        EXPECT_EQ(listed, !reader->information.empty()) << System::wideToUtf8(reader->name);
+    }
 }
 
 }  // namespace

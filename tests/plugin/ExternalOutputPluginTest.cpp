@@ -12,6 +12,8 @@
 #include "OutputFakes.h"
 #include "TestModules.h"
 #include "plugin/OutputService.h"
+#include "plugin/PngFileSave.h"
+#include "effect/EffectService.h"
 
 namespace {
 
@@ -158,6 +160,15 @@ TEST(ExternalOutputPluginTest, ServiceRegistersModulesAndReportsTheirEndings)
     EXPECT_EQ(harness.errors, std::vector<std::wstring>{L"failed to output file. [" + harness.chosenPath + L"]"});
 
     ASSERT_NE(service.registerPlugin(outputModulePath("faultingoutput")), nullptr);
+    // The module list: the plug-in writers only, as output plug-ins.
+    service.registerPlugin("class Plugin::PngFileSave", [] { return std::make_shared<Plugin::PngFileSave>(); });
+    const auto rows = service.getModuleInfoList();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].name, L"Test Output");
+    EXPECT_EQ(rows[1].name, L"Test Output");
+    EXPECT_EQ(rows[1].information, L"Test Output 1.0");
+    EXPECT_EQ(rows[1].typeLabel, L"出力プラグイン");
+    EXPECT_EQ(rows[1].type, 7);
     harness.errors.clear();
     service.outputFile(1);
     service.getWorker().waitIdle();

@@ -10,7 +10,9 @@
 #include "TestModules.h"
 #include "core/ScopedHooks.h"
 #include "core/Text.h"
+#include "effect/EffectEvent.h"
 #include "effect/EffectHooks.h"
+#include "effect/EffectService.h"
 #include "effect/item/EffectItemCheck.h"
 #include "effect/item/EffectItemColor.h"
 #include "effect/item/EffectItemData.h"
@@ -138,6 +140,12 @@ TEST_F(FilterPluginTest, RegistrationTakesKindMediaAndLabelFromTheFlag)
     EXPECT_EQ(errors[0].rfind(L"Failed to register filter plugin.\n\ninvalid filter plugin flag", 0), 0u)
         << System::wideToUtf8(errors[0]);
     EXPECT_EQ(service.getPluginList().size(), 2u);
+    const auto rows = service.getModuleInfoList();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].name, L"Test Filter");
+    EXPECT_EQ(rows[0].information, L"Test Filter 1.0");
+    EXPECT_EQ(rows[0].typeLabel, L"フィルタプラグイン");
+    EXPECT_EQ(rows[0].type, 8);
 
     const auto unknown = load("unknownitemfilter");
     ASSERT_NE(unknown, nullptr);
@@ -237,6 +245,28 @@ TEST_F(FilterPluginTest, AudioCallsScaleTheBlockAndFillTheRecords)
     EXPECT_EQ(silent->getChannelData(1)[1469], 0.0f);
     setMode(*effect, 1);
     EXPECT_EQ(effect->inputAudio(context), nullptr);
+}
+
+// The sound of an object may be separated only when the plug-in works on both; a dropped file
+// is taken when the first file item's filter lists its extension.
+TEST_F(FilterPluginTest, SeparationQueryAndDroppedFiles)
+{
+    const auto both = effectOf(load("testfilter"));
+    const auto videoOnly = effectOf(load("labelledfilter"));
+    EXPECT_EQ(both->getAudioTrackInfo(0), 1);
+    EXPECT_EQ(both->getAudioTrackInfo(1), 0);
+    EXPECT_EQ(videoOnly->getAudioTrackInfo(0), 0);
+
+    Effect::EffectEvent event;
+    const struct {
+        std::vector<std::wstring> paths;
+        bool accepted;
+    } drops[] = {{{L"/media/b.PNG"}, true}, {{L"/media/b.jpg", L"/media/c.png"}, false}, {{}, false},
+                 {{L"/media/png"}, false}};
+    for (const auto& drop : drops) {
+        EXPECT_EQ(both->acceptsFileExtension(event, drop.paths), drop.accepted)
+            << (drop.paths.empty() ? std::string() : System::wideToUtf8(drop.paths.front()));
+    }
 }
 
 TEST_F(FilterPluginTest, VideoCallsKeepReplaceOrDropTheImage)

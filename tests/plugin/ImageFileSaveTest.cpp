@@ -228,7 +228,10 @@ TEST_F(ImageSaveTest, SequenceDialogRefusesAndAsksOnce)
     std::vector<std::wstring> questions;
     std::vector<bool> confirmAnswers = {true, true, false, true};
     System::ScopedHooks hooks(Plugin::pluginHooks());
-    hooks->selectSaveFile = [&](std::wstring& path, const std::wstring& title, const std::wstring& filter) {
+    hooks->selectSaveFile = [&](std::wstring& path, const std::wstring& title, const std::wstring& filter,
+                                Plugin::OutputPlugin&, bool singleFile) {
+        // No extension is added to what was typed: "shot" must reach the refusal.
+        EXPECT_FALSE(singleFile);
         EXPECT_EQ(title, L"連番ファイル出力");
         EXPECT_EQ(filter, L"Imaeg File (*.png;*.jpg)\0*.png;*.jpg\0\0"s);
         startPaths.push_back(path);
@@ -266,7 +269,8 @@ TEST_F(ImageSaveTest, SequencePickerStartsInTheProjectsFolder)
     scene = makeScene(1, 8, 8);
     std::vector<std::wstring> startPaths;
     System::ScopedHooks hooks(Plugin::pluginHooks());
-    hooks->selectSaveFile = [&](std::wstring& path, const std::wstring&, const std::wstring&) {
+    hooks->selectSaveFile = [&](std::wstring& path, const std::wstring&, const std::wstring&, Plugin::OutputPlugin&,
+                                bool) {
         startPaths.push_back(path);
         return false;
     };

@@ -177,7 +177,8 @@ public:
         auto& h = *hooks_;
         h.getOutputScene = [this]() -> std::optional<Plugin::OutputSceneSettings> { return scene; };
         h.setLastOutputPath = [this](const std::wstring& path) { lastOutputPath = path; };
-        h.selectSaveFile = [this](std::wstring& path, const std::wstring& title, const std::wstring&) {
+        h.selectSaveFile = [this](std::wstring& path, const std::wstring& title, const std::wstring&,
+                                  Plugin::OutputPlugin&, bool) {
             ++dialogs;
             proposed = path;
             dialogTitle = title;

@@ -232,7 +232,7 @@ QWidget* createDialogControl(QWidget* parent, const std::wstring& className, std
     } else {
         return nullptr;
     }
-    control->setProperty(kIdProperty, id);
+    setControlId(control, id);
     auto* notifier = new ControlNotifier(control, className == L"Edit");
     control->installEventFilter(notifier);
     if (auto* combo = qobject_cast<QComboBox*>(control); combo && combo->lineEdit()) {
@@ -264,6 +264,11 @@ void setControlFont(QWidget* control, const DialogFontSpec& font)
     }
     qfont.setWeight(static_cast<QFont::Weight>(font.weight));
     control->setFont(qfont);
+}
+
+void setControlId(QWidget* control, int id)
+{
+    control->setProperty(kIdProperty, id);
 }
 
 int controlId(const QWidget* control)

@@ -105,6 +105,7 @@ QWidget* createDialogControl(QWidget* parent, const std::wstring& className, std
 void setControlFont(QWidget* control, const DialogFontSpec& font);
 // The id the control was made with; 0 for none.
 int controlId(const QWidget* control);
+void setControlId(QWidget* control, int id);
 
 // The text of an edit, a combo box or a static; empty for other controls.
 std::wstring controlText(const QWidget* control);
