@@ -359,6 +359,10 @@ void EffectColorPaletteControl::procPaint()
     fillArea(brushes->grouping.createResource());
     const std::int32_t w = fullRect.width;
     const std::int32_t h = fullRect.height;
+    if (!palette) {
+        // The palettes load after the panels are made.
+        setPalette(panel.selectPalette);
+    }
     if (w < 16 || h < 16 || !palette) {
         return;
     }

@@ -15,6 +15,7 @@
 #include "panel/property/SettingComponent.h"
 #include "panel/tool/EffectColorControls.h"
 #include "panel/tool/EffectColorPaletteControl.h"
+#include "panel/tool/StyleLayoutMetric.h"
 #include "platform/ui/Menu.h"
 #include "project/EditService.h"
 #include "project/Object.h"
@@ -35,12 +36,6 @@ constexpr std::size_t kPalettePicture = 21;
 constexpr std::size_t kPickPicture = 19;
 // How long the target menu's tooltips stay.
 constexpr std::int32_t kToolTipDuration = 3000;
-
-std::int32_t layoutMetric(const char* key, std::int32_t fallback)
-{
-    auto* settings = System::Singleton<Setting::SettingService>::getInstance();
-    return settings != nullptr ? settings->layout.getValue(key).toInt(fallback) : fallback;
-}
 
 Edit::EditService* editService()
 {

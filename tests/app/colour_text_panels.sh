@@ -11,10 +11,10 @@ xwindow=$2
 drag_source=$3
 . "$(dirname "$0")/fixture.sh"
 
-panel_fixture_edit_right=0.6
+panel_fixture_edit_right=0.598
 panel_fixture_shown="setting.color setting.text"
-panel_fixture "[Window.setting.color]" "left=0.6" "top=0" "right=1" "bottom=0.6" "area=1" "hide=0" \
-  "[Window.setting.text]" "left=0.6" "top=0.6" "right=1" "bottom=1" "area=1" "hide=0"
+panel_fixture "[Window.setting.color]" "left=0.598" "top=0" "right=1" "bottom=0.6" "area=1" "hide=0" \
+  "[Window.setting.text]" "left=0.598" "top=0.6" "right=1" "bottom=1" "area=1" "hide=0"
 unset panel_fixture_edit_right panel_fixture_shown
 shot="$QV_TEST_TMP/main_shot.png"
 
@@ -30,37 +30,40 @@ print(",".join(parser.get(s + ".0", sys.argv[2], fallback="?") for s in found))
 PY
 }
 
-# The saturation/value square: its left column runs from white down to black through greys,
-# its right column from the full hue down to black. Sets square_left, square_top and side.
+# The saturation/value square of a red hue: its right column runs from ff0000 down to black
+# through reds (its top-left corner carries the marker). Sets square_left, square_top and side.
 square_shown() {
   set -- $(picture_search "$1" '
 for x in range(800, width):
-    run = 0
+    run, last = 0, 256
     for y in range(0, height):
         v = rgb(x, y)
-        grey = v[0:2] == v[2:4] == v[4:6]
-        run = run + 1 if grey and (run == 0 and v == "ffffff" or run > 0) else 0
+        red = int(v[0:2], 16)
+        if v[2:6] == "0000" and (run == 0 and v == "ff0000" or 0 < run and red <= last):
+            run, last = run + 1, red
+        else:
+            run, last = 0, 256
         if run >= 40 and v == "000000":
             print(x, y - run + 1, run)
             sys.exit(0)
 ')
   [ $# -eq 3 ] || { missed="no saturation/value square"; return 1; }
-  square_left=$1
-  square_top=$2
   side=$3
+  square_left=$(($1 - side + 1))
+  square_top=$2
 }
-# The ring's box on the square's middle row: its leftmost and rightmost painted pixels (the
-# ring's first column is transparent). Sets centre_x (the box's middle) and ring_y, a point of
-# the ring straight above it.
+# The ring's box on the square's middle row: from the square outwards, the gap ("Grouping"),
+# then the ring's painted pixels (its first column is transparent). Sets ring_left and ring_size.
 ring_shown() {
   set -- $(picture_search "$1" '
-y, left = int(sys.argv[1]), int(sys.argv[2])
-x0 = left
-while x0 > 0 and rgb(x0 - 1, y) != "2a2a2a":
-    x0 -= 1
-x1 = left + int(sys.argv[3])
-while rgb(x1 + 1, y) != "2a2a2a":
-    x1 += 1
+y, left, side = int(sys.argv[1]), int(sys.argv[2]), int(sys.argv[3])
+def edge(x, step):
+    while rgb(x, y) == "2a2a2a":
+        x += step
+    while rgb(x + step, y) != "2a2a2a":
+        x += step
+    return x
+x0, x1 = edge(left - 1, -1), edge(left + side, 1)
 print(x0 - 1, x1 - x0 + 2)
 ' $((square_top + side / 2)) "$square_left" "$side")
   [ $# -eq 2 ] || { missed="no ring"; return 1; }
