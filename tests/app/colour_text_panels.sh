@@ -99,6 +99,9 @@ cell_y=$((square_top - (ring_size - side) / 2 + ring_size * 15 / 16))
 xdotool mousemove --window "$main_window" "$cell_x" "$cell_y" sleep 0.3 click 3 sleep 0.5 key Down Return ||
   fail "xdotool could not register the colour"
 
+# The menu's window had the keyboard: a click on the ruler gives it back to the main window.
+xdotool mousemove --window "$main_window" "$(strip_x 20)" $((strip_top - 14)) click 1 sleep 0.3 ||
+  fail "xdotool could not click the ruler"
 for colour in ff0000 ffffff; do
   xdotool key --window "$main_window" ctrl+z || fail "xdotool could not press Ctrl+Z"
   save_and_wait_for "$colour" saved 文字色
