@@ -1125,6 +1125,11 @@ void fillPluginHooks(Plugin::PluginHooks& hooks)
 
 static void fillEditCommandHooks(Edit::EditCommandHooks& hooks)
 {
+    hooks.focusTextEditor = [] {
+        if (auto* panel = find<Component::EffectTextSettingComponent>()) {
+            panel->focusEditor();
+        }
+    };
     hooks.copyFrameToClipboard = [](bool keepAlpha) {
         if (auto* preview = find<Component::PreviewEditComponent>()) {
             preview->copyFrameToClipboard(keepAlpha);

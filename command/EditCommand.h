@@ -44,6 +44,8 @@ struct EditCommandHooks {
     // The timeline's tempo-grid and waveform switches: set, then the timeline redraws.
     std::function<void(bool)> setTimelineTempoGrid;
     std::function<void(bool)> setTimelineWaveform;
+    // The text panel shows (when hidden) and its editor takes the keyboard with its caret on.
+    std::function<void()> focusTextEditor;
 };
 EditCommandHooks& editCommandHooks();
 

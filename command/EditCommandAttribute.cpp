@@ -398,6 +398,9 @@ void EditCommand::editTextObject()
     edit.setFocusObject(target);
     // The key that started the edit must not also type into the text.
     Window::Shortcut::discardCharMessages();
+    if (const auto& focus = editCommandHooks().focusTextEditor) {
+        focus();
+    }
 }
 
 }  // namespace Edit

@@ -17,9 +17,13 @@ std::string quoted(const std::string& text)
 
 std::vector<std::string> run(const std::string& arguments)
 {
+    return runScript("tests/tools/text_reference.py", arguments);
+}
+
+std::vector<std::string> runScript(const std::string& script, const std::string& arguments)
+{
     const char* source = std::getenv("QV_SOURCE_DIR");
-    const std::string command =
-        "/usr/bin/python3 " + std::string(source ? source : ".") + "/tests/tools/text_reference.py " + arguments;
+    const std::string command = "/usr/bin/python3 " + std::string(source ? source : ".") + "/" + script + " " + arguments;
     std::vector<std::string> lines;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) {

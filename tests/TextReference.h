@@ -12,6 +12,8 @@ std::string quoted(const std::string& text);
 
 // The tool's output lines for the arguments (already quoted).
 std::vector<std::string> run(const std::string& arguments);
+// The same for another Python tool of the tree (a path below the source folder).
+std::vector<std::string> runScript(const std::string& script, const std::string& arguments);
 
 // The numbers after the line's first word.
 std::vector<float> numbers(const std::string& line);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/EventService.h"
+#include "core/IniFile.h"
 #include "core/SettingService.h"
 #include "core/Singleton.h"
 #include "platform/ui/GuiApplication.h"
@@ -75,6 +76,36 @@ WindowClient::~WindowClient()
     storage_.reset();
     tabHolder_.reset();
     floatingWindow_.reset();
+}
+
+void WindowClient::loadOwnSettings(std::initializer_list<System::Config::Parameter*> parameters)
+{
+    System::IniFile* store = Setting::getUserSettingStore();
+    const System::IniFile::SectionMap* map = store != nullptr ? store->findSectionMap(section.name) : nullptr;
+    for (System::Config::Parameter* parameter : parameters) {
+        try {
+            const auto found = map != nullptr ? map->find(parameter->key) : decltype(map->end()){};
+            if (map != nullptr && found != map->end()) {
+                parameter->load(found->second.text);
+            } else {
+                parameter->reset();
+            }
+        } catch (const std::exception&) {
+            parameter->reset();
+        }
+    }
+}
+
+void WindowClient::saveOwnSettings(std::initializer_list<System::Config::Parameter*> parameters)
+{
+    System::IniFile* store = Setting::getUserSettingStore();
+    auto& list = section.parameters;
+    for (System::Config::Parameter* parameter : parameters) {
+        if (store != nullptr) {
+            parameter->save(store->getValue(section.name, parameter->key).text);
+        }
+        list.erase(std::remove(list.begin(), list.end(), parameter), list.end());
+    }
 }
 
 void WindowClient::procMove() {}

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -80,6 +81,10 @@ public:
     void destroyTabHolder();
     // The section of the placement, for layout files.
     System::Config::Section& getSection() { return section; }
+    // Settings a derived panel keeps beside its placement: the section was read before they
+    // existed, so they load here; the panel's destructor saves them and takes them out again.
+    void loadOwnSettings(std::initializer_list<System::Config::Parameter*> parameters);
+    void saveOwnSettings(std::initializer_list<System::Config::Parameter*> parameters);
 
     WindowService* service;
     WindowRect rectangle;

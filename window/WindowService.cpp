@@ -482,7 +482,8 @@ void WindowService::toggleClientVisible(WindowClient* client)
             }
         }
     }
-    client->hide = client->isHidden() ? 0 : 1;
+    // Through the panel, which may bind or drop what it shows.
+    client->setVisible(client->isHidden());
     updateLayout();
 }
 

@@ -15,6 +15,7 @@
 #include "panel/preview/PlayerNavigateControl.h"
 #include "panel/preview/PreviewControl.h"
 #include "panel/tool/HistogramComponent.h"
+#include "panel/tool/StyleLayoutMetric.h"
 #include "platform/ui/KeyState.h"
 #include "project/EditService.h"
 #include "project/Scene.h"
@@ -30,12 +31,6 @@ constexpr std::uint32_t kFormatOpaque = 88;
 constexpr std::uint32_t kFormatWithAlpha = 87;
 constexpr int kStill = static_cast<int>(Render::RenderTaskType::EditPreview);
 constexpr int kPlayback = static_cast<int>(Render::RenderTaskType::EditPlayback);
-
-std::int32_t layoutMetric(const char* key, std::int32_t fallback)
-{
-    auto* settings = System::Singleton<Setting::SettingService>::getInstance();
-    return settings != nullptr ? settings->layout.getValue(key).toInt(fallback) : fallback;
-}
 
 float toDecibel(float value)
 {

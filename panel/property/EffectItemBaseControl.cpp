@@ -17,6 +17,7 @@
 #include "project/Object.h"
 #include "project/Scene.h"
 #include "project/UpdateSection.h"
+#include "panel/tool/StyleLayoutMetric.h"
 #include "project/undo/UndoService.h"
 #include "window/MouseCursor.h"
 #include "window/widget/CheckButtonControl.h"
@@ -27,12 +28,6 @@
 namespace Component {
 
 namespace {
-
-std::int32_t layoutMetric(const char* key, std::int32_t fallback)
-{
-    auto* settings = System::Singleton<Setting::SettingService>::getInstance();
-    return settings != nullptr ? settings->layout.getValue(key).toInt(fallback) : fallback;
-}
 
 Undo::UndoService* undoService()
 {

@@ -109,6 +109,13 @@ void EffectItemColorControl::paintSwatch(Control::RectControl& area)
     area.drawRectangle(0, 0, w, h, &outline, 1, nullptr);
 }
 
+void EffectItemColorControl::procPaint()
+{
+    const auto* colors = System::Singleton<EffectColorSettingComponent>::getInstance();
+    nameButton->active = colors != nullptr && colors->isEditing(this->item);
+    EffectItemControl::procPaint();
+}
+
 void EffectItemColorControl::updateValue()
 {
     if (this->item == nullptr) {

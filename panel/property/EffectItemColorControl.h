@@ -28,6 +28,8 @@ public:
                            std::int32_t height);
 
     void updateValue() override;
+    // The name is drawn active while the shown colour panel edits this item.
+    void procPaint() override;
     // The end of a screen pick: a colour applies as a pick, none only ends picking.
     void onPickColor(const Window::PickedColor* color) override;
 

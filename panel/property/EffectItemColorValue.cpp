@@ -47,7 +47,12 @@ std::wstring colorValuesText(const Effect::EffectItemColor& item)
 
 float swatchOutlineGrey(std::uint8_t red, std::uint8_t green, std::uint8_t blue)
 {
-    const float luminance = 0.299f * (red / 255.0f) + 0.587f * (green / 255.0f) + 0.114f * (blue / 255.0f);
+    return contrastGrey(Media::ColorF{red / 255.0f, green / 255.0f, blue / 255.0f, 1.0f});
+}
+
+float contrastGrey(const Media::ColorF& color)
+{
+    const float luminance = 0.299f * color.r + 0.587f * color.g + 0.114f * color.b;
     const float grey = luminance < 0.5f ? luminance + 0.66f : luminance - 0.66f;
     return std::clamp(grey, 0.2f, 0.8f);
 }

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "core/RGB8.h"
+#include "core/ColorF.h"
 
 namespace Effect {
 class EffectItemColor;
@@ -23,6 +23,7 @@ std::wstring hexColorText(const Effect::EffectItemColor& item);
 std::wstring colorValuesText(const Effect::EffectItemColor& item);
 // Grey of the swatch outline: far from the colour's luminance, kept within 0.2..0.8.
 float swatchOutlineGrey(std::uint8_t red, std::uint8_t green, std::uint8_t blue);
+float contrastGrey(const Media::ColorF& color);
 // Outline grey of an unspecified colour's swatch.
 inline constexpr float kUnspecifiedSwatchGrey = 0.66f;
 

@@ -1,7 +1,5 @@
 #include "panel/property/EffectItemTextControl.h"
 
-#include <algorithm>
-
 #include "core/SettingService.h"
 #include "core/Singleton.h"
 #include "media/resource/StyleBrushSet.h"
@@ -13,13 +11,6 @@
 #include "window/widget/EditScrollBarControl.h"
 
 namespace Component {
-
-namespace {
-
-// Variation selectors are refused.
-const wchar_t kTextCharacters[] = L"[^\uFE00-\uFE0F]";
-
-}  // namespace
 
 EffectItemTextControl::EffectItemTextControl(EffectSetting* block, Window::WindowControlList& rows,
                                              const std::shared_ptr<Effect::EffectBase>& effect,
@@ -41,13 +32,6 @@ EffectItemTextControl::EffectItemTextControl(EffectSetting* block, Window::Windo
     editor.changeCallback = [this](Control::EditControl&) { onEdit(); };
 }
 
-void EffectItemTextControl::procPaint()
-{
-    // Edits that tell the panel nothing (a script, the text panel) show at the next paint.
-    updateValue();
-    EffectItemBaseControl::procPaint();
-}
-
 void EffectItemTextControl::updateValue()
 {
     if (item == nullptr) {
@@ -58,18 +42,7 @@ void EffectItemTextControl::updateValue()
     if (editor.getText() == shown) {
         return;
     }
-    const std::int32_t caret = editor.caret;
-    const std::int32_t anchor = editor.anchor;
-    const std::int32_t begin = editor.selectBegin;
-    const std::int32_t end = editor.selectEnd;
-    editor.setText(shown);
-    const auto clamped = [this](std::int32_t position) { return std::clamp(position, 0, editor.length); };
-    editor.caret = clamped(caret);
-    editor.anchor = clamped(anchor);
-    editor.selectBegin = clamped(begin);
-    editor.selectEnd = clamped(end);
-    editor.updateScroll();
-    editor.updateImePosition();
+    editor.setTextKeepingSelection(shown);
 }
 
 bool EffectItemTextControl::filterKey(std::int32_t virtualKey)

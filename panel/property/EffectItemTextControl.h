@@ -21,12 +21,13 @@ public:
     // The default codes of the undo and redo commands (Ctrl+Z, Ctrl+Shift+Z).
     static constexpr std::int32_t kUndoCode = 16474;
     static constexpr std::int32_t kRedoCode = 24666;
+    // The editors of texts refuse typed or pasted variation selectors.
+    static constexpr const wchar_t* kTextCharacters = L"[^\uFE00-\uFE0F]";
 
     EffectItemTextControl(EffectSetting* block, Window::WindowControlList& rows,
                           const std::shared_ptr<Effect::EffectBase>& effect, Effect::EffectItem& item,
                           std::int32_t height);
 
-    void procPaint() override;
     // Shows the item's text whenever it differs from the editor's, keeping the caret and the
     // selection where they were as far as the text reaches.
     void updateValue() override;

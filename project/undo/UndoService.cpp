@@ -212,6 +212,8 @@ void UndoService::undo()
     Edit::UpdateSection section = edit.beginUpdateSection();
     section.objectChanged = true;
     section.timePanelChanged = true;
+    // The property panel's text row re-reads its value, as after any other edit of an item.
+    section.itemValuesChanged = true;
     for (std::size_t i = step.size(); i-- > 0;) {
         step.at(i).undo(section);
     }
@@ -229,6 +231,7 @@ void UndoService::redo()
     Edit::UpdateSection section = edit.beginUpdateSection();
     section.objectChanged = true;
     section.timePanelChanged = true;
+    section.itemValuesChanged = true;
     for (std::size_t i = 0; i < step.size(); ++i) {
         step.at(i).redo(section);
     }
@@ -270,6 +273,8 @@ void UndoService::undoText(const Effect::EffectItem& item)
     Edit::UpdateSection section = edit.beginUpdateSection();
     section.objectChanged = true;
     section.timePanelChanged = true;
+    // The property panel's text row re-reads its value, as after any other edit of an item.
+    section.itemValuesChanged = true;
     for (std::size_t i = step.size(); i-- > 0;) {
         step.at(i).undo(section);
     }
@@ -292,6 +297,7 @@ void UndoService::redoText(const Effect::EffectItem& item)
     Edit::UpdateSection section = edit.beginUpdateSection();
     section.objectChanged = true;
     section.timePanelChanged = true;
+    section.itemValuesChanged = true;
     for (std::size_t i = 0; i < step.size(); ++i) {
         step.at(i).redo(section);
     }

@@ -298,6 +298,7 @@ TEST_F(HooksTest, TheProgramFillsEveryHookOfEveryFolder)
         {"redrawTimeGauge", bool(commandHooks.redrawTimeGauge)},
         {"setTimelineTempoGrid", bool(commandHooks.setTimelineTempoGrid)},
         {"setTimelineWaveform", bool(commandHooks.setTimelineWaveform)},
+        {"focusTextEditor", bool(commandHooks.focusTextEditor)},
     });
 }
 

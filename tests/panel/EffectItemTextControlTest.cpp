@@ -216,9 +216,11 @@ TEST_F(EffectItemTextControlTest, AChangeMadeElsewhereIsReloadedWithTheCaretKept
     EXPECT_EQ(row.editor.selectBegin, 1);
     EXPECT_EQ(row.editor.selectEnd, 2);
 
-    // Also a paint shows it.
+    // A paint draws what the row holds; the edit's close has the row re-read its value.
     effect->text.text = L"mn";
     row.procPaint();
+    EXPECT_EQ(row.editor.getText(), L"pq");
+    row.updateValue();
     EXPECT_EQ(row.editor.getText(), L"mn");
     // Line ends of a file read as the editor keeps them: no reload.
     effect->text.text = L"m\r\nn";

@@ -302,9 +302,14 @@ TEST_F(UndoServiceTest, TextUndoRefreshesTheTextPanelWithoutRebuilding)
     table->refreshTimeSetting = [&](const std::shared_ptr<Edit::Object>&) { panels.calls.push_back("time"); };
     int objectCalls = 0;
     events.getInstance()->objectChangedListeners.subscribe(&objectCalls, [&](const auto&) { ++objectCalls; });
+    // The text row re-reads its value with the other rows, once per step.
     undo.undoText(textItem());
-    EXPECT_EQ(panels.calls, std::vector<std::string>{"text"});
+    EXPECT_EQ(panels.calls, (std::vector<std::string>{"rows", "text"}));
     EXPECT_EQ(objectCalls, 1);
+    panels.calls.clear();
+    undo.redoText(textItem());
+    EXPECT_EQ(panels.calls, (std::vector<std::string>{"rows", "text"}));
+    undo.undoText(textItem());
     panels.calls.clear();
     undo.redo();
     EXPECT_EQ(panels.calls, (std::vector<std::string>{"rebuild", "time", "text"}));

@@ -150,6 +150,18 @@ void EditControl::setText(const std::wstring& newText)
     updateScroll();
 }
 
+void EditControl::setTextKeepingSelection(const std::wstring& newText)
+{
+    const std::int32_t kept[4] = {caret, anchor, selectBegin, selectEnd};
+    setText(newText);
+    std::int32_t* positions[4] = {&caret, &anchor, &selectBegin, &selectEnd};
+    for (int i = 0; i < 4; ++i) {
+        *positions[i] = std::clamp(kept[i], 0, length);
+    }
+    updateScroll();
+    updateImePosition();
+}
+
 void EditControl::setSelection(std::int32_t begin, std::int32_t end)
 {
     begin = std::clamp(begin, 0, length);

@@ -71,6 +71,8 @@ public:
     static std::wstring toLineFeeds(const std::wstring& source);
     // Assigns the text, lays it out and scrolls the caret into view.
     void setText(const std::wstring& newText);
+    // The same, with the caret, the anchor and the selection kept as far as the text reaches.
+    void setTextKeepingSelection(const std::wstring& newText);
     const std::wstring& getText() const { return text; }
     // Ordered; the caret goes to the end and the anchor to the begin.
     void setSelection(std::int32_t begin, std::int32_t end);

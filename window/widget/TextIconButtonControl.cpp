@@ -86,7 +86,8 @@ void TextIconButtonControl::procPaint()
     const PaintScope scope(*this);
     const std::int32_t w = fullRect.width;
     const std::int32_t h = fullRect.height;
-    fillBody(getBodyBrush());
+    const bool plain = enabled && !dragging && !hovered;
+    fillBody(active && plain ? brushes->buttonBodySelect : getBodyBrush());
     Resource::TextFormat& format = (*Font)[0];
     Resource::TextLayout layout([&format, this](std::shared_ptr<Platform::Text::QtTextLayout>* made) {
         *made = Resource::TextLayout::create(format, text.c_str(), 0);

@@ -42,6 +42,8 @@ public:
     void procMove() override;
 
     std::wstring text;
+    // Drawn in the selected body while what the button opens works on its owner.
+    bool active = false;
     // A picture of the host window's set, not owned; null: no picture part.
     const Platform::Draw::Bitmap* iconBitmap = nullptr;
     IconControl iconControl;

@@ -1,0 +1,86 @@
+#include "panel/tool/EffectItemTarget.h"
+
+#include "core/Singleton.h"
+#include "core/Text.h"
+#include "effect/EffectBase.h"
+#include "effect/item/EffectItemNumber.h"
+#include "effect/item/EffectItemNumberGroup.h"
+#include "project/Object.h"
+#include "project/undo/UndoService.h"
+#include "window/BaseMenu.h"
+
+namespace Component {
+
+void EffectItemTarget::clear()
+{
+    object.reset();
+    effect.reset();
+    item = nullptr;
+}
+
+std::wstring EffectItemTarget::getEffectName() const
+{
+    if (!effect) {
+        return {};
+    }
+    if (effect->kind == Effect::EffectKind::Output && object && !object->effects.list.empty()) {
+        return object->effects.list.front()->getDisplayName();
+    }
+    return effect->getDisplayName();
+}
+
+std::wstring EffectItemTarget::getItemName() const
+{
+    return item != nullptr && effect ? item->getDisplayLabel(effect->name) : std::wstring();
+}
+
+std::wstring EffectItemTarget::getNumberCaption() const
+{
+    std::wstring caption = getEffectName() + L" [";
+    const auto* number = dynamic_cast<const Effect::EffectItemNumber*>(item);
+    const Effect::EffectItemNumberGroup* group = number != nullptr ? number->group : nullptr;
+    if (group == nullptr || !group->linked || group->members.empty()) {
+        return caption + getItemName() + L"]";
+    }
+    const std::size_t count = group->members.size();
+    std::size_t start = 0;
+    while (start < count && group->members[start] != number) {
+        ++start;
+    }
+    for (std::size_t k = 0; k < count; ++k) {
+        if (k > 0) {
+            caption += L",";
+        }
+        caption += group->members[(start + k) % count]->getDisplayLabel(effect->name);
+    }
+    return caption + L"]";
+}
+
+void EffectColorTarget::clear()
+{
+    EffectItemTarget::clear();
+    others.clear();
+}
+
+std::wstring EffectColorTarget::getCaption() const
+{
+    std::wstring caption = getEffectName() + L" [" + getItemName() + L"]";
+    if (!others.empty()) {
+        caption += L" (" + Window::translateMenuCaption(L"複数") + L")";
+    }
+    return caption;
+}
+
+void EffectColorTarget::pushUndo() const
+{
+    auto* undo = System::Singleton<Undo::UndoService>::getInstance();
+    if (undo == nullptr || !effect) {
+        return;
+    }
+    undo->pushEffectUpdate(effect);
+    for (const auto& other : others) {
+        undo->pushEffectUpdate(other);
+    }
+}
+
+}  // namespace Component
