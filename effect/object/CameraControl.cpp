@@ -24,7 +24,7 @@ namespace {
 
 // The operations this class takes part in, and which of them have a body yet.
 constexpr OperationTable::Row kRows[] = {
-    {"anchorPass", false}, {"controlVideo", true}, {"getLayerRange", true}, {"anchorEvent", false}
+    {"anchorPass", false}, {"controlVideo", true}, {"getLayerRange", true}, {"anchorEvent", true}
 };
 constexpr OperationTable kOperations{"Effect::CameraControl", kRows, &MoveEffect::operationTable};
 
