@@ -157,6 +157,8 @@ TEST_F(MoveAnchorEventsTest, DragsChangeTheItemsShowTheirCursorAndTooltip)
          0, 0, 0, -5.71, 100.0, L"Z軸回転 : -5.71"},
         {"a plain drag moves the position", 2, 0, 0, {}, {}, 12, -7, 12, -7, {10000}, 100, 12, -7, 0, 0, 100.0,
          nullptr},
+        {"an axis handle moves along its axis only", 4, 0x4, 0, {}, {2.0f}, 12, -7, 12, -7, {10000}, 100, 24, 0, 0, 0,
+         100.0, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
