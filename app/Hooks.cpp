@@ -713,6 +713,7 @@ void fillEffectHooks(Effect::EffectHooks& hooks)
         return scripts->findScriptPlugin(tag);
     };
     hooks.runEffectScript = &Plugin::runEffectScript;
+    hooks.runSceneChangeScript = &Plugin::runSceneChangeScript;
     hooks.runTextScripts = &Plugin::runTextScripts;
     hooks.runMovementScript = &Plugin::runMovementScript;
 
@@ -990,12 +991,9 @@ static void fillPluginWindowHooks(Plugin::PluginHooks& hooks)
 
 void fillScriptHooks(Script::ScriptHooks& hooks)
 {
-    // The filter object and the scene-change control do not draw pieces yet:
-    // scripts' pieces of them are not drawn.
+    // The filter object does not draw pieces yet: scripts' pieces of it are not drawn.
     hooks.drawFilterObject = [](Effect::EffectBase&, Render::RenderVideoTargetObject&, Media::RenderBuffer&,
                                 std::unique_ptr<Media::ResourceBuffer>&&) {};
-    hooks.drawSceneChange = [](Effect::EffectBase&, Render::RenderVideoTargetObject&, Media::RenderBuffer&,
-                               std::unique_ptr<Media::ResourceBuffer>&&) {};
     hooks.isOutputRunning = [] {
         auto* output = find<Plugin::OutputService>();
         return output && output->isRunning();

@@ -30,8 +30,6 @@ struct ScriptHooks {
                                          Media::RenderBuffer& target, std::unique_ptr<Media::ResourceBuffer>&& image)>;
     // A piece of an object whose first effect is the filter object.
     DrawPiece drawFilterObject;
-    // A piece of an object whose first effect is a scene-change script.
-    DrawPiece drawSceneChange;
     // Whether a file output is being written.
     std::function<bool()> isOutputRunning;
     // The scene's mixed audio of a frame, from the audio render worker: returns

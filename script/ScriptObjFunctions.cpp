@@ -341,11 +341,11 @@ void drawPiece(Render::RenderVideoTargetObject& piece, std::unique_ptr<Media::Re
         }
         return;
     }
-    if (first.kind == Effect::EffectKind::Control && dynamic_cast<Effect::SceneChangeScript*>(&first) != nullptr) {
-        if (hooks.drawSceneChange) {
-            hooks.drawSceneChange(first, piece, *frame, std::move(image));
+    if (first.kind == Effect::EffectKind::Control) {
+        if (auto* sceneChange = dynamic_cast<Effect::SceneChangeScript*>(&first)) {
+            sceneChange->drawObject(piece, *frame, image.get());
+            return;
         }
-        return;
     }
     piece.outputVideo(*frame, std::move(image));
 }

@@ -236,13 +236,14 @@ void ScriptPluginInstance::outputToResource(const Render::RenderVideoTargetObjec
         renderContext != nullptr && renderContext->object && !renderContext->object->effects.list.empty()
             ? renderContext->object->effects.list.front().get()
             : nullptr;
-    // The filter object's and the scene change's own drawing parts come with those effects.
+    // The filter object's own drawing part comes with that effect.
     if (first != nullptr && first->kind == Effect::EffectKind::Control) {
         if (dynamic_cast<Effect::FilterObject*>(first) != nullptr) {
             Effect::notBuilt("Effect::FilterObject::drawToResource");
         }
-        if (dynamic_cast<Effect::SceneChangeScript*>(first) != nullptr) {
-            Effect::notBuilt("Effect::SceneChangeScript::drawToResource");
+        if (auto* sceneChange = dynamic_cast<Effect::SceneChangeScript*>(first)) {
+            sceneChange->drawToResource(view, target, &source, list);
+            return;
         }
     }
     Render::RenderVideoTargetObject& context = getRenderVideoTarget();

@@ -3,7 +3,6 @@
 #include "ScriptHarness.h"
 #include "core/Singleton.h"
 #include "effect/object/FilterObject.h"
-#include "effect/script/SceneChangeScript.h"
 #include "media/Direct3DService.h"
 #include "media/MediaTestSupport.h"
 #include "media/ResourceBuffer.h"
@@ -24,8 +23,6 @@ TEST(OutputToResource, ChoosesTheDrawingPartOfTheObject)
     } cases[] = {
         {"filter object", std::make_shared<Effect::FilterObject>(),
          "not built.\n\n[Place]\nEffect::FilterObject::drawToResource()"},
-        {"scene change", std::make_shared<Effect::SceneChangeScript>(L"scn"),
-         "not built.\n\n[Place]\nEffect::SceneChangeScript::drawToResource()"},
         {"no output effect", nullptr, "WARN|Plugin::ScriptPluginInstance::outputToResource|not output shader effect"},
     };
     for (const auto& c : cases) {

@@ -19,7 +19,6 @@
 #include "effect/item/EffectItemNumber.h"
 #include "effect/item/EffectItemString.h"
 #include "effect/object/FilterObject.h"
-#include "effect/script/SceneChangeScript.h"
 #include "media/Direct3DService.h"
 #include "media/RenderBuffer.h"
 #include "media/ResourceBuffer.h"
@@ -272,7 +271,7 @@ TEST_F(ScriptEffectFunctionsTest, MultiObjectDrawsEachPieceThroughTheOutputStage
     EXPECT_TRUE(drawCalls.empty());
 }
 
-TEST_F(ScriptEffectFunctionsTest, PiecesOfFilterObjectsAndSceneChangesGoToTheirDrawingParts)
+TEST_F(ScriptEffectFunctionsTest, PiecesOfFilterObjectsGoToTheirDrawingPart)
 {
     System::ScopedHooks<Script::ScriptHooks> hooks(Script::scriptHooks());
     const auto recorder = [](const char* part) {
@@ -282,7 +281,6 @@ TEST_F(ScriptEffectFunctionsTest, PiecesOfFilterObjectsAndSceneChangesGoToTheirD
         };
     };
     hooks->drawFilterObject = recorder("filter object");
-    hooks->drawSceneChange = recorder("scene change");
     Media::RenderBuffer frame;
     context.view.target = &frame;
     struct Case {
@@ -291,7 +289,6 @@ TEST_F(ScriptEffectFunctionsTest, PiecesOfFilterObjectsAndSceneChangesGoToTheirD
     };
     const Case cases[] = {
         {std::make_shared<Effect::FilterObject>(), "filter object"},
-        {std::make_shared<Effect::SceneChangeScript>(L"場面"), "scene change"},
         {std::make_shared<PlainInput>(), "output"},
     };
     for (const Case& c : cases) {
