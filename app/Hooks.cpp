@@ -46,6 +46,7 @@
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/GuiApplication.h"
 #include "platform/ui/KeyState.h"
+#include "platform/ui/VirtualKey.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/NativeWindow.h"
 #include "platform/ui/WaitHandles.h"
@@ -658,6 +659,17 @@ void fillEffectHooks(Effect::EffectHooks& hooks)
                                           : input->getImageFilter();
     };
     hooks.showToolTip = [](const std::wstring& text) { Window::ToolTips::showAtCursor(text, -1); };
+    hooks.isKeyDown = &Platform::Ui::isKeyDown;
+    hooks.cameraFreeView = [] {
+        auto* render = find<Render::RenderService>();
+        return render != nullptr && render->getVideoWorker().inCameraFreeView();
+    };
+    hooks.setCameraFreeView = &Edit::EditCommand::setCameraFreeView;
+    hooks.visibleClippingObject = [] {
+        auto* render = find<Render::RenderService>();
+        return render != nullptr && render->getVideoWorker().visibleClippingObject();
+    };
+    hooks.setVisibleClippingObjectView = &Edit::EditCommand::setVisibleClippingObjectView;
     hooks.showPopupMenu = [](const std::vector<Effect::PopupMenuEntry>& entries) {
         Window::PopupMenu menu;
         addPopupEntries(menu, entries);

@@ -13,8 +13,9 @@ class AnchorList;
 struct AnchorItem;
 }  // namespace Anchor
 namespace Edit {
+class Object;
 struct ObjectFrameSection;
-}
+}  // namespace Edit
 
 namespace Effect {
 
@@ -75,6 +76,16 @@ public:
     // World × view of a placement.
     static Platform::Math::Matrix worldView(const Render::RenderVideoTargetObject& context,
                                             const Render::RenderVideoTargetObjectView& view);
+    // Handle events: 1 drag, 2 command, 3 double click, 5 key; true for the kinds handled.
+    bool anchorEvent(Anchor::AnchorItemParam& record, std::int32_t flags) override;
+    virtual void dragAnchor(Anchor::AnchorItemParam& record);
+    // True when a value changed.
+    virtual bool keyAnchor(Anchor::AnchorItemParam& record);
+    // Button 200000000 switches the clipping objects' view; a point's handle shows its
+    // section in the property panel.
+    virtual void anchorCommand(Anchor::AnchorItemParam& record);
+    // A section handle moves the scene's cursor to its point.
+    virtual void selectAnchorSection(Anchor::AnchorItemParam& record);
 
 protected:
     // A style colour of section "Color" as red, green, blue, alpha; white without the settings.
@@ -91,6 +102,10 @@ protected:
     void drawMovePath(Render::RenderVideoTargetObject& context);
     // This effect as its object's list holds it, for the handles' references.
     std::shared_ptr<EffectBase> selfIn(const Render::RenderVideoTargetObject& context) const;
+    // Whether the key (a virtual-key code) is held, as the window layer last saw it.
+    static bool isKeyDown(int key);
+    // "name : value" below the cursor: the item at the record's point, with the step's decimals.
+    void showItemToolTip(const EffectItemNumber& item, const Anchor::AnchorItemParam& record) const;
 };
 
 }  // namespace Effect

@@ -121,6 +121,8 @@ struct EffectHooks {
     std::function<std::wstring(const std::wstring& category)> inputFilter;
     // The tooltip below the cursor, hidden at the next mouse move.
     std::function<void(const std::wstring& text)> showToolTip;
+    // Whether a key (a virtual-key code: Shift 16, Ctrl 17) is held, as the window layer last saw it.
+    std::function<bool(int virtualKey)> isKeyDown;
     // A popup menu at the cursor; the chosen entry's command runs after it closed.
     std::function<void(const std::vector<PopupMenuEntry>& entries)> showPopupMenu;
     // The main window's footer text.
@@ -146,6 +148,12 @@ struct EffectHooks {
     // Inside createObject's callback: refreshes the layer lists and hands the path to
     // the new object's input effect (event kind 2) within the command's transaction.
     std::function<void(Edit::Object& object, const std::wstring& path)> loadDroppedFile;
+    // "CameraFreeView" and "VisibleClippingObject" of the edit preview's renders, and the view
+    // commands that switch them.
+    std::function<bool()> cameraFreeView;
+    std::function<void(bool enable)> setCameraFreeView;
+    std::function<bool()> visibleClippingObject;
+    std::function<void(bool enable)> setVisibleClippingObjectView;
     std::function<bool()> canSeparateAudioObject;
     std::function<void()> separateAudioObject;
     // The timeline's "SeparateVideoAudio" of section "Edit".

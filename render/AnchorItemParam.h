@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,9 +38,25 @@ public:
     static Platform::Math::Vector4 screenDeltaToWorld(const Platform::Math::Vector4& point,
                                                       const Platform::Math::Matrix& view, std::int32_t dx,
                                                       std::int32_t dy);
+    // Where point shows through view, in preview pixels (x, y; z the depth, w 1); w 0 when
+    // the point lies on the eye's plane.
+    static Platform::Math::Vector4 projectToScreen(const Platform::Math::Vector4& point,
+                                                   const Platform::Math::Matrix& view);
+
+    // The world point under the mouse: the start point moved by the mouse offset at its depth.
+    Platform::Math::Vector4 mousePoint() const;
+    // The angle (radians, clockwise on the screen positive) this event's movement turned the mouse
+    // about a centre it is now at ux, uy from; slowed near the centre, where a small movement
+    // would swing round.
+    double turnAbout(double ux, double uy) const;
 
     // Flags the preview adds to the handle's own.
     static constexpr std::uint32_t alt = 0x4000;
+    // Cursors an event asks for: the program's turning and resizing cursors and the system's
+    // "not allowed" one, by their resource numbers.
+    static constexpr std::int32_t cursorRotate = 164;
+    static constexpr std::int32_t cursorResize = 166;
+    static constexpr std::int32_t cursorNo = 32648;
 
     // The preview's handle list of the frame, for snapping; null when there is none.
     AnchorControl* control = nullptr;
@@ -52,7 +69,8 @@ public:
     // 1 drag, 2 command (a click on a handle or button), 3 double click, 4 drag of the camera
     // handle, 5 key.
     std::int32_t event = 0;
-    // The handle's matrix: its stored points through it land in clip space.
+    // The handle's matrix followed by the preview's mapping of clip space to its pixels: the
+    // handle's stored points through it land in preview pixels.
     Platform::Math::Matrix view = Platform::Math::identity();
     // The handle's start point.
     Platform::Math::Vector4 point;
@@ -76,7 +94,9 @@ public:
     std::int32_t dy = 0;
     // The virtual-key code of a key event.
     std::int32_t key = 0;
-    // The cursor the preview shows after the event (a cursor resource number; 0 the usual one).
+    // What a drag scales from, taken by its first event (a resize: the size at the start).
+    std::optional<double> startValue;
+    // The cursor the event asks the preview to show (a cursor resource number); 0 leaves the preview's own.
     std::int32_t cursor = 0;
 };
 

@@ -13,7 +13,7 @@ namespace Effect {
 namespace {
 
 // The operations this class takes part in, and which of them have a body yet.
-constexpr OperationTable::Row kRows[] = {{"filterVideo", true}, {"anchorEvent", false}, {"createAnchors", true}};
+constexpr OperationTable::Row kRows[] = {{"filterVideo", true}, {"anchorEvent", true}, {"createAnchors", true}};
 constexpr OperationTable kOperations{"Effect::BasicMove", kRows};
 
 }  // namespace

@@ -62,18 +62,23 @@ std::wstring EffectItemNumberGroup::getMemberLabels(const std::wstring& section)
 
 bool EffectItemNumberGroup::isEditableAt(const Render::RenderVideoTargetObject& context) const
 {
-    std::size_t largest = 0;
-    for (const EffectItemNumber* member : members) {
-        largest = std::max(largest, member->points.size());
-    }
     const std::size_t pointCount = context.object ? context.object->frame.sectionOffsets.size() : 0;
-    std::int32_t point = -1;
+    std::int32_t point = EffectItemNumber::allSectionsIndex;
     if (context.object && context.frame == context.object->frame.end) {
         point = static_cast<std::int32_t>(pointCount) + 1;
     } else if (context.sectionTime.time == 0.0) {
         point = context.sectionTime.index;
     }
-    if (point < 0) {
+    return isEditableAtPoint(point, pointCount);
+}
+
+bool EffectItemNumberGroup::isEditableAtPoint(std::int32_t point, std::size_t pointCount) const
+{
+    std::size_t largest = 0;
+    for (const EffectItemNumber* member : members) {
+        largest = std::max(largest, member->points.size());
+    }
+    if (point == EffectItemNumber::allSectionsIndex || point < 0) {
         return largest < 2;
     }
     if (point == 0 || static_cast<std::size_t>(point) >= pointCount + 1) {

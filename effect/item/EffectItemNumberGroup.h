@@ -28,6 +28,8 @@ public:
     std::wstring getMemberLabels(const std::wstring& section) const;
     // Whether on-preview handles may edit the members at the context's time.
     bool isEditableAt(const Render::RenderVideoTargetObject& context) const;
+    // The same at a point index (100000000: every point) of an object with pointCount section points.
+    bool isEditableAtPoint(std::int32_t point, std::size_t pointCount) const;
 
     // Not owned: items of the same effect.
     std::vector<EffectItemNumber*> members;

@@ -25,7 +25,7 @@ namespace {
 
 // The operations this class takes part in, and which of them have a body yet.
 constexpr OperationTable::Row kRows[] = {
-    {"anchorPass", true}, {"controlVideo", true}, {"getLayerRange", true}, {"anchorEvent", false}
+    {"anchorPass", true}, {"controlVideo", true}, {"getLayerRange", true}, {"anchorEvent", true}
 };
 constexpr OperationTable kOperations{"Effect::CameraControl", kRows, &MoveEffect::operationTable};
 

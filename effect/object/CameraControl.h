@@ -54,6 +54,16 @@ public:
     float getTilt(const Render::RenderVideoTargetObject& context) override;
     void setMarker(const Render::RenderVideoTargetObject& context, const Platform::Math::Vector4& point) override;
 
+    // Drags of the camera handle (kind 4) orbit, dolly or pan; the others as a moved object's.
+    bool anchorEvent(Anchor::AnchorItemParam& record, std::int32_t flags) override;
+    // Button 200000001 switches the free view; nothing else.
+    void anchorCommand(Anchor::AnchorItemParam& record) override;
+    // Orbits about the target (Ctrl: dollies, Shift: pans), or moves a camera whose target follows
+    // it; in free view only the scene's free-view camera changes.
+    void dragCameraAnchor(Anchor::AnchorItemParam& record);
+    // Whether the drag's point may take new positions and target offsets.
+    bool canEditCameraPoint(const Anchor::AnchorItemParam& record) const;
+
     // The target at the context's time: relative to the camera when "目標レイヤー" names the
     // camera's own layer with its fixed movement, else the named layer's object plus the offsets.
     Platform::Math::Vector4 getTargetPosition(const Render::RenderVideoTargetObject& context);

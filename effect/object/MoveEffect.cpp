@@ -149,26 +149,9 @@ std::span<EffectItemNumber* const> MoveEffect::pathItems()
         .first(std::min<std::size_t>(positionGroup->members.size(), 3));
 }
 
-EffectItemNumber* MoveEffect::getSizeItem(const Render::RenderVideoTargetObject& context) const
-{
-    if (kind == EffectKind::Output && context.object && !context.object->effects.list.empty()) {
-        const EffectBase& input = *context.object->effects.list.front();
-        if (input.kind == EffectKind::Input) {
-            for (EffectItem* item : input.items) {
-                auto* number = dynamic_cast<EffectItemNumber*>(item);
-                if (number != nullptr && number->name == L"サイズ" &&
-                    number->movement == MovementLookup::getNoMove()) {
-                    return number;
-                }
-            }
-        }
-    }
-    return sizeItem;
-}
-
 std::uint32_t MoveEffect::getSizeFlags(const Render::RenderVideoTargetObject& context)
 {
-    const EffectItemNumber* size = getSizeItem(context);
+    const EffectItemNumber* size = (context.object ? getSizeItem(*context.object) : sizeItem);
     if (size == nullptr || !context.object || context.placementChanged || context.noResize ||
         context.splitPicture || centerAnchor) {
         return 0;
@@ -202,7 +185,7 @@ bool MoveEffect::canResizeHere(const Render::RenderVideoTargetObject& context)
     if (context.placementChanged || context.noResize || context.splitPicture || centerAnchor) {
         return false;
     }
-    const EffectItemNumber* size = getSizeItem(context);
+    const EffectItemNumber* size = (context.object ? getSizeItem(*context.object) : sizeItem);
     if (size != nullptr && anyFrameMovements(pathItems(), *size)) {
         return true;
     }
@@ -374,7 +357,7 @@ void MoveEffect::createMoveAnchors(Render::RenderVideoTargetObject& context, std
                             flags | kAxisFlags[axis]);
         }
     }
-    EffectItemNumber* size = getSizeItem(context);
+    EffectItemNumber* size = (context.object ? getSizeItem(*context.object) : sizeItem);
     if (size == nullptr || getSizeFlags(context) == 0 || !context.object) {
         return;
     }

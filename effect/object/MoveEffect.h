@@ -2,6 +2,10 @@
 
 #include "effect/AnchorEffectBase.h"
 
+namespace Edit {
+class Object;
+}
+
 namespace Effect {
 
 class EffectItemNumber;
@@ -47,8 +51,18 @@ public:
     std::uint32_t getSizeFlags(const Render::RenderVideoTargetObject& context);
     // Whether the frame's size handles apply at the context's time.
     bool canResizeHere(const Render::RenderVideoTargetObject& context);
-    // The input's "サイズ" while it keeps the default movement under an output, else the own size item.
-    EffectItemNumber* getSizeItem(const Render::RenderVideoTargetObject& context) const;
+
+    // Frame edges resize (with Alt on a turning frame: turn in the screen plane), axis handles
+    // move along their axis, Alt on a sizable frame zooms, any other handle moves the object.
+    void dragAnchor(Anchor::AnchorItemParam& record) override;
+    // The keypad nudges the position, size and rotation by the "Edit" deltas.
+    bool keyAnchor(Anchor::AnchorItemParam& record) override;
+    // Also the cursor and tooltip of a frame about to turn or resize.
+    void anchorCommand(Anchor::AnchorItemParam& record) override;
+
+    // The size the handles change: the object's input's own "サイズ" while it keeps its
+    // default movement under an output, else sizeItem.
+    EffectItemNumber* getSizeItem(const Edit::Object& object) const;
 
     // Set by the constructors of the derived effects; the size and rotation items may be absent.
     EffectItemNumberGroup* positionGroup = nullptr;

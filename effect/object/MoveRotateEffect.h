@@ -18,8 +18,15 @@ class MoveRotateEffect : public MoveEffect {
 public:
     using MoveEffect::MoveEffect;
 
-    // Turns the object toward the camera at that section, in an undo step of
-    // its own. Does nothing until the object effects give it a body.
+    // The rotation ball turns the object about the screen's axes (with Alt, about the view
+    // axis); other handles as a moved object's.
+    void dragAnchor(Anchor::AnchorItemParam& record) override;
+    void anchorCommand(Anchor::AnchorItemParam& record) override;
+    // Alt + double click on the rotation ball faces the camera.
+    void selectAnchorSection(Anchor::AnchorItemParam& record) override;
+
+    // Turns the object toward the camera of the last anchor pass at that section, in an
+    // undo step of its own.
     virtual void faceFront(const std::shared_ptr<Edit::Object>& object, const std::shared_ptr<MoveRotateEffect>& effect,
                            std::int32_t section);
 

@@ -15,6 +15,8 @@ public:
 
     static const OperationTable operationTable;
 
+    // Moves the point of the first two items with the mouse, in the plane of the handle.
+    void dragAnchor(Anchor::AnchorItemParam& record) override;
     // The current point, and for the focused object while the point moves, one handle per
     // section point and the path.
     void createAnchors(Render::RenderVideoTargetObject& context, std::int32_t width, std::int32_t height) override;

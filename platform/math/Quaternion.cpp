@@ -62,6 +62,16 @@ float lengthSq(const Quaternion& q)
     return dot(q, q);
 }
 
+Quaternion normalize(const Quaternion& q)
+{
+    const float length = std::sqrt(lengthSq(q));
+    if (!(length > 0.0f)) {
+        return q;
+    }
+    const float reciprocal = 1.0f / length;
+    return {q.x * reciprocal, q.y * reciprocal, q.z * reciprocal, q.w * reciprocal};
+}
+
 Quaternion inverse(const Quaternion& q)
 {
     const float l = lengthSq(q);

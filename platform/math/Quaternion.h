@@ -17,6 +17,8 @@ Quaternion rotationNormal(float axisX, float axisY, float axisZ, float angle);
 Quaternion multiply(const Quaternion& a, const Quaternion& b);
 float dot(const Quaternion& a, const Quaternion& b);
 float lengthSq(const Quaternion& q);
+// Scaled to length 1; a zero quaternion stays zero.
+Quaternion normalize(const Quaternion& q);
 // Conjugate over the squared length; zero when the length is about zero.
 Quaternion inverse(const Quaternion& q);
 // Natural logarithm of a unit quaternion (w of the result is 0).

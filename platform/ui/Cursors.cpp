@@ -140,6 +140,23 @@ QCursor makeProgramCursor(CursorShape shape)
                 }
             }
         });
+    case CursorShape::Rotate:
+        // Three quarters of a circle with an arrow head at its open end.
+        return makeCursor([](QPainter& p, bool) {
+            const int radius = 7;
+            p.setBrush(Qt::NoBrush);
+            p.drawArc(kHotX - radius, kHotY - radius, 2 * radius, 2 * radius, 90 * 16, 270 * 16);
+            p.setBrush(Qt::color1);
+            p.drawPolygon(arrowHead(kHotX + 1, kHotY - radius, 1, 0));
+        });
+    case CursorShape::Resize:
+        // One diagonal line with arrows out at both ends.
+        return makeCursor([](QPainter& p, bool) {
+            const int reach = 7;
+            p.drawLine(kHotX - reach + 1, kHotY - reach + 1, kHotX + reach - 1, kHotY + reach - 1);
+            p.drawPolygon(arrowHead(kHotX - reach, kHotY - reach, -1, -1));
+            p.drawPolygon(arrowHead(kHotX + reach, kHotY + reach, 1, 1));
+        });
     default:
         return QCursor(Qt::ArrowCursor);
     }
@@ -184,6 +201,8 @@ bool isProgramShape(CursorShape shape)
     case CursorShape::MoveCenter:
     case CursorShape::MoveAll:
     case CursorShape::ScaleCorners:
+    case CursorShape::Rotate:
+    case CursorShape::Resize:
         return true;
     default:
         return false;
@@ -202,6 +221,20 @@ const QCursor& cursorOf(CursorShape shape)
                     .first;
     }
     return found->second;
+}
+
+CursorShape cursorOfResource(std::int32_t resource)
+{
+    switch (resource) {
+    case 164:
+        return CursorShape::Rotate;
+    case 166:
+        return CursorShape::Resize;
+    case 32648:
+        return CursorShape::No;
+    default:
+        return CursorShape::Arrow;
+    }
 }
 
 void setClassCursor(CursorShape shape)

@@ -2,7 +2,14 @@
 
 #include <cstdint>
 
+#include "app/Hooks.h"
 #include "command/EditCommand.h"
+#include "core/ScopedHooks.h"
+#include "effect/EffectHooks.h"
+#include "effect/filter/BasicMove.h"
+#include "effect/object/CameraControl.h"
+#include "project/ProjectHooks.h"
+#include "render/AnchorItemParam.h"
 #include "render/RenderService.h"
 #include "render/RenderVideoWorker.h"
 #include "render/RenderWorkerFixture.h"
@@ -32,6 +39,33 @@ TEST_F(ViewToggleTest, TogglesWriteTheVideoWorkersSettings)
             c.command(enable);
             EXPECT_EQ(worker.*c.setting, enable ? 1 : 0);
         }
+    }
+}
+
+// The preview's buttons run the same commands through the effects' hooks: the camera's switches
+// the free view, the clipping button the clipping objects' view.
+TEST_F(ViewToggleTest, PreviewButtonsRunTheToggleCommands)
+{
+    System::ScopedHooks<Effect::EffectHooks> effectHooks{Effect::effectHooks()};
+    System::ScopedHooks<Edit::ProjectHooks> projectHooks{Edit::projectHooks()};
+    App::fillHooks();
+    auto& worker = render.getInstance()->getVideoWorker();
+    worker.cameraFreeView = 0;
+    worker.visibleClippingObjectValue = 1;
+    Effect::CameraControl camera;
+    Anchor::AnchorItemParam button;
+    button.event = 2;
+    button.kind = 1;
+    for (const std::int32_t expected : {1, 0}) {
+        button.index = 200000001;
+        EXPECT_TRUE(camera.anchorEvent(button, 0));
+        EXPECT_EQ(worker.cameraFreeView, expected);
+    }
+    Effect::BasicMove move;
+    for (const std::int32_t expected : {0, 1}) {
+        button.index = 200000000;
+        EXPECT_TRUE(move.anchorEvent(button, 0));
+        EXPECT_EQ(worker.visibleClippingObjectValue, expected);
     }
 }
 

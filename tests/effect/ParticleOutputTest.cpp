@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -21,6 +20,7 @@
 #include "project/Scene.h"
 #include "render/RenderVideoTargetObject.h"
 #include "MovementModes.h"
+#include "PythonReference.h"
 
 namespace {
 
@@ -117,20 +117,6 @@ protected:
     Effect::ParticleOutput effect;
 };
 
-std::string pythonOutput(const std::string& command)
-{
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return {};
-    }
-    std::string output;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof(buffer), pipe) != nullptr) {
-        output += buffer;
-    }
-    return pclose(pipe) == 0 ? output : std::string();
-}
-
 TEST_F(ParticleOutputTest, RandomValuesMatchTheReference)
 {
     const char* source = std::getenv("QV_SOURCE_DIR");
@@ -146,8 +132,8 @@ TEST_F(ParticleOutputTest, RandomValuesMatchTheReference)
     for (const Row& row : rows) {
         const std::string what = std::to_string(row.layer) + " " + std::to_string(row.start) + " " +
                                  std::to_string(row.n);
-        const std::string output = pythonOutput("python3 " + std::string(source) + "/tests/effect/particle_random.py " + what +
-                                       " " + std::to_string(kFollowing));
+        const std::string output =
+            TestSupport::pythonOutput(source, "particle_random.py", what + " " + std::to_string(kFollowing));
         ASSERT_FALSE(output.empty()) << what;
         std::istringstream lines(output);
         std::int64_t base = 0;

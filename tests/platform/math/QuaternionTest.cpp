@@ -55,6 +55,13 @@ TEST(QuaternionTest, MultiplyRotatesByTheFirstThenTheSecond)
     EXPECT_NEAR(w[1], 1.0f, 1e-6f);
 }
 
+TEST(QuaternionTest, NormalizeScalesToLengthOneAndKeepsZero)
+{
+    expectNear(Platform::Math::normalize({0.0f, 3.0f, 0.0f, 4.0f}), {0.0f, 0.6f, 0.0f, 0.8f});
+    expectNear(Platform::Math::normalize({-2.0f, 2.0f, -2.0f, 2.0f}), {-0.5f, 0.5f, -0.5f, 0.5f});
+    expectNear(Platform::Math::normalize({0.0f, 0.0f, 0.0f, 0.0f}), {0.0f, 0.0f, 0.0f, 0.0f});
+}
+
 TEST(QuaternionTest, InverseLnAndExp)
 {
     const Quaternion q = Platform::Math::multiply(aboutZ(40.0f), Platform::Math::rotationNormal(0.6f, 0.8f, 0.0f, 1.1f));
