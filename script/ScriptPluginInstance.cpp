@@ -236,11 +236,12 @@ void ScriptPluginInstance::outputToResource(const Render::RenderVideoTargetObjec
         renderContext != nullptr && renderContext->object && !renderContext->object->effects.list.empty()
             ? renderContext->object->effects.list.front().get()
             : nullptr;
-    // The filter object's and the scene change's own drawing parts come with those effects.
+    if (auto* filterObject = dynamic_cast<Effect::FilterObject*>(first)) {
+        filterObject->drawToResource(view, target, &source, list);
+        return;
+    }
+    // The scene change's own drawing part comes with that effect.
     if (first != nullptr && first->kind == Effect::EffectKind::Control) {
-        if (dynamic_cast<Effect::FilterObject*>(first) != nullptr) {
-            Effect::notBuilt("Effect::FilterObject::drawToResource");
-        }
         if (dynamic_cast<Effect::SceneChangeScript*>(first) != nullptr) {
             Effect::notBuilt("Effect::SceneChangeScript::drawToResource");
         }

@@ -275,7 +275,6 @@ TEST_F(HooksTest, TheProgramFillsEveryHookOfEveryFolder)
     });
     const Script::ScriptHooks& s = *script;
     expectAllFilled<Script::ScriptHooks>({
-        {"drawFilterObject", bool(s.drawFilterObject)},
         {"drawSceneChange", bool(s.drawSceneChange)},
         {"isOutputRunning", bool(s.isOutputRunning)},
         {"requestSceneAudio", bool(s.requestSceneAudio)},

@@ -2,13 +2,13 @@
 
 #include "ScriptHarness.h"
 #include "core/Singleton.h"
-#include "effect/object/FilterObject.h"
 #include "effect/script/SceneChangeScript.h"
 #include "media/Direct3DService.h"
 #include "media/MediaTestSupport.h"
 #include "media/ResourceBuffer.h"
 #include "script/ScriptPluginInstance.h"
 
+// The filter object draws with its own part (ScriptFilterObjectDrawTest).
 TEST(OutputToResource, ChoosesTheDrawingPartOfTheObject)
 {
     MediaTest::Settings settings;
@@ -22,8 +22,6 @@ TEST(OutputToResource, ChoosesTheDrawingPartOfTheObject)
         std::shared_ptr<Effect::EffectBase> first;
         const char* expected;
     } cases[] = {
-        {"filter object", std::make_shared<Effect::FilterObject>(),
-         "not built.\n\n[Place]\nEffect::FilterObject::drawToResource()"},
         {"scene change", std::make_shared<Effect::SceneChangeScript>(L"scn"),
          "not built.\n\n[Place]\nEffect::SceneChangeScript::drawToResource()"},
         {"no output effect", nullptr, "WARN|Plugin::ScriptPluginInstance::outputToResource|not output shader effect"},

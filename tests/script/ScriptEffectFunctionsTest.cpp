@@ -18,7 +18,6 @@
 #include "effect/item/EffectItemData.h"
 #include "effect/item/EffectItemNumber.h"
 #include "effect/item/EffectItemString.h"
-#include "effect/object/FilterObject.h"
 #include "effect/script/SceneChangeScript.h"
 #include "media/Direct3DService.h"
 #include "media/RenderBuffer.h"
@@ -272,7 +271,8 @@ TEST_F(ScriptEffectFunctionsTest, MultiObjectDrawsEachPieceThroughTheOutputStage
     EXPECT_TRUE(drawCalls.empty());
 }
 
-TEST_F(ScriptEffectFunctionsTest, PiecesOfFilterObjectsAndSceneChangesGoToTheirDrawingParts)
+// A filter object's pieces are drawn by its own drawing part (ScriptFilterObjectDrawTest).
+TEST_F(ScriptEffectFunctionsTest, PiecesOfSceneChangesGoToTheirDrawingPart)
 {
     System::ScopedHooks<Script::ScriptHooks> hooks(Script::scriptHooks());
     const auto recorder = [](const char* part) {
@@ -281,7 +281,6 @@ TEST_F(ScriptEffectFunctionsTest, PiecesOfFilterObjectsAndSceneChangesGoToTheirD
             drawCalls.push_back({part, piece.instanceIndex, piece.instanceCount, picture ? picture->width : 0});
         };
     };
-    hooks->drawFilterObject = recorder("filter object");
     hooks->drawSceneChange = recorder("scene change");
     Media::RenderBuffer frame;
     context.view.target = &frame;
@@ -290,7 +289,6 @@ TEST_F(ScriptEffectFunctionsTest, PiecesOfFilterObjectsAndSceneChangesGoToTheirD
         const char* part;
     };
     const Case cases[] = {
-        {std::make_shared<Effect::FilterObject>(), "filter object"},
         {std::make_shared<Effect::SceneChangeScript>(L"場面"), "scene change"},
         {std::make_shared<PlainInput>(), "output"},
     };
