@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/Timing.h"
 #include "core/EventService.h"
 #include "core/SettingService.h"
 #include "core/Singleton.h"
@@ -32,22 +33,13 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = Bench::Clock;
+using Bench::median;
+using Bench::seconds;
 constexpr int kTones = 16;
 constexpr std::int32_t kRate = 48000;
 constexpr std::int32_t kFrames = 1800;
 constexpr int kRounds = 5;
-
-double seconds(Clock::duration d)
-{
-    return std::chrono::duration<double>(d).count();
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 double gainOf(int tone)
 {

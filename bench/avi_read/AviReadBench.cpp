@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/Timing.h"
 #include "core/CacheService.h"
 #include "media/ImageBuffer.h"
 #include "plugin/AviFileReader.h"
@@ -16,14 +17,10 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using Clock = Bench::Clock;
+using Bench::seconds;
 constexpr int kFrames = 300;
 constexpr double kGoal = 1.3;
-
-double seconds(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 bool run(const std::string& command)
 {

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/Timing.h"
 #include "media/AudioBuffer.h"
 #include "media/ImageBuffer.h"
 #include "plugin/AviFileSave.h"
@@ -23,17 +24,13 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using Clock = Bench::Clock;
+using Bench::seconds;
 constexpr int kFrames = 120;
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 constexpr int kRuns = 3;
 constexpr double kGoal = 1.2;
-
-double seconds(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 // Hands out the one prepared frame for every request.
 class PreparedSource : public Plugin::OutputSource {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bench/ChildRuns.h"
+#include "bench/Timing.h"
 #include "core/SettingService.h"
 #include "core/Singleton.h"
 #include "effect/object/CameraControl.h"
@@ -37,17 +38,12 @@
 namespace {
 
 namespace Gpu = Platform::Gpu;
-using Clock = std::chrono::steady_clock;
+using Clock = Bench::Clock;
+using Bench::median;
 constexpr std::uint32_t kWidth = 1920;
 constexpr std::uint32_t kHeight = 1080;
 constexpr int kWarmUp = 1;
 constexpr int kRounds = 3;
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 // Median seconds of body, each round waited for.
 double timed(const std::function<void()>& body)

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/Timing.h"
 #include "core/SettingService.h"
 #include "core/Singleton.h"
 #include "media/ConstantBufferCommon.h"
@@ -23,11 +24,10 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = Bench::Clock;
+using Bench::seconds;
 constexpr int kPasses = 10000;
 constexpr int kSide = 64;
-
-double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 void finish(Media::ResourceBuffer& target)
 {

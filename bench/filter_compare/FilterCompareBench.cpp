@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/Timing.h"
 #include "core/EventService.h"
 #include "core/SettingService.h"
 #include "core/Singleton.h"
@@ -36,7 +37,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = Bench::Clock;
+using Bench::seconds;
 constexpr std::uint32_t kWidth = 1920;
 constexpr std::uint32_t kHeight = 1080;
 constexpr int kFrames = 100;
@@ -61,11 +63,6 @@ const std::vector<Row>& rows()
         {L"ルミナンスキー", {{L"モード", "基準部分を透過"}}, "lumakey=threshold=0.5:tolerance=0.125"},
     };
     return table;
-}
-
-double seconds(Clock::duration d)
-{
-    return std::chrono::duration<double>(d).count();
 }
 
 // The first two processors this process may run on, as taskset's list.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bench/ChildRuns.h"
+#include "bench/Timing.h"
 #include "core/SettingService.h"
 #include "core/Singleton.h"
 #include "media/Direct3DService.h"
@@ -21,7 +22,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = Bench::Clock;
+using Bench::median;
+using Bench::seconds;
 constexpr std::uint32_t kWidth = 1920;
 constexpr std::uint32_t kHeight = 1080;
 constexpr int kFrames = 40;
@@ -32,17 +35,6 @@ float4 main(uint id : SV_VertexID) : SV_Position
     return float4((id & 1) ? 1.0 : -1.0, (id & 2) ? 1.0 : -1.0, 0.0, 1.0);
 }
 )";
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-double seconds(Clock::duration d)
-{
-    return std::chrono::duration<double>(d).count();
-}
 
 int measure()
 {

@@ -16,22 +16,19 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include "bench/Timing.h"
 #include "core/Text.h"
 #include "media/ModelBuffer.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using Clock = Bench::Clock;
+using Bench::seconds;
 constexpr int kFaces = 1000000;
 constexpr int kPoints = 200000;
 constexpr int kRuns = 3;
 constexpr double kGoal = 1.5;
-
-double seconds(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 // A fixed sequence, so every run measures the same file.
 std::uint32_t next(std::uint32_t& state)

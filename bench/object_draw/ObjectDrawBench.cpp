@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/ChildRuns.h"
+#include "bench/Timing.h"
 #include "core/SettingService.h"
 #include "core/Singleton.h"
 #include "media/Direct3DService.h"
@@ -29,7 +30,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = Bench::Clock;
+using Bench::median;
+using Bench::seconds;
 constexpr std::uint32_t kPictureWidth = 1280;
 constexpr std::uint32_t kPictureHeight = 720;
 constexpr std::uint32_t kFrameWidth = 1920;
@@ -40,17 +43,6 @@ constexpr int kFrames = 60;
 constexpr int kFfmpegShort = 10;
 constexpr int kFfmpegLong = 130;
 constexpr double kPi = 3.14159265358979323846;
-
-double seconds(Clock::duration d)
-{
-    return std::chrono::duration<double>(d).count();
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 // Opaque, with detail at every scale so that the sampling does real work.
 std::vector<std::uint8_t> picture()

@@ -14,6 +14,7 @@
 
 #include "bench/ChildRuns.h"
 #include "bench/GpuFinish.h"
+#include "bench/Timing.h"
 #include "core/SettingService.h"
 #include "core/Singleton.h"
 #include "effect/object/ParticleOutput.h"
@@ -28,7 +29,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = Bench::Clock;
+using Bench::median;
+using Bench::seconds;
 constexpr std::uint32_t kPicture = 64;
 constexpr std::uint32_t kFrameWidth = 1920;
 constexpr std::uint32_t kFrameHeight = 1080;
@@ -36,17 +39,6 @@ constexpr int kWarmUp = 3;
 constexpr int kRounds = 25;
 // 500 a second for 30 seconds: 15,000 emitted, the newest 10,000 alive.
 constexpr double kTime = 900;
-
-double seconds(Clock::duration d)
-{
-    return std::chrono::duration<double>(d).count();
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 void fixed(Effect::EffectItemNumber& item, double value)
 {

@@ -23,6 +23,7 @@
 
 #include "bench/ChildRuns.h"
 #include "bench/ImageScene.h"
+#include "bench/Timing.h"
 #include "core/CacheService.h"
 #include "core/CoreHooks.h"
 #include "core/EventService.h"
@@ -53,14 +54,10 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = Bench::Clock;
+using Bench::seconds;
 constexpr int kPlayFrames = 300;
 constexpr int kOfflineFrames = 60;
-
-double seconds(Clock::duration d)
-{
-    return std::chrono::duration<double>(d).count();
-}
 
 // The current scene becomes the benchmark scene.
 void fillScene(Edit::Scene& scene, Plugin::InputService& input, const std::filesystem::path& photo)

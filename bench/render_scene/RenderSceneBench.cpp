@@ -23,49 +23,46 @@
 #include "bench/ChildRuns.h"
 #include "bench/GpuFinish.h"
 #include "bench/ImageScene.h"
+#include "bench/Timing.h"
 #include "core/CacheService.h"
 #include "core/CoreHooks.h"
 #include "core/EventService.h"
-#include "core/WorkerThread.h"
-#include "render/ImageCache.h"
-#include "render/MediaCacheHooks.h"
-#include "render/VramCache.h"
 #include "core/SettingService.h"
 #include "core/Singleton.h"
+#include "core/WorkerThread.h"
+#include "effect/EffectHooks.h"
 #include "effect/EffectService.h"
 #include "effect/filter/BokashiFilter.h"
 #include "effect/object/ImageLoad.h"
-#include "effect/EffectHooks.h"
-#include "media/ImageBuffer.h"
-#include "plugin/InputService.h"
 #include "effect/object/VideoOutput.h"
 #include "media/Direct3DService.h"
+#include "media/ImageBuffer.h"
 #include "media/ImageBuffer.h"
 #include "media/ImageService.h"
 #include "media/RenderBuffer.h"
 #include "media/ResourceBuffer.h"
 #include "media/resource/ResourceService.h"
 #include "platform/gpu/ContextScope.h"
+#include "plugin/InputService.h"
 #include "project/EditService.h"
 #include "project/Object.h"
 #include "project/Scene.h"
 #include "project/undo/UndoService.h"
+#include "render/ImageCache.h"
+#include "render/MediaCacheHooks.h"
 #include "render/RenderVideoWorker.h"
+#include "render/VramCache.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = Bench::Clock;
+using Bench::seconds;
 constexpr std::uint32_t kFrameWidth = 1920;
 constexpr std::uint32_t kFrameHeight = 1080;
 constexpr int kFrames = 300;
 // ffmpeg's own start-up is taken out by timing a short run beside the long one.
 constexpr int kFfmpegShort = 10;
 constexpr std::int32_t kSceneId = 1;
-
-double seconds(Clock::duration d)
-{
-    return std::chrono::duration<double>(d).count();
-}
 
 long peakKilobytes(int who)
 {

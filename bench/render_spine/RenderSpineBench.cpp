@@ -16,6 +16,7 @@
 
 #include "bench/ChildRuns.h"
 #include "bench/GpuFinish.h"
+#include "bench/Timing.h"
 #include "core/EventService.h"
 #include "core/SettingService.h"
 #include "core/Singleton.h"
@@ -33,7 +34,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = Bench::Clock;
+using Bench::median;
 constexpr std::uint32_t kWidth = 1920;
 constexpr std::uint32_t kHeight = 1080;
 constexpr int kRounds = 31;
@@ -44,12 +46,6 @@ std::atomic<long> inputCalls{0};
 double millis(Clock::duration d)
 {
     return std::chrono::duration<double, std::milli>(d).count();
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 // Hands out the one picture: every image shares its texture and views.

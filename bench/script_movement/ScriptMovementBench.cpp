@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/Timing.h"
 #include "effect/EffectHooks.h"
 #include "effect/item/EffectItemNumber.h"
 #include "effect/script/ScriptMovement.h"
@@ -19,7 +20,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = Bench::Clock;
+using Bench::seconds;
 constexpr int kRuns = 10000;
 constexpr double kGoal = 2.0;
 const std::string kScript = "return obj.getpoint(0) + 1";
@@ -30,11 +32,6 @@ int zeroPoint(Lua::lua_State* state)
 {
     bare->lua_pushnumber(state, 0);
     return 1;
-}
-
-double seconds(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
 }  // namespace

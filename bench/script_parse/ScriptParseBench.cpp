@@ -18,6 +18,7 @@
 
 #include <unistd.h>
 
+#include "bench/Timing.h"
 #include "core/FileName.h"
 #include "core/Text.h"
 #include "effect/script/ScriptFileParser.h"
@@ -25,17 +26,13 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = Bench::Clock;
+using Bench::seconds;
 constexpr int kScripts = 1000;
 constexpr int kRounds = 5;
 constexpr int kCopies = 2000;
 constexpr double kParseGoal = 3.0;
 constexpr double kCopyGoal = 0.2;
-
-double seconds(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 std::string header()
 {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/Timing.h"
 #include "core/SettingService.h"
 #include "core/Singleton.h"
 #include "effect/script/ScriptEffect.h"
@@ -28,7 +29,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = Bench::Clock;
+using Bench::seconds;
 constexpr int kSide = 256;
 constexpr int kPuts = 10000;
 constexpr double kReadGoal = 2.0;
@@ -43,11 +45,6 @@ public:
     }
     std::shared_ptr<Effect::EffectBase> create() override { return std::make_shared<BenchScript>(); }
 };
-
-double seconds(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 const Plugin::LuaModule* bareLua = nullptr;
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/Timing.h"
 #include "effect/item/EffectItemNumber.h"
 #include "effect/script/ScriptEffect.h"
 #include "project/Object.h"
@@ -19,7 +20,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = Bench::Clock;
+using Bench::seconds;
 constexpr int kRuns = 10000;
 constexpr double kGoal = 1.5;
 const std::string kScript = "obj.ox = obj.ox + 1";
@@ -33,11 +35,6 @@ public:
     }
     std::shared_ptr<Effect::EffectBase> create() override { return std::make_shared<BenchScript>(); }
 };
-
-double seconds(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 }  // namespace
 

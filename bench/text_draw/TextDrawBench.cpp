@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/Timing.h"
 #include "core/SettingService.h"
 #include "core/Singleton.h"
 #include "media/Direct2DService.h"
@@ -28,18 +29,13 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = Bench::Clock;
+using Bench::median;
 constexpr std::uint32_t kWidth = 1920;
 constexpr std::uint32_t kHeight = 128;
 constexpr float kSize = 48.0f;
 constexpr int kWarmUp = 3;
 constexpr int kFrames = 25;
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 std::u16string lineText()
 {

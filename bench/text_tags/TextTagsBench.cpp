@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/Timing.h"
 #include "core/SettingService.h"
 #include "core/Singleton.h"
 #include "media/Direct2DService.h"
@@ -16,15 +17,10 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = Bench::Clock;
+using Bench::median;
 constexpr int kWarmUp = 3;
 constexpr int kRuns = 21;
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 // Ten characters of Japanese and Latin text, a line feed every 500 characters.
 void texts(std::u16string& tagged, std::u16string& plain)

@@ -1,12 +1,24 @@
 #include "effect/object/CameraState.h"
 
-#include "core/StandardConversion.h"
-#include "core/Text.h"
+#include "project/SceneText.h"
 #include "project/SceneView.h"
 
-#include <stdexcept>
-
 namespace Effect {
+
+namespace {
+
+// The scene file's text of a camera is the scene view's.
+Edit::SceneView sceneViewOf(const CameraState& state)
+{
+    Edit::SceneView view;
+    for (std::size_t i = 0; i < 3; ++i) {
+        view.cameraPosition[i] = state.eye[i];
+        view.cameraTarget[i] = state.target[i];
+    }
+    return view;
+}
+
+}  // namespace
 
 CameraState CameraState::freeViewOf(const Edit::SceneView& view)
 {
@@ -23,34 +35,16 @@ CameraState CameraState::freeViewOf(const Edit::SceneView& view)
 
 std::string CameraState::toText() const
 {
-    if (eye[0] == 0.0f && eye[1] == 0.0f && eye[2] == -1024.0f && target[0] == 0.0f && target[1] == 0.0f
-        && target[2] == 0.0f) {
-        return std::string();
-    }
-    std::wstring text;
-    const float values[6] = {eye[0], eye[1], eye[2], target[0], target[1], target[2]};
-    for (int i = 0; i < 6; ++i) {
-        if (i > 0) {
-            text += L',';
-        }
-        text += System::formatFixed(values[i], 6);
-    }
-    return System::wideToUtf8(text);
+    return Edit::formatCameraView(sceneViewOf(*this));
 }
 
 void CameraState::fromText(const std::string& text)
 {
-    const std::vector<std::string> parts = System::split(text, ',');
-    if (parts.size() != 6) {
-        return;
-    }
-    float* const fields[6] = {&eye[0], &eye[1], &eye[2], &target[0], &target[1], &target[2]};
-    for (int i = 0; i < 6; ++i) {
-        try {
-            *fields[i] = static_cast<float>(System::stod(parts[static_cast<std::size_t>(i)]));
-        } catch (const std::logic_error&) {
-            return;
-        }
+    Edit::SceneView view = sceneViewOf(*this);
+    Edit::parseCameraView(view, text);
+    for (std::size_t i = 0; i < 3; ++i) {
+        eye[i] = view.cameraPosition[i];
+        target[i] = view.cameraTarget[i];
     }
 }
 
