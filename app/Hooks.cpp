@@ -692,6 +692,7 @@ void fillEffectHooks(Effect::EffectHooks& hooks)
         return scripts->findScriptPlugin(tag);
     };
     hooks.runEffectScript = &Plugin::runEffectScript;
+    hooks.runSceneChangeScript = &Plugin::runSceneChangeScript;
     hooks.runTextScripts = &Plugin::runTextScripts;
     hooks.runMovementScript = &Plugin::runMovementScript;
 
@@ -969,9 +970,6 @@ static void fillPluginWindowHooks(Plugin::PluginHooks& hooks)
 
 void fillScriptHooks(Script::ScriptHooks& hooks)
 {
-    // The scene-change control does not draw pieces yet: scripts' pieces of it are not drawn.
-    hooks.drawSceneChange = [](Effect::EffectBase&, Render::RenderVideoTargetObject&, Media::RenderBuffer&,
-                               std::unique_ptr<Media::ResourceBuffer>&&) {};
     hooks.isOutputRunning = [] {
         auto* output = find<Plugin::OutputService>();
         return output && output->isRunning();

@@ -164,6 +164,10 @@ struct EffectHooks {
                                                          std::unique_ptr<Media::ResourceBuffer> image,
                                                          const std::string& text)>
         runEffectScript;
+    // One scene-change run: the earlier picture as the object's image and the progress; raises when the run fails.
+    std::function<void(EffectBase& effect, Render::RenderVideoTargetObject& context,
+                       std::unique_ptr<Media::ResourceBuffer> before, float progress, const std::string& text)>
+        runSceneChangeScript;
     // The script blocks of a text (UTF-8 code each), run one after another in one
     // instance of the effect's engine; what each gave.
     std::function<std::vector<TextScriptResult>(EffectBase& effect, Render::RenderVideoTargetObject& context,

@@ -35,6 +35,16 @@ std::unique_ptr<Media::ResourceBuffer> runEffectScript(Effect::EffectBase& effec
     return std::move(instance->image);
 }
 
+void runSceneChangeScript(Effect::EffectBase& effect, Render::RenderVideoTargetObject& context,
+                          std::unique_ptr<Media::ResourceBuffer> before, float progress, const std::string& text)
+{
+    const std::shared_ptr<ScriptPlugin> engine = engineOf(effect, "Plugin::runSceneChangeScript");
+    std::unique_ptr<ScriptPluginInstance> instance = engine->createEffectInstance(effect, context);
+    instance->image = std::move(before);
+    instance->sceneChangeProgress = progress;
+    instance->executeEffect(text);
+}
+
 std::vector<Effect::TextScriptResult> runTextScripts(Effect::EffectBase& effect,
                                                      Render::RenderVideoTargetObject& context,
                                                      const std::vector<std::string>& blocks)

@@ -28,6 +28,11 @@ std::unique_ptr<Media::ResourceBuffer> runEffectScript(Effect::EffectBase& effec
                                                        std::unique_ptr<Media::ResourceBuffer> image,
                                                        const std::string& text);
 
+// One scene-change run: the instance holds the earlier picture as its image and the progress.
+// Raises when the run fails.
+void runSceneChangeScript(Effect::EffectBase& effect, Render::RenderVideoTargetObject& context,
+                          std::unique_ptr<Media::ResourceBuffer> before, float progress, const std::string& text);
+
 // The script blocks of a text, run in turn by one instance of the effect's engine
 // (the effect's own restricted state when it runs project text): what each gave to
 // mes. A failed block fails alone; raises only when no instance can be made.

@@ -318,16 +318,16 @@ void drawPiece(Render::RenderVideoTargetObject& piece, std::unique_ptr<Media::Re
         return;
     }
     Effect::EffectBase& first = *piece.object->effects.list.front();
-    const ScriptHooks& hooks = scriptHooks();
+    // The filter object and a scene-change script draw with their own drawing parts.
     if (auto* filterObject = dynamic_cast<Effect::FilterObject*>(&first)) {
         filterObject->drawObject(piece, *frame, image.get());
         return;
     }
-    if (first.kind == Effect::EffectKind::Control && dynamic_cast<Effect::SceneChangeScript*>(&first) != nullptr) {
-        if (hooks.drawSceneChange) {
-            hooks.drawSceneChange(first, piece, *frame, std::move(image));
+    if (first.kind == Effect::EffectKind::Control) {
+        if (auto* sceneChange = dynamic_cast<Effect::SceneChangeScript*>(&first)) {
+            sceneChange->drawObject(piece, *frame, image.get());
+            return;
         }
-        return;
     }
     piece.outputVideo(*frame, std::move(image));
 }

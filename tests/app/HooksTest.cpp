@@ -225,6 +225,7 @@ TEST_F(HooksTest, TheProgramFillsEveryHookOfEveryFolder)
         {"defaultScriptEngine", bool(e.defaultScriptEngine)},
         {"findScriptEngine", bool(e.findScriptEngine)},
         {"runEffectScript", bool(e.runEffectScript)},
+        {"runSceneChangeScript", bool(e.runSceneChangeScript)},
         {"runTextScripts", bool(e.runTextScripts)},
         {"runMovementScript", bool(e.runMovementScript)},
         {"makeItemControl", bool(e.makeItemControl)},
@@ -275,7 +276,6 @@ TEST_F(HooksTest, TheProgramFillsEveryHookOfEveryFolder)
     });
     const Script::ScriptHooks& s = *script;
     expectAllFilled<Script::ScriptHooks>({
-        {"drawSceneChange", bool(s.drawSceneChange)},
         {"isOutputRunning", bool(s.isOutputRunning)},
         {"requestSceneAudio", bool(s.requestSceneAudio)},
     });

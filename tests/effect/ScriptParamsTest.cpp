@@ -31,8 +31,10 @@
 #include "effect/script/ScriptFilter.h"
 #include "effect/script/CameraScript.h"
 #include "effect/script/SceneChangeScript.h"
+#include "effect/object/SceneChange.h"
 #include "effect/script/ScriptInput.h"
 #include "media/ResourceBuffer.h"
+#include "project/Object.h"
 #include "render/RenderVideoTargetObject.h"
 
 namespace {
@@ -495,26 +497,39 @@ TEST_F(ScriptParamsTest, ADroppedFileFillsTheFirstFileItem)
     EXPECT_EQ(tips.size(), 2u);
 }
 
-TEST_F(ScriptParamsTest, TheOtherKindsStillLackTheirBodies)
+// Without the earlier picture, or with a pre-input buffer of another kind, both scene
+// changes warn and leave the frame alone; the script is not run.
+TEST_F(ScriptParamsTest, SceneChangesWithoutTheEarlierPictureWarn)
 {
-    Render::RenderVideoTargetObject context;
+    struct OtherBuffer : Render::PreInputBuffer {};
+    Effect::SceneChangeScript script(L"scn");
+    Effect::SceneChange builtin;
+    bool ran = false;
+    hooks->runSceneChangeScript = [&](Effect::EffectBase&, Render::RenderVideoTargetObject&,
+                                      std::unique_ptr<Media::ResourceBuffer>, float,
+                                      const std::string&) { ran = true; };
     struct Case {
-        std::function<void()> call;
-        const char* place;
+        Effect::EffectBase* effect;
+        bool other;
+        const char* line;
     };
-    Effect::SceneChangeScript scene(L"scn");
     const Case cases[] = {
-        {[&] { scene.preInputVideo(context); }, "Effect::SceneChangeScript::preInputVideo"},
-        {[&] { scene.controlVideo(context); }, "Effect::SceneChangeScript::controlVideo"},
+        {&script, false, "WARN|Effect::SceneChangeScript::controlVideo|no before frame buffer"},
+        {&script, true, "WARN|Effect::SceneChangeScript::controlVideo|invalid before frame buffer"},
+        {&builtin, false, "WARN|Effect::SceneChange::controlVideo|no before frame buffer"},
+        {&builtin, true, "WARN|Effect::SceneChange::controlVideo|invalid before frame buffer"},
     };
     for (const Case& c : cases) {
-        try {
-            c.call();
-            ADD_FAILURE() << c.place;
-        } catch (const std::exception& e) {
-            EXPECT_EQ(std::string(e.what()), std::string("not built.\n\n[Place]\n") + c.place + "()");
+        Render::RenderVideoTargetObject context;
+        context.object = std::make_shared<Edit::Object>(1, 0, 10);
+        if (c.other) {
+            context.preInputBuffer = std::make_shared<OtherBuffer>();
         }
+        log.lines.clear();
+        EXPECT_NO_THROW(c.effect->controlVideo(context)) << c.line;
+        EXPECT_EQ(log.texts(), std::vector<std::string>{c.line});
     }
+    EXPECT_FALSE(ran);
 }
 
 // A failing camera script is logged and the camera's set-up goes on.
