@@ -707,6 +707,19 @@ void fillEffectHooks(Effect::EffectHooks& hooks)
     };
     hooks.enableRowHover = &Component::EffectSetting::enableRowHover;
     hooks.addRowButton = &Component::EffectSetting::addRowButton;
+    hooks.propertyObject = []() -> const Edit::Object* {
+        const auto* panel = find<Component::SettingComponent>();
+        return panel != nullptr ? panel->targetObject.get() : nullptr;
+    };
+    hooks.currentSectionIndex = [] {
+        const auto* panel = find<Component::SettingComponent>();
+        return panel != nullptr ? panel->currentSectionIndex : std::int32_t{0};
+    };
+    hooks.selectSectionByFrame = [](std::int32_t frame) {
+        if (auto* panel = find<Component::SettingComponent>()) {
+            panel->selectSectionByFrame(frame);
+        }
+    };
 }
 
 void fillWindowHooks(Window::WindowHooks& hooks)

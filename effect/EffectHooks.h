@@ -190,6 +190,13 @@ struct EffectHooks {
     std::function<void(Component::EffectSetting& block, EffectItem& item, const std::wstring& label,
                        std::function<void(const std::shared_ptr<EffectBase>& effect)> press)>
         addRowButton;
+
+    // The property panel: the object it shows (compared, never kept: the panel may change it
+    // while a frame renders), its current section index, and showing the section of its object
+    // that holds a frame.
+    std::function<const Edit::Object*()> propertyObject;
+    std::function<std::int32_t()> currentSectionIndex;
+    std::function<void(std::int32_t frame)> selectSectionByFrame;
 };
 
 EffectHooks& effectHooks();

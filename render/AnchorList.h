@@ -44,43 +44,107 @@ struct AnchorItem {
     // kind 6 (frame edge): 0-2 the fixed point of a resize (the opposite edge), 3-5 the
     //   handle's centre offset;
     // kind 15 (camera): 0-2 the target offsets, 3-5 the target, 6 the polar angle, 7 the
-    //   azimuth, 8 the distance, 9 1 when the target follows the camera.
+    //   azimuth, 8 the distance, 9 1 when the target follows the camera;
+    // kind 1 (button): 0 the state, 1 and 2 its width and height in screen pixels.
     std::array<float, 32> values{};
 };
 
 // The handles collected while the edit preview's still frame is rendered. The
 // frame task clears it; the preview reads it in the frame callback.
+//
+// The add operations project what they are given with the matrix (row vectors) and
+// return the new handle, or the list's shared empty handle when the point lies
+// behind the view (w / z - 1 <= 0 in clip space): effects then fill that one harmlessly.
 class AnchorList {
 public:
+    using Vector4 = Platform::Math::Vector4;
+    using Matrix = Platform::Math::Matrix;
+
+    static constexpr std::uint32_t pointFlag = 0x8000;
+    static constexpr std::uint32_t buttonFlags = 0x68000;
+    static constexpr float buttonSize = 32.0f;
+    // The axis factor's bound for an axis seen almost end-on.
+    static constexpr float maxAxisFactor = 10.0f;
+
+    // Whether a clip-space point lies behind the view.
+    static bool isBehind(const Vector4& clip);
+
     AnchorItem& add(AnchorItem item);
     // A point handle of another effect than a filter's point (kind 9) at local through matrix;
     // the caller stores the matrix and points the drag needs.
     AnchorItem& addPointType9(const std::shared_ptr<Edit::Object>& object,
                               const std::shared_ptr<Effect::EffectBase>& effect, std::int32_t index,
-                              const Platform::Math::Vector4& local, const Platform::Math::Matrix& matrix,
-                              std::uint32_t flags);
-    // A script's point handle (kind 7, or 8 for a small one) at local through matrix.
+                              const Vector4& local, const Matrix& matrix, std::uint32_t flags);
+    // A filter's point handle (kind 7).
+    AnchorItem& addFilterPoint(const std::shared_ptr<Edit::Object>& object,
+                               const std::shared_ptr<Effect::EffectBase>& effect, std::int32_t index,
+                               const Vector4& local, const Matrix& matrix, std::uint32_t flags);
+    // A script's handles (obj.setanchor), kind 7 or small (kind 8): its flags as given, each
+    // added wherever it lies, since the script's list of values keeps one handle per point.
     AnchorItem& addPointType7(const std::shared_ptr<Edit::Object>& object,
                               const std::shared_ptr<Effect::EffectBase>& effect, std::int32_t index,
-                              const Platform::Math::Vector4& local, const Platform::Math::Matrix& matrix,
-                              std::uint32_t flags);
+                              const Vector4& local, const Matrix& matrix, std::uint32_t flags);
     AnchorItem& addPointType8(const std::shared_ptr<Edit::Object>& object,
                               const std::shared_ptr<Effect::EffectBase>& effect, std::int32_t index,
-                              const Platform::Math::Vector4& local, const Platform::Math::Matrix& matrix,
+                              const Vector4& local, const Matrix& matrix, std::uint32_t flags);
+    // The handle of the kind at local through matrix: the camera's kind 15 and the others alike.
+    AnchorItem& addItem(std::int32_t kind, const std::shared_ptr<Edit::Object>& object,
+                        const std::shared_ptr<Effect::EffectBase>& effect, std::int32_t index, const Vector4& local,
+                        const Matrix& matrix, std::uint32_t flags);
+    // An object's position dot (kind 2).
+    AnchorItem& addPositionDot(const std::shared_ptr<Edit::Object>& object,
+                               const std::shared_ptr<Effect::EffectBase>& effect, std::int32_t index,
+                               const Vector4& local, const Matrix& matrix, std::uint32_t flags);
+    // A display-only dot: kind 3 in the colour (red, green, blue, alpha), kind 2 without one.
+    AnchorItem& addMarker(const std::shared_ptr<Edit::Object>& object, const std::shared_ptr<Effect::EffectBase>& effect,
+                          const Vector4& local, const Matrix& matrix, const float* colour);
+    // A display-only dot of a movement path (kind 13) at a point already in clip space.
+    AnchorItem& addPathMarker(const std::shared_ptr<Effect::EffectBase>& effect, const Vector4& clip);
+    // A display-only line through points already in clip space (kind 11 with a colour, 12
+    // without), one handle for each run in front of the view, cut where it passes behind;
+    // answers the last.
+    AnchorItem& addPolyline(const std::shared_ptr<Effect::EffectBase>& effect, std::vector<Vector4> points,
+                            bool coloured);
+    // A picture's frame (kind 10): the four corners through matrix, cut at the near plane
+    // (line holds the polygon in clip space, screen its centre).
+    AnchorItem& addQuad(const std::shared_ptr<Edit::Object>& object, const std::shared_ptr<Effect::EffectBase>& effect,
+                        std::int32_t index, const std::array<Vector4, 4>& corners, const Matrix& matrix,
+                        std::uint32_t flags);
+    // An axis handle (kind 4) from `from` to `to` through matrix, dragged along direction;
+    // origin becomes its start and current point and matrix its matrix. values[0] is the
+    // factor that turns a drag's offset in the view plane into the move along the axis that
+    // projects onto it.
+    AnchorItem& addSegment(const std::shared_ptr<Edit::Object>& object,
+                           const std::shared_ptr<Effect::EffectBase>& effect, std::int32_t index, const Vector4& from,
+                           const Vector4& to, const Vector4& direction, const Matrix& matrix, const Vector4& origin,
+                           std::uint32_t flags);
+    // The four edge handles (kind 6) of a rectangle whose corners go round it (points of the
+    // matrix's space), one per side from corner i to corner i + 1: each starts at its side's
+    // middle, keeps the opposite side's middle as the fixed point and its offset from the
+    // rectangle's centre to centre. Answers the first; none when any is behind the view.
+    AnchorItem& addFrameEdges(const std::shared_ptr<Edit::Object>& object,
+                              const std::shared_ptr<Effect::EffectBase>& effect, std::int32_t index,
+                              const std::array<Vector4, 4>& corners, const Vector4& centre, const Matrix& matrix,
                               std::uint32_t flags);
-    // A display-only line through points already in clip space (kind 11 with a colour, 12 without).
-    AnchorItem& addPolyline(const std::shared_ptr<Effect::EffectBase>& effect,
-                            std::vector<Platform::Math::Vector4> points, bool coloured);
+    // The rotation ball (kind 5) at local through matrix.
+    AnchorItem& addRotationBall(const std::shared_ptr<Edit::Object>& object,
+                                const std::shared_ptr<Effect::EffectBase>& effect, std::int32_t index,
+                                const Vector4& local, const Matrix& matrix, std::uint32_t flags);
+    // A preview button (kind 1) of that id and state; the preview places it.
+    AnchorItem& addButton(const std::shared_ptr<Edit::Object>& object, const std::shared_ptr<Effect::EffectBase>& effect,
+                          std::int32_t id, std::int32_t state);
     void clear();
     const std::vector<AnchorItem>& getItems() const { return items_; }
 
 private:
-    AnchorItem& addPoint(std::int32_t kind, const std::shared_ptr<Edit::Object>& object,
-                         const std::shared_ptr<Effect::EffectBase>& effect, std::int32_t index,
-                         const Platform::Math::Vector4& local, const Platform::Math::Matrix& matrix,
-                         std::uint32_t flags);
+    AnchorItem& addScriptPoint(std::int32_t kind, const std::shared_ptr<Edit::Object>& object,
+                               const std::shared_ptr<Effect::EffectBase>& effect, std::int32_t index,
+                               const Vector4& local, const Matrix& matrix, std::uint32_t flags);
+    // The shared empty handle, emptied again for each caller.
+    AnchorItem& none();
 
     std::vector<AnchorItem> items_;
+    AnchorItem empty_;
 };
 
 }  // namespace Anchor

@@ -31,6 +31,9 @@ public:
     virtual Platform::Math::Vector4 getDirection(const RenderVideoTargetObject& context) = 0;
     // Radians.
     virtual float getTilt(const RenderVideoTargetObject& context) = 0;
+    // The point (fourth component 1) the edit preview's guides of the context's frame draw
+    // their axes through: the focused object's position.
+    virtual void setMarker(const RenderVideoTargetObject&, const Platform::Math::Vector4&) {}
 };
 
 // What an object composite gives the objects drawn into its image.

@@ -40,23 +40,10 @@ std::unique_ptr<Media::ResourceBuffer> BasicMove::filterVideo(Render::RenderVide
     return std::move(image);
 }
 
-namespace {
-
-constexpr std::uint32_t kSectionPoint = 0x80000;
-constexpr std::uint32_t kNotFixedHere = 0x20000000;
-
-bool focused(const Render::RenderVideoTargetObject& context)
+std::span<EffectItemNumber* const> BasicMove::pathItems()
 {
-    return context.scene && context.object && context.scene->view.focusObject == context.object;
+    return tracks;
 }
-
-Platform::Math::Matrix worldView(const Render::RenderVideoTargetObject& context,
-                                 const Render::RenderVideoTargetObjectView& view)
-{
-    return Platform::Math::multiply(context.getWorldMatrix(view), context.getViewMatrix(view));
-}
-
-}  // namespace
 
 void BasicMove::createAnchors(Render::RenderVideoTargetObject& context, std::int32_t, std::int32_t)
 {
@@ -64,12 +51,10 @@ void BasicMove::createAnchors(Render::RenderVideoTargetObject& context, std::int
     context.view.position[0] = static_cast<float>(context.view.position[0] - x.getValue(context));
     context.view.position[1] = static_cast<float>(context.view.position[1] - y.getValue(context));
     context.view.position[2] = static_cast<float>(context.view.position[2] - z.getValue(context));
-    setCurrentAnchor(context, EffectItemNumber::allSectionsIndex, 0);
-    const bool moves = x.points.size() > 1 || y.points.size() > 1 || z.points.size() > 1;
-    if (focused(context) && moves) {
-        const std::int32_t n = context.object->frame.getSectionCount();
-        for (std::int32_t i = 0; i <= n; ++i) {
-            setSectionAnchor(context, i, kSectionPoint);
+    setCurrentAnchor(context, everyPoint, 0);
+    if (isFocused(context) && anyMoves(tracks)) {
+        for (std::int32_t i = 0; i <= context.sectionTime.count; ++i) {
+            setSectionAnchor(context, i, sectionHandle);
         }
         drawMovePath(context);
     }
@@ -86,9 +71,9 @@ void BasicMove::setCurrentAnchor(Render::RenderVideoTargetObject& context, std::
     view.position[1] = static_cast<float>(view.position[1] + y.getValue(context));
     view.position[2] = static_cast<float>(view.position[2] + z.getValue(context));
     const Platform::Math::Matrix matrix = worldView(context, view);
-    const bool moves = x.points.size() > 1 || y.points.size() > 1 || z.points.size() > 1;
-    if (!(focused(context) && !moves)) {
-        flags |= kNotFixedHere;
+    const bool moves = anyMoves(tracks);
+    if (!isFocused(context) || moves) {
+        flags |= notFixedHere;
     }
     const Platform::Math::Vector4 at{view.position[0], view.position[1], view.position[2], 1.0f};
     Anchor::AnchorItem& item = context.anchors->addPointType9(context.object, selfIn(context), index,
@@ -96,7 +81,7 @@ void BasicMove::setCurrentAnchor(Render::RenderVideoTargetObject& context, std::
     item.matrix = context.getParentViewMatrix(view);
     item.start = at;
     item.current = at;
-    if (focused(context) && moves) {
+    if (isFocused(context) && moves) {
         addAnchorMarker(context, Platform::Math::Vector4{0, 0, 0, 1}, matrix);
     }
 }
@@ -107,41 +92,22 @@ void BasicMove::setSectionAnchor(Render::RenderVideoTargetObject& context, std::
         return;
     }
     const Edit::ObjectFrameSection& frame = context.object->frame;
-    const std::int32_t n = frame.getSectionCount();
-    EffectItemNumber* const track[3] = {&x, &y, &z};
+    const auto inner = static_cast<std::int32_t>(frame.sectionOffsets.size());
     std::int32_t point[3] = {};
-    bool used = false;
     for (int k = 0; k < 3; ++k) {
-        const auto count = static_cast<std::int32_t>(track[k]->points.size());
-        if (count <= 1) {
-            point[k] = 0;
-        } else if (index >= n) {
-            point[k] = count - 1;
-        } else if (count == n + 1) {
-            point[k] = index;
-        } else if (index > 0) {
-            return;  // a moving track that does not match the sections
-        } else {
-            point[k] = 0;
+        point[k] = valueIndex(tracks[k]->points.size(), index, inner);
+        if (point[k] == invalidIndex) {
+            return;
         }
-        used = used || (track[k]->movement && track[k]->movement->isPointUsed(*track[k], index));
     }
-    if (!used) {
+    if (!fitsSections(tracks, index, inner) || !usesPoint(tracks, index)) {
         return;
     }
-    std::int32_t at = frame.start;
-    if (index >= n) {
-        at = frame.end;
-    } else if (index > 0) {
-        at = static_cast<std::int32_t>(frame.getSectionStart(index));
-    }
-    context.frame = at;
-    context.time = at;
-    context.updateSectionTime();
+    moveTo(context, pointFrame(frame, index));
     Render::RenderVideoTargetObjectView view = context.getOutputView();
     view.centre[0] = view.centre[1] = view.centre[2] = 0.0f;
     for (int k = 0; k < 3; ++k) {
-        view.position[k] = static_cast<float>(view.position[k] + track[k]->getPointValueDouble(point[k]));
+        view.position[k] = static_cast<float>(view.position[k] + tracks[k]->getPointValueDouble(point[k]));
     }
     const Platform::Math::Vector4 position{view.position[0], view.position[1], view.position[2], 1.0f};
     Anchor::AnchorItem& item = context.anchors->addPointType9(
@@ -151,11 +117,9 @@ void BasicMove::setSectionAnchor(Render::RenderVideoTargetObject& context, std::
     item.current = position;
 }
 
-Platform::Math::Vector4 BasicMove::getPathPoint(Render::RenderVideoTargetObject& context, double position)
+Platform::Math::Vector4 BasicMove::getAnchorPathPoint(Render::RenderVideoTargetObject& context, double position)
 {
-    context.frame = static_cast<std::int32_t>(position);
-    context.time = position;
-    context.updateSectionTime();
+    moveTo(context, position);
     Render::RenderVideoTargetObjectView view = context.getOutputView();
     view.centre[0] = view.centre[1] = view.centre[2] = 0.0f;
     view.position[0] = static_cast<float>(view.position[0] + x.getValueAtPosition(context, position));

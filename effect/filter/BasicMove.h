@@ -18,12 +18,18 @@ public:
     void createAnchors(Render::RenderVideoTargetObject& context, std::int32_t first, std::int32_t second) override;
     void setCurrentAnchor(Render::RenderVideoTargetObject& context, std::int32_t index, std::uint32_t flags) override;
     void setSectionAnchor(Render::RenderVideoTargetObject& context, std::int32_t index, std::uint32_t flags) override;
-    Platform::Math::Vector4 getPathPoint(Render::RenderVideoTargetObject& context, double position) override;
+    Platform::Math::Vector4 getAnchorPathPoint(Render::RenderVideoTargetObject& context, double position) override;
 
     EffectItemNumber x{items, L"X", 0.0, -100000.0, 100000.0, 0.01};
     EffectItemNumber y{items, L"Y", 0.0, -100000.0, 100000.0, 0.01};
     EffectItemNumber z{items, L"Z", 0.0, -100000.0, 100000.0, 0.01};
     EffectItemNumberGroup position{items, L"Group", {&x, &y, &z}};
+
+protected:
+    std::span<EffectItemNumber* const> pathItems() override;
+
+private:
+    EffectItemNumber* const tracks[3] = {&x, &y, &z};
 };
 
 }  // namespace Effect

@@ -13,6 +13,7 @@
 #include "platform/gpu/ContextScope.h"
 #include "project/Object.h"
 #include "project/Scene.h"
+#include "render/AnchorList.h"
 #include "render/RenderVideoTargetObject.h"
 #include "render/VideoRenderSectionHost.h"
 
@@ -24,7 +25,7 @@ namespace {
 
 // The operations this class takes part in, and which of them have a body yet.
 constexpr OperationTable::Row kRows[] = {
-    {"anchorPass", false}, {"controlVideo", true}, {"getLayerRange", true}, {"anchorEvent", false}
+    {"anchorPass", true}, {"controlVideo", true}, {"getLayerRange", true}, {"anchorEvent", false}
 };
 constexpr OperationTable kOperations{"Effect::CameraControl", kRows, &MoveEffect::operationTable};
 
@@ -98,6 +99,73 @@ std::shared_ptr<EffectBase> CameraControl::create()
 Render::RenderVideoTargetObjectView CameraControl::getOutputView(Render::RenderVideoTargetObject& context)
 {
     return MoveEffect::getOutputView(context);
+}
+
+void CameraControl::anchorPass(Render::RenderVideoTargetObject& context, std::int32_t width, std::int32_t height)
+{
+    if (context.anchors == nullptr) {
+        return;
+    }
+    createCameraAnchors(context);
+    if (stateFor(context).freeView && collectsAnchors(context)) {
+        createAnchorsInPlace(context, width, height);
+    }
+    const auto saved = context.chain;
+    context.buildObjectChain(EffectMedia::Camera);
+    context.callFilterAnchors(EffectMedia::Camera, width, height);
+    context.chain = saved;
+}
+
+void CameraControl::createCameraAnchors(Render::RenderVideoTargetObject& context)
+{
+    if (!collectsAnchors(context)) {
+        return;
+    }
+    const FrameState state = stateFor(context);
+    const std::shared_ptr<EffectBase> self = selfIn(context);
+    Math::Vector4 eye;
+    Math::Vector4 aim;
+    if (state.freeView) {
+        eye = vectorOf(state.view.eye);
+        aim = vectorOf(state.view.target);
+    } else {
+        eye = {static_cast<float>(x.getValue(context)), static_cast<float>(y.getValue(context)),
+               static_cast<float>(z.getValue(context)), 1.0f};
+        aim = getTargetPosition(context);
+    }
+    eye.w = aim.w = 1.0f;
+    Anchor::AnchorList& list = *context.anchors;
+    if (isFocused(context)) {
+        Math::Vector4 own = vectorOf(state.record.target);
+        own.w = 1.0f;
+        list.addMarker(context.object, self, own, state.matrix, nullptr);
+    }
+    if (context.cameraButtonPending) {
+        std::int32_t button = 0;
+        if (!state.freeView) {
+            button = position.isEditableAt(context) && target.isEditableAt(context) ? 1 : 2;
+        }
+        list.addButton(context.object, self, freeViewButton, button);
+    }
+    const bool relative = !state.freeView && targetLayer.movement == MovementLookup::getNoMove() &&
+                          static_cast<std::int32_t>(targetLayer.getPointValue(0)) - 1 == context.object->layer;
+    const float dx = eye.x - aim.x;
+    const float dy = eye.y - aim.y;
+    const float dz = eye.z - aim.z;
+    Anchor::AnchorItem& handle =
+        list.addItem(15, context.object, self, currentPointIndex(context), aim, state.matrix, cameraHandle);
+    handle.matrix = state.matrix;
+    handle.start = handle.current = aim;
+    handle.values[0] = static_cast<float>(targetX.getValue(context));
+    handle.values[1] = static_cast<float>(targetY.getValue(context));
+    handle.values[2] = static_cast<float>(targetZ.getValue(context));
+    handle.values[3] = aim.x;
+    handle.values[4] = aim.y;
+    handle.values[5] = aim.z;
+    handle.values[6] = std::atan2(std::sqrt(dx * dx + dz * dz), dy);
+    handle.values[7] = std::atan2(dx, dz);
+    handle.values[8] = std::sqrt(dx * dx + dy * dy + dz * dz);
+    handle.values[9] = relative ? 1.0f : 0.0f;
 }
 
 CameraControl* CameraControl::of(const Render::RenderVideoTargetObject& context)
@@ -292,6 +360,12 @@ Math::Vector4 CameraControl::getDirection(const Render::RenderVideoTargetObject&
 float CameraControl::getTilt(const Render::RenderVideoTargetObject& context)
 {
     return stateFor(context).tilt;
+}
+
+void CameraControl::setMarker(const Render::RenderVideoTargetObject& context, const Math::Vector4& point)
+{
+    std::lock_guard lock(framesMutex);
+    entryFor(context.deferredList).marker = point;
 }
 
 Math::Vector4 CameraControl::focusPoint(const Render::RenderVideoTargetObject& context)

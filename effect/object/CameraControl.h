@@ -33,6 +33,11 @@ public:
     EffectItemLayerRange& getLayerRange() override;
     std::shared_ptr<EffectBase> create() override;
     Render::RenderVideoTargetObjectView getOutputView(Render::RenderVideoTargetObject& context) override;
+    // Runs after the finishing phase: the camera's handles, in free view the moved object's,
+    // then the camera effects' passes.
+    void anchorPass(Render::RenderVideoTargetObject& context, std::int32_t width, std::int32_t height) override;
+    // The camera handle (kind 15) at the target and the free-view button of the frame's first camera.
+    void createCameraAnchors(Render::RenderVideoTargetObject& context);
 
     // The guide pixel shader and its colour, loaded once for the class.
     struct CommonResource {
@@ -47,6 +52,7 @@ public:
     Platform::Math::Vector4 getEye(const Render::RenderVideoTargetObject& context) override;
     Platform::Math::Vector4 getDirection(const Render::RenderVideoTargetObject& context) override;
     float getTilt(const Render::RenderVideoTargetObject& context) override;
+    void setMarker(const Render::RenderVideoTargetObject& context, const Platform::Math::Vector4& point) override;
 
     // The target at the context's time: relative to the camera when "目標レイヤー" names the
     // camera's own layer with its fixed movement, else the named layer's object plus the offsets.
@@ -54,6 +60,10 @@ public:
 
     // The object on "焦点レイヤー", else the record's target.
     Platform::Math::Vector4 focusPoint(const Render::RenderVideoTargetObject& context);
+
+    // The id of the preview button that switches the free view.
+    static constexpr std::int32_t freeViewButton = 200000001;
+    static constexpr std::uint32_t cameraHandle = 0x40000000;
 
     // The camera control whose range the context draws in, if any.
     static CameraControl* of(const Render::RenderVideoTargetObject& context);

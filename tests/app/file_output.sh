@@ -3,7 +3,8 @@
 # 320 x 240, 30 fps, 48 kHz scene holding a movie object with "映像再生" on an
 # ffmpeg-made rawvideo AVI with a 440 Hz stereo tone. The path is typed into the
 # save picker; ffprobe, ffmpeg, ImageMagick and sox check the written file
-# against the source. Skips (77) while a part the output needs is missing.
+# against the source. Skips (77) while a part the output needs is missing. Before the
+# output, the main preview's first frame (with its handles) logs no "not built." line.
 set -u
 program=$1
 xwindow=$2
@@ -28,6 +29,8 @@ written="$QV_TEST_TMP/written.avi"
 write_window_store 1
 start_editor output "$project"
 wait_main
+log_shows 600 "rendered video frame" || fail "the main preview rendered no frame within a minute"
+! grep -A3 "not built\." "$data"/Log/*.log || fail "the preview's frame met an operation that is not built"
 
 output_to "$written"
 

@@ -11,6 +11,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "AnchorFrame.h"
 #include "CatalogueFile.h"
 #include "MessageOf.h"
 #include "OwnedBuffers.h"
@@ -240,6 +241,13 @@ private:
     Edit::Scene scene{1, 1};
 };
 
+// An edit-preview anchor pass of the effect on a focused object of its own.
+void collectAnchors(const std::shared_ptr<Effect::EffectBase>& effect)
+{
+    TestSupport::AnchorFrame frame({effect});
+    effect->anchorPass(frame.context, 0, 0);
+}
+
 std::string notBuilt(const std::string& place)
 {
     return "not built.\n\n[Place]\n" + place + "()";
@@ -282,9 +290,9 @@ TEST_F(CatalogueTest, DeclaredOperationsWithoutABodyMatchTheCatalogueAndRaiseNot
         const auto builder = std::find(operations.begin(), operations.end(), "createAnchors");
         if (!ownPass && builder != operations.end()) {
             const std::string place = row.pending[static_cast<std::size_t>(builder - operations.begin())];
-            EXPECT_EQ(TestSupport::messageOf([&] { caller.call(*effect, "anchorPass"); }), notBuilt(place));
+            EXPECT_EQ(TestSupport::messageOf([&] { collectAnchors(effect); }), notBuilt(place));
             effect->lock = true;
-            EXPECT_EQ(TestSupport::messageOf([&] { caller.call(*effect, "anchorPass"); }), "no error");
+            EXPECT_EQ(TestSupport::messageOf([&] { collectAnchors(effect); }), "no error");
             effect->lock = false;
         }
         if (ownPass) {

@@ -7,6 +7,7 @@
 #include "effect/item/EffectItemLayerRange.h"
 #include "project/Object.h"
 #include "render/RenderVideoTargetObject.h"
+#include "AnchorFrame.h"
 #include "MessageOf.h"
 
 #include <gtest/gtest.h>
@@ -249,20 +250,26 @@ TEST(EffectBaseTest, MediaCodesFit)
 
 TEST(EffectBaseTest, ALockedAnchorEffectMakesNoAnchors)
 {
-    Handles effect;
-    Render::RenderVideoTargetObject context;
-    effect.lock = true;
-    effect.anchorPass(context, 0, 0);
-    EXPECT_EQ(effect.anchorsMade, 0);
-    effect.lock = false;
+    // A filter of the focused object in an edit-preview frame.
+    auto effect = std::make_shared<Handles>();
+    TestSupport::AnchorFrame frame({effect});
+    Render::RenderVideoTargetObject& context = frame.context;
+    effect->lock = true;
+    effect->anchorPass(context, 0, 0);
+    EXPECT_EQ(effect->anchorsMade, 0);
+    effect->lock = false;
     context.frame = 12;
     context.time = 12.25;
     context.sectionTime.index = 1;
-    effect.anchorPass(context, 0, 0);
-    EXPECT_EQ(effect.anchorsMade, 1);
+    effect->anchorPass(context, 0, 0);
+    EXPECT_EQ(effect->anchorsMade, 1);
     EXPECT_EQ(context.frame, 12);
     EXPECT_EQ(context.time, 12.25);
     EXPECT_EQ(context.sectionTime.index, 1);
+    // Outside the edit preview nothing is collected.
+    context.anchors = nullptr;
+    effect->anchorPass(context, 0, 0);
+    EXPECT_EQ(effect->anchorsMade, 1);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "../AnchorFrame.h"
 #include "../MovementModes.h"
 #include "effect/movement/MovementLookup.h"
 #include "project/Object.h"
@@ -60,16 +61,7 @@ protected:
         move->anchorPass(context, 64, 48);
     }
 
-    std::vector<const AnchorItem*> ofKind(std::int32_t kind) const
-    {
-        std::vector<const AnchorItem*> found;
-        for (const AnchorItem& item : anchors.getItems()) {
-            if (item.kind == kind) {
-                found.push_back(&item);
-            }
-        }
-        return found;
-    }
+    std::vector<const AnchorItem*> ofKind(std::int32_t kind) const { return TestSupport::anchorsOfKind(anchors, kind); }
 
     static void expectPoint(const Vector4& got, float x, float y, float z)
     {
@@ -96,7 +88,7 @@ TEST_F(BasicMoveAnchorTest, AMovingTrackOfTheFocusedObjectGetsSectionHandlesAndA
     // The current point: X at 45 lies halfway between 10 and 20.
     const AnchorItem& current = *points[0];
     EXPECT_EQ(current.point, kEvery);
-    EXPECT_EQ(current.flags, 0x20000000u);
+    EXPECT_EQ(current.flags, 0x20008000u);
     expectPoint(current.start, 115.0f, 205.0f, 0.0f);
     expectPoint(current.current, 115.0f, 205.0f, 0.0f);
     EXPECT_EQ(current.effect.lock(), move);
@@ -107,7 +99,7 @@ TEST_F(BasicMoveAnchorTest, AMovingTrackOfTheFocusedObjectGetsSectionHandlesAndA
         SCOPED_TRACE(i);
         const AnchorItem& section = *points[static_cast<std::size_t>(i + 1)];
         EXPECT_EQ(section.point, i);
-        EXPECT_EQ(section.flags, 0x80000u);
+        EXPECT_EQ(section.flags, 0x88000u);
         expectPoint(section.start, 100.0f + xs[i], 205.0f, 0.0f);
     }
     EXPECT_EQ(ofKind(3).size(), 1u);  // the marker at the current point
@@ -124,14 +116,15 @@ TEST_F(BasicMoveAnchorTest, AMovingTrackOfTheFocusedObjectGetsSectionHandlesAndA
         });
         EXPECT_TRUE(onLine);
     }
-    // The handles moved the time; the pass puts it back, and the placement no longer holds the move.
+    // The handles moved the time and the placement; the pass puts both back, so the output's
+    // handles that follow still find the filter's move in the placement.
     EXPECT_EQ(context.frame, 45);
     EXPECT_EQ(context.time, 45.0);
-    EXPECT_FLOAT_EQ(context.view.position[0], 100.0f);
-    EXPECT_FLOAT_EQ(context.view.position[1], 200.0f);
+    EXPECT_FLOAT_EQ(context.view.position[0], 115.0f);
+    EXPECT_FLOAT_EQ(context.view.position[1], 205.0f);
 }
 
-TEST_F(BasicMoveAnchorTest, StillTracksAndOtherObjectsGetTheCurrentHandleOnly)
+TEST_F(BasicMoveAnchorTest, AStillTrackGetsTheCurrentHandleOnlyAndOtherObjectsNone)
 {
     struct Case {
         const char* name;
@@ -139,10 +132,11 @@ TEST_F(BasicMoveAnchorTest, StillTracksAndOtherObjectsGetTheCurrentHandleOnly)
         bool focused;
         std::uint32_t flags;
     };
+    // A filter shows handles only on the focused object.
     const Case cases[] = {
-        {"still, focused", "7", true, 0u},
-        {"still, not focused", "7", false, 0x20000000u},
-        {"moving, not focused", "0,10,20,30,直線移動,0", false, 0x20000000u},
+        {"still, focused", "7", true, 0x8000u},
+        {"still, not focused", "7", false, 0u},
+        {"moving, not focused", "0,10,20,30,直線移動,0", false, 0u},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -150,6 +144,10 @@ TEST_F(BasicMoveAnchorTest, StillTracksAndOtherObjectsGetTheCurrentHandleOnly)
         move->x.fromString(c.x);
         scene.view.focusObject = c.focused ? object : nullptr;
         pass();
+        if (!c.focused) {
+            EXPECT_TRUE(anchors.getItems().empty());
+            continue;
+        }
         ASSERT_EQ(anchors.getItems().size(), 1u);
         const AnchorItem& only = anchors.getItems()[0];
         EXPECT_EQ(only.kind, 9);

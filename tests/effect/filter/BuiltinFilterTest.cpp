@@ -506,11 +506,6 @@ const std::vector<OptionList>& optionLists()
     return lists;
 }
 
-std::string notBuilt(const std::string& place)
-{
-    return "not built.\n\n[Place]\n" + place + "()";
-}
-
 // Stands in for objects of types the filters only name; no checked operation touches them.
 template <class T>
 T& placeholder()
@@ -785,16 +780,8 @@ TEST(BuiltinFilterTest, OperationsAClassDoesNotDeclareKeepTheBaseBehaviour)
             }
             SCOPED_TRACE(operation);
             const std::string message = messageOf([&] { callOperation(*effect, operation); });
-            const bool pointHandle = dynamic_cast<MoveXYAnchorEffect*>(effect.get()) != nullptr;
-            if (operation == "anchorPass" && (pointHandle || hasSlot(row, "createAnchors"))) {
-                // The handle base collects the handles of an unlocked effect; the
-                // point-handle effects take theirs from the shared point-handle base.
-                EXPECT_EQ(message, notBuilt(pointHandle ? std::string("Effect::MoveXYAnchorEffect::createAnchors")
-                                                        : std::string("Effect::") + row.type + "::createAnchors"));
-                effect->lock = true;
-                EXPECT_EQ(messageOf([&] { callOperation(*effect, operation); }), "no error");
-                effect->lock = false;
-            } else if (operation == "filterVideo" || operation == "filterAudio" || operation == "anchorEvent" ||
+            // The anchor pass collects nothing outside the edit preview (no anchor list).
+            if (operation == "filterVideo" || operation == "filterAudio" || operation == "anchorEvent" ||
                        operation == "getReferenceSceneTime") {
                 EXPECT_EQ(message, "not implement.\n\n[Place]\nEffect::EffectBase::" + operation + "()");
             } else {

@@ -1,0 +1,44 @@
+#pragma once
+
+// What the anchor-pass tests share: an edit-preview frame's context of a focused object, and
+// the handles of one kind.
+#include <memory>
+#include <vector>
+
+#include "project/Object.h"
+#include "project/Scene.h"
+#include "render/AnchorList.h"
+#include "render/RenderVideoTargetObject.h"
+
+namespace TestSupport {
+
+// The object holds the effects from frame 0 to last and is the scene's focused object.
+struct AnchorFrame {
+    explicit AnchorFrame(std::vector<std::shared_ptr<Effect::EffectBase>> effects, std::int32_t last = 90)
+        : object(std::make_shared<Edit::Object>(0, 0, last))
+    {
+        object->effects.list = std::move(effects);
+        scene.view.focusObject = object;
+        context.scene = &scene;
+        context.object = object;
+        context.anchors = &anchors;
+    }
+
+    Edit::Scene scene{1, 1};
+    std::shared_ptr<Edit::Object> object;
+    Anchor::AnchorList anchors;
+    Render::RenderVideoTargetObject context;
+};
+
+inline std::vector<const Anchor::AnchorItem*> anchorsOfKind(const Anchor::AnchorList& list, std::int32_t kind)
+{
+    std::vector<const Anchor::AnchorItem*> found;
+    for (const Anchor::AnchorItem& item : list.getItems()) {
+        if (item.kind == kind) {
+            found.push_back(&item);
+        }
+    }
+    return found;
+}
+
+}  // namespace TestSupport

@@ -1,0 +1,226 @@
+// The anchor list's add operations: what each kind records, and the points behind the view.
+#include "render/AnchorList.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace anchor_list_test {
+
+using Anchor::AnchorItem;
+using Anchor::AnchorList;
+using Platform::Math::Matrix;
+using Platform::Math::Vector4;
+
+// A point (x, y, z, 1) lands at (x, y, 1, z): w / z - 1 = z - 1, so the near plane is z = 1
+// and the eye sits at the origin.
+Matrix depthMatrix()
+{
+    Matrix m;
+    m.m[2][2] = 0.0f;
+    m.m[2][3] = 1.0f;
+    m.m[3][2] = 1.0f;
+    m.m[3][3] = 0.0f;
+    return m;
+}
+
+void expectClip(const Vector4& got, float x, float y, float z, float w)
+{
+    EXPECT_FLOAT_EQ(got.x, x);
+    EXPECT_FLOAT_EQ(got.y, y);
+    EXPECT_FLOAT_EQ(got.z, z);
+    EXPECT_FLOAT_EQ(got.w, w);
+}
+
+class AnchorListTest : public ::testing::Test {
+protected:
+    AnchorList list;
+    std::shared_ptr<Edit::Object> object;
+    std::shared_ptr<Effect::EffectBase> effect;
+    Matrix matrix = depthMatrix();
+};
+
+TEST_F(AnchorListTest, PointHandlesAddTheirFlagAndPointsBehindTheViewGiveTheEmptyHandle)
+{
+    struct Case {
+        const char* name;
+        int kind;
+        float z;
+        bool added;
+        std::uint32_t flags;
+    };
+    const Case cases[] = {
+        {"kind 9 in front", 9, 4.0f, true, 0x10000 | AnchorList::pointFlag},
+        {"kind 7 in front", 7, 4.0f, true, 0x10000 | AnchorList::pointFlag},
+        {"kind 9 on the near plane", 9, 1.0f, false, 0},
+        {"kind 7 between eye and near plane", 7, 0.5f, false, 0},
+        {"kind 9 behind the eye", 9, -3.0f, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        list.clear();
+        const Vector4 at{2.0f, 3.0f, c.z, 1.0f};
+        AnchorItem& item = c.kind == 9 ? list.addPointType9(object, effect, 5, at, matrix, 0x10000)
+                                       : list.addFilterPoint(object, effect, 5, at, matrix, 0x10000);
+        ASSERT_EQ(list.getItems().size(), c.added ? 1u : 0u);
+        if (!c.added) {
+            EXPECT_EQ(item.kind, 0);
+            continue;
+        }
+        EXPECT_EQ(&item, &list.getItems()[0]);
+        EXPECT_EQ(item.kind, c.kind);
+        EXPECT_EQ(item.flags, c.flags);
+        EXPECT_EQ(item.point, 5);
+        expectClip(item.screen, 2.0f, 3.0f, 1.0f, c.z);
+    }
+}
+
+TEST_F(AnchorListTest, TheEmptyHandleIsEmptiedForEachCaller)
+{
+    AnchorItem& first = list.addItem(15, object, effect, 0, {0.0f, 0.0f, 0.0f, 1.0f}, matrix, 0x40000000);
+    first.kind = 99;
+    first.values[3] = 7.0f;
+    AnchorItem& second = list.addPositionDot(object, effect, 0, {0.0f, 0.0f, 0.5f, 1.0f}, matrix, 0);
+    EXPECT_EQ(&first, &second);
+    EXPECT_EQ(second.kind, 0);
+    EXPECT_EQ(second.values[3], 0.0f);
+    EXPECT_TRUE(list.getItems().empty());
+}
+
+TEST_F(AnchorListTest, DotsMarkersAndButtons)
+{
+    const float colour[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+    list.addPositionDot(object, effect, 3, {1.0f, 1.0f, 2.0f, 1.0f}, matrix, 0x20000000);
+    list.addMarker(object, effect, {1.0f, 1.0f, 2.0f, 1.0f}, matrix, nullptr);
+    list.addMarker(object, effect, {1.0f, 1.0f, 2.0f, 1.0f}, matrix, colour);
+    list.addPathMarker(effect, {0.5f, 0.5f, 1.0f, 3.0f});
+    list.addPathMarker(effect, {0.5f, 0.5f, 1.0f, 0.5f});
+    list.addButton(object, effect, 200000001, 2);
+    const auto& items = list.getItems();
+    ASSERT_EQ(items.size(), 5u);
+    EXPECT_EQ(items[0].kind, 2);
+    EXPECT_EQ(items[0].flags, 0x20000000u);
+    EXPECT_EQ(items[0].point, 3);
+    EXPECT_EQ(items[1].kind, 2);
+    EXPECT_EQ(items[2].kind, 3);
+    EXPECT_EQ(items[2].colour[1], 0.5f);
+    EXPECT_EQ(items[3].kind, 13);
+    expectClip(items[3].screen, 0.5f, 0.5f, 1.0f, 3.0f);
+    EXPECT_EQ(items[4].kind, 1);
+    EXPECT_EQ(items[4].flags, 0x68000u);
+    EXPECT_EQ(items[4].point, 200000001);
+    EXPECT_EQ(items[4].values[0], 2.0f);
+    EXPECT_EQ(items[4].values[1], 32.0f);
+    EXPECT_EQ(items[4].values[2], 32.0f);
+}
+
+TEST_F(AnchorListTest, APolylineIsCutWhereItPassesBehindTheView)
+{
+    // Clip points: w / z - 1 is 1, 1, -1, -1, 3 along the line.
+    list.addPolyline(effect,
+                     {{0.0f, 0.0f, 1.0f, 2.0f}, {1.0f, 0.0f, 1.0f, 2.0f}, {3.0f, 0.0f, 1.0f, 0.0f},
+                      {4.0f, 0.0f, 1.0f, 0.0f}, {6.0f, 0.0f, 1.0f, 4.0f}},
+                     true);
+    const auto& items = list.getItems();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].kind, 11);
+    ASSERT_EQ(items[0].line.size(), 3u);
+    // Halfway from (1, w 2) to (3, w 0) lies on the near plane.
+    expectClip(items[0].line[2], 2.0f, 0.0f, 1.0f, 1.0f);
+    ASSERT_EQ(items[1].line.size(), 2u);
+    // A quarter of the way from (4, w 0) to (6, w 4).
+    expectClip(items[1].line[0], 4.5f, 0.0f, 1.0f, 1.0f);
+    expectClip(items[1].line[1], 6.0f, 0.0f, 1.0f, 4.0f);
+
+    list.clear();
+    AnchorItem& none = list.addPolyline(effect, {{0.0f, 0.0f, 1.0f, 0.5f}, {1.0f, 0.0f, 1.0f, 0.2f}}, false);
+    EXPECT_EQ(none.kind, 0);
+    EXPECT_TRUE(list.getItems().empty());
+}
+
+TEST_F(AnchorListTest, AQuadrilateralIsClippedAtTheNearPlane)
+{
+    // Two corners at depth 3, two at depth -1 (behind the eye).
+    const std::array<Vector4, 4> corners = {Vector4{-1.0f, 1.0f, 3.0f, 1.0f}, Vector4{-1.0f, -1.0f, 3.0f, 1.0f},
+                                            Vector4{1.0f, -1.0f, -1.0f, 1.0f}, Vector4{1.0f, 1.0f, -1.0f, 1.0f}};
+    AnchorItem& quad = list.addQuad(object, effect, 2, corners, matrix, 0x10000);
+    EXPECT_EQ(quad.kind, 10);
+    EXPECT_EQ(quad.point, 2);
+    EXPECT_EQ(quad.flags, 0x10000u);
+    ASSERT_EQ(quad.line.size(), 4u);
+    expectClip(quad.line[0], -1.0f, 1.0f, 1.0f, 3.0f);
+    expectClip(quad.line[1], -1.0f, -1.0f, 1.0f, 3.0f);
+    // Margins 2 and -2: the cut is halfway, where w = 1.
+    expectClip(quad.line[2], 0.0f, -1.0f, 1.0f, 1.0f);
+    expectClip(quad.line[3], 0.0f, 1.0f, 1.0f, 1.0f);
+
+    list.clear();
+    const std::array<Vector4, 4> behind = {Vector4{-1.0f, 1.0f, 0.5f, 1.0f}, Vector4{-1.0f, -1.0f, 0.5f, 1.0f},
+                                           Vector4{1.0f, -1.0f, 0.5f, 1.0f}, Vector4{1.0f, 1.0f, 0.5f, 1.0f}};
+    EXPECT_EQ(list.addQuad(object, effect, 2, behind, matrix, 0).kind, 0);
+    EXPECT_TRUE(list.getItems().empty());
+}
+
+TEST_F(AnchorListTest, ASegmentKeepsTheFactorOfItsAxisSeenFromTheEye)
+{
+    struct Case {
+        const char* name;
+        Vector4 direction;
+        float factor;
+    };
+    const float diagonal = std::sqrt(0.5f);
+    const Case cases[] = {
+        {"across the view", {1.0f, 0.0f, 0.0f, 0.0f}, 1.0f},
+        {"half out of the view plane", {diagonal, 0.0f, diagonal, 0.0f}, 2.0f},
+        {"along the view, bounded", {0.0f, 0.0f, 1.0f, 0.0f}, AnchorList::maxAxisFactor},
+    };
+    const Vector4 origin{0.0f, 0.0f, 10.0f, 1.0f};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        list.clear();
+        const Vector4 end{origin.x - 4.0f * c.direction.x, origin.y - 4.0f * c.direction.y,
+                          origin.z - 4.0f * c.direction.z, 1.0f};
+        AnchorItem& segment = list.addSegment(object, effect, 1, origin, end, c.direction, matrix, origin, 8);
+        ASSERT_EQ(list.getItems().size(), 1u);
+        EXPECT_EQ(segment.kind, 4);
+        EXPECT_EQ(segment.flags, 8u);
+        EXPECT_NEAR(segment.values[0], c.factor, 1e-4);
+        expectClip(segment.start, 0.0f, 0.0f, 10.0f, 1.0f);
+        ASSERT_EQ(segment.line.size(), 2u);
+        expectClip(segment.line[0], 0.0f, 0.0f, 1.0f, 10.0f);
+    }
+}
+
+TEST_F(AnchorListTest, FrameEdgesKeepTheOppositeSideAndTheCentreOffset)
+{
+    // A 40 × 20 rectangle around (10, 0, 5); the object's position is (12, 1, 5).
+    const std::array<Vector4, 4> corners = {Vector4{-10.0f, 10.0f, 5.0f, 1.0f}, Vector4{-10.0f, -10.0f, 5.0f, 1.0f},
+                                            Vector4{30.0f, -10.0f, 5.0f, 1.0f}, Vector4{30.0f, 10.0f, 5.0f, 1.0f}};
+    list.addFrameEdges(object, effect, 0, corners, {12.0f, 1.0f, 5.0f, 1.0f}, matrix, 0x100000);
+    const auto& items = list.getItems();
+    ASSERT_EQ(items.size(), 4u);
+    const float middles[4][2] = {{-10.0f, 0.0f}, {10.0f, -10.0f}, {30.0f, 0.0f}, {10.0f, 10.0f}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const AnchorItem& edge = items[i];
+        EXPECT_EQ(edge.kind, 6);
+        EXPECT_EQ(edge.flags, 0x100000u);
+        expectClip(edge.start, middles[i][0], middles[i][1], 5.0f, 1.0f);
+        const float* opposite = middles[(i + 2) % 4];
+        EXPECT_FLOAT_EQ(edge.values[0], opposite[0]);
+        EXPECT_FLOAT_EQ(edge.values[1], opposite[1]);
+        EXPECT_FLOAT_EQ(edge.values[2], 5.0f);
+        EXPECT_FLOAT_EQ(edge.values[3], 2.0f);
+        EXPECT_FLOAT_EQ(edge.values[4], 1.0f);
+        EXPECT_FLOAT_EQ(edge.values[5], 0.0f);
+        ASSERT_EQ(edge.line.size(), 2u);
+    }
+    list.clear();
+    std::array<Vector4, 4> behind = corners;
+    behind[2].z = 0.5f;
+    list.addFrameEdges(object, effect, 0, behind, {12.0f, 1.0f, 5.0f, 1.0f}, matrix, 0);
+    EXPECT_TRUE(list.getItems().empty());
+}
+
+}  // namespace anchor_list_test
