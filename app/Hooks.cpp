@@ -26,6 +26,7 @@
 #include "dialog/SceneDialog.h"
 #include "dialog/WarningBox.h"
 #include "effect/EffectHooks.h"
+#include "effect/DefaultEffect.h"
 #include "effect/EffectService.h"
 #include "effect/EffectPresetManager.h"
 #include "core/IniFile.h"
@@ -268,17 +269,6 @@ void fillCoreHooks(System::CoreHooks& hooks)
     hooks.runCommand = &runCommand;
 }
 
-// The effect service's registered instance, as the wipe masks use it.
-template <class T>
-T& defaultEffect(const wchar_t* name)
-{
-    auto* service = System::Singleton<Effect::EffectService>::getInstance();
-    if (service == nullptr) {
-        Effect::EffectService::raiseDefaultEffectNotFound(System::typeDisplayName(typeid(T).name()));
-    }
-    return service->getDefaultEffect<T>(name);
-}
-
 void fillMediaHooks(Media::MediaHooks& hooks)
 {
     // Only start-up's missing rasterizer-ordered views come here. The software
@@ -295,15 +285,16 @@ void fillMediaHooks(Media::MediaHooks& hooks)
     hooks.applyTextPartEffects = &Render::applyTextPartEffects;
     hooks.clipAngle = [](Media::ResourceBuffer& image, float start, float sweep, float centerX, float centerY,
                          std::int32_t blur, bool centered) {
-        defaultEffect<Effect::AngleClipFilter>(L"扇クリッピング")
+        Effect::getRegisteredDefault<Effect::AngleClipFilter>(L"扇クリッピング")
             .clipAngle(image, start, sweep, centerX, centerY, blur, centered);
     };
     hooks.clipLine = [](Media::ResourceBuffer& image, float angle, std::int32_t width, float centerX, float centerY,
                         std::int32_t blur) {
-        defaultEffect<Effect::LineClipFilter>(L"斜めクリッピング").clipLine(image, angle, width, centerX, centerY, blur);
+        Effect::getRegisteredDefault<Effect::LineClipFilter>(L"斜めクリッピング")
+            .clipLine(image, angle, width, centerX, centerY, blur);
     };
     hooks.blurMask = [](std::unique_ptr<Media::ResourceBuffer>&& image, std::int32_t size) {
-        return defaultEffect<Effect::BokashiFilter>(L"ぼかし").blur(std::move(image), size, 0.0f, 2);
+        return Effect::getRegisteredDefault<Effect::BokashiFilter>(L"ぼかし").blur(std::move(image), size, 0.0f, 2);
     };
     hooks.loadImageFile = [](const std::wstring& path) -> std::shared_ptr<Media::ImageBuffer> {
         auto* caches = System::Singleton<Cache::CacheService>::getInstance();
@@ -1098,9 +1089,6 @@ static void fillPluginWindowHooks(Plugin::PluginHooks& hooks)
 
 void fillScriptHooks(Script::ScriptHooks& hooks)
 {
-    // The filter object does not draw pieces yet: scripts' pieces of it are not drawn.
-    hooks.drawFilterObject = [](Effect::EffectBase&, Render::RenderVideoTargetObject&, Media::RenderBuffer&,
-                                std::unique_ptr<Media::ResourceBuffer>&&) {};
     hooks.isOutputRunning = [] {
         auto* output = find<Plugin::OutputService>();
         return output && output->isRunning();

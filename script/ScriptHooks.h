@@ -6,30 +6,16 @@
 
 #include "render/RenderAudioWorker.h"
 
-namespace Effect {
-class EffectBase;
-}
-namespace Media {
-class RenderBuffer;
-class ResourceBuffer;
-}  // namespace Media
 namespace Edit {
 class Scene;
-}
-namespace Render {
-class RenderVideoTargetObject;
 }
 
 namespace Script {
 
-// What scripts reach that is not built yet: the drawing parts of the filter
-// object and of the scene-change control, and the file output's job. The
-// program fills every entry once (app/); tests put recorders in.
+// What scripts reach of the program around them: whether a file output runs
+// and the audio worker's mix. The program fills every entry once (app/); tests
+// put recorders in.
 struct ScriptHooks {
-    using DrawPiece = std::function<void(Effect::EffectBase& control, Render::RenderVideoTargetObject& context,
-                                         Media::RenderBuffer& target, std::unique_ptr<Media::ResourceBuffer>&& image)>;
-    // A piece of an object whose first effect is the filter object.
-    DrawPiece drawFilterObject;
     // Whether a file output is being written.
     std::function<bool()> isOutputRunning;
     // The scene's mixed audio of a frame, from the audio render worker: returns

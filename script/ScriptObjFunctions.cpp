@@ -16,6 +16,7 @@
 #include "platform/os/Machine.h"
 #include "project/Object.h"
 #include "project/Scene.h"
+#include "render/FrameBufferFlagScope.h"
 #include "render/RenderVideoTargetObject.h"
 #include "script/LuaCurrent.h"
 #include "script/LuaFunctions.h"
@@ -60,23 +61,6 @@ std::uint64_t drawRandom(Lua::lua_State* state, int seedIndex)
     }
     return Plugin::ScriptRandom::generate(seed, frame);
 }
-
-// Clears the context's frame-buffer flag for a scope and puts it back, also when a filter raises.
-class FrameBufferCleared {
-public:
-    explicit FrameBufferCleared(Render::RenderVideoTargetObject& context)
-        : context_(context), saved_(context.frameBuffer)
-    {
-        context.frameBuffer = false;
-    }
-    ~FrameBufferCleared() { context_.frameBuffer = saved_; }
-    FrameBufferCleared(const FrameBufferCleared&) = delete;
-    FrameBufferCleared& operator=(const FrameBufferCleared&) = delete;
-
-private:
-    Render::RenderVideoTargetObject& context_;
-    bool saved_;
-};
 
 bool hasImage()
 {
@@ -127,7 +111,7 @@ int effectOnRest()
     }
     storeObjectVariables();
     {
-        FrameBufferCleared cleared(target);
+        Render::FrameBufferFlagScope cleared(target, false);
         std::unique_ptr<Media::ResourceBuffer>& image = runImage();
         image = target.filterVideo(std::move(image), &runningEffect());
     }
@@ -281,7 +265,7 @@ int effect(Lua::lua_State* state)
     }
     storeObjectVariables();
     {
-        FrameBufferCleared cleared(target);
+        Render::FrameBufferFlagScope cleared(target, false);
         std::unique_ptr<Media::ResourceBuffer>& image = runImage();
         image = filter->filterVideo(target, std::move(image));
     }
@@ -334,11 +318,9 @@ void drawPiece(Render::RenderVideoTargetObject& piece, std::unique_ptr<Media::Re
         return;
     }
     Effect::EffectBase& first = *piece.object->effects.list.front();
-    const ScriptHooks& hooks = scriptHooks();
-    if (first.kind == Effect::EffectKind::Control && dynamic_cast<Effect::FilterObject*>(&first) != nullptr) {
-        if (hooks.drawFilterObject) {
-            hooks.drawFilterObject(first, piece, *frame, std::move(image));
-        }
+    // The filter object and a scene-change script draw with their own drawing parts.
+    if (auto* filterObject = dynamic_cast<Effect::FilterObject*>(&first)) {
+        filterObject->drawObject(piece, *frame, image.get());
         return;
     }
     if (first.kind == Effect::EffectKind::Control) {

@@ -4,7 +4,6 @@
 
 #include "core/Exception.h"
 #include "core/Log.h"
-#include "effect/NotBuilt.h"
 #include "effect/object/FilterObject.h"
 #include "effect/object/OutputShaderEffect.h"
 #include "effect/script/SceneChangeScript.h"
@@ -236,15 +235,14 @@ void ScriptPluginInstance::outputToResource(const Render::RenderVideoTargetObjec
         renderContext != nullptr && renderContext->object && !renderContext->object->effects.list.empty()
             ? renderContext->object->effects.list.front().get()
             : nullptr;
-    // The filter object's own drawing part comes with that effect.
-    if (first != nullptr && first->kind == Effect::EffectKind::Control) {
-        if (dynamic_cast<Effect::FilterObject*>(first) != nullptr) {
-            Effect::notBuilt("Effect::FilterObject::drawToResource");
-        }
-        if (auto* sceneChange = dynamic_cast<Effect::SceneChangeScript*>(first)) {
-            sceneChange->drawToResource(view, target, &source, list);
-            return;
-        }
+    // The filter object and a scene-change script draw with their own drawing parts.
+    if (auto* filterObject = dynamic_cast<Effect::FilterObject*>(first)) {
+        filterObject->drawToResource(view, target, &source, list);
+        return;
+    }
+    if (auto* sceneChange = dynamic_cast<Effect::SceneChangeScript*>(first)) {
+        sceneChange->drawToResource(view, target, &source, list);
+        return;
     }
     Render::RenderVideoTargetObject& context = getRenderVideoTarget();
     const Edit::Object* object =

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "core/Singleton.h"
-#include "effect/EffectService.h"
+#include "effect/DefaultEffect.h"
 #include "effect/OperationTable.h"
 #include "effect/filter/ChromaKeyFilter.h"
 #include "effect/filter/FilterPass.h"
@@ -21,11 +20,7 @@ constexpr OperationTable kOperations{"Effect::ColorChangeFilter", kRows};
 
 ChromaKeyFilter& registeredChromaKey()
 {
-    auto* service = System::Singleton<EffectService>::getInstance();
-    if (service == nullptr) {
-        EffectService::raiseDefaultEffectNotFound("Effect::ChromaKeyFilter");
-    }
-    return service->getDefaultEffect<ChromaKeyFilter>(L"クロマキー");
+    return getRegisteredDefault<ChromaKeyFilter>(L"クロマキー");
 }
 
 }  // namespace

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <typeinfo>
 
 #include "core/Exception.h"
 #include "core/Log.h"
 #include "core/Singleton.h"
+#include "effect/DefaultEffect.h"
 #include "effect/EffectEvent.h"
 #include "effect/EffectService.h"
 #include "effect/OperationTable.h"
@@ -320,17 +320,6 @@ void cube(const Params& params, const Define&)
     }
 }
 
-// The registered prototype of name; missing, or of another class, the frame's section ends.
-template <class T>
-T& defaultEffect(const wchar_t* name)
-{
-    auto* service = System::Singleton<EffectService>::getInstance();
-    if (service == nullptr) {
-        EffectService::raiseDefaultEffectNotFound(System::typeDisplayName(typeid(T).name()));
-    }
-    return service->getDefaultEffect<T>(name);
-}
-
 // Half-way the strength is greatest; the earlier picture is blurred in the first half, the frame in the second.
 float peak(float progress)
 {
@@ -339,7 +328,7 @@ float peak(float progress)
 
 void radialBlur(const Params& params, const Define&)
 {
-    BlurFilter& filter = defaultEffect<BlurFilter>(L"放射ブラー");
+    BlurFilter& filter = getRegisteredDefault<BlurFilter>(L"放射ブラー");
     const float a = peak(params.progress) * 80.0f;
     float centreX = 0.0f;
     float centreY = 0.0f;
@@ -357,7 +346,7 @@ void radialBlur(const Params& params, const Define&)
 
 void blurTransition(const Params& params, const Define&)
 {
-    BokashiFilter& filter = defaultEffect<BokashiFilter>(L"ぼかし");
+    BokashiFilter& filter = getRegisteredDefault<BokashiFilter>(L"ぼかし");
     const std::int32_t a = rounded(peak(params.progress) * 400.0f);
     std::unique_ptr<Media::ResourceBuffer> source =
         params.progress < 0.5f ? params.before->clone() : copyOfFrame(*params.frame);

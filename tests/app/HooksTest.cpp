@@ -285,7 +285,6 @@ TEST_F(HooksTest, TheProgramFillsEveryHookOfEveryFolder)
     });
     const Script::ScriptHooks& s = *script;
     expectAllFilled<Script::ScriptHooks>({
-        {"drawFilterObject", bool(s.drawFilterObject)},
         {"isOutputRunning", bool(s.isOutputRunning)},
         {"requestSceneAudio", bool(s.requestSceneAudio)},
     });

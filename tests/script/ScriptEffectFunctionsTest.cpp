@@ -11,18 +11,15 @@
 #include "InstallFolder.h"
 #include "ScriptFunctionRun.h"
 #include "core/FileName.h"
-#include "core/ScopedHooks.h"
 #include "core/SettingService.h"
 #include "core/Singleton.h"
 #include "effect/EffectService.h"
 #include "effect/item/EffectItemData.h"
 #include "effect/item/EffectItemNumber.h"
 #include "effect/item/EffectItemString.h"
-#include "effect/object/FilterObject.h"
 #include "media/Direct3DService.h"
 #include "media/RenderBuffer.h"
 #include "media/ResourceBuffer.h"
-#include "script/ScriptHooks.h"
 
 namespace {
 
@@ -269,40 +266,6 @@ TEST_F(ScriptEffectFunctionsTest, MultiObjectDrawsEachPieceThroughTheOutputStage
     giveImage(5, 5);
     EXPECT_EQ(run("obj.multiobject(2, function() end)").error, "");
     EXPECT_TRUE(drawCalls.empty());
-}
-
-TEST_F(ScriptEffectFunctionsTest, PiecesOfFilterObjectsGoToTheirDrawingPart)
-{
-    System::ScopedHooks<Script::ScriptHooks> hooks(Script::scriptHooks());
-    const auto recorder = [](const char* part) {
-        return [part](Effect::EffectBase&, Render::RenderVideoTargetObject& piece, Media::RenderBuffer&,
-                      std::unique_ptr<Media::ResourceBuffer>&& picture) {
-            drawCalls.push_back({part, piece.instanceIndex, piece.instanceCount, picture ? picture->width : 0});
-        };
-    };
-    hooks->drawFilterObject = recorder("filter object");
-    Media::RenderBuffer frame;
-    context.view.target = &frame;
-    struct Case {
-        std::shared_ptr<Effect::EffectBase> first;
-        const char* part;
-    };
-    const Case cases[] = {
-        {std::make_shared<Effect::FilterObject>(), "filter object"},
-        {std::make_shared<PlainInput>(), "output"},
-    };
-    for (const Case& c : cases) {
-        drawCalls.clear();
-        object->effects.list = {c.first, std::make_shared<RecordingOutput>()};
-        context.instanceIndex = 2;
-        context.instanceCount = 4;
-        giveImage(6, 1);
-        Script::ObjFunctions::drawPiece(context, image);
-        ASSERT_EQ(drawCalls.size(), 1u) << c.part;
-        EXPECT_STREQ(drawCalls[0].part, c.part);
-        EXPECT_EQ(drawCalls[0].index, 2);
-        EXPECT_EQ(drawCalls[0].width, 6u);
-    }
 }
 
 TEST_F(ScriptEffectFunctionsTest, Data)

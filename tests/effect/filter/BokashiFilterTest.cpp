@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "BlurReference.h"
 #include "render/RenderVideoTargetObject.h"
 #include "tests/media/ShaderTestSupport.h"
 
@@ -19,6 +20,7 @@ namespace {
 
 using namespace ShaderTest;
 using Buffer = std::unique_ptr<Media::ResourceBuffer>;
+using TestSupport::blurReference;
 
 std::shared_ptr<Effect::BokashiFilter> registered()
 {
@@ -31,50 +33,6 @@ std::shared_ptr<Effect::BokashiFilter> registered()
     auto instance = std::dynamic_pointer_cast<Effect::BokashiFilter>(prototype->create());
     instance->shareResource(*prototype);
     return instance;
-}
-
-// The blur of image through scipy's uniform_filter1d (blur_reference.py).
-Image reference(const Image& image, int size, float aspect, int mode, int strength, bool single = false)
-{
-    const char* source = std::getenv("QV_SOURCE_DIR");
-    if (source == nullptr) {
-        throw std::runtime_error("QV_SOURCE_DIR not set");
-    }
-    const auto dir = std::filesystem::temp_directory_path();
-    const auto in = dir / ("blur_in_" + std::to_string(::getpid()) + ".raw");
-    const auto out = dir / ("blur_out_" + std::to_string(::getpid()) + ".raw");
-    {
-        std::ofstream file(in, std::ios::binary);
-        for (const Pixel& p : image.pixels) {
-            file.write(reinterpret_cast<const char*>(p.data()), sizeof(float) * 4);
-        }
-    }
-    std::ostringstream command;
-    command << "/usr/bin/python3 " << source << "/tests/effect/filter/blur_reference.py " << in << ' ' << out << ' '
-            << image.width << ' ' << image.height << ' ' << size << ' ' << aspect << ' ' << mode << ' ' << strength
-            << (single ? " box" : "");
-    FILE* pipe = popen(command.str().c_str(), "r");
-    if (pipe == nullptr) {
-        throw std::runtime_error("python3 did not start");
-    }
-    std::string printed;
-    char line[256];
-    while (std::fgets(line, sizeof line, pipe) != nullptr) {
-        printed += line;
-    }
-    if (pclose(pipe) != 0) {
-        throw std::runtime_error("blur_reference.py failed: " + printed);
-    }
-    Image result;
-    std::istringstream(printed) >> result.width >> result.height;
-    result.pixels.resize(static_cast<std::size_t>(result.width * result.height));
-    std::ifstream file(out, std::ios::binary);
-    for (Pixel& p : result.pixels) {
-        file.read(reinterpret_cast<char*>(p.data()), sizeof(float) * 4);
-    }
-    std::filesystem::remove(in);
-    std::filesystem::remove(out);
-    return result;
 }
 
 // 100 x 50, opaque and translucent texels with a transparent block, so that every edge mode shows.
@@ -132,7 +90,7 @@ TEST(BokashiFilter, MatchesUniformFilterPassesPerAxis)
         ASSERT_EQ(out->width, static_cast<std::uint32_t>(c.width));
         ASSERT_EQ(out->height, static_cast<std::uint32_t>(c.height));
         const float ratio = static_cast<float>(c.aspect * 0.01);
-        const Image want = reference(image, static_cast<int>(c.range), ratio, c.mode, c.referenceStrength);
+        const Image want = blurReference(image, static_cast<int>(c.range), ratio, c.mode, c.referenceStrength);
         ASSERT_EQ(want.width, c.width);
         expectNear(readBack(*out), want, c.name, c.tolerance);
     }
@@ -146,14 +104,14 @@ TEST(BokashiFilter, EdgeModesOfTheRoutineMatchTheReference)
     for (int mode : {1, 2, 7}) {
         SCOPED_TRACE(mode);
         Buffer out = blur->blur(upload(image), 9, 0.0f, mode);
-        expectNear(readBack(*out), reference(image, 9, 0.0f, mode == 7 ? 0 : mode, 0), "blur", 3e-3f);
+        expectNear(readBack(*out), blurReference(image, 9, 0.0f, mode == 7 ? 0 : mode, 0), "blur", 3e-3f);
     }
     // boxBlur: one plain box per axis; radius 200 takes the compute passes.
     for (int radius : {4, 200}) {
         for (int mode : {0, 1, 2}) {
             SCOPED_TRACE(::testing::Message() << "boxBlur " << radius << " mode " << mode);
             Buffer out = blur->boxBlur(upload(image), radius, mode);
-            expectNear(readBack(*out), reference(image, radius, 0.0f, mode, 0, true), "boxBlur", 3e-3f);
+            expectNear(readBack(*out), blurReference(image, radius, 0.0f, mode, 0, true), "boxBlur", 3e-3f);
         }
     }
 }

@@ -1,0 +1,350 @@
+// "部分フィルタ": its filters' picture written back inside or outside a placed mask.
+#include "effect/object/PartEffect.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "RegistryFixture.h"
+#include "filter/BlurReference.h"
+#include "media/RenderBuffer.h"
+#include "project/Object.h"
+#include "project/Scene.h"
+#include "render/RenderVideoTargetObject.h"
+#include "tests/media/ShaderTestSupport.h"
+
+namespace {
+
+using ShaderTest::Image;
+using ShaderTest::Pixel;
+
+constexpr int kFrameWidth = 32;
+constexpr int kFrameHeight = 24;
+constexpr double kMaskPi = 3.14159265358979323846;
+
+TEST(PartEffectGeometry, PlacementOfTheFilteredPictureRoundsHalvesAwayFromZero)
+{
+    struct Row {
+        const char* name;
+        std::uint32_t filteredWidth, filteredHeight;
+        float centreX, centreY, x, y;
+        std::int32_t dx, dy;
+    };
+    const Row rows[] = {
+        {"the frame's size", 32, 24, 0, 0, 0, 0, 0, 0},
+        {"grown by a blur", 42, 34, 0, 0, 0, 0, 5, 5},
+        {"one larger: 0.5 gives 1", 33, 25, 0, 0, 0, 0, 1, 1},
+        {"one smaller: -0.5 gives -1", 31, 23, 0, 0, 0, 0, -1, -1},
+        {"a centre offset", 36, 24, 0.5f, -1.5f, 0, 0, 3, -2},
+        {"moved by a filter", 32, 24, 0, 0, 3.0f, -4.0f, -3, 4},
+        {"larger, offset and moved: 7.5 and 1.5", 40, 30, 2.5f, 0.25f, -1.0f, 1.75f, 8, 2},
+    };
+    for (const Row& row : rows) {
+        const auto got = Effect::PartEffect::placement(row.filteredWidth, row.filteredHeight, kFrameWidth,
+                                                       kFrameHeight, row.centreX, row.centreY, row.x, row.y);
+        EXPECT_EQ(got[0], row.dx) << row.name;
+        EXPECT_EQ(got[1], row.dy) << row.name;
+    }
+}
+
+TEST(PartEffectGeometry, MaskSizeFromSizeAspectAndBlur)
+{
+    struct Row {
+        const char* name;
+        std::uint32_t width, height, blurredWidth, blurredHeight;
+        std::int32_t size;
+        double aspect;
+        double maskWidth, maskHeight;
+    };
+    const Row rows[] = {
+        {"サイズ 200, 縦横比 50", 200, 200, 200, 200, 200, 0.5, 100, 200},
+        {"縦横比 -50", 200, 200, 200, 200, 200, -0.5, 200, 100},
+        {"an image of its own size fits its longer side", 300, 150, 300, 150, 100, 0.0, 100, 50},
+        {"the blur widens the mask", 100, 100, 120, 120, 100, 0.0, 120, 120},
+    };
+    for (const Row& row : rows) {
+        const auto got = Effect::PartEffect::maskSize(row.width, row.height, row.blurredWidth, row.blurredHeight,
+                                                      row.size, row.aspect);
+        EXPECT_DOUBLE_EQ(got[0], row.maskWidth) << row.name;
+        EXPECT_DOUBLE_EQ(got[1], row.maskHeight) << row.name;
+    }
+}
+
+TEST(PartEffectGeometry, ConstantsAtThirtyDegrees)
+{
+    const Effect::PartEffect::Constant c =
+        Effect::PartEffect::constants({3, -2}, 1920, 1080, 10.0, -5.0, {80.0, 40.0}, 30.0);
+    EXPECT_EQ(c.offset[0], 3);
+    EXPECT_EQ(c.offset[1], -2);
+    EXPECT_FLOAT_EQ(c.origin[0], -970.0f);
+    EXPECT_FLOAT_EQ(c.origin[1], -535.0f);
+    EXPECT_FLOAT_EQ(c.inverseSize[0], 0.0125f);
+    EXPECT_FLOAT_EQ(c.inverseSize[1], 0.025f);
+    EXPECT_NEAR(c.sine, 0.5f, 1e-7f);
+    EXPECT_NEAR(c.cosine, 0.8660254f, 1e-7f);
+}
+
+// A filter that replaces the picture by another one and moves it as filters do.
+class PaintFilter final : public Effect::EffectBase {
+public:
+    explicit PaintFilter(Image painting, float centreX = 0.0f, float centreY = 0.0f)
+        : EffectBase(L"塗り", Effect::EffectKind::Filter, Effect::EffectMedia::Video),
+          painting(std::move(painting)), centreX(centreX), centreY(centreY)
+    {
+    }
+    std::shared_ptr<EffectBase> create() override { return std::make_shared<PaintFilter>(painting); }
+    std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject& context,
+                                                       std::unique_ptr<Media::ResourceBuffer>&&) override
+    {
+        context.view.centre[0] = centreX;
+        context.view.centre[1] = centreY;
+        return ShaderTest::upload(painting);
+    }
+    const Image painting;
+    const float centreX;
+    const float centreY;
+};
+
+struct Mask {
+    double x = 0.0;
+    double y = 0.0;
+    double angle = 0.0;
+    int size = 100;
+    double aspect = 0.0;
+    int blur = 0;
+    bool invert = false;
+};
+
+class PartEffectDraw : public RegistryFixture {
+protected:
+    void SetUp() override
+    {
+        RegistryFixture::SetUp();
+        ShaderTest::shared();
+        scene.width = kFrameWidth;
+        scene.height = kFrameHeight;
+        picture = ShaderTest::fixture(3, kFrameWidth, kFrameHeight);
+        // Larger than the frame, its centre moved by (0.5, 0.5): frame pixel p shows (p.x + 3, p.y + 2),
+        // 2.5 and 1.5 rounded away from zero.
+        painting = ShaderTest::fixture(11, 36, 26);
+        frame = std::make_unique<Media::RenderBuffer>();
+    }
+
+    Render::RenderVideoTargetObject contextFor(const std::shared_ptr<Edit::Object>& object)
+    {
+        Render::RenderVideoTargetObject context;
+        context.scene = &scene;
+        context.layer = 0;
+        context.frame = 5;
+        context.time = 5.0;
+        context.object = object;
+        context.view.target = frame.get();
+        context.updateSectionTime();
+        return context;
+    }
+
+    // The frame after the partial filter of the mask ran over the picture; mask, when given,
+    // receives the mask image the effect fetches.
+    Image run(const Mask& m, const std::function<void(Effect::PartEffect&)>& choose, Image* mask = nullptr)
+    {
+        effect = std::make_shared<Effect::PartEffect>();
+        effect->createResource();
+        effect->x.setValueAt(m.x, 0);
+        effect->y.setValueAt(m.y, 0);
+        effect->angle.setValueAt(m.angle, 0);
+        effect->size.setValueAt(m.size, 0);
+        effect->aspect.setValueAt(m.aspect * 100.0, 0);
+        effect->blur.setValueAt(m.blur, 0);
+        effect->invert.value = m.invert;
+        choose(*effect);
+        auto object = std::make_shared<Edit::Object>(0, 0, 99);
+        object->effects.list = {effect, std::make_shared<PaintFilter>(painting, 0.5f, 0.5f)};
+        frame->createTexture2D(kFrameWidth, kFrameHeight);
+        ShaderTest::set().copyShader.draw(*frame, *ShaderTest::upload(picture));
+        Render::RenderVideoTargetObject context = contextFor(object);
+        effect->preInputVideo(context);
+        effect->controlVideo(context);
+        if (mask != nullptr) {
+            auto image = effect->mask.getImage(context, std::uint32_t(m.size), std::uint32_t(m.size));
+            *mask = ShaderTest::readBack(*image);
+        }
+        return ShaderTest::readBack(*frame->copyToResourceBuffer(true));
+    }
+
+    Pixel filteredAt(int x, int y) const { return painting.at(x + 3, y + 2); }
+
+    // The painting written back through the mask image (its size before the blur is the size
+    // asked for), placed, turned and weighed as the shader is asked to.
+    Image reference(const Mask& m, const Image& maskImage, int unblurredSide) const
+    {
+        const double u = double(m.size) / unblurredSide;
+        double mw = maskImage.width * u;
+        double mh = maskImage.height * u;
+        if (m.aspect > 0) {
+            mw *= 1.0 - m.aspect;
+        } else if (m.aspect < 0) {
+            mh *= 1.0 + m.aspect;
+        }
+        const double t = m.angle * kMaskPi / 180.0;
+        return ShaderTest::made(kFrameWidth, kFrameHeight, [&](int x, int y) {
+            // From the mask centre, turned back by the angle (y grows downwards).
+            const double qx = x + 0.5 - kFrameWidth / 2.0 - m.x;
+            const double qy = y + 0.5 - kFrameHeight / 2.0 - m.y;
+            const double lx = qx * std::cos(t) + qy * std::sin(t);
+            const double ly = qy * std::cos(t) - qx * std::sin(t);
+            const Pixel s = ShaderTest::bilinearBorder(maskImage, float(lx / mw + 0.5), float(ly / mh + 0.5));
+            float w = 0.299f * s[0] + 0.587f * s[1] + 0.114f * s[2];
+            if (m.invert) {
+                w = 1.0f - w;
+            }
+            return ShaderTest::mix(picture.at(x, y), filteredAt(x, y), w);
+        });
+    }
+
+    Image wholeFiltered() const
+    {
+        return ShaderTest::made(kFrameWidth, kFrameHeight, [&](int x, int y) { return filteredAt(x, y); });
+    }
+
+    Edit::Scene scene{0, 0};
+    Image picture;
+    Image painting;
+    // Made once the GPU services exist.
+    std::unique_ptr<Media::RenderBuffer> frame;
+    std::shared_ptr<Effect::PartEffect> effect;
+};
+
+const auto kNoMask = [](Effect::PartEffect& e) {
+    e.mask.figureIndex = -1;
+    e.mask.sceneId = -1;
+    e.mask.path.clear();
+};
+const auto kCircle = [](Effect::PartEffect& e) { e.mask.figureIndex = 1; };
+// The mask item takes it; the image cache that would read it is not there.
+const auto kUnreadable = [](Effect::PartEffect& e) { e.mask.setFilePath(L"/nowhere/mask.png"); };
+
+TEST_F(PartEffectDraw, WholeFrameOrNothing)
+{
+    struct Row {
+        const char* name;
+        std::function<void(Effect::PartEffect&)> choose;
+        Mask mask;
+        bool filtered;
+    };
+    Mask inverted;
+    inverted.invert = true;
+    Mask wide;
+    wide.aspect = 1.0;
+    Mask tall;
+    tall.aspect = -1.0;
+    Mask wideInverted = wide;
+    wideInverted.invert = true;
+    Mask tallInverted = tall;
+    tallInverted.invert = true;
+    Mask none;
+    none.size = 0;
+    Mask noneInverted = none;
+    noneInverted.invert = true;
+    const Row rows[] = {
+        {"no mask: the whole frame", kNoMask, Mask{}, true},
+        {"no mask, inverted: nothing", kNoMask, inverted, false},
+        {"縦横比 100: nothing", kCircle, wide, false},
+        {"縦横比 -100: nothing", kCircle, tall, false},
+        {"縦横比 100, inverted: the whole frame", kCircle, wideInverted, true},
+        {"縦横比 -100, inverted: the whole frame", kCircle, tallInverted, true},
+        {"サイズ 0: nothing", kCircle, none, false},
+        {"サイズ 0, inverted: the whole frame", kCircle, noneInverted, true},
+        {"a mask without an image is empty: nothing", kUnreadable, Mask{}, false},
+        {"a mask without an image, inverted: the whole frame", kUnreadable, inverted, true},
+    };
+    for (const Row& row : rows) {
+        const Image got = run(row.mask, row.choose);
+        ShaderTest::expectNear(got, row.filtered ? wholeFiltered() : picture, row.name);
+    }
+}
+
+TEST_F(PartEffectDraw, CircleMaskMatchesTheCpuReference)
+{
+    for (const bool invert : {false, true}) {
+        Mask m;
+        m.x = 3.0;
+        m.y = -2.0;
+        m.angle = 30.0;
+        m.size = 14;
+        m.aspect = 0.25;
+        m.invert = invert;
+        Image maskImage;
+        const Image got = run(m, kCircle, &maskImage);
+        ASSERT_EQ(maskImage.width, 14);
+        EXPECT_EQ(effect->maskWidth, 11) << "14 x 0.75, rounded";
+        EXPECT_EQ(effect->maskHeight, 14);
+        ShaderTest::expectNear(got, reference(m, maskImage, 14), invert ? "inverted" : "normal", 6e-3f);
+    }
+}
+
+TEST_F(PartEffectDraw, SizeAndAspectGiveTheMaskRectangle)
+{
+    Mask m;
+    m.size = 200;
+    m.aspect = 0.5;
+    run(m, kCircle);
+    EXPECT_EQ(effect->maskWidth, 100);
+    EXPECT_EQ(effect->maskHeight, 200);
+}
+
+TEST_F(PartEffectDraw, TheMaskIsBlurredByTheRegisteredBlurAndGrowsWithIt)
+{
+    start();
+    Mask m;
+    m.x = -4.0;
+    m.size = 12;
+    m.blur = 3;
+    Image maskImage;
+    const Image got = run(m, kCircle, &maskImage);
+    const Image blurred = TestSupport::blurReference(maskImage, 3, 0.0f, 0, 0);
+    ASSERT_GT(blurred.width, 12);
+    EXPECT_EQ(effect->maskWidth, blurred.width);
+    ShaderTest::expectNear(got, reference(m, blurred, 12), "blurred", 6e-3f);
+}
+
+TEST_F(PartEffectDraw, AMissingDefaultBlurEndsTheDraw)
+{
+    Mask m;
+    m.blur = 2;
+    std::string error = "no error";
+    try {
+        run(m, kCircle);
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    EXPECT_EQ(error,
+              "default effect not found\n\n[Note]\nEffect::BokashiFilter\n\n[Place]\n"
+              "Effect::EffectService::getDefaultEffect()");
+    ShaderTest::expectNear(ShaderTest::readBack(*frame->copyToResourceBuffer(true)), picture, "frame unchanged");
+}
+
+TEST_F(PartEffectDraw, OutputViewKeepsOnlyTheObjectsOwnPlacement)
+{
+    auto object = std::make_shared<Edit::Object>(0, 0, 99);
+    effect = std::make_shared<Effect::PartEffect>();
+    object->effects.list = {effect};
+    Render::RenderVideoTargetObject context = contextFor(object);
+    context.view.position[0] = 7.0f;
+    context.view.rotation[2] = 45.0f;
+    context.view.scale[1] = 2.0f;
+    context.view.alpha = 0.5f;
+    context.view.blend = 3;
+    const Render::RenderVideoTargetObjectView view = context.getOutputView();
+    EXPECT_EQ(view.position[0], 0.0f);
+    EXPECT_EQ(view.rotation[2], 0.0f);
+    EXPECT_EQ(view.scale[1], 1.0f);
+    EXPECT_EQ(view.alpha, 0.5f);
+    EXPECT_EQ(view.blend, 3);
+    EXPECT_EQ(view.target, frame.get());
+}
+
+}  // namespace
