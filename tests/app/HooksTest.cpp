@@ -236,6 +236,9 @@ TEST_F(HooksTest, TheProgramFillsEveryHookOfEveryFolder)
         {"makeItemControl", bool(e.makeItemControl)},
         {"enableRowHover", bool(e.enableRowHover)},
         {"addRowButton", bool(e.addRowButton)},
+        {"propertyObject", bool(e.propertyObject)},
+        {"currentSectionIndex", bool(e.currentSectionIndex)},
+        {"selectSectionByFrame", bool(e.selectSectionByFrame)},
     });
     const Window::WindowHooks& w = *window;
     expectAllFilled<Window::WindowHooks>({

@@ -74,7 +74,7 @@ frame_md5s() {
 }
 
 # unbuilt_operations: the operations the log's "not built." errors name, one a line, besides
-# the preview handles' (built elsewhere).
+# the partial filter's handles, which are still to come.
 unbuilt_operations() {
-  grep -h -A3 "not built." "$data"/Log/*.log | grep "^Effect::" | grep -v "anchorPass\|createAnchors"
+  grep -h -A3 "not built." "$data"/Log/*.log | grep "^Effect::" | grep -v "PartEffect::createAnchors"
 }

@@ -118,8 +118,9 @@ public:
     void TearDown() override
     {
         blocks.clear();
-        PropertyRowFixture::TearDown();
+        // The effects save their settings into the store the fixture's services own.
         effects_.reset();
+        PropertyRowFixture::TearDown();
     }
     Effect::EffectService& service() { return *System::Singleton<Effect::EffectService>::getInstance(); }
     std::shared_ptr<Effect::EffectBase> make(const wchar_t* name) { return service().findEffect(name).createEffect(); }
