@@ -31,6 +31,8 @@ public:
     using EffectBase::EffectBase;
 
     static constexpr std::int32_t everyPoint = 100000000;
+    // The preview button that shows or hides the clipping objects.
+    static constexpr std::int32_t clippingButton = 200000000;
     static constexpr std::int32_t invalidIndex = -1;
     // Handle flags.
     static constexpr std::uint32_t ownHandle = 0x10000;

@@ -15,13 +15,6 @@
 
 namespace Effect {
 
-namespace {
-
-constexpr std::int32_t kClippingButton = 200000000;
-constexpr std::uint32_t kSectionHandle = 0x80000;
-
-}  // namespace
-
 bool AnchorEffectBase::anchorEvent(Anchor::AnchorItemParam& record, std::int32_t)
 {
     require("anchorEvent");
@@ -54,7 +47,7 @@ bool AnchorEffectBase::keyAnchor(Anchor::AnchorItemParam&)
 
 void AnchorEffectBase::anchorCommand(Anchor::AnchorItemParam& record)
 {
-    if (record.index == kClippingButton) {
+    if (record.index == clippingButton) {
         const auto& hooks = effectHooks();
         if (hooks.setVisibleClippingObjectView) {
             hooks.setVisibleClippingObjectView(!(hooks.visibleClippingObject && hooks.visibleClippingObject()));
@@ -73,7 +66,7 @@ void AnchorEffectBase::anchorCommand(Anchor::AnchorItemParam& record)
 
 void AnchorEffectBase::selectAnchorSection(Anchor::AnchorItemParam& record)
 {
-    if (record.index >= EffectItemNumber::allSectionsIndex || (record.flags & kSectionHandle) == 0) {
+    if (record.index >= EffectItemNumber::allSectionsIndex || (record.flags & sectionHandle) == 0) {
         return;
     }
     const auto object = record.object.lock();

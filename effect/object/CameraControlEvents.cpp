@@ -16,7 +16,6 @@ namespace Math = Platform::Math;
 
 namespace {
 
-constexpr std::int32_t kFreeViewButton = 200000001;
 constexpr int kShift = 16;
 constexpr int kControl = 17;
 constexpr float kTurnPerPixel = 6.2831855f * 0.0005f;
@@ -61,7 +60,7 @@ bool CameraControl::anchorEvent(Anchor::AnchorItemParam& record, std::int32_t fl
 
 void CameraControl::anchorCommand(Anchor::AnchorItemParam& record)
 {
-    if (record.index != kFreeViewButton) {
+    if (record.index != freeViewButton) {
         return;
     }
     const auto& hooks = effectHooks();

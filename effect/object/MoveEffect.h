@@ -23,7 +23,6 @@ public:
     static constexpr std::uint32_t rotatingEdge = 0x100000;
     static constexpr std::uint32_t snapFlag = 0x2000000;
     static constexpr std::uint32_t snapTogetherFlag = 0x4000000;
-    static constexpr std::int32_t clippingButton = 200000000;
 
     // Declares its operation table.
     MoveEffect(const wchar_t* name, std::uint8_t kind, std::uint8_t media, const wchar_t* category = L"");
