@@ -578,6 +578,36 @@ TEST_F(EffectColorPaletteTest, TheGridShowsTheLoadedPalettesAndKeepsItsCellsAndC
     EXPECT_EQ((std::array<int, 3>{cell.r, cell.g, cell.b}), (std::array<int, 3>{255, 255, 0}));
 }
 
+// One level of a menu: each entry's text, "(r)" for a radio mark, "*" when checked.
+std::vector<std::wstring> menuLevel(const Platform::Ui::MenuHandle& menu)
+{
+    std::vector<std::wstring> entries;
+    for (int i = 0; i < Platform::Ui::itemCount(menu); ++i) {
+        entries.push_back(Platform::Ui::positionText(menu, i) + (Platform::Ui::isPositionRadio(menu, i) ? L"(r)" : L"") +
+                          (Platform::Ui::isPositionChecked(menu, i) ? L"*" : L""));
+    }
+    return entries;
+}
+
+TEST_F(EffectColorPaletteTest, ThePaletteListGroupsThePalettesAndMarksTheShownOne)
+{
+    for (const wchar_t* name : {L"基本.明るい", L"基本.暗い", L"空.夕焼け"}) {
+        palettes().createPalette(name, *grid().palette);
+    }
+    grid().setPalette(L"基本.暗い");
+    Window::PopupMenu menu;
+    grid().buildPaletteMenu(menu);
+    // The groups' sub-menus come first, in the palettes' order; the shown palette's group is marked.
+    EXPECT_EQ(menuLevel(menu.menu), (std::vector<std::wstring>{L"基本(r)*", L"空", L"default(r)"}));
+    const Platform::Ui::MenuHandle group = Platform::Ui::subMenuAt(menu.menu, 0);
+    EXPECT_EQ(menuLevel(group), (std::vector<std::wstring>{L"明るい(r)", L"暗い(r)*"}));
+    EXPECT_EQ(menuLevel(Platform::Ui::subMenuAt(menu.menu, 1)), std::vector<std::wstring>{L"夕焼け(r)"});
+
+    menu.commands.at(Platform::Ui::positionCommand(group, 0))();
+    EXPECT_EQ(grid().palette->name, L"基本.明るい");
+    EXPECT_EQ(colors().selectPalette, L"基本.明るい");
+}
+
 TEST_F(EffectColorPaletteTest, CreatingAPaletteCopiesTheColoursWithoutTheirNames)
 {
     const std::shared_ptr<Effect::Palette> source = grid().palette;
