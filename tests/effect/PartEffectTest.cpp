@@ -291,16 +291,6 @@ TEST_F(PartEffectDraw, CircleMaskMatchesTheCpuReference)
     }
 }
 
-TEST_F(PartEffectDraw, SizeAndAspectGiveTheMaskRectangle)
-{
-    Mask m;
-    m.size = 200;
-    m.aspect = 0.5;
-    run(m, kCircle);
-    EXPECT_EQ(effect->maskWidth, 100);
-    EXPECT_EQ(effect->maskHeight, 200);
-}
-
 TEST_F(PartEffectDraw, TheMaskIsBlurredByTheRegisteredBlurAndGrowsWithIt)
 {
     start();
@@ -332,16 +322,16 @@ TEST_F(PartEffectDraw, AMissingDefaultBlurEndsTheDraw)
     ShaderTest::expectNear(ShaderTest::readBack(*frame->copyToResourceBuffer(true)), picture, "frame unchanged");
 }
 
-TEST_F(PartEffectDraw, HandlesShowTheLastDrawnMaskTurnedAboutItsCentre)
+TEST_F(PartEffectDraw, SizeAndAspectGiveTheMaskRectangleThatTheHandlesShowTurnedAboutItsCentre)
 {
     TestSupport::addMovementModes();
-    // サイズ 20 with 縦横比 50: a 10 × 20 mask.
+    // サイズ 200 with 縦横比 50: a 100 × 200 mask.
     Mask drawn;
-    drawn.size = 20;
+    drawn.size = 200;
     drawn.aspect = 0.5;
     run(drawn, kCircle);
-    ASSERT_EQ(effect->maskWidth, 10);
-    ASSERT_EQ(effect->maskHeight, 20);
+    ASSERT_EQ(effect->maskWidth, 100);
+    ASSERT_EQ(effect->maskHeight, 200);
 
     struct Handle {
         std::int32_t kind;
@@ -431,10 +421,10 @@ TEST_F(PartEffectDraw, HandlesShowTheLastDrawnMaskTurnedAboutItsCentre)
                 shownAt(got.screen, want.x, want.y);
                 continue;
             }
-            // The 10 × 20 rectangle from its top left corner round, turned about the centre.
+            // The 100 × 200 rectangle from its top left corner round, turned about the centre.
             ASSERT_EQ(got.line.size(), 4u);
             const double t = want.degrees * kMaskPi / 180.0;
-            const double corners[4][2] = {{-5, 10}, {-5, -10}, {5, -10}, {5, 10}};
+            const double corners[4][2] = {{-50, 100}, {-50, -100}, {50, -100}, {50, 100}};
             for (std::size_t k = 0; k < 4; ++k) {
                 const double cx = corners[k][0];
                 const double cy = corners[k][1];
