@@ -28,8 +28,9 @@ constexpr const char* kSegmentShaders[6] = {"boxGrowXSegment",  "boxGrowYSegment
 // Of the segment passes: lines side by side in a group, positions per thread.
 constexpr std::uint32_t kSegmentLines = 64;
 constexpr std::uint32_t kSegmentLength = 32;
-// From this radius on the segment passes are the cheaper below the line passes' size.
-constexpr std::int32_t kSegmentPixelRadius = 1;
+// Below the line passes' size, from this radius on the segment passes are the cheaper; at three
+// taps a pixel reads no more than a segment's thread does per output.
+constexpr std::int32_t kSegmentPixelRadius = 2;
 
 std::int32_t edgeMode(std::int32_t mode)
 {
