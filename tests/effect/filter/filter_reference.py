@@ -3,10 +3,13 @@
 
 IN and OUT hold float32 RGBA rows from the top, premultiplied. Prints the output width and height.
   mosaic SIZE TILE        the cell means on the centred grid; TILE 1 adds the rims
+  sharpen RANGE STRENGTH  the unsharp mask against blur_reference.py's blur with repeated edges
 """
 import sys
 
 import numpy as np
+
+from blur_reference import blur
 
 
 def mosaic(a, size, tile):
@@ -30,6 +33,14 @@ def mosaic(a, size, tile):
     return out
 
 
+def sharpen(a, radius, strength):
+    b = blur(a, radius, 0.0, 2)
+    level = float(np.float32(strength / 100.0))
+    out = a.copy()
+    out[..., :3] = np.minimum(np.maximum(a[..., :3] + (a[..., :3] - b[..., :3]) * level, 0.0), a[..., 3:])
+    return out
+
+
 def read(path, width, height):
     return np.fromfile(path, dtype=np.float32).reshape(int(height), int(width), 4).astype(np.float64)
 
@@ -40,6 +51,8 @@ def main():
     a = read(src, width, height)
     if kind == 'mosaic':
         out = mosaic(a, int(arguments[0]), arguments[1] == '1')
+    elif kind == 'sharpen':
+        out = sharpen(a, int(arguments[0]), float(arguments[1]))
     else:
         raise SystemExit('unknown kind ' + kind)
     out.astype(np.float32).tofile(dst)
