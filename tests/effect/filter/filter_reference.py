@@ -4,6 +4,8 @@
 IN and OUT hold float32 RGBA rows from the top, premultiplied. Prints the output width and height.
   mosaic SIZE TILE        the cell means on the centred grid; TILE 1 adds the rims
   sharpen RANGE STRENGTH  the unsharp mask against blur_reference.py's blur with repeated edges
+  noise STRENGTH RANGE THRESHOLD
+                          the noise reduction over the (2 RANGE + 1)^2 square, 0 outside
 """
 import sys
 
@@ -41,6 +43,28 @@ def sharpen(a, radius, strength):
     return out
 
 
+def noise(a, strength, radius, threshold):
+    height, width = a.shape[:2]
+    side = np.float32(2 * radius + 1)
+    level = float(np.float32(np.float32(strength * 0.01) / (side * side)))
+    limit = float(np.float32(threshold) / np.float32(512))
+    padded = np.pad(a, ((radius, radius), (radius, radius), (0, 0)))
+    total = np.zeros(a.shape[:2] + (3,))
+    for y in range(2 * radius + 1):
+        for x in range(2 * radius + 1):
+            n = padded[y:y + height, x:x + width]
+            d = n[..., :3] - a[..., :3]
+            m = np.abs(d)
+            v = np.maximum(m - np.maximum(2.0 * (m - limit), 0.0), 0.0)
+            v = np.minimum(v, np.minimum(a[..., 3:], n[..., 3:]))
+            total += np.sign(d) * v
+    out = a.copy()
+    out[..., :3] += total * level
+    keep = a[..., 3] < 0.001
+    out[keep] = a[keep]
+    return out
+
+
 def read(path, width, height):
     return np.fromfile(path, dtype=np.float32).reshape(int(height), int(width), 4).astype(np.float64)
 
@@ -53,6 +77,8 @@ def main():
         out = mosaic(a, int(arguments[0]), arguments[1] == '1')
     elif kind == 'sharpen':
         out = sharpen(a, int(arguments[0]), float(arguments[1]))
+    elif kind == 'noise':
+        out = noise(a, float(arguments[0]), int(arguments[1]), float(arguments[2]))
     else:
         raise SystemExit('unknown kind ' + kind)
     out.astype(np.float32).tofile(dst)
