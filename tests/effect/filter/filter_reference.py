@@ -6,6 +6,9 @@ IN and OUT hold float32 RGBA rows from the top, premultiplied. Prints the output
   sharpen RANGE STRENGTH  the unsharp mask against blur_reference.py's blur with repeated edges
   noise STRENGTH RANGE THRESHOLD
                           the noise reduction over the (2 RANGE + 1)^2 square, 0 outside
+  lens SIZE FIXED BASE KERNEL KW KH
+                          the lens blur whose weights are the alpha of the KW x KH image KERNEL, read
+                          from its top-left corner; BASE above 0 runs it in the exponential domain
 """
 import sys
 
@@ -65,6 +68,87 @@ def noise(a, strength, radius, threshold):
     return out
 
 
+def bilinear(small, x, y, clamp):
+    """small sampled at texel positions x, y (centres at integers), edges clamped or 0 outside."""
+    height, width = small.shape[:2]
+    x0 = np.floor(x).astype(int)
+    y0 = np.floor(y).astype(int)
+    fx = (x - x0)[..., None]
+    fy = (y - y0)[..., None]
+
+    def texel(xs, ys):
+        if clamp:
+            return small[np.clip(ys, 0, height - 1), np.clip(xs, 0, width - 1)]
+        inside = ((xs >= 0) & (xs < width) & (ys >= 0) & (ys < height))[..., None]
+        return np.where(inside, small[np.clip(ys, 0, height - 1), np.clip(xs, 0, width - 1)], 0.0)
+
+    top = texel(x0, y0) * (1 - fx) + texel(x0 + 1, y0) * fx
+    bottom = texel(x0, y0 + 1) * (1 - fx) + texel(x0 + 1, y0 + 1) * fx
+    return top * (1 - fy) + bottom * fy
+
+
+def lens_blur(a, size, fixed, kernel):
+    height, width = a.shape[:2]
+    if size == 0:
+        return a
+    e = 2 * size + 1
+    out_w, out_h = (width, height) if fixed else (width + 2 * size, height + 2 * size)
+    g = 0 if fixed else size
+    reduced = e > 80
+    t = e // 80 + 1
+    n = (t + e) // t if reduced else e
+    weights = np.zeros((n, n))
+    corner = kernel[:n, :n, 3]
+    weights[:corner.shape[0], :corner.shape[1]] = corner
+    out = np.zeros((out_h, out_w, 4))
+    if not reduced:
+        xs = np.arange(out_w) - g - size
+        ys = np.arange(out_h) - g + size
+        pad = 2 * size + 1
+        padded = np.pad(a, ((pad, pad), (pad, pad), (0, 0)))
+        for j in range(n):
+            for i in range(n):
+                if weights[j, i] == 0:
+                    continue
+                if fixed:
+                    tap = a[np.clip(ys - j, 0, height - 1)][:, np.clip(xs + i, 0, width - 1)]
+                else:
+                    tap = padded[ys - j + pad][:, xs + i + pad]
+                out += weights[j, i] * tap
+        return out / weights.sum()
+    rows = [np.clip(np.arange(t) + y * t, 0, height - 1) for y in range(-(-height // t))]
+    columns = [np.clip(np.arange(t) + x * t, 0, width - 1) for x in range(-(-width // t))]
+    small = np.array([[a[r][:, c].mean(axis=(0, 1)) for c in columns] for r in rows])
+    f = np.float32
+    w, h = f(width), f(height)
+    offset_x = (w - f(out_w)) / f(2) / w - f(n - 1) * f(t) / w / f(2)
+    offset_y = f(n + 1) * f(t) / h / f(2) + (h - f(out_h)) / f(2) / h
+    u0 = (np.arange(out_w) + 0.5) / float(w) + float(offset_x)
+    v0 = (np.arange(out_h) + 0.5) / float(h) + float(offset_y)
+    for j in range(n):
+        v = v0 - (j + 1) * float(f(t) / h)
+        for i in range(n):
+            if weights[j, i] == 0:
+                continue
+            u = u0 + i * float(f(t) / w)
+            x, y = np.meshgrid(u * small.shape[1] - 0.5, v * small.shape[0] - 0.5)
+            out += weights[j, i] * bilinear(small, x, y, fixed)
+    return out / weights.sum()
+
+
+def lens(a, size, fixed, base, kernel):
+    if base <= 0:
+        return lens_blur(a, size, fixed, kernel)
+    base = float(np.float32(base))
+    e = a.copy()
+    e[..., :3] = np.exp(1.0 + base * np.clip(a[..., :3], 0.0, 1.0))
+    b = lens_blur(e, size, fixed, kernel)
+    out = b.copy()
+    with np.errstate(divide='ignore'):
+        out[..., :3] = np.maximum((np.log(b[..., :3]) - 1.0) * float(np.float32(1) / np.float32(base)), 0.0)
+    return out
+
+
 def read(path, width, height):
     return np.fromfile(path, dtype=np.float32).reshape(int(height), int(width), 4).astype(np.float64)
 
@@ -79,6 +163,9 @@ def main():
         out = sharpen(a, int(arguments[0]), float(arguments[1]))
     elif kind == 'noise':
         out = noise(a, float(arguments[0]), int(arguments[1]), float(arguments[2]))
+    elif kind == 'lens':
+        kernel = read(*arguments[3:6])
+        out = lens(a, int(arguments[0]), arguments[1] == '1', float(arguments[2]), kernel)
     else:
         raise SystemExit('unknown kind ' + kind)
     out.astype(np.float32).tofile(dst)
