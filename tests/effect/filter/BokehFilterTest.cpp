@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "core/Singleton.h"
@@ -10,7 +14,7 @@
 #include "project/Scene.h"
 #include "render/RenderVideoTargetObject.h"
 #include "tests/effect/filter/ColorReference.h"
-#include "tests/effect/filter/FilterReference.h"
+#include "tests/effect/filter/BlurReference.h"
 
 namespace {
 
@@ -59,10 +63,23 @@ Image lensPicture(int width, int height)
     return image;
 }
 
-// Base 0 blurs the plain picture, others in the exponential domain of the base.
-std::string referenceArguments(int size, bool fixed, float base)
+// The reference of the lens blur with the kernel's alpha as weights (written to a file beside the
+// picture's); base 0 blurs the plain picture, others in the exponential domain of the base.
+Image lensReference(const Image& image, int size, bool fixed, float base, const Image& kernel)
 {
-    return "lens " + std::to_string(size) + (fixed ? " 1 " : " 0 ") + std::to_string(base);
+    const auto path = std::filesystem::temp_directory_path() / ("lens_kernel_" + std::to_string(::getpid()) + ".raw");
+    {
+        std::ofstream file(path, std::ios::binary);
+        for (const Pixel& p : kernel.pixels) {
+            file.write(reinterpret_cast<const char*>(p.data()), sizeof(float) * 4);
+        }
+    }
+    const Image want = TestSupport::imageReference(
+        "filter_reference.py", image,
+        "lens " + std::to_string(size) + (fixed ? " 1 " : " 0 ") + std::to_string(base) + ' ' + path.string() + ' '
+            + std::to_string(kernel.width) + ' ' + std::to_string(kernel.height));
+    std::filesystem::remove(path);
+    return want;
 }
 
 TEST(BokehFilter, BokehBlurIsTheMeanWeightedByKernelAlpha)
@@ -81,7 +98,7 @@ TEST(BokehFilter, BokehBlurIsTheMeanWeightedByKernelAlpha)
         {"三角形 3, rows below first", 16, 12, 3, false, kTriangle, 22, 18},
         {"星型 4 fixed", 16, 12, 4, true, kStar, 16, 12},
         {"円 1", 16, 12, 1, false, kCircle, 18, 14},
-        {"円 39: full resolution", 16, 12, 39, false, kCircle, 94, 90},
+        {"円 39 fixed: full resolution", 16, 12, 39, true, kCircle, 16, 12},
         {"円 40: reduced by 2, border sampler", 16, 12, 40, false, kCircle, 96, 92},
         {"円 40 fixed: reduced by 2, clamped sampler", 16, 12, 40, true, kCircle, 16, 12},
         {"円 45 on an odd size", 17, 13, 45, true, kCircle, 17, 13},
@@ -95,8 +112,7 @@ TEST(BokehFilter, BokehBlurIsTheMeanWeightedByKernelAlpha)
         ASSERT_EQ(out->height, static_cast<std::uint32_t>(c.wantHeight));
         EXPECT_EQ(filter->resource()->constantData.sampleNum, tapsOf(c.size));
         const Image kernel = kernelOf(c.shape, c.size, {});
-        const Image want = TestSupport::imageReference("filter_reference.py", image,
-                                                       referenceArguments(c.size, c.fixed, 0), &kernel);
+        const Image want = lensReference(image, c.size, c.fixed, 0.0f, kernel);
         ShaderTest::expectNear(ShaderTest::readBack(*out), want, c.name, 3e-3f);
     }
 }
@@ -144,8 +160,7 @@ TEST(BokehFilter, FilterRunsInTheExponentialDomainWithGoldenSizes)
         const Image kernel = kernelOf(kCircle, size, {});
         // 光の強さ 0 still takes e^(1 + rgb) and back, with base 1.
         const float base = 1.0f + 0.15f * static_cast<float>(c.strength);
-        const Image want = TestSupport::imageReference("filter_reference.py", image,
-                                                       referenceArguments(size, c.fixed || c.frameBuffer, base), &kernel);
+        const Image want = lensReference(image, size, c.fixed || c.frameBuffer, base, kernel);
         ShaderTest::expectNear(got, want, c.name, 6e-3f);
         for (const Pixel& p : got.pixels) {
             for (float channel : p) {
@@ -183,8 +198,7 @@ TEST(BokehFilter, BackgroundIsReadAtItsTopLeftCorner)
         auto out = filter->bokehBlur(ShaderTest::upload(image), &scene, kBackground, 4, false);
         const Image kernel = kernelOf(kBackground, 4, {static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)});
         ASSERT_EQ(kernel.width, width) << "drawn at the scene's size";
-        const Image want = TestSupport::imageReference("filter_reference.py", image, referenceArguments(4, false, 0),
-                                                       &kernel);
+        const Image want = lensReference(image, 4, false, 0.0f, kernel);
         ShaderTest::expectNear(ShaderTest::readBack(*out), want, "corner", 3e-3f);
     }
 }

@@ -8,7 +8,7 @@
 
 #include "render/RenderVideoTargetObject.h"
 #include "tests/effect/filter/ColorReference.h"
-#include "tests/effect/filter/FilterReference.h"
+#include "tests/effect/filter/BlurReference.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "effect/RegistryFixture.h"
 #include "render/RenderVideoTargetObject.h"
 #include "tests/effect/filter/ColorReference.h"
-#include "tests/effect/filter/FilterReference.h"
+#include "tests/effect/filter/BlurReference.h"
 
 namespace {
 
