@@ -68,23 +68,19 @@ def noise(a, strength, radius, threshold):
     return out
 
 
-def bilinear(small, x, y, clamp):
-    """small sampled at texel positions x, y (centres at integers), edges clamped or 0 outside."""
-    height, width = small.shape[:2]
+def interpolation(coordinates, size, clamp):
+    """Rows that sample a line of size texels bilinearly at the normalised coordinates (texel
+    centres at (k + 0.5) / size), the edge clamped or 0 outside."""
+    x = coordinates * size - 0.5
     x0 = np.floor(x).astype(int)
-    y0 = np.floor(y).astype(int)
-    fx = (x - x0)[..., None]
-    fy = (y - y0)[..., None]
-
-    def texel(xs, ys):
+    f = x - x0
+    rows = np.zeros((len(coordinates), size))
+    for index, weight in ((x0, 1.0 - f), (x0 + 1, f)):
+        inside = (index >= 0) & (index < size)
         if clamp:
-            return small[np.clip(ys, 0, height - 1), np.clip(xs, 0, width - 1)]
-        inside = ((xs >= 0) & (xs < width) & (ys >= 0) & (ys < height))[..., None]
-        return np.where(inside, small[np.clip(ys, 0, height - 1), np.clip(xs, 0, width - 1)], 0.0)
-
-    top = texel(x0, y0) * (1 - fx) + texel(x0 + 1, y0) * fx
-    bottom = texel(x0, y0 + 1) * (1 - fx) + texel(x0 + 1, y0 + 1) * fx
-    return top * (1 - fy) + bottom * fy
+            inside[:] = True
+        np.add.at(rows, (np.arange(len(coordinates))[inside], np.clip(index, 0, size - 1)[inside]), weight[inside])
+    return rows
 
 
 def lens_blur(a, size, fixed, kernel):
@@ -125,14 +121,14 @@ def lens_blur(a, size, fixed, kernel):
     offset_y = f(n + 1) * f(t) / h / f(2) + (h - f(out_h)) / f(2) / h
     u0 = (np.arange(out_w) + 0.5) / float(w) + float(offset_x)
     v0 = (np.arange(out_h) + 0.5) / float(h) + float(offset_y)
+    # Bilinear sampling is separable: row j is (rows at v) x small x (the weighted columns at u).
     for j in range(n):
-        v = v0 - (j + 1) * float(f(t) / h)
-        for i in range(n):
-            if weights[j, i] == 0:
-                continue
-            u = u0 + i * float(f(t) / w)
-            x, y = np.meshgrid(u * small.shape[1] - 0.5, v * small.shape[0] - 0.5)
-            out += weights[j, i] * bilinear(small, x, y, fixed)
+        rows_j = interpolation(v0 - (j + 1) * float(f(t) / h), small.shape[0], fixed)
+        columns_j = sum(weights[j, i] * interpolation(u0 + i * float(f(t) / w), small.shape[1], fixed)
+                        for i in range(n) if weights[j, i] != 0)
+        if np.isscalar(columns_j):
+            continue
+        out += np.einsum('yh,hwc,xw->yxc', rows_j, small, columns_j)
     return out / weights.sum()
 
 
