@@ -62,6 +62,17 @@ const std::vector<Row>& rows()
         {L"クロマキー", {{L"基準色", "00ff00"}}, "chromakey=0x00ff00:0.1:0.05"},
         {L"カラーキー", {{L"基準色", "00ff00"}}, "colorkey=0x00ff00:0.1:0.05"},
         {L"ルミナンスキー", {{L"モード", "基準部分を透過"}}, "lumakey=threshold=0.5:tolerance=0.125"},
+        {L"シャープ", {{L"強さ", "50"}, {L"範囲", "5"}}, "unsharp=11:11:0.5:11:11:0.5"},
+        // The 7 x 7 disc of "円" at 範囲 3, in all four planes.
+        {L"レンズブラー",
+         {{L"範囲", "3"}, {L"形状", "円"}},
+         "convolution=0m=0 0 1 1 1 0 0 0 1 1 1 1 1 0 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 0 1 1 1 1 1 0 0 0 1 1 1 0 0"
+         ":1m=0 0 1 1 1 0 0 0 1 1 1 1 1 0 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 0 1 1 1 1 1 0 0 0 1 1 1 0 0"
+         ":2m=0 0 1 1 1 0 0 0 1 1 1 1 1 0 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 0 1 1 1 1 1 0 0 0 1 1 1 0 0"
+         ":3m=0 0 1 1 1 0 0 0 1 1 1 1 1 0 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 0 1 1 1 1 1 0 0 0 1 1 1 0 0"
+         ":0rdiv=1/37:1rdiv=1/37:2rdiv=1/37:3rdiv=1/37"},
+        {L"モザイク", {{L"サイズ", "12"}}, "pixelize=12:12"},
+        {L"ノイズ除去", {{L"強さ", "100"}, {L"範囲", "2"}, {L"しきい値", "20"}}, "smartblur=lr=2:ls=0.8:lt=10"},
         // Four pixel-size passes of radius 5; then the line passes of radius 50.
         {L"ぼかし", {{L"範囲", "10"}, {L"サイズ固定", "1"}},
          "boxblur=luma_radius=5:luma_power=2:chroma_radius=5:chroma_power=2:alpha_radius=5:alpha_power=2"},
