@@ -3,7 +3,8 @@
 // effect's filterVideo on a 1920 x 1080 scene context, each read back, less the same loop
 // passing the frame through. ffmpeg runs the row's graph over the same raw frame looped 100
 // times, less a "null" graph. Both run on the same two cores with two threads (LP_NUM_THREADS
-// 2; -threads 2 -filter_threads 2). Goal: each row at most 2 x ffmpeg's time.
+// 2; -threads 2 -filter_threads 2). Goal: each row at most 2 x ffmpeg's time; a row without a
+// counterpart is reported beside them.
 #include <sched.h>
 #include <unistd.h>
 
@@ -46,7 +47,7 @@ constexpr int kFrames = 100;
 struct Row {
     const wchar_t* effect;
     std::vector<std::pair<const wchar_t*, const char*>> items;
-    const char* graph;
+    const char* graph;  // null: no counterpart
 };
 
 const std::vector<Row>& rows()
@@ -61,6 +62,26 @@ const std::vector<Row>& rows()
         {L"クロマキー", {{L"基準色", "00ff00"}}, "chromakey=0x00ff00:0.1:0.05"},
         {L"カラーキー", {{L"基準色", "00ff00"}}, "colorkey=0x00ff00:0.1:0.05"},
         {L"ルミナンスキー", {{L"モード", "基準部分を透過"}}, "lumakey=threshold=0.5:tolerance=0.125"},
+        {L"シャープ", {{L"強さ", "50"}, {L"範囲", "5"}}, "unsharp=11:11:0.5:11:11:0.5"},
+        // The 7 x 7 disc of "円" at 範囲 3, in all four planes.
+        {L"レンズブラー",
+         {{L"範囲", "3"}, {L"形状", "円"}},
+         "convolution=0m=0 0 1 1 1 0 0 0 1 1 1 1 1 0 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 0 1 1 1 1 1 0 0 0 1 1 1 0 0"
+         ":1m=0 0 1 1 1 0 0 0 1 1 1 1 1 0 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 0 1 1 1 1 1 0 0 0 1 1 1 0 0"
+         ":2m=0 0 1 1 1 0 0 0 1 1 1 1 1 0 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 0 1 1 1 1 1 0 0 0 1 1 1 0 0"
+         ":3m=0 0 1 1 1 0 0 0 1 1 1 1 1 0 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 0 1 1 1 1 1 0 0 0 1 1 1 0 0"
+         ":0rdiv=1/37:1rdiv=1/37:2rdiv=1/37:3rdiv=1/37"},
+        {L"モザイク", {{L"サイズ", "12"}}, "pixelize=12:12"},
+        {L"ノイズ除去", {{L"強さ", "100"}, {L"範囲", "2"}, {L"しきい値", "20"}}, "smartblur=lr=2:ls=0.8:lt=10"},
+        // Four pixel-size passes of radius 5; then the line passes of radius 50.
+        {L"ぼかし", {{L"範囲", "10"}, {L"サイズ固定", "1"}},
+         "boxblur=luma_radius=5:luma_power=2:chroma_radius=5:chroma_power=2:alpha_radius=5:alpha_power=2"},
+        {L"ぼかし", {{L"範囲", "100"}},
+         "boxblur=luma_radius=50:luma_power=2:chroma_radius=50:chroma_power=2:alpha_radius=50:alpha_power=2"},
+        // 角度 0 blurs vertically, as dblur's 90 does.
+        {L"方向ブラー", {{L"範囲", "20"}, {L"角度", "0"}}, "dblur=angle=90:radius=20"},
+        {L"境界ぼかし", {{L"範囲", "50"}}, "vignette"},
+        {L"放射ブラー", {{L"範囲", "20"}}, nullptr},
     };
     return table;
 }
@@ -191,6 +212,11 @@ int measure(const std::string& cores)
             }
         }
         const double ours = (loop(effect.get(), context, frame) - through) / kFrames;
+        if (row.graph == nullptr) {
+            std::printf("  ours %6.2f ms a frame; %s, no counterpart\n", ours * 1e3,
+                        System::wideToUtf8(row.effect).c_str());
+            continue;
+        }
         const double theirs = (ffmpegBest(cores, rawFrame.string(), row.graph) - ffmpegThrough) / kFrames;
         const double ratio = ours / theirs;
         std::printf("  %5.2f x ffmpeg's time (goal: at most 2): ours %6.2f ms, ffmpeg %6.2f ms a frame; %s <-> %s\n",

@@ -3,6 +3,10 @@
 #include "effect/EffectBase.h"
 #include "effect/item/EffectItemCheck.h"
 #include "effect/item/EffectItemNumber.h"
+#include "media/PixelShader.h"
+#include "platform/gpu/Objects.h"
+
+#include <cstdint>
 
 namespace Effect {
 
@@ -12,15 +16,40 @@ public:
     BlurFilter();
     ~BlurFilter() override;
 
+    // The radial pass and its constants.
+    struct CommonResource {
+        struct Constant {
+            std::int32_t sampleNum;
+            float sampleStep;
+            float center[2];
+            float offset[2];
+            float padding[2];
+        };
+        CommonResource();
+        ~CommonResource();
+        Media::PixelShader radial;
+        std::shared_ptr<Platform::Gpu::Buffer> constant0;
+        Constant constantData{};
+    };
+
     std::shared_ptr<EffectBase> create() override;
-    // Reads image without consuming it; moves the placement centre when the image grows.
-    std::unique_ptr<Media::ResourceBuffer> radialBlur(const Media::ResourceBuffer& image, float& centerX,
-                                                      float& centerY, float range, float x, float y, bool fixed);
+    void createResource() override;
+    void shareResource(EffectBase& prototype) override;
+    const std::shared_ptr<CommonResource>& resource() const { return common; }
+    std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject& context,
+                                                       std::unique_ptr<Media::ResourceBuffer>&& image) override;
+    // Reads image without consuming it; moves the placement centre when the image grows unevenly.
+    // range in percent (0 to under 100), x and y the centre's offset from the image centre.
+    std::unique_ptr<Media::ResourceBuffer> radialBlur(Media::ResourceBuffer& image, float& centerX, float& centerY,
+                                                      float range, float x, float y, bool fixed);
 
     EffectItemNumber range{items, L"範囲", 20.0, 0.0, 80.0, 0.01};
     EffectItemNumber x{items, L"X", 0.0, -2000.0, 2000.0, 0.1};
     EffectItemNumber y{items, L"Y", 0.0, -2000.0, 2000.0, 0.1};
     EffectItemCheck fixedSize{items, L"サイズ固定", false, true};
+
+private:
+    std::shared_ptr<CommonResource> common;
 };
 
 }  // namespace Effect

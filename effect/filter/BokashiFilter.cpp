@@ -23,6 +23,14 @@ constexpr const char* kPixelShaders[6] = {"boxGrowXShader",  "boxGrowYShader", "
                                           "boxClearYShader", "boxEdgeXShader", "boxEdgeYShader"};
 constexpr const char* kComputeShaders[6] = {"boxGrowXLine",  "boxGrowYLine", "boxClearXLine",
                                             "boxClearYLine", "boxEdgeXLine", "boxEdgeYLine"};
+constexpr const char* kSegmentShaders[6] = {"boxGrowXSegment",  "boxGrowYSegment", "boxClearXSegment",
+                                            "boxClearYSegment", "boxEdgeXSegment", "boxEdgeYSegment"};
+// Of the segment passes: lines side by side in a group, positions per thread.
+constexpr std::uint32_t kSegmentLines = 64;
+constexpr std::uint32_t kSegmentLength = 32;
+// Below the line passes' size, from this radius on the segment passes are the cheaper; at three
+// taps a pixel reads no more than a segment's thread does per output.
+constexpr std::int32_t kSegmentPixelRadius = 2;
 
 std::int32_t edgeMode(std::int32_t mode)
 {
@@ -39,12 +47,18 @@ BokashiFilter::CommonResource::CommonResource()
     for (int k = 0; k < 6; ++k) {
         loadFilterShader(compute[k], kComputeShaders[k]);
     }
+    for (int k = 0; k < 6; ++k) {
+        loadFilterShader(segment[k], kSegmentShaders[k]);
+    }
     Media::ConstantBufferCommon::create(constant0, nullptr, sizeof(Constant));
 }
 
 BokashiFilter::CommonResource::~CommonResource()
 {
     constant0.reset();
+    for (auto& c : segment) {
+        c.shader.reset();
+    }
     for (auto& c : compute) {
         c.shader.reset();
     }
@@ -136,8 +150,17 @@ std::unique_ptr<Media::ResourceBuffer> BokashiFilter::boxPassCompute(std::unique
     return out;
 }
 
+BokashiFilter::Path BokashiFilter::pathOf(bool lines, std::int32_t radius)
+{
+    if (lines) {
+        return Path::Line;
+    }
+    // A segment's thread reads 2 radius + 2 x its length texels for its outputs, a pixel 2 radius + 1.
+    return radius >= kSegmentPixelRadius ? Path::Segment : Path::Pixel;
+}
+
 std::unique_ptr<Media::ResourceBuffer> BokashiFilter::axisPass(std::unique_ptr<Media::ResourceBuffer>&& image,
-                                                               bool compute, std::int32_t mode, bool vertical,
+                                                               bool lines, std::int32_t mode, bool vertical,
                                                                std::int32_t radius)
 {
     if (radius == 0) {
@@ -150,21 +173,27 @@ std::unique_ptr<Media::ResourceBuffer> BokashiFilter::axisPass(std::unique_ptr<M
     if (mode == 0) {
         (vertical ? height : width) += 2 * radius;
     }
-    if (!compute) {
+    const auto w = static_cast<std::uint32_t>(width);
+    const auto h = static_cast<std::uint32_t>(height);
+    switch (pathOf(lines, radius)) {
+    case Path::Pixel:
         return boxPass(std::move(image), common->pixel[index], width, height, radius);
+    case Path::Segment: {
+        // Lines side by side across a group, segments of them along the other axis.
+        const std::uint32_t across = ((vertical ? w : h) + kSegmentLines - 1) / kSegmentLines;
+        const std::uint32_t along = ((vertical ? h : w) + kSegmentLength - 1) / kSegmentLength;
+        return boxPassCompute(std::move(image), common->segment[index], width, height, radius, across, along);
+    }
+    case Path::Line:
+        break;
     }
     // One thread per output column of a vertical pass, per output row of a horizontal one.
-    const auto groupsX = vertical ? static_cast<std::uint32_t>(width) : 1u;
-    const auto groupsY = vertical ? 1u : static_cast<std::uint32_t>(height);
-    return boxPassCompute(std::move(image), common->compute[index], width, height, radius, groupsX, groupsY);
+    return boxPassCompute(std::move(image), common->compute[index], width, height, radius, vertical ? w : 1u,
+                          vertical ? 1u : h);
 }
 
-std::unique_ptr<Media::ResourceBuffer> BokashiFilter::blur(std::unique_ptr<Media::ResourceBuffer>&& image,
-                                                           std::int32_t size, float aspect, std::int32_t mode)
+std::array<std::int32_t, 2> BokashiFilter::axisSizes(std::int32_t size, float aspect)
 {
-    if (size == 0) {
-        return std::move(image);
-    }
     std::int32_t v = size;
     std::int32_t h = size;
     if (aspect > 0.0f) {
@@ -174,16 +203,26 @@ std::unique_ptr<Media::ResourceBuffer> BokashiFilter::blur(std::unique_ptr<Media
         h = static_cast<std::int32_t>((1.0f + aspect) * static_cast<float>(size));
         h = h > 0 ? h : 0;
     }
+    return {h, v};
+}
+
+std::unique_ptr<Media::ResourceBuffer> BokashiFilter::blur(std::unique_ptr<Media::ResourceBuffer>&& image,
+                                                           std::int32_t size, float aspect, std::int32_t mode)
+{
+    if (size == 0) {
+        return std::move(image);
+    }
+    const auto [h, v] = axisSizes(size, aspect);
     const std::int32_t va = v - v / 2;
     const std::int32_t vb = v / 2;
     const std::int32_t ha = h - h / 2;
     const std::int32_t hb = h / 2;
-    const bool compute = v + h >= 200;
+    const bool lines = v + h >= 200;
     mode = edgeMode(mode);
-    image = axisPass(std::move(image), compute, mode, true, va);
-    image = axisPass(std::move(image), compute, mode, false, ha);
-    image = axisPass(std::move(image), compute, mode, true, vb);
-    image = axisPass(std::move(image), compute, mode, false, hb);
+    image = axisPass(std::move(image), lines, mode, true, va);
+    image = axisPass(std::move(image), lines, mode, false, ha);
+    image = axisPass(std::move(image), lines, mode, true, vb);
+    image = axisPass(std::move(image), lines, mode, false, hb);
     return std::move(image);
 }
 
@@ -193,10 +232,10 @@ std::unique_ptr<Media::ResourceBuffer> BokashiFilter::boxBlur(std::unique_ptr<Me
     if (radius == 0) {
         return std::move(image);
     }
-    const bool compute = radius >= 200;
+    const bool lines = radius >= 200;
     mode = edgeMode(mode);
-    image = axisPass(std::move(image), compute, mode, true, radius);
-    image = axisPass(std::move(image), compute, mode, false, radius);
+    image = axisPass(std::move(image), lines, mode, true, radius);
+    image = axisPass(std::move(image), lines, mode, false, radius);
     return std::move(image);
 }
 

@@ -7,6 +7,7 @@
 #include "media/PixelShader.h"
 #include "platform/gpu/Objects.h"
 
+#include <array>
 #include <cstdint>
 
 namespace Effect {
@@ -27,9 +28,10 @@ public:
         };
         CommonResource();
         ~CommonResource();
-        // Indexed by mode x 2 + (vertical ? 1 : 0): P1 to P6, C1 to C6.
+        // Indexed by mode x 2 + (vertical ? 1 : 0): P1 to P6, C1 to C6, and the segment passes.
         Media::PixelShader pixel[6];
         Media::ComputeShader compute[6];
+        Media::ComputeShader segment[6];
         std::shared_ptr<Platform::Gpu::Buffer> constant0;
         Constant constantData{};
     };
@@ -47,6 +49,9 @@ public:
     // One box pass of the radius per axis; consumes image.
     std::unique_ptr<Media::ResourceBuffer> boxBlur(std::unique_ptr<Media::ResourceBuffer>&& image, std::int32_t radius,
                                                    std::int32_t mode);
+    // The horizontal and vertical sizes of a blur of size: a positive aspect narrows the vertical one,
+    // a negative one the horizontal.
+    static std::array<std::int32_t, 2> axisSizes(std::int32_t size, float aspect);
 
     EffectItemNumber range{items, L"範囲", 5.0, 0.0, 1000.0, 1.0};
     EffectItemNumber aspect{items, L"縦横比", 0.0, -100.0, 100.0, 0.01};
@@ -61,8 +66,11 @@ private:
                                                           Media::ComputeShader& shader, std::int32_t width,
                                                           std::int32_t height, std::int32_t radius,
                                                           std::uint32_t groupsX, std::uint32_t groupsY);
-    // One pass of a blur: the pixel or compute shader of the mode and axis.
-    std::unique_ptr<Media::ResourceBuffer> axisPass(std::unique_ptr<Media::ResourceBuffer>&& image, bool compute,
+    // Per line past the size switch; below it per pixel, or per segment where that reads fewer texels.
+    enum class Path { Pixel, Segment, Line };
+    static Path pathOf(bool lines, std::int32_t radius);
+    // One pass of a blur: the shader of the path, mode and axis.
+    std::unique_ptr<Media::ResourceBuffer> axisPass(std::unique_ptr<Media::ResourceBuffer>&& image, bool lines,
                                                     std::int32_t mode, bool vertical, std::int32_t radius);
 
     std::shared_ptr<CommonResource> common;

@@ -4,7 +4,15 @@
 #include "effect/item/EffectItemCheck.h"
 #include "effect/item/EffectItemNumber.h"
 #include "effect/item/EffectItemSelect.h"
+#include "media/PixelShader.h"
 #include "media/resource/FigureList.h"
+#include "platform/gpu/Objects.h"
+
+#include <cstdint>
+
+namespace Edit {
+class Scene;
+}
 
 namespace Effect {
 
@@ -14,12 +22,46 @@ public:
     BokehFilter();
     ~BokehFilter() override;
 
+    // The full-resolution passes (0 outside, edge repeated), the reduced pass and their constants.
+    struct CommonResource {
+        struct Constant {
+            float offset[2];
+            float step[2];
+            float ratio[2];
+            std::int32_t sampleNum;
+            std::int32_t padding;
+        };
+        CommonResource();
+        ~CommonResource();
+        Media::PixelShader clear;
+        Media::PixelShader edge;
+        Media::PixelShader reduced;
+        std::shared_ptr<Platform::Gpu::Buffer> constant0;
+        Constant constantData{};
+    };
+
     std::shared_ptr<EffectBase> create() override;
+    void createResource() override;
+    void shareResource(EffectBase& prototype) override;
+    const std::shared_ptr<CommonResource>& resource() const { return common; }
+    std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject& context,
+                                                       std::unique_ptr<Media::ResourceBuffer>&& image) override;
+    // Consumes image, already in the exponential domain; size is the radius. The kernel is figure
+    // shape of the list ("背景" at the scene's size); without one the image is returned.
+    std::unique_ptr<Media::ResourceBuffer> bokehBlur(std::unique_ptr<Media::ResourceBuffer>&& image,
+                                                     const Edit::Scene* scene, std::int32_t shape, std::int32_t size,
+                                                     bool fixed);
+    // Consumes image; the mean of factor x factor blocks, the last row and column repeated.
+    std::unique_ptr<Media::ResourceBuffer> reduce(std::unique_ptr<Media::ResourceBuffer>&& image,
+                                                  std::int32_t factor);
 
     EffectItemNumber range{items, L"範囲", 5.0, 0.0, 1000.0, 1.0};
     EffectItemNumber lightStrength{items, L"光の強さ", 32.0, 0.0, 60.0, 0.1};
     EffectItemSelect shape{items, L"形状", 1, Resource::FigureList::getNameList()};
     EffectItemCheck fixedSize{items, L"サイズ固定", false, true};
+
+private:
+    std::shared_ptr<CommonResource> common;
 };
 
 }  // namespace Effect

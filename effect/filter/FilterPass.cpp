@@ -65,23 +65,32 @@ std::uint64_t filterShadersLoaded()
     return shadersLoaded.load();
 }
 
+void sharedPass(Media::ResourceBuffer& target, Media::PixelShader& shader, const void* constants, std::size_t size,
+                Media::ResourceBuffer& texture0, Media::ResourceBuffer* texture1)
+{
+    Resource::ShaderSet& set = *Resource::ShaderResources::get().set;
+    auto& d3d = Media::Direct3DService::Get();
+    // The shared constants are safe only inside the scope.
+    Platform::Gpu::ContextScope scope(*d3d.device);
+    std::memset(set.sharedConstantData, 0, sizeof set.sharedConstantData);
+    if (constants) {
+        std::memcpy(set.sharedConstantData, constants, std::min(size, sizeof set.sharedConstantData));
+    }
+    d3d.context->updateSubresource(set.sharedConstantBuffer, set.sharedConstantData);
+    if (texture1 == nullptr) {
+        shader.draw(target, texture0, set.sharedConstantBuffer, nullptr);
+        return;
+    }
+    d3d.context->psSetConstantBuffer(0, set.sharedConstantBuffer);
+    shader.draw(target, texture0, *texture1, nullptr);
+}
+
 std::unique_ptr<Media::ResourceBuffer> replacePass(std::unique_ptr<Media::ResourceBuffer>&& image,
                                                    Media::PixelShader& shader, const void* constants,
                                                    std::size_t size, std::uint32_t width, std::uint32_t height)
 {
     auto out = std::make_unique<Media::ResourceBuffer>(width, height);
-    Resource::ShaderSet& set = *Resource::ShaderResources::get().set;
-    auto& d3d = Media::Direct3DService::Get();
-    {
-        // The shared constants are safe only inside the scope.
-        Platform::Gpu::ContextScope scope(*d3d.device);
-        std::memset(set.sharedConstantData, 0, sizeof set.sharedConstantData);
-        if (constants) {
-            std::memcpy(set.sharedConstantData, constants, std::min(size, sizeof set.sharedConstantData));
-        }
-        d3d.context->updateSubresource(set.sharedConstantBuffer, set.sharedConstantData);
-        shader.draw(*out, *image, set.sharedConstantBuffer, nullptr);
-    }
+    sharedPass(*out, shader, constants, size, *image);
     image.reset();
     return out;
 }

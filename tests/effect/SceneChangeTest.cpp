@@ -17,6 +17,7 @@
 #include "core/LogCapture.h"
 #include "core/Singleton.h"
 #include "effect/filter/BokashiFilter.h"
+#include "filter/BlurReference.h"
 #include "media/resource/ResourceService.h"
 #include "tests/media/ObjectShaderSupport.h"
 
@@ -264,8 +265,28 @@ TEST_F(SceneChangeBlur, BlurPeaksHalfWay)
             ShaderTest::expectNear(want, source, "size 0 keeps the picture");
         }
     }
-    EXPECT_NE(messageOf([&] { run(11, {0.5f, false, false}); }).find("not built."), std::string::npos)
-        << "the radial blur's routine comes later";
+}
+
+// "放射ブラー": the earlier picture, then the frame, blurred toward the centre at their size, 80 % half-way.
+TEST_F(SceneChangeBlur, RadialBlurPeaksHalfWay)
+{
+    struct Row {
+        float progress;
+        double range;
+        bool earlierPicture;
+    };
+    for (const Row& row : {Row{0.0f, 0, true}, Row{0.25f, 40, true}, Row{0.5f, 80, false}, Row{0.75f, 40, false},
+                           Row{1.0f, 0, false}}) {
+        const Image& source = row.earlierPicture ? earlier : now;
+        std::vector<double> printed;
+        const Image want = TestSupport::imageReference("line_blur_reference.py", source,
+                                                       "radial " + std::to_string(row.range) + " 0 0 1", &printed);
+        ShaderTest::expectNear(run(11, {row.progress, false, false}), want,
+                               "radial blur at " + std::to_string(row.progress), 3e-3f);
+        if (row.range == 0) {
+            ShaderTest::expectNear(want, source, "range 0 keeps the picture");
+        }
+    }
 }
 
 TEST_F(SceneChangeDraw, CrossfadeAndFadesThroughBlackAndWhite)

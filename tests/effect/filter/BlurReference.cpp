@@ -15,15 +15,16 @@ namespace TestSupport {
 using ShaderTest::Image;
 using ShaderTest::Pixel;
 
-Image blurReference(const Image& image, int size, float aspect, int mode, int strength, bool single)
+Image imageReference(const std::string& script, const Image& image, const std::string& arguments,
+                     std::vector<double>* printed)
 {
     const char* source = std::getenv("QV_SOURCE_DIR");
     if (source == nullptr) {
         throw std::runtime_error("QV_SOURCE_DIR not set");
     }
     const auto dir = std::filesystem::temp_directory_path();
-    const auto in = dir / ("blur_in_" + std::to_string(::getpid()) + ".raw");
-    const auto out = dir / ("blur_out_" + std::to_string(::getpid()) + ".raw");
+    const auto in = dir / ("reference_in_" + std::to_string(::getpid()) + ".raw");
+    const auto out = dir / ("reference_out_" + std::to_string(::getpid()) + ".raw");
     {
         std::ofstream file(in, std::ios::binary);
         for (const Pixel& p : image.pixels) {
@@ -31,23 +32,26 @@ Image blurReference(const Image& image, int size, float aspect, int mode, int st
         }
     }
     std::ostringstream command;
-    command << "/usr/bin/python3 " << source << "/tests/effect/filter/blur_reference.py " << in << ' ' << out << ' '
-            << image.width << ' ' << image.height << ' ' << size << ' ' << aspect << ' ' << mode << ' ' << strength
-            << (single ? " box" : "");
+    command << "/usr/bin/python3 " << source << "/tests/effect/filter/" << script << ' ' << in << ' ' << out << ' '
+            << image.width << ' ' << image.height << ' ' << arguments;
     FILE* pipe = popen(command.str().c_str(), "r");
     if (pipe == nullptr) {
         throw std::runtime_error("python3 did not start");
     }
-    std::string printed;
+    std::string text;
     char line[256];
     while (std::fgets(line, sizeof line, pipe) != nullptr) {
-        printed += line;
+        text += line;
     }
     if (pclose(pipe) != 0) {
-        throw std::runtime_error("blur_reference.py failed: " + printed);
+        throw std::runtime_error(script + " failed: " + text);
     }
     Image result;
-    std::istringstream(printed) >> result.width >> result.height;
+    std::istringstream values(text);
+    values >> result.width >> result.height;
+    for (double value = 0.0; printed != nullptr && values >> value;) {
+        printed->push_back(value);
+    }
     result.pixels.resize(static_cast<std::size_t>(result.width * result.height));
     std::ifstream file(out, std::ios::binary);
     for (Pixel& p : result.pixels) {
@@ -56,6 +60,13 @@ Image blurReference(const Image& image, int size, float aspect, int mode, int st
     std::filesystem::remove(in);
     std::filesystem::remove(out);
     return result;
+}
+
+Image blurReference(const Image& image, int size, float aspect, int mode, int strength, bool single)
+{
+    std::ostringstream arguments;
+    arguments << size << ' ' << aspect << ' ' << mode << ' ' << strength << (single ? " box" : "");
+    return imageReference("blur_reference.py", image, arguments.str());
 }
 
 }  // namespace TestSupport

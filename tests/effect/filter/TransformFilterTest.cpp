@@ -91,7 +91,8 @@ TEST(FilterResource, InstancesDrawWithThePrototypesShadersAndLoadNone)
     // A prototype made again releases the old structure once no instance holds it.
     blur->createResource();
     EXPECT_TRUE(blurResource.expired());
-    EXPECT_EQ(Effect::filterShadersLoaded(), loaded + 12);
+    // Six box passes per pixel, six per line and six per segment of a line.
+    EXPECT_EQ(Effect::filterShadersLoaded(), loaded + 18);
 }
 
 TEST(FilterResource, AFilterWithoutItsResourceRaisesInsteadOfDrawing)

@@ -1,0 +1,2 @@
+// The plain mosaic enlarge.
+#include "MosaicCell.hlsli"
