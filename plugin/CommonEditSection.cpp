@@ -368,6 +368,9 @@ PROJECT_FILE* getProjectFile(EDIT_HANDLE* handle)
         return nullptr;
     }
     const auto* owned = reinterpret_cast<const CommonEditSection::Handle*>(handle);
+    if (owned->plugin == nullptr) {
+        return nullptr;
+    }
     return state().owner->projectFile(System::wideToUtf8(owned->plugin->baseName));
 }
 
@@ -924,9 +927,9 @@ void CommonEditSection::runFullSection(const std::function<void(EDIT_SECTION*)>&
     body(&full_);
 }
 
-EDIT_HANDLE* CommonEditSection::createEditHandle(CommonPlugin& plugin)
+EDIT_HANDLE* CommonEditSection::createEditHandle(CommonPlugin* plugin)
 {
-    handles_.push_back({makeHandleTable(), &plugin});
+    handles_.push_back({makeHandleTable(), plugin});
     return &handles_.back().table;
 }
 

@@ -39,8 +39,8 @@ public:
     EDIT_SECTION* fullTable() { return &full_; }
     EDIT_SECTION* readTable() { return &read_; }
 
-    // Lives until the service ends.
-    EDIT_HANDLE* createEditHandle(CommonPlugin& plugin);
+    // Lives until the service ends; the plug-in names whose project data it reaches.
+    EDIT_HANDLE* createEditHandle(CommonPlugin* plugin);
     // A project load or save handler on the plug-in's data.
     void callProjectHandler(CommonPlugin& plugin, void (*function)(PROJECT_FILE*), const char* call,
                             const char* place);

@@ -384,7 +384,7 @@ EDIT_HANDLE* CommonPluginService::createEditHandle()
     }
     System::Log::infoW(memberPlace("createEditHandle").c_str(), L"create edit handle [%s]",
                        current_->baseName.c_str());
-    return editSection_->createEditHandle(*current_);
+    return editSection_->createEditHandle(current_);
 }
 
 void CommonPluginService::registerProjectLoadHandler(void (*function)(PROJECT_FILE*))
