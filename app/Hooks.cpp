@@ -1123,6 +1123,16 @@ void fillPluginHooks(Plugin::PluginHooks& hooks)
                                                        : Platform::Ui::nativeWindowId(mainWindow());
     };
     hooks.getMainWindowId = [] { return Platform::Ui::nativeWindowId(mainWindow()); };
+    hooks.setTimelineScroll = [](std::int32_t layer, std::int32_t frame) {
+        if (auto* timeline = find<Component::EditComponent>()) {
+            timeline->setScroll(layer, frame);
+        }
+    };
+    hooks.setSelectFrameRange = [](std::int32_t start, std::int32_t end) {
+        if (auto* timeline = find<Component::EditComponent>()) {
+            timeline->setSelectFrameRange(start, end);
+        }
+    };
     hooks.registerScriptModule = [](const SCRIPT_MODULE_TABLE* table, const std::wstring& pluginPath) {
         if (auto* modules = find<Plugin::ScriptModuleService>()) {
             modules->registerPlugin(table, pluginPath);

@@ -12,9 +12,11 @@
 #include "core/Exception.h"
 #include "core/GuardedCall.h"
 #include "core/Log.h"
+#include "core/SettingService.h"
 #include "core/Singleton.h"
 #include "core/Text.h"
 #include "effect/EffectBase.h"
+#include "effect/item/HexText.h"
 #include "media/TextDraw.h"
 #include "plugin/CommonPlugin.h"
 #include "plugin/CommonPluginService.h"
@@ -117,6 +119,17 @@ Edit::UpdateSection* openSection()
     return s.section != nullptr && s.section->scene ? s.section : nullptr;
 }
 
+// The open section and the live object of the handle, or nulls.
+std::pair<Edit::UpdateSection*, std::shared_ptr<Edit::Object>> sectionObject(OBJECT_HANDLE handle)
+{
+    Edit::UpdateSection* section = openSection();
+    if (section == nullptr) {
+        return {nullptr, nullptr};
+    }
+    auto object = liveObject(*section->scene, handle);
+    return {object ? section : nullptr, object};
+}
+
 void touchObject(const std::shared_ptr<Edit::Object>& object)
 {
     if (state().touched.insert(object.get()).second) {
@@ -209,20 +222,6 @@ void setParamString(const char* key, const char* value)
     }
 }
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 bool getParamBinary(const char* key, void* data, std::int32_t size)
 {
     const char* text = getParamString(key);
@@ -235,8 +234,8 @@ bool getParamBinary(const char* key, void* data, std::int32_t size)
     }
     auto* bytes = static_cast<std::uint8_t*>(data);
     for (std::size_t i = 0; i < std::size_t(size); ++i) {
-        const int high = hexDigit(value[2 * i]);
-        const int low = hexDigit(value[2 * i + 1]);
+        const int high = Effect::hexDigit(value[2 * i]);
+        const int low = Effect::hexDigit(value[2 * i + 1]);
         if (high < 0 || low < 0) {
             System::Log::warn("Plugin::CommonPlugin::getParamBinary", "invalid hex format");
             return false;
@@ -323,12 +322,8 @@ OBJECT_LAYER_FRAME getObjectLayerFrame(OBJECT_HANDLE handle)
 
 void deleteObject(OBJECT_HANDLE handle)
 {
-    Edit::UpdateSection* section = openSection();
+    const auto [section, object] = sectionObject(handle);
     if (section == nullptr) {
-        return;
-    }
-    const auto object = liveObject(*section->scene, handle);
-    if (!object) {
         return;
     }
     markObjectChange(*section);
@@ -351,12 +346,8 @@ OBJECT_HANDLE getFocusObject()
 
 void setFocusObject(OBJECT_HANDLE handle)
 {
-    Edit::UpdateSection* section = openSection();
-    if (section == nullptr) {
-        return;
-    }
-    const auto object = liveObject(*section->scene, handle);
-    if (object && section->scene->view.focusObject != object) {
+    const auto [section, object] = sectionObject(handle);
+    if (section != nullptr && section->scene->view.focusObject != object) {
         section->scene->view.focusObject = object;
         section->focusChanged = true;
     }
@@ -387,44 +378,21 @@ std::int32_t getSelectedObjectNum()
     return withScene([](Edit::Scene& scene) { return std::int32_t(scene.view.selection.objects.size()); });
 }
 
+// The drop position while a file-drop handler runs; the timeline keeps no pointer
+// position to answer with otherwise.
 bool getMouseLayerFrame(std::int32_t* layer, std::int32_t* frame)
 {
-    State& s = state();
-    std::int32_t l = s.dropLayer;
-    std::int32_t f = s.dropFrame;
-    bool inside = l >= 0;
-    if (!inside) {
-        const auto& position = pluginHooks().getMouseLayerFrame;
-        if (!position) {
-            return false;
-        }
-        inside = position(l, f);
-    }
-    if (layer != nullptr) {
-        *layer = l;
-    }
-    if (frame != nullptr) {
-        *frame = f;
-    }
-    return inside;
-}
-
-bool posToLayerFrame(std::int32_t x, std::int32_t y, std::int32_t* layer, std::int32_t* frame)
-{
-    const auto& position = pluginHooks().screenToLayerFrame;
-    std::int32_t l = 0;
-    std::int32_t f = 0;
-    if (!position) {
+    const State& s = state();
+    if (s.dropLayer < 0) {
         return false;
     }
-    const bool inside = position(x, y, l, f);
     if (layer != nullptr) {
-        *layer = l;
+        *layer = s.dropLayer;
     }
     if (frame != nullptr) {
-        *frame = f;
+        *frame = s.dropFrame;
     }
-    return inside;
+    return true;
 }
 
 // The default range: from the frame for 800000 / zoom frames, clipped before the next
@@ -535,8 +503,11 @@ void setGridBpm(float tempo, std::int32_t beat, float offset)
     section->scene->view.tempoBpm = tempo;
     section->scene->view.tempoBeat = beat;
     section->scene->view.tempoOffset = offset;
-    if (const auto& defaults = pluginHooks().setTempoDefaults) {
-        defaults(tempo, beat, offset);
+    // New scenes start from the same grid.
+    if (auto* settings = System::Singleton<Setting::SettingService>::getInstance()) {
+        settings->tempoBeatPerMinute = tempo;
+        settings->tempoBeatTime = beat;
+        settings->tempoOffsetTime = offset;
     }
     section->sceneChanged = true;
     section->sceneId = section->scene->id;
@@ -554,12 +525,8 @@ const char16_t* getObjectName(OBJECT_HANDLE handle)
 
 void setObjectName(OBJECT_HANDLE handle, const char16_t* name)
 {
-    Edit::UpdateSection* section = openSection();
+    const auto [section, object] = sectionObject(handle);
     if (section == nullptr) {
-        return;
-    }
-    const auto object = liveObject(*section->scene, handle);
-    if (!object) {
         return;
     }
     markObjectChange(*section);
@@ -670,7 +637,6 @@ EDIT_SECTION makeFullTable(EDIT_INFO* info)
     t.get_selected_object = &getSelectedObject;
     t.get_selected_object_num = &getSelectedObjectNum;
     t.get_mouse_layer_frame = &getMouseLayerFrame;
-    t.pos_to_layer_frame = &posToLayerFrame;
     t.create_object = &createObject;
     t.set_cursor_layer_frame = &setCursorLayerFrame;
     t.set_display_layer_frame = &setDisplayLayerFrame;
@@ -721,10 +687,6 @@ EDIT_SECTION makeReadTable()
     };
     t.get_mouse_layer_frame = [](std::int32_t*, std::int32_t*) {
         unavailable("get_mouse_layer_frame_unavailable");
-        return false;
-    };
-    t.pos_to_layer_frame = [](std::int32_t, std::int32_t, std::int32_t*, std::int32_t*) {
-        unavailable("pos_to_layer_frame_unavailable");
         return false;
     };
     t.create_object_from_media_file = [](const char16_t*, std::int32_t, std::int32_t, std::int32_t) -> OBJECT_HANDLE {

@@ -167,7 +167,7 @@ void callEntry(CommonPluginService& service, const std::vector<CommonPluginServi
 
 }  // namespace
 
-CommonPluginService::CommonPluginService() : hostTable_(makeHostTable())
+CommonPluginService::CommonPluginService() : hostTable_(std::make_unique<HOST_APP_TABLE>(makeHostTable()))
 {
     activeService = this;
     editSection_ = std::make_unique<CommonEditSection>(*this);
@@ -241,7 +241,7 @@ void CommonPluginService::registerPlugin(const std::wstring& path)
         if (proc == nullptr) {
             throw System::makeLastErrorException("GetProcAddress", kRegisterPlace);
         }
-        HOST_APP_TABLE* table = &hostTable_;
+        HOST_APP_TABLE* table = hostTable_.get();
         runPluginCall([&] {
             System::guardedCall([proc, table] { proc(table); }, "(void(*)(HOST_APP_TABLE*))proc", kRegisterPlace,
                                 path.c_str());

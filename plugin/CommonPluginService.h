@@ -8,7 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "quelmo2_plugin.h"
+// The plug-in tables (quelmo2_plugin.h).
+struct EDIT_SECTION;
+struct EDIT_HANDLE;
+struct PROJECT_FILE;
+struct HOST_APP_TABLE;
+struct INPUT_PLUGIN_TABLE;
+struct OUTPUT_PLUGIN_TABLE;
+struct FILTER_PLUGIN_TABLE;
+struct SCRIPT_MODULE_TABLE;
 
 namespace Edit {
 class UpdateSection;
@@ -119,7 +127,7 @@ public:
     // Calls the entry's function with the main window and the plug-in's module.
     void callConfigMenu(const CommonConfigEntry& entry);
     bool isRegistrationClosed() const { return registrationClosed_; }
-    HOST_APP_TABLE* getHostTable() { return &hostTable_; }
+    HOST_APP_TABLE* getHostTable() { return hostTable_.get(); }
     CommonEditSection& getEditSection() { return *editSection_; }
 
     // Keeps the first failure of a host member called from plug-in code, to be
@@ -144,7 +152,7 @@ public:
 private:
     void appendMenu(std::vector<MenuEntry>& registry, MenuEntry entry, const char* member, const wchar_t* line);
     CommonPlugin& currentPlugin(const char* member) const;
-    HOST_APP_TABLE hostTable_{};
+    std::unique_ptr<HOST_APP_TABLE> hostTable_;
     std::unique_ptr<CommonEditSection> editSection_;
     std::vector<std::shared_ptr<CommonPlugin>> plugins_;
     CommonPlugin* current_ = nullptr;

@@ -106,16 +106,10 @@ struct PluginHooks {
     std::function<void(const SCRIPT_MODULE_TABLE* table, const std::wstring& pluginPath)> registerScriptModule;
     // The main window's X11 id; 0 without one.
     std::function<std::uint64_t()> getMainWindowId;
-    // The timeline: the layer and frame under its last mouse position, true inside the
-    // object area; the same for a screen point; the first shown layer and frame; the
-    // selected frame range (a negative end runs to the scene's end).
-    std::function<bool(std::int32_t& layer, std::int32_t& frame)> getMouseLayerFrame;
-    std::function<bool(std::int32_t x, std::int32_t y, std::int32_t& layer, std::int32_t& frame)>
-        screenToLayerFrame;
+    // The timeline: scrolls so that the layer and frame are the first shown; selects a
+    // frame range (a negative end runs to the scene's end).
     std::function<void(std::int32_t layer, std::int32_t frame)> setTimelineScroll;
     std::function<void(std::int32_t start, std::int32_t end)> setSelectFrameRange;
-    // The tempo grid's defaults for new scenes.
-    std::function<void(float tempo, std::int32_t beat, float offset)> setTempoDefaults;
 
     // The AVI writer's format dialog; true on OK with both names replaced.
     std::function<bool(std::wstring& videoType, std::wstring& audioType)> showAviFileSaveDialog;

@@ -191,8 +191,9 @@ TEST_F(CommonEditSectionTest, ReadSectionRefusesChanges)
     std::memset(&info, 0x5a, sizeof info);
     handle->get_edit_info(&info, 40);
     EXPECT_EQ(info.width, 111);
-    EXPECT_EQ(info.layer_max, scene().layers.lastLayer);
-    EXPECT_EQ(info.display_frame_start, 0x5a5a5a5a);
+    EXPECT_EQ(info.frame, 7);
+    EXPECT_EQ(info.display_frame_start, scene().view.displayFrame);
+    EXPECT_EQ(info.display_layer_start, 0x5a5a5a5a);
 }
 
 // From another thread the section runs on the interface thread, and the caller returns after it.
