@@ -51,6 +51,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/NativeWindow.h"
 #include "platform/ui/WaitHandles.h"
+#include "plugin/CommonEditSection.h"
 #include "plugin/FilterPluginEffect.h"
 #include "plugin/FilterPluginService.h"
 #include "plugin/InputPlugin.h"
@@ -95,6 +96,7 @@
 #include "render/VramCache.h"
 #include "render/WaveformCache.h"
 #include "script/ScriptHooks.h"
+#include "script/ScriptModuleService.h"
 #include "window/Clipboard.h"
 #include "window/LayoutHooks.h"
 #include "window/ModalWindowScope.h"
@@ -160,6 +162,10 @@ void runCommand(Event::EventCommandType type, std::intptr_t, Event::CommandPaylo
         if (auto* edit = find<Edit::EditService>()) {
             edit->applicationRestart();
         }
+        break;
+    case Event::EventCommandType::CallEditSection:
+    case Event::EventCommandType::CallEditSectionParam:
+        Plugin::CommonEditSection::runSentCall(payload);
         break;
     default:
         break;
@@ -1115,6 +1121,22 @@ void fillPluginHooks(Plugin::PluginHooks& hooks)
     hooks.getOwnerWindowId = [] {
         return WriterPickerExtension::open != nullptr ? WriterPickerExtension::open->nativeWindowId()
                                                        : Platform::Ui::nativeWindowId(mainWindow());
+    };
+    hooks.getMainWindowId = [] { return Platform::Ui::nativeWindowId(mainWindow()); };
+    hooks.setTimelineScroll = [](std::int32_t layer, std::int32_t frame) {
+        if (auto* timeline = find<Component::EditComponent>()) {
+            timeline->setScroll(layer, frame);
+        }
+    };
+    hooks.setSelectFrameRange = [](std::int32_t start, std::int32_t end) {
+        if (auto* timeline = find<Component::EditComponent>()) {
+            timeline->setSelectFrameRange(start, end);
+        }
+    };
+    hooks.registerScriptModule = [](const SCRIPT_MODULE_TABLE* table, const std::wstring& pluginPath) {
+        if (auto* modules = find<Plugin::ScriptModuleService>()) {
+            modules->registerPlugin(table, pluginPath);
+        }
     };
     hooks.showAviFileSaveDialog = [](std::wstring& videoType, std::wstring& audioType) {
         Dialog::AviFileSaveDialog dialog;

@@ -260,7 +260,7 @@ void EditCommand::clearCache()
     section.markEffectsChanged();
     section.objectChanged = true;
     if (auto* plugins = System::Singleton<Plugin::CommonPluginService>::getInstance()) {
-        plugins->callClearCacheHandlers();
+        plugins->callClearCacheHandlers(section);
     }
 }
 

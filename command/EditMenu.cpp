@@ -246,11 +246,11 @@ void createSceneMenu(Window::WindowMenu& top)
 void createPluginMenu(Window::WindowMenu& top)
 {
     auto* plugins = System::Singleton<Plugin::CommonPluginService>::getInstance();
-    if (plugins == nullptr || plugins->editMenus.empty()) {
+    if (plugins == nullptr || plugins->getEditMenus().empty()) {
         return;
     }
     std::vector<std::wstring> names;
-    for (const auto& entry : plugins->editMenus) {
+    for (const auto& entry : plugins->getEditMenus()) {
         names.push_back(entry.name);
     }
     Window::WindowMenu sub = top.createSubMenu(L"プラグイン");

@@ -225,8 +225,8 @@ void FileMenu::createMenu()
     top->insertSeparator();
     appendOutputMenu(*top);
     if (auto* plugins = System::Singleton<Plugin::CommonPluginService>::getInstance()) {
-        appendPluginMenu(*top, L"インポート", plugins->importMenus, true);
-        appendPluginMenu(*top, L"エクスポート", plugins->exportMenus, false);
+        appendPluginMenu(*top, L"インポート", plugins->getImportMenus(), true);
+        appendPluginMenu(*top, L"エクスポート", plugins->getExportMenus(), false);
     }
     top->insertSeparator();
     top->insertItem(L"プロジェクトを保存して終了", &FileMenu::saveProjectAndExit).registerShortcut(0);

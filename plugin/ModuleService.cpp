@@ -88,6 +88,15 @@ constexpr RecordLayout kRecordLayouts[] = {
     {sizeof(FILTER_PROC_AUDIO), 32, true},
     {sizeof(OUTPUT_PLUGIN_TABLE), 56, false},
     {sizeof(OUTPUT_INFO), 88, true},
+    {sizeof(HOST_APP_TABLE), 192, true},
+    {sizeof(COMMON_PLUGIN_TABLE), 16, false},
+    {sizeof(PROJECT_FILE), 48, true},
+    {sizeof(EDIT_SECTION), 272, true},
+    {sizeof(EDIT_HANDLE), 88, true},
+    {sizeof(EDIT_INFO), 76, true},
+    {sizeof(OBJECT_LAYER_FRAME), 12, true},
+    {sizeof(MEDIA_INFO), 24, true},
+    {sizeof(MODULE_INFO), 24, true},
 };
 static_assert(std::size(kRecordLayouts) == QUELMO2_RECORD_COUNT);
 

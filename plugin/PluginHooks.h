@@ -16,6 +16,8 @@ namespace Media {
 class ImageBuffer;
 }
 
+struct SCRIPT_MODULE_TABLE;
+
 namespace Plugin {
 
 class OutputPlugin;
@@ -99,6 +101,15 @@ struct PluginHooks {
     // The X11 id of the window a plug-in's settings dialog belongs to: the save
     // picker's extension while one is open, else the main window; 0 without one.
     std::function<std::uint64_t()> getOwnerWindowId;
+
+    // General plug-ins: a script module table one of them brings, with its path.
+    std::function<void(const SCRIPT_MODULE_TABLE* table, const std::wstring& pluginPath)> registerScriptModule;
+    // The main window's X11 id; 0 without one.
+    std::function<std::uint64_t()> getMainWindowId;
+    // The timeline: scrolls so that the layer and frame are the first shown; selects a
+    // frame range (a negative end runs to the scene's end).
+    std::function<void(std::int32_t layer, std::int32_t frame)> setTimelineScroll;
+    std::function<void(std::int32_t start, std::int32_t end)> setSelectFrameRange;
 
     // The AVI writer's format dialog; true on OK with both names replaced.
     std::function<bool(std::wstring& videoType, std::wstring& audioType)> showAviFileSaveDialog;

@@ -49,9 +49,11 @@ PluginLibrary::PluginLibrary(const std::wstring& path, const char* tableFunction
     try {
         ModuleService::InitializePlugin(library_, path);
         started_ = true;
-        proc_ = Platform::Os::librarySymbol(library_, tableFunction);
-        if (proc_ == nullptr) {
-            throw System::makeLastErrorException("GetProcAddress", place);
+        if (tableFunction != nullptr) {
+            proc_ = Platform::Os::librarySymbol(library_, tableFunction);
+            if (proc_ == nullptr) {
+                throw System::makeLastErrorException("GetProcAddress", place);
+            }
         }
     } catch (...) {
         release();
@@ -72,6 +74,11 @@ void* PluginLibrary::callTableFunction(const char* call) const
 {
     const auto proc = reinterpret_cast<void* (*)()>(proc_);
     return System::guardedCall([proc] { return proc(); }, call, place_, path_.c_str());
+}
+
+void* PluginLibrary::symbol(const char* name) const
+{
+    return Platform::Os::librarySymbol(library_, name);
 }
 
 void PluginLibrary::release()

@@ -17,7 +17,7 @@ void scanTrustedPluginFiles(const std::wstring& root, const wchar_t* pattern, Mo
 class PluginLibrary {
 public:
     // Loads the file (a full path), starts it and finds the exported table
-    // function; raises with `place` on any failure, having released the library.
+    // function (none: the module has no one table); raises with `place` on any failure, having released the library.
     // The unload reports with `releasePlace`.
     PluginLibrary(const std::wstring& path, const char* tableFunction, const char* place, const char* releasePlace);
     // A library that will not unload is logged: nothing can be done about it here.
@@ -32,6 +32,8 @@ public:
         return static_cast<Table*>(callTableFunction(call));
     }
 
+    // Null when the module does not export the name.
+    void* symbol(const char* name) const;
     void* handle() const { return library_; }
     const std::wstring& path() const { return path_; }
 

@@ -339,6 +339,186 @@ typedef struct OUTPUT_PLUGIN_TABLE {
 
 QUELMO2_EXPORT OUTPUT_PLUGIN_TABLE* GetOutputPluginTable(void);
 
+/* ---- General plug-ins ("*.vnx2", export "RegisterPlugin", optionally "GetCommonPluginTable") ----
+ *
+ * RegisterPlugin(HOST_APP_TABLE*) runs once at start-up; the registration members
+ * work only while it runs. Window handles are X11 window ids, module handles the
+ * module's dlopen handle. Texts are UTF-16 unless marked UTF-8. */
+
+/* An object of the project; valid inside the section it was obtained in. */
+typedef void* OBJECT_HANDLE;
+
+/* A snapshot of the current scene. */
+typedef struct EDIT_INFO {
+    int32_t width;
+    int32_t height;
+    int32_t rate;
+    int32_t scale;
+    int32_t sample_rate;
+    int32_t frame;
+    int32_t layer;
+    int32_t frame_max;
+    int32_t layer_max;
+    int32_t display_frame_start;
+    int32_t display_layer_start;
+    int32_t display_frame_num;
+    int32_t display_layer_num;
+    int32_t select_range_start;
+    /* Negative: open up to the scene's end. */
+    int32_t select_range_end;
+    float grid_bpm_tempo;
+    int32_t grid_bpm_beat;
+    float grid_bpm_offset;
+    int32_t scene_id;
+} EDIT_INFO;
+
+typedef struct OBJECT_LAYER_FRAME {
+    int32_t layer;
+    int32_t start;
+    int32_t end;
+} OBJECT_LAYER_FRAME;
+
+typedef struct MEDIA_INFO {
+    int32_t video_track_num;
+    int32_t audio_track_num;
+    /* Seconds. */
+    double total_time;
+    int32_t width;
+    int32_t height;
+} MEDIA_INFO;
+
+/* Types of MODULE_INFO: script files 1 filter effect, 2 object, 3 camera effect,
+ * 4 movement; 5 script module, 6 input, 7 output, 8 filter, 9 general plug-in. */
+typedef struct MODULE_INFO {
+    int32_t type;
+    const char16_t* name;
+    const char16_t* information;
+} MODULE_INFO;
+
+struct EDIT_HANDLE;
+
+/* Per-project data of the plug-in, kept in the project file. Keys and values are UTF-8. */
+typedef struct PROJECT_FILE {
+    /* Null when absent; valid until the value changes. */
+    const char* (*get_param_string)(const char* key);
+    void (*set_param_string)(const char* key, const char* value);
+    /* False unless exactly size bytes are stored under the key. */
+    bool (*get_param_binary)(const char* key, void* data, int32_t size);
+    /* At most 4096 bytes. */
+    void (*set_param_binary)(const char* key, const void* data, int32_t size);
+    void (*clear_params)(void);
+    /* Empty while the project was never saved. */
+    const char16_t* (*get_project_file_path)(void);
+} PROJECT_FILE;
+
+/* Handed to a callback while an edit (or, with info null, a read) section is open. */
+typedef struct EDIT_SECTION {
+    EDIT_INFO* info;
+    /* length 0 or less takes the default length. */
+    OBJECT_HANDLE (*create_object_from_alias)(const char* alias, int32_t layer, int32_t frame, int32_t length);
+    OBJECT_HANDLE (*find_object)(int32_t layer, int32_t frame);
+    int32_t (*count_object_effect)(OBJECT_HANDLE object, const char16_t* effect);
+    OBJECT_LAYER_FRAME (*get_object_layer_frame)(OBJECT_HANDLE object);
+    /* UTF-8, valid until the same thread asks again. */
+    const char* (*get_object_alias)(OBJECT_HANDLE object);
+    /* effect may end in ":N" for the N-th effect of that name. */
+    const char* (*get_object_item_value)(OBJECT_HANDLE object, const char16_t* effect, const char16_t* item);
+    bool (*set_object_item_value)(OBJECT_HANDLE object, const char16_t* effect, const char16_t* item,
+                                  const char* value);
+    bool (*move_object)(OBJECT_HANDLE object, int32_t layer, int32_t frame);
+    void (*delete_object)(OBJECT_HANDLE object);
+    OBJECT_HANDLE (*get_focus_object)(void);
+    void (*set_focus_object)(OBJECT_HANDLE object);
+    PROJECT_FILE* (*get_project_file)(struct EDIT_HANDLE* handle);
+    OBJECT_HANDLE (*get_selected_object)(int32_t index);
+    int32_t (*get_selected_object_num)(void);
+    bool (*get_mouse_layer_frame)(int32_t* layer, int32_t* frame);
+    bool (*pos_to_layer_frame)(int32_t x, int32_t y, int32_t* layer, int32_t* frame);
+    bool (*is_support_media_file)(const char16_t* file, bool strict);
+    bool (*get_media_info)(const char16_t* file, MEDIA_INFO* info, int32_t size);
+    OBJECT_HANDLE (*create_object_from_media_file)(const char16_t* file, int32_t layer, int32_t frame,
+                                                   int32_t length);
+    OBJECT_HANDLE (*create_object)(const char16_t* effect, int32_t layer, int32_t frame, int32_t length);
+    void (*set_cursor_layer_frame)(int32_t layer, int32_t frame);
+    void (*set_display_layer_frame)(int32_t layer, int32_t frame);
+    void (*set_select_range)(int32_t start, int32_t end);
+    void (*set_grid_bpm)(float tempo, int32_t beat, float offset);
+    const char16_t* (*get_object_name)(OBJECT_HANDLE object);
+    void (*set_object_name)(OBJECT_HANDLE object, const char16_t* name);
+    const char16_t* (*get_layer_name)(int32_t layer);
+    void (*set_layer_name)(int32_t layer, const char16_t* name);
+    const char16_t* (*get_scene_name)(void);
+    void (*set_scene_name)(const char16_t* name);
+    void (*set_scene_size)(int32_t width, int32_t height);
+    void (*set_scene_frame_rate)(int32_t rate, int32_t scale);
+    void (*set_scene_sample_rate)(int32_t sample_rate);
+} EDIT_SECTION;
+
+/* From createEditHandle; usable from any thread for the whole run. */
+typedef struct EDIT_HANDLE {
+    /* Runs the function in an edit section on the interface thread and returns after
+     * it; false while a file output runs. */
+    bool (*call_edit_section)(void (*func)(EDIT_SECTION* edit));
+    bool (*call_edit_section_param)(void* param, void (*func)(void* param, EDIT_SECTION* edit));
+    /* Copies at most size bytes. */
+    void (*get_edit_info)(EDIT_INFO* info, int32_t size);
+    void (*restart_host_app)(void);
+    /* type 1 filter, 2 input, 3 scene change, 4 control, 5 output; flag 1 video,
+     * 2 audio, 4 filter object, 8 camera. */
+    void (*enum_effect_name)(void* param,
+                             void (*func)(void* param, const char16_t* name, int32_t type, int32_t flag));
+    void (*enum_module_info)(void* param, void (*func)(void* param, MODULE_INFO* info));
+    uint64_t (*get_host_app_window)(void);
+    /* 0 idle, 1 playing, 2 writing a file. */
+    int32_t (*get_host_app_state)(void);
+    /* Runs the function in a read section on the calling thread. */
+    bool (*call_read_section)(void (*func)(EDIT_SECTION* edit));
+    bool (*call_read_section_param)(void* param, void (*func)(void* param, EDIT_SECTION* edit));
+    bool (*enum_effect_item)(const char16_t* effect, void* param,
+                             void (*func)(void* param, const char16_t* item, int32_t type));
+} EDIT_HANDLE;
+
+typedef struct COMMON_PLUGIN_TABLE {
+    const char16_t* name;
+    const char16_t* information;
+} COMMON_PLUGIN_TABLE;
+
+struct SCRIPT_MODULE_TABLE;
+
+typedef struct HOST_APP_TABLE {
+    void (*setPluginInformation)(const char16_t* information);
+    void (*registerInputPlugin)(INPUT_PLUGIN_TABLE* table);
+    void (*registerOutputPlugin)(OUTPUT_PLUGIN_TABLE* table);
+    void (*registerFilterPlugin)(FILTER_PLUGIN_TABLE* table);
+    void (*registerScriptModule)(struct SCRIPT_MODULE_TABLE* table);
+    void (*registerImportMenu)(const char16_t* name, void (*func)(EDIT_SECTION* edit));
+    void (*registerExportMenu)(const char16_t* name, void (*func)(EDIT_SECTION* edit));
+    /* The host shows the window as a dockable panel named name. */
+    void (*registerWindowClient)(const char16_t* name, uint64_t window);
+    EDIT_HANDLE* (*createEditHandle)(void);
+    void (*registerProjectLoadHandler)(void (*func)(PROJECT_FILE* project));
+    void (*registerProjectSaveHandler)(void (*func)(PROJECT_FILE* project));
+    void (*registerLayerMenu)(const char16_t* name, void (*func)(EDIT_SECTION* edit));
+    void (*registerObjectMenu)(const char16_t* name, void (*func)(EDIT_SECTION* edit));
+    void (*registerConfigMenu)(const char16_t* name, void (*func)(uint64_t window, void* module));
+    /* "group\\item" files the entry in the sub-menu group. */
+    void (*registerEditMenu)(const char16_t* name, void (*func)(EDIT_SECTION* edit));
+    void (*registerClearCacheHandler)(void (*func)(EDIT_SECTION* edit));
+    void (*registerChangeSceneHandler)(void (*func)(EDIT_SECTION* edit));
+    void (*registerImportMenuParam)(const char16_t* name, void* param, void (*func)(void* param));
+    void (*registerExportMenuParam)(const char16_t* name, void* param, void (*func)(void* param));
+    void (*registerLayerMenuParam)(const char16_t* name, void* param, void (*func)(void* param));
+    void (*registerObjectMenuParam)(const char16_t* name, void* param, void (*func)(void* param));
+    void (*registerEditMenuParam)(const char16_t* name, void* param, void (*func)(void* param));
+    void (*registerFileDropHandler)(const char16_t* name, const char16_t* filefilter,
+                                       void (*func)(EDIT_SECTION* edit, const char16_t* file));
+    void (*registerFileDropParamHandler)(const char16_t* name, const char16_t* filefilter, void* param,
+                                             void (*func)(void* param, const char16_t* file));
+} HOST_APP_TABLE;
+
+QUELMO2_EXPORT void RegisterPlugin(HOST_APP_TABLE* host);
+QUELMO2_EXPORT COMMON_PLUGIN_TABLE* GetCommonPluginTable(void);
+
 /* Indexes of the records in the size declaration; 0 marks a record the module's
  * headers did not hold. */
 enum {
@@ -369,7 +549,16 @@ enum {
     QUELMO2_RECORD_FILTER_PROC_AUDIO = 24,
     QUELMO2_RECORD_OUTPUT_PLUGIN_TABLE = 25,
     QUELMO2_RECORD_OUTPUT_INFO = 26,
-    QUELMO2_RECORD_COUNT = 27
+    QUELMO2_RECORD_HOST_APP_TABLE = 27,
+    QUELMO2_RECORD_COMMON_PLUGIN_TABLE = 28,
+    QUELMO2_RECORD_PROJECT_FILE = 29,
+    QUELMO2_RECORD_EDIT_SECTION = 30,
+    QUELMO2_RECORD_EDIT_HANDLE = 31,
+    QUELMO2_RECORD_EDIT_INFO = 32,
+    QUELMO2_RECORD_OBJECT_LAYER_FRAME = 33,
+    QUELMO2_RECORD_MEDIA_INFO = 34,
+    QUELMO2_RECORD_MODULE_INFO = 35,
+    QUELMO2_RECORD_COUNT = 36
 };
 
 typedef struct QUELMO2_RECORD_SIZES {
@@ -392,7 +581,10 @@ typedef struct QUELMO2_RECORD_SIZES {
          sizeof(FILTER_ITEM_COLOR), sizeof(FILTER_ITEM_SELECT), sizeof(FILTER_ITEM_SELECT_ITEM),                  \
          sizeof(FILTER_ITEM_TEXT), sizeof(FILTER_ITEM_FILE), sizeof(FILTER_ITEM_DATA),                            \
          sizeof(FILTER_ITEM_SEPARATOR), sizeof(FILTER_ITEM_BUTTON), sizeof(SCENE_INFO), sizeof(OBJECT_INFO),      \
-         sizeof(FILTER_PROC_VIDEO), sizeof(FILTER_PROC_AUDIO), sizeof(OUTPUT_PLUGIN_TABLE), sizeof(OUTPUT_INFO)}};
+         sizeof(FILTER_PROC_VIDEO), sizeof(FILTER_PROC_AUDIO), sizeof(OUTPUT_PLUGIN_TABLE), sizeof(OUTPUT_INFO),  \
+         sizeof(HOST_APP_TABLE), sizeof(COMMON_PLUGIN_TABLE), sizeof(PROJECT_FILE), sizeof(EDIT_SECTION),         \
+         sizeof(EDIT_HANDLE), sizeof(EDIT_INFO), sizeof(OBJECT_LAYER_FRAME), sizeof(MEDIA_INFO),                  \
+         sizeof(MODULE_INFO)}};
 
 #ifdef __cplusplus
 #define QUELMO2_STATIC_ASSERT static_assert
@@ -451,6 +643,33 @@ QUELMO2_STATIC_ASSERT(sizeof(OUTPUT_INFO) == 88, "the output info is 88 bytes");
 QUELMO2_STATIC_ASSERT(offsetof(OUTPUT_INFO, audioCount) == 32, "the sample count at 32");
 QUELMO2_STATIC_ASSERT(offsetof(OUTPUT_INFO, savePath) == 40, "the path at 40");
 QUELMO2_STATIC_ASSERT(offsetof(OUTPUT_INFO, setBufferSize) == 80, "setBufferSize is the last");
+QUELMO2_STATIC_ASSERT(sizeof(EDIT_INFO) == 76, "the edit info is nineteen 4-byte fields");
+QUELMO2_STATIC_ASSERT(offsetof(EDIT_INFO, select_range_end) == 56, "the selected range's end at 56");
+QUELMO2_STATIC_ASSERT(offsetof(EDIT_INFO, grid_bpm_tempo) == 60, "the tempo at 60");
+QUELMO2_STATIC_ASSERT(offsetof(EDIT_INFO, scene_id) == 72, "the scene index is the last");
+QUELMO2_STATIC_ASSERT(sizeof(OBJECT_LAYER_FRAME) == 12, "layer, start and end");
+QUELMO2_STATIC_ASSERT(sizeof(MEDIA_INFO) == 24, "the media info is 24 bytes");
+QUELMO2_STATIC_ASSERT(offsetof(MEDIA_INFO, total_time) == 8, "the duration at 8");
+QUELMO2_STATIC_ASSERT(offsetof(MEDIA_INFO, height) == 20, "the height is the last");
+QUELMO2_STATIC_ASSERT(sizeof(MODULE_INFO) == 24, "the module info is 24 bytes");
+QUELMO2_STATIC_ASSERT(offsetof(MODULE_INFO, name) == 8, "the name at 8");
+QUELMO2_STATIC_ASSERT(offsetof(MODULE_INFO, information) == 16, "the information at 16");
+QUELMO2_STATIC_ASSERT(sizeof(PROJECT_FILE) == 48, "the project data table is six pointers");
+QUELMO2_STATIC_ASSERT(offsetof(PROJECT_FILE, get_project_file_path) == 40, "the path is the last");
+QUELMO2_STATIC_ASSERT(sizeof(EDIT_SECTION) == 272, "the section is info and 33 functions");
+QUELMO2_STATIC_ASSERT(offsetof(EDIT_SECTION, create_object_from_alias) == 8, "the functions follow info");
+QUELMO2_STATIC_ASSERT(offsetof(EDIT_SECTION, get_project_file) == 96, "get_project_file is the twelfth");
+QUELMO2_STATIC_ASSERT(offsetof(EDIT_SECTION, create_object) == 160, "create_object is the twentieth");
+QUELMO2_STATIC_ASSERT(offsetof(EDIT_SECTION, set_scene_sample_rate) == 264, "the sample rate is the last");
+QUELMO2_STATIC_ASSERT(sizeof(EDIT_HANDLE) == 88, "the edit handle is eleven functions");
+QUELMO2_STATIC_ASSERT(offsetof(EDIT_HANDLE, get_host_app_window) == 48, "the window is the seventh");
+QUELMO2_STATIC_ASSERT(offsetof(EDIT_HANDLE, enum_effect_item) == 80, "enum_effect_item is the last");
+QUELMO2_STATIC_ASSERT(sizeof(COMMON_PLUGIN_TABLE) == 16, "name and information");
+QUELMO2_STATIC_ASSERT(offsetof(COMMON_PLUGIN_TABLE, information) == 8, "the information at 8");
+QUELMO2_STATIC_ASSERT(sizeof(HOST_APP_TABLE) == 192, "the host table is 24 functions");
+QUELMO2_STATIC_ASSERT(offsetof(HOST_APP_TABLE, registerWindowClient) == 56, "the window client is the eighth");
+QUELMO2_STATIC_ASSERT(offsetof(HOST_APP_TABLE, registerEditMenu) == 112, "the edit menu is the fifteenth");
+QUELMO2_STATIC_ASSERT(offsetof(HOST_APP_TABLE, registerFileDropParamHandler) == 184, "the last at 184");
 QUELMO2_STATIC_ASSERT(sizeof(QUELMO2_RECORD_SIZES) == 4 + 4 * QUELMO2_RECORD_COUNT, "the declaration is packed");
 #undef QUELMO2_STATIC_ASSERT
 

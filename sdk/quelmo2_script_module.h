@@ -12,7 +12,9 @@
 #ifndef QUELMO2_SCRIPT_MODULE_H
 #define QUELMO2_SCRIPT_MODULE_H
 
-/* Expanded where a module declares its sizes, after the types below exist. */
+/* Expanded where a module declares its sizes, after the types below exist; it
+ * replaces the plug-in header's zeros when that header came first. */
+#undef QUELMO2_SCRIPT_MODULE_RECORD_SIZES
 #define QUELMO2_SCRIPT_MODULE_RECORD_SIZES \
     sizeof(SCRIPT_MODULE_CALL), sizeof(SCRIPT_MODULE_FUNCTION), sizeof(SCRIPT_MODULE_TABLE)
 

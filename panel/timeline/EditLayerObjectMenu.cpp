@@ -412,8 +412,8 @@ void EditLayerObjectControl::onContextMenu(std::int32_t x, std::int32_t y)
     state.canSeparateAudio = object && Edit::EditCommand::canSeparateAudioObject();
     state.layerRangeObject = selection.hasControlObject;
     if (auto* plugins = System::Singleton<Plugin::CommonPluginService>::getInstance()) {
-        state.layerPlugins = pluginLabels(plugins->layerMenus);
-        state.objectPlugins = pluginLabels(plugins->objectMenus);
+        state.layerPlugins = pluginLabels(plugins->getLayerMenus());
+        state.objectPlugins = pluginLabels(plugins->getObjectMenus());
     }
 
     Window::PopupMenu menu;

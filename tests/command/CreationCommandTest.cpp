@@ -18,6 +18,7 @@
 #include "effect/EffectHooks.h"
 #include "effect/object/MediaCacheGeneration.h"
 #include "plugin/CommonPluginService.h"
+#include "plugin/TestModules.h"
 #include "project/ProjectHooks.h"
 #include "render/MediaCacheHooks.h"
 
@@ -170,28 +171,21 @@ TEST_F(CreationCommandTest, ViewTogglesLogAndLeaveNoUndoStep)
 TEST_F(CreationCommandTest, ClearCacheClosesFilesThenRunsEveryHandler)
 {
     System::Singleton<Plugin::CommonPluginService> plugins;
+    TestModules::InstalledCommonPlugin plugin("testcommon");
     System::ScopedHooks<Cache::MediaCacheHooks> cacheHooks{Cache::mediaCacheHooks()};
     std::vector<std::string> calls;
-    cacheHooks->clearInputFiles = [&] { calls.push_back("files"); };
-    auto& handlers = plugins.getInstance()->clearCacheHandlers;
-    handlers.push_back([&] { calls.push_back("first"); });
-    handlers.push_back([&]() { calls.push_back("throws"); throw std::runtime_error("plug-in failed"); });
-    handlers.push_back([&] { calls.push_back("last"); });
+    cacheHooks->clearInputFiles = [&] { calls.push_back("files " + plugin.calls()); };
     const auto generation = Effect::MediaCacheGeneration::current();
     freshScene();
     build("L0: 0-9");
+    edit.getCurrentScene()->view.cursorFrame = 4;
     const std::size_t steps = history().steps.size();
-    LogCapture log;
     EditCommand::clearCache();
-    EXPECT_EQ(calls, (std::vector<std::string>{"files", "first", "throws", "last"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"files I"}));
+    EXPECT_EQ(plugin.calls(), "IC");
     EXPECT_NE(Effect::MediaCacheGeneration::current(), generation);
     EXPECT_EQ(history().steps.size(), steps);
     EXPECT_FALSE(undo.isGroupOpen());
-    bool reported = false;
-    for (const auto& line : log.snapshot()) {
-        reported |= line.text("|").find("plug-in failed") != std::string::npos;
-    }
-    EXPECT_TRUE(reported);
 }
 
 // The input service's answers for a few files, and the boxes and dialogs

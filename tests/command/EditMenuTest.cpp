@@ -15,6 +15,7 @@
 #include "core/ScopedHooks.h"
 #include "core/Text.h"
 #include "plugin/CommonPluginService.h"
+#include "plugin/TestModules.h"
 #include "project/EditFixture.h"
 #include "project/EditService.h"
 #include "project/Group.h"
@@ -363,10 +364,8 @@ TEST_F(EditMenuTest, PluginSubMenuOnlyWithRegistrations)
         }
     }
     windows().resetMenus();
-    int ran = -1;
+    TestModules::InstalledCommonPlugin plugin("testcommon");
     auto& plugins = *System::Singleton<Plugin::CommonPluginService>::getInstance();
-    plugins.editMenus.push_back({L"単独", [&] { ran = 0; }});
-    plugins.editMenus.push_back({L"組\\項目", [&] { ran = 1; }});
     Menu::EditMenu menu;
     menu.createMenu();
     const auto all = rows();
@@ -385,9 +384,8 @@ TEST_F(EditMenuTest, PluginSubMenuOnlyWithRegistrations)
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->defaultCode, 0);
     EXPECT_TRUE(windows().runCommand(entry->commandId));
-    EXPECT_EQ(ran, 1);
+    EXPECT_EQ(plugin.calls(), "IP");
     EXPECT_THROW(plugins.editMenuCallback(2), std::runtime_error);
-    plugins.editMenus.clear();
 }
 
 // The clipboard items start the frame copy; the layer items reach the timeline's hooks.

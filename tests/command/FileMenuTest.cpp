@@ -18,6 +18,7 @@
 #include "platform/ui/dialog/DialogWindow.h"
 #include "core/ScopedHooks.h"
 #include "plugin/CommonPluginService.h"
+#include "plugin/TestModules.h"
 #include "plugin/OutputFakes.h"
 #include "plugin/OutputService.h"
 #include "plugin/PluginHooks.h"
@@ -121,25 +122,32 @@ TEST_F(FileMenuTest, ItemOrderAndShortcutNames)
 // Import and export sub-menus appear only with registrations; their entries are shortcut commands.
 TEST_F(FileMenuTest, PluginSubMenusOnlyWithRegistrations)
 {
-    int imported = 0;
-    auto& plugins = *System::Singleton<Plugin::CommonPluginService>::getInstance();
-    plugins.importMenus.push_back({L"読み込みA", [&] { ++imported; }});
+    {
+        Menu::FileMenu menu;
+        menu.createMenu();
+        const auto shown = captions();
+        EXPECT_EQ(std::find(shown.begin(), shown.end(), L"インポート"), shown.end());
+    }
+    windows().resetMenus();
+    TestModules::InstalledCommonPlugin plugin("testcommon");
+    edit.setCurrentScene(1, false);
     Menu::FileMenu menu;
     menu.createMenu();
     const auto shown = captions();
     EXPECT_NE(std::find(shown.begin(), shown.end(), L"インポート"), shown.end());
-    EXPECT_EQ(std::find(shown.begin(), shown.end(), L"エクスポート"), shown.end());
+    EXPECT_NE(std::find(shown.begin(), shown.end(), L"エクスポート"), shown.end());
     const Window::Shortcut* entry = nullptr;
     for (const auto& candidate : shortcuts().getEntries()) {
-        if (candidate.name == L"ファイル:読み込みA") {
+        if (candidate.name == L"ファイル:インポートB") {
             entry = &candidate;
         }
     }
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->defaultCode, 0);
     EXPECT_TRUE(windows().runCommand(entry->commandId));
-    EXPECT_EQ(imported, 1);
-    EXPECT_THROW(plugins.exportMenuCallback(0), std::runtime_error);
+    EXPECT_EQ(plugin.calls(), "IB");
+    EXPECT_THROW(System::Singleton<Plugin::CommonPluginService>::getInstance()->exportMenuCallback(1),
+                 std::runtime_error);
 }
 
 // A confirmed new project leaves its settings for the next one.

@@ -7,6 +7,7 @@
 
 #include "MenuFixture.h"
 #include "core/ScopedHooks.h"
+#include "plugin/CommonPluginService.h"
 #include "plugin/InputService.h"
 #include "plugin/PluginHooks.h"
 #include "plugin/TestModules.h"
@@ -39,6 +40,26 @@ TEST_F(SettingMenuTest, PluginSettingsReachTheModuleWithTheOwnerWindow)
     EXPECT_TRUE(windows().runCommand(list.firstId));
 
     EXPECT_EQ(TestModules::call<std::uint64_t>(modulePath("testinput"), "TestConfigWindow"), 0x3c00005u);
+}
+
+// A general plug-in's configuration entry goes before the input plug-ins and gets the main window.
+TEST_F(SettingMenuTest, GeneralPluginConfigurationComesFirst)
+{
+    System::Singleton<Plugin::CommonPluginService> common;
+    TestModules::InstalledCommonPlugin plugin("testcommon");
+    Plugin::pluginHooks().getMainWindowId = [] { return std::uint64_t(0x3c00009); };
+    System::Singleton<Plugin::InputService> input;
+    ASSERT_NE(input.getInstance()->registerPlugin(modulePath("testinput")), nullptr);
+    Menu::SettingMenu menu;
+    menu.createMenu();
+    ASSERT_EQ(windows().itemLists.size(), 1u);
+    const auto& list = *windows().itemLists.front();
+    windows().refreshMenus();
+    ASSERT_EQ(Platform::Ui::itemCount(list.menu), 2);
+    EXPECT_NE(Platform::Ui::positionText(list.menu, 0).find(L"設定項目"), std::wstring::npos);
+    EXPECT_NE(Platform::Ui::positionText(list.menu, 1).find(L"Test Input"), std::wstring::npos);
+    EXPECT_TRUE(windows().runCommand(list.firstId));
+    EXPECT_EQ(plugin.calls(), "IG");
 }
 
 // Without an input plug-in that has settings the entry is there, greyed.

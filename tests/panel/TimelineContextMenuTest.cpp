@@ -12,6 +12,7 @@
 #include "core/Text.h"
 #include "panel/timeline/EditLayerObjectMenu.h"
 #include "plugin/CommonPluginService.h"
+#include "plugin/TestModules.h"
 
 namespace TimelineTest {
 namespace {
@@ -398,16 +399,12 @@ TEST_F(TimelineContextMenuTest, DeleteIsOneUndoStep)
 TEST_F(TimelineContextMenuTest, PluginEntriesCallTheirRegistration)
 {
     System::Singleton<Plugin::CommonPluginService> plugins;
-    std::vector<std::string> calls;
-    auto* service = System::Singleton<Plugin::CommonPluginService>::getInstance();
-    service->layerMenus = {{L"甲", [&calls] { calls.push_back("layer 0"); }},
-                           {L"乙", [&calls] { calls.push_back("layer 1"); }}};
-    service->objectMenus = {{L"丙", [&calls] { calls.push_back("object 0"); }}};
+    TestModules::InstalledCommonPlugin plugin("testcommon");
     const Popup layer = rightClick(stripX(700), rowY(5));
     EXPECT_EQ(markIn(layer, L"プラグイン"), Mark::On);
-    strip().runMenuAction(Menu::Action::LayerPlugin, 1, {});
+    strip().runMenuAction(Menu::Action::LayerPlugin, 0, {});
     strip().runMenuAction(Menu::Action::ObjectPlugin, 0, {});
-    EXPECT_EQ(calls, (std::vector<std::string>{"layer 1", "object 0"}));
+    EXPECT_EQ(plugin.calls(), "ILO");
     EXPECT_THROW(strip().runMenuAction(Menu::Action::ObjectPlugin, 1, {}), std::exception);
 }
 

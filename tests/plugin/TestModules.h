@@ -6,8 +6,14 @@
 #include <filesystem>
 #include <string>
 
+#include "core/FileName.h"
+#include "core/ScopedHooks.h"
+#include "core/Singleton.h"
 #include "core/Text.h"
 #include "platform/os/Library.h"
+#include "plugin/CommonPluginService.h"
+#include "plugin/ModuleService.h"
+#include "plugin/PluginHooks.h"
 
 namespace TestModules {
 
@@ -30,5 +36,58 @@ Result call(const std::wstring& module, const char* name, Args... args)
     Platform::Os::closeLibrary(library);
     return result;
 }
+
+// A test general plug-in copied into the plug-in folder and trusted; the general
+// plug-in service is loaded again with it and without it afterwards.
+class InstalledCommonPlugin {
+public:
+    explicit InstalledCommonPlugin(const std::string& name)
+    {
+        System::FileName::initializeVariableList();
+        const std::filesystem::path folder(System::FileName::expandedPath(L"%Plugin%"));
+        std::filesystem::create_directories(folder);
+        const auto target = folder / (name + ".vnx2");
+        std::filesystem::copy_file(std::filesystem::path(TestModules::path(name, ".vnx2")), target,
+                                   std::filesystem::copy_options::overwrite_existing);
+        path = target.wstring();
+        hooks_->confirmTrustModule = [](const std::wstring&) { return true; };
+        reload();
+    }
+    ~InstalledCommonPlugin()
+    {
+        std::filesystem::remove(std::filesystem::path(path));
+        reload();
+    }
+    InstalledCommonPlugin(const InstalledCommonPlugin&) = delete;
+    InstalledCommonPlugin& operator=(const InstalledCommonPlugin&) = delete;
+
+    // The letters of the calls the module saw.
+    std::string calls() const
+    {
+        void* library = Platform::Os::openLibraryFile(System::wideToUtf8(path));
+        std::string seen = static_cast<const char*>(Platform::Os::librarySymbol(library, "common_calls"));
+        Platform::Os::closeLibrary(library);
+        return seen;
+    }
+
+    std::wstring path;
+
+private:
+    // The service is made again by its holders' count: it loads plug-ins only when made.
+    static void reload()
+    {
+        using Holder = System::Singleton<Plugin::CommonPluginService>;
+        const std::int32_t holders = Holder::getCount();
+        for (std::int32_t i = 0; i < holders; ++i) {
+            Holder::release();
+        }
+        for (std::int32_t i = 0; i < holders; ++i) {
+            Holder::acquire();
+        }
+    }
+
+    System::ScopedHooks<Plugin::PluginHooks> hooks_{Plugin::pluginHooks()};
+    System::Singleton<Plugin::ModuleService> trust_;
+};
 
 }  // namespace TestModules

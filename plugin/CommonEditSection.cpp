@@ -1,0 +1,932 @@
+#include "plugin/CommonEditSection.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <thread>
+#include <unordered_set>
+
+#include "core/EventService.h"
+#include "core/Exception.h"
+#include "core/GuardedCall.h"
+#include "core/Log.h"
+#include "core/SettingService.h"
+#include "core/Singleton.h"
+#include "core/Text.h"
+#include "effect/EffectBase.h"
+#include "effect/item/HexText.h"
+#include "media/TextDraw.h"
+#include "plugin/CommonPlugin.h"
+#include "plugin/CommonPluginService.h"
+#include "plugin/OutputService.h"
+#include "plugin/PluginHandleList.h"
+#include "plugin/PluginHooks.h"
+#include "project/EditLock.h"
+#include "project/EditService.h"
+#include "project/Object.h"
+#include "project/ReadSection.h"
+#include "project/Scene.h"
+#include "project/UpdateSection.h"
+#include "project/undo/UndoService.h"
+#include "render/MoviePlayer.h"
+
+namespace Plugin {
+
+namespace {
+
+constexpr std::size_t kBinaryLimit = 4096;
+
+// Interface-thread state of the open full section and of the project data table.
+struct State {
+    CommonEditSection* owner = nullptr;
+    Edit::UpdateSection* section = nullptr;
+    std::unordered_set<const void*> touched;
+    EDIT_INFO info{};
+    std::int32_t dropLayer = -1;
+    std::int32_t dropFrame = -1;
+    std::string dataKey;
+    std::u16string projectPath;
+    std::thread::id interfaceThread;
+};
+
+State& state()
+{
+    static State value;
+    return value;
+}
+
+// Answers of the text members, one per thread.
+thread_local std::u16string textBuffer;
+
+Edit::EditService* editService()
+{
+    return System::Singleton<Edit::EditService>::getInstance();
+}
+
+Undo::UndoService* undoService()
+{
+    return System::Singleton<Undo::UndoService>::getInstance();
+}
+
+// The scene a member works on: the open section's, or the current one under a read
+// transaction of the member's own when the thread holds none.
+template <class Work>
+auto withScene(Work work) -> decltype(work(std::declval<Edit::Scene&>()))
+{
+    using Result = decltype(work(std::declval<Edit::Scene&>()));
+    State& s = state();
+    if (s.section != nullptr && s.section->scene && Edit::EditLock::threadSectionCount() > 0) {
+        return work(*s.section->scene);
+    }
+    Edit::EditService* edit = editService();
+    if (edit == nullptr) {
+        return Result{};
+    }
+    if (Edit::EditLock::threadSectionCount() > 0) {
+        const auto scene = edit->getCurrentScene();
+        return scene ? work(*scene) : Result{};
+    }
+    Edit::ReadSection read = edit->getReadSection();
+    return read.scene ? work(*read.scene) : Result{};
+}
+
+// The live object of a handle: looked up among the scene's filed objects, so a stale
+// handle is never read through.
+std::shared_ptr<Edit::Object> liveObject(Edit::Scene& scene, OBJECT_HANDLE handle)
+{
+    if (handle == nullptr) {
+        return nullptr;
+    }
+    for (const auto& entry : scene.layers.entries) {
+        if (!entry) {
+            continue;
+        }
+        for (const auto& object : entry->objects) {
+            if (object.get() == handle && object->layer != -1) {
+                return object;
+            }
+        }
+    }
+    return nullptr;
+}
+
+// Members that change the project run only inside a full section.
+Edit::UpdateSection* openSection()
+{
+    State& s = state();
+    return s.section != nullptr && s.section->scene ? s.section : nullptr;
+}
+
+// The open section and the live object of the handle, or nulls.
+std::pair<Edit::UpdateSection*, std::shared_ptr<Edit::Object>> sectionObject(OBJECT_HANDLE handle)
+{
+    Edit::UpdateSection* section = openSection();
+    if (section == nullptr) {
+        return {nullptr, nullptr};
+    }
+    auto object = liveObject(*section->scene, handle);
+    return {object ? section : nullptr, object};
+}
+
+void touchObject(const std::shared_ptr<Edit::Object>& object)
+{
+    if (state().touched.insert(object.get()).second) {
+        if (auto* undo = undoService()) {
+            undo->pushObjectUpdate(object);
+        }
+    }
+}
+
+void markObjectChange(Edit::UpdateSection& section)
+{
+    section.objectChanged = true;
+    section.timePanelChanged = true;
+}
+
+const char16_t* answerText(const std::wstring& text)
+{
+    textBuffer = Media::toUtf16(text);
+    return textBuffer.c_str();
+}
+
+void fillInfo(EDIT_INFO& info, const Edit::Scene& scene)
+{
+    info.width = scene.width;
+    info.height = scene.height;
+    info.rate = scene.videoRate;
+    info.scale = scene.videoScale;
+    info.sample_rate = scene.audioRate;
+    info.frame = scene.view.cursorFrame;
+    info.layer = scene.view.cursorLayer;
+    info.frame_max = scene.layers.lastFrame;
+    info.layer_max = scene.layers.lastLayer;
+    info.display_frame_start = scene.view.displayFrame;
+    info.display_layer_start = scene.view.displayLayer;
+    info.display_frame_num = scene.view.displayFrameCount;
+    info.display_layer_num = scene.view.displayLayerCount;
+    info.select_range_start = scene.view.selectedFrameStart;
+    info.select_range_end = scene.view.selectedFrameEnd;
+    info.grid_bpm_tempo = scene.view.tempoBpm;
+    info.grid_bpm_beat = scene.view.tempoBeat;
+    info.grid_bpm_offset = scene.view.tempoOffset;
+    info.scene_id = scene.id;
+}
+
+// The refusal of a changing member in the read-only table.
+void unavailable(const char* stub)
+{
+    System::Log::warn((std::string("Plugin::CommonEditSection::") + stub).c_str(), "unavailable");
+}
+
+bool outputRunning()
+{
+    auto* output = System::Singleton<OutputService>::getInstance();
+    return output != nullptr && output->isRunning();
+}
+
+// ---- PROJECT_FILE ----
+
+std::unordered_map<std::string, std::string>* pluginData(bool create)
+{
+    Edit::EditService* edit = editService();
+    if (edit == nullptr) {
+        return nullptr;
+    }
+    auto& data = edit->project.pluginData;
+    auto found = data.find(state().dataKey);
+    if (found != data.end()) {
+        return &found->second;
+    }
+    return create ? &data[state().dataKey] : nullptr;
+}
+
+const char* getParamString(const char* key)
+{
+    auto* map = key != nullptr ? pluginData(false) : nullptr;
+    if (map == nullptr) {
+        return nullptr;
+    }
+    auto found = map->find(key);
+    return found == map->end() ? nullptr : found->second.c_str();
+}
+
+void setParamString(const char* key, const char* value)
+{
+    if (key == nullptr) {
+        return;
+    }
+    if (auto* map = pluginData(true)) {
+        (*map)[key] = value != nullptr ? value : "";
+    }
+}
+
+bool getParamBinary(const char* key, void* data, std::int32_t size)
+{
+    const char* text = getParamString(key);
+    if (text == nullptr || size < 0) {
+        return false;
+    }
+    const std::string_view value(text);
+    if (value.size() != 2 * std::size_t(size)) {
+        return false;
+    }
+    auto* bytes = static_cast<std::uint8_t*>(data);
+    for (std::size_t i = 0; i < std::size_t(size); ++i) {
+        const int high = Effect::hexDigit(value[2 * i]);
+        const int low = Effect::hexDigit(value[2 * i + 1]);
+        if (high < 0 || low < 0) {
+            System::Log::warn("Plugin::CommonPlugin::getParamBinary", "invalid hex format");
+            return false;
+        }
+        bytes[i] = static_cast<std::uint8_t>(high * 16 + low);
+    }
+    return true;
+}
+
+void setParamBinary(const char* key, const void* data, std::int32_t size)
+{
+    try {
+        if (size > std::int32_t(kBinaryLimit)) {
+            throw System::makeException("Plugin::CommonPlugin::setParamBinary", "invalid binary size");
+        }
+        std::string text;
+        const auto* bytes = static_cast<const std::uint8_t*>(data);
+        for (std::int32_t i = 0; i < size; ++i) {
+            char pair[3];
+            std::snprintf(pair, sizeof pair, "%02x", bytes[i]);
+            text += pair;
+        }
+        setParamString(key, text.c_str());
+    } catch (...) {
+        CommonPluginService::deferFailure(std::current_exception());
+    }
+}
+
+void clearParams()
+{
+    if (Edit::EditService* edit = editService()) {
+        edit->project.pluginData.erase(state().dataKey);
+    }
+}
+
+const char16_t* getProjectFilePath()
+{
+    Edit::EditService* edit = editService();
+    state().projectPath = Media::toUtf16(edit != nullptr ? edit->project.path : std::wstring());
+    return state().projectPath.c_str();
+}
+
+// ---- EDIT_SECTION ----
+
+OBJECT_HANDLE findObject(std::int32_t layer, std::int32_t frame)
+{
+    return withScene([&](Edit::Scene& scene) -> OBJECT_HANDLE {
+        if (layer < 0 || layer >= scene.layers.getLayerCount()) {
+            return nullptr;
+        }
+        const auto& entry = scene.layers.getEntry(layer);
+        const std::size_t index = entry.lowerBoundByEnd(frame);
+        return index < entry.objects.size() ? entry.objects[index].get() : nullptr;
+    });
+}
+
+std::int32_t countObjectEffect(OBJECT_HANDLE handle, const char16_t* effect)
+{
+    const std::wstring name = utf16ToWide(effect);
+    return withScene([&](Edit::Scene& scene) -> std::int32_t {
+        const auto object = liveObject(scene, handle);
+        if (!object) {
+            return 0;
+        }
+        return std::int32_t(std::count_if(object->effects.list.begin(), object->effects.list.end(),
+                                          [&](const auto& e) { return e && name == e->name; }));
+    });
+}
+
+OBJECT_LAYER_FRAME getObjectLayerFrame(OBJECT_HANDLE handle)
+{
+    const OBJECT_LAYER_FRAME found = withScene([&](Edit::Scene& scene) -> OBJECT_LAYER_FRAME {
+        const auto object = liveObject(scene, handle);
+        if (!object) {
+            return {-1, -1, 0};
+        }
+        return {object->layer, object->frame.start, object->frame.end};
+    });
+    if (found.layer == -1) {
+        System::Log::warn("Plugin::CommonEditSection::get_object_layer_frame", "invalid object handle");
+    }
+    return found;
+}
+
+void deleteObject(OBJECT_HANDLE handle)
+{
+    const auto [section, object] = sectionObject(handle);
+    if (section == nullptr) {
+        return;
+    }
+    markObjectChange(*section);
+    section->objectsChanged = true;
+    if (auto* undo = undoService()) {
+        undo->pushObjectDelete(object);
+    }
+    if (auto* entry = section->scene->layers.findEntry(object->layer)) {
+        entry->removeDirty = true;
+        entry->rangesDirty = entry->rangesDirty || object->effects.controlObject;
+    }
+    object->layer = -1;
+    section->scene->layers.updateLayerObjectList();
+}
+
+OBJECT_HANDLE getFocusObject()
+{
+    return withScene([](Edit::Scene& scene) -> OBJECT_HANDLE { return scene.view.focusObject.get(); });
+}
+
+void setFocusObject(OBJECT_HANDLE handle)
+{
+    const auto [section, object] = sectionObject(handle);
+    if (section != nullptr && section->scene->view.focusObject != object) {
+        section->scene->view.focusObject = object;
+        section->focusChanged = true;
+    }
+}
+
+PROJECT_FILE* getProjectFile(EDIT_HANDLE* handle)
+{
+    if (handle == nullptr || state().owner == nullptr) {
+        return nullptr;
+    }
+    const auto* owned = reinterpret_cast<const CommonEditSection::Handle*>(handle);
+    if (owned->plugin == nullptr) {
+        return nullptr;
+    }
+    return state().owner->projectFile(System::wideToUtf8(owned->plugin->baseName));
+}
+
+OBJECT_HANDLE getSelectedObject(std::int32_t index)
+{
+    return withScene([&](Edit::Scene& scene) -> OBJECT_HANDLE {
+        const auto& objects = scene.view.selection.objects;
+        return index >= 0 && std::size_t(index) < objects.size() ? objects[std::size_t(index)].get() : nullptr;
+    });
+}
+
+std::int32_t getSelectedObjectNum()
+{
+    return withScene([](Edit::Scene& scene) { return std::int32_t(scene.view.selection.objects.size()); });
+}
+
+// The drop position while a file-drop handler runs; the timeline keeps no pointer
+// position to answer with otherwise.
+bool getMouseLayerFrame(std::int32_t* layer, std::int32_t* frame)
+{
+    const State& s = state();
+    if (s.dropLayer < 0) {
+        return false;
+    }
+    if (layer != nullptr) {
+        *layer = s.dropLayer;
+    }
+    if (frame != nullptr) {
+        *frame = s.dropFrame;
+    }
+    return true;
+}
+
+// The default range: from the frame for 800000 / zoom frames, clipped before the next
+// object and moved behind one that covers the start.
+std::pair<std::int32_t, std::int32_t> defaultRange(const Edit::Scene& scene, std::int32_t layer, std::int32_t frame)
+{
+    std::int64_t start = frame;
+    std::int64_t end = std::int64_t(frame) + 800000 / std::max(1, scene.view.zoom.getValue());
+    const auto& entry = scene.layers.getEntry(layer);
+    for (std::size_t i = entry.lowerBoundByEnd(frame); i < entry.objects.size(); ++i) {
+        const auto& object = *entry.objects[i];
+        if (object.frame.start > start) {
+            end = std::min<std::int64_t>(end, object.frame.start - 1);
+            break;
+        }
+        const std::int64_t shift = std::int64_t(object.frame.end) + 1 - start;
+        start += shift;
+        end += shift;
+    }
+    const auto clamp = [](std::int64_t v) {
+        return std::int32_t(std::clamp<std::int64_t>(v, 0, Edit::LayerObjectManager::MaxFrame));
+    };
+    return {clamp(start), clamp(end)};
+}
+
+OBJECT_HANDLE createObject(const char16_t* effect, std::int32_t layer, std::int32_t frame, std::int32_t length)
+{
+    static constexpr const char* kPlace = "Plugin::CommonEditSection::create_object";
+    Edit::UpdateSection* section = openSection();
+    if (section == nullptr) {
+        return nullptr;
+    }
+    try {
+        const std::wstring name = utf16ToWide(effect);
+        markObjectChange(*section);
+        section->objectsChanged = true;
+        Edit::Scene& scene = *section->scene;
+        scene.layers.updateLayerObjectList();
+        std::int32_t start = frame;
+        std::int64_t end = std::int64_t(frame) + length - 1;
+        if (length < 1) {
+            std::tie(start, end) = defaultRange(scene, layer, frame);
+        }
+        if (layer >= 0 && layer < scene.layers.getLayerCount()) {
+            const auto& entry = scene.layers.getEntry(layer);
+            for (std::size_t i = entry.lowerBoundByEnd(start); i < entry.objects.size(); ++i) {
+                if (entry.objects[i]->frame.start <= end) {
+                    throw System::makeException(kPlace, "object overlap");
+                }
+                break;
+            }
+        }
+        if (end > Edit::LayerObjectManager::MaxFrame || end < start) {
+            throw System::makeException(kPlace, "invalid frame range");
+        }
+        scene.layers.ensureLayer(layer);
+        const std::size_t position = scene.layers.createObject(name, layer, start, std::int32_t(end));
+        const auto object = scene.layers.findEntry(layer)->objects[position];
+        if (auto* undo = undoService()) {
+            undo->pushObjectCreate(object);
+        }
+        state().touched.insert(object.get());
+        scene.layers.updateLayerObjectList();
+        return object.get();
+    } catch (const std::exception& e) {
+        System::Log::warn(kPlace, "create object failed (%s)", e.what());
+        return nullptr;
+    }
+}
+
+void setCursorLayerFrame(std::int32_t layer, std::int32_t frame)
+{
+    Edit::UpdateSection* section = openSection();
+    if (section == nullptr) {
+        return;
+    }
+    Edit::Scene& scene = *section->scene;
+    scene.view.cursorLayer = std::clamp(layer, 0, std::max(0, scene.layers.getLayerCount() - 1));
+    scene.view.cursorFrame = std::clamp(frame, 0, std::max(0, scene.layers.lastFrame));
+    section->cursorLayerChanged = true;
+    section->cursorFrameChanged = true;
+}
+
+void setDisplayLayerFrame(std::int32_t layer, std::int32_t frame)
+{
+    if (openSection() != nullptr) {
+        if (const auto& scroll = pluginHooks().setTimelineScroll) {
+            scroll(layer, frame);
+        }
+    }
+}
+
+void setSelectRange(std::int32_t start, std::int32_t end)
+{
+    if (openSection() != nullptr) {
+        if (const auto& select = pluginHooks().setSelectFrameRange) {
+            select(start, end);
+        }
+    }
+}
+
+void setGridBpm(float tempo, std::int32_t beat, float offset)
+{
+    Edit::UpdateSection* section = openSection();
+    if (section == nullptr) {
+        return;
+    }
+    section->scene->view.tempoBpm = tempo;
+    section->scene->view.tempoBeat = beat;
+    section->scene->view.tempoOffset = offset;
+    // New scenes start from the same grid.
+    if (auto* settings = System::Singleton<Setting::SettingService>::getInstance()) {
+        settings->tempoBeatPerMinute = tempo;
+        settings->tempoBeatTime = beat;
+        settings->tempoOffsetTime = offset;
+    }
+    section->sceneChanged = true;
+    section->sceneId = section->scene->id;
+}
+
+const char16_t* getObjectName(OBJECT_HANDLE handle)
+{
+    const std::wstring name =
+        withScene([&](Edit::Scene& scene) -> std::wstring {
+            const auto object = liveObject(scene, handle);
+            return object ? object->name : std::wstring();
+        });
+    return name.empty() ? nullptr : answerText(name);
+}
+
+void setObjectName(OBJECT_HANDLE handle, const char16_t* name)
+{
+    const auto [section, object] = sectionObject(handle);
+    if (section == nullptr) {
+        return;
+    }
+    markObjectChange(*section);
+    touchObject(object);
+    object->name = utf16ToWide(name);
+}
+
+const char16_t* getLayerName(std::int32_t layer)
+{
+    const std::wstring name = withScene([&](Edit::Scene& scene) -> std::wstring {
+        if (layer < 0 || layer >= scene.layers.getLayerCount()) {
+            return std::wstring();
+        }
+        const auto& entry = scene.layers.getEntry(layer);
+        return entry.layer ? entry.layer->name : std::wstring();
+    });
+    return name.empty() ? nullptr : answerText(name);
+}
+
+void setLayerName(std::int32_t layer, const char16_t* name)
+{
+    Edit::UpdateSection* section = openSection();
+    if (section == nullptr || layer < 0 || layer > Edit::LayerObjectManager::MaxLayerIndex) {
+        return;
+    }
+    markObjectChange(*section);
+    section->layersChanged = true;
+    auto& entry = section->scene->layers.ensureLayer(layer);
+    if (state().touched.insert(entry.layer.get()).second) {
+        if (auto* undo = undoService()) {
+            undo->pushLayerUpdate(entry.layer);
+        }
+    }
+    entry.layer->name = utf16ToWide(name);
+}
+
+const char16_t* getSceneName()
+{
+    return answerText(withScene([](Edit::Scene& scene) { return scene.name; }));
+}
+
+void markScene(Edit::UpdateSection& section)
+{
+    section.sceneChanged = true;
+    section.sceneId = section.scene->id;
+}
+
+void setSceneName(const char16_t* name)
+{
+    Edit::UpdateSection* section = openSection();
+    if (section == nullptr || name == nullptr || name[0] == 0) {
+        return;
+    }
+    section->scene->name = utf16ToWide(name);
+    markScene(*section);
+}
+
+// Values below 1 would divide by zero in rendering, playback and output.
+bool validScene(std::int64_t a, std::int64_t b = 1)
+{
+    if (a < 1 || b < 1) {
+        System::Log::warn("Plugin::CommonEditSection", "invalid scene settings.");
+        return false;
+    }
+    return true;
+}
+
+void setSceneSize(std::int32_t width, std::int32_t height)
+{
+    Edit::UpdateSection* section = openSection();
+    if (section != nullptr && validScene(width, height)) {
+        section->scene->width = width;
+        section->scene->height = height;
+        markScene(*section);
+    }
+}
+
+void setSceneFrameRate(std::int32_t rate, std::int32_t scale)
+{
+    Edit::UpdateSection* section = openSection();
+    if (section != nullptr && validScene(rate, scale)) {
+        section->scene->videoRate = rate;
+        section->scene->videoScale = scale;
+        markScene(*section);
+    }
+}
+
+void setSceneSampleRate(std::int32_t rate)
+{
+    Edit::UpdateSection* section = openSection();
+    if (section != nullptr && validScene(rate)) {
+        section->scene->audioRate = rate;
+        markScene(*section);
+    }
+}
+
+EDIT_SECTION makeFullTable(EDIT_INFO* info)
+{
+    EDIT_SECTION t{};
+    t.info = info;
+    t.find_object = &findObject;
+    t.count_object_effect = &countObjectEffect;
+    t.get_object_layer_frame = &getObjectLayerFrame;
+    t.delete_object = &deleteObject;
+    t.get_focus_object = &getFocusObject;
+    t.set_focus_object = &setFocusObject;
+    t.get_project_file = &getProjectFile;
+    t.get_selected_object = &getSelectedObject;
+    t.get_selected_object_num = &getSelectedObjectNum;
+    t.get_mouse_layer_frame = &getMouseLayerFrame;
+    t.create_object = &createObject;
+    t.set_cursor_layer_frame = &setCursorLayerFrame;
+    t.set_display_layer_frame = &setDisplayLayerFrame;
+    t.set_select_range = &setSelectRange;
+    t.set_grid_bpm = &setGridBpm;
+    t.get_object_name = &getObjectName;
+    t.set_object_name = &setObjectName;
+    t.get_layer_name = &getLayerName;
+    t.set_layer_name = &setLayerName;
+    t.get_scene_name = &getSceneName;
+    t.set_scene_name = &setSceneName;
+    t.set_scene_size = &setSceneSize;
+    t.set_scene_frame_rate = &setSceneFrameRate;
+    t.set_scene_sample_rate = &setSceneSampleRate;
+    return t;
+}
+
+// The read-only table: the "R" members, the others stubs that only warn.
+EDIT_SECTION makeReadTable()
+{
+    EDIT_SECTION t{};
+    t.find_object = &findObject;
+    t.count_object_effect = &countObjectEffect;
+    t.get_object_layer_frame = &getObjectLayerFrame;
+    t.get_focus_object = &getFocusObject;
+    t.get_selected_object = &getSelectedObject;
+    t.get_selected_object_num = &getSelectedObjectNum;
+    t.get_object_name = &getObjectName;
+    t.get_layer_name = &getLayerName;
+    t.get_scene_name = &getSceneName;
+    t.create_object_from_alias = [](const char*, std::int32_t, std::int32_t, std::int32_t) -> OBJECT_HANDLE {
+        unavailable("create_object_from_alias_unavailable");
+        return nullptr;
+    };
+    t.set_object_item_value = [](OBJECT_HANDLE, const char16_t*, const char16_t*, const char*) {
+        unavailable("set_object_item_value_unavailable");
+        return false;
+    };
+    t.move_object = [](OBJECT_HANDLE, std::int32_t, std::int32_t) {
+        unavailable("move_object_unavailable");
+        return false;
+    };
+    t.delete_object = [](OBJECT_HANDLE) { unavailable("delete_object_unavailable"); };
+    t.set_focus_object = [](OBJECT_HANDLE) { unavailable("set_focus_object_unavailable"); };
+    t.get_project_file = [](EDIT_HANDLE*) -> PROJECT_FILE* {
+        unavailable("get_project_file_unavailable");
+        return nullptr;
+    };
+    t.get_mouse_layer_frame = [](std::int32_t*, std::int32_t*) {
+        unavailable("get_mouse_layer_frame_unavailable");
+        return false;
+    };
+    t.create_object_from_media_file = [](const char16_t*, std::int32_t, std::int32_t, std::int32_t) -> OBJECT_HANDLE {
+        unavailable("create_object_from_media_file_unavailable");
+        return nullptr;
+    };
+    t.create_object = [](const char16_t*, std::int32_t, std::int32_t, std::int32_t) -> OBJECT_HANDLE {
+        unavailable("create_object_unavailable");
+        return nullptr;
+    };
+    t.set_cursor_layer_frame = [](std::int32_t, std::int32_t) { unavailable("set_cursor_layer_frame_unavailable"); };
+    t.set_display_layer_frame = [](std::int32_t, std::int32_t) {
+        unavailable("set_display_layer_frame_unavailable");
+    };
+    t.set_select_range = [](std::int32_t, std::int32_t) { unavailable("set_select_range_unavailable"); };
+    t.set_grid_bpm = [](float, std::int32_t, float) { unavailable("set_grid_bpm_unavailable"); };
+    t.set_object_name = [](OBJECT_HANDLE, const char16_t*) { unavailable("set_object_name_unavailable"); };
+    t.set_layer_name = [](std::int32_t, const char16_t*) { unavailable("set_layer_name_unavailable"); };
+    t.set_scene_name = [](const char16_t*) { unavailable("set_scene_name_unavailable"); };
+    t.set_scene_size = [](std::int32_t, std::int32_t) { unavailable("set_scene_size_unavailable"); };
+    t.set_scene_frame_rate = [](std::int32_t, std::int32_t) { unavailable("set_scene_frame_rate_unavailable"); };
+    t.set_scene_sample_rate = [](std::int32_t) { unavailable("set_scene_sample_rate_unavailable"); };
+    return t;
+}
+
+// ---- EDIT_HANDLE ----
+
+using SectionCall = CommonEditSection::SectionCall;
+
+void runSectionCall(CommonPluginService& service, const SectionCall& call)
+{
+    if (call.paramFunction != nullptr) {
+        service.callEditSection(call.parameter, call.paramFunction);
+    } else if (call.function != nullptr) {
+        service.callEditSection(call.function);
+    }
+}
+
+bool callEditSectionOn(const SectionCall& call)
+{
+    static constexpr const char* kPlace = "Plugin::CommonEditSection::call_edit_section";
+    if (outputRunning()) {
+        return false;
+    }
+    CommonPluginService* service = CommonPluginService::active();
+    if (service == nullptr) {
+        return false;
+    }
+    if (std::this_thread::get_id() != state().interfaceThread) {
+        // A thread holding a section would wait on its own lock.
+        if (Edit::EditLock::threadSectionCount() > 0) {
+            System::Log::warn(kPlace, "called while the thread holds an edit section");
+            return false;
+        }
+        Event::Payload<const SectionCall*> payload(&call);
+        const auto type = call.paramFunction != nullptr ? Event::EventCommandType::CallEditSectionParam
+                                                        : Event::EventCommandType::CallEditSection;
+        return Event::sendEventCommand(type, 0, &payload);
+    }
+    try {
+        runSectionCall(*service, call);
+    } catch (const std::exception& e) {
+        System::Log::error(kPlace, "%s", e.what());
+    }
+    return true;
+}
+
+bool callReadSectionOn(void* parameter, void (*function)(EDIT_SECTION*), void (*paramFunction)(void*, EDIT_SECTION*),
+                       const char* place)
+{
+    if (outputRunning()) {
+        return false;
+    }
+    Edit::EditService* edit = editService();
+    CommonEditSection* owner = state().owner;
+    if (edit == nullptr || owner == nullptr) {
+        return false;
+    }
+    EDIT_SECTION* table = owner->readTable();
+    const auto run = [&] {
+        System::guardedCall(
+            [&] {
+                if (paramFunction != nullptr) {
+                    paramFunction(parameter, table);
+                } else {
+                    function(table);
+                }
+            },
+            "funcProcReadSection", place);
+    };
+    try {
+        // A thread already inside a section reads under it: a second shared hold could
+        // wait behind a writer that waits for the first.
+        if (Edit::EditLock::threadSectionCount() > 0) {
+            run();
+        } else {
+            Edit::ReadSection read = edit->getReadSection();
+            run();
+        }
+    } catch (const std::exception& e) {
+        System::Log::error(place, "%s", e.what());
+    }
+    return true;
+}
+
+void getEditInfo(EDIT_INFO* info, std::int32_t size)
+{
+    if (info == nullptr || size <= 0) {
+        return;
+    }
+    EDIT_INFO filled{};
+    withScene([&](Edit::Scene& scene) {
+        fillInfo(filled, scene);
+        return 0;
+    });
+    std::memcpy(info, &filled, std::min<std::size_t>(std::size_t(size), sizeof filled));
+}
+
+EDIT_HANDLE makeHandleTable()
+{
+    EDIT_HANDLE t{};
+    t.call_edit_section = [](void (*f)(EDIT_SECTION*)) { return callEditSectionOn({f, nullptr, nullptr}); };
+    t.call_edit_section_param = [](void* p, void (*f)(void*, EDIT_SECTION*)) {
+        return callEditSectionOn({nullptr, p, f});
+    };
+    t.get_edit_info = &getEditInfo;
+    t.restart_host_app = [] {
+        Event::postEventCommand(Event::EventCommandType::ApplicationRestart, 0);
+    };
+    t.get_host_app_window = []() -> std::uint64_t {
+        const auto& window = pluginHooks().getMainWindowId;
+        return window ? window() : 0;
+    };
+    t.get_host_app_state = []() -> std::int32_t {
+        if (outputRunning()) {
+            return 2;
+        }
+        auto* player = System::Singleton<Render::MoviePlayer>::getInstance();
+        return player != nullptr && player->isPlaying() ? 1 : 0;
+    };
+    t.call_read_section = [](void (*f)(EDIT_SECTION*)) {
+        return callReadSectionOn(nullptr, f, nullptr, "Plugin::CommonEditSection::call_read_section");
+    };
+    t.call_read_section_param = [](void* p, void (*f)(void*, EDIT_SECTION*)) {
+        return callReadSectionOn(p, nullptr, f, "Plugin::CommonEditSection::call_read_section_param");
+    };
+    return t;
+}
+
+}  // namespace
+
+CommonEditSection::CommonEditSection(CommonPluginService& service) : service_(service)
+{
+    state().owner = this;
+    state().interfaceThread = std::this_thread::get_id();
+    full_ = makeFullTable(&state().info);
+    read_ = makeReadTable();
+    projectFile_ = {&getParamString, &setParamString, &getParamBinary, &setParamBinary, &clearParams,
+                    &getProjectFilePath};
+}
+
+CommonEditSection::~CommonEditSection()
+{
+    if (state().owner == this) {
+        state() = State{};
+    }
+}
+
+void CommonEditSection::beginSection(Edit::UpdateSection& section)
+{
+    State& s = state();
+    s.section = &section;
+    section.beginUndoGroup();
+    s.touched.clear();
+    s.info = EDIT_INFO{};
+    if (section.scene) {
+        fillInfo(s.info, *section.scene);
+    }
+}
+
+void CommonEditSection::runFullSection(const std::function<void(EDIT_SECTION*)>& body)
+{
+    if (auto* player = System::Singleton<Render::MoviePlayer>::getInstance()) {
+        player->stop(false);
+    }
+    Edit::EditService* edit = editService();
+    if (edit == nullptr) {
+        throw System::makeException("Plugin::CommonPluginService::callEditSection", "no edit service");
+    }
+    State& s = state();
+    Edit::UpdateSection* const outer = s.section;
+    Edit::UpdateSection section = edit->beginUpdateSection();
+    // Left before the close, whose notifications may open sections of their own.
+    struct Restore {
+        State& s;
+        Edit::UpdateSection* outer;
+        ~Restore() { s.section = outer; }
+    } restore{s, outer};
+    beginSection(section);
+    body(&full_);
+}
+
+EDIT_HANDLE* CommonEditSection::createEditHandle(CommonPlugin* plugin)
+{
+    handles_.push_back({makeHandleTable(), plugin});
+    return &handles_.back().table;
+}
+
+PROJECT_FILE* CommonEditSection::projectFile(const std::string& dataKey)
+{
+    state().dataKey = dataKey;
+    return &projectFile_;
+}
+
+void CommonEditSection::callProjectHandler(CommonPlugin& plugin, void (*function)(PROJECT_FILE*), const char* call,
+                                           const char* place)
+{
+    PROJECT_FILE* table = projectFile(System::wideToUtf8(plugin.baseName));
+    CommonPluginService::runPluginCall(
+        [&] { System::guardedCall([function, table] { function(table); }, call, place, plugin.baseName.c_str()); });
+}
+
+void CommonEditSection::runSentCall(Event::CommandPayload* payload)
+{
+    const auto* call = dynamic_cast<const Event::Payload<const SectionCall*>*>(payload);
+    CommonPluginService* service = CommonPluginService::active();
+    if (call == nullptr || call->value == nullptr || service == nullptr) {
+        return;
+    }
+    try {
+        runSectionCall(*service, *call->value);
+    } catch (const std::exception& e) {
+        System::Log::error("Plugin::CommonEditSection::call_edit_section", "%s", e.what());
+    }
+}
+
+void CommonEditSection::setDropPosition(std::int32_t layer, std::int32_t frame)
+{
+    state().dropLayer = layer;
+    state().dropFrame = frame;
+}
+
+}  // namespace Plugin

@@ -1,0 +1,268 @@
+#include "plugin/CommonPluginService.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "TestModules.h"
+#include "core/EventService.h"
+#include "core/FileName.h"
+#include "core/LogCapture.h"
+#include "core/ScopedHooks.h"
+#include "core/Singleton.h"
+#include "plugin/CommonEditSection.h"
+#include "plugin/CommonPlugin.h"
+#include "plugin/ModuleService.h"
+#include "plugin/PluginHooks.h"
+#include "project/EditService.h"
+#include "project/Object.h"
+#include "project/Scene.h"
+#include "project/UpdateSection.h"
+#include "project/undo/UndoService.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class CommonPluginServiceTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        System::FileName::initializeVariableList();
+        hooks->confirmTrustModule = [](const std::wstring&) { return true; };
+        hooks->showError = [this](const std::wstring& text) { errors.push_back(text); };
+        hooks->getMainWindowId = [] { return std::uint64_t(0x4200007); };
+    }
+
+    // Copies a built module into the plug-in folder (or a folder below it); the path it has there.
+    std::wstring install(const std::string& name, const std::wstring& folder = L"")
+    {
+        fs::path target = fs::path(System::FileName::expandedPath(L"%Plugin%")) / folder;
+        fs::create_directories(target);
+        target /= name + ".vnx2";
+        fs::copy_file(fs::path(TestModules::path(name, ".vnx2")), target, fs::copy_options::overwrite_existing);
+        return target.wstring();
+    }
+
+    // A variable of the module the host loaded from that path.
+    template <class T>
+    T& variable(const std::wstring& module, const char* name)
+    {
+        void* library = Platform::Os::openLibraryFile(System::wideToUtf8(module));
+        auto* value = static_cast<T*>(Platform::Os::librarySymbol(library, name));
+        Platform::Os::closeLibrary(library);
+        return *value;
+    }
+
+    std::string calls(const std::wstring& module) { return &variable<char>(module, "common_calls"); }
+
+    static std::vector<std::wstring> names(const std::vector<Plugin::CommonPluginService::MenuEntry>& entries)
+    {
+        std::vector<std::wstring> result;
+        for (const auto& entry : entries) {
+            result.push_back(entry.name);
+        }
+        return result;
+    }
+
+    System::ScopedHooks<Plugin::PluginHooks> hooks{Plugin::pluginHooks()};
+    System::Singleton<Plugin::ModuleService> trust;
+    System::Singleton<Event::EventService> events;
+    std::vector<std::wstring> errors;
+};
+
+// Two folder levels below the plug-in folder are not searched; a module without
+// "RegisterPlugin" is reported and stays listed with nothing registered.
+TEST_F(CommonPluginServiceTest, LoadsTheFolderAndOneLevelBelowAndRegistersInOrder)
+{
+    const std::wstring top = install("testcommon");
+    install("othercommon", L"pack");
+    install("unregistered", L"pack");
+    install("othercommon", L"pack/deeper");
+    LogCapture log;
+    Plugin::CommonPluginService service;
+
+    ASSERT_EQ(service.getPluginList().size(), 3u);
+    EXPECT_EQ(service.getPluginList()[0]->baseName, L"testcommon");
+    EXPECT_EQ(service.getPluginList()[0]->information, L"test general plug-in");
+    EXPECT_EQ(service.getPluginList()[1]->baseName, L"othercommon");
+    EXPECT_EQ(service.getPluginList()[2]->baseName, L"unregistered");
+    EXPECT_EQ(service.getPluginList()[2]->information, L"unregistered.vnx2");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind(L"Failed to register common plugin.\n\n", 0), 0u);
+    EXPECT_NE(errors[0].find(L"GetProcAddress"), std::wstring::npos);
+
+    using Names = std::vector<std::wstring>;
+    EXPECT_EQ(names(service.getImportMenus()), (Names{L"インポートA", L"インポートB", L"インポートA", L"インポートB"}));
+    EXPECT_EQ(names(service.getEditMenus()), (Names{L"単独", L"組\\項目", L"単独", L"組\\項目"}));
+    EXPECT_EQ(names(service.getClearCacheHandlers()), (Names{L"testcommon", L"othercommon"}));
+    ASSERT_EQ(service.getConfigMenus().size(), 2u);
+    EXPECT_EQ(service.getPluginList()[0]->configEntry, &service.getConfigMenus()[0]);
+    EXPECT_TRUE(service.isRegistrationClosed());
+    EXPECT_EQ(calls(top), "I");
+    EXPECT_NE(variable<EDIT_HANDLE*>(top, "common_handle"), nullptr);
+
+    std::vector<std::string> lines;
+    for (const auto& line : log.snapshot()) {
+        lines.push_back(line.message);
+    }
+    const auto has = [&](const std::string& text) {
+        return std::find(lines.begin(), lines.end(), text) != lines.end();
+    };
+    EXPECT_TRUE(has("LoadLibrary: " + System::wideToUtf8(top)));
+    EXPECT_TRUE(has("register common plugin [" + System::wideToUtf8(top) + "]"));
+    for (const char* line :
+         {"register import menu [インポートA]", "register edit menu [単独]", "register edit menu param [組\\項目]",
+          "register project load handler [testcommon]", "register project save handler [testcommon]",
+          "register cache clear handler [testcommon]", "register config menu [設定項目]",
+          "create edit handle [testcommon]"}) {
+        EXPECT_TRUE(has(line)) << line;
+    }
+    bool deeper = false;
+    for (const auto& line : lines) {
+        deeper |= line.find("deeper") != std::string::npos;
+    }
+    EXPECT_FALSE(deeper);
+}
+
+class CommonSectionTest : public CommonPluginServiceTest {
+protected:
+    void SetUp() override
+    {
+        CommonPluginServiceTest::SetUp();
+        module = install("testcommon");
+        service = std::make_unique<Plugin::CommonPluginService>();
+        edit.getInstance()->setCurrentScene(1, false);
+    }
+    void TearDown() override { service.reset(); }
+
+    System::Singleton<Undo::UndoService> undo;
+    System::Singleton<Edit::EditService> edit;
+    std::wstring module;
+    std::unique_ptr<Plugin::CommonPluginService> service;
+};
+
+// Menu entries run in a section on the current scene; a parameter entry gets its
+// parameter and no section; an index outside the list and a late registration raise.
+TEST_F(CommonSectionTest, MenuEntriesReachTheirFunctions)
+{
+    auto& scene = *edit.getInstance()->getCurrentScene();
+    scene.view.cursorFrame = 12;
+    scene.width = 640;
+    service->importMenuCallback(1);
+    EXPECT_EQ(calls(module), "IB");
+    const auto& info = variable<EDIT_INFO>(module, "common_info");
+    EXPECT_EQ(info.frame, 12);
+    EXPECT_EQ(info.width, 640);
+    EXPECT_EQ(info.scene_id, 1);
+    EXPECT_EQ(variable<int>(module, "common_info_null"), 0);
+
+    service->editMenuCallback(1);
+    EXPECT_EQ(calls(module), "IBP");
+    EXPECT_EQ(variable<void*>(module, "common_param_seen"), TestModules::call<void*>(module, "common_parameter"));
+    service->layerMenuCallback(0);
+    service->objectMenuCallback(0);
+    EXPECT_EQ(calls(module), "IBPLO");
+
+    const struct {
+        void (Plugin::CommonPluginService::*callback)(int);
+        const char* text;
+    } missing[] = {
+        {&Plugin::CommonPluginService::importMenuCallback, "not found import menu."},
+        {&Plugin::CommonPluginService::exportMenuCallback, "not found export menu."},
+        {&Plugin::CommonPluginService::editMenuCallback, "not found edit menu."},
+    };
+    for (const auto& c : missing) {
+        try {
+            (service.get()->*c.callback)(5);
+            ADD_FAILURE() << c.text;
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.text), std::string::npos) << e.what();
+        }
+    }
+    try {
+        service->exportMenuCallback(0);
+        ADD_FAILURE() << "a late registration went through";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("not register except initialize"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("Plugin::CommonPluginService::registerImportMenu"), std::string::npos);
+    }
+    EXPECT_EQ(service->getImportMenus().size(), 2u);
+}
+
+// The configuration entry gets the main window and the plug-in's module.
+TEST_F(CommonSectionTest, ConfigurationEntryGetsWindowAndModule)
+{
+    service->callConfigMenu(service->getConfigMenus()[0]);
+    EXPECT_EQ(variable<std::uint64_t>(module, "common_config_window"), 0x4200007u);
+    EXPECT_EQ(variable<void*>(module, "common_config_module"), service->getPluginList()[0]->moduleHandle());
+}
+
+// The clear-cache handlers get the transaction's section, started with its undo group.
+TEST_F(CommonSectionTest, ClearCacheHandlersShareTheCommandSection)
+{
+    edit.getInstance()->getCurrentScene()->view.cursorFrame = 33;
+    {
+        Edit::UpdateSection section = edit.getInstance()->beginUpdateSection();
+        service->callClearCacheHandlers(section);
+        EXPECT_TRUE(section.commitUndo);
+    }
+    EXPECT_EQ(calls(module), "IC");
+    EXPECT_EQ(variable<EDIT_INFO>(module, "common_info").frame, 33);
+}
+
+// Save and load handlers keep their data under the plug-in's base name, in hex.
+TEST_F(CommonSectionTest, ProjectHandlersKeepTheirData)
+{
+    auto& project = edit.getInstance()->project;
+    events.getInstance()->projectSaveListeners.call();
+    EXPECT_EQ(variable<int>(module, "common_binary_ok"), 1);
+    ASSERT_EQ(project.pluginData.count("testcommon"), 1u);
+    EXPECT_EQ(project.pluginData["testcommon"]["text"], "testcommon");
+    EXPECT_EQ(project.pluginData["testcommon"]["bytes"], "007fa0ff");
+    project.pluginData["testcommon"]["text"] = "loaded";
+    events.getInstance()->projectLoadListeners.call();
+    EXPECT_EQ(std::string(&variable<char>(module, "common_loaded")), "loaded");
+    EXPECT_EQ(calls(module), "IWR");
+}
+
+// The project data table: hex round trip, the size limit, a wrong length and a bad digit.
+TEST_F(CommonSectionTest, ProjectFileBinaryValues)
+{
+    PROJECT_FILE* file = service->getEditSection().projectFile("key");
+    std::vector<std::uint8_t> bytes(4096);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = std::uint8_t(i * 7);
+    }
+    Plugin::CommonPluginService::runPluginCall([&] { file->set_param_binary("b", bytes.data(), 4096); });
+    EXPECT_EQ(std::strlen(file->get_param_string("b")), 8192u);
+    std::vector<std::uint8_t> back(4096);
+    EXPECT_TRUE(file->get_param_binary("b", back.data(), 4096));
+    EXPECT_EQ(back, bytes);
+
+    std::vector<std::uint8_t> larger(4097);
+    try {
+        Plugin::CommonPluginService::runPluginCall([&] { file->set_param_binary("c", larger.data(), 4097); });
+        ADD_FAILURE() << "4097 bytes were taken";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("invalid binary size"), std::string::npos);
+    }
+    EXPECT_EQ(file->get_param_string("c"), nullptr);
+
+    std::uint8_t small[3] = {9, 9, 9};
+    EXPECT_FALSE(file->get_param_binary("b", small, 3));
+    EXPECT_EQ(small[0], 9);
+    file->set_param_string("h", "0aZz");
+    LogCapture log;
+    EXPECT_FALSE(file->get_param_binary("h", small, 2));
+    EXPECT_EQ(small[0], 0x0a);
+    ASSERT_EQ(log.snapshot().size(), 1u);
+    EXPECT_EQ(log.snapshot()[0].message, "invalid hex format");
+    file->clear_params();
+    EXPECT_EQ(file->get_param_string("b"), nullptr);
+}
+
+}  // namespace
