@@ -47,6 +47,29 @@ function(qv_unity target dir)
   endforeach()
 endfunction()
 
+# qv_unity_file_local(<target> <dir> <names>...): names that many files of the target define
+# file-locally under the same spelling (an effect's `kRows` and `kOperations` tables). In the
+# batches each file sees them renamed after itself, <name>_unity_<hash of the file>; files
+# outside the batches keep them as written. A name that a header of <dir> declares would be
+# renamed in some files and not in others, so the configuration refuses any header naming it.
+function(qv_unity_file_local target dir)
+  file(GLOB_RECURSE headers ${dir}/*.h)
+  set(before "#define QV_UNITY_NAME2(name, id) name##_##id\n#define QV_UNITY_NAME(name, id) QV_UNITY_NAME2(name, id)")
+  set(after "")
+  foreach(name ${ARGN})
+    foreach(header ${headers})
+      file(STRINGS ${header} uses REGEX "(^|[^A-Za-z0-9_])${name}([^A-Za-z0-9_]|$)")
+      if(uses)
+        message(FATAL_ERROR "${target}: ${header} names ${name}, which the unity batches rename file by file")
+      endif()
+    endforeach()
+    string(APPEND before "\n#define ${name} QV_UNITY_NAME(${name}, QV_UNITY_ID)")
+    string(APPEND after "#undef ${name}\n")
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD_UNIQUE_ID QV_UNITY_ID
+    UNITY_BUILD_CODE_BEFORE_INCLUDE "${before}" UNITY_BUILD_CODE_AFTER_INCLUDE "${after}")
+endfunction()
+
 # qv_compile_units(<out-var> <target> <dir> [<exclusions>...]): how many compiler runs the
 # target's C++ files take with qv_unity's batches.
 function(qv_compile_units out target dir)
@@ -128,12 +151,13 @@ function(qv_light_build target units)
 endfunction()
 
 # qv_library(<name> [OBJECT] [RECURSE] DIR <dir> HEADERS <group> PUBLIC <libs> PRIVATE <libs>
-#            UNITY_EXCLUDE <files>)
+#            UNITY_EXCLUDE <files> UNITY_FILE_LOCAL <names>)
 # The library's headers are found only through its links (qv_export_headers), so
 # an include against the layers' direction fails to build. UNITY_EXCLUDE names the files
-# (relative to <dir>, globs allowed) that compile outside the unity batches (qv_unity).
+# (relative to <dir>, globs allowed) that compile outside the unity batches (qv_unity),
+# UNITY_FILE_LOCAL the names its files may each define for themselves (qv_unity_file_local).
 function(qv_library name)
-  cmake_parse_arguments(A "OBJECT;RECURSE" "DIR;HEADERS" "PUBLIC;PRIVATE;UNITY_EXCLUDE" ${ARGN})
+  cmake_parse_arguments(A "OBJECT;RECURSE" "DIR;HEADERS" "PUBLIC;PRIVATE;UNITY_EXCLUDE;UNITY_FILE_LOCAL" ${ARGN})
   if(NOT A_DIR)
     set(A_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
@@ -153,6 +177,9 @@ function(qv_library name)
   qv_export_headers(${name} ${A_HEADERS} ${A_DIR})
   target_compile_options(${name} PRIVATE ${QV_WARNINGS})
   qv_unity(${name} ${A_DIR} ${A_UNITY_EXCLUDE})
+  if(A_UNITY_FILE_LOCAL)
+    qv_unity_file_local(${name} ${A_DIR} ${A_UNITY_FILE_LOCAL})
+  endif()
   qv_compile_units(units ${name} ${A_DIR} ${A_UNITY_EXCLUDE})
   qv_light_build(${name} ${units})
   if(A_PUBLIC)
