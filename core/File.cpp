@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <exception>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
 #include "core/Exception.h"
@@ -163,7 +164,12 @@ bool File::readTextFile(const std::wstring& path, std::wstring& text)
     try {
         File file;
         file.open(path, READ);
-        const auto size = static_cast<std::uint32_t>(file.getSize());
+        const std::uint64_t fileSize = file.getSize();
+        // A larger file would be read cut short and taken for the whole text.
+        if (fileSize > std::numeric_limits<std::uint32_t>::max()) {
+            return false;
+        }
+        const auto size = static_cast<std::uint32_t>(fileSize);
         std::string bytes(size, '\0');
         file.read(bytes.data(), size);
         bytes.resize(bytes.find('\0') == std::string::npos ? bytes.size() : bytes.find('\0'));

@@ -75,6 +75,8 @@ public:
     // Moves the context's frame, time and section time to a frame position.
     static void moveTo(Render::RenderVideoTargetObject& context, double position);
     static bool isFocused(const Render::RenderVideoTargetObject& context);
+    // A width × height rectangle's corners around the origin, going round from the top left.
+    static std::array<Platform::Math::Vector4, 4> rectangleCorners(float width, float height);
     // World × view of a placement.
     static Platform::Math::Matrix worldView(const Render::RenderVideoTargetObject& context,
                                             const Render::RenderVideoTargetObjectView& view);

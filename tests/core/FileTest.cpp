@@ -378,6 +378,13 @@ TEST_F(FileTest, ReadTextFile)
     std::wstring text = L"previous";
     EXPECT_FALSE(System::File::readTextFile(wide(folder / "missing.txt"), text));
     EXPECT_EQ(text, L"previous");
+
+    // Sparse, so it takes no disk: 4 GiB + 2 bytes whose size wraps to 2 in 32 bits.
+    const fs::path huge = folder / "huge.txt";
+    writeText(huge, "ab");
+    fs::resize_file(huge, (std::uint64_t{1} << 32) + 2);
+    EXPECT_FALSE(System::File::readTextFile(wide(huge), text));
+    EXPECT_EQ(text, L"previous");
 }
 
 TEST_F(FileTest, FindFilesListsOnlyTheExactExtensionWithoutCase)
