@@ -211,6 +211,24 @@ endfunction()
 # isolation wrapper: files keep process-wide state (singletons, the toolkit's application)
 # that a whole program run in one process would share between them.
 include(GoogleTest)
+# Every test file includes gtest; most include these standard headers too. They are
+# compiled once, by this target, with the test programs' flags; a test program whose
+# flags GCC finds different (-Winvalid-pch says so) would parse them itself again.
+if(QV_BUILD_TESTS)
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/TestPch.cpp CONTENT "")
+  add_library(qv_test_pch OBJECT ${CMAKE_BINARY_DIR}/generated/TestPch.cpp)
+  target_compile_options(qv_test_pch PRIVATE ${QV_WARNINGS} -fPIC)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    target_compile_options(qv_test_pch PRIVATE $<$<CONFIG:RelWithDebInfo>:-O0>)
+  endif()
+  find_package(GTest REQUIRED)
+  target_link_libraries(qv_test_pch PRIVATE GTest::gtest)
+  target_precompile_headers(qv_test_pch PRIVATE
+    <gtest/gtest.h> <string> <vector> <functional> <memory> <filesystem> <fstream>
+    <stdexcept> <thread>)
+  qv_cache_with_pch(qv_test_pch)
+endif()
+
 function(qv_tests label)
   cmake_parse_arguments(A "" "DIR" "LIBS;UNITY_EXCLUDE" ${ARGN})
   if(NOT A_DIR)
@@ -232,10 +250,11 @@ function(qv_tests label)
     endif()
     target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
     target_link_libraries(${exe} PRIVATE qv_test_main)
-    # Every test file includes gtest; most include these standard headers too.
-    target_precompile_headers(${exe} PRIVATE
-      <gtest/gtest.h> <string> <vector> <functional> <memory> <filesystem> <fstream>
-      <stdexcept> <thread>)
+    # One precompiled header for every test program (qv_test_pch). GCC takes it only where
+    # the position-independence setting is the one it was built with; the toolkit makes
+    # its users' code -fPIC, so every test program is.
+    target_compile_options(${exe} PRIVATE -fPIC)
+    target_precompile_headers(${exe} REUSE_FROM qv_test_pch)
     qv_cache_with_pch(${exe})
     # Discovery and every case go through the wrapper, with the tests' environment.
     set_target_properties(${exe} PROPERTIES
