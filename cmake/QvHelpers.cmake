@@ -47,6 +47,29 @@ function(qv_unity target dir)
   endforeach()
 endfunction()
 
+# qv_unity_file_local(<target> <dir> <names>...): names that many files of the target define
+# file-locally under the same spelling (an effect's `kRows` and `kOperations` tables). In the
+# batches each file sees them renamed after itself, <name>_unity_<hash of the file>; files
+# outside the batches keep them as written. A name that a header of <dir> declares would be
+# renamed in some files and not in others, so the configuration refuses any header naming it.
+function(qv_unity_file_local target dir)
+  file(GLOB_RECURSE headers ${dir}/*.h)
+  set(before "#define QV_UNITY_NAME2(name, id) name##_##id\n#define QV_UNITY_NAME(name, id) QV_UNITY_NAME2(name, id)")
+  set(after "")
+  foreach(name ${ARGN})
+    foreach(header ${headers})
+      file(STRINGS ${header} uses REGEX "(^|[^A-Za-z0-9_])${name}([^A-Za-z0-9_]|$)")
+      if(uses)
+        message(FATAL_ERROR "${target}: ${header} names ${name}, which the unity batches rename file by file")
+      endif()
+    endforeach()
+    string(APPEND before "\n#define ${name} QV_UNITY_NAME(${name}, QV_UNITY_ID)")
+    string(APPEND after "#undef ${name}\n")
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD_UNIQUE_ID QV_UNITY_ID
+    UNITY_BUILD_CODE_BEFORE_INCLUDE "${before}" UNITY_BUILD_CODE_AFTER_INCLUDE "${after}")
+endfunction()
+
 # qv_compile_units(<out-var> <target> <dir> [<exclusions>...]): how many compiler runs the
 # target's C++ files take with qv_unity's batches.
 function(qv_compile_units out target dir)
@@ -128,12 +151,13 @@ function(qv_light_build target units)
 endfunction()
 
 # qv_library(<name> [OBJECT] [RECURSE] DIR <dir> HEADERS <group> PUBLIC <libs> PRIVATE <libs>
-#            UNITY_EXCLUDE <files>)
+#            UNITY_EXCLUDE <files> UNITY_FILE_LOCAL <names>)
 # The library's headers are found only through its links (qv_export_headers), so
 # an include against the layers' direction fails to build. UNITY_EXCLUDE names the files
-# (relative to <dir>, globs allowed) that compile outside the unity batches (qv_unity).
+# (relative to <dir>, globs allowed) that compile outside the unity batches (qv_unity),
+# UNITY_FILE_LOCAL the names its files may each define for themselves (qv_unity_file_local).
 function(qv_library name)
-  cmake_parse_arguments(A "OBJECT;RECURSE" "DIR;HEADERS" "PUBLIC;PRIVATE;UNITY_EXCLUDE" ${ARGN})
+  cmake_parse_arguments(A "OBJECT;RECURSE" "DIR;HEADERS" "PUBLIC;PRIVATE;UNITY_EXCLUDE;UNITY_FILE_LOCAL" ${ARGN})
   if(NOT A_DIR)
     set(A_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
@@ -153,6 +177,9 @@ function(qv_library name)
   qv_export_headers(${name} ${A_HEADERS} ${A_DIR})
   target_compile_options(${name} PRIVATE ${QV_WARNINGS})
   qv_unity(${name} ${A_DIR} ${A_UNITY_EXCLUDE})
+  if(A_UNITY_FILE_LOCAL)
+    qv_unity_file_local(${name} ${A_DIR} ${A_UNITY_FILE_LOCAL})
+  endif()
   qv_compile_units(units ${name} ${A_DIR} ${A_UNITY_EXCLUDE})
   qv_light_build(${name} ${units})
   if(A_PUBLIC)
@@ -184,6 +211,24 @@ endfunction()
 # isolation wrapper: files keep process-wide state (singletons, the toolkit's application)
 # that a whole program run in one process would share between them.
 include(GoogleTest)
+# Every test file includes gtest; most include these standard headers too. They are
+# compiled once, by this target, with the test programs' flags; a test program whose
+# flags GCC finds different (-Winvalid-pch says so) would parse them itself again.
+if(QV_BUILD_TESTS)
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/TestPch.cpp CONTENT "")
+  add_library(qv_test_pch OBJECT ${CMAKE_BINARY_DIR}/generated/TestPch.cpp)
+  target_compile_options(qv_test_pch PRIVATE ${QV_WARNINGS} -fPIC)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    target_compile_options(qv_test_pch PRIVATE $<$<CONFIG:RelWithDebInfo>:-O0>)
+  endif()
+  find_package(GTest REQUIRED)
+  target_link_libraries(qv_test_pch PRIVATE GTest::gtest)
+  target_precompile_headers(qv_test_pch PRIVATE
+    <gtest/gtest.h> <string> <vector> <functional> <memory> <filesystem> <fstream>
+    <stdexcept> <thread>)
+  qv_cache_with_pch(qv_test_pch)
+endif()
+
 function(qv_tests label)
   cmake_parse_arguments(A "" "DIR" "LIBS;UNITY_EXCLUDE" ${ARGN})
   if(NOT A_DIR)
@@ -205,10 +250,11 @@ function(qv_tests label)
     endif()
     target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
     target_link_libraries(${exe} PRIVATE qv_test_main)
-    # Every test file includes gtest; most include these standard headers too.
-    target_precompile_headers(${exe} PRIVATE
-      <gtest/gtest.h> <string> <vector> <functional> <memory> <filesystem> <fstream>
-      <stdexcept> <thread>)
+    # One precompiled header for every test program (qv_test_pch). GCC takes it only where
+    # the position-independence setting is the one it was built with; the toolkit makes
+    # its users' code -fPIC, so every test program is.
+    target_compile_options(${exe} PRIVATE -fPIC)
+    target_precompile_headers(${exe} REUSE_FROM qv_test_pch)
     qv_cache_with_pch(${exe})
     # Discovery and every case go through the wrapper, with the tests' environment.
     set_target_properties(${exe} PROPERTIES
