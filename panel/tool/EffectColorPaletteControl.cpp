@@ -12,6 +12,7 @@
 #include "dialog/DialogItemComboBox.h"
 #include "dialog/ErrorBox.h"
 #include "dialog/InputNameLabelDialog.h"
+#include "effect/EffectService.h"
 #include "effect/PaletteManager.h"
 #include "media/resource/StyleBrushSet.h"
 #include "media/resource/TextLayout.h"
@@ -28,9 +29,11 @@ namespace {
 
 constexpr std::int32_t kColumns = 8;
 
+// The effect service owns the palettes; there is no palette service of its own.
 Effect::PaletteManager* paletteManager()
 {
-    return System::Singleton<Effect::PaletteManager>::getInstance();
+    auto* effects = System::Singleton<Effect::EffectService>::getInstance();
+    return effects != nullptr ? &effects->paletteManager : nullptr;
 }
 
 std::wstring joinPaletteName(const std::wstring& name, const std::wstring& label)
@@ -359,10 +362,6 @@ void EffectColorPaletteControl::procPaint()
     fillArea(brushes->grouping.createResource());
     const std::int32_t w = fullRect.width;
     const std::int32_t h = fullRect.height;
-    if (!palette) {
-        // The palettes load after the panels are made.
-        setPalette(panel.selectPalette);
-    }
     if (w < 16 || h < 16 || !palette) {
         return;
     }

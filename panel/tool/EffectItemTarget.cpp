@@ -5,6 +5,7 @@
 #include "effect/EffectBase.h"
 #include "effect/item/EffectItemNumber.h"
 #include "effect/item/EffectItemNumberGroup.h"
+#include "effect/movement/MovementBase.h"
 #include "project/Object.h"
 #include "project/undo/UndoService.h"
 #include "window/BaseMenu.h"
@@ -54,6 +55,31 @@ std::wstring EffectItemTarget::getNumberCaption() const
         caption += group->members[(start + k) % count]->getDisplayLabel(effect->name);
     }
     return caption + L"]";
+}
+
+std::vector<EffectItemTarget> EffectItemTarget::listTimeTargets(const std::shared_ptr<Edit::Object>& object)
+{
+    std::vector<EffectItemTarget> targets;
+    if (!object) {
+        return targets;
+    }
+    for (const auto& effect : object->effects.list) {
+        for (Effect::EffectItem* item : effect->items) {
+            if (item->typeCode < Effect::EffectItemType::Number || item->typeCode > Effect::EffectItemType::SpeedNumber) {
+                continue;
+            }
+            const auto* number = dynamic_cast<const Effect::EffectItemNumber*>(item);
+            if (number == nullptr || number->movement == nullptr || number->movement->usesTimeCurve == 0) {
+                continue;
+            }
+            const Effect::EffectItemNumberGroup* group = number->group;
+            if (group != nullptr && group->linked && group->members.size() > 1 && group->members.front() != number) {
+                continue;
+            }
+            targets.push_back({object, effect, item});
+        }
+    }
+    return targets;
 }
 
 void EffectColorTarget::clear()

@@ -26,6 +26,10 @@ struct EffectItemTarget {
     std::wstring getItemName() const;
     // A linked group's member names from the bound one round the group.
     std::wstring getNumberCaption() const;
+
+    // The object's number tracks that move under time control, in effect and item order; a
+    // linked group of several members is offered once, by its first member.
+    static std::vector<EffectItemTarget> listTimeTargets(const std::shared_ptr<Edit::Object>& object);
 };
 
 // A colour item, with the same item of the other selected objects' matching effects.

@@ -2,7 +2,8 @@
 # The colour and text panels in a real run on the panel fixture, docked right of the timeline.
 # A click on the text object binds "色設定" to its text colour; a click on the square's top-right
 # corner and one straight above the ring's centre save ff0000 and ffff00, and two Ctrl+Z take
-# them back one step each. In "テキスト編集", typed text wrapped by two assist presses and a
+# them back one step each. A palette cell given the panel's colour keeps it over a restart and
+# applies it with a click. In "テキスト編集", typed text wrapped by two assist presses and a
 # CP932 text file carried onto the editor are saved.
 set -u
 program=$1
@@ -91,6 +92,22 @@ xdotool mousemove --window "$main_window" "$centre_x" "$ring_y" sleep 0.3 click 
   fail "xdotool could not click the ring"
 save_and_wait_for ffff00 saved 文字色
 
+# The panel's colour into the first cell of the palette's last row, black in the palette
+# "default" that a new data folder gets.
+grid_left=$((ring_left + ring_size + 5))
+cell_x=$((grid_left + ring_size / 16))
+cell_y=$((square_top - (ring_size - side) / 2 + ring_size * 15 / 16))
+cell_shows() {
+  [ "$(shot_pixel "$cell_x" "$cell_y")" = "$1" ] || { missed="it shows $(shot_pixel "$cell_x" "$cell_y")"; return 1; }
+}
+shot_until "the palette cell is not black" cell_shows 000000
+xdotool mousemove --window "$main_window" "$cell_x" "$cell_y" sleep 0.3 click 3 sleep 0.5 key Down Return ||
+  fail "xdotool could not register the colour"
+shot_until "the palette cell did not take the colour" cell_shows ffff00
+
+# The menu's window had the keyboard: a click on the ruler gives it back to the main window.
+xdotool mousemove --window "$main_window" "$(strip_x 20)" $((strip_top - 14)) click 1 sleep 0.3 ||
+  fail "xdotool could not click the ruler"
 for colour in ff0000 ffffff; do
   xdotool key --window "$main_window" ctrl+z || fail "xdotool could not press Ctrl+Z"
   save_and_wait_for "$colour" saved 文字色
@@ -133,5 +150,16 @@ xdotool mousemove --window "$main_window" "$(strip_x 20)" $((strip_top - 14)) cl
 save_and_wait_for "テスト<p+2,+0>Hello<p-2,+0>" saved テキスト
 close_editor colour_panel
 
+# After a restart the cell still holds the colour; a click applies it to the bound text colour.
+start_editor colour_panel_again "$panel_project"
+wait_main
+find_strip
+xdotool mousemove --window "$main_window" "$(strip_x 45)" "$(strip_row 7)" click 1 ||
+  fail "xdotool could not click the text object"
+shot_until "the colour panel shows no square" square_shown "$shot"
+shot_then cell_shows ffff00 || fail "after the restart the palette cell $missed"
+xdotool mousemove --window "$main_window" "$cell_x" "$cell_y" sleep 0.3 click 1 || fail "xdotool could not click the cell"
+save_and_wait_for ffff00 saved 文字色
+close_editor colour_panel_again
 rm -f "$shot"
 exit 0

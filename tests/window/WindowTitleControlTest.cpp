@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "CaptionDrag.h"
 #include "PanelWidgetFixture.h"
 #include "window/PopupMenu.h"
 #include "window/widget/WidgetIcon.h"
@@ -221,15 +222,7 @@ TEST_F(WindowTitleControlTest, DraggingAFloatingStripMovesTheWindowInsteadOfClic
     for (const Case& c : cases) {
         clicks = 0;
         const Platform::Ui::Window::Geometry before = window.geometry();
-        QTimer::singleShot(0, [widget, step = c.step] {
-            const QPoint global = QCursor::pos() + step;
-            QMouseEvent drag(QEvent::MouseMove, widget->mapFromGlobal(QPointF(global)), QPointF(global),
-                             Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(widget, &drag);
-            QMouseEvent up(QEvent::MouseButtonRelease, widget->mapFromGlobal(QPointF(global)), QPointF(global),
-                           Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-            QApplication::sendEvent(widget, &up);
-        });
+        WidgetTest::queueCaptionDrag(*widget, c.step);
         move(100, 10);
         mouse(QEvent::MouseButtonPress, 100, 10);
         const Platform::Ui::Window::Geometry after = window.geometry();
