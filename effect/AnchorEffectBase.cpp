@@ -110,6 +110,14 @@ bool AnchorEffectBase::isFocused(const Render::RenderVideoTargetObject& context)
     return context.scene != nullptr && context.object && context.scene->view.focusObject == context.object;
 }
 
+std::array<Math::Vector4, 4> AnchorEffectBase::rectangleCorners(float width, float height)
+{
+    const float w = width * 0.5f;
+    const float h = height * 0.5f;
+    return {Math::Vector4{-w, h, 0.0f, 1.0f}, Math::Vector4{-w, -h, 0.0f, 1.0f}, Math::Vector4{w, -h, 0.0f, 1.0f},
+            Math::Vector4{w, h, 0.0f, 1.0f}};
+}
+
 Math::Matrix AnchorEffectBase::worldView(const Render::RenderVideoTargetObject& context,
                                          const Render::RenderVideoTargetObjectView& view)
 {

@@ -83,6 +83,8 @@ public:
     // The section a number item's handle edits at the context's point (currentPointIndex), or
     // invalidIndex when the item's values do not fit there; fixed: the item does not move.
     static std::int32_t numberItemSection(bool fixed, std::int32_t point, std::size_t valueCount, std::int32_t inner);
+    // A width × height rectangle's corners around the origin, going round from the top left.
+    static std::array<Platform::Math::Vector4, 4> rectangleCorners(float width, float height);
     // World × view of a placement.
     static Platform::Math::Matrix worldView(const Render::RenderVideoTargetObject& context,
                                             const Render::RenderVideoTargetObjectView& view);

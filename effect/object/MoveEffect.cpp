@@ -11,6 +11,7 @@
 #include "effect/movement/MovementBase.h"
 #include "effect/movement/MovementLookup.h"
 #include "effect/object/GroupControl.h"
+#include "effect/object/ObjectComposite.h"
 #include "project/EditService.h"
 #include "project/Object.h"
 #include "project/Scene.h"
@@ -31,18 +32,19 @@ constexpr OperationTable::Row kRows[] = {{"getOutputView", true}, {"createAnchor
 constexpr float kAxisLength = 40.0f;
 constexpr std::uint32_t kAxisFlags[3] = {4, 8, 0x10};
 
+// The object's first effect as the control it gives, or none.
+template <class Control>
+Control* controlOf(const std::shared_ptr<Edit::Object>& object)
+{
+    if (!object || object->effects.list.empty()) {
+        return nullptr;
+    }
+    return dynamic_cast<Control*>(object->effects.list.front().get());
+}
+
 Math::Vector4 pointOf(const float p[3])
 {
     return {p[0], p[1], p[2], 1.0f};
-}
-
-// The picture's corners around the origin, going round from the top left.
-std::array<Math::Vector4, 4> pictureCorners(float width, float height)
-{
-    const float w = width * 0.5f;
-    const float h = height * 0.5f;
-    return {Math::Vector4{-w, h, 0.0f, 1.0f}, Math::Vector4{-w, -h, 0.0f, 1.0f}, Math::Vector4{w, -h, 0.0f, 1.0f},
-            Math::Vector4{w, h, 0.0f, 1.0f}};
 }
 
 std::array<Math::Vector4, 4> through(std::array<Math::Vector4, 4> corners, const Math::Matrix& matrix)
@@ -59,7 +61,7 @@ std::array<Math::Vector4, 4> uprightCorners(const Render::RenderVideoTargetObjec
                                             const Math::Matrix& matrix, Math::Matrix& shown)
 {
     const Math::Matrix local = Render::RenderVideoTargetObject::getLocalMatrix(view);
-    std::array<Math::Vector4, 4> corners = pictureCorners(width, height);
+    std::array<Math::Vector4, 4> corners = AnchorEffectBase::rectangleCorners(width, height);
     for (Math::Vector4& corner : corners) {
         corner.x += local.m[3][0];
         corner.y += local.m[3][1];
@@ -94,11 +96,7 @@ bool drawnFlat(const Render::RenderVideoTargetObject& context)
     if (context.view.camera || context.view.composite) {
         return false;
     }
-    const auto& group = context.view.group;
-    if (!group || group->effects.list.empty()) {
-        return true;
-    }
-    const auto* control = dynamic_cast<const GroupControl*>(group->effects.list.front().get());
+    const auto* control = controlOf<GroupControl>(context.view.group);
     return control == nullptr || control->planar;
 }
 
@@ -266,7 +264,7 @@ void MoveEffect::createPositionAnchors(Render::RenderVideoTargetObject& context,
         Math::Matrix frameMatrix = matrix;
         const std::array<Math::Vector4, 4> corners =
             context.splitPicture ? uprightCorners(view, float(width), float(height), matrix, frameMatrix)
-                                 : pictureCorners(float(width), float(height));
+                                 : rectangleCorners(float(width), float(height));
         Anchor::AnchorItem& item = list.addQuad(context.object, self, index, corners, frameMatrix, flags);
         item.matrix = matrix;
         item.start = item.current = position;
@@ -279,21 +277,20 @@ void MoveEffect::createPositionAnchors(Render::RenderVideoTargetObject& context,
         return;
     }
     if (context.view.group || context.view.composite) {
+        // The group's centre is its own, not moved by the offset of the focused object's layer.
+        const Math::Matrix centre =
+            view.layerMatrix ? Math::multiply(parent, Math::inverse(view.layerMatrix->matrix)) : parent;
         const std::array<float, 4> colour = styleColour("CenterGroup");
-        list.addMarker(context.object, self, {0.0f, 0.0f, 0.0f, 1.0f}, parent, colour.data());
+        list.addMarker(context.object, self, {0.0f, 0.0f, 0.0f, 1.0f}, centre, colour.data());
     }
-    const auto& camera = context.view.camera;
-    if (camera && !camera->effects.list.empty()) {
-        if (auto* transform = dynamic_cast<Render::CameraTransform*>(camera->effects.list.front().get())) {
-            Math::Vector4 marker = position;
-            if (context.view.group && !context.view.group->effects.list.empty()) {
-                if (auto* group = dynamic_cast<Render::GroupTransform*>(context.view.group->effects.list.front().get())) {
-                    marker = Math::transform(marker, group->getWorldMatrix(context));
-                }
-            }
-            marker.w = 1.0f;
-            transform->setMarker(context, marker);
+    if (auto* camera = controlOf<Render::CameraTransform>(context.view.camera)) {
+        const auto* composite = controlOf<ObjectComposite>(context.view.composite);
+        Math::Vector4 marker = composite != nullptr ? pointOf(composite->position) : position;
+        if (auto* group = controlOf<Render::GroupTransform>(context.view.group)) {
+            marker = Math::transform(marker, group->getWorldMatrix(context));
         }
+        marker.w = 1.0f;
+        camera->setMarker(context, marker);
     }
 }
 
@@ -320,7 +317,7 @@ void MoveEffect::createSectionAnchor(Render::RenderVideoTargetObject& context, s
     if (context.placementChanged) {
         item = &list.addPointType9(context.object, self, index, at, parent, flags);
     } else if (canResizeHere(context)) {
-        item = &list.addQuad(context.object, self, index, pictureCorners(float(width), float(height)), matrix, flags);
+        item = &list.addQuad(context.object, self, index, rectangleCorners(float(width), float(height)), matrix, flags);
     } else if (context.splitPicture) {
         Math::Matrix shown;
         const std::array<Math::Vector4, 4> corners = uprightCorners(view, float(width), float(height), matrix, shown);
@@ -379,7 +376,7 @@ void MoveEffect::createMoveAnchors(Render::RenderVideoTargetObject& context, std
     if (rotationItem != nullptr) {
         edgeFlags |= rotatingEdge;
     }
-    list.addFrameEdges(context.object, self, index, through(pictureCorners(float(width), float(height)), local),
+    list.addFrameEdges(context.object, self, index, through(rectangleCorners(float(width), float(height)), local),
                        origin, parent, edgeFlags);
 }
 

@@ -55,27 +55,57 @@ void MoveXYAnchorEffect::createAnchors(Render::RenderVideoTargetObject& context,
     }
 }
 
+Platform::Math::Vector4 MoveXYAnchorEffect::currentPoint(const Render::RenderVideoTargetObject& context)
+{
+    return {static_cast<float>(point[0]->getValue(context)), static_cast<float>(point[1]->getValue(context)), 0.0f,
+            1.0f};
+}
+
+std::uint32_t MoveXYAnchorEffect::currentFlags(const Render::RenderVideoTargetObject& context, std::uint32_t flags)
+{
+    if (!isFocused(context) || anyMoves(pathItems())) {
+        flags |= notFixedHere;
+    }
+    if (kind != EffectKind::Filter) {
+        flags |= ownHandle;
+    }
+    return flags;
+}
+
+bool MoveXYAnchorEffect::sectionPoint(const Render::RenderVideoTargetObject& context, std::int32_t index,
+                                      Platform::Math::Vector4& at)
+{
+    if (context.anchors == nullptr || !context.object || pathItems().empty()) {
+        return false;
+    }
+    const auto inner = static_cast<std::int32_t>(context.object->frame.sectionOffsets.size());
+    if (!fitsSections(pathItems(), index, inner)) {
+        return false;
+    }
+    const std::int32_t ix = valueIndex(point[0]->points.size(), index, inner);
+    const std::int32_t iy = valueIndex(point[1]->points.size(), index, inner);
+    if (ix == invalidIndex || iy == invalidIndex || !usesPoint(pathItems(), index)) {
+        return false;
+    }
+    at = {static_cast<float>(point[0]->getPointValueDouble(ix)), static_cast<float>(point[1]->getPointValueDouble(iy)),
+          0.0f, 1.0f};
+    return true;
+}
+
 void MoveXYAnchorEffect::setCurrentAnchor(Render::RenderVideoTargetObject& context, std::int32_t index,
                                           std::uint32_t flags)
 {
     if (context.anchors == nullptr || pathItems().empty()) {
         return;
     }
-    const Platform::Math::Vector4 at{static_cast<float>(point[0]->getValue(context)),
-                                     static_cast<float>(point[1]->getValue(context)), 0.0f, 1.0f};
+    const Platform::Math::Vector4 at = currentPoint(context);
     const Platform::Math::Matrix matrix = worldView(context, context.getOutputView());
-    const bool moves = anyMoves(pathItems());
-    if (!isFocused(context) || moves) {
-        flags |= notFixedHere;
-    }
-    if (kind != EffectKind::Filter) {
-        flags |= ownHandle;
-    }
-    Anchor::AnchorItem& item = addAnchorPoint(*context.anchors, context.object, selfIn(context), index, at, matrix, flags);
+    Anchor::AnchorItem& item = addAnchorPoint(*context.anchors, context.object, selfIn(context), index, at, matrix,
+                                              currentFlags(context, flags));
     item.matrix = matrix;
     item.start = at;
     item.current = at;
-    if (isFocused(context) && moves) {
+    if (isFocused(context) && anyMoves(pathItems())) {
         addAnchorMarker(context, at, matrix);
     }
 }
@@ -83,22 +113,11 @@ void MoveXYAnchorEffect::setCurrentAnchor(Render::RenderVideoTargetObject& conte
 void MoveXYAnchorEffect::setSectionAnchor(Render::RenderVideoTargetObject& context, std::int32_t index,
                                           std::uint32_t flags)
 {
-    if (context.anchors == nullptr || !context.object || pathItems().empty()) {
+    Platform::Math::Vector4 at;
+    if (!sectionPoint(context, index, at)) {
         return;
     }
-    const Edit::ObjectFrameSection& frame = context.object->frame;
-    const auto inner = static_cast<std::int32_t>(frame.sectionOffsets.size());
-    if (!fitsSections(pathItems(), index, inner)) {
-        return;
-    }
-    const std::int32_t ix = valueIndex(point[0]->points.size(), index, inner);
-    const std::int32_t iy = valueIndex(point[1]->points.size(), index, inner);
-    if (ix == invalidIndex || iy == invalidIndex || !usesPoint(pathItems(), index)) {
-        return;
-    }
-    const Platform::Math::Vector4 at{static_cast<float>(point[0]->getPointValueDouble(ix)),
-                                     static_cast<float>(point[1]->getPointValueDouble(iy)), 0.0f, 1.0f};
-    moveTo(context, pointFrame(frame, index));
+    moveTo(context, pointFrame(context.object->frame, index));
     const Platform::Math::Matrix matrix = worldView(context, context.getOutputView());
     Anchor::AnchorItem& item = addAnchorPoint(*context.anchors, context.object, selfIn(context), index, at, matrix, flags);
     item.matrix = matrix;

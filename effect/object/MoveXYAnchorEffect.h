@@ -27,6 +27,14 @@ public:
 protected:
     // The members of the first number group of two or more, else none.
     std::span<EffectItemNumber* const> pathItems() override;
+    // The point (x, y, 0, 1) at the context's time; only with path items.
+    Platform::Math::Vector4 currentPoint(const Render::RenderVideoTargetObject& context);
+    // The current handle's flags: not fixed unless focused with fixed items, and the own-handle
+    // mark for effects other than filters.
+    std::uint32_t currentFlags(const Render::RenderVideoTargetObject& context, std::uint32_t flags);
+    // The stored point of a section handle; false when the handle is skipped there (the values do
+    // not fit the sections, or no movement uses the point) or the context collects no handles.
+    bool sectionPoint(const Render::RenderVideoTargetObject& context, std::int32_t index, Platform::Math::Vector4& at);
 
 private:
     std::array<EffectItemNumber*, 2> point{};

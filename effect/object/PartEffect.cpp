@@ -15,6 +15,8 @@
 #include "media/ResourceBuffer.h"
 #include "media/resource/ShaderResource.h"
 #include "platform/gpu/ContextScope.h"
+#include "project/Object.h"
+#include "render/AnchorList.h"
 #include "render/RenderVideoTargetObject.h"
 
 namespace Effect {
@@ -24,7 +26,7 @@ namespace {
 // The operations this class takes part in, and which of them have a body yet.
 constexpr OperationTable::Row kRows[] = {
     {"preInputVideo", true}, {"getOutputView", true}, {"controlVideo", true}, {"acceptsFileExtension", true},
-    {"createAnchors", false}
+    {"createAnchors", true}
 };
 constexpr OperationTable kOperations{"Effect::PartEffect", kRows, &MoveXYAnchorEffect::operationTable};
 
@@ -209,6 +211,52 @@ Render::RenderVideoTargetObjectView PartEffect::getOutputView(Render::RenderVide
 bool PartEffect::acceptsFileExtension(EffectEvent&, const std::vector<std::wstring>& paths)
 {
     return !paths.empty() && InputMovieEffect::acceptsCategory(L"ImageFile", paths.front());
+}
+
+void PartEffect::createAnchors(Render::RenderVideoTargetObject& context, std::int32_t width, std::int32_t height)
+{
+    if (chosen(mask)) {
+        MoveXYAnchorEffect::createAnchors(context, width, height);
+    }
+}
+
+void PartEffect::setCurrentAnchor(Render::RenderVideoTargetObject& context, std::int32_t index, std::uint32_t flags)
+{
+    if (context.anchors == nullptr || pathItems().empty()) {
+        return;
+    }
+    addMaskAnchors(context, index, currentPoint(context), currentFlags(context, flags));
+}
+
+void PartEffect::setSectionAnchor(Render::RenderVideoTargetObject& context, std::int32_t index, std::uint32_t flags)
+{
+    Platform::Math::Vector4 centre;
+    if (!sectionPoint(context, index, centre)) {
+        return;
+    }
+    moveTo(context, pointFrame(context.object->frame, index));
+    addMaskAnchors(context, index, centre, flags);
+}
+
+void PartEffect::addMaskAnchors(Render::RenderVideoTargetObject& context, std::int32_t index,
+                                const Platform::Math::Vector4& centre, std::uint32_t flags)
+{
+    Render::RenderVideoTargetObjectView view = context.getOutputView();
+    view.position[0] = centre.x;
+    view.position[1] = centre.y;
+    view.rotation[2] += static_cast<float>(angle.getValue(context));
+    const Platform::Math::Matrix parent = context.getParentViewMatrix(view);
+    const std::shared_ptr<EffectBase> self = selfIn(context);
+    Anchor::AnchorList& list = *context.anchors;
+    // Both handles drag the centre in the parent's plane; each is filled before the next is
+    // added, which may move the list's items.
+    const auto dragsCentre = [&](Anchor::AnchorItem& item) {
+        item.matrix = parent;
+        item.start = item.current = centre;
+    };
+    dragsCentre(list.addQuad(context.object, self, index, rectangleCorners(float(maskWidth), float(maskHeight)),
+                             worldView(context, view), flags));
+    dragsCentre(addAnchorPoint(list, context.object, self, index, centre, parent, flags));
 }
 
 }  // namespace Effect

@@ -52,6 +52,11 @@ public:
     // The object's own placement, neither moved, turned nor scaled.
     Render::RenderVideoTargetObjectView getOutputView(Render::RenderVideoTargetObject& context) override;
     bool acceptsFileExtension(EffectEvent& event, const std::vector<std::wstring>& paths) override;
+    // Only while a mask is chosen: the mask's frame and centre now, and for the focused object
+    // while the mask moves, at every section point with the path.
+    void createAnchors(Render::RenderVideoTargetObject& context, std::int32_t width, std::int32_t height) override;
+    void setCurrentAnchor(Render::RenderVideoTargetObject& context, std::int32_t index, std::uint32_t flags) override;
+    void setSectionAnchor(Render::RenderVideoTargetObject& context, std::int32_t index, std::uint32_t flags) override;
     std::shared_ptr<EffectBase> create() override;
     void createResource() override;
     void shareResource(EffectBase& prototype) override;
@@ -72,6 +77,10 @@ public:
     std::int32_t maskHeight = 0;
 
 private:
+    // The mask's last drawn rectangle and its centre, with the view moved to the mask's centre
+    // at (x, y) and turned by "回転" at the context's time.
+    void addMaskAnchors(Render::RenderVideoTargetObject& context, std::int32_t index,
+                        const Platform::Math::Vector4& centre, std::uint32_t flags);
     // F over the whole frame, or through the mask when there is one.
     void drawFiltered(Media::RenderBuffer& frame, Media::ResourceBuffer& filtered, const Constant& constant,
                       Media::ResourceBuffer* maskImage);

@@ -5,7 +5,9 @@
 #   edge between the halves mixed on every row;
 # - frames 10-19: a "部分フィルタ" with the same blur inside a "四角形" of "サイズ" 100 at the
 #   middle: the edge mixed inside the square only, sharp above it.
-# Exported with "AVIファイル出力" and read back with ffmpeg; the log names no unbuilt operation.
+# Exported with "AVIファイル出力" and read back with ffmpeg. The cursor stands at frame 15, so
+# the main preview's first frame holds the partial filter's handles; the log names no unbuilt
+# operation.
 set -u
 program=$1
 xwindow=$2
@@ -23,12 +25,17 @@ blur='effect.name=ぼかし
 サイズ固定=0'
 next_object=0
 {
-  small_scene_header
+  scene_header -b 3366cc -c 15 320 240
   image_object -f 0,19 0 "$picture"
   numbered_object 1 0,9 "$(effect フィルタオブジェクト)" "$blur"
   numbered_object 1 10,19 "$(effect 部分フィルタ X=0 Y=0 回転=0.00 サイズ=100 縦横比=0.00 ぼかし=0 \
     マスクの種類=四角形 マスクの反転=0)" "$blur"
 } | crlf >"$QV_TEST_TMP/filters.vnp2"
+preview_shown() {
+  log_shows 600 "rendered video frame [15]" || fail "the main preview rendered no frame 15 within a minute"
+}
+output_log_level=1
+before_output=preview_shown
 export_avi filters "[Output.AVIファイル出力]" "VideoType=RGBA32bit"
 
 frames="$QV_TEST_TMP/filters.rgb"

@@ -52,13 +52,13 @@ wait_output_complete() {
 }
 
 # export_avi NAME [STORE_LINE...]: NAME.vnp2 exported to NAME.avi in a run of its own, info
-# lines logged, the further lines in the store. When set, $before_output runs once the main
-# window is shown, before the output starts.
+# lines logged (or the level $output_log_level), the further lines in the store. When set,
+# $before_output runs once the main window is shown, before the output starts.
 export_avi() {
   _name=$1
   shift
   rm -f "$data"/Log/*.log
-  write_window_store 2
+  write_window_store "${output_log_level:-2}"
   [ $# -eq 0 ] || printf '%s\n' "$@" | crlf >>"$store"
   start_editor "$_name" "$QV_TEST_TMP/$_name.vnp2"
   wait_main
@@ -73,8 +73,7 @@ frame_md5s() {
   ffmpeg -v error -i "$1" -map 0:v -f framemd5 - | awk -F', *' '!/^#/ { print $NF }'
 }
 
-# unbuilt_operations: the operations the log's "not built." errors name, one a line, besides
-# the partial filter's handles, which are still to come.
+# unbuilt_operations: the operations the log's "not built." errors name, one a line.
 unbuilt_operations() {
-  grep -h -A3 "not built." "$data"/Log/*.log | grep "^Effect::" | grep -v "PartEffect::createAnchors"
+  grep -h -A3 "not built." "$data"/Log/*.log | grep "^Effect::"
 }

@@ -2,6 +2,8 @@
 // frame's anchor list, as records of kind, flags and point index, with their places on the preview.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -15,6 +17,7 @@
 #include "effect/movement/MovementLookup.h"
 #include "effect/object/CameraControl.h"
 #include "effect/object/GroupControl.h"
+#include "effect/object/ObjectComposite.h"
 #include "effect/object/VideoOutput.h"
 #include "project/Object.h"
 #include "project/Scene.h"
@@ -329,27 +332,96 @@ TEST_F(MoveAnchorTest, UnderACameraTheAxesAppearAndTheMarkerFollowsTheObject)
     EXPECT_FLOAT_EQ(left.values[0], 50.0f);
 }
 
-TEST_F(MoveAnchorTest, InsideAGroupTheCentreIsMarkedAndOnlyAPlanarGroupSnaps)
+TEST_F(MoveAnchorTest, InsideAGroupOrCompositeTheCentreIsMarkedAndOnlyAPlanarGroupSnaps)
 {
+    // Both centred at (-30, 20): the object at (40, -10) inside shows at (10, 10).
     auto group = std::make_shared<Effect::GroupControl>();
     auto groupObject = std::make_shared<Edit::Object>(0, 0, 90);
     groupObject->effects.list = {group};
     group->groupMatrix = Platform::Math::translation(-30.0f, 20.0f, 0.0f);
     group->viewMatrix = Render::RenderVideoTargetObject::getScreenMatrix({}, kWidth, kHeight);
-    for (const bool planar : {true, false}) {
-        SCOPED_TRACE(planar ? "planar" : "not planar");
+    auto composite = std::make_shared<Effect::ObjectComposite>();
+    auto compositeObject = std::make_shared<Edit::Object>(0, 0, 90);
+    compositeObject->effects.list = {composite};
+    Render::RenderVideoTargetObjectView compositeView;
+    compositeView.position[0] = -30.0f;
+    compositeView.position[1] = 20.0f;
+    std::copy(compositeView.position, compositeView.position + 3, composite->position);
+    composite->localMatrix = Platform::Math::translation(-30.0f, 20.0f, 0.0f);
+    composite->compositeMatrix = composite->localMatrix;
+    composite->screenMatrix = Render::RenderVideoTargetObject::getScreenMatrix(compositeView, kWidth, kHeight);
+    auto camera = std::make_shared<StillCamera>();
+    auto cameraObject = std::make_shared<Edit::Object>(1, 0, 90);
+    cameraObject->effects.list = {camera};
+
+    struct Case {
+        const char* name;
+        std::function<void(Render::RenderVideoTargetObject&)> set;
+        std::vector<Record> expected;
+        // Where the object's position dot shows.
+        std::array<float, 2> dot;
+    };
+    const std::vector<Record> composited = {{10, 0x10000 | kOwnSize, kEvery}, {2, 0, kEvery}, {3, 0, 0}};
+    // The layer's offset of (6, -4) pixels moves the object but not the centre it turns about.
+    const auto offsetLayer = [](Render::RenderVideoTargetObject& c) {
+        c.view.layerMatrix = std::make_shared<Render::LayerMatrix>();
+        c.view.layerMatrix->matrix = Platform::Math::translation(12.0f / kWidth, 8.0f / kHeight, 0.0f);
+        c.view.layerMatrix->x = 6;
+        c.view.layerMatrix->y = -4;
+    };
+    const auto inGroup = [&](Render::RenderVideoTargetObject& c, bool planar) {
         group->planar = planar;
+        c.view.group = groupObject;
+    };
+    const Case cases[] = {
+        {"planar group", [&](auto& c) { inGroup(c, true); },
+         {{10, kCurrent | kOwnSize, kEvery}, {2, kSnap, kEvery}, {3, 0, 0}}, planePoint(10.0f, 10.0f)},
+        {"group not planar", [&](auto& c) { inGroup(c, false); }, composited, planePoint(10.0f, 10.0f)},
+        {"planar group on a moved layer",
+         [&](auto& c) {
+             inGroup(c, true);
+             offsetLayer(c);
+         },
+         {{10, kCurrent | kOwnSize, kEvery}, {2, kSnap, kEvery}, {3, 0, 0}}, planePoint(16.0f, 6.0f)},
+        // Drawn into the composite's picture: never snapping.
+        {"object composite", [&](auto& c) { c.view.composite = compositeObject; }, composited,
+         planePoint(10.0f, 10.0f)},
+        {"object composite on a moved layer",
+         [&](auto& c) {
+             c.view.composite = compositeObject;
+             offsetLayer(c);
+         },
+         composited, planePoint(16.0f, 6.0f)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         context = Render::RenderVideoTargetObject{};
         place({});
-        context.view.group = groupObject;
+        c.set(context);
         pass(45, *output);
-        const std::uint32_t snap = planar ? kSnap : 0;
-        const std::vector<Record> expected = {{10, 0x10000 | snap | kOwnSize, kEvery}, {2, snap, kEvery}, {3, 0, 0}};
-        EXPECT_EQ(handles(), expected);
-        // The group's centre, and the object moved by the group.
+        EXPECT_EQ(handles(), c.expected);
         expectAt(ofKind(3)[0]->screen, planePoint(-30.0f, 20.0f));
-        expectAt(ofKind(2)[0]->screen, planePoint(10.0f, 10.0f));
+        expectAt(ofKind(2)[0]->screen, c.dot);
     }
+
+    // Under a camera the composite's own position carries the camera's guides, and no axis
+    // handles appear.
+    context = Render::RenderVideoTargetObject{};
+    place({});
+    context.view.composite = compositeObject;
+    context.view.camera = cameraObject;
+    shown = object.get();
+    pass(45, *output);
+    const std::vector<Record> expected = {{10, 0x10000 | kOwnSize, kEvery}, {2, 0, kEvery}, {3, 0, 0},
+                                          {5, 0x80000, 0},  {6, 0x100000, 0}, {6, 0x100000, 0},
+                                          {6, 0x100000, 0}, {6, 0x100000, 0}};
+    EXPECT_EQ(handles(), expected);
+    expectAt(ofKind(3)[0]->screen, planePoint(-30.0f, 20.0f));
+    expectAt(ofKind(2)[0]->screen, planePoint(10.0f, 10.0f));
+    EXPECT_EQ(camera->marker.x, -30.0f);
+    EXPECT_EQ(camera->marker.y, 20.0f);
+    EXPECT_EQ(camera->marker.z, 0.0f);
+    EXPECT_EQ(camera->marker.w, 1.0f);
 }
 
 TEST_F(MoveAnchorTest, NothingForALockedEffectOrLayerOrAFilterOfAnUnfocusedObject)

@@ -5,15 +5,20 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "MovementModes.h"
 #include "RegistryFixture.h"
+#include "effect/movement/MovementLookup.h"
 #include "filter/BlurReference.h"
 #include "media/RenderBuffer.h"
 #include "project/Object.h"
 #include "project/Scene.h"
+#include "render/AnchorList.h"
 #include "render/RenderVideoTargetObject.h"
 #include "tests/media/ShaderTestSupport.h"
 
@@ -286,16 +291,6 @@ TEST_F(PartEffectDraw, CircleMaskMatchesTheCpuReference)
     }
 }
 
-TEST_F(PartEffectDraw, SizeAndAspectGiveTheMaskRectangle)
-{
-    Mask m;
-    m.size = 200;
-    m.aspect = 0.5;
-    run(m, kCircle);
-    EXPECT_EQ(effect->maskWidth, 100);
-    EXPECT_EQ(effect->maskHeight, 200);
-}
-
 TEST_F(PartEffectDraw, TheMaskIsBlurredByTheRegisteredBlurAndGrowsWithIt)
 {
     start();
@@ -325,6 +320,122 @@ TEST_F(PartEffectDraw, AMissingDefaultBlurEndsTheDraw)
               "default effect not found\n\n[Note]\nEffect::BokashiFilter\n\n[Place]\n"
               "Effect::EffectService::getDefaultEffect()");
     ShaderTest::expectNear(ShaderTest::readBack(*frame->copyToResourceBuffer(true)), picture, "frame unchanged");
+}
+
+TEST_F(PartEffectDraw, SizeAndAspectGiveTheMaskRectangleThatTheHandlesShowTurnedAboutItsCentre)
+{
+    TestSupport::addMovementModes();
+    // サイズ 200 with 縦横比 50: a 100 × 200 mask.
+    Mask drawn;
+    drawn.size = 200;
+    drawn.aspect = 0.5;
+    run(drawn, kCircle);
+    ASSERT_EQ(effect->maskWidth, 100);
+    ASSERT_EQ(effect->maskHeight, 200);
+
+    struct Handle {
+        std::int32_t kind;
+        std::uint32_t flags;
+        std::int32_t index;
+        // The mask's centre and turn in degrees.
+        double x, y, degrees;
+    };
+    struct Row {
+        const char* name;
+        std::function<void(Effect::PartEffect&)> choose;
+        const char* x;
+        const char* angle;
+        bool focused;
+        std::vector<Handle> expected;
+        bool path;
+    };
+    constexpr std::uint32_t kOwn = 0x10000;
+    constexpr std::uint32_t kPoint = 0x8000;
+    constexpr std::uint32_t kNotFixed = 0x20000000;
+    constexpr std::uint32_t kSection = 0x80000;
+    constexpr std::int32_t kEvery = Effect::AnchorEffectBase::everyPoint;
+    const Row rows[] = {
+        {"no mask: no handles", kNoMask, "5", "30", true, {}, false},
+        {"fixed, focused", kCircle, "5", "30", true,
+         {{10, kOwn, kEvery, 5, -3, 30}, {9, kOwn | kPoint, kEvery, 5, -3, 30}}, false},
+        {"fixed, not focused", kCircle, "5", "30", false,
+         {{10, kOwn | kNotFixed, kEvery, 5, -3, 30}, {9, kOwn | kPoint | kNotFixed, kEvery, 5, -3, 30}}, false},
+        // Points at frames 0, 30, 60 and 90; at frame 45 X is 6 and the mask turned by 45.
+        {"moving, focused", kCircle, "0,4,8,12,直線移動,0", "0,30,60,90,直線移動,0", true,
+         {{10, kOwn | kNotFixed, kEvery, 6, -3, 45}, {9, kOwn | kPoint | kNotFixed, kEvery, 6, -3, 45},
+          {10, kSection, 0, 0, -3, 0}, {9, kSection | kPoint, 0, 0, -3, 0},
+          {10, kSection, 1, 4, -3, 30}, {9, kSection | kPoint, 1, 4, -3, 30},
+          {10, kSection, 2, 8, -3, 60}, {9, kSection | kPoint, 2, 8, -3, 60},
+          {10, kSection, 3, 12, -3, 90}, {9, kSection | kPoint, 3, 12, -3, 90}},
+         true},
+        {"moving, not focused: the current handles only", kCircle, "0,4,8,12,直線移動,0", "0,30,60,90,直線移動,0",
+         false, {{10, kOwn | kNotFixed, kEvery, 6, -3, 45}, {9, kOwn | kPoint | kNotFixed, kEvery, 6, -3, 45}},
+         false},
+    };
+    // A point of the frame's plane on the preview, -1 .. 1 across (y grows downwards).
+    const auto shownAt = [](const Platform::Math::Vector4& clip, double x, double y) {
+        EXPECT_NEAR(clip.x / clip.w, 2.0 * x / kFrameWidth, 1e-5);
+        EXPECT_NEAR(clip.y / clip.w, -2.0 * y / kFrameHeight, 1e-5);
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.choose(*effect);
+        effect->x.fromString(row.x);
+        effect->y.fromString("-3");
+        effect->angle.fromString(row.angle);
+        auto object = std::make_shared<Edit::Object>(0, 0, 90);
+        object->frame.sectionOffsets = {30, 60};
+        object->effects.list = {effect};
+        scene.view.focusObject = row.focused ? object : nullptr;
+        Anchor::AnchorList anchors;
+        Render::RenderVideoTargetObject context = contextFor(object);
+        context.anchors = &anchors;
+        context.frame = 45;
+        context.time = 45.0;
+        context.updateSectionTime();
+        effect->anchorPass(context, 0, 0);
+
+        std::vector<const Anchor::AnchorItem*> handles;
+        std::size_t lines = 0;
+        for (const Anchor::AnchorItem& item : anchors.getItems()) {
+            if (item.kind == 12) {
+                ++lines;
+            } else if (item.kind != 13) {
+                handles.push_back(&item);
+            }
+        }
+        EXPECT_EQ(lines, row.path ? 1u : 0u);
+        ASSERT_EQ(handles.size(), row.expected.size());
+        for (std::size_t i = 0; i < handles.size(); ++i) {
+            const Anchor::AnchorItem& got = *handles[i];
+            const Handle& want = row.expected[i];
+            SCOPED_TRACE(testing::Message() << "handle " << i);
+            EXPECT_EQ(got.kind, want.kind);
+            EXPECT_EQ(got.flags, want.flags);
+            EXPECT_EQ(got.point, want.index);
+            // Both drag the centre: it shows where the handle's matrix puts it.
+            EXPECT_FLOAT_EQ(got.start.x, float(want.x));
+            EXPECT_FLOAT_EQ(got.start.y, float(want.y));
+            shownAt(Platform::Math::transform(got.start, got.matrix), want.x, want.y);
+            if (want.kind == 9) {
+                shownAt(got.screen, want.x, want.y);
+                continue;
+            }
+            // The 100 × 200 rectangle from its top left corner round, turned about the centre.
+            ASSERT_EQ(got.line.size(), 4u);
+            const double t = want.degrees * kMaskPi / 180.0;
+            const double corners[4][2] = {{-50, 100}, {-50, -100}, {50, -100}, {50, 100}};
+            for (std::size_t k = 0; k < 4; ++k) {
+                const double cx = corners[k][0];
+                const double cy = corners[k][1];
+                shownAt(got.line[k], want.x + cx * std::cos(t) - cy * std::sin(t),
+                        want.y + cx * std::sin(t) + cy * std::cos(t));
+            }
+        }
+        // The pass leaves the context's time as it found it.
+        EXPECT_EQ(context.frame, 45);
+    }
+    Effect::MovementLookup::reset();
 }
 
 TEST_F(PartEffectDraw, OutputViewKeepsOnlyTheObjectsOwnPlacement)
