@@ -8,6 +8,7 @@
 #include "core/SettingService.h"
 #include "effect/item/EffectItemNumber.h"
 #include "effect/movement/MovementBase.h"
+#include "effect/movement/MovementLookup.h"
 #include "project/EditService.h"
 #include "project/Object.h"
 #include "project/Scene.h"
@@ -123,9 +124,50 @@ Math::Matrix AnchorEffectBase::worldView(const Render::RenderVideoTargetObject& 
     return Math::multiply(context.getWorldMatrix(view), context.getViewMatrix(view));
 }
 
+bool AnchorEffectBase::collectsAnchorsOf(const EffectBase& effect, const Render::RenderVideoTargetObject& context)
+{
+    return context.anchors != nullptr && !effect.lock && !layerLocked(context) && entryOf(effect, context) != nullptr;
+}
+
 bool AnchorEffectBase::collectsAnchors(const Render::RenderVideoTargetObject& context) const
 {
-    return context.anchors != nullptr && !lock && !layerLocked(context) && selfIn(context) != nullptr;
+    return collectsAnchorsOf(*this, context);
+}
+
+std::int32_t AnchorEffectBase::numberItemSection(bool fixed, std::int32_t point, std::size_t valueCount,
+                                                 std::int32_t inner)
+{
+    if (fixed) {
+        return everyPoint;
+    }
+    if (point == everyPoint || point < 0) {
+        return valueCount < 2 ? everyPoint : invalidIndex;
+    }
+    if (point == 0 || point >= inner + 1) {
+        return point;
+    }
+    return valueCount < 2 || valueCount == static_cast<std::size_t>(inner) + 2 ? point : invalidIndex;
+}
+
+void addNumberItemAnchor(Render::RenderVideoTargetObject& context, const std::shared_ptr<EffectBase>& effect,
+                         const EffectItemNumber& item, const float (&point)[3], const Math::Matrix& matrix,
+                         std::uint32_t flags)
+{
+    if (context.anchors == nullptr || !context.object) {
+        return;
+    }
+    const bool fixed = item.movement == nullptr || item.movement == MovementLookup::getNoMove();
+    const auto inner = static_cast<std::int32_t>(context.object->frame.sectionOffsets.size());
+    const std::int32_t section = AnchorEffectBase::numberItemSection(
+        fixed, AnchorEffectBase::currentPointIndex(context), item.points.size(), inner);
+    if (section == AnchorEffectBase::invalidIndex) {
+        return;
+    }
+    const Math::Vector4 at{point[0], point[1], point[2], 1.0f};
+    Anchor::AnchorItem& handle = context.anchors->addItem(8, context.object, effect, section, at, matrix, flags);
+    handle.matrix = matrix;
+    handle.start = at;
+    handle.current = at;
 }
 
 void AnchorEffectBase::anchorPass(Render::RenderVideoTargetObject& context, std::int32_t width, std::int32_t height)
@@ -256,16 +298,22 @@ void AnchorEffectBase::drawMovePath(Render::RenderVideoTargetObject& context)
     context.anchors->addPolyline(self, std::move(points), false);
 }
 
-std::shared_ptr<EffectBase> AnchorEffectBase::selfIn(const Render::RenderVideoTargetObject& context) const
+std::shared_ptr<EffectBase> AnchorEffectBase::entryOf(const EffectBase& effect,
+                                                      const Render::RenderVideoTargetObject& context)
 {
     if (context.object) {
-        for (const auto& effect : context.object->effects.list) {
-            if (effect.get() == this) {
-                return effect;
+        for (const auto& entry : context.object->effects.list) {
+            if (entry.get() == &effect) {
+                return entry;
             }
         }
     }
     return nullptr;
+}
+
+std::shared_ptr<EffectBase> AnchorEffectBase::selfIn(const Render::RenderVideoTargetObject& context) const
+{
+    return entryOf(*this, context);
 }
 
 }  // namespace Effect

@@ -75,6 +75,14 @@ public:
     // Moves the context's frame, time and section time to a frame position.
     static void moveTo(Render::RenderVideoTargetObject& context, double position);
     static bool isFocused(const Render::RenderVideoTargetObject& context);
+    // Whether the context collects handles of effect: it has an anchor list, the effect and its
+    // layer are not locked, and its object's list holds it.
+    static bool collectsAnchorsOf(const EffectBase& effect, const Render::RenderVideoTargetObject& context);
+    // effect as its object's list holds it, for the handles' references; null when absent.
+    static std::shared_ptr<EffectBase> entryOf(const EffectBase& effect, const Render::RenderVideoTargetObject& context);
+    // The section a number item's handle edits at the context's point (currentPointIndex), or
+    // invalidIndex when the item's values do not fit there; fixed: the item does not move.
+    static std::int32_t numberItemSection(bool fixed, std::int32_t point, std::size_t valueCount, std::int32_t inner);
     // A width × height rectangle's corners around the origin, going round from the top left.
     static std::array<Platform::Math::Vector4, 4> rectangleCorners(float width, float height);
     // World × view of a placement.
@@ -94,8 +102,7 @@ public:
 protected:
     // A style colour of section "Color" as red, green, blue, alpha; white without the settings.
     static std::array<float, 4> styleColour(const char* key);
-    // Whether the context collects handles of this effect: it has an anchor list, the effect
-    // and its layer are not locked, and its object's list holds it.
+    // collectsAnchorsOf for this effect.
     bool collectsAnchors(const Render::RenderVideoTargetObject& context) const;
     // createAnchors with the context's time and placement saved and restored.
     void createAnchorsInPlace(Render::RenderVideoTargetObject& context, std::int32_t width, std::int32_t height);
@@ -104,12 +111,19 @@ protected:
     // The movement path of the focused object: the path point sampled 32 times a section
     // (64 times for whole-object items), with a marker every fourth sample.
     void drawMovePath(Render::RenderVideoTargetObject& context);
-    // This effect as its object's list holds it, for the handles' references.
+    // entryOf for this effect.
     std::shared_ptr<EffectBase> selfIn(const Render::RenderVideoTargetObject& context) const;
     // Whether the key (a virtual-key code) is held, as the window layer last saw it.
     static bool isKeyDown(int key);
     // "name : value" below the cursor: the item at the record's point, with the step's decimals.
     void showItemToolTip(const EffectItemNumber& item, const Anchor::AnchorItemParam& record) const;
 };
+
+// A small point handle (kind 8) of a number item at point (the object's local pixels) through
+// matrix, when the item may be edited at the context's time; it keeps matrix and point for the
+// drag and edits the section numberItemSection gives.
+void addNumberItemAnchor(Render::RenderVideoTargetObject& context, const std::shared_ptr<EffectBase>& effect,
+                         const EffectItemNumber& item, const float (&point)[3], const Platform::Math::Matrix& matrix,
+                         std::uint32_t flags);
 
 }  // namespace Effect

@@ -198,7 +198,7 @@ bool EffectBase::getReferenceSceneTime(Edit::Scene&, std::int32_t, double&)
     notImplement("Effect::EffectBase::getReferenceSceneTime");
 }
 
-std::int32_t EffectBase::getReferenceSceneIndex()
+std::int32_t EffectBase::getReferenceSceneIndex() const
 {
     require("getReferenceSceneIndex");
     return -1;

@@ -99,7 +99,7 @@ public:
     virtual double getWaveformPosition(Render::RenderVideoTargetObject& context);
     virtual bool usesReferenceScene(Edit::Scene& scene);
     virtual bool getReferenceSceneTime(Edit::Scene& scene, std::int32_t frame, double& time);
-    virtual std::int32_t getReferenceSceneIndex();
+    virtual std::int32_t getReferenceSceneIndex() const;
     virtual bool anchorEvent(Anchor::AnchorItemParam& record, std::int32_t flags);
     virtual bool onEffectEvent(EffectEvent& event);
     virtual bool acceptsFileExtension(EffectEvent& event, const std::vector<std::wstring>& paths);

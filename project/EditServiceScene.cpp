@@ -350,8 +350,7 @@ void EditService::selectObjectScene(const std::shared_ptr<Object>& object)
 
 void EditService::selectEffectScene(const Effect::EffectBase& effect)
 {
-    // The query changes nothing; effects are never const objects.
-    const std::int32_t id = const_cast<Effect::EffectBase&>(effect).getReferenceSceneIndex();
+    const std::int32_t id = effect.getReferenceSceneIndex();
     if (id != -1 && project.findScene(id)) {
         updateScene(id);
     }

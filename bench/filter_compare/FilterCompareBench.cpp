@@ -2,9 +2,11 @@
 // ffmpeg's testsrc2 at 1920 x 1080, uploaded once; 100 frames go through the registered
 // effect's filterVideo on a 1920 x 1080 scene context, each read back, less the same loop
 // passing the frame through. ffmpeg runs the row's graph over the same raw frame looped 100
-// times, less a "null" graph. Both run on the same two cores with two threads (LP_NUM_THREADS
-// 2; -threads 2 -filter_threads 2). Goal: each row at most 2 x ffmpeg's time; a row without a
-// counterpart is reported beside them.
+// times, less a "null" graph; rows with a picture read a 1920 x 1080 grey ramp, ours as a PNG
+// through the caches, ffmpeg's as a second raw input looped alike. Both run on the same two
+// cores with two threads (LP_NUM_THREADS 2; -threads 2 -filter_threads 2). Goal: each row at
+// most its bound times ffmpeg's time (2, or 3 for the rows that sample a picture); rows without
+// a graph are reported only.
 #include <sched.h>
 #include <unistd.h>
 
@@ -21,6 +23,8 @@
 #include <vector>
 
 #include "bench/Timing.h"
+#include "core/CacheService.h"
+#include "core/CoreHooks.h"
 #include "core/EventService.h"
 #include "core/SettingService.h"
 #include "core/Singleton.h"
@@ -32,9 +36,12 @@
 #include "media/ResourceBuffer.h"
 #include "media/resource/ResourceService.h"
 #include "platform/gpu/ContextScope.h"
+#include "plugin/InputService.h"
 #include "project/Scene.h"
 #include "project/undo/UndoService.h"
+#include "render/ImageCache.h"
 #include "render/RenderVideoTargetObject.h"
+#include "render/VramCache.h"
 
 namespace {
 
@@ -47,7 +54,10 @@ constexpr int kFrames = 100;
 struct Row {
     const wchar_t* effect;
     std::vector<std::pair<const wchar_t*, const char*>> items;
-    const char* graph;  // null: no counterpart
+    const char* graph;
+    double bound = 2.0;
+    // Whether the graph reads the ramp as its second input; the items' "RAMP" is the PNG's path.
+    bool ramp = false;
 };
 
 const std::vector<Row>& rows()
@@ -81,7 +91,19 @@ const std::vector<Row>& rows()
         // 角度 0 blurs vertically, as dblur's 90 does.
         {L"方向ブラー", {{L"範囲", "20"}, {L"角度", "0"}}, "dblur=angle=90:radius=20"},
         {L"境界ぼかし", {{L"範囲", "50"}}, "vignette"},
-        {L"放射ブラー", {{L"範囲", "20"}}, nullptr},
+        {L"放射ブラー", {{L"範囲", "20"}}, ""},
+        {L"マスク", {{L"マスクの種類", "RAMP"}, {L"元のサイズに合わせる", "1"}}, "[0][1]alphamerge", 3.0, true},
+        {L"画像合成",
+         {{L"画像", "RAMP"}, {L"拡大率", "50"}, {L"合成モード", "前方から合成"}, {L"ループ画像", "0"}},
+         "[1]scale=960:540[s];[0][s]overlay=480:270",
+         3.0,
+         true},
+        {L"グラデーション",
+         {},
+         "gradients=s=1920x1080:c0=0xffffffff:c1=0xffffff00:x0=960:y0=490:x1=960:y1=590:speed=0.00001,"
+         "format=rgba[g];[0][g]overlay=shortest=1",
+         3.0},
+        {L"斜めクリッピング", {{L"ぼかし", "20"}}, ""},
     };
     return table;
 }
@@ -102,14 +124,22 @@ std::string twoCores()
     return list;
 }
 
-// Wall time of ffmpeg running graph over the raw frame looped kFrames times; negative on failure.
-double ffmpegRun(const std::string& cores, const std::string& frame, const std::string& graph)
+// ffmpeg's input of a raw 1920 x 1080 frame looped kFrames times.
+std::string rawInput(const std::string& frame)
+{
+    return " -f rawvideo -pix_fmt rgba -s 1920x1080 -stream_loop " + std::to_string(kFrames - 1) + " -i '" + frame
+           + "'";
+}
+
+// Wall time of ffmpeg running graph over the raw frame (and the ramp as a second input, when
+// given); negative on failure.
+double ffmpegRun(const std::string& cores, const std::string& frame, const std::string& graph,
+                 const std::string& ramp = {})
 {
     const std::string command = "taskset -c " + cores
                                 + " ffmpeg -nostdin -hide_banner -loglevel error -threads 2 -filter_threads 2"
-                                  " -f rawvideo -pix_fmt rgba -s 1920x1080 -stream_loop "
-                                + std::to_string(kFrames - 1) + " -i '" + frame + "' -vf '" + graph
-                                + "' -f null -";
+                                + rawInput(frame) + (ramp.empty() ? "" : rawInput(ramp)) + " -filter_complex '"
+                                + graph + "' -f null -";
     const auto start = Clock::now();
     const int status = std::system(command.c_str());
     const double elapsed = seconds(Clock::now() - start);
@@ -150,20 +180,27 @@ double loop(Effect::EffectBase* effect, Render::RenderVideoTargetObject& context
     return std::min(loopOnce(effect, context, frame), loopOnce(effect, context, frame));
 }
 
-double ffmpegBest(const std::string& cores, const std::string& frame, const std::string& graph)
+double ffmpegBest(const std::string& cores, const std::string& frame, const std::string& graph,
+                  const std::string& ramp = {})
 {
-    const double first = ffmpegRun(cores, frame, graph);
-    const double second = ffmpegRun(cores, frame, graph);
+    const double first = ffmpegRun(cores, frame, graph, ramp);
+    const double second = ffmpegRun(cores, frame, graph, ramp);
     return first < 0.0 || second < 0.0 ? -1.0 : std::min(first, second);
 }
 
 int measure(const std::string& cores)
 {
-    const auto rawFrame = std::filesystem::temp_directory_path() / ("filter_compare_" + std::to_string(::getpid()) + ".rgba");
-    const std::string make = "ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi -i testsrc2=size=1920x1080 "
-                             "-frames:v 1 -f rawvideo -pix_fmt rgba '" + rawFrame.string() + "'";
+    const auto stem = std::filesystem::temp_directory_path() / ("filter_compare_" + std::to_string(::getpid()));
+    const std::string rawFrame = stem.string() + ".rgba";
+    const std::string rawRamp = stem.string() + "_ramp.rgba";
+    const std::string pngRamp = stem.string() + "_ramp.png";
+    const std::string ffmpeg = "ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi -i ";
+    const std::string ramp = "gradients=s=1920x1080:c0=black:c1=white:x0=0:y0=0:x1=1919:y1=0:speed=0.00001";
+    const std::string make = ffmpeg + "testsrc2=size=1920x1080 -frames:v 1 -f rawvideo -pix_fmt rgba '" + rawFrame
+                             + "' && " + ffmpeg + ramp + " -frames:v 1 -f rawvideo -pix_fmt rgba '" + rawRamp + "' && "
+                             + ffmpeg + ramp + " -frames:v 1 '" + pngRamp + "'";
     if (std::system(make.c_str()) != 0) {
-        std::fprintf(stderr, "ffmpeg could not make the frame\n");
+        std::fprintf(stderr, "ffmpeg could not make the frames\n");
         return 1;
     }
     std::ifstream file(rawFrame, std::ios::binary);
@@ -179,6 +216,12 @@ int measure(const std::string& cores)
     System::Singleton<Event::EventService> events;
     System::Singleton<Undo::UndoService> undo;
     System::Singleton<Effect::EffectService> effects;
+    System::coreHooks().makeImageCache = [] { return std::make_shared<Cache::ImageCache>(); };
+    System::coreHooks().makeVramCache = [](Cache::ImageCache& image) {
+        return std::make_shared<Cache::VramCache>(image);
+    };
+    System::Singleton<Cache::CacheService> caches;
+    Plugin::InputService input;
     auto& service = *System::Singleton<Effect::EffectService>::getInstance();
 
     // Uploaded once as bytes, drawn once into the pipeline's half-float format.
@@ -194,7 +237,7 @@ int measure(const std::string& cores)
     context.scene = &scene;
 
     const double through = loop(nullptr, context, frame);
-    const double ffmpegThrough = ffmpegBest(cores, rawFrame.string(), "null");
+    const double ffmpegThrough = ffmpegBest(cores, rawFrame, "null");
     std::printf("LP_NUM_THREADS=2, ffmpeg -threads 2 -filter_threads 2, both on cores %s; %d frames a row\n",
                 cores.c_str(), kFrames);
     int status = 0;
@@ -207,24 +250,26 @@ int measure(const std::string& cores)
         for (const auto& [name, value] : row.items) {
             for (Effect::EffectItem* item : effect->items) {
                 if (item->name == name) {
-                    item->fromString(value);
+                    item->fromString(std::string(value) == "RAMP" ? pngRamp : value);
                 }
             }
         }
         const double ours = (loop(effect.get(), context, frame) - through) / kFrames;
-        if (row.graph == nullptr) {
-            std::printf("  ours %6.2f ms a frame; %s, no counterpart\n", ours * 1e3,
-                        System::wideToUtf8(row.effect).c_str());
+        if (row.graph[0] == 0) {
+            std::printf("  ours %6.2f ms a frame; %s\n", ours * 1e3, System::wideToUtf8(row.effect).c_str());
             continue;
         }
-        const double theirs = (ffmpegBest(cores, rawFrame.string(), row.graph) - ffmpegThrough) / kFrames;
+        const double theirs =
+            (ffmpegBest(cores, rawFrame, row.graph, row.ramp ? rawRamp : std::string()) - ffmpegThrough) / kFrames;
         const double ratio = ours / theirs;
-        std::printf("  %5.2f x ffmpeg's time (goal: at most 2): ours %6.2f ms, ffmpeg %6.2f ms a frame; %s <-> %s\n",
-                    ratio, ours * 1e3, theirs * 1e3, System::wideToUtf8(row.effect).c_str(), row.graph);
-        status |= theirs > 0.0 && ratio <= 2.0 ? 0 : 1;
+        std::printf("  %5.2f x ffmpeg's time (goal: at most %g): ours %6.2f ms, ffmpeg %6.2f ms a frame; %s <-> %s\n",
+                    ratio, row.bound, ours * 1e3, theirs * 1e3, System::wideToUtf8(row.effect).c_str(), row.graph);
+        status |= theirs > 0.0 && ratio <= row.bound ? 0 : 1;
     }
     std::fflush(stdout);
-    std::filesystem::remove(rawFrame);
+    for (const std::string& file : {rawFrame, rawRamp, pngRamp}) {
+        std::filesystem::remove(file);
+    }
     return status;
 }
 

@@ -7,6 +7,7 @@
 #include "media/ResourceBuffer.h"
 #include "media/resource/ShaderResource.h"
 #include "platform/gpu/ContextScope.h"
+#include "render/RenderVideoTargetObject.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +17,7 @@ namespace Effect {
 namespace {
 
 // The operations this class takes part in, and which of them have a body yet.
-constexpr OperationTable::Row kRows[] = {{"filterVideo", false}, {"anchorEvent", false}, {"clipAngle", true}};
+constexpr OperationTable::Row kRows[] = {{"filterVideo", true}, {"clipAngle", true}};
 constexpr OperationTable kOperations{"Effect::AngleClipFilter", kRows, &MoveXYAnchorEffect::operationTable};
 
 // Destination times source alpha on every channel: the image is multiplied by the mask.
@@ -70,6 +71,15 @@ void AngleClipFilter::createResource()
 void AngleClipFilter::shareResource(EffectBase& prototype)
 {
     common = dynamic_cast<AngleClipFilter&>(prototype).common;
+}
+
+std::unique_ptr<Media::ResourceBuffer> AngleClipFilter::filterVideo(Render::RenderVideoTargetObject& context,
+                                                                    std::unique_ptr<Media::ResourceBuffer>&& image)
+{
+    clipAngle(*image, static_cast<float>(baseAngle.getValue(context)), static_cast<float>(rangeAngle.getValue(context)),
+              static_cast<float>(centerX.getValue(context)), static_cast<float>(centerY.getValue(context)),
+              EffectItemNumber::roundToUnit(blur.getValue(context)), centerOnBase.value);
+    return std::move(image);
 }
 
 void AngleClipFilter::clipAngle(Media::ResourceBuffer& image, float baseAngle_, float rangeAngle_, float centerX_,

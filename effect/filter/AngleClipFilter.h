@@ -37,6 +37,8 @@ public:
     std::shared_ptr<EffectBase> create() override;
     void createResource() override;
     void shareResource(EffectBase& prototype) override;
+    std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject& context,
+                                                       std::unique_ptr<Media::ResourceBuffer>&& image) override;
     // Multiplies image in place by the fan mask; transitions use it too.
     void clipAngle(Media::ResourceBuffer& image, float baseAngle, float rangeAngle, float centerX, float centerY,
                    std::int32_t blur, bool centerOnBase);

@@ -13,6 +13,19 @@ public:
     ~ClipFilter() override;
 
     std::shared_ptr<EffectBase> create() override;
+    // A frame buffer keeps its size: the margins are cleared to the scene's background instead.
+    std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject& context,
+                                                       std::unique_ptr<Media::ResourceBuffer>&& image) override;
+    // One handle per edge of the focused object's image of width x height.
+    void anchorPass(Render::RenderVideoTargetObject& context, std::int32_t width, std::int32_t height) override;
+    // A drag of an edge's handle moves that margin with the mouse.
+    bool anchorEvent(Anchor::AnchorItemParam& record, std::int32_t flags) override;
+
+    // The handles' flags.
+    static constexpr std::uint32_t leftHandle = 0x20;
+    static constexpr std::uint32_t rightHandle = 0x40;
+    static constexpr std::uint32_t topHandle = 0x80;
+    static constexpr std::uint32_t bottomHandle = 0x100;
 
     EffectItemNumber top{items, L"上", 0.0, 0.0, 4000.0, 1.0};
     EffectItemNumber bottom{items, L"下", 0.0, 0.0, 4000.0, 1.0};

@@ -6,6 +6,8 @@
 #include "effect/item/EffectItemNumberGroup.h"
 #include "effect/item/EffectItemSelect.h"
 #include "effect/object/MoveXYAnchorEffect.h"
+#include "media/PixelShader.h"
+#include "platform/gpu/Objects.h"
 
 namespace Effect {
 
@@ -15,7 +17,30 @@ public:
     GradationFilter();
     ~GradationFilter() override;
 
+    // The gradient shader and its constants.
+    struct CommonResource {
+        struct Constant {
+            float col0[4];
+            float col1[4];
+            float offset[2];
+            float direction[2];
+            float range;
+            std::int32_t type;
+            float padding[2];
+        };
+        CommonResource();
+        ~CommonResource();
+        Media::PixelShader gradient;
+        std::shared_ptr<Platform::Gpu::Buffer> constant0;
+        Constant constantData{};
+    };
+
     std::shared_ptr<EffectBase> create() override;
+    void createResource() override;
+    void shareResource(EffectBase& prototype) override;
+    // Blends the gradient onto the image in place, keeping the image's alpha.
+    std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject& context,
+                                                       std::unique_ptr<Media::ResourceBuffer>&& image) override;
 
     // The blend modes of the object drawing.
     static const System::SelectList& blendModeList();
@@ -31,6 +56,9 @@ public:
     EffectItemSelect shape{items, L"形状", 0, shapeList()};
     EffectItemColor startColor{items, L"開始色", 255, 255, 255, false, EffectItemType::ColorOptional};
     EffectItemColor endColor{items, L"終了色", 0, 0, 0, true, EffectItemType::ColorOptional};
+
+private:
+    std::shared_ptr<CommonResource> common;
 };
 
 }  // namespace Effect

@@ -7,6 +7,7 @@
 #include "media/ResourceBuffer.h"
 #include "media/resource/ShaderResource.h"
 #include "platform/gpu/ContextScope.h"
+#include "render/RenderVideoTargetObject.h"
 
 #include <cmath>
 
@@ -15,7 +16,7 @@ namespace Effect {
 namespace {
 
 // The operations this class takes part in, and which of them have a body yet.
-constexpr OperationTable::Row kRows[] = {{"filterVideo", false}, {"anchorEvent", false}, {"clipLine", true}};
+constexpr OperationTable::Row kRows[] = {{"filterVideo", true}, {"clipLine", true}};
 constexpr OperationTable kOperations{"Effect::LineClipFilter", kRows, &MoveXYAnchorEffect::operationTable};
 
 // Destination times source alpha on every channel: the image is multiplied by the mask.
@@ -62,6 +63,15 @@ void LineClipFilter::createResource()
 void LineClipFilter::shareResource(EffectBase& prototype)
 {
     common = dynamic_cast<LineClipFilter&>(prototype).common;
+}
+
+std::unique_ptr<Media::ResourceBuffer> LineClipFilter::filterVideo(Render::RenderVideoTargetObject& context,
+                                                                   std::unique_ptr<Media::ResourceBuffer>&& image)
+{
+    clipLine(*image, static_cast<float>(angle.getValue(context)), EffectItemNumber::roundToUnit(width.getValue(context)),
+             static_cast<float>(centerX.getValue(context)), static_cast<float>(centerY.getValue(context)),
+             EffectItemNumber::roundToUnit(blur.getValue(context)));
+    return std::move(image);
 }
 
 void LineClipFilter::clipLine(Media::ResourceBuffer& image, float angle_, std::int32_t width_, float centerX_,

@@ -34,6 +34,8 @@ public:
     std::shared_ptr<EffectBase> create() override;
     void createResource() override;
     void shareResource(EffectBase& prototype) override;
+    std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject& context,
+                                                       std::unique_ptr<Media::ResourceBuffer>&& image) override;
     // Multiplies image in place by the line mask; transitions use it too.
     void clipLine(Media::ResourceBuffer& image, float angle, std::int32_t width, float centerX, float centerY,
                   std::int32_t blur);

@@ -12,7 +12,7 @@ namespace Effect {
 namespace {
 
 // The operations this class takes part in, and which of them have a body yet.
-constexpr OperationTable::Row kRows[] = {{"createAnchors", true}};
+constexpr OperationTable::Row kRows[] = {{"createAnchors", true}, {"anchorEvent", true}};
 
 }  // namespace
 

@@ -157,7 +157,7 @@ bool SceneLoad::getReferenceSceneTime(Edit::Scene& other, std::int32_t frame, do
     return true;
 }
 
-std::int32_t SceneLoad::getReferenceSceneIndex()
+std::int32_t SceneLoad::getReferenceSceneIndex() const
 {
     return scene.value;
 }

@@ -30,7 +30,7 @@ public:
     InputMovieEffect* getInputMovieEffect() override;
     bool usesReferenceScene(Edit::Scene& scene) override;
     bool getReferenceSceneTime(Edit::Scene& scene, std::int32_t frame, double& time) override;
-    std::int32_t getReferenceSceneIndex() override;
+    std::int32_t getReferenceSceneIndex() const override;
     bool onEffectEvent(EffectEvent& event) override;
     void setupEffectSetting(Component::EffectSetting& block) override;
     // Read again on every call: the length and rate of the chosen scene.

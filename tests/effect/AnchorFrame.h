@@ -5,12 +5,24 @@
 #include <memory>
 #include <vector>
 
+#include "effect/EffectBase.h"
 #include "project/Object.h"
 #include "project/Scene.h"
 #include "render/AnchorList.h"
 #include "render/RenderVideoTargetObject.h"
 
 namespace TestSupport {
+
+// Stands in for the object's input and output: the output view is the context's placement.
+class PlainEffect final : public Effect::EffectBase {
+public:
+    explicit PlainEffect(std::uint8_t kind) : EffectBase(L"plain", kind, Effect::EffectMedia::Video) {}
+    std::shared_ptr<EffectBase> create() override { return std::make_shared<PlainEffect>(kind); }
+    Render::RenderVideoTargetObjectView getOutputView(Render::RenderVideoTargetObject& context) override
+    {
+        return context.view;
+    }
+};
 
 // The object holds the effects from frame 0 to last and is the scene's focused object.
 struct AnchorFrame {

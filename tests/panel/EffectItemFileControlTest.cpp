@@ -35,7 +35,7 @@ class SourceEffect : public Effect::EffectBase {
 public:
     SourceEffect() : EffectBase(L"テスト素材", Effect::EffectKind::Filter, Effect::EffectMedia::Video) {}
     std::shared_ptr<EffectBase> create() override { return std::make_shared<SourceEffect>(); }
-    std::int32_t getReferenceSceneIndex() override { return media.sceneId; }
+    std::int32_t getReferenceSceneIndex() const override { return media.sceneId; }
 
     Effect::EffectItemFile file{items, L"ファイル", L"", L"AllFile (*.*)\0*.*\0"};
     Effect::EffectItemFolder folder{items, L"フォルダ", L""};

@@ -67,7 +67,7 @@ class MaskEffect : public Effect::EffectBase {
 public:
     MaskEffect() : EffectBase(L"テストマスク", Effect::EffectKind::Filter, Effect::EffectMedia::Video) {}
     std::shared_ptr<EffectBase> create() override { return std::make_shared<MaskEffect>(); }
-    std::int32_t getReferenceSceneIndex() override { return mask.sceneId; }
+    std::int32_t getReferenceSceneIndex() const override { return mask.sceneId; }
 
     Effect::EffectItemMaskSelect mask{items, L"マスクの種類", &fit};
     Effect::EffectItemCheck fit{items, L"シーンの長さを合わせる", false, false};

@@ -35,9 +35,7 @@ using PropertyRowTest::PropertyRowFixture;
 
 // Built-ins whose block operations have no body yet: building their block raises "not built."
 // from the first such operation it reaches (the header's name comes before the rows).
-const std::map<std::string, std::string> kNotBuiltYet = {
-    {"ImageComposite", "Effect::ImageComposite::updateItemVisibility"},
-};
+const std::map<std::string, std::string> kNotBuiltYet = {};
 
 std::string className(const void* object, const std::type_info& type)
 {

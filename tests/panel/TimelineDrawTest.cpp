@@ -299,7 +299,7 @@ class SceneInput final : public Effect::EffectBase {
 public:
     SceneInput() : EffectBase(L"シーン", Effect::EffectKind::Input, Effect::EffectMedia::VideoAudio) {}
     std::shared_ptr<EffectBase> create() override { return nullptr; }
-    std::int32_t getReferenceSceneIndex() override { return scene; }
+    std::int32_t getReferenceSceneIndex() const override { return scene; }
     std::int32_t scene = 0;
 };
 class BothOutput final : public Effect::EffectBase {
@@ -339,7 +339,7 @@ TEST(TimelineWaveformTest, AudioInputsAndScenesPlayedWithTheirSoundCarryAWavefor
         {
         }
         std::shared_ptr<EffectBase> create() override { return nullptr; }
-        std::int32_t getReferenceSceneIndex() override { return scene; }
+        std::int32_t getReferenceSceneIndex() const override { return scene; }
         std::int32_t scene;
     };
     namespace K = Effect::EffectKind;

@@ -32,7 +32,7 @@ public:
     {
         disable = disabled;
     }
-    std::int32_t getReferenceSceneIndex() override { return reference; }
+    std::int32_t getReferenceSceneIndex() const override { return reference; }
     std::shared_ptr<EffectBase> create() override { return std::make_shared<ReferenceEffect>(kind, reference, disable); }
 
     std::int32_t reference;

@@ -19,17 +19,6 @@ namespace {
 using Anchor::AnchorItem;
 using Platform::Math::Vector4;
 
-// Stands in for the object's input and output: the output view is the context's placement.
-class PlainEffect final : public Effect::EffectBase {
-public:
-    explicit PlainEffect(std::uint8_t kind) : EffectBase(L"plain", kind, Effect::EffectMedia::Video) {}
-    std::shared_ptr<EffectBase> create() override { return std::make_shared<PlainEffect>(kind); }
-    Render::RenderVideoTargetObjectView getOutputView(Render::RenderVideoTargetObject& context) override
-    {
-        return context.view;
-    }
-};
-
 constexpr std::int32_t kEvery = 100000000;
 
 class BasicMoveAnchorTest : public ::testing::Test {
@@ -40,8 +29,8 @@ protected:
         // Three sections: points at frames 0, 30, 60 and 90.
         object = std::make_shared<Edit::Object>(0, 0, 90);
         object->frame.sectionOffsets = {30, 60};
-        object->effects.list = {std::make_shared<PlainEffect>(Effect::EffectKind::Input),
-                                std::make_shared<PlainEffect>(Effect::EffectKind::Output), move};
+        object->effects.list = {std::make_shared<TestSupport::PlainEffect>(Effect::EffectKind::Input),
+                                std::make_shared<TestSupport::PlainEffect>(Effect::EffectKind::Output), move};
         context.object = object;
         context.scene = &scene;
         context.anchors = &anchors;

@@ -791,8 +791,9 @@ TEST(BuiltinFilterTest, OperationsAClassDoesNotDeclareKeepTheBaseBehaviour)
         EffectEvent event;
         event.kind = 1;
         if (!hasSlot(row, "onEffectEvent")) {
-            // Only the edge extraction answers the change of its checks.
-            EXPECT_EQ(effect->onEffectEvent(event), std::string(row.type) == "EdgeFilter");
+            // Only the edge extraction and the image composite answer the change of their items.
+            const std::string type = row.type;
+            EXPECT_EQ(effect->onEffectEvent(event), type == "EdgeFilter" || type == "ImageComposite");
         }
         if (!hasSlot(row, "getReferenceSceneIndex")) {
             EXPECT_EQ(effect->getReferenceSceneIndex(), -1);

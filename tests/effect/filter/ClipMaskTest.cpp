@@ -16,6 +16,7 @@
 #include "media/ImageBuffer.h"
 #include "media/MediaHooks.h"
 #include "media/resource/ResourceService.h"
+#include "render/RenderVideoTargetObject.h"
 #include "tests/media/FigureSupport.h"
 
 namespace {
@@ -113,6 +114,30 @@ TEST(ClipMask, FanClipMultipliesTheImageByTheFanMask)
         ShaderTest::expectNear(ShaderTest::readBack(*image), masked(picture, clipReference(64, 48, arguments.str())),
                                "fan", 3e-3f);
     }
+}
+
+// The filters read their tracks at the context's time, 幅 and ぼかし rounded halves away from zero.
+TEST(ClipMask, TheFiltersHandTheirValuesAtTheTimeToTheMasks)
+{
+    const Image picture = ShaderTest::fixture(6, 64, 48);
+    Render::RenderVideoTargetObject context;
+    auto line = registered<Effect::LineClipFilter>();
+    line->angle.setValueAt(30.0, 0);
+    line->width.setValueAt(8.5, 0);
+    line->centerX.setValueAt(3.5, 0);
+    line->centerY.setValueAt(-2.0, 0);
+    line->blur.setValueAt(2.5, 0);
+    ShaderTest::expectNear(ShaderTest::readBack(*line->filterVideo(context, ShaderTest::upload(picture))),
+                           masked(picture, clipReference(64, 48, "line 30 9 3.5 -2 3")), "line", 3e-3f);
+    auto fan = registered<Effect::AngleClipFilter>();
+    fan->baseAngle.setValueAt(20.0, 0);
+    fan->rangeAngle.setValueAt(-100.0, 0);
+    fan->centerX.setValueAt(-4.0, 0);
+    fan->centerY.setValueAt(1.5, 0);
+    fan->blur.setValueAt(3.5, 0);
+    fan->centerOnBase.value = true;
+    ShaderTest::expectNear(ShaderTest::readBack(*fan->filterVideo(context, ShaderTest::upload(picture))),
+                           masked(picture, clipReference(64, 48, "fan 20 -100 -4 1.5 4 1")), "fan", 3e-3f);
 }
 
 // The wipe masks with the filters' instances behind the media hooks, as the program fills them.
