@@ -17,7 +17,7 @@ namespace {
 constexpr OperationTable::Row kRows[] = {{"filterVideo", true}, {"radialBlur", true}};
 constexpr OperationTable kOperations{"Effect::BlurFilter", kRows};
 
-constexpr std::int32_t kMaxSize = static_cast<std::int32_t>(Media::ResourceBuffer::kMaxSize);
+constexpr std::int32_t kMaxSide = static_cast<std::int32_t>(Media::ResourceBuffer::kMaxSize);
 
 }  // namespace
 
@@ -98,8 +98,8 @@ std::unique_ptr<Media::ResourceBuffer> BlurFilter::radialBlur(Media::ResourceBuf
         right = width;
         bottom = height;
     } else {
-        right = static_cast<std::int32_t>(std::min<std::int64_t>(right, std::int64_t{left} + kMaxSize));
-        bottom = static_cast<std::int32_t>(std::min<std::int64_t>(bottom, std::int64_t{top} + kMaxSize));
+        right = static_cast<std::int32_t>(std::min<std::int64_t>(right, std::int64_t{left} + kMaxSide));
+        bottom = static_cast<std::int32_t>(std::min<std::int64_t>(bottom, std::int64_t{top} + kMaxSide));
         // The centre of rotation and scaling stays on the same picture point.
         centerX -= 0.5f * static_cast<float>(right - width + left);
         centerY -= 0.5f * static_cast<float>(bottom - height + top);
