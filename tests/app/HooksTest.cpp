@@ -276,6 +276,10 @@ TEST_F(HooksTest, TheProgramFillsEveryHookOfEveryFolder)
         {"requestRestart", bool(g.requestRestart)},
         {"showExceptionBox", bool(g.showExceptionBox)},
         {"getOwnerWindowId", bool(g.getOwnerWindowId)},
+        {"registerScriptModule", bool(g.registerScriptModule)},
+        {"getMainWindowId", bool(g.getMainWindowId)},
+        {"setTimelineScroll", bool(g.setTimelineScroll)},
+        {"setSelectFrameRange", bool(g.setSelectFrameRange)},
         {"showAviFileSaveDialog", bool(g.showAviFileSaveDialog)},
     });
     const Render::RenderHooks& r = *render;

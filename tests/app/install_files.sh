@@ -10,6 +10,7 @@ program=$1
 xwindow=$2
 drag_source=$3
 module=$4
+common=$5
 . "$(dirname "$0")/fixture.sh"
 
 write_store "[Logger]" "FileLogLevel=2"
@@ -25,19 +26,25 @@ tools="$src/tools.vn2pkg.zip"
 name=道具
 information=便利な道具" "package.txt=道具の説明" "Script/tools/tool.mod2=placeholder" "Plugin/tool.vnx2=module") ||
   fail "could not make the package"
-# The module's bytes in place of the placeholder.
-python3 - "$tools" "$src/tools/Script/tools/tool.mod2" <<'PY' || fail "could not put the module in the package"
+crafted="$src/crafted.vn2pkg.zip"
+python3 "$QV_SOURCE_DIR/tests/core/make_zip.py" "$crafted" "../x=1" "/x/y=1" 'C:\x=1' 'Plugin\..\x=1' \
+  '%AppData%\x=1' "Plugin/link->/" "Plugin/good.vnx2=good" || fail "could not make the crafted package"
+# Real modules' bytes in place of the placeholders: the restarted editor loads what lands.
+for package in "$tools" "$crafted"; do
+  python3 - "$package" "$module" "$common" <<'PY' || fail "could not put the modules in $package"
 import sys, zipfile
-path, module = sys.argv[1], sys.argv[2]
+path, module, common = sys.argv[1:4]
 with zipfile.ZipFile(path) as old:
     entries = [(info, old.read(info.filename)) for info in old.infolist()]
 with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as new:
     for info, data in entries:
-        new.writestr(info, open(module, "rb").read() if info.filename.endswith(".mod2") else data)
+        if info.filename.endswith(".mod2"):
+            data = open(module, "rb").read()
+        elif info.filename.endswith(".vnx2"):
+            data = open(common, "rb").read()
+        new.writestr(info, data)
 PY
-crafted="$src/crafted.vn2pkg.zip"
-python3 "$QV_SOURCE_DIR/tests/core/make_zip.py" "$crafted" "../x=1" "/x/y=1" 'C:\x=1' 'Plugin\..\x=1' \
-  '%AppData%\x=1' "Plugin/link->/" "Plugin/good.vnx2=good" || fail "could not make the crafted package"
+done
 
 log_text() {
   cat "$data"/Log/*.log 2>/dev/null
@@ -123,11 +130,12 @@ restarted "package"
 log_text | grep -qF "copy : Script\\tools\\tool.mod2 -> $data/" || fail "no copy line"
 log_text | grep -qF "create : $data/Package/tools.vn2pkg.ini" || fail "no create line"
 cmp -s "$module" "$data/Script/tools/tool.mod2" || fail "the package's module was not copied"
-[ "$(cat "$data/Plugin/tool.vnx2")" = "module" ] || fail "the package's plug-in file was not copied"
+cmp -s "$common" "$data/Plugin/tool.vnx2" || fail "the package's plug-in file was not copied"
 [ "$(record_value package name)" = "道具" ] || fail "the record's name is $(record_value package name)"
 [ "$(record_value files 1)" = 'Script\tools\tool.mod2' ] || fail "the record's files are wrong"
 "$xwindow" other main quelmo2 1 >/dev/null 2>&1 && fail "the restarted editor asked about the package's module"
 log_shows 100 "register script module [tool]" || fail "the package's module was not loaded"
+log_shows 100 "register common plugin [$data/Plugin/tool.vnx2]" || fail "the package's plug-in was not loaded"
 
 # "その他" → "パッケージ情報": the package is listed; "アンインストール" confirmed removes it at shut-down.
 open_menu_bar
@@ -149,7 +157,7 @@ log_text | grep -qF 'remove : Script\tools\tool.mod2' || fail "no remove line"
 drop_on_preview "$crafted"
 accept_confirmation '^プラグイン・スクリプトのインストール$'
 restarted "crafted package"
-[ "$(cat "$data/Plugin/good.vnx2")" = "good" ] || fail "the good file was not installed"
+cmp -s "$common" "$data/Plugin/good.vnx2" || fail "the good file was not installed"
 [ -e "$data/Plugin/link" ] || [ -L "$data/Plugin/link" ] && fail "the link was made"
 for outside in "$(dirname "$data")/x" "$data/x" /x; do
   [ -e "$outside" ] && fail "$outside was written"
