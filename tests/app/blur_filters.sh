@@ -66,7 +66,6 @@ sys.stdout.buffer.write(b"P6\n320 180\n255\n" + bytes(out))
 
 got="$QV_TEST_TMP/blur.png"
 preview_frame_of blur "$QV_TEST_TMP/blur.vnp2" "$got"
-difference=$(compare -metric AE -fuzz 2% "$got" "$expected" null: 2>&1)
-[ "$difference" = "0" ] || fail "the blurred mosaic differs from the CPU chain in $difference pixels ($(identify "$got"))"
+expect_same_picture "$got" "$expected" "the blurred mosaic"
 close_editor
 echo "the directional blur and mosaic chain matches the CPU chain"

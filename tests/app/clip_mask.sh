@@ -40,7 +40,6 @@ write(os.environ["QV_EXPECTED"], 320, 180, frame)
 
 got="$QV_TEST_TMP/clip.png"
 preview_frame_of clip "$QV_TEST_TMP/clip.vnp2" "$got"
-difference=$(compare -metric AE -fuzz 2% "$got" "$expected" null: 2>&1)
-[ "$difference" = "0" ] || fail "the clipped and masked frame differs from the CPU chain in $difference pixels ($(identify "$got"))"
+expect_same_picture "$got" "$expected" "the clipped and masked frame"
 close_editor
 echo "the clip, mask and gradation chain matches the CPU chain"

@@ -43,7 +43,6 @@ sys.stdout.buffer.write(b"P6\n320 180\n255\n" + bytes(out))
 
 got="$QV_TEST_TMP/keys.png"
 preview_frame_of keys "$QV_TEST_TMP/keys.vnp2" "$got"
-difference=$(compare -metric AE -fuzz 2% "$got" "$expected" null: 2>&1)
-[ "$difference" = "0" ] || fail "the keyed frame differs from the CPU chain in $difference pixels ($(identify "$got"))"
+expect_same_picture "$got" "$expected" "the keyed frame"
 close_editor
 echo "the chroma key and monochrome chain matches the CPU chain"

@@ -455,6 +455,14 @@ preview_frame_of() {
   copy_preview_frame "$3"
 }
 
+# expect_same_picture GOT EXPECTED WHAT: fails unless the pictures differ in no
+# pixel by more than 2 %; WHAT names GOT in the failure.
+expect_same_picture() {
+  local difference
+  difference=$(compare -metric AE -fuzz 2% "$1" "$2" null: 2>&1)
+  [ "$difference" = "0" ] || fail "$3 differs from the CPU chain in $difference pixels ($(identify "$1"))"
+}
+
 # small_scene_header: the scene_header of a 320 x 240 root scene on a 3366cc
 # background; object sections follow it.
 small_scene_header() {
