@@ -1133,6 +1133,34 @@ void fillPluginHooks(Plugin::PluginHooks& hooks)
             timeline->setSelectFrameRange(start, end);
         }
     };
+    hooks.getTimelinePoint = [](const std::optional<std::pair<std::int32_t, std::int32_t>>& screen)
+        -> std::optional<Plugin::TimelinePoint> {
+        auto* timeline = find<Component::EditComponent>();
+        const auto* strip = timeline != nullptr ? timeline->getStrip() : nullptr;
+        if (strip == nullptr || strip->window == nullptr) {
+            return std::nullopt;
+        }
+        Plugin::TimelinePoint point;
+        point.x = strip->lastMouseX;
+        point.y = strip->lastMouseY;
+        if (screen) {
+            point.x = screen->first;
+            point.y = screen->second;
+            strip->window->screenToClient(point.x, point.y);
+        }
+        point.left = strip->fullRect.x;
+        point.top = strip->fullRect.y;
+        point.layerHeight = timeline->getLayerHeight();
+        point.zoom = timeline->getZoom();
+        point.firstLayer = timeline->getFirstLayer();
+        point.firstFrame = timeline->getFirstFrame();
+        point.inside = strip->clippedRect.contains(point.x, point.y);
+        return point;
+    };
+    hooks.getScriptModuleInfoList = [] {
+        auto* modules = find<Plugin::ScriptModuleService>();
+        return modules != nullptr ? modules->getModuleInfoList() : std::vector<Effect::ModuleInfo>();
+    };
     hooks.registerScriptModule = [](const SCRIPT_MODULE_TABLE* table, const std::wstring& pluginPath) {
         if (auto* modules = find<Plugin::ScriptModuleService>()) {
             modules->registerPlugin(table, pluginPath);

@@ -612,9 +612,11 @@ IniFile::Save::Save(const std::wstring& path) : file(std::make_unique<File>())
     buffer.reserve(kWriteBufferSize);
 }
 
+IniFile::Save::Save(std::string& target) : memory(&target) {}
+
 IniFile::Save::~Save()
 {
-    if (finished) {
+    if (finished || memory != nullptr) {
         return;
     }
     if (failed || std::uncaught_exceptions() > 0) {
@@ -677,6 +679,9 @@ bool IniFile::Save::takesValue(const std::string& text)
 void IniFile::Save::finish()
 {
     finished = true;
+    if (memory != nullptr) {
+        return;
+    }
     try {
         flush();
         file->finish();
@@ -688,6 +693,10 @@ void IniFile::Save::finish()
 
 void IniFile::Save::append(const char* data, std::size_t size)
 {
+    if (memory != nullptr) {
+        memory->append(data, size);
+        return;
+    }
     if (buffer.size() + size > kWriteBufferSize) {
         flush();
     }

@@ -125,6 +125,9 @@ public:
     public:
         // The path is already expanded.
         explicit Save(const std::wstring& path);
+        // Writes into the caller's text instead of a file: no file, so no name two
+        // writers could share.
+        explicit Save(std::string& target);
         ~Save();
         Save(const Save&) = delete;
         Save& operator=(const Save&) = delete;
@@ -147,6 +150,7 @@ public:
         void write(const char* data, std::size_t size);
 
         std::unique_ptr<File> file;
+        std::string* memory = nullptr;
         std::string buffer;
         bool finished = false;
         bool failed = false;

@@ -4,28 +4,37 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <unordered_set>
 
 #include "core/EventService.h"
 #include "core/Exception.h"
+#include "core/FileName.h"
 #include "core/GuardedCall.h"
 #include "core/Log.h"
 #include "core/SettingService.h"
 #include "core/Singleton.h"
 #include "core/Text.h"
 #include "effect/EffectBase.h"
+#include "effect/EffectEvent.h"
+#include "effect/EffectService.h"
+#include "effect/script/SceneChangeScript.h"
 #include "effect/item/HexText.h"
 #include "media/TextDraw.h"
 #include "plugin/CommonPlugin.h"
 #include "plugin/CommonPluginService.h"
+#include "plugin/FilterPluginService.h"
+#include "plugin/InputService.h"
 #include "plugin/OutputService.h"
 #include "plugin/PluginHandleList.h"
 #include "plugin/PluginHooks.h"
 #include "project/EditLock.h"
 #include "project/EditService.h"
 #include "project/Object.h"
+#include "project/ObjectAliasData.h"
 #include "project/ReadSection.h"
 #include "project/Scene.h"
 #include "project/UpdateSection.h"
@@ -59,6 +68,7 @@ State& state()
 
 // Answers of the text members, one per thread.
 thread_local std::u16string textBuffer;
+thread_local std::string utf8Buffer;
 
 Edit::EditService* editService()
 {
@@ -378,13 +388,34 @@ std::int32_t getSelectedObjectNum()
     return withScene([](Edit::Scene& scene) { return std::int32_t(scene.view.selection.objects.size()); });
 }
 
-// The drop position while a file-drop handler runs; the timeline keeps no pointer
-// position to answer with otherwise.
+// The timeline's layer and frame at a point of its window, each at least 0; true inside
+// its object view.
+bool timelineLayerFrame(const std::optional<std::pair<std::int32_t, std::int32_t>>& screen, std::int32_t* layer,
+                        std::int32_t* frame)
+{
+    const auto& hook = pluginHooks().getTimelinePoint;
+    const std::optional<TimelinePoint> point = hook ? hook(screen) : std::nullopt;
+    if (!point || point->layerHeight < 1 || point->zoom < 1) {
+        return false;
+    }
+    const std::int64_t l = (std::int64_t(point->y) - point->top) / point->layerHeight + point->firstLayer;
+    const std::int64_t f = (std::int64_t(point->x) - point->left) * 10000 / point->zoom + point->firstFrame;
+    if (layer != nullptr) {
+        *layer = std::int32_t(std::clamp<std::int64_t>(l, 0, std::numeric_limits<std::int32_t>::max()));
+    }
+    if (frame != nullptr) {
+        *frame = std::int32_t(std::clamp<std::int64_t>(f, 0, std::numeric_limits<std::int32_t>::max()));
+    }
+    return point->inside;
+}
+
+// The drop position while a file-drop handler runs, else the last pointer position
+// the timeline received.
 bool getMouseLayerFrame(std::int32_t* layer, std::int32_t* frame)
 {
     const State& s = state();
     if (s.dropLayer < 0) {
-        return false;
+        return timelineLayerFrame(std::nullopt, layer, frame);
     }
     if (layer != nullptr) {
         *layer = s.dropLayer;
@@ -418,49 +449,393 @@ std::pair<std::int32_t, std::int32_t> defaultRange(const Edit::Scene& scene, std
     return {clamp(start), clamp(end)};
 }
 
-OBJECT_HANDLE createObject(const char16_t* effect, std::int32_t layer, std::int32_t frame, std::int32_t length)
+// Creation shared by the members that place one new object on a layer.
+std::shared_ptr<Edit::Object> placeObject(Edit::UpdateSection& section, const char* place, const std::wstring& name,
+                                          std::int32_t layer, std::int32_t frame, std::int32_t length)
 {
-    static constexpr const char* kPlace = "Plugin::CommonEditSection::create_object";
+    markObjectChange(section);
+    section.objectsChanged = true;
+    Edit::Scene& scene = *section.scene;
+    scene.layers.updateLayerObjectList();
+    std::int32_t start = frame;
+    std::int64_t end = std::int64_t(frame) + length - 1;
+    if (length < 1) {
+        std::tie(start, end) = defaultRange(scene, layer, frame);
+    }
+    if (layer >= 0 && layer < scene.layers.getLayerCount()) {
+        const auto& entry = scene.layers.getEntry(layer);
+        const std::size_t next = entry.lowerBoundByEnd(start);
+        if (next < entry.objects.size() && entry.objects[next]->frame.start <= end) {
+            throw System::makeException(place, "object overlap");
+        }
+    }
+    if (end > Edit::LayerObjectManager::MaxFrame || end < start) {
+        throw System::makeException(place, "invalid frame range");
+    }
+    scene.layers.ensureLayer(layer);
+    const std::size_t position = scene.layers.createObject(name, layer, start, std::int32_t(end));
+    const auto object = scene.layers.findEntry(layer)->objects[position];
+    if (auto* undo = undoService()) {
+        undo->pushObjectCreate(object);
+    }
+    state().touched.insert(object.get());
+    scene.layers.updateLayerObjectList();
+    return object;
+}
+
+// The creating members' frame: only inside a full section; an error is logged and answers null.
+template <class Place>
+OBJECT_HANDLE createLogged(const char* place, const char* failure, Place create)
+{
     Edit::UpdateSection* section = openSection();
     if (section == nullptr) {
         return nullptr;
     }
     try {
-        const std::wstring name = utf16ToWide(effect);
-        markObjectChange(*section);
-        section->objectsChanged = true;
-        Edit::Scene& scene = *section->scene;
-        scene.layers.updateLayerObjectList();
-        std::int32_t start = frame;
-        std::int64_t end = std::int64_t(frame) + length - 1;
-        if (length < 1) {
-            std::tie(start, end) = defaultRange(scene, layer, frame);
-        }
-        if (layer >= 0 && layer < scene.layers.getLayerCount()) {
-            const auto& entry = scene.layers.getEntry(layer);
-            for (std::size_t i = entry.lowerBoundByEnd(start); i < entry.objects.size(); ++i) {
-                if (entry.objects[i]->frame.start <= end) {
-                    throw System::makeException(kPlace, "object overlap");
-                }
-                break;
-            }
-        }
-        if (end > Edit::LayerObjectManager::MaxFrame || end < start) {
-            throw System::makeException(kPlace, "invalid frame range");
-        }
-        scene.layers.ensureLayer(layer);
-        const std::size_t position = scene.layers.createObject(name, layer, start, std::int32_t(end));
-        const auto object = scene.layers.findEntry(layer)->objects[position];
+        return create(*section, place).get();
+    } catch (const std::exception& e) {
+        System::Log::warn(place, "%s (%s)", failure, e.what());
+        return nullptr;
+    }
+}
+
+OBJECT_HANDLE createObject(const char16_t* effect, std::int32_t layer, std::int32_t frame, std::int32_t length)
+{
+    return createLogged("Plugin::CommonEditSection::create_object", "create object failed",
+                        [&](Edit::UpdateSection& section, const char* place) {
+                            return placeObject(section, place, utf16ToWide(effect), layer, frame, length);
+                        });
+}
+
+std::int32_t clampToInt32(std::int64_t value)
+{
+    return std::int32_t(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
+                                                 std::numeric_limits<std::int32_t>::max()));
+}
+
+// One object of an "Object" section, or a group of numbered objects moved later until it fits.
+std::shared_ptr<Edit::Object> placeAlias(Edit::UpdateSection& section, const char* place, const char* alias,
+                                         std::int32_t layer, std::int32_t frame, std::int32_t length)
+{
+    if (alias == nullptr) {
+        throw System::makeException(place, "no alias text.");
+    }
+    markObjectChange(section);
+    section.objectsChanged = true;
+    Edit::Scene& scene = *section.scene;
+    scene.layers.updateLayerObjectList();
+    System::IniFile file;
+    file.loadMemory(alias);
+    if (file.hasSection("Object")) {
+        const std::int64_t end = length >= 1 ? std::int64_t(frame) + length - 1
+                                             : std::int64_t(frame) + 800000 / std::max(1, scene.view.zoom.getValue());
+        const auto object = scene.layers.loadObjectAliasFile(file, layer, frame, clampToInt32(end), length < 1);
         if (auto* undo = undoService()) {
             undo->pushObjectCreate(object);
         }
         state().touched.insert(object.get());
         scene.layers.updateLayerObjectList();
-        return object.get();
-    } catch (const std::exception& e) {
-        System::Log::warn(kPlace, "create object failed (%s)", e.what());
+        return object;
+    }
+    const auto buffer = Edit::LayerObjectManager::loadObjectAliasFileToObjectList(file);
+    if (buffer->objects.empty()) {
+        throw System::makeException(place, "no object section.");
+    }
+    buffer->range.calculate(buffer->objects);
+    const std::int32_t layerOffset = clampToInt32(std::int64_t(layer) - buffer->range.minLayer);
+    const std::int32_t asked = clampToInt32(std::int64_t(frame) - buffer->range.startFrame);
+    std::int32_t frameOffset = asked;
+    // Every refusal moves the offset past an object, so the search ends.
+    while (!buffer->canPasteAt(scene.layers, layerOffset, frameOffset)) {
+    }
+    // A group of a given length goes only where it was asked for.
+    if (length >= 1 && frameOffset != asked) {
         return nullptr;
     }
+    const auto first = buffer->pasteInto(section, layerOffset, frameOffset, false);
+    scene.layers.updateLayerObjectList();
+    return first;
+}
+
+OBJECT_HANDLE createObjectFromAlias(const char* alias, std::int32_t layer, std::int32_t frame, std::int32_t length)
+{
+    return createLogged("Plugin::CommonEditSection::create_object_from_alias", "create object alias failed",
+                        [&](Edit::UpdateSection& section, const char* place) {
+                            return placeAlias(section, place, alias, layer, frame, length);
+                        });
+}
+
+// Writes into the thread's own text: several threads may ask at once.
+const char* getObjectAlias(OBJECT_HANDLE handle)
+{
+    try {
+        std::string text;
+        const bool written = withScene([&](Edit::Scene& scene) {
+            const auto object = liveObject(scene, handle);
+            if (!object) {
+                return false;
+            }
+            System::IniFile::Save writer(text);
+            writer.writeSection("Object");
+            object->saveFrame(writer);
+            object->saveFlags(writer);
+            object->saveEffects(writer, "Object");
+            writer.finish();
+            return true;
+        });
+        if (!written) {
+            return nullptr;
+        }
+        utf8Buffer = std::move(text);
+        return utf8Buffer.c_str();
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+// "name:N" names the N-th match; a suffix that is no number stays part of the name.
+std::pair<std::wstring, std::int32_t> effectNameIndex(const char16_t* effect)
+{
+    std::wstring name = utf16ToWide(effect);
+    const std::size_t colon = name.rfind(L':');
+    if (colon == std::wstring::npos) {
+        return {name, 0};
+    }
+    const std::wstring suffix = name.substr(colon + 1);
+    std::int64_t index = 0;
+    bool valid = !suffix.empty();
+    for (std::size_t i = 0; i < suffix.size() && valid; ++i) {
+        const wchar_t c = suffix[i];
+        if (c == L'-' && i == 0 && suffix.size() > 1) {
+            continue;
+        }
+        valid = c >= L'0' && c <= L'9';
+        index = index * 10 + (c - L'0');
+        valid = valid && index <= std::numeric_limits<std::int32_t>::max();
+    }
+    if (!valid) {
+        return {name, 0};
+    }
+    name.resize(colon);
+    return {name, std::int32_t(suffix[0] == L'-' ? -index : index)};
+}
+
+struct FoundItem {
+    std::shared_ptr<Effect::EffectBase> effect;
+    Effect::EffectItem* item = nullptr;
+};
+
+// The index-th item of that name among the object's effects of that name; items
+// without a row (type codes from 199) are not counted.
+FoundItem findItem(const Edit::Object& object, const char16_t* effect, const char16_t* item)
+{
+    const auto [effectName, index] = effectNameIndex(effect);
+    const std::wstring itemName = utf16ToWide(item);
+    std::int32_t n = index;
+    for (const auto& candidate : object.effects.list) {
+        if (!candidate || effectName != candidate->name) {
+            continue;
+        }
+        for (Effect::EffectItem* entry : candidate->items) {
+            if (entry->typeCode > 198 || entry->name != itemName) {
+                continue;
+            }
+            if (n-- == 0) {
+                return {candidate, entry};
+            }
+        }
+    }
+    return {};
+}
+
+const char* getObjectItemValue(OBJECT_HANDLE handle, const char16_t* effect, const char16_t* item)
+{
+    try {
+        std::optional<std::string> value = withScene([&](Edit::Scene& scene) -> std::optional<std::string> {
+            const auto object = liveObject(scene, handle);
+            const FoundItem found = object ? findItem(*object, effect, item) : FoundItem{};
+            if (found.item == nullptr) {
+                return std::nullopt;
+            }
+            return found.item->toString();
+        });
+        if (!value) {
+            return nullptr;
+        }
+        utf8Buffer = std::move(*value);
+        return utf8Buffer.c_str();
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+bool setObjectItemValue(OBJECT_HANDLE handle, const char16_t* effect, const char16_t* item, const char* value)
+{
+    static constexpr const char* kPlace = "Plugin::CommonEditSection::set_object_item_value";
+    const auto [section, object] = sectionObject(handle);
+    if (section == nullptr) {
+        return false;
+    }
+    const FoundItem found = findItem(*object, effect, item);
+    if (found.item == nullptr) {
+        return false;
+    }
+    markObjectChange(*section);
+    if (section->scene->view.focusObject == object) {
+        section->sectionsChanged = true;
+        section->colorPanelChanged = true;
+        section->textPanelChanged = true;
+    }
+    if (state().touched.insert(found.effect.get()).second) {
+        if (auto* undo = undoService()) {
+            undo->pushEffectUpdate(found.effect);
+        }
+    }
+    try {
+        found.item->fromString(value != nullptr ? value : "");
+    } catch (const std::exception& e) {
+        System::Log::warn(kPlace, "%s", e.what());
+        return false;
+    }
+    if (found.item->notifyChange) {
+        Effect::EffectEvent event;
+        event.kind = 7;
+        event.scope = section;
+        event.object = object.get();
+        event.effect = found.effect;
+        event.argument.pointer = found.item;
+        try {
+            found.effect->onEffectEvent(event);
+        } catch (const std::exception& e) {
+            System::Log::warn(kPlace, "%s", e.what());
+        }
+    }
+    if (found.item->typeCode == Effect::EffectItemType::LayerRange) {
+        if (auto* entry = section->scene->layers.findEntry(object->layer)) {
+            entry->rangesDirty = true;
+        }
+        section->objectsChanged = true;
+        section->scene->layers.updateLayerObjectList();
+    }
+    return true;
+}
+
+bool moveObject(OBJECT_HANDLE handle, std::int32_t layer, std::int32_t frame)
+{
+    if (layer < 0 || frame < 0 || layer > Edit::LayerObjectManager::MaxLayerIndex) {
+        return false;
+    }
+    const auto [section, object] = sectionObject(handle);
+    if (section == nullptr) {
+        return false;
+    }
+    auto& layers = section->scene->layers;
+    if (layers.getEntry(object->layer).getObjectAt(object->frame.start) != object) {
+        return false;
+    }
+    const std::int64_t end = std::int64_t(object->frame.end) + (std::int64_t(frame) - object->frame.start);
+    if (end > Edit::LayerObjectManager::MaxFrame) {
+        return false;
+    }
+    if (layer < layers.getLayerCount()) {
+        const auto& entry = layers.getEntry(layer);
+        for (std::size_t i = entry.lowerBoundByEnd(frame); i < entry.objects.size(); ++i) {
+            const auto& other = entry.objects[i];
+            if (other->frame.start > end) {
+                break;
+            }
+            if (other != object) {
+                return false;
+            }
+        }
+    }
+    markObjectChange(*section);
+    section->effectsChanged = true;
+    touchObject(object);
+    if (layer != object->layer) {
+        layers.setObjectLayer(object, layer);
+    }
+    layers.updateObjectFrameSection(*object, frame, std::int32_t(end));
+    layers.updateLayerObjectList();
+    return true;
+}
+
+bool isSupportMediaFile(const char16_t* file, bool strict)
+{
+    if (file == nullptr) {
+        return false;
+    }
+    const std::wstring path = utf16ToWide(file);
+    if (strict) {
+        auto* effects = System::Singleton<Effect::EffectService>::getInstance();
+        return effects != nullptr && effects->getInputEffectName(path) != nullptr;
+    }
+    auto* input = System::Singleton<InputService>::getInstance();
+    const std::wstring extension = System::FileName::getExtension(path);
+    return input != nullptr && (input->hasExtension(extension, InputService::Video)
+                                || input->hasExtension(extension, InputService::Audio));
+}
+
+bool getMediaInfo(const char16_t* file, MEDIA_INFO* info, std::int32_t size)
+{
+    auto* input = System::Singleton<InputService>::getInstance();
+    if (file == nullptr || info == nullptr || size <= 0 || input == nullptr) {
+        return false;
+    }
+    const auto opened = input->getInputFileAnyType(utf16ToWide(file));
+    if (!opened) {
+        return false;
+    }
+    MEDIA_INFO filled{};
+    if ((opened->flags & InputFile::HasVideo) != 0) {
+        filled.video_track_num = std::max(1, opened->videoTrackCount);
+        filled.width = opened->width;
+        filled.height = opened->height;
+        if (opened->frameCount >= 2 && opened->rate > 0) {
+            filled.total_time = double(opened->frameCount) * opened->scale / opened->rate;
+        }
+    }
+    if ((opened->flags & InputFile::HasAudio) != 0) {
+        filled.audio_track_num = std::max(1, opened->audioTrackCount);
+        if (opened->sampleRate > 0) {
+            filled.total_time = std::max(filled.total_time, double(opened->audioSampleCount) / opened->sampleRate);
+        }
+    }
+    std::memcpy(info, &filled, std::min<std::size_t>(std::size_t(size), sizeof filled));
+    return true;
+}
+
+OBJECT_HANDLE createObjectFromMediaFile(const char16_t* file, std::int32_t layer, std::int32_t frame,
+                                       std::int32_t length)
+{
+    auto* effects = System::Singleton<Effect::EffectService>::getInstance();
+    if (file == nullptr || effects == nullptr) {
+        return nullptr;
+    }
+    const std::wstring path = utf16ToWide(file);
+    return createLogged(
+        "Plugin::CommonEditSection::create_object_from_media_file", "create media file object failed",
+        [&](Edit::UpdateSection& section, const char* place) -> std::shared_ptr<Edit::Object> {
+            const wchar_t* effect = effects->getInputEffectName(path);
+            if (effect == nullptr) {
+                return nullptr;
+            }
+            const auto object = placeObject(section, place, effect, layer, frame, length);
+            using namespace Effect::EffectItemType;
+            for (Effect::EffectItem* item : object->effects.list.front()->items) {
+                if (item->typeCode == File || item->typeCode == FigureSelect || item->typeCode == MaskSelect
+                    || item->typeCode == MediaFile) {
+                    item->setFilePath(path);
+                    break;
+                }
+            }
+            return object;
+        });
+}
+
+bool posToLayerFrame(std::int32_t x, std::int32_t y, std::int32_t* layer, std::int32_t* frame)
+{
+    return timelineLayerFrame(std::pair{x, y}, layer, frame);
 }
 
 void setCursorLayerFrame(std::int32_t layer, std::int32_t frame)
@@ -627,6 +1002,15 @@ EDIT_SECTION makeFullTable(EDIT_INFO* info)
 {
     EDIT_SECTION t{};
     t.info = info;
+    t.create_object_from_alias = &createObjectFromAlias;
+    t.get_object_alias = &getObjectAlias;
+    t.get_object_item_value = &getObjectItemValue;
+    t.set_object_item_value = &setObjectItemValue;
+    t.move_object = &moveObject;
+    t.pos_to_layer_frame = &posToLayerFrame;
+    t.is_support_media_file = &isSupportMediaFile;
+    t.get_media_info = &getMediaInfo;
+    t.create_object_from_media_file = &createObjectFromMediaFile;
     t.find_object = &findObject;
     t.count_object_effect = &countObjectEffect;
     t.get_object_layer_frame = &getObjectLayerFrame;
@@ -661,6 +1045,10 @@ EDIT_SECTION makeReadTable()
     t.find_object = &findObject;
     t.count_object_effect = &countObjectEffect;
     t.get_object_layer_frame = &getObjectLayerFrame;
+    t.get_object_alias = &getObjectAlias;
+    t.get_object_item_value = &getObjectItemValue;
+    t.is_support_media_file = &isSupportMediaFile;
+    t.get_media_info = &getMediaInfo;
     t.get_focus_object = &getFocusObject;
     t.get_selected_object = &getSelectedObject;
     t.get_selected_object_num = &getSelectedObjectNum;
@@ -687,6 +1075,10 @@ EDIT_SECTION makeReadTable()
     };
     t.get_mouse_layer_frame = [](std::int32_t*, std::int32_t*) {
         unavailable("get_mouse_layer_frame_unavailable");
+        return false;
+    };
+    t.pos_to_layer_frame = [](std::int32_t, std::int32_t, std::int32_t*, std::int32_t*) {
+        unavailable("pos_to_layer_frame_unavailable");
         return false;
     };
     t.create_object_from_media_file = [](const char16_t*, std::int32_t, std::int32_t, std::int32_t) -> OBJECT_HANDLE {
@@ -805,6 +1197,204 @@ void getEditInfo(EDIT_INFO* info, std::int32_t size)
     std::memcpy(info, &filled, std::min<std::size_t>(std::size_t(size), sizeof filled));
 }
 
+bool registrationClosed()
+{
+    const CommonPluginService* service = CommonPluginService::active();
+    return service != nullptr && service->isRegistrationClosed();
+}
+
+// An error inside a plug-in's callback names the editor's own file, as the callers'
+// loop is the host's.
+template <class Work>
+void guardedEnumeration(const char* call, const char* place, Work work)
+{
+    try {
+        CommonPluginService::runPluginCall([&] { System::guardedCall(work, call, place); });
+    } catch (const std::exception& e) {
+        System::Log::error(place, "%s", e.what());
+    }
+}
+
+// Type 1 filter, 2 input, 3 scene change, 4 other control, 5 output; 0 skips it.
+std::int32_t effectNameType(const Effect::EffectDefine& define)
+{
+    switch (define.prototype->kind) {
+    case Effect::EffectKind::Filter:
+        return 1;
+    case Effect::EffectKind::Input:
+        return 2;
+    case Effect::EffectKind::Control:
+        return define.getName() == L"シーンチェンジ"
+                       || dynamic_cast<const Effect::SceneChangeScript*>(define.prototype.get()) != nullptr
+                   ? 3
+                   : 4;
+    case Effect::EffectKind::Output:
+        return 5;
+    default:
+        return 0;
+    }
+}
+
+std::int32_t effectNameFlag(const Effect::EffectDefine& define)
+{
+    std::int32_t flag = 0;
+    switch (define.prototype->media) {
+    case Effect::EffectMedia::Video:
+        flag = 1;
+        break;
+    case Effect::EffectMedia::Audio:
+        flag = 2;
+        break;
+    case Effect::EffectMedia::VideoAudio:
+        flag = 3;
+        break;
+    case Effect::EffectMedia::Camera:
+        flag = 8;
+        break;
+    default:
+        return 0;
+    }
+    if (define.prototype->kind == Effect::EffectKind::Filter && define.prototype->filterObject) {
+        flag |= 4;
+    }
+    return flag;
+}
+
+void enumEffectName(void* parameter, void (*function)(void*, const char16_t*, std::int32_t, std::int32_t))
+{
+    auto* effects = System::Singleton<Effect::EffectService>::getInstance();
+    if (function == nullptr || effects == nullptr || !registrationClosed()) {
+        return;
+    }
+    guardedEnumeration("enum_effect_name_callback", "Plugin::CommonEditSection::enum_effect_name", [&] {
+        for (Effect::EffectMenuDefine* entry : effects->getEffectList()) {
+            const auto* define = dynamic_cast<const Effect::EffectDefine*>(entry);
+            if (define == nullptr) {
+                continue;
+            }
+            const std::int32_t type = effectNameType(*define);
+            const std::int32_t flag = effectNameFlag(*define);
+            if (type == 0 || flag == 0) {
+                continue;
+            }
+            const std::u16string name = Media::toUtf16(define->getName());
+            function(parameter, name.c_str(), type, flag);
+        }
+    });
+}
+
+void enumModuleInfo(void* parameter, void (*function)(void*, MODULE_INFO*))
+{
+    if (function == nullptr || !registrationClosed()) {
+        return;
+    }
+    std::vector<Effect::ModuleInfo> rows;
+    const auto append = [&rows](std::vector<Effect::ModuleInfo> more) {
+        rows.insert(rows.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    };
+    if (auto* input = System::Singleton<InputService>::getInstance()) {
+        append(input->getModuleInfoList());
+    }
+    if (auto* output = System::Singleton<OutputService>::getInstance()) {
+        append(output->getModuleInfoList());
+    }
+    if (auto* filters = System::Singleton<FilterPluginService>::getInstance()) {
+        append(filters->getModuleInfoList());
+    }
+    if (const auto& modules = pluginHooks().getScriptModuleInfoList) {
+        append(modules());
+    }
+    if (const CommonPluginService* service = CommonPluginService::active()) {
+        append(service->getModuleInfoList());
+    }
+    if (auto* effects = System::Singleton<Effect::EffectService>::getInstance()) {
+        append(effects->getModuleInfoList());
+    }
+    guardedEnumeration("enum_module_info_callback", "Plugin::CommonEditSection::enum_module_info", [&] {
+        for (const Effect::ModuleInfo& row : rows) {
+            const std::u16string name = Media::toUtf16(row.name);
+            const std::u16string information = Media::toUtf16(row.information);
+            MODULE_INFO info{row.type, name.c_str(), information.c_str()};
+            function(parameter, &info);
+        }
+    });
+}
+
+// The type a plug-in sees of an item type code; 0 skips the item.
+std::int32_t itemType(std::uint8_t code)
+{
+    using namespace Effect::EffectItemType;
+    switch (code) {
+    case Integer:
+        return 1;
+    case Number:
+    case TimeRangeNumber:
+    case FrameNumber:
+    case SpeedNumber:
+        return 2;
+    case Check:
+    case CheckButton:
+    case CheckSection:
+    case CheckInteger:
+        return 3;
+    case Text:
+        return 4;
+    case String:
+    case ScriptCode:
+    case ScriptString:
+    case ScriptTable:
+        return 5;
+    case File:
+        return 6;
+    case Color:
+    case ColorOptional:
+        return 7;
+    case Select:
+    case SelectButton:
+        return 8;
+    case Scene:
+        return 9;
+    case LayerRange:
+        return 10;
+    case FigureSelect:
+    case MediaFile:
+        return 11;
+    case MaskSelect:
+        return 12;
+    case FontSelect:
+        return 13;
+    case ScriptFigureSelect:
+        return 14;
+    case Data:
+        return 15;
+    case Folder:
+        return 16;
+    default:
+        return 0;
+    }
+}
+
+bool enumEffectItem(const char16_t* effect, void* parameter, void (*function)(void*, const char16_t*, std::int32_t))
+{
+    auto* effects = System::Singleton<Effect::EffectService>::getInstance();
+    if (effect == nullptr || function == nullptr || effects == nullptr || !registrationClosed()) {
+        return false;
+    }
+    Effect::EffectBase* prototype = effects->findDefaultEffect(utf16ToWide(effect));
+    if (prototype == nullptr) {
+        return false;
+    }
+    guardedEnumeration("enum_effect_item_callback", "Plugin::CommonEditSection::enum_effect_item", [&] {
+        for (const Effect::EffectItem* item : prototype->items) {
+            if (const std::int32_t type = itemType(item->typeCode)) {
+                const std::u16string name = Media::toUtf16(item->name);
+                function(parameter, name.c_str(), type);
+            }
+        }
+    });
+    return true;
+}
+
 EDIT_HANDLE makeHandleTable()
 {
     EDIT_HANDLE t{};
@@ -833,6 +1423,9 @@ EDIT_HANDLE makeHandleTable()
     t.call_read_section_param = [](void* p, void (*f)(void*, EDIT_SECTION*)) {
         return callReadSectionOn(p, nullptr, f, "Plugin::CommonEditSection::call_read_section_param");
     };
+    t.enum_effect_name = &enumEffectName;
+    t.enum_module_info = &enumModuleInfo;
+    t.enum_effect_item = &enumEffectItem;
     return t;
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/SyncWaitHandle.h"
@@ -16,11 +17,31 @@ namespace Media {
 class ImageBuffer;
 }
 
+namespace Effect {
+struct ModuleInfo;
+}
+
 struct SCRIPT_MODULE_TABLE;
 
 namespace Plugin {
 
 class OutputPlugin;
+
+// The timeline's object view at a point of its window's client pixels.
+struct TimelinePoint {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    // Origin of the object area: the first shown layer and frame start there.
+    std::int32_t left = 0;
+    std::int32_t top = 0;
+    std::int32_t layerHeight = 1;
+    // 10000: one frame per pixel.
+    std::int32_t zoom = 10000;
+    std::int32_t firstLayer = 0;
+    std::int32_t firstFrame = 0;
+    // The point lies in the object view's rectangle.
+    bool inside = false;
+};
 
 // The services the plug-in host reaches above its layer; the application fills
 // them, tests put fakes in.
@@ -110,6 +131,12 @@ struct PluginHooks {
     // frame range (a negative end runs to the scene's end).
     std::function<void(std::int32_t layer, std::int32_t frame)> setTimelineScroll;
     std::function<void(std::int32_t start, std::int32_t end)> setSelectFrameRange;
+    // A desktop point in the timeline's window, or without one the last pointer position
+    // the timeline received; none without a timeline.
+    std::function<std::optional<TimelinePoint>(const std::optional<std::pair<std::int32_t, std::int32_t>>& screen)>
+        getTimelinePoint;
+    // The script modules' rows of the module list.
+    std::function<std::vector<Effect::ModuleInfo>()> getScriptModuleInfoList;
 
     // The AVI writer's format dialog; true on OK with both names replaced.
     std::function<bool(std::wstring& videoType, std::wstring& audioType)> showAviFileSaveDialog;

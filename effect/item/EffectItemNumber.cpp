@@ -269,7 +269,16 @@ void EffectItemNumber::setValueAt(double value, std::int32_t index)
     if (index < 0 || index >= static_cast<std::int32_t>(points.size())) {
         return;
     }
-    points[index] = clampStored(roundToUnit(scale * value), minValue, maxValue);
+    // Clamped before rounding: a value past the 32-bit range stores the range's end, not 0.
+    // NaN passes both comparisons and still rounds to 0.
+    double scaled = scale * value;
+    if (scaled > maxValue) {
+        scaled = maxValue;
+    }
+    if (scaled < minValue) {
+        scaled = minValue;
+    }
+    points[index] = clampStored(roundToUnit(scaled), minValue, maxValue);
 }
 
 bool EffectItemNumber::addValueAt(double delta, std::int32_t index)

@@ -268,6 +268,8 @@ EditLayerObjectControl::Hit EditLayerObjectControl::hitTestObject(const Edit::Ob
 
 void EditLayerObjectControl::onMouseMove(std::int32_t x, std::int32_t y)
 {
+    lastMouseX = x + clippedRect.x;
+    lastMouseY = y + clippedRect.y;
     const auto object = findObjectAt(x, y);
     if (!object) {
         hover.clear();

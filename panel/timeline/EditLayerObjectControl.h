@@ -172,6 +172,9 @@ public:
     EditComponent& owner;
     HoverRecord hover;
     FocusRecord focus;
+    // The last pointer position the strip received, in its window's client pixels.
+    std::int32_t lastMouseX = 0;
+    std::int32_t lastMouseY = 0;
 
     // --- Context menu, view drags, wheel and file drops -------------------------------------
     // The right button's drags; they change only the view.

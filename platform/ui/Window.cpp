@@ -404,6 +404,15 @@ void Window::clientToScreen(int& x, int& y) const
     y += static_cast<int>(origin.y() * ratio);
 }
 
+void Window::screenToClient(int& x, int& y) const
+{
+    int originX = 0;
+    int originY = 0;
+    clientToScreen(originX, originY);
+    x -= originX;
+    y -= originY;
+}
+
 void Window::setStatusText(const std::wstring& text)
 {
     impl_->status = text;

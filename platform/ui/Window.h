@@ -73,6 +73,8 @@ public:
     double devicePixelRatio() const;
     // Desktop position of a client point, in device pixels.
     void clientToScreen(int& x, int& y) const;
+    // Client point of a desktop position, in device pixels.
+    void screenToClient(int& x, int& y) const;
 
     // The status text the footer shows; kept for readers of the footer.
     void setStatusText(const std::wstring& text);

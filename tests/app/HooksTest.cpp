@@ -280,6 +280,8 @@ TEST_F(HooksTest, TheProgramFillsEveryHookOfEveryFolder)
         {"getMainWindowId", bool(g.getMainWindowId)},
         {"setTimelineScroll", bool(g.setTimelineScroll)},
         {"setSelectFrameRange", bool(g.setSelectFrameRange)},
+        {"getTimelinePoint", bool(g.getTimelinePoint)},
+        {"getScriptModuleInfoList", bool(g.getScriptModuleInfoList)},
         {"showAviFileSaveDialog", bool(g.showAviFileSaveDialog)},
     });
     const Render::RenderHooks& r = *render;

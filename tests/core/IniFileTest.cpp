@@ -454,6 +454,38 @@ TEST(IniFileTest, WriterKeepsTheOldFileWhenAnErrorIsOnItsWay)
 }
 
 
+// A writer into memory gives the bytes a file writer gives, past its write buffer too,
+// refuses the same values, and leaves no file behind.
+TEST(IniFileTest, WriterIntoMemoryMatchesTheFile)
+{
+    const fs::path folder = tempDir() / "memory";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const auto write = [](System::IniFile::Save& writer) {
+        for (int i = 0; i < 40000; ++i) {
+            writer.writeSection("Section." + std::to_string(i));
+            writer.writeValue("key", std::wstring(L"値の文字列") + std::to_wstring(i));
+        }
+        writer.finish();
+    };
+    {
+        System::IniFile::Save writer((folder / "file.ini").wstring());
+        write(writer);
+    }
+    std::string text;
+    {
+        System::IniFile::Save writer(text);
+        write(writer);
+    }
+    EXPECT_GT(text.size(), std::size_t(1) << 20);
+    EXPECT_EQ(text, readText(folder / "file.ini"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+
+    std::string refused;
+    System::IniFile::Save writer(refused);
+    EXPECT_THROW(writer.writeValue("k", std::string("a\nb")), std::runtime_error);
+}
+
 // What the writer takes must read back the same; what cannot is refused and the
 // old file stays.
 TEST(IniFileTest, WriterRefusesNamesAndValuesThatWouldNotReadBack)

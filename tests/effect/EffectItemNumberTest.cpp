@@ -90,7 +90,8 @@ TEST_F(EffectItemNumberTest, ValuesRoundHalvesAwayFromZero)
         double value;
         std::int32_t stored;
     } cases[] = {{0.25, 3},  {-0.25, -3}, {0.24, 2},     {0.05, 1},  {-0.04, 0}, {1.0, 10},
-                 {nan, 0},   {inf, 0},    {-inf, 0},     {1e300, 0}, {5000.0, 10000}, {-5000.0, -10000}};
+                 {nan, 0},   {inf, 10000}, {-inf, -10000}, {1e300, 10000}, {-1e300, -10000}, {3e9, 10000},
+                 {5000.0, 10000}, {-5000.0, -10000}};
     for (const auto& c : cases) {
         EffectItemNumber item(owner, L"値", 7.0, -1000.0, 1000.0, 0.1);
         item.setValueAt(c.value, 0);

@@ -2,23 +2,41 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
+#include <filesystem>
+#include <fstream>
 #include <cstring>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <thread>
 
+#include "OutputFakes.h"
+#include "TestModules.h"
 #include "core/CoreHooks.h"
 #include "core/EventService.h"
 #include "core/LogCapture.h"
 #include "core/ScopedHooks.h"
 #include "core/Singleton.h"
+#include "effect/EffectBase.h"
+#include "effect/EffectHooks.h"
 #include "effect/EffectService.h"
+#include "effect/item/EffectItemNumber.h"
+#include "media/TextDraw.h"
 #include "plugin/CommonPluginService.h"
+#include "plugin/InputService.h"
+#include "plugin/OutputService.h"
 #include "plugin/PluginHooks.h"
+#include "project/EditLock.h"
 #include "project/EditService.h"
 #include "project/Object.h"
+#include "project/ProjectHooks.h"
+#include "project/ReadSection.h"
 #include "project/Scene.h"
 #include "project/undo/UndoService.h"
 
@@ -42,6 +60,34 @@ protected:
     {
         scene().layers.createObject(L"テキスト", layer, start, end);
         scene().layers.updateLayerObjectList();
+    }
+
+    std::shared_ptr<Edit::Object> placed(std::int32_t layer, std::int32_t start, std::int32_t end,
+                                         const wchar_t* effect = L"テキスト")
+    {
+        scene().layers.createObject(effect, layer, start, end);
+        scene().layers.updateLayerObjectList();
+        return scene().layers.getEntry(layer).getObjectAt(start);
+    }
+
+    // {layer, start, end} of each object of a layer.
+    std::vector<std::array<std::int32_t, 3>> layout(std::int32_t layer)
+    {
+        std::vector<std::array<std::int32_t, 3>> ranges;
+        for (const auto& object : scene().layers.getEntry(layer).objects) {
+            ranges.push_back({object->layer, object->frame.start, object->frame.end});
+        }
+        return ranges;
+    }
+
+    static bool logged(const LogCapture& log, const std::string& prefix, const std::string& part)
+    {
+        for (const auto& line : log.snapshot()) {
+            if (line.message.rfind(prefix, 0) == 0 && line.message.find(part) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
     }
 
     System::ScopedHooks<Plugin::PluginHooks> hooks{Plugin::pluginHooks()};
@@ -175,6 +221,12 @@ TEST_F(CommonEditSectionTest, ReadSectionRefusesChanges)
         e->set_object_name(object, u"変更");
         EXPECT_EQ(std::u16string(e->get_object_name(object)), u"名前");
         EXPECT_EQ(e->create_object(u"テキスト", 1, 0, 0), nullptr);
+        EXPECT_EQ(e->create_object_from_alias("[Object]\r\n", 1, 0, 0), nullptr);
+        EXPECT_FALSE(e->set_object_item_value(object, u"テキスト", u"サイズ", "1"));
+        EXPECT_FALSE(e->move_object(object, 2, 0));
+        std::int32_t layer = 0;
+        EXPECT_FALSE(e->pos_to_layer_frame(0, 0, &layer, &layer));
+        EXPECT_NE(e->get_object_item_value(object, u"テキスト", u"サイズ"), nullptr);
     }));
     EXPECT_EQ(scene().layers.getEntry(0).objects[0]->name, L"名前");
     EXPECT_EQ(scene().layers.getLayerCount() > 1 ? scene().layers.getEntry(1).objects.size() : 0u, 0u);
@@ -182,7 +234,7 @@ TEST_F(CommonEditSectionTest, ReadSectionRefusesChanges)
     for (const auto& line : log.snapshot()) {
         unavailable += line.message == "unavailable";
     }
-    EXPECT_EQ(unavailable, 2u);
+    EXPECT_EQ(unavailable, 6u);
 
     // get_edit_info copies only the size asked for.
     scene().width = 111;
@@ -235,6 +287,556 @@ TEST_F(CommonEditSectionTest, CallFromAnotherThreadRunsOnTheInterfaceThread)
     EXPECT_TRUE(answer);
     EXPECT_EQ(ranOn, std::this_thread::get_id());
     EXPECT_EQ(scene().name, L"別スレッド");
+}
+
+// Aliases: one object placed like a new one, or a group moved later until it fits.
+TEST_F(CommonEditSectionTest, CreateObjectFromAliasPlacesOneObjectOrMovesAGroup)
+{
+    using Range = std::array<std::int32_t, 3>;
+    const std::string one = "[Object]\r\n[Object.0]\r\neffect.name=テキスト\r\n";
+    const std::string framed = "[Object]\r\nframe=0,29\r\n[Object.0]\r\neffect.name=テキスト\r\n";
+    const std::string group = "[0]\r\nlayer=5\r\nframe=100,129\r\n[0.0]\r\neffect.name=テキスト\r\n"
+                              "[1]\r\nlayer=6\r\nframe=110,119\r\n[1.0]\r\neffect.name=テキスト\r\n";
+    struct Case {
+        const char* name;
+        const std::string& alias;
+        std::optional<std::pair<std::int32_t, std::int32_t>> existing;
+        std::int32_t zoom;
+        std::int32_t frame;
+        std::int32_t length;
+        std::optional<Range> made;
+        std::optional<Range> second;
+        const char* logPart;
+    };
+    const std::string none = "[Nothing]\r\nkey=1\r\n";
+    const Case cases[] = {
+        {"one object, default length", one, std::nullopt, 10000, 10, 0, Range{1, 10, 90}, std::nullopt, nullptr},
+        {"the zoom sets the default length", one, std::nullopt, 20000, 10, 0, Range{1, 10, 50}, std::nullopt,
+         nullptr},
+        {"default length clipped before the next object", one, {{60, 90}}, 10000, 10, 0, Range{1, 10, 59},
+         std::nullopt, nullptr},
+        {"the alias's own frames", framed, std::nullopt, 10000, 10, 5, Range{1, 10, 39}, std::nullopt, nullptr},
+        {"explicit length over an object", one, {{60, 90}}, 10000, 50, 20, std::nullopt, std::nullopt,
+         "object overlap"},
+        {"a group where it was asked", group, std::nullopt, 10000, 40, 0, Range{1, 40, 69}, Range{2, 50, 59},
+         nullptr},
+        {"a group moves past an object", group, {{40, 60}}, 10000, 40, 0, Range{1, 61, 90}, Range{2, 71, 80},
+         nullptr},
+        {"a group of a given length does not move", group, {{40, 60}}, 10000, 40, 10, std::nullopt, std::nullopt,
+         nullptr},
+        {"no object at all", none, std::nullopt, 10000, 0, 0, std::nullopt, std::nullopt, "no object section."},
+    };
+    std::int32_t sceneId = 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        edit.getInstance()->setCurrentScene(++sceneId, false);
+        scene().view.zoom.setValue(c.zoom);
+        if (c.existing) {
+            place(1, c.existing->first, c.existing->second);
+        }
+        LogCapture log;
+        OBJECT_HANDLE made = nullptr;
+        OBJECT_LAYER_FRAME range{};
+        inSection([&](EDIT_SECTION* e) {
+            made = e->create_object_from_alias(c.alias.c_str(), 1, c.frame, c.length);
+            if (made != nullptr) {
+                range = e->get_object_layer_frame(made);
+            }
+        });
+        EXPECT_EQ(made != nullptr, c.made.has_value());
+        if (c.logPart != nullptr) {
+            EXPECT_TRUE(logged(log, "create object alias failed (", c.logPart));
+        }
+        if (!c.made) {
+            EXPECT_EQ(layout(1).size(), c.existing ? 1u : 0u);
+            EXPECT_TRUE(layout(2).empty());
+            continue;
+        }
+        EXPECT_EQ((Range{range.layer, range.start, range.end}), *c.made);
+        if (c.second) {
+            EXPECT_EQ(layout(2), std::vector<Range>{*c.second});
+        }
+        // One undo step takes the whole alias back.
+        undo.getInstance()->undo();
+        EXPECT_EQ(layout(1).size(), c.existing ? 1u : 0u);
+        EXPECT_TRUE(layout(2).empty());
+    }
+}
+
+// An object's alias reads back as the same object; threads asking at once each get their own answer.
+TEST_F(CommonEditSectionTest, ObjectAliasRoundTripsAndIsSafeOnSeveralThreads)
+{
+    // Movie objects: their items write without the fonts a text object needs.
+    const auto first = placed(0, 0, 9, L"動画ファイル");
+    const auto second = placed(1, 5, 24, L"動画ファイル");
+    EDIT_SECTION* read = section().readTable();
+    inSection([&](EDIT_SECTION* e) {
+        EXPECT_TRUE(e->set_object_item_value(first.get(), u"動画ファイル", u"再生速度", "50"));
+        EXPECT_TRUE(e->set_object_item_value(second.get(), u"動画ファイル", u"再生速度", "150"));
+    });
+    const std::string firstAlias = read->get_object_alias(first.get());
+    const std::string secondAlias = read->get_object_alias(second.get());
+    EXPECT_EQ(firstAlias.rfind("[Object]\r\nframe=0,9\r\n", 0), 0u) << firstAlias;
+    EXPECT_NE(firstAlias.find("[Object.0]\r\neffect.name=動画ファイル\r\n"), std::string::npos) << firstAlias;
+    EXPECT_EQ(secondAlias.rfind("[Object]\r\nframe=5,24\r\n", 0), 0u) << secondAlias;
+
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 100; ++i) {
+                const bool odd = (t + i) % 2 != 0;
+                const char* alias = read->get_object_alias(odd ? second.get() : first.get());
+                if (alias == nullptr || alias != (odd ? secondAlias : firstAlias)) {
+                    ++wrong;
+                }
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(wrong.load(), 0);
+
+    std::string copied;
+    inSection([&](EDIT_SECTION* e) {
+        OBJECT_HANDLE copy = e->create_object_from_alias(firstAlias.c_str(), 3, 100, 0);
+        ASSERT_NE(copy, nullptr);
+        const OBJECT_LAYER_FRAME range = e->get_object_layer_frame(copy);
+        EXPECT_EQ(range.start, 100);
+        EXPECT_EQ(range.end, 109);
+        copied = e->get_object_item_value(copy, u"動画ファイル", u"再生速度");
+        EXPECT_EQ(copied, e->get_object_item_value(first.get(), u"動画ファイル", u"再生速度"));
+        e->delete_object(first.get());
+        EXPECT_EQ(e->get_object_alias(first.get()), nullptr);
+        EXPECT_EQ(e->get_object_item_value(first.get(), u"動画ファイル", u"再生速度"), nullptr);
+    });
+    EXPECT_EQ(copied, "50.00");
+}
+
+// Item writes: the n-th match, the item's range, hidden items, and one undo step per section.
+TEST_F(CommonEditSectionTest, SetObjectItemValueFindsClampsAndUndoes)
+{
+    const auto object = placed(0, 0, 99);
+    object->addEffect(L"方向ブラー");
+    object->addEffect(L"方向ブラー");
+    const auto movie = placed(1, 0, 99, L"動画ファイル");
+    const auto points = [&](const wchar_t* effect, std::int32_t n, const wchar_t* item) {
+        for (const auto& e : object->effects.list) {
+            if (e->name == std::wstring(effect) && n-- == 0) {
+                for (auto* entry : e->items) {
+                    if (entry->name == item) {
+                        return Effect::EffectItem::to<Effect::EffectItemNumber>(*entry).points;
+                    }
+                }
+            }
+        }
+        return std::vector<std::int32_t>{};
+    };
+    const auto size = [&] { return points(L"テキスト", 0, L"サイズ"); };
+    const auto blur = [&](std::int32_t n) { return points(L"方向ブラー", n, L"範囲"); };
+    ASSERT_EQ(size(), std::vector<std::int32_t>{4000});
+    struct Case {
+        OBJECT_HANDLE target;
+        const char16_t* effect;
+        const char16_t* item;
+        const char* value;
+        bool result;
+        std::function<bool()> stored;
+    };
+    const Case cases[] = {
+        {object.get(), u"テキスト", u"サイズ", "12.5", true, [&] { return size() == std::vector{1250}; }},
+        {object.get(), u"テキスト", u"サイズ", "5000", true, [&] { return size() == std::vector{100000}; }},
+        {object.get(), u"テキスト", u"サイズ", "1e300", true, [&] { return size() == std::vector{100000}; }},
+        {object.get(), u"テキスト", u"サイズ", "3e9", true, [&] { return size() == std::vector{100000}; }},
+        {object.get(), u"テキスト", u"サイズ", "-1e300", true, [&] { return size() == std::vector{100}; }},
+        {object.get(), u"方向ブラー:1", u"範囲", "7", true,
+         [&] { return blur(0) == std::vector{20} && blur(1) == std::vector{7}; }},
+        {object.get(), u"方向ブラー", u"範囲", "8", true,
+         [&] { return blur(0) == std::vector{8} && blur(1) == std::vector{20}; }},
+        {object.get(), u"方向ブラー:2", u"範囲", "9", false, [&] { return blur(0) == std::vector{20}; }},
+        {object.get(), u"方向ブラー:x", u"範囲", "9", false, [&] { return blur(0) == std::vector{20}; }},
+        {object.get(), u"テキスト", u"無い項目", "1", false, [] { return true; }},
+        {movie.get(), u"動画ファイル", u"音声付き", "1", false, [] { return true; }},
+        {nullptr, u"テキスト", u"サイズ", "1", false, [] { return true; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        bool result = !c.result;
+        inSection([&](EDIT_SECTION* e) { result = e->set_object_item_value(c.target, c.effect, c.item, c.value); });
+        EXPECT_EQ(result, c.result);
+        EXPECT_TRUE(c.stored());
+        if (result) {
+            undo.getInstance()->undo();
+        }
+        EXPECT_EQ(size(), std::vector<std::int32_t>{4000});
+        EXPECT_EQ(blur(0), std::vector<std::int32_t>{20});
+        EXPECT_EQ(blur(1), std::vector<std::int32_t>{20});
+    }
+
+    // Several writes to one effect are one undo step.
+    inSection([&](EDIT_SECTION* e) {
+        e->set_object_item_value(object.get(), u"テキスト", u"サイズ", "10");
+        e->set_object_item_value(object.get(), u"テキスト", u"サイズ", "20");
+        e->set_object_item_value(object.get(), u"テキスト", u"字間", "3");
+    });
+    EXPECT_EQ(size(), std::vector<std::int32_t>{2000});
+    undo.getInstance()->undo();
+    EXPECT_EQ(size(), std::vector<std::int32_t>{4000});
+    EXPECT_EQ(points(L"テキスト", 0, L"字間"), std::vector<std::int32_t>{0});
+}
+
+// The panels showing the focused object follow a write; the effect hears of it (kind 7).
+TEST_F(CommonEditSectionTest, SetObjectItemValueMarksTheFocusedObjectsPanels)
+{
+    System::ScopedHooks<Edit::ProjectHooks> project{Edit::projectHooks()};
+    int refreshed = 0;
+    project->refreshColor = [&] { ++refreshed; };
+    project->refreshText = [&] { ++refreshed; };
+    project->forgetSectionState = [&] { ++refreshed; };
+    const auto object = placed(0, 0, 99);
+    Effect::EffectBase& text = *object->effects.list.front();
+    for (const bool focused : {false, true}) {
+        SCOPED_TRACE(focused);
+        scene().view.focusObject = focused ? object : nullptr;
+        refreshed = 0;
+        const std::string value = focused ? "後" : "前";
+        inSection([&](EDIT_SECTION* e) {
+            EXPECT_TRUE(e->set_object_item_value(object.get(), u"テキスト", u"テキスト", value.c_str()));
+        });
+        EXPECT_EQ(refreshed, focused ? 3 : 0);
+        // The shown name was kept from the last write until the event dropped it.
+        EXPECT_EQ(text.getDisplayName(), System::utf8ToWide(value));
+    }
+}
+
+// A layer-range item files the object's control range again at once.
+TEST_F(CommonEditSectionTest, SetObjectItemValueRefilesLayerRanges)
+{
+    const auto group = placed(0, 0, 99, L"グループ制御");
+    ASSERT_EQ(scene().layers.getEntry(0).controlRanges.size(), 1u);
+    inSection([&](EDIT_SECTION* e) {
+        EXPECT_TRUE(e->set_object_item_value(group.get(), u"グループ制御", u"対象レイヤー数", "3"));
+        EXPECT_EQ(scene().layers.getEntry(0).controlRanges.at(0).layerCount, 3);
+    });
+    undo.getInstance()->undo();
+    scene().layers.updateLayerObjectList();
+    EXPECT_EQ(std::string(section().readTable()->get_object_item_value(group.get(), u"グループ制御",
+                                                                      u"対象レイヤー数")),
+              "0");
+}
+
+// Moves: refused onto another object or negative places; onto its own range and another layer, undone in one step.
+TEST_F(CommonEditSectionTest, MoveObjectChecksItsPlaceAndUndoes)
+{
+    using Range = std::array<std::int32_t, 3>;
+    const auto moved = placed(0, 10, 19);
+    placed(1, 30, 39);
+    struct Case {
+        const char* name;
+        std::int32_t layer;
+        std::int32_t frame;
+        std::optional<Range> result;
+    };
+    const Case cases[] = {
+        {"negative frame", 0, -1, std::nullopt},
+        {"negative layer", -1, 0, std::nullopt},
+        {"onto another object", 1, 25, std::nullopt},
+        {"over its own range", 0, 15, Range{0, 15, 24}},
+        {"to a new layer", 4, 100, Range{4, 100, 109}},
+        {"to a free place of a used layer", 1, 40, Range{1, 40, 49}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool result = false;
+        OBJECT_LAYER_FRAME range{};
+        inSection([&](EDIT_SECTION* e) {
+            result = e->move_object(moved.get(), c.layer, c.frame);
+            range = e->get_object_layer_frame(moved.get());
+        });
+        EXPECT_EQ(result, c.result.has_value());
+        if (c.result) {
+            EXPECT_EQ((Range{range.layer, range.start, range.end}), *c.result);
+            EXPECT_EQ(scene().layers.getEntry(c.layer).getObjectAt(c.frame), moved);
+            undo.getInstance()->undo();
+        }
+        EXPECT_EQ(layout(0), (std::vector<Range>{Range{0, 10, 19}}));
+        EXPECT_EQ(layout(1), (std::vector<Range>{Range{1, 30, 39}}));
+    }
+    inSection([&](EDIT_SECTION* e) {
+        e->delete_object(moved.get());
+        EXPECT_FALSE(e->move_object(moved.get(), 0, 0));
+    });
+}
+
+// Media files through a test reader: support, information and an object that loads the file.
+TEST_F(CommonEditSectionTest, MediaFileMembers)
+{
+    System::Singleton<Plugin::InputService> input;
+    input.getInstance()->registerPlugin(TestModules::path("testinput", ".vni2"));
+    input.getInstance()->updateExtTypeList();
+    System::ScopedHooks<Effect::EffectHooks> effectHooks{Effect::effectHooks()};
+    effectHooks->hasInputExtension = [&](const std::wstring& extension, int stream) {
+        return input.getInstance()->hasExtension(extension, stream);
+    };
+    effectHooks->getInputFile = [&](const std::wstring& path, int stream) -> std::optional<Effect::InputFileInfo> {
+        const auto file = input.getInstance()->getInputFile(path, stream);
+        if (!file) {
+            return std::nullopt;
+        }
+        Effect::InputFileInfo info;
+        info.video = (file->flags & Plugin::InputFile::HasVideo) != 0;
+        info.audio = (file->flags & Plugin::InputFile::HasAudio) != 0;
+        info.videoFrameCount = file->frameCount;
+        return info;
+    };
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "common_media";
+    std::filesystem::create_directories(folder);
+    const auto file = [&](const char* name) {
+        std::ofstream(folder / name) << "x";
+        return Media::toUtf16((folder / name).wstring());
+    };
+    const std::u16string clip = file("clip_rgb32_pcm.tin");
+    const std::u16string refused = file("none.tin");
+    const std::u16string other = file("clip.xyz");
+    EDIT_SECTION* read = section().readTable();
+
+    EXPECT_TRUE(read->is_support_media_file(clip.c_str(), false));
+    EXPECT_TRUE(read->is_support_media_file(refused.c_str(), false));
+    EXPECT_FALSE(read->is_support_media_file(other.c_str(), false));
+    EXPECT_TRUE(read->is_support_media_file(clip.c_str(), true));
+    EXPECT_FALSE(read->is_support_media_file(refused.c_str(), true));
+
+    MEDIA_INFO info{};
+    ASSERT_TRUE(read->get_media_info(clip.c_str(), &info, sizeof info));
+    EXPECT_EQ(info.video_track_num, 1);
+    EXPECT_EQ(info.audio_track_num, 1);
+    EXPECT_EQ(info.width, 6);
+    EXPECT_EQ(info.height, 4);
+    // The sound's 2 seconds are longer than the 10 pictures at 30000/1001.
+    EXPECT_DOUBLE_EQ(info.total_time, 2.0);
+    MEDIA_INFO part;
+    std::memset(&part, 0x5a, sizeof part);
+    ASSERT_TRUE(read->get_media_info(clip.c_str(), &part, 4));
+    EXPECT_EQ(part.video_track_num, 1);
+    EXPECT_EQ(part.audio_track_num, 0x5a5a5a5a);
+    EXPECT_FALSE(read->get_media_info(refused.c_str(), &info, sizeof info));
+
+    LogCapture log;
+    inSection([&](EDIT_SECTION* e) {
+        EXPECT_EQ(e->create_object_from_media_file(refused.c_str(), 0, 0, 0), nullptr);
+        OBJECT_HANDLE made = e->create_object_from_media_file(clip.c_str(), 0, 0, 30);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(e->count_object_effect(made, u"動画ファイル"), 1);
+        EXPECT_EQ(e->create_object_from_media_file(clip.c_str(), 0, 10, 5), nullptr);
+    });
+    EXPECT_TRUE(logged(log, "create media file object failed (", "object overlap"));
+    const auto object = scene().layers.getEntry(0).getObjectAt(0);
+    ASSERT_TRUE(object);
+    const std::wstring* path = nullptr;
+    for (auto* item : object->effects.list.front()->items) {
+        if (path == nullptr) {
+            path = item->getFilePath();
+        }
+    }
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(*path, (folder / "clip_rgb32_pcm.tin").wstring());
+}
+
+// The pointer's layer and frame: the drop position while a drop handler runs, else the
+// timeline's last pointer position; a desktop point maps through the timeline's window.
+TEST_F(CommonEditSectionTest, MouseLayerFrameFollowsDropsAndTheTimeline)
+{
+    std::optional<std::pair<std::int32_t, std::int32_t>> asked;
+    hooks->getTimelinePoint = [&](const std::optional<std::pair<std::int32_t, std::int32_t>>& screen) {
+        asked = screen;
+        Plugin::TimelinePoint point;
+        point.x = screen ? screen->first - 1000 : 250;
+        point.y = screen ? screen->second - 500 : 95;
+        point.left = 50;
+        point.top = 35;
+        point.layerHeight = 30;
+        point.zoom = 5000;
+        point.firstLayer = 2;
+        point.firstFrame = 100;
+        point.inside = point.x >= point.left && point.y >= point.top;
+        return std::optional(point);
+    };
+    static std::array<std::int32_t, 3> seen;
+    auto* handler = +[](EDIT_SECTION* e, const char16_t*) {
+        seen[0] = e->get_mouse_layer_frame(&seen[1], &seen[2]);
+    };
+    service.getInstance()->callFileDrop(handler, nullptr, nullptr, L"/tmp/dropped.txt", 7, 70);
+    EXPECT_EQ(seen, (std::array<std::int32_t, 3>{1, 7, 70}));
+    EXPECT_FALSE(asked.has_value());
+
+    std::int32_t layer = -1;
+    std::int32_t frame = -1;
+    bool inside = false;
+    inSection([&](EDIT_SECTION* e) { inside = e->get_mouse_layer_frame(&layer, &frame); });
+    EXPECT_TRUE(inside);
+    EXPECT_EQ(layer, 4);
+    EXPECT_EQ(frame, 500);
+    inSection([&](EDIT_SECTION* e) { inside = e->pos_to_layer_frame(1010, 510, &layer, &frame); });
+    ASSERT_TRUE(asked.has_value());
+    EXPECT_EQ(*asked, std::pair(1010, 510));
+    EXPECT_FALSE(inside);
+    EXPECT_EQ(layer, 2);
+    EXPECT_EQ(frame, 20);
+
+    hooks->getTimelinePoint = nullptr;
+    inSection([&](EDIT_SECTION* e) { inside = e->get_mouse_layer_frame(&layer, &frame); });
+    EXPECT_FALSE(inside);
+}
+
+// Ends the run when a thread of a test never comes back, instead of hanging it.
+class Watchdog {
+public:
+    explicit Watchdog(std::chrono::minutes limit)
+        : thread_([this, limit] {
+              std::unique_lock lock(mutex_);
+              if (!changed_.wait_for(lock, limit, [this] { return done_; })) {
+                  std::fputs("watchdog: a section never completed\n", stderr);
+                  std::_Exit(3);
+              }
+          })
+    {
+    }
+    ~Watchdog()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool done_ = false;
+    std::thread thread_;
+};
+
+// While a render thread keeps reading frames under read sections, a plug-in thread's section
+// runs on the interface thread and completes; the render thread itself is refused at once.
+TEST_F(CommonEditSectionTest, SectionsFromOtherThreadsWhileFramesRender)
+{
+    Watchdog watchdog(std::chrono::minutes(5));
+    System::ScopedHooks<System::CoreHooks> core{System::coreHooks()};
+    std::mutex mutex;
+    std::condition_variable changed;
+    Event::CommandPayload* pending = nullptr;
+    bool served = false;
+    int sends = 0;
+    core->sendCommand = [&](Event::EventCommandType, std::intptr_t, Event::CommandPayload* payload) {
+        std::unique_lock lock(mutex);
+        ++sends;
+        pending = payload;
+        changed.notify_all();
+        changed.wait(lock, [&] { return served; });
+        return true;
+    };
+    EDIT_HANDLE* handle = section().createEditHandle(nullptr);
+    static std::atomic<int> ran{0};
+    ran = 0;
+    std::atomic<bool> stop{false};
+    int frames = 0;
+    std::optional<bool> renderAnswer;
+    LogCapture log;
+    std::thread render([&] {
+        while (!stop) {
+            Edit::ReadSection read = edit.getInstance()->getReadSection();
+            if (!renderAnswer) {
+                renderAnswer = handle->call_edit_section([](EDIT_SECTION*) { ++ran; });
+            }
+            std::lock_guard lock(mutex);
+            ++frames;
+            changed.notify_all();
+        }
+    });
+    std::atomic<bool> answer{false};
+    std::thread plugin([&] {
+        answer = handle->call_edit_section([](EDIT_SECTION* e) {
+            ++ran;
+            e->set_scene_name(u"描画中");
+        });
+    });
+    Event::CommandPayload* call = nullptr;
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return pending != nullptr && frames > 0; });
+        call = pending;
+    }
+    Plugin::CommonEditSection::runSentCall(call);
+    int afterSection = 0;
+    {
+        std::lock_guard lock(mutex);
+        served = true;
+        afterSection = frames;
+    }
+    changed.notify_all();
+    plugin.join();
+    {
+        // Frames go on after the section.
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return frames > afterSection; });
+    }
+    stop = true;
+    render.join();
+
+    EXPECT_TRUE(answer);
+    ASSERT_TRUE(renderAnswer.has_value());
+    EXPECT_FALSE(*renderAnswer);
+    EXPECT_EQ(ran.load(), 1);
+    EXPECT_EQ(sends, 1);
+    EXPECT_EQ(scene().name, L"描画中");
+    EXPECT_TRUE(logged(log, "called while the thread holds an edit section", ""));
+}
+
+// While a file output runs, every section form answers false at once and runs nothing.
+TEST_F(CommonEditSectionTest, SectionsRefusedWhileAFileOutputRuns)
+{
+    OutputFakes::OutputHarness harness;
+    System::Singleton<Plugin::OutputService> output;
+    System::ScopedHooks<System::CoreHooks> core{System::coreHooks()};
+    int sends = 0;
+    core->sendCommand = [&](Event::EventCommandType, std::intptr_t, Event::CommandPayload*) {
+        ++sends;
+        return true;
+    };
+    auto writer = std::make_shared<OutputFakes::FakeOutputPlugin>(L"Fake");
+    std::promise<void> release;
+    auto released = release.get_future().share();
+    writer->body = [released](OutputFakes::FakeOutputFile&) {
+        released.wait();
+        return true;
+    };
+    output.getInstance()->registerPlugin("FakeOutputPlugin", [&] { return writer; });
+    output.getInstance()->outputFile(std::int32_t(output.getInstance()->getPluginCount()) - 1);
+    ASSERT_TRUE(output.getInstance()->isRunning());
+
+    EDIT_HANDLE* handle = section().createEditHandle(nullptr);
+    static int ran = 0;
+    ran = 0;
+    EXPECT_EQ(handle->get_host_app_state(), 2);
+    EXPECT_FALSE(handle->call_edit_section([](EDIT_SECTION*) { ++ran; }));
+    EXPECT_FALSE(handle->call_edit_section_param(nullptr, [](void*, EDIT_SECTION*) { ++ran; }));
+    EXPECT_FALSE(handle->call_read_section([](EDIT_SECTION*) { ++ran; }));
+    EXPECT_FALSE(handle->call_read_section_param(nullptr, [](void*, EDIT_SECTION*) { ++ran; }));
+    bool fromThread = true;
+    std::thread([&] { fromThread = handle->call_edit_section([](EDIT_SECTION*) { ++ran; }); }).join();
+    EXPECT_FALSE(fromThread);
+    EXPECT_EQ(sends, 0);
+    EXPECT_EQ(ran, 0);
+
+    release.set_value();
+    output.getInstance()->getWorker().waitIdle();
+    output.getInstance()->outputFileEnd();
+    EXPECT_EQ(handle->get_host_app_state(), 0);
+    EXPECT_TRUE(handle->call_edit_section([](EDIT_SECTION*) { ++ran; }));
+    EXPECT_EQ(ran, 1);
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <map>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,8 +15,11 @@
 #include "core/LogCapture.h"
 #include "core/ScopedHooks.h"
 #include "core/Singleton.h"
+#include "effect/EffectService.h"
 #include "plugin/CommonEditSection.h"
 #include "plugin/CommonPlugin.h"
+#include "plugin/InputService.h"
+#include "plugin/PluginHandleList.h"
 #include "plugin/ModuleService.h"
 #include "plugin/PluginHooks.h"
 #include "project/EditService.h"
@@ -104,6 +109,8 @@ TEST_F(CommonPluginServiceTest, LoadsTheFolderAndOneLevelBelowAndRegistersInOrde
     EXPECT_TRUE(service.isRegistrationClosed());
     EXPECT_EQ(calls(top), "I");
     EXPECT_NE(variable<EDIT_HANDLE*>(top, "common_handle"), nullptr);
+    // The enumerations give nothing while registration is open.
+    EXPECT_EQ(variable<int>(top, "common_enumerated_in_register"), 0);
 
     std::vector<std::string> lines;
     for (const auto& line : log.snapshot()) {
@@ -263,6 +270,74 @@ TEST_F(CommonSectionTest, ProjectFileBinaryValues)
     EXPECT_EQ(log.snapshot()[0].message, "invalid hex format");
     file->clear_params();
     EXPECT_EQ(file->get_param_string("b"), nullptr);
+}
+
+// After start-up the edit handle lists effects, their items and the module rows.
+TEST_F(CommonSectionTest, EnumerationsListEffectsItemsAndModules)
+{
+    System::Singleton<Effect::EffectService> effects;
+    System::Singleton<Plugin::InputService> input;
+    input.getInstance()->registerPlugin(TestModules::path("testinput", ".vni2"));
+    EDIT_HANDLE* handle = variable<EDIT_HANDLE*>(module, "common_handle");
+    ASSERT_NE(handle, nullptr);
+
+    using Rows = std::map<std::u16string, std::pair<std::int32_t, std::int32_t>>;
+    Rows names;
+    handle->enum_effect_name(&names, [](void* p, const char16_t* name, std::int32_t type, std::int32_t flag) {
+        static_cast<Rows*>(p)->emplace(name, std::pair(type, flag));
+    });
+    const Rows expected = {
+        {u"テキスト", {2, 1}},     {u"方向ブラー", {1, 5}}, {u"音量調整", {1, 6}},
+        {u"シーンチェンジ", {3, 1}}, {u"グループ制御", {4, 1}}, {u"並行光源(カメラ制御)", {1, 8}},
+        {u"部分フィルタ", {4, 1}},
+    };
+    for (const auto& [name, row] : expected) {
+        ASSERT_EQ(names.count(name), 1u) << System::wideToUtf8(Plugin::utf16ToWide(name.c_str()));
+        EXPECT_EQ(names[name], row) << System::wideToUtf8(Plugin::utf16ToWide(name.c_str()));
+    }
+
+    std::vector<std::pair<std::u16string, std::int32_t>> items;
+    const auto listItems = [&](const char16_t* effect) {
+        items.clear();
+        return handle->enum_effect_item(effect, &items, [](void* p, const char16_t* name, std::int32_t type) {
+            static_cast<decltype(items)*>(p)->emplace_back(name, type);
+        });
+    };
+    ASSERT_TRUE(listItems(u"テキスト"));
+    const auto first = std::find_if(items.begin(), items.end(), [](const auto& row) { return row.first == u"サイズ"; });
+    ASSERT_GE(items.end() - first, 12);
+    const std::vector<std::pair<std::u16string, std::int32_t>> textItems = {
+        {u"サイズ", 2}, {u"字間", 2},  {u"行間", 2}, {u"表示速度", 2}, {u"フォント", 13}, {u"文字色", 7},
+        {u"影・縁色", 7}, {u"文字装飾", 8}, {u"文字揃え", 8}, {u"B", 3}, {u"I", 3}, {u"テキスト", 4},
+    };
+    EXPECT_EQ(std::vector(first, first + 12), textItems);
+    ASSERT_TRUE(listItems(u"動画ファイル"));
+    for (const auto& [name, type] : items) {
+        EXPECT_NE(name, u"音声付き");
+        EXPECT_NE(name, u"YUV");
+        EXPECT_TRUE(type >= 1 && type <= 16);
+    }
+    EXPECT_EQ(std::count(items.begin(), items.end(), std::pair<std::u16string, std::int32_t>(u"ファイル", 6)), 1);
+    EXPECT_FALSE(listItems(u"無い効果"));
+    EXPECT_TRUE(items.empty());
+
+    std::vector<std::pair<std::int32_t, std::u16string>> modules;
+    handle->enum_module_info(&modules, [](void* p, MODULE_INFO* info) {
+        static_cast<decltype(modules)*>(p)->emplace_back(info->type, info->name);
+    });
+    // Input, output and filter plug-ins, script modules, general plug-ins, then scripts.
+    const auto rank = [](std::int32_t type) {
+        const std::int32_t order[] = {6, 7, 8, 5, 9};
+        const auto found = std::find(std::begin(order), std::end(order), type);
+        return found != std::end(order) ? found - std::begin(order) : 5;
+    };
+    ASSERT_FALSE(modules.empty());
+    for (std::size_t i = 1; i < modules.size(); ++i) {
+        EXPECT_LE(rank(modules[i - 1].first), rank(modules[i].first)) << i;
+    }
+    EXPECT_EQ(std::count(modules.begin(), modules.end(), std::pair<std::int32_t, std::u16string>(9, u"testcommon")),
+              1);
+    EXPECT_EQ(modules.front(), (std::pair<std::int32_t, std::u16string>(6, u"Test Input")));
 }
 
 }  // namespace

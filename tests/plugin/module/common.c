@@ -17,6 +17,8 @@ QUELMO2_EXPORT char common_loaded[64];
 QUELMO2_EXPORT int common_binary_ok;
 QUELMO2_EXPORT uint64_t common_config_window;
 QUELMO2_EXPORT void* common_config_module;
+/* Rows the enumerations gave while registration was open. */
+QUELMO2_EXPORT int common_enumerated_in_register;
 
 static int parameter_value;
 
@@ -76,6 +78,27 @@ static void project_save(PROJECT_FILE* project)
     common_binary_ok = project->get_param_binary("bytes", bytes, 4);
 }
 
+static void count_module(void* param, MODULE_INFO* info)
+{
+    (void)info;
+    ++*(int*)param;
+}
+
+static void count_effect(void* param, const char16_t* name, int32_t type, int32_t flag)
+{
+    (void)name;
+    (void)type;
+    (void)flag;
+    ++*(int*)param;
+}
+
+static void count_item(void* param, const char16_t* name, int32_t type)
+{
+    (void)name;
+    (void)type;
+    ++*(int*)param;
+}
+
 #if !defined(COMMON_NO_REGISTER)
 void RegisterPlugin(HOST_APP_TABLE* host)
 {
@@ -94,6 +117,11 @@ void RegisterPlugin(HOST_APP_TABLE* host)
     host->registerProjectLoadHandler(project_load);
     host->registerProjectSaveHandler(project_save);
     common_handle = host->createEditHandle();
+    common_handle->enum_module_info(&common_enumerated_in_register, count_module);
+    common_handle->enum_effect_name(&common_enumerated_in_register, count_effect);
+    if (common_handle->enum_effect_item(u"テキスト", &common_enumerated_in_register, count_item)) {
+        ++common_enumerated_in_register;
+    }
 }
 #endif
 
