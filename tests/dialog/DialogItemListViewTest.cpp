@@ -56,6 +56,16 @@ struct OtherRow : Dialog::DialogItemListViewBase::Item {
 
 using List = Dialog::DialogItemListView<Row>;
 
+// "row0", "row1", ...
+std::vector<std::wstring> numbered(int count)
+{
+    std::vector<std::wstring> result;
+    for (int i = 0; i < count; ++i) {
+        result.push_back(L"row" + std::to_wstring(i));
+    }
+    return result;
+}
+
 std::vector<std::wstring> names(const std::vector<Row*>& rows)
 {
     std::vector<std::wstring> result;
@@ -140,12 +150,8 @@ TEST_F(DialogItemListViewTest, HeaderClicksSortNaturallyThenDescending)
 // below the bottom edge it scrolls down; released outside, the row stays where it got.
 TEST_F(DialogItemListViewTest, RowsDraggedAcrossTheEdgesScrollAndKeepMoving)
 {
-    std::vector<std::wstring> rowNames;
-    for (int i = 0; i < 40; ++i) {
-        rowNames.push_back(L"row" + std::to_wstring(i));
-    }
     DialogTemplate dialog;
-    List* list = addList(dialog, rowNames, 160, true);
+    List* list = addList(dialog, numbered(40), 160, true);
     std::vector<int> topsUp;
     std::vector<int> linesUp;
     int lastLine = -1;
@@ -236,12 +242,8 @@ TEST_F(DialogItemListViewTest, ChecksToggleThroughTheRowOnly)
 // click, a scroll and OK each end the edit and take the value.
 TEST_F(DialogItemListViewTest, CellEditorOpensRefusesAndClosesByScrollHeaderOrOk)
 {
-    std::vector<std::wstring> rowNames;
-    for (int i = 0; i < 20; ++i) {
-        rowNames.push_back(L"row" + std::to_wstring(i));
-    }
     DialogTemplate dialog;
-    List* list = addList(dialog, rowNames, 120, true);
+    List* list = addList(dialog, numbered(20), 120, true);
     list->columns[1].editor = std::make_unique<Dialog::DialogItemNameFolderComboBox>(nullptr, L"", false);
     QWidget* editor = nullptr;
     bool placed = false;

@@ -12,8 +12,8 @@
 #include "FileText.h"
 #include "ListViewInput.h"
 #include "platform/ui/Menu.h"
-#include "project/IniOutsideCheck.h"
 #include "platform/ui/dialog/DialogWindow.h"
+#include "project/IniOutsideCheck.h"
 #include "window/Shortcut.h"
 
 #include <QApplication>

@@ -208,10 +208,6 @@ struct ListView::Impl {
     ListDelegate* delegate = nullptr;
 };
 
-}  // namespace Platform::Ui
-
-namespace Platform::Ui {
-
 ListView::ListView(QWidget* parent, bool showHeader, bool checkBoxes, Listener listener)
     : impl_(std::make_unique<Impl>())
 {
