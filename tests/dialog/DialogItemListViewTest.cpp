@@ -279,14 +279,18 @@ TEST_F(DialogItemListViewTest, CellEditorOpensRefusesAndClosesByScrollHeaderOrOk
         Platform::Ui::pressDialogCommand(window, 6);
         refusal = tip();
         openAfter.push_back(editor->isVisible() && window.isVisible());
+        // Nothing is sorted under a refusing cell: its value stays with its row.
+        TestSupport::clickListHeader(window, 0);
+        openAfter.push_back(editor->isVisible());
         Platform::Ui::setControlText(editor, L"C\\D");
         Platform::Ui::pressDialogCommand(window, 6);
     });
     ASSERT_TRUE(dialog.create(400));
     EXPECT_TRUE(placed);
-    EXPECT_EQ(openAfter, (std::vector<bool>{false, false, true}));
+    EXPECT_EQ(openAfter, (std::vector<bool>{false, false, true, true}));
     EXPECT_EQ(refusal.rfind(L"使用できない文字が含まれています", 0), 0u);
-    // The header click sorted by the labels after taking "A": "row0" went last.
+    // The header click sorted by the labels after taking "A": "row0" went last, and the
+    // click on the names while "a.b" was refused sorted nothing.
     std::vector<std::wstring> labels;
     for (Row* row : list->getItemList()) {
         if (!row->label.empty()) {
