@@ -135,12 +135,7 @@ TEST_F(CommonEditSectionTest, CreateObjectPlacesDefaultAndExplicitLengths)
         });
         if (!c.made) {
             EXPECT_EQ(made, nullptr);
-            bool logged = false;
-            for (const auto& line : log.snapshot()) {
-                logged |= line.message.rfind("create object failed (", 0) == 0
-                          && line.message.find("object overlap") != std::string::npos;
-            }
-            EXPECT_TRUE(logged);
+            EXPECT_TRUE(logged(log, "create object failed (", "object overlap"));
             continue;
         }
         ASSERT_NE(made, nullptr);
