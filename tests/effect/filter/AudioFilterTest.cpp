@@ -62,6 +62,19 @@ void expectPlane(const Media::AudioBuffer& block, std::int32_t channel, const st
     }
 }
 
+// The filter hands the very block on with its samples unchanged.
+void expectPassedOn(Effect::EffectBase& filter, Render::RenderAudioTargetObject& context)
+{
+    auto block = guardedBlock(1601, 2);
+    const std::vector<double> left = plane(*block, 0);
+    const std::vector<double> right = plane(*block, 1);
+    const Media::AudioBuffer* given = block.get();
+    auto out = filter.filterAudio(context, std::move(block));
+    ASSERT_EQ(out.get(), given);
+    expectPlane(*out, 0, left);
+    expectPlane(*out, 1, right);
+}
+
 // A 30 fps scene and an object over first..last at frame position `time`.
 struct AudioFrame {
     AudioFrame(std::int32_t first, std::int32_t last, double time)
@@ -99,14 +112,9 @@ TEST(AudioFilter, VolumeSetsTheGainsAndLeavesTheSamples)
         Effect::AudioVolume volume;
         volume.volume.setValueAt(row.volume, 0);
         volume.pan.setValueAt(row.pan, 0);
-        auto block = guardedBlock(9, 2);
-        const std::vector<double> left = plane(*block, 0);
-        const Media::AudioBuffer* given = block.get();
-        auto out = volume.filterAudio(frame.context, std::move(block));
-        EXPECT_EQ(out.get(), given);
+        expectPassedOn(volume, frame.context);
         EXPECT_FLOAT_EQ(frame.context.objectGainLeft, row.left);
         EXPECT_FLOAT_EQ(frame.context.objectGainRight, row.right);
-        expectPlane(*out, 0, left);
     }
 }
 
@@ -201,12 +209,7 @@ TEST(AudioFilter, FadeWithoutPhasesOrAwayFromTheEndsPassesTheBlock)
         Effect::AudioFadeFilter fade;
         fade.fadeIn.setValueAt(row.fin, 0);
         fade.fadeOut.setValueAt(row.fout, 0);
-        auto block = guardedBlock(1601, 2);
-        const std::vector<double> left = plane(*block, 0);
-        const Media::AudioBuffer* given = block.get();
-        auto out = fade.filterAudio(frame.context, std::move(block));
-        EXPECT_EQ(out.get(), given);
-        expectPlane(*out, 0, left);
+        expectPassedOn(fade, frame.context);
     }
 }
 
