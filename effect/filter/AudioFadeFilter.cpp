@@ -20,16 +20,16 @@ constexpr OperationTable kOperations{"Effect::AudioFadeFilter", kRows};
 // Eight samples of a plane; planes are 32-byte aligned and padded to whole groups.
 using FadeLanes = float __attribute__((vector_size(32), __may_alias__));
 
-// Sample i times start + i x step, eight at a time up to the padded end. The lane gains come
-// from the lane indices, so that a long block gathers no rounding drift.
+// Sample i times start + i x step, eight at a time up to the padded end. Each group's gains
+// come from its first index, so that a long block gathers no rounding drift and the loop
+// carries no vector from one group to the next.
 void rampPlane(float* plane, std::int32_t count, float start, float step)
 {
     auto* groups = reinterpret_cast<FadeLanes*>(plane);
     const std::int32_t n = (count + 7) / 8;
-    FadeLanes index = {0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f};
+    const FadeLanes lanes = FadeLanes{0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f} * step;
     for (std::int32_t g = 0; g < n; ++g) {
-        groups[g] *= start + index * step;
-        index += 8.0f;
+        groups[g] *= (start + static_cast<float>(8 * g) * step) + lanes;
     }
 }
 
