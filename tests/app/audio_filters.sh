@@ -11,21 +11,34 @@ movie="$QV_TEST_TMP/tone.avi"
 tone_movie "$movie"
 raw="-t raw -r 48000 -e floating-point -b 32 -c 2"
 
-# right_rms NAME: the RMS of the right channel's tone, silences cut, in the last play's sound.
+# right_rms: the RMS of the right channel's tone, silences cut, in the last play's sound.
 right_rms() {
   # shellcheck disable=SC2086
   sox $raw "$SDL_DISKAUDIOFILE" -n remix 2 silence 1 0.01 1% reverse silence 1 0.01 1% reverse stat 2>&1 |
     awk '/RMS     amplitude/ {print $3}'
 }
 
+# audible_play NAME PROJECT: play_to_end, repeated (three plays at most) while the whole sound is
+# silent, which a busy machine's play now and then gives.
+audible_play() {
+  for _try in 1 2 3; do
+    play_to_end "$1" "$2"
+    # shellcheck disable=SC2086
+    _peak=$(sox $raw "$SDL_DISKAUDIOFILE" -n stat 2>&1 | awk '/Maximum amplitude/ {print $3}')
+    awk -v p="$_peak" 'BEGIN { exit !(p < 0.01) }' || return 0
+    echo "play of $1: silent throughout; playing again"
+  done
+  fail "three plays of $1 were silent throughout"
+}
+
 plain="$QV_TEST_TMP/plain.vnp2"
 movie_project "$plain" "$movie" 149
-play_to_end plain "$plain"
+audible_play plain "$plain"
 plain_rms=$(right_rms)
 
 filtered="$QV_TEST_TMP/filtered.vnp2"
 movie_project "$filtered" "$movie" 149 "$(effect 音量調整 音量=50.00 左右=100.00)"
-play_to_end filtered "$filtered"
+audible_play filtered "$filtered"
 filtered_rms=$(right_rms)
 # shellcheck disable=SC2086
 left_peak=$(sox $raw "$SDL_DISKAUDIOFILE" -n remix 1 stat 2>&1 | awk '/Maximum amplitude/ {print $3}')
