@@ -195,11 +195,19 @@ std::uint64_t planeBytes(std::int32_t samples)
     return bytes;
 }
 
-void allocPlane(System::AlignedBuffer& plane, std::int32_t samples)
+// `kept` samples of the plane hold data; the rest, up to the padded end that the 8-lane
+// loops read, is zeroed. A plane that moves keeps nothing.
+void allocPlane(System::AlignedBuffer& plane, std::int32_t samples, std::uint32_t kept)
 {
     const std::uint64_t bytes = planeBytes(samples);
-    plane.allocMemory(roundUp(bytes, 32, "Media::AudioBuffer::resize"));
+    const std::uint32_t padded = roundUp(bytes, 32, "Media::AudioBuffer::resize");
+    const bool moves = plane.capacity < padded;
+    plane.allocMemory(padded);
     plane.size = static_cast<std::uint32_t>(bytes);
+    const auto from = static_cast<std::uint32_t>(moves ? 0 : std::min<std::uint64_t>(std::uint64_t(kept) * 4, bytes));
+    if (from < padded) {
+        std::memset(plane.data + from, 0, padded - from);
+    }
 }
 
 }  // namespace
@@ -208,11 +216,13 @@ void AudioBuffer::resize(std::int32_t samples, std::int32_t channels_)
 {
     // A count no plane can hold is refused before the counts change.
     planeBytes(samples);
+    const auto kept = static_cast<std::uint32_t>(std::max(sampleCount, 0));
+    const bool hadRight = channels == 2;
     sampleCount = samples;
     channels = channels_;
-    allocPlane(left, samples);
+    allocPlane(left, samples, kept);
     if (channels == 2) {
-        allocPlane(right, samples);
+        allocPlane(right, samples, hadRight ? kept : 0);
     } else {
         right.free();
     }

@@ -38,7 +38,8 @@ public:
     AudioBuffer(AudioBuffer&&) = default;
     AudioBuffer& operator=(AudioBuffer&&) = default;
 
-    // Contents are not kept when a plane grows and not cleared otherwise.
+    // Contents are not kept when a plane grows and not cleared otherwise; the samples added,
+    // and the padding up to the next multiple of eight, are zero.
     void resize(std::int32_t samples, std::int32_t channels);
     void clear();
     // Zeroes the samples from index to the end.

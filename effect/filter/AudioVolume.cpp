@@ -1,13 +1,15 @@
 #include "effect/filter/AudioVolume.h"
 
 #include "effect/OperationTable.h"
+#include "effect/object/OutputAudioEffect.h"
+#include "media/AudioBuffer.h"
 
 namespace Effect {
 
 namespace {
 
 // The operations this class takes part in, and which of them have a body yet.
-constexpr OperationTable::Row kRows[] = {{"filterAudio", false}};
+constexpr OperationTable::Row kRows[] = {{"filterAudio", true}};
 constexpr OperationTable kOperations{"Effect::AudioVolume", kRows};
 
 }  // namespace
@@ -23,6 +25,14 @@ AudioVolume::~AudioVolume() = default;
 std::shared_ptr<EffectBase> AudioVolume::create()
 {
     return std::make_shared<AudioVolume>();
+}
+
+std::unique_ptr<Media::AudioBuffer> AudioVolume::filterAudio(Render::RenderAudioTargetObject& context,
+                                                             std::unique_ptr<Media::AudioBuffer>&& block)
+{
+    // The same rule as an output's own "音量" and "左右"; the mixer multiplies the gains in.
+    OutputAudioEffect::applyVolume(context, volume, pan);
+    return std::move(block);
 }
 
 }  // namespace Effect

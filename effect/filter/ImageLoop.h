@@ -13,6 +13,10 @@ public:
     ~ImageLoop() override;
 
     std::shared_ptr<EffectBase> create() override;
+    // One image of the tiles, scrolled by the offset with wrap-around; with "個別オブジェクト"
+    // each tile is drawn as an object of its own and the chain ends here.
+    std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject& context,
+                                                       std::unique_ptr<Media::ResourceBuffer>&& image) override;
 
     EffectItemNumber columns{items, L"横回数", 1.0, 1.0, 100.0, 1.0};
     EffectItemNumber rows{items, L"縦回数", 1.0, 1.0, 100.0, 1.0};

@@ -9,10 +9,7 @@
 
 namespace Effect {
 
-namespace {
-
-// Items are evaluated through the video context's common part.
-double valueAt(const EffectItemNumber& item, const Render::RenderAudioTargetObject& context)
+double OutputAudioEffect::valueAt(const EffectItemNumber& item, const Render::RenderAudioTargetObject& context)
 {
     Render::RenderVideoTargetObject common;
     common.scene = context.scene;
@@ -23,8 +20,6 @@ double valueAt(const EffectItemNumber& item, const Render::RenderAudioTargetObje
     common.sectionTime = context.sectionTime;
     return item.getValue(common);
 }
-
-}  // namespace
 
 OutputAudioEffect::~OutputAudioEffect() = default;
 

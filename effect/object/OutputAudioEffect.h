@@ -28,6 +28,8 @@ public:
     // "音量" and "左右" at the context's time applied to the object gains.
     static void applyVolume(Render::RenderAudioTargetObject& context, const EffectItemNumber& volume,
                             const EffectItemNumber& balance);
+    // An item at the context's time; items are evaluated through the video context's common part.
+    static double valueAt(const EffectItemNumber& item, const Render::RenderAudioTargetObject& context);
 };
 
 }  // namespace Effect

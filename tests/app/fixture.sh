@@ -336,25 +336,53 @@ run_and_close() {
   close_editor "$1"
 }
 
-# movie_project FILE SOURCE LAST: a 320 x 240, 30 fps, 48 kHz scene whose one
-# object plays SOURCE with its sound ("映像再生") from frame 0 to LAST.
+# movie_project FILE SOURCE LAST [FILTER]: a 320 x 240, 30 fps, 48 kHz scene whose one
+# object plays SOURCE with its sound ("映像再生") from frame 0 to LAST, through FILTER (the
+# lines of one effect section) when given.
 movie_project() {
   {
     scene_header -a 48000 320 240
-    cat <<PROJECT
-[0]
-layer=0
-frame=0,$3
-[0.0]
-effect.name=動画ファイル
-ファイル=$2
-音声付き=1
-[0.1]
-effect.name=映像再生
-音量=100.00
-左右=0.00
-PROJECT
+    printf '[0]\nlayer=0\nframe=0,%s\n' "$3"
+    _section=0
+    for _effect in "$(effect 動画ファイル "ファイル=$2" 音声付き=1)" ${4:+"$4"} \
+      "$(effect 映像再生 音量=100.00 左右=0.00)"; do
+      printf '[0.%s]\n%s\n' "$_section" "$_effect"
+      _section=$((_section + 1))
+    done
   } | crlf >"$1"
+}
+
+# tone_movie FILE: a 5 s, 320 x 240, 30 fps movie whose stereo sound is 3 s of a 440 Hz tone,
+# then 2 s of silence: however late a busy machine's sound device takes the samples, the end of
+# a play then cuts only silence.
+tone_movie() {
+  ffmpeg -loglevel error -f lavfi -i "testsrc=size=320x240:rate=30:duration=5" \
+    -f lavfi -i "sine=frequency=440:sample_rate=48000:duration=3,apad=whole_dur=5" -ac 2 \
+    -c:v mjpeg -c:a pcm_s16le -t 5 "$1" || fail "ffmpeg could not make the movie"
+}
+
+# play_to_end NAME PROJECT: Space plays PROJECT through SDL's disk driver until the play ends
+# at the scene's end; $SDL_DISKAUDIOFILE then holds the sound. A player that falls behind the
+# clock (the sound ran dry) skips ahead by design and says so by starting its sound again; such
+# a play is repeated from a fresh start, three plays at most.
+play_to_end() {
+  export SDL_AUDIODRIVER=disk
+  for _attempt in 1 2 3; do
+    rm -rf "$data" "$SDL_DISKAUDIOFILE"
+    write_window_store 1
+    start_editor "$1" "$2"
+    wait_main
+    xdotool windowfocus --sync "$main_window" key space || fail "xdotool could not press Space"
+    log_shows 1200 "start audio player" || fail "Space did not start the playback"
+    # The play ends by itself at the scene's end.
+    log_shows 1200 "stop audio player" || fail "the playback did not end within two minutes"
+    close_editor
+    [ -s "$SDL_DISKAUDIOFILE" ] || fail "no sound written to $SDL_DISKAUDIOFILE"
+    _starts=$(cat "$data"/Log/*.log | grep -c "start audio player")
+    [ "$_starts" -eq 1 ] && return 0
+    [ "$_attempt" -eq 3 ] && fail "the sound ran dry and restarted in each of three plays"
+    echo "play $_attempt: the sound ran dry and restarted ($_starts starts); playing again"
+  done
 }
 
 # named_window NAME [TENTHS]: the first visible window whose name matches NAME, shown within

@@ -10,31 +10,11 @@ xwindow=$2
 . "$(dirname "$0")/fixture.sh"
 
 movie="$QV_TEST_TMP/tone.avi"
-ffmpeg -loglevel error -f lavfi -i "testsrc=size=320x240:rate=30:duration=5" \
-  -f lavfi -i "sine=frequency=440:sample_rate=48000:duration=3,apad=whole_dur=5" -ac 2 \
-  -c:v mjpeg -c:a pcm_s16le -t 5 "$movie" || fail "ffmpeg could not make the movie"
+tone_movie "$movie"
 
 project="$QV_TEST_TMP/tone.vnp2"
 movie_project "$project" "$movie" 149
-export SDL_AUDIODRIVER=disk
-# A player that falls behind the clock (the sound ran dry) skips ahead by design and says so by
-# starting its sound again; such a play is repeated from a fresh start, three plays at most.
-for attempt in 1 2 3; do
-  rm -rf "$data" "$SDL_DISKAUDIOFILE"
-  write_window_store 1
-  start_editor playback "$project"
-  wait_main
-  xdotool windowfocus --sync "$main_window" key space || fail "xdotool could not press Space"
-  log_shows 1200 "start audio player" || fail "Space did not start the playback"
-  # The play ends by itself at the scene's end.
-  log_shows 1200 "stop audio player" || fail "the playback did not end within two minutes"
-  close_editor
-  [ -s "$SDL_DISKAUDIOFILE" ] || fail "no sound written to $SDL_DISKAUDIOFILE"
-  starts=$(cat "$data"/Log/*.log | grep -c "start audio player")
-  [ "$starts" -eq 1 ] && break
-  [ "$attempt" -eq 3 ] && fail "the sound ran dry and restarted in each of three plays"
-  echo "play $attempt: the sound ran dry and restarted ($starts starts); playing again"
-done
+play_to_end playback "$project"
 
 raw="-t raw -r 48000 -e floating-point -b 32 -c 2"
 # shellcheck disable=SC2086

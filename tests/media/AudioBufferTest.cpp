@@ -8,6 +8,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/CacheService.h"
@@ -46,6 +47,47 @@ TEST(AudioBufferTest, ResizeRoundsPlanesAndMonoReadsLeftTwice)
     EXPECT_EQ(buffer.right.data, nullptr);
     EXPECT_EQ(buffer.right.capacity, 0u);
     EXPECT_EQ(buffer.getChannelData(1), buffer.left.as<float>());
+}
+
+// The 8-lane loops read each plane up to its padded end: what a resize adds reads as zero, what
+// it keeps stays, and memory past the padded end is not its business.
+TEST(AudioBufferTest, ResizeZeroesTheSamplesItAddsUpToThePaddedEnd)
+{
+    constexpr float kOld = 7.0f;
+    struct Case {
+        const char* name;
+        // (samples, channels) in turn; the planes of the first are filled with old values whole.
+        std::vector<std::pair<std::int32_t, std::int32_t>> steps;
+        // Left and right: samples kept from before, then zero up to the padded end.
+        std::int32_t keptLeft, keptRight;
+    };
+    const Case cases[] = {
+        {"shrink within the planes", {{20, 2}, {10, 2}}, 10, 10},
+        {"shrink, then grow within the planes", {{20, 2}, {10, 2}, {18, 2}}, 10, 10},
+        {"grow past the planes", {{5, 2}, {40, 2}}, 0, 0},
+        {"mono to stereo", {{9, 1}, {9, 2}}, 9, 0},
+        {"empty to stereo", {{0, 2}, {5, 2}}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AudioBuffer buffer;
+        buffer.resize(c.steps.front().first, c.steps.front().second);
+        // Every byte the planes own, padding included, holds an old value.
+        std::fill_n(buffer.left.as<float>(), buffer.left.capacity / 4, kOld);
+        std::fill_n(buffer.right.as<float>(), buffer.right.capacity / 4, kOld);
+        for (std::size_t i = 1; i < c.steps.size(); ++i) {
+            buffer.resize(c.steps[i].first, c.steps[i].second);
+        }
+        const std::int32_t count = buffer.sampleCount;
+        const std::int32_t padded = (count + 7) / 8 * 8;
+        for (const auto& [plane, kept] : {std::pair{buffer.left.as<float>(), c.keptLeft},
+                                          std::pair{buffer.right.as<float>(), c.keptRight}}) {
+            ASSERT_NE(plane, nullptr);
+            for (std::int32_t i = 0; i < padded; ++i) {
+                ASSERT_EQ(plane[i], i < kept ? kOld : 0.0f) << "sample " << i << " of " << count;
+            }
+        }
+    }
 }
 
 TEST(AudioBufferTest, ClearFromAndCopyFromEdges)
