@@ -136,15 +136,15 @@ std::unique_ptr<Media::ResourceBuffer> GlowFilter::filterVideo(Render::RenderVid
     glow->clear(transparent);
     const auto rays = raysOf(form, static_cast<float>(e), static_cast<float>(ratio.getValue(context) / 100.0),
                              static_cast<float>(angle.getValue(context)));
-    if (form >= 1 && form <= 6) {
-        for (const Ray& ray : rays) {
-            drawRay(*glow, *light, ray.length, ray.ratio, ray.angle);
-        }
-    } else {
-        auto& blur = getRegisteredDefault<BokashiFilter>(L"ぼかし");
-        auto layer = blur.blur(std::move(light), e / 2, 0.0f, 0);
+    for (const Ray& ray : rays) {
+        drawRay(*glow, *light, ray.length, ray.ratio, ray.angle);
+    }
+    if (rays.empty()) {
+        // "通常" and unknown shapes: a soft glow of two layers.
+        auto& bokashi = getRegisteredDefault<BokashiFilter>(L"ぼかし");
+        auto layer = bokashi.blur(std::move(light), e / 2, 0.0f, 0);
         addLayer(*glow, *layer);
-        layer = blur.boxBlur(std::move(layer), e - e / 2, 0);
+        layer = bokashi.boxBlur(std::move(layer), e - e / 2, 0);
         addLayer(*glow, *layer);
     }
     const std::int32_t soften = EffectItemNumber::roundToUnit(blur.getValue(context));

@@ -2,6 +2,7 @@
 
 #include "core/SelectList.h"
 #include "effect/EffectBase.h"
+#include "effect/filter/BlurDirectionFilter.h"
 #include "effect/item/EffectItemCheck.h"
 #include "effect/item/EffectItemColor.h"
 #include "effect/item/EffectItemNumber.h"
@@ -22,13 +23,8 @@ public:
 
     // The streak pass and its constants.
     struct CommonResource {
-        struct Constant {
-            float offset[2];
-            float step[2];
-            float stepRatio;
-            std::int32_t sampleNum;
-            float padding[2];
-        };
+        // Laid out as the directional blur's.
+        using Constant = BlurDirectionFilter::CommonResource::Constant;
         CommonResource();
         ~CommonResource();
         Media::PixelShader ray;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "effect/RegistryFixture.h"
+#include "effect/filter/FilterPass.h"
 #include "render/RenderVideoTargetObject.h"
 #include "tests/effect/filter/BlurReference.h"
 #include "tests/effect/filter/ColorReference.h"
@@ -456,6 +457,30 @@ TEST_F(LightFiltersTest, DiffusionMatchesTheReference)
     Buffer out = diffusion->filterVideo(context, upload(big));
     ASSERT_EQ(out->width, 124u);
     ShaderTest::expectNear(readBack(*out), placed(big, 124, 124, 12, 12), "the picture at (12, 12)", 0.0f);
+}
+
+TEST_F(LightFiltersTest, InstancesShareTheirClassesShaders)
+{
+    auto glow = registered<Effect::GlowFilter>();
+    auto light = registered<Effect::LightFilter>();
+    auto diffusion = registered<Effect::DiffusionFilter>();
+    const std::uint64_t loaded = Effect::filterShadersLoaded();
+    for (const std::shared_ptr<Effect::EffectBase>& filter : {std::shared_ptr<Effect::EffectBase>(glow),
+                                                              std::shared_ptr<Effect::EffectBase>(light),
+                                                              std::shared_ptr<Effect::EffectBase>(diffusion)}) {
+        EXPECT_TRUE(filter->filterVideo(context, upload(picture())));
+    }
+    EXPECT_EQ(Effect::filterShadersLoaded(), loaded);
+    // A class's own resource loads its streak, five box or combining shaders.
+    Effect::GlowFilter anotherGlow;
+    anotherGlow.createResource();
+    EXPECT_EQ(Effect::filterShadersLoaded(), loaded + 1);
+    Effect::LightFilter anotherLight;
+    anotherLight.createResource();
+    EXPECT_EQ(Effect::filterShadersLoaded(), loaded + 6);
+    Effect::DiffusionFilter anotherDiffusion;
+    anotherDiffusion.createResource();
+    EXPECT_EQ(Effect::filterShadersLoaded(), loaded + 7);
 }
 
 // Without the registered blurs the filters raise; the light needs none.
