@@ -1,15 +1,6 @@
 // Glow streak: sampleNum texels forward along step and sampleNum - 1 backward along step x stepRatio,
 // weighted s^2 (3 - 2s) with s = (N - i) / N, the weighted mean; texels at the integer part of their position.
-#include "TexelRead.hlsli"
-
-Texture2D texture0 : register(t0);
-cbuffer constant0 : register(b0)
-{
-    float2 offset;
-    float2 step;
-    float stepRatio;
-    int sampleNum;
-};
+#include "DirectionStep.hlsli"
 
 float rayWeight(int i)
 {
