@@ -1,15 +1,6 @@
 // Directional blur: a parabola of sampleNum weights 1 - i^2 / N^2 on both sides of the pixel,
 // step apart forward and step x stepRatio backward; texels at the integer part of their position.
-#include "TexelRead.hlsli"
-
-Texture2D texture0 : register(t0);
-cbuffer constant0 : register(b0)
-{
-    float2 offset;
-    float2 step;
-    float stepRatio;
-    int sampleNum;
-};
+#include "DirectionStep.hlsli"
 
 float4 main(float4 pos : SV_Position) : SV_Target
 {

@@ -106,6 +106,20 @@ const std::vector<Row>& rows()
          "format=rgba[g];[0][g]overlay=shortest=1",
          3.0},
         {L"斜めクリッピング", {{L"ぼかし", "20"}}, ""},
+        // Each layer's gblur has the variance of our blur of its size, (va (va + 1) + vb (vb + 1)) / 3 per axis:
+        // sizes 100, 50, 25 and 12 give sigmas 41.23, 20.82, 10.61 and 5.29.
+        {L"発光", {{L"拡散", "100"}},
+         "split=5[a][b][c][d][e];[b]gblur=sigma=41.23[b1];[c]gblur=sigma=20.82[c1];[d]gblur=sigma=10.61[d1];"
+         "[e]gblur=sigma=5.29[e1];[a][b1]blend=all_mode=addition[x];[x][c1]blend=all_mode=addition[y];"
+         "[y][d1]blend=all_mode=addition[z];[z][e1]blend=all_mode=addition"},
+        // The two streaks at 角度 25 and 115, as dblur's 115 and 205.
+        {L"グロー", {{L"形状", "クロス(4本)"}, {L"拡散", "50"}},
+         "split=3[a][b][c];[b]dblur=angle=115:radius=50[b1];[c]dblur=angle=205:radius=50[c1];"
+         "[a][b1]blend=all_mode=addition[x];[x][c1]blend=all_mode=addition"},
+        {L"拡散光", {{L"強さ", "50"}, {L"拡散", "12"}},
+         "split[a][b];[b]gblur=sigma=5.29[b1];[a][b1]blend=all_mode=lighten:all_opacity=0.5"},
+        {L"ライト", {}, ""},
+        {L"閃光", {}, ""},
     };
     return table;
 }

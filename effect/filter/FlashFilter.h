@@ -16,6 +16,8 @@ public:
     ~FlashFilter() override;
 
     std::shared_ptr<EffectBase> create() override;
+    std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject& context,
+                                                       std::unique_ptr<Media::ResourceBuffer>&& image) override;
 
     static const System::SelectList& compositeModeList();
 

@@ -2,10 +2,16 @@
 
 #include "core/SelectList.h"
 #include "effect/EffectBase.h"
+#include "effect/filter/BlurDirectionFilter.h"
 #include "effect/item/EffectItemCheck.h"
 #include "effect/item/EffectItemColor.h"
 #include "effect/item/EffectItemNumber.h"
 #include "effect/item/EffectItemSelect.h"
+#include "media/PixelShader.h"
+#include "platform/gpu/Objects.h"
+
+#include <cstdint>
+#include <vector>
 
 namespace Effect {
 
@@ -15,7 +21,35 @@ public:
     GlowFilter();
     ~GlowFilter() override;
 
+    // The streak pass and its constants.
+    struct CommonResource {
+        // Laid out as the directional blur's.
+        using Constant = BlurDirectionFilter::CommonResource::Constant;
+        CommonResource();
+        ~CommonResource();
+        Media::PixelShader ray;
+        std::shared_ptr<Platform::Gpu::Buffer> constant0;
+        Constant constantData{};
+    };
+    // One streak: its length, the ratio of its backward reach, its angle in degrees.
+    struct Ray {
+        float length;
+        float ratio;
+        float angle;
+    };
+
     std::shared_ptr<EffectBase> create() override;
+    void createResource() override;
+    void shareResource(EffectBase& prototype) override;
+    const std::shared_ptr<CommonResource>& resource() const { return common; }
+    std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject& context,
+                                                       std::unique_ptr<Media::ResourceBuffer>&& image) override;
+    // Adds one streak through light into target, centred; nothing for a length of 0 or less.
+    void drawRay(Media::ResourceBuffer& target, Media::ResourceBuffer& light, float length, float ratio, float angle);
+    // Adds layer centred onto target (a larger one cropped).
+    void addLayer(Media::ResourceBuffer& target, Media::ResourceBuffer& layer);
+    // The streaks of a cross or line shape (1 to 6) of length K, ratio M (0 to 1) at angle a; none for others.
+    static std::vector<Ray> raysOf(std::int32_t shape, float length, float ratio, float angle);
 
     static const System::SelectList& shapeList();
 
@@ -29,6 +63,9 @@ public:
     EffectItemColor lightColor{items, L"光色", 0, 0, 0, true, EffectItemType::ColorOptional};
     EffectItemCheck lightOnly{items, L"光成分のみ", false, true};
     EffectItemCheck fixedSize{items, L"サイズ固定", false, true};
+
+private:
+    std::shared_ptr<CommonResource> common;
 };
 
 }  // namespace Effect

@@ -135,4 +135,5 @@ def main():
     print(out.shape[1], out.shape[0], *extra)
 
 
-main()
+if __name__ == '__main__':
+    main()

@@ -1,0 +1,24 @@
+// Glow streak: sampleNum texels forward along step and sampleNum - 1 backward along step x stepRatio,
+// weighted s^2 (3 - 2s) with s = (N - i) / N, the weighted mean; texels at the integer part of their position.
+#include "DirectionStep.hlsli"
+
+float rayWeight(int i)
+{
+    float s = saturate(float(sampleNum - i) / float(sampleNum));
+    return s * s * (3.0 - 2.0 * s);
+}
+
+float4 main(float4 pos : SV_Position) : SV_Target
+{
+    float2 p = pos.xy + offset;
+    float4 sum = readTexel(texture0, int2(p));
+    float total = 1.0;
+    for (int i = 1; i < sampleNum; ++i) {
+        float w = rayWeight(i);
+        float2 forward = p + float(i) * step;
+        float2 backward = p - float(i) * step * stepRatio;
+        sum += w * (readTexel(texture0, int2(forward)) + readTexel(texture0, int2(backward)));
+        total += 2.0 * w;
+    }
+    return sum / total;
+}
