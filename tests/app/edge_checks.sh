@@ -9,7 +9,8 @@ xwindow=$2
 panel_fixture
 picture="$QV_TEST_TMP/picture.png"
 test_picture "$picture"
-# The clip of layer 0 becomes an image object with the filter between its input and its drawing.
+# The clip of layer 0 becomes an image object with the filter; the editor saves it after the drawing,
+# as section 0.2.
 python3 - "$panel_project" "$picture" <<'PY' || fail "could not add the filter"
 import sys
 path, picture = sys.argv[1], sys.argv[2]
@@ -35,15 +36,15 @@ xdotool mousemove --window "$main_window" 380 486 click 1 || fail "xdotool could
 alpha_row=$(row_y 4 15)
 rows_shown() { [ "$(shot_pixel 1000 "$alpha_row")" != "$(shot_pixel 1000 790)" ]; }
 shot_until "the panel shows no filter rows" rows_shown
-saved 0.1 輝度エッジを抽出 1
+saved 0.2 輝度エッジを抽出 1
 
 xdotool mousemove --window "$main_window" "$name_x" "$alpha_row" click 1 ||
   fail "xdotool could not click 透明度エッジを抽出"
-saved 0.1 透明度エッジを抽出 1
-[ "$(project_value "$panel_project" 0.1 輝度エッジを抽出)" = 0 ] || fail "輝度エッジを抽出 stayed on"
+saved 0.2 透明度エッジを抽出 1
+[ "$(project_value "$panel_project" 0.2 輝度エッジを抽出)" = 0 ] || fail "輝度エッジを抽出 stayed on"
 xdotool key --window "$main_window" ctrl+z || fail "xdotool could not press Ctrl+Z"
-saved 0.1 透明度エッジを抽出 0
-[ "$(project_value "$panel_project" 0.1 輝度エッジを抽出)" = 1 ] || fail "one Ctrl+Z did not switch 輝度エッジを抽出 back on"
+saved 0.2 透明度エッジを抽出 0
+[ "$(project_value "$panel_project" 0.2 輝度エッジを抽出)" = 1 ] || fail "one Ctrl+Z did not switch 輝度エッジを抽出 back on"
 
 close_editor edge_checks
 echo "one edge check switched the other off, and one undo step took back both"
