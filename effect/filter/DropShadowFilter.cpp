@@ -55,6 +55,7 @@ std::unique_ptr<Media::ResourceBuffer> DropShadowFilter::filterVideo(Render::Ren
     const std::int32_t dy = EffectItemNumber::roundToUnit(y.getValue(context));
     if (separateObject.value) {
         if (context.view.target == nullptr) {
+            // A render without a frame has nowhere to put the shadow.
             return std::move(image);
         }
         float* position = context.view.position;

@@ -10,12 +10,14 @@
 #include "project/Scene.h"
 #include "render/ResourceCache.h"
 #include "tests/effect/filter/ColorReference.h"
+#include "tests/effect/filter/DecorationReference.h"
 
 namespace {
 
 using ShaderTest::Image;
 using ShaderTest::Pixel;
 using Buffer = std::unique_ptr<Media::ResourceBuffer>;
+using DecorationReference::over;
 
 // A render whose named buffer "*pattern" the pattern items find.
 struct PatternRender {
@@ -29,16 +31,6 @@ struct PatternRender {
     Render::ResourceCache cache{1 << 24};
     Render::RenderVideoTargetObject context;
 };
-
-// top over under, premultiplied.
-Pixel over(const Pixel& top, const Pixel& under)
-{
-    Pixel out;
-    for (std::size_t c = 0; c < 4; ++c) {
-        out[c] = top[c] + under[c] * (1.0f - top[3]);
-    }
-    return out;
-}
 
 Pixel tiled(const Image& pattern, int x, int y)
 {
@@ -124,16 +116,9 @@ Image borderReference(const Image& image, int s, int b, const Pixel& colour, con
     });
 }
 
-// Opaque and translucent texels around a transparent hole.
 Image holed(int width, int height)
 {
-    Image image = ShaderTest::fixture(3, width, height);
-    for (int y = height / 3; y < height - height / 3; ++y) {
-        for (int x = width / 3; x < width - width / 3; ++x) {
-            image(x, y) = {0, 0, 0, 0};
-        }
-    }
-    return image;
+    return DecorationReference::holed(3, width, height);
 }
 
 const Image kPattern = ShaderTest::made(3, 2, [](int x, int y) {

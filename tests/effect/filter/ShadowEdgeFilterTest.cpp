@@ -17,6 +17,7 @@
 #include "project/UpdateSection.h"
 #include "tests/effect/filter/BlurReference.h"
 #include "tests/effect/filter/ColorReference.h"
+#include "tests/effect/filter/DecorationReference.h"
 
 namespace {
 
@@ -24,16 +25,9 @@ using ShaderTest::Image;
 using ShaderTest::Pixel;
 using Buffer = std::unique_ptr<Media::ResourceBuffer>;
 
-// Opaque and translucent texels around a transparent hole.
 Image holed(int width, int height)
 {
-    Image image = ShaderTest::fixture(5, width, height);
-    for (int y = height / 3; y < height - height / 3; ++y) {
-        for (int x = width / 3; x < width - width / 3; ++x) {
-            image(x, y) = {0, 0, 0, 0};
-        }
-    }
-    return image;
+    return DecorationReference::holed(5, width, height);
 }
 
 // The silhouette in colour times 濃さ, blurred by 拡散 through the blur's reference, placed at
@@ -51,13 +45,7 @@ Image shadowReference(const Image& image, int x, int y, float density, int sprea
     const int px = spread + std::max(-x, 0);
     const int py = spread + std::max(-y, 0);
     return ShaderTest::made(std::abs(x) + shadow.width, std::abs(y) + shadow.height, [&](int u, int v) {
-        const Pixel top = image.at(u - px, v - py);
-        const Pixel under = shadow.at(u - sx, v - sy);
-        Pixel out;
-        for (std::size_t c = 0; c < 4; ++c) {
-            out[c] = top[c] + under[c] * (1.0f - top[3]);
-        }
-        return out;
+        return DecorationReference::over(image.at(u - px, v - py), shadow.at(u - sx, v - sy));
     });
 }
 
