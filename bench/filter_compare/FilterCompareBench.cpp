@@ -120,6 +120,15 @@ const std::vector<Row>& rows()
          "split[a][b];[b]gblur=sigma=5.29[b1];[a][b1]blend=all_mode=lighten:all_opacity=0.5"},
         {L"ライト", {}, ""},
         {L"閃光", {}, ""},
+        {L"エッジ抽出", {}, "prewitt"},
+        // The shadow at 0.4 blurred by size 10: two box passes of radius 5 per axis, variance 20.
+        {L"ドロップシャドウ",
+         {},
+         "split[a][b];[a]colorchannelmixer=rr=0:gg=0:bb=0:aa=0.4,pad=1940:1100:10:10:color=black@0,"
+         "gblur=sigma=4.472,pad=1980:1124:0:24:color=black@0[s];[s][b]overlay=50:10"},
+        {L"縁取り", {{L"サイズ", "5"}}, ""},
+        {L"凸エッジ", {{L"幅", "4"}}, ""},
+        {L"枠線", {{L"サイズ", "10"}}, ""},
     };
     return table;
 }

@@ -14,6 +14,10 @@ public:
     ~DropShadowFilter() override;
 
     std::shared_ptr<EffectBase> create() override;
+    // Composites the shadow behind the picture, or draws it apart through the object's output
+    // and returns the input itself.
+    std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject& context,
+                                                       std::unique_ptr<Media::ResourceBuffer>&& image) override;
 
     EffectItemNumber x{items, L"X", -40.0, -1000.0, 1000.0, 1.0};
     EffectItemNumber y{items, L"Y", 24.0, -1000.0, 1000.0, 1.0};

@@ -66,7 +66,8 @@ std::uint64_t filterShadersLoaded()
 }
 
 void sharedPass(Media::ResourceBuffer& target, Media::PixelShader& shader, const void* constants, std::size_t size,
-                Media::ResourceBuffer& texture0, Media::ResourceBuffer* texture1)
+                Media::ResourceBuffer& texture0, Media::ResourceBuffer* texture1,
+                const std::shared_ptr<Platform::Gpu::BlendState>& blend)
 {
     Resource::ShaderSet& set = *Resource::ShaderResources::get().set;
     auto& d3d = Media::Direct3DService::Get();
@@ -78,11 +79,11 @@ void sharedPass(Media::ResourceBuffer& target, Media::PixelShader& shader, const
     }
     d3d.context->updateSubresource(set.sharedConstantBuffer, set.sharedConstantData);
     if (texture1 == nullptr) {
-        shader.draw(target, texture0, set.sharedConstantBuffer, nullptr);
+        shader.draw(target, texture0, set.sharedConstantBuffer, blend);
         return;
     }
     d3d.context->psSetConstantBuffer(0, set.sharedConstantBuffer);
-    shader.draw(target, texture0, *texture1, nullptr);
+    shader.draw(target, texture0, *texture1, blend);
 }
 
 std::unique_ptr<Media::ResourceBuffer> replacePass(std::unique_ptr<Media::ResourceBuffer>&& image,

@@ -31,9 +31,11 @@ void requireFilterResource(const void* resource, const char* place);
 std::uint64_t filterShadersLoaded();
 
 // A pass with at most 16 constant bytes (the rest zero) in the built-in set's shared buffer,
-// drawn from texture0 (and texture1 at slot 1) into target. Nothing is consumed.
+// drawn from texture0 (and texture1 at slot 1) into target, blended when blend is given.
+// Nothing is consumed.
 void sharedPass(Media::ResourceBuffer& target, Media::PixelShader& shader, const void* constants, std::size_t size,
-                Media::ResourceBuffer& texture0, Media::ResourceBuffer* texture1 = nullptr);
+                Media::ResourceBuffer& texture0, Media::ResourceBuffer* texture1 = nullptr,
+                const std::shared_ptr<Platform::Gpu::BlendState>& blend = nullptr);
 
 // The replace idiom: a new width x height buffer drawn from image through shader with
 // at most 16 constant bytes in the built-in set's shared buffer; image is destroyed.

@@ -5,6 +5,8 @@
 #include "core/ScopedHooks.h"
 #include "core/WorkerThread.h"
 #include "effect/EffectEvent.h"
+#include "effect/filter/BorderFilter.h"
+#include "effect/filter/FrameLineFilter.h"
 #include "effect/item/EffectItemMediaFile.h"
 #include "effect/object/AudioLoad.h"
 #include "effect/object/ImageLoad.h"
@@ -584,6 +586,27 @@ TEST_F(InputCacheFetchTest, TheMediaFileItemChoosesThroughThePickerAndQueuesItsF
     item.requestPreload(view, true);
     EXPECT_EQ(frameReads.size(), reads);
     EXPECT_EQ(item.getImage(view, true), nullptr);
+}
+
+// The border and the frame line queue their movie pattern looping over its own length: on an
+// object at 7 s after its start, a movie of 2.5 s shows its frame at 2 s, one of 3 s at 1 s.
+TEST_F(InputCacheFetchTest, ThePatternsOfTheBorderAndTheFrameLineLoop)
+{
+    files[L"/m/a.avi"] = FakeFile{true, 75};
+    files[L"/m/b.avi"] = FakeFile{true, 90};
+    auto object = std::make_shared<Edit::Object>(0, 100, 500);
+    auto view = videoAt(object, 100 + 7 * 30);
+    auto border = std::make_shared<Effect::BorderFilter>();
+    auto frame = std::make_shared<Effect::FrameLineFilter>();
+    border->pattern.setFilePath(L"/m/a.avi");
+    frame->pattern.setFilePath(L"/m/b.avi");
+    border->preInputVideo(view);
+    waitLoaders();
+    frame->preInputVideo(view);
+    waitLoaders();
+    ASSERT_EQ(frameReads.size(), 2u);
+    EXPECT_EQ(frameReads[0], std::make_pair(std::wstring(L"/m/a.avi"), 60));
+    EXPECT_EQ(frameReads[1], std::make_pair(std::wstring(L"/m/b.avi"), 30));
 }
 
 }  // namespace
