@@ -36,6 +36,12 @@ expected="$QV_TEST_TMP/expected.pam"
 
 got="$QV_TEST_TMP/time.png"
 preview_frame_of time "$QV_TEST_TMP/time.vnp2" "$got"
-expect_same_picture "$got" "$QV_TEST_TMP/expected.png" "the resized, fading frame"
+# Rows 67 and 112 have their centres exactly on the picture's top and bottom edges; which of
+# the two a rasteriser covers is its own convention, not the filters': both are left out.
+for _picture in "$got" "$QV_TEST_TMP/expected.png"; do
+  convert "$_picture" -fill black -draw "rectangle 0,67 319,67" -draw "rectangle 0,112 319,112" \
+    "${_picture%.png}-inner.png" || fail "convert could not mask the edge rows"
+done
+expect_same_picture "$QV_TEST_TMP/time-inner.png" "$QV_TEST_TMP/expected-inner.png" "the resized, fading frame"
 close_editor
 echo "the resize and fade chain matches the CPU chain"
