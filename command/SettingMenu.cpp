@@ -23,6 +23,7 @@ void SettingMenu::createMenu()
     if (top == nullptr) {
         return;
     }
+    appendDialogMenus(*top);
     // Readers register only during start-up: every build lists the same entries.
     auto readers = std::make_shared<std::vector<std::shared_ptr<Plugin::InputPlugin>>>();
     if (auto* input = System::Singleton<Plugin::InputService>::getInstance()) {

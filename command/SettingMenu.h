@@ -12,6 +12,10 @@ public:
     ~SettingMenu() override;
 
     void createMenu() override;
+
+private:
+    // The entries that open the shortcut and menu-definition dialogs.
+    static void appendDialogMenus(Window::WindowMenu& top);
 };
 
 }  // namespace Menu
