@@ -43,18 +43,22 @@ public:
     const float factor;
 };
 
-std::shared_ptr<Media::ResourceBuffer> trailOf(std::uint64_t owner, std::uint32_t width, std::uint32_t height)
+Cache::VramCache* vramCache()
 {
     auto* caches = System::Singleton<Cache::CacheService>::getInstance();
-    Cache::VramCache* vram = caches != nullptr ? caches->getVramCache() : nullptr;
+    return caches != nullptr ? caches->getVramCache() : nullptr;
+}
+
+std::shared_ptr<Media::ResourceBuffer> trailOf(std::uint64_t owner, std::uint32_t width, std::uint32_t height)
+{
+    Cache::VramCache* vram = vramCache();
     return vram != nullptr ? vram->findWorkResource(owner, width, height) : nullptr;
 }
 
 // Object thread: the trail of this frame, kept when the factor lets the earlier frames show.
 void prepareTrail(std::uint64_t owner, std::uint32_t width, std::uint32_t height, float factor)
 {
-    auto* caches = System::Singleton<Cache::CacheService>::getInstance();
-    Cache::VramCache* vram = caches != nullptr ? caches->getVramCache() : nullptr;
+    Cache::VramCache* vram = vramCache();
     if (vram == nullptr) {
         return;
     }

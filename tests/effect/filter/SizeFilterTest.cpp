@@ -46,6 +46,18 @@ std::string floatArguments(std::initializer_list<double> values)
     return text.str();
 }
 
+// The filter's picture of size width x height against size_reference.py's of the arguments.
+void expectResizeReference(const ResizeValues& size, const Image& picture, int width, int height,
+                     const std::string& arguments)
+{
+    auto out = resizedBy(size, ShaderTest::upload(picture));
+    ASSERT_TRUE(out);
+    ASSERT_EQ(out->width, static_cast<std::uint32_t>(width));
+    ASSERT_EQ(out->height, static_cast<std::uint32_t>(height));
+    ShaderTest::expectNear(ShaderTest::readBack(*out),
+                           TestSupport::imageReference("size_reference.py", picture, arguments), arguments);
+}
+
 TEST(ResizeFilter, BothKernelsMatchTheSeparableReference)
 {
     struct Case {
@@ -70,14 +82,8 @@ TEST(ResizeFilter, BothKernelsMatchTheSeparableReference)
         const auto f = c.size.scale * 0.01;
         const auto sx = static_cast<float>(f * (c.size.x * 0.01));
         const auto sy = static_cast<float>(f * (c.size.y * 0.01));
-        auto out = resizedBy(c.size, ShaderTest::upload(picture));
-        ASSERT_TRUE(out);
-        ASSERT_EQ(out->width, static_cast<std::uint32_t>(c.width));
-        ASSERT_EQ(out->height, static_cast<std::uint32_t>(c.height));
-        const Image want =
-            TestSupport::imageReference("size_reference.py", picture, "resize" + floatArguments({sx, sy, 1.0 * c.width,
-                                                                                      1.0 * c.height}));
-        ShaderTest::expectNear(ShaderTest::readBack(*out), want, "resampled");
+        expectResizeReference(c.size, picture, c.width, c.height,
+                        "resize" + floatArguments({sx, sy, 1.0 * c.width, 1.0 * c.height}));
     }
 }
 
@@ -92,14 +98,8 @@ TEST(ResizeFilter, WithoutInterpolationEachPixelTakesTheTexelUnderItsCentre)
     const Image picture = ShaderTest::fixture(6, 15, 11);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto out = resizedBy({c.scale, 100, 100, true}, ShaderTest::upload(picture));
-        ASSERT_TRUE(out);
-        ASSERT_EQ(out->width, static_cast<std::uint32_t>(c.width));
-        ASSERT_EQ(out->height, static_cast<std::uint32_t>(c.height));
-        const Image want = TestSupport::imageReference("size_reference.py", picture,
-                                                       "nearest " + std::to_string(c.width) + ' ' +
-                                                           std::to_string(c.height));
-        ShaderTest::expectNear(ShaderTest::readBack(*out), want, "nearest");
+        expectResizeReference({c.scale, 100, 100, true}, picture, c.width, c.height,
+                        "nearest " + std::to_string(c.width) + ' ' + std::to_string(c.height));
     }
 }
 
