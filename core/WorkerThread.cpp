@@ -43,6 +43,7 @@ private:
 WorkerThread::WorkerThread(const char* name) : name_(name)
 {
     thread_ = std::thread([this] { threadMain(); });
+    id_ = thread_.get_id();
 }
 
 WorkerThread::~WorkerThread()

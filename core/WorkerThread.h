@@ -38,6 +38,8 @@ public:
 
     const char* getName() const { return name_; }
     bool isRunning() const;
+    // Whether the caller is this worker's own thread.
+    bool isCurrentThread() const { return std::this_thread::get_id() == id_; }
 
 private:
     struct Entry {
@@ -54,6 +56,8 @@ private:
     std::deque<Entry> tasks_;
     bool running_ = true;
     std::thread thread_;
+    // Kept apart from thread_, which stop() joins while others may ask.
+    std::thread::id id_;
 };
 
 }  // namespace Worker

@@ -153,6 +153,11 @@ void PixelShader::draw(ResourceBuffer& target, ResourceBuffer& texture, const Bl
     pass(nullptr, &target, viewOf(texture), nullptr, nullptr, blend, nullptr);
 }
 
+void PixelShader::draw(ResourceBuffer& target, ResourceBuffer& texture, const BlendStatePtr& blend, const float* factor)
+{
+    pass(nullptr, &target, viewOf(texture), nullptr, nullptr, blend, factor);
+}
+
 void PixelShader::draw(RenderBuffer& target, ResourceBuffer& texture)
 {
     pass(&target, nullptr, viewOf(texture), nullptr, nullptr, nullptr, nullptr);

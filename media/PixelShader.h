@@ -35,6 +35,7 @@ public:
     void draw(RenderBuffer& target, ResourceBuffer& texture, const ConstantPtr& constant, const BlendStatePtr& blend);
     void draw(RenderBuffer& target, ResourceBuffer& texture, const BlendStatePtr& blend, const float* factor);
     void draw(ResourceBuffer& target, ResourceBuffer& texture, const BlendStatePtr& blend);
+    void draw(ResourceBuffer& target, ResourceBuffer& texture, const BlendStatePtr& blend, const float* factor);
     void draw(RenderBuffer& target, ResourceBuffer& texture);
     void draw(ResourceBuffer& target, ResourceBuffer& texture0, ResourceBuffer& texture1, const BlendStatePtr& blend);
     void draw(RenderBuffer& target, ResourceBuffer& texture0, ResourceBuffer& texture1, const BlendStatePtr& blend);

@@ -15,6 +15,7 @@
 
 namespace Edit {
 class EditService;
+class Object;
 class ReadSection;
 class Scene;
 }  // namespace Edit
@@ -54,6 +55,14 @@ public:
         explicit RenderingBuffer(Media::Direct3DService& direct3D);
     };
 
+    // The off-screen picture that an effect's renders of its own object draw into.
+    class RenderingResourceBuffer : public PreInputBuffer {
+    public:
+        RenderingResourceBuffer(std::uint32_t width, std::uint32_t height);
+        ~RenderingResourceBuffer() override;
+        std::unique_ptr<Media::ResourceBuffer> buffer;
+    };
+
     RenderVideoWorker(Media::Direct3DService& direct3D, Edit::EditService& edit, std::int32_t temporaryImageCacheSize,
                       const std::array<float, 4>& clippingObjectMask);
     ~RenderVideoWorker() override;
@@ -68,8 +77,8 @@ public:
 
     // Sub-renders for effects of the frame in progress: they run a section on
     // the calling thread, which must be this worker's render thread inside a
-    // frame task (its read section and scene keys cover them), and post their
-    // drawing ahead of what the caller posts afterwards.
+    // frame task (its read section and scene keys cover them; another thread
+    // raises), and post their drawing ahead of what the caller posts afterwards.
     // The whole scene at the frame, read back into a new image of the same format.
     void renderSceneImage(Edit::Scene& scene, std::int32_t frame, const SceneImageCallback& callback);
     // Layers 0 … maxLayer, each object at min(its end frame, time). The buffer
@@ -80,6 +89,11 @@ public:
     // the list when one is given.
     void renderSceneAtTime(Edit::Scene& scene, double time, std::int32_t maxLayer, Anchor::AnchorList* anchorList,
                            const SceneBufferCallback& callback);
+    // The object once more as the copied context places it (at another time, say):
+    // the copy gets the object, its section time and chain and the sub-render flag,
+    // runs its pre-input pass here and its chain on the object thread. A context that
+    // is itself a sub-render is refused with a warning: it would render forever.
+    void renderingTargetObject(const RenderVideoTargetObject& context, const std::shared_ptr<Edit::Object>& object);
 
     // For the sections: runs the task on "RenderObjectWorkerVideo" in posting
     // order inside the frame's read section; blocks while the queue is full.
@@ -126,6 +140,8 @@ public:
     System::Config::Int cameraFreeViewParameter{section, "CameraFreeView", cameraFreeView, 0};
 
 private:
+    // Raises unless the caller is the render thread.
+    void requireRenderThread(const char* place) const;
     void runFrameTask(RenderTaskType type, std::int32_t sceneIndex, std::int32_t frame, const FrameCallback& callback);
     void renderFrame(RenderTaskType type, std::int32_t sceneIndex, std::int32_t frame, const FrameCallback& callback);
 

@@ -7,9 +7,13 @@
 #include <limits>
 #include <utility>
 
+#include "core/Exception.h"
 #include "core/Log.h"
+#include "core/WorkerThread.h"
+#include "effect/EffectBase.h"
 #include "media/Direct3DService.h"
 #include "media/ImageBuffer.h"
+#include "media/ResourceBuffer.h"
 #include "render/ResourceCache.h"
 #include "render/VideoRenderSection.h"
 
@@ -57,6 +61,20 @@ RenderVideoWorker::RenderingBuffer::RenderingBuffer(Media::Direct3DService& dire
 {
 }
 
+RenderVideoWorker::RenderingResourceBuffer::RenderingResourceBuffer(std::uint32_t width, std::uint32_t height)
+    : buffer(std::make_unique<Media::ResourceBuffer>(width, height))
+{
+}
+
+RenderVideoWorker::RenderingResourceBuffer::~RenderingResourceBuffer() = default;
+
+void RenderVideoWorker::requireRenderThread(const char* place) const
+{
+    if (!thread_->isCurrentThread()) {
+        throw System::makeException(place, "not on the render thread.");
+    }
+}
+
 void RenderVideoWorker::renderSceneImage(Edit::Scene& scene, std::int32_t frame, const SceneImageCallback& callback)
 {
     auto target = std::make_shared<Media::RenderBuffer>(direct3D_.pixelFormat, direct3D_.sampleDesc.count,
@@ -73,6 +91,7 @@ std::shared_ptr<RenderVideoWorker::RenderingBuffer> RenderVideoWorker::renderSce
                                                                                          double time,
                                                                                          std::int32_t maxLayer)
 {
+    requireRenderThread("Render::RenderVideoWorker::renderSceneBuffer");
     auto target = std::make_shared<RenderingBuffer>(direct3D_);
     auto cache = std::make_shared<ResourceCache>(static_cast<std::uint64_t>(std::max(temporaryImageCacheSize, 0)));
     KeepUntilPassed keep(*this, target, cache);
@@ -85,6 +104,7 @@ std::shared_ptr<RenderVideoWorker::RenderingBuffer> RenderVideoWorker::renderSce
 void RenderVideoWorker::renderSceneAtTime(Edit::Scene& scene, double time, std::int32_t maxLayer,
                                           Anchor::AnchorList* anchorList, const SceneBufferCallback& callback)
 {
+    requireRenderThread("Render::RenderVideoWorker::renderSceneAtTime");
     const auto frame = static_cast<std::int32_t>(time);
     auto target = std::make_shared<RenderingBuffer>(direct3D_);
     auto cache = std::make_shared<ResourceCache>(static_cast<std::uint64_t>(std::max(temporaryImageCacheSize, 0)));
@@ -92,6 +112,25 @@ void RenderVideoWorker::renderSceneAtTime(Edit::Scene& scene, double time, std::
     { VideoRenderSection section(*this, scene, frame, *target, cache.get(), anchorList, maxLayer, true, time); }
     keep.armed = false;
     postObjectTask([target, cache, callback] { callback(target.get()); });
+}
+
+void RenderVideoWorker::renderingTargetObject(const RenderVideoTargetObject& context,
+                                              const std::shared_ptr<Edit::Object>& object)
+{
+    constexpr const char* kPlace = "Render::RenderVideoWorker::renderingTargetObject";
+    requireRenderThread(kPlace);
+    if (context.targetObjectRender) {
+        System::Log::warn(kPlace, "recursive rendering object. layer=%d frame=%d", context.layer, context.frame);
+        return;
+    }
+    auto copy = std::make_shared<RenderVideoTargetObject>(context);
+    copy->targetObjectRender = true;
+    copy->object = object;
+    copy->updateSectionTime();
+    copy->buildObjectChain(Effect::EffectMedia::Video);
+    copy->buildGroupChain();
+    copy->preInputVideo();
+    postObjectTask([copy] { copy->runChain(); });
 }
 
 }  // namespace Render

@@ -13,6 +13,9 @@ public:
     ~ResizeFilter() override;
 
     std::shared_ptr<EffectBase> create() override;
+    // The input itself at scale 1 on both axes; no image when a side would fall below one pixel.
+    std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject& context,
+                                                       std::unique_ptr<Media::ResourceBuffer>&& image) override;
 
     EffectItemNumber scale{items, L"拡大率", 100.0, 0.0, 10000.0, 0.001};
     EffectItemNumber x{items, L"X", 100.0, 0.0, 10000.0, 0.001};

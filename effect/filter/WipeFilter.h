@@ -15,6 +15,9 @@ public:
     ~WipeFilter() override;
 
     std::shared_ptr<EffectBase> create() override;
+    // Masks the input in place while it wipes in or out; otherwise it passes through.
+    std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject& context,
+                                                       std::unique_ptr<Media::ResourceBuffer>&& image) override;
 
     EffectItemNumber fadeIn{items, L"イン", 0.5, 0.0, 10.0, 0.01};
     EffectItemNumber fadeOut{items, L"アウト", 0.5, 0.0, 10.0, 0.01};
