@@ -1,5 +1,7 @@
 #include "dialog/InputPluginDialog.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cwctype>
 #include <regex>
 
@@ -7,18 +9,24 @@
 #include "core/FileName.h"
 #include "core/Singleton.h"
 #include "core/TranslateService.h"
-#include "dialog/DialogItemText.h"
 #include "effect/object/MediaCacheGeneration.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/dialog/DialogControl.h"
 #include "plugin/InputService.h"
+#include "plugin/PluginHooks.h"
 #include "project/EditService.h"
 #include "project/UpdateSection.h"
 #include "render/AudioCache.h"
 #include "render/ImageCache.h"
 #include "render/WaveformCache.h"
+#include "window/PopupMenu.h"
 
 namespace Dialog {
 
 namespace {
+
+// The name column, as wide as the reader list's first column.
+constexpr int kNameWidth = 300;
 
 std::wstring join(const std::vector<std::wstring>& parts)
 {
@@ -51,9 +59,66 @@ void clearDecoded(Plugin::InputService& input)
 
 }  // namespace
 
+InputPluginDialog::ReaderRow::ReaderRow(Plugin::InputPlugin* reader, const std::wstring& name,
+                                        const std::wstring& text)
+    : DialogItemText(nullptr, text, false), reader(reader), name(name)
+{
+}
+
+void InputPluginDialog::ReaderRow::create(QWidget* parent, int x, int y, int w, int h)
+{
+    nameControl = createControl(parent, L"Static", Platform::Ui::kSsCenterImage, name.c_str(), 0, x, y, kNameWidth, h);
+    DialogItemText::create(parent, x + kNameWidth + 8, y, std::max(0, w - kNameWidth - 8), h);
+}
+
 InputPluginDialog::InputPluginDialog(const std::wstring& title) : title_(title)
 {
     this->title = title_.c_str();
+}
+
+void InputPluginDialog::moveRow(std::size_t from, std::size_t to)
+{
+    struct Line {
+        Plugin::InputPlugin* reader;
+        std::wstring name;
+        std::wstring text;
+    };
+    std::vector<Line> lines;
+    for (auto* row : rows_) {
+        lines.push_back({row->reader, row->name, Platform::Ui::controlText(row->hwnd)});
+    }
+    Line moved = std::move(lines[from]);
+    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(from));
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(to), std::move(moved));
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        rows_[i]->reader = lines[i].reader;
+        rows_[i]->name = lines[i].name;
+        Platform::Ui::setControlText(rows_[i]->nameControl, lines[i].name);
+        Platform::Ui::setControlText(rows_[i]->hwnd, lines[i].text);
+    }
+}
+
+void InputPluginDialog::fillRowMenu(Window::PopupMenu& menu, std::size_t line)
+{
+    if (line >= rows_.size()) {
+        return;
+    }
+    menu.insertItem(L"先頭に移動", [this, line] { moveRow(line, 0); });
+    menu.insertItem(L"最後に移動", [this, line] { moveRow(line, rows_.size() - 1); });
+    menu.insertSeparator();
+    menu.insertItem(L"拡張子を標準に戻す", [this, line] {
+        Platform::Ui::setControlText(rows_[line]->hwnd, storedExtensions(*rows_[line]->reader, L""));
+    });
+    menu.insertSeparator();
+    Plugin::InputPlugin* reader = rows_[line]->reader;
+    const bool hasSetting = (reader->flags & Plugin::InputPlugin::HasSetting) != 0;
+    menu.insertItem(L"プラグインの設定", [reader, hasSetting] {
+        if (hasSetting) {
+            const auto& owner = Plugin::pluginHooks().getOwnerWindowId;
+            reader->showSetting(reinterpret_cast<void*>(std::uintptr_t(owner ? owner() : 0)));
+        }
+    });
+    Platform::Ui::setPositionEnabled(menu.menu, Platform::Ui::itemCount(menu.menu) - 1, hasSetting);
 }
 
 std::wstring InputPluginDialog::reduceExtensions(const std::wstring& text)
@@ -86,27 +151,32 @@ bool InputPluginDialog::show()
     if (caches != nullptr && caches->getWaveformCache() != nullptr) {
         caches->getWaveformCache()->cancelAndWait();
     }
-    const auto& readers = input->getPluginList();
-    rows_.reserve(readers.size());
-    for (const auto& reader : readers) {
+    note = L"プラグイン項目の右クリックメニューから設定が出来ます";
+    for (const auto& reader : input->getPluginList()) {
         const wchar_t* shown = reader->name.c_str();
         if (auto* translate = System::Singleton<Translate::TranslateService>::getInstance()) {
             shown = translate->translateMenu(shown);
         }
-        rows_.push_back({reader.get(), shown, nullptr});
+        auto* row = add<ReaderRow>(reader.get(), shown, reduceExtensions(join(reader->getExtensionList())));
+        row->messageHook = [this, line = rows_.size()](QWidget*, const Platform::Ui::DialogMessage& message) {
+            if (message.message != Platform::Ui::kWmContextMenu) {
+                return false;
+            }
+            Window::PopupMenu menu;
+            fillRowMenu(menu, line);
+            menu.show();
+            return true;
+        };
+        rows_.push_back(row);
     }
-    // Labels are not owned: the names stay in rows_, which no longer grows.
-    for (auto& row : rows_) {
-        row.item = add<DialogItemText>(row.name.c_str(), reduceExtensions(join(row.reader->getExtensionList())), false);
-    }
-    if (!create(700)) {
+    if (!create(kNameWidth + 400)) {
         return false;
     }
-    // The list order is the priority order.
+    // The line order is the priority order.
     std::int32_t priority = 0;
-    for (const auto& row : rows_) {
-        row.reader->priority = priority++;
-        row.reader->setExtensionList(storedExtensions(*row.reader, row.item->text));
+    for (const auto* row : rows_) {
+        row->reader->priority = priority++;
+        row->reader->setExtensionList(storedExtensions(*row->reader, row->text));
     }
     auto* edit = System::Singleton<Edit::EditService>::getInstance();
     if (edit == nullptr) {

@@ -8,9 +8,10 @@ xwindow=$2
 
 write_window_store
 
-# setting_dialog UPS TITLE: walks from the bar's first menu right to "設定", up from its first
-# entry (wrapping past the greyed plug-in entry at its end) that many entries, opens it with
-# Return and waits for the dialog of that title; sets dialog.
+# setting_dialog UPS TITLE: walks from the bar's first menu left past "その他" to "設定" (right
+# would open the Display menu's first sub-menu), up from its first entry (Home: a menu opens on the
+# entry chosen last; Up wraps past the greyed plug-in entry at the end) that many entries, opens it with Return and waits for the dialog of
+# that title; sets dialog.
 setting_dialog() {
   open_menu_bar
   ups=""
@@ -18,7 +19,7 @@ setting_dialog() {
     ups="$ups Up"
   done
   # shellcheck disable=SC2086
-  xdotool key --delay 100 Right Right Right $ups Return || fail "xdotool could not walk the menu"
+  xdotool key --delay 100 Left Left Home $ups Return || fail "xdotool could not walk the menu"
   dialog=$(named_window "$2") || fail "the dialog $2 did not open"
   sleep 0.5
 }
@@ -49,10 +50,12 @@ wait_watched
 setting_dialog 4 共通操作の設定
 enter 5 1001
 keys Tab Tab Tab Tab Tab Tab Tab space
-named_window "値が不正です (1 - 1000)" 100 >/dev/null || fail "no tooltip with the range after 1001"
+# The name is a pattern: the brackets are escaped.
+named_window "値が不正です \\(1 - 1000\\)" 100 >/dev/null || fail "no tooltip with the range after 1001"
 xdotool search --onlyvisible --name 共通操作の設定 >/dev/null || fail "the dialog closed on 1001"
-xdotool windowclose "$dialog" 2>/dev/null || keys Escape
+keys Escape
 sleep 0.5
+xdotool search --onlyvisible --name 共通操作の設定 >/dev/null && fail "Escape did not close the dialog"
 setting_dialog 4 共通操作の設定
 enter 5 10
 keys Tab Tab Tab Tab Tab Tab Tab space

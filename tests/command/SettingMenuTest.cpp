@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDialog>
-
 #include <cstdint>
 #include <string>
 
@@ -14,12 +12,15 @@
 #include "core/TranslateService.h"
 #include "media/Direct3DService.h"
 #include "platform/ui/dialog/DialogWindow.h"
-#include "project/EditService.h"
-#include "project/undo/UndoService.h"
 #include "plugin/CommonPluginService.h"
 #include "plugin/InputService.h"
 #include "plugin/PluginHooks.h"
 #include "plugin/TestModules.h"
+#include "project/EditService.h"
+#include "project/undo/UndoService.h"
+#include "window/ModalWindowScope.h"
+
+#include <QDialog>
 
 namespace {
 
@@ -90,6 +91,9 @@ TEST_F(SettingMenuTest, PluginSettingsGreyWithoutPluginsThatHaveSettings)
             }
         }
         ASSERT_GE(position, 0);
+        EXPECT_EQ(Platform::Ui::isPositionEnabled(settings.menu, position), withSettings);
+        // A modal dialog disables the main window and enables it again: the grey stays.
+        { Window::ModalWindowScope scope; }
         EXPECT_EQ(Platform::Ui::isPositionEnabled(settings.menu, position), withSettings);
         settings.DeleteMenuItem();
     }

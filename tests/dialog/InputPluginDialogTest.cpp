@@ -16,6 +16,7 @@
 #include "core/Text.h"
 #include "core/WorkerThread.h"
 #include "effect/object/MediaCacheGeneration.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/dialog/DialogControl.h"
 #include "platform/ui/dialog/DialogWindow.h"
 #include "plugin/InputService.h"
@@ -27,6 +28,7 @@
 #include "render/ImageCache.h"
 #include "render/MediaCacheHooks.h"
 #include "render/WaveformCache.h"
+#include "window/PopupMenu.h"
 
 #include <QDialog>
 #include <QWidget>
@@ -235,6 +237,67 @@ TEST_F(InputPluginDialogTest, CancelKeepsEverythingAndClearsNothing)
     }
     EXPECT_EQ(input().cachedFileCount(), 1u);
     EXPECT_TRUE(input().hasExtension(L"fa", Plugin::InputService::Video));
+}
+
+// "caption" for an enabled entry, "(caption)" for a grey one, "-" for a separator.
+std::vector<std::wstring> menuEntries(const Window::PopupMenu& menu)
+{
+    std::vector<std::wstring> out;
+    for (int i = 0; i < Platform::Ui::itemCount(menu.menu); ++i) {
+        const std::wstring caption = Platform::Ui::positionText(menu.menu, i);
+        out.push_back(Platform::Ui::isSeparatorAt(menu.menu, i)              ? L"-"
+                      : Platform::Ui::isPositionEnabled(menu.menu, i) ? caption
+                                                                      : L"(" + caption + L")");
+    }
+    return out;
+}
+
+// The row menu moves readers to the top and the end, with their typed texts,
+// and restores a row's defaults; the order left at OK is the priority order.
+TEST_F(InputPluginDialogTest, RowMenuMovesRowsAndRestoresTheDefaults)
+{
+    const std::size_t last = input().getPluginList().size() - 1;
+    Dialog::InputPluginDialog dialog(L"入力プラグインの設定");
+    std::vector<std::wstring> entries;
+    std::vector<std::wstring> names;
+    std::vector<std::wstring> texts;
+    Platform::Ui::setDialogDriver([&](QDialog& window) {
+        const auto inputs = Platform::Ui::dialogInputs(window);
+        const auto choose = [&](std::size_t line, int position) {
+            Window::PopupMenu menu;
+            dialog.fillRowMenu(menu, line);
+            if (entries.empty()) {
+                entries = menuEntries(menu);
+            }
+            menu.commands.at(Platform::Ui::positionCommand(menu.menu, position))();
+        };
+        // The first reader to the end, the second (now above it) to the top with its typed text.
+        choose(last - 1, 1);
+        Platform::Ui::setControlText(inputs[last - 1], L"typed");
+        choose(last - 1, 0);
+        Platform::Ui::setControlText(inputs[1], L"zz");
+        choose(1, 3);
+        for (const auto* row : dialog.getRows()) {
+            names.push_back(Platform::Ui::controlText(row->nameControl));
+            texts.push_back(Platform::Ui::controlText(row->hwnd));
+        }
+        Platform::Ui::pressDialogCommand(window, 6);
+    });
+    ASSERT_TRUE(dialog.show());
+    EXPECT_EQ(entries, (std::vector<std::wstring>{L"先頭に移動", L"最後に移動", L"-", L"拡張子を標準に戻す", L"-",
+                                                  L"(プラグインの設定)"}));
+    ASSERT_EQ(names.size(), last + 1);
+    EXPECT_EQ(names.front(), L"Second Reader");
+    EXPECT_EQ(texts.front(), L"typed");
+    EXPECT_EQ(names.back(), L"First Reader");
+    EXPECT_EQ(texts.back(), L"fa,fb");
+    EXPECT_NE(texts[1], L"zz") << "restored to the reader's defaults";
+    EXPECT_FALSE(texts[1].empty());
+    EXPECT_EQ(second->priority, 0);
+    EXPECT_EQ(second->ext, L"typed");
+    EXPECT_EQ(first->priority, static_cast<std::int32_t>(last));
+    EXPECT_EQ(first->ext, L"");
+    EXPECT_EQ(input().getPluginList().front(), second);
 }
 
 // A waveform build running when the dialog opens is told to stop and waited
