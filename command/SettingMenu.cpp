@@ -59,6 +59,7 @@ void SettingMenu::createMenu()
     if (top == nullptr) {
         return;
     }
+    appendDialogMenus(*top);
     appendSettingDialogs(*top);
     top->insertSeparator();
     appendPluginSettings(*top);

@@ -18,6 +18,8 @@ public:
     void createMenu() override;
 
 private:
+    // The entries that open the shortcut and menu-definition dialogs.
+    static void appendDialogMenus(Window::WindowMenu& top);
     // Input plug-ins, backups, caches, file output, common operations, display, log and language.
     static void appendSettingDialogs(Window::WindowMenu& top);
     // "プラグイン設定": the general plug-ins' configuration entries, then the

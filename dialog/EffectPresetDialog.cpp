@@ -1,10 +1,6 @@
 #include "dialog/EffectPresetDialog.h"
 
-#include <QHeaderView>
-#include <QTreeWidget>
-
 #include "core/Singleton.h"
-#include "core/Text.h"
 #include "core/TranslateService.h"
 #include "dialog/DialogItemComboBox.h"
 #include "platform/ui/dialog/DialogControl.h"
@@ -22,66 +18,30 @@ std::wstring translated(const std::wstring& text, const std::wstring& effectName
 
 }  // namespace
 
-// Rows with check boxes in two columns at a fixed height: the item, then its effect.
-class EffectPresetDialog::CheckList : public DialogItem {
-public:
-    CheckList(Effect::EffectPresetTargetList& targets, bool scopeAll) : targets_(targets), scopeAll_(scopeAll)
-    {
-        height = 480;
-        width = 600;
+EffectPresetDialog::EffectPresetItem::EffectPresetItem(Effect::EffectPresetTargetList::Target& target_,
+                                                       Effect::EffectPresetTargetList::TargetItem& item_)
+    : target(&target_), item(&item_)
+{
+}
+
+std::wstring EffectPresetDialog::EffectPresetItem::getText(int column)
+{
+    switch (column) {
+    case 0: return translated(item->itemName, target->effectName);
+    case 1: return translated(target->effectName, target->effectName);
+    default: return {};
     }
+}
 
-    void create(QWidget* parent, int x, int y, int w, int h) override
-    {
-        auto* tree = new QTreeWidget(parent);
-        tree->setGeometry(x, y, w, h);
-        tree->setColumnCount(2);
-        tree->setHeaderLabels({QString::fromStdWString(translateDialogText(L"対象項目")), QString()});
-        tree->header()->setStretchLastSection(false);
-        tree->setColumnWidth(0, 400);
-        tree->setColumnWidth(1, 200);
-        tree->setRootIsDecorated(false);
-        tree->setSortingEnabled(false);
-        tree->show();
-        QObject::connect(tree, &QTreeWidget::itemChanged, tree, [this](QTreeWidgetItem* row, int) {
-            const int index = tree_ ? tree_->indexOfTopLevelItem(row) : -1;
-            if (index >= 0 && std::size_t(index) < rows_.size()) {
-                rows_[std::size_t(index)].item->checked = row->checkState(0) == Qt::Checked;
-            }
-        });
-        tree_ = tree;
-        hwnd = tree;
-        fill(scopeAll_);
-    }
+void EffectPresetDialog::EffectPresetItem::setChecked(bool checked)
+{
+    item->checked = checked;
+}
 
-    // The marks are written as they change.
-    bool submit() override { return true; }
-    void update() override { fill(scopeAll_); }
-
-    void fill(bool scopeAll)
-    {
-        scopeAll_ = scopeAll;
-        rows_.clear();
-        tree_->clear();
-        rows_ = EffectPresetDialog::rowsOf(targets_, scopeAll);
-        const QSignalBlocker quiet(tree_);
-        for (const EffectPresetItem& row : rows_) {
-            auto* item = new QTreeWidgetItem(tree_);
-            item->setText(0, QString::fromStdWString(translated(row.item->itemName, row.target->effectName)));
-            item->setText(1, QString::fromStdWString(translated(row.target->effectName, row.target->effectName)));
-            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-            item->setCheckState(0, row.item->checked ? Qt::Checked : Qt::Unchecked);
-        }
-    }
-
-    QTreeWidget* tree() const { return tree_; }
-
-private:
-    Effect::EffectPresetTargetList& targets_;
-    bool scopeAll_;
-    QTreeWidget* tree_ = nullptr;
-    std::vector<EffectPresetItem> rows_;
-};
+bool EffectPresetDialog::EffectPresetItem::isChecked()
+{
+    return item->checked;
+}
 
 EffectPresetDialog::EffectPresetDialog(const std::wstring& effectName)
     : title_(translateDialogText(L"プリセットを作成") + L" - " + effectName)
@@ -89,19 +49,17 @@ EffectPresetDialog::EffectPresetDialog(const std::wstring& effectName)
     title = title_.c_str();
 }
 
-std::vector<EffectPresetDialog::EffectPresetItem> EffectPresetDialog::rowsOf(Effect::EffectPresetTargetList& targets,
-                                                                             bool scopeAll)
+void EffectPresetDialog::fillRows(bool scopeAll)
 {
-    std::vector<EffectPresetItem> rows;
-    for (auto& target : targets.targets) {
+    list_->rows.clear();
+    for (auto& target : targets_->targets) {
         if (!scopeAll && !target.inOwnRange) {
             continue;
         }
         for (auto& item : target.items) {
-            rows.push_back({&target, &item});
+            list_->rows.push_back(std::make_unique<EffectPresetItem>(target, item));
         }
     }
-    return rows;
 }
 
 bool EffectPresetDialog::show(std::wstring& name, std::wstring& label, bool& scopeAll,
@@ -109,9 +67,19 @@ bool EffectPresetDialog::show(std::wstring& name, std::wstring& label, bool& sco
                               const std::vector<std::wstring>& labels)
 {
     presets_ = presets;
+    targets_ = &targets;
     items.clear();
     name_ = addNameComboBox(L"プリセット名", name);
     name_->required = true;
+    name_->fillChoices = [this](std::vector<std::wstring>& choices) {
+        choices.clear();
+        const std::wstring typedLabel = Platform::Ui::controlText(label_->hwnd);
+        for (const Preset& preset : presets_) {
+            if (preset.label == typedLabel) {
+                choices.push_back(preset.name);
+            }
+        }
+    };
     label_ = addLabelComboBox(label);
     for (const std::wstring& entry : labels) {
         label_->addItem(entry);
@@ -119,40 +87,40 @@ bool EffectPresetDialog::show(std::wstring& name, std::wstring& label, bool& sco
     scope_ = addListBox(L"対象範囲", scopeAll ? 1 : 0);
     scope_->addItem(L"自身の項目のみ");
     scope_->addItem(L"自身以降のフィルタ効果を含める");
-    list_ = add<CheckList>(targets, scopeAll);
+    list_ = add<DialogItemListView<EffectPresetItem>>(480, false, true);
+    list_->checkBoxes = true;
+    list_->addColumn(L"対象項目", 400);
+    list_->addColumn(L"", 200);
+    fillRows(scopeAll);
     note = L"対象項目から外すとプリセット適用時に元の値が維持されます";
-    okButton = true;
     const bool accepted = create(640);
     if (accepted) {
         name = name_->text;
         label = label_->text;
-        scopeAll = scope_->selected == 1;
+        scopeAll = scope_->selected != 0;
     }
     name_ = label_ = nullptr;
     scope_ = nullptr;
     list_ = nullptr;
+    targets_ = nullptr;
     return accepted;
 }
 
 bool EffectPresetDialog::onMessage(QWidget* window, const Platform::Ui::DialogMessage& message)
 {
     if (message.message == Platform::Ui::kWmCommand && message.code == Platform::Ui::kCbnDropDown
-        && name_ != nullptr && label_ != nullptr && message.control == name_->hwnd) {
-        // Refilling a combo box empties its edit field: the typed text is kept.
-        const std::wstring typed = Platform::Ui::controlText(name_->hwnd);
-        const std::wstring label = Platform::Ui::controlText(label_->hwnd);
-        Platform::Ui::clearChoices(name_->hwnd);
-        for (const Preset& preset : presets_) {
-            if (preset.label == label) {
-                Platform::Ui::addChoice(name_->hwnd, preset.name);
-            }
-        }
-        Platform::Ui::setControlText(name_->hwnd, typed);
+        && name_ != nullptr && message.control == name_->hwnd) {
+        // Refilling shows the item's text again: the typed one is kept.
+        name_->text = Platform::Ui::controlText(name_->hwnd);
+        name_->update();
         return false;
     }
     if (message.message == Platform::Ui::kWmCommand && message.code == Platform::Ui::kCbnSelChange
         && scope_ != nullptr && list_ != nullptr && message.control == scope_->hwnd) {
-        list_->fill(Platform::Ui::currentChoice(scope_->hwnd) == 1);
+        // The marks live in the targets, so the rows made again keep them.
+        list_->removeListViewItems();
+        fillRows(Platform::Ui::currentChoice(scope_->hwnd) != 0);
+        list_->createListViewItem();
         return false;
     }
     return DialogTemplate::onMessage(window, message);

@@ -3,10 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "dialog/DialogItemListView.h"
 #include "dialog/DialogTemplate.h"
 #include "effect/EffectPresetTargetList.h"
-
-class QTreeWidget;
 
 namespace Dialog {
 
@@ -17,10 +16,18 @@ class DialogItemListBox;
 // marks are written into the target list as they change, so Cancel keeps them too.
 class EffectPresetDialog : public DialogTemplate {
 public:
-    // A row of the item list: one item of one target.
-    struct EffectPresetItem {
-        Effect::EffectPresetTargetList::Target* target = nullptr;
-        Effect::EffectPresetTargetList::TargetItem* item = nullptr;
+    // A row of the item list: one item of one target, checked when the preset holds it.
+    class EffectPresetItem : public DialogItemListViewBase::Item {
+    public:
+        EffectPresetItem(Effect::EffectPresetTargetList::Target& target, Effect::EffectPresetTargetList::TargetItem& item);
+
+        // The item's name, then its effect's, each through the effect's language section.
+        std::wstring getText(int column) override;
+        void setChecked(bool checked) override;
+        bool isChecked() override;
+
+        Effect::EffectPresetTargetList::Target* target;
+        Effect::EffectPresetTargetList::TargetItem* item;
     };
 
     // The existing presets' names under their labels, for the name list.
@@ -37,18 +44,17 @@ public:
               const std::vector<Preset>& presets, const std::vector<std::wstring>& labels);
     bool onMessage(QWidget* window, const Platform::Ui::DialogMessage& message) override;
 
-    // The rows of a scope: every target's items in scope all, the own range's only in scope self.
-    static std::vector<EffectPresetItem> rowsOf(Effect::EffectPresetTargetList& targets, bool scopeAll);
-
 private:
-    class CheckList;
+    // The rows of a scope: every target's items in scope all, the own range's only in scope self.
+    void fillRows(bool scopeAll);
 
     std::wstring title_;
     std::vector<Preset> presets_;
+    Effect::EffectPresetTargetList* targets_ = nullptr;
     DialogItemNameComboBox* name_ = nullptr;
     DialogItemNameComboBox* label_ = nullptr;
     DialogItemListBox* scope_ = nullptr;
-    CheckList* list_ = nullptr;
+    DialogItemListView<EffectPresetItem>* list_ = nullptr;
 };
 
 }  // namespace Dialog

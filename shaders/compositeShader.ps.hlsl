@@ -1,7 +1,9 @@
 // Image composite: the picture's pixel c = p x scale + offset for the output pixel centre p. A
 // reduction (|scale| from 1.05 up) averages n x n bilinear samples spread over the pixel's footprint,
-// n = min(trunc(|scale| / 2 + 1.5), 16) per axis, each with its spacing as gradients. Types 3 and 4
-// give the luminance of the premultiplied colour on all four channels.
+// n = min(trunc(|scale| / 2 + 1.5), 16) per axis. The textures have one level and the samplers
+// filter both ways alike, so the footprint's gradients could choose nothing: level 0 is sampled
+// directly, which the software rasterizer does far faster. Types 3 and 4 give the luminance of
+// the premultiplied colour on all four channels.
 Texture2D texture0 : register(t0);
 SamplerState sampler0 : register(s0);
 cbuffer constant0 : register(b0)
@@ -33,7 +35,7 @@ float4 main(float4 pos : SV_Position) : SV_Target
             int j = c / n.x;
             int i = c - j * n.x;
             float2 at = origin + (float2(float(i), float(j)) + 0.5) * spacing;
-            sum += texture0.SampleGrad(sampler0, at, float2(spacing.x, 0.0), float2(0.0, spacing.y));
+            sum += texture0.SampleLevel(sampler0, at, 0.0);
         }
         colour = sum / float(count);
     }

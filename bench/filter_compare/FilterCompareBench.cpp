@@ -6,7 +6,8 @@
 // through the caches, ffmpeg's as a second raw input looped alike. Both run on the same two
 // cores with two threads (LP_NUM_THREADS 2; -threads 2 -filter_threads 2). Goal: each row at
 // most its bound times ffmpeg's time (2, or 3 for the rows that sample a picture); rows without
-// a graph are reported only.
+// a graph are reported only. Arguments, when given, pick the rows whose effect name holds one
+// of them.
 #include <sched.h>
 #include <unistd.h>
 
@@ -40,6 +41,7 @@
 #include "project/Scene.h"
 #include "project/undo/UndoService.h"
 #include "render/ImageCache.h"
+#include "render/MediaCacheHooks.h"
 #include "render/RenderVideoTargetObject.h"
 #include "render/VramCache.h"
 
@@ -146,8 +148,9 @@ double ffmpegRun(const std::string& cores, const std::string& frame, const std::
     return status == 0 ? elapsed : -1.0;
 }
 
-// Copies the buffer into CPU memory, as a frame's read-back does.
-void readBack(const Media::ResourceBuffer& buffer)
+// Copies the buffer into CPU memory, as a frame's read-back does; the rows go to pixels when
+// given.
+void readBack(const Media::ResourceBuffer& buffer, std::vector<char>* pixels = nullptr)
 {
     auto& d3d = Media::Direct3DService::Get();
     Platform::Gpu::ContextScope scope(*d3d.device);
@@ -156,7 +159,31 @@ void readBack(const Media::ResourceBuffer& buffer)
     d3d.context->copyResource(staging, buffer.texture);
     Platform::Gpu::MappedSubresource mapped;
     d3d.context->map(staging, mapped);
+    if (pixels != nullptr && mapped.data != nullptr) {
+        const std::size_t row = std::size_t(buffer.width) * 8;
+        pixels->clear();
+        for (std::uint32_t y = 0; y < buffer.height; ++y) {
+            const char* line = static_cast<const char*>(mapped.data) + std::size_t(y) * mapped.rowPitch;
+            pixels->insert(pixels->end(), line, line + row);
+        }
+    }
     d3d.context->unmap(staging);
+}
+
+// Whether the effect changes the frame at all: a row whose picture or mask failed to load would
+// time a pass-through.
+bool changesFrame(Effect::EffectBase& effect, Render::RenderVideoTargetObject& context,
+                  const Media::ResourceBuffer& frame)
+{
+    std::vector<char> before;
+    std::vector<char> after;
+    readBack(frame, &before);
+    const auto image = effect.filterVideo(context, frame.clone());
+    if (!image) {
+        return false;
+    }
+    readBack(*image, &after);
+    return before != after;
 }
 
 double loopOnce(Effect::EffectBase* effect, Render::RenderVideoTargetObject& context,
@@ -188,7 +215,15 @@ double ffmpegBest(const std::string& cores, const std::string& frame, const std:
     return first < 0.0 || second < 0.0 ? -1.0 : std::min(first, second);
 }
 
-int measure(const std::string& cores)
+bool picked(const Row& row, const std::vector<std::string>& names)
+{
+    const std::string effect = System::wideToUtf8(row.effect);
+    return names.empty() || std::any_of(names.begin(), names.end(), [&](const std::string& name) {
+               return effect.find(name) != std::string::npos;
+           });
+}
+
+int measure(const std::string& cores, const std::vector<std::string>& names)
 {
     const auto stem = std::filesystem::temp_directory_path() / ("filter_compare_" + std::to_string(::getpid()));
     const std::string rawFrame = stem.string() + ".rgba";
@@ -222,6 +257,11 @@ int measure(const std::string& cores)
     };
     System::Singleton<Cache::CacheService> caches;
     Plugin::InputService input;
+    input.updateExtTypeList();
+    Cache::mediaCacheHooks().readVideo = [&input](const std::wstring& path, std::int32_t index) {
+        const auto file = input.getInputFile(path, Plugin::InputService::Video);
+        return file ? file->readVideo(index) : nullptr;
+    };
     auto& service = *System::Singleton<Effect::EffectService>::getInstance();
 
     // Uploaded once as bytes, drawn once into the pipeline's half-float format.
@@ -242,6 +282,9 @@ int measure(const std::string& cores)
                 cores.c_str(), kFrames);
     int status = 0;
     for (const Row& row : rows()) {
+        if (!picked(row, names)) {
+            continue;
+        }
         const std::shared_ptr<Effect::EffectBase> effect = service.createEffect(row.effect);
         if (!effect) {
             std::fprintf(stderr, "no effect %s\n", System::wideToUtf8(row.effect).c_str());
@@ -253,6 +296,11 @@ int measure(const std::string& cores)
                     item->fromString(std::string(value) == "RAMP" ? pngRamp : value);
                 }
             }
+        }
+        if (!changesFrame(*effect, context, frame)) {
+            std::printf("  the frame comes through unchanged: %s\n", System::wideToUtf8(row.effect).c_str());
+            status = 1;
+            continue;
         }
         const double ours = (loop(effect.get(), context, frame) - through) / kFrames;
         if (row.graph[0] == 0) {
@@ -267,6 +315,7 @@ int measure(const std::string& cores)
         status |= theirs > 0.0 && ratio <= row.bound ? 0 : 1;
     }
     std::fflush(stdout);
+    Cache::mediaCacheHooks().readVideo = nullptr;
     for (const std::string& file : {rawFrame, rawRamp, pngRamp}) {
         std::filesystem::remove(file);
     }
@@ -277,13 +326,16 @@ int measure(const std::string& cores)
 
 int main(int argc, char** argv)
 {
+    const std::vector<std::string> names(argv + 1, argv + argc);
     if (const char* cores = std::getenv("QV_BENCH_CORES")) {
-        return measure(cores);
+        return measure(cores, names);
     }
     // llvmpipe reads its thread count and inherits the affinity when the driver loads: a child
     // process pinned to the two cores from the start.
     const std::string cores = twoCores();
-    const std::string command = "QV_BENCH_CORES=" + cores + " LP_NUM_THREADS=2 taskset -c " + cores + " '" + argv[0] + "'";
-    (void)argc;
+    std::string command = "QV_BENCH_CORES=" + cores + " LP_NUM_THREADS=2 taskset -c " + cores + " '" + argv[0] + "'";
+    for (const std::string& name : names) {
+        command += " '" + name + "'";
+    }
     return std::system(command.c_str()) == 0 ? 0 : 1;
 }

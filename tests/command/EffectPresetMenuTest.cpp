@@ -19,8 +19,9 @@
 #include "project/CatalogFixture.h"
 #include "project/EditFixture.h"
 
+#include "ListViewInput.h"
+
 #include <QDialog>
-#include <QTreeWidget>
 
 namespace {
 
@@ -77,12 +78,11 @@ TEST_F(EffectPresetMenuTest, ADeclinedReplaceBringsTheDialogBackAsItWasLeft)
     std::vector<bool> firstRowChecked;
     Platform::Ui::setDialogDriver([&](QDialog& window) {
         const auto inputs = Platform::Ui::dialogInputs(window);
-        auto* tree = window.findChild<QTreeWidget*>();
         namesShown.push_back(Platform::Ui::controlText(inputs[0]));
-        firstRowChecked.push_back(tree->topLevelItem(0)->checkState(0) == Qt::Checked);
+        firstRowChecked.push_back(TestSupport::isListLineChecked(window, 0));
         if (namesShown.size() == 1) {
             Platform::Ui::setControlText(inputs[0], L"強め");
-            tree->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+            TestSupport::clickListCell(window, 0, 0);
         }
         Platform::Ui::pressDialogCommand(window, 6);
     });
@@ -99,7 +99,7 @@ TEST_F(EffectPresetMenuTest, ADeclinedReplaceBringsTheDialogBackAsItWasLeft)
 
     // Cancel stores the marks as well.
     Platform::Ui::setDialogDriver([&](QDialog& window) {
-        window.findChild<QTreeWidget*>()->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+        TestSupport::clickListCell(window, 1, 0);
         Platform::Ui::pressDialogCommand(window, 2);
     });
     Menu::createPreset(object, effect, false);

@@ -116,10 +116,12 @@ TEST_F(SettingMenuTest, DialogEntriesOpenTheirDialogsTitledWithTheirCaptions)
         L"共通操作の設定",       L"画面の設定",             L"ログの設定",             L"言語の設定",
     };
     const auto settings = top(3).menu;
-    ASSERT_EQ(Platform::Ui::itemCount(settings), static_cast<int>(captions.size()) + 2);
-    EXPECT_TRUE(Platform::Ui::isSeparatorAt(settings, static_cast<int>(captions.size())));
-    EXPECT_NE(Platform::Ui::positionText(settings, static_cast<int>(captions.size()) + 1).find(L"プラグイン設定"),
-              std::wstring::npos);
+    // After the six shortcut and menu-definition entries.
+    const int first = 6;
+    const int end = first + static_cast<int>(captions.size());
+    ASSERT_EQ(Platform::Ui::itemCount(settings), end + 2);
+    EXPECT_TRUE(Platform::Ui::isSeparatorAt(settings, end));
+    EXPECT_NE(Platform::Ui::positionText(settings, end + 1).find(L"プラグイン設定"), std::wstring::npos);
     std::vector<std::wstring> titles;
     Platform::Ui::setDialogDriver([&](QDialog& window) {
         titles.push_back(window.windowTitle().toStdWString());
@@ -127,7 +129,8 @@ TEST_F(SettingMenuTest, DialogEntriesOpenTheirDialogsTitledWithTheirCaptions)
     });
     for (std::size_t i = 0; i < captions.size(); ++i) {
         SCOPED_TRACE(System::wideToUtf8(captions[i]));
-        EXPECT_NE(Platform::Ui::positionText(settings, static_cast<int>(i)).find(captions[i]), std::wstring::npos);
+        EXPECT_NE(Platform::Ui::positionText(settings, first + static_cast<int>(i)).find(captions[i]),
+                  std::wstring::npos);
         const Window::Shortcut* found = nullptr;
         for (const auto& entry : shortcuts().getEntries()) {
             if (entry.name.size() > captions[i].size() &&

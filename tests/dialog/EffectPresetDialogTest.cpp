@@ -6,13 +6,15 @@
 #include <vector>
 
 #include "DialogFixture.h"
+#include "ListViewInput.h"
 #include "platform/ui/dialog/DialogControl.h"
 #include "platform/ui/dialog/DialogWindow.h"
 #include "window/ToolTips.h"
 
 #include <QComboBox>
 #include <QDialog>
-#include <QTreeWidget>
+#include <QHeaderView>
+#include <QTreeView>
 
 namespace {
 
@@ -41,17 +43,18 @@ TEST_F(EffectPresetDialogTest, RefusesEmptyAndForbiddenNamesThenAnswersNameLabel
     int secondColumn = 0;
     int clientWidth = 0;
     std::vector<std::wstring> offered;
+    bool followingChecked = true;
     Platform::Ui::setDialogDriver([&](QDialog& window) {
         title = window.windowTitle().toStdWString();
         clientWidth = window.width();
         const auto inputs = Platform::Ui::dialogInputs(window);
         ASSERT_GE(inputs.size(), 3u);
-        auto* tree = window.findChild<QTreeWidget*>();
+        auto* tree = window.findChild<QTreeView*>();
         ASSERT_NE(tree, nullptr);
         treeHeight = tree->height();
-        firstColumn = tree->columnWidth(0);
-        secondColumn = tree->columnWidth(1);
-        rowCounts.push_back(tree->topLevelItemCount());
+        firstColumn = tree->header()->sectionSize(0);
+        secondColumn = tree->header()->sectionSize(1);
+        rowCounts.push_back(TestSupport::listLineCount(window));
 
         Platform::Ui::pressDialogCommand(window, 6);
         tips.push_back(window.isVisible() ? tip() : L"accepted");
@@ -69,14 +72,22 @@ TEST_F(EffectPresetDialogTest, RefusesEmptyAndForbiddenNamesThenAnswersNameLabel
         }
         names->hidePopup();
 
-        // Scope all shows every target; the marks go straight into the list.
+        // Scope all shows every target; the marks go straight into the list and
+        // survive switching the scope back and forth.
         auto* scope = qobject_cast<QComboBox*>(inputs[2]);
         ASSERT_NE(scope, nullptr);
         scope->setCurrentIndex(1);
         emit scope->activated(1);
-        rowCounts.push_back(tree->topLevelItemCount());
-        tree->topLevelItem(2)->setCheckState(0, Qt::Unchecked);
-        tree->topLevelItem(1)->setCheckState(0, Qt::Checked);
+        rowCounts.push_back(TestSupport::listLineCount(window));
+        TestSupport::clickListCell(window, 2, 0);
+        scope->setCurrentIndex(0);
+        emit scope->activated(0);
+        rowCounts.push_back(TestSupport::listLineCount(window));
+        scope->setCurrentIndex(1);
+        emit scope->activated(1);
+        rowCounts.push_back(TestSupport::listLineCount(window));
+        followingChecked = TestSupport::isListLineChecked(window, 2);
+        TestSupport::clickListCell(window, 1, 1);
 
         Platform::Ui::setControlText(inputs[0], L"強め");
         Platform::Ui::pressDialogCommand(window, 6);
@@ -94,7 +105,8 @@ TEST_F(EffectPresetDialogTest, RefusesEmptyAndForbiddenNamesThenAnswersNameLabel
     EXPECT_EQ(tips, (std::vector<std::wstring>{L"必須項目です",
                                                 L"使用できない文字が含まれています   \\ / :*? \"'<>|%=,."}));
     EXPECT_EQ(offered, (std::vector<std::wstring>{L"b", L"c"}));
-    EXPECT_EQ(rowCounts, (std::vector<int>{2, 3}));
+    EXPECT_EQ(rowCounts, (std::vector<int>{2, 3, 2, 3}));
+    EXPECT_FALSE(followingChecked);
     EXPECT_EQ(name, L"強め");
     EXPECT_EQ(label, L"x");
     EXPECT_TRUE(scopeAll);
@@ -106,7 +118,7 @@ TEST_F(EffectPresetDialogTest, CancelKeepsTheValuesButNotTheMarks)
 {
     auto list = targets();
     Platform::Ui::setDialogDriver([&](QDialog& window) {
-        window.findChild<QTreeWidget*>()->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+        TestSupport::clickListCell(window, 0, 0);
         Platform::Ui::setControlText(Platform::Ui::dialogInputs(window)[0], L"捨てる");
         Platform::Ui::pressDialogCommand(window, 2);
     });

@@ -51,6 +51,7 @@ enum DialogMessageId : std::uint32_t {
     kWmSysKeyUp = 0x0105,
     kWmInitDialog = 0x0110,
     kWmCommand = 0x0111,
+    kWmMouseMove = 0x0200,
     kWmLButtonDown = 0x0201,
     kWmLButtonUp = 0x0202,
     kWmRButtonDown = 0x0204,
