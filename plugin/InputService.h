@@ -58,6 +58,7 @@ public:
     std::shared_ptr<InputFile> getInputFileAnyType(const std::wstring& name);
     void clearInputFileCache();
     void setFileHandleMax(std::int32_t count);
+    std::int32_t getFileHandleMax() const { return fileHandleMax_; }
 
     // Whether the [Video] (1) or [Audio] (2) map holds the lower-case extension.
     bool hasExtension(const std::wstring& extension, int stream) const;

@@ -335,6 +335,11 @@ bool setPositionEnabled(MenuHandle menu, int position, bool enabled)
     if (action == nullptr) {
         return false;
     }
+    // A sub-menu follows its own widget's state, which enabling the window again
+    // would restore; disabled explicitly, it stays greyed.
+    if (QMenu* sub = action->menu()) {
+        sub->setEnabled(enabled);
+    }
     action->setEnabled(enabled);
     return true;
 }
