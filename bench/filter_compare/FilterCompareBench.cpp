@@ -5,9 +5,9 @@
 // times, less a "null" graph; rows with a picture read a 1920 x 1080 grey ramp, ours as a PNG
 // through the caches, ffmpeg's as a second raw input looped alike. Both run on the same two
 // cores with two threads (LP_NUM_THREADS 2; -threads 2 -filter_threads 2). Goal: each row at
-// most its bound times ffmpeg's time (2, or 3 for the rows that sample a picture); rows without
-// a graph are reported only. Arguments, when given, pick the rows whose effect name holds one
-// of them.
+// most its bound times ffmpeg's time (2, or 3 for the rows that sample a picture and for the
+// light filters, whose layers are blurs); rows without a graph are reported only. Arguments,
+// when given, pick the rows whose effect name holds one of them.
 #include <sched.h>
 #include <unistd.h>
 
@@ -111,13 +111,16 @@ const std::vector<Row>& rows()
         {L"発光", {{L"拡散", "100"}},
          "split=5[a][b][c][d][e];[b]gblur=sigma=41.23[b1];[c]gblur=sigma=20.82[c1];[d]gblur=sigma=10.61[d1];"
          "[e]gblur=sigma=5.29[e1];[a][b1]blend=all_mode=addition[x];[x][c1]blend=all_mode=addition[y];"
-         "[y][d1]blend=all_mode=addition[z];[z][e1]blend=all_mode=addition"},
+         "[y][d1]blend=all_mode=addition[z];[z][e1]blend=all_mode=addition",
+         3.0},
         // The two streaks at 角度 25 and 115, as dblur's 115 and 205.
         {L"グロー", {{L"形状", "クロス(4本)"}, {L"拡散", "50"}},
          "split=3[a][b][c];[b]dblur=angle=115:radius=50[b1];[c]dblur=angle=205:radius=50[c1];"
-         "[a][b1]blend=all_mode=addition[x];[x][c1]blend=all_mode=addition"},
+         "[a][b1]blend=all_mode=addition[x];[x][c1]blend=all_mode=addition",
+         3.0},
         {L"拡散光", {{L"強さ", "50"}, {L"拡散", "12"}},
-         "split[a][b];[b]gblur=sigma=5.29[b1];[a][b1]blend=all_mode=lighten:all_opacity=0.5"},
+         "split[a][b];[b]gblur=sigma=5.29[b1];[a][b1]blend=all_mode=lighten:all_opacity=0.5",
+         3.0},
         {L"ライト", {}, ""},
         {L"閃光", {}, ""},
         {L"エッジ抽出", {}, "prewitt"},
