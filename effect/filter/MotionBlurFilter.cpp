@@ -198,24 +198,6 @@ void MotionBlurFilter::preInputVideo(Render::RenderVideoTargetObject& context)
     }
 }
 
-void MotionBlurFilter::drawAsFirstMember(Render::RenderVideoTargetObject& context, Media::ResourceBuffer& target,
-                                         Media::ResourceBuffer& image)
-{
-    const std::shared_ptr<Edit::Object> saved = context.object;
-    const Render::SectionTime savedTime = context.sectionTime;
-    context.object = firstMemberOf(context);
-    context.updateSectionTime();
-    try {
-        drawObjectToBuffer(context, target, image);
-    } catch (...) {
-        context.object = saved;
-        context.sectionTime = savedTime;
-        throw;
-    }
-    context.object = saved;
-    context.sectionTime = savedTime;
-}
-
 void MotionBlurFilter::execute(Render::RenderVideoTargetObject& context, Media::ResourceBuffer& image,
                                Media::ResourceBuffer& trail)
 {

@@ -41,9 +41,6 @@ public:
 private:
     // The trail of the scene's size for this instance; none outside a cache.
     std::shared_ptr<Media::ResourceBuffer> findTrail(const Render::RenderVideoTargetObject& context) const;
-    // The image with the transform of the chain's first object, which is current only for the draw.
-    void drawAsFirstMember(Render::RenderVideoTargetObject& context, Media::ResourceBuffer& target,
-                           Media::ResourceBuffer& image);
 
     double lastPosition = 0.0;
     std::int32_t lastRequestFrame = std::numeric_limits<std::int32_t>::max();

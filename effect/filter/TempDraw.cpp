@@ -42,21 +42,7 @@ std::unique_ptr<Media::ResourceBuffer> TempDraw::filterVideo(Render::RenderVideo
     const float transparent[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     frame->clear(transparent);
     // The object's transform is the one its output gives the chain's first member.
-    const std::shared_ptr<Edit::Object> saved = context.object;
-    const Render::SectionTime savedTime = context.sectionTime;
-    if (context.chain && !context.chain->empty() && context.chain->front() != context.object) {
-        context.object = context.chain->front();
-        context.updateSectionTime();
-    }
-    try {
-        drawObjectToBuffer(context, *frame, *image);
-    } catch (...) {
-        context.object = saved;
-        context.sectionTime = savedTime;
-        throw;
-    }
-    context.object = saved;
-    context.sectionTime = savedTime;
+    drawAsFirstMember(context, *frame, *image);
     // The output then draws the frame-sized image 1:1 and makes no second anchor pass.
     context.pixelExact = true;
     context.placementChanged = true;

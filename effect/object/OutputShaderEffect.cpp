@@ -287,6 +287,26 @@ void OutputShaderEffect::drawShadow(const Media::RenderBuffer::Light& entry, Ren
     d3d.context->setRenderTarget(nullptr);
 }
 
+void OutputShaderEffect::drawAsFirstMember(Render::RenderVideoTargetObject& context, Media::ResourceBuffer& target,
+                                           Media::ResourceBuffer& source)
+{
+    const std::shared_ptr<Edit::Object> saved = context.object;
+    const Render::SectionTime savedTime = context.sectionTime;
+    if (context.chain && !context.chain->empty() && context.chain->front() != context.object) {
+        context.object = context.chain->front();
+        context.updateSectionTime();
+    }
+    try {
+        drawObjectToBuffer(context, target, source);
+    } catch (...) {
+        context.object = saved;
+        context.sectionTime = savedTime;
+        throw;
+    }
+    context.object = saved;
+    context.sectionTime = savedTime;
+}
+
 void OutputShaderEffect::drawObjectToBuffer(Render::RenderVideoTargetObject& context, Media::ResourceBuffer& target,
                                             Media::ResourceBuffer& source)
 {

@@ -41,6 +41,9 @@ public:
                     Media::ResourceBuffer* source);
     void drawObjectToBuffer(Render::RenderVideoTargetObject& context, Media::ResourceBuffer& target,
                             Media::ResourceBuffer& source);
+    // The same with the transform of the chain's first object, which is current only for the draw.
+    void drawAsFirstMember(Render::RenderVideoTargetObject& context, Media::ResourceBuffer& target,
+                           Media::ResourceBuffer& source);
     void drawToResource(const Render::RenderVideoTargetObjectView& view, Media::ResourceBuffer& target,
                         Media::ResourceBuffer* source, Media::VertexList* list);
     void drawTransition(const Render::RenderVideoTargetObjectView& view, Media::RenderBuffer& target,
