@@ -110,6 +110,15 @@ EffectItemNumberBase::EffectItemNumberBase(EffectSetting* block, Window::WindowC
 
 EffectItemNumberBase::~EffectItemNumberBase() = default;
 
+void EffectItemNumberBase::procPaint()
+{
+    if (item != nullptr && nameButton != nullptr) {
+        const auto* time = System::Singleton<EffectTimeSettingComponent>::getInstance();
+        nameButton->active = isTimeControl(*item->movement) && time != nullptr && time->isEditing(item);
+    }
+    EffectItemControl::procPaint();
+}
+
 void EffectItemNumberBase::placeNameButton()
 {
     nameButton->layoutX = valueArea->layoutX;
@@ -228,6 +237,7 @@ void EffectItemNumberBase::updateMovement(Effect::MovementDefine& chosen)
     Effect::MovementBase* movement = chosen.movement.get();
     System::Log::infoW("Component::EffectItemNumberBase::updateMovement", L"set move type [%s] layer=%d frame=%d",
                        movement->name, target->layer, target->frame.start);
+    Effect::EffectItemNumber* track = item;
     // The close rebuilds the blocks, and this row with them: nothing of the row is read after it.
     editMovementTracks(
         *edit, target, [movement](const Effect::EffectItemNumber& track) { return track.movement != movement; },
@@ -237,6 +247,10 @@ void EffectItemNumberBase::updateMovement(Effect::MovementDefine& chosen)
                 member->applyMovementDefaults(object);
             }
         });
+    auto* time = System::Singleton<EffectTimeSettingComponent>::getInstance();
+    if (movement->usesTimeCurve != 0 && time != nullptr && time->showWindowTargetMovement != 0) {
+        time->setTarget(target, track);
+    }
 }
 
 void EffectItemNumberBase::updateMovementFlag(std::uint32_t bit)

@@ -35,6 +35,9 @@ public:
                          std::int32_t height);
     ~EffectItemNumberBase() override;
 
+    // The name is drawn active while the time-control panel shows this track.
+    void procPaint() override;
+
     // Gives the target's track and the matching tracks of the other selected objects the
     // movement, with its option defaults; a track that has it already is left alone.
     void updateMovement(Effect::MovementDefine& movement);
