@@ -1,5 +1,8 @@
 #include "media/RenderTarget.h"
 
+#include <cmath>
+#include <numbers>
+
 #include "core/Exception.h"
 #include "core/Log.h"
 #include "core/Singleton.h"
@@ -247,6 +250,36 @@ void RenderTarget::drawPath(const PointF* points, std::int32_t count, const Plat
     }
     path.endFigure(true);
     target->drawGeometry(path, *brush, strokeWidth, style);
+}
+
+void RenderTarget::drawOpenPath(const PointF* points, std::int32_t count, const Platform::Draw::Brush* brush,
+                                float strokeWidth)
+{
+    const float ox = toFloat(originX);
+    const float oy = toFloat(originY);
+    Platform::Draw::PathGeometry path;
+    path.beginFigure(PointF{points[0].x + ox, points[0].y + oy});
+    for (std::int32_t i = 1; i < count; ++i) {
+        path.addLine(PointF{points[i].x + ox, points[i].y + oy});
+    }
+    path.endFigure(false);
+    target->drawGeometry(path, *brush, strokeWidth, nullptr);
+}
+
+void RenderTarget::fillEllipse(float x, float y, float radiusX, float radiusY, const Platform::Draw::Brush* brush)
+{
+    target->fillEllipse(PointF{x + toFloat(originX), y + toFloat(originY)}, radiusX, radiusY, *brush);
+}
+
+void RenderTarget::drawCircle(float x, float y, float radius, const Platform::Draw::Brush* brush, float strokeWidth)
+{
+    constexpr int kPoints = 72;
+    PointF ring[kPoints + 1];
+    for (int i = 0; i <= kPoints; ++i) {
+        const double angle = 2.0 * std::numbers::pi * i / kPoints;
+        ring[i] = {x + radius * static_cast<float>(std::cos(angle)), y + radius * static_cast<float>(std::sin(angle))};
+    }
+    drawPath(ring, kPoints + 1, brush, strokeWidth, nullptr);
 }
 
 void RenderTarget::fillPath(const PointF* points, const Platform::Draw::Brush* brush)

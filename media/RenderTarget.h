@@ -108,6 +108,12 @@ public:
     void drawPath(const Platform::Draw::PointF* points, std::int32_t count, const Platform::Draw::Brush* brush,
                   float strokeWidth, const Platform::Draw::StrokeStyle* style);
     void fillPath(const Platform::Draw::PointF* points, const Platform::Draw::Brush* brush);
+    // A polyline whose ends stay open (drawPath closes its figure).
+    void drawOpenPath(const Platform::Draw::PointF* points, std::int32_t count, const Platform::Draw::Brush* brush,
+                      float strokeWidth);
+    void fillEllipse(float x, float y, float radiusX, float radiusY, const Platform::Draw::Brush* brush);
+    // A circle's outline as a closed polyline, fine enough for handles and rings.
+    void drawCircle(float x, float y, float radius, const Platform::Draw::Brush* brush, float strokeWidth);
     void drawIcon(const Icon* icon, float x, float y, float w, float h, const Platform::Draw::Brush* brush);
 
     std::int32_t areaLeft = 0;

@@ -37,19 +37,6 @@ Platform::Draw::SolidColorBrush outlineBrush(const Media::ColorF& color)
     return Platform::Draw::SolidColorBrush(Platform::Draw::Color{grey, grey, grey, 1.0f});
 }
 
-// A circle as a closed polyline; fine enough for the ring's hover outline.
-void drawCircle(Media::RenderTarget& target, float cx, float cy, float radius,
-                const Platform::Draw::Brush* brush, float width)
-{
-    constexpr int kPoints = 72;
-    std::vector<Platform::Draw::PointF> points(kPoints + 1);
-    for (int i = 0; i <= kPoints; ++i) {
-        const double angle = 2.0 * std::numbers::pi * i / kPoints;
-        points[i] = {cx + radius * static_cast<float>(std::cos(angle)), cy + radius * static_cast<float>(std::sin(angle))};
-    }
-    target.drawPath(points.data(), kPoints + 1, brush, width, nullptr);
-}
-
 void drawQuad(Media::RenderTarget& target, const Platform::Draw::PointF (&corners)[4],
               const Platform::Draw::Brush* brush, float width)
 {
@@ -176,8 +163,8 @@ void EffectColorCircleControl::procPaint()
     const float cy = geometry.top + c / 2.0f;
     const Platform::Draw::Brush* hover = brushes->anchorHover.createResource();
     if (hoverPart == 1) {
-        drawCircle(*this, cx, cy, c / 2.0f, hover, 1.5f);
-        drawCircle(*this, cx, cy, (c - 2 * t) / 2.0f, hover, 1.5f);
+        drawCircle(cx, cy, c / 2.0f, hover, 1.5f);
+        drawCircle(cx, cy, (c - 2 * t) / 2.0f, hover, 1.5f);
     } else if (hoverPart == 2) {
         const float q = geometry.side / 2.0f + 0.5f;
         const Platform::Draw::PointF square[4] = {{cx - q, cy - q}, {cx + q, cy - q}, {cx + q, cy + q}, {cx - q, cy + q}};
@@ -196,8 +183,8 @@ void EffectColorCircleControl::procPaint()
     drawQuad(*this, marker, brushes->anchor.createResource(), 2.0f);
     const float mx = cx + (panel.state.saturation - 0.5f) * geometry.side;
     const float my = cy + (0.5f - panel.state.value) * geometry.side;
-    drawCircle(*this, mx, my, 3.5f, brushes->anchorEdge.createResource(), 4.0f);
-    drawCircle(*this, mx, my, 3.5f, brushes->anchor.createResource(), 2.0f);
+    drawCircle(mx, my, 3.5f, brushes->anchorEdge.createResource(), 4.0f);
+    drawCircle(mx, my, 3.5f, brushes->anchor.createResource(), 2.0f);
 }
 
 EffectColorInputBase::EffectColorInputBase(Window::WindowControlList* list, EffectColorSettingComponent& owner)

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "core/MathCurve.h"
 #include "core/Singleton.h"
@@ -54,30 +53,6 @@ double clampHandle(double c, double h)
     const double u = std::clamp(c + h, 0.0, 1.0);
     const double v = std::clamp(c - h, 0.0, 1.0);
     return std::abs(c - v) < std::abs(u - c) ? u - c : c - v;
-}
-
-void circleOutline(Media::RenderTarget& target, float cx, float cy, float radius, const Platform::Draw::Brush* brush,
-                   float width)
-{
-    constexpr int kPoints = 24;
-    Platform::Draw::PointF ring[kPoints + 1];
-    for (int i = 0; i <= kPoints; ++i) {
-        const double angle = 2.0 * std::numbers::pi * i / kPoints;
-        ring[i] = {cx + radius * static_cast<float>(std::cos(angle)), cy + radius * static_cast<float>(std::sin(angle))};
-    }
-    target.drawPath(ring, kPoints + 1, brush, width, nullptr);
-}
-
-void fillDisc(Media::RenderTarget& target, float cx, float cy, float radius, const Platform::Draw::Brush* brush)
-{
-    constexpr int kPoints = 24;
-    std::vector<Platform::Draw::PointF> disc(kPoints + 1);
-    for (int i = 0; i <= kPoints; ++i) {
-        const double angle = 2.0 * std::numbers::pi * i / kPoints;
-        disc[i] = {cx + radius * static_cast<float>(std::cos(angle)), cy + radius * static_cast<float>(std::sin(angle))};
-    }
-    disc.push_back(disc.front());
-    target.fillPath(disc.data(), brush);
 }
 
 }  // namespace
@@ -607,25 +582,25 @@ void EffectTimeSettingControl::drawAnchor(const Anchor& point, bool outgoing, bo
     const float shorten = length >= 4.0f ? 1.0f - 4.0f / length : 0.0f;
     const float sx = vx * shorten;
     const float sy = vy * shorten;
-    fillDisc(*this, px, py, 4.0f, brushes->anchor.createResource());
+    fillEllipse(px, py, 4.0f, 4.0f, brushes->anchor.createResource());
     const Platform::Draw::Brush* line =
         highlight != None ? brushes->anchorSelect.createResource() : brushes->anchor.createResource();
     if (incoming) {
         const Platform::Draw::PointF stroke[2] = {{px - sx, py - sy}, {px, py}};
-        drawPath(stroke, 2, line, 2.0f, nullptr);
-        circleOutline(*this, px - vx, py - vy, 3.5f, brushes->anchorOut.createResource(), 2.0f);
+        drawOpenPath(stroke, 2, line, 2.0f);
+        drawCircle(px - vx, py - vy, 3.5f, brushes->anchorOut.createResource(), 2.0f);
     }
     if (outgoing) {
         const Platform::Draw::PointF stroke[2] = {{px, py}, {px + sx, py + sy}};
-        drawPath(stroke, 2, line, 2.0f, nullptr);
-        circleOutline(*this, px + vx, py + vy, 3.5f, brushes->anchorIn.createResource(), 2.0f);
+        drawOpenPath(stroke, 2, line, 2.0f);
+        drawCircle(px + vx, py + vy, 3.5f, brushes->anchorIn.createResource(), 2.0f);
     }
     if (highlight == Outgoing) {
-        fillDisc(*this, px + vx, py + vy, 4.5f, brushes->anchorIn.createResource());
+        fillEllipse(px + vx, py + vy, 4.5f, 4.5f, brushes->anchorIn.createResource());
     } else if (highlight == Incoming) {
-        fillDisc(*this, px - vx, py - vy, 4.5f, brushes->anchorOut.createResource());
+        fillEllipse(px - vx, py - vy, 4.5f, 4.5f, brushes->anchorOut.createResource());
     } else if (highlight == EndPoint || highlight == InnerPoint) {
-        fillDisc(*this, px, py, 5.0f, brushes->anchorSelect.createResource());
+        fillEllipse(px, py, 5.0f, 5.0f, brushes->anchorSelect.createResource());
     }
 }
 
@@ -684,7 +659,7 @@ void EffectTimeSettingControl::procPaint()
             const double y = sampleCurve(points, tx);
             curve.push_back({static_cast<float>(kPlotMargin + w * tx), static_cast<float>(kPlotMargin + h * (1.0 - y))});
         }
-        drawPath(curve.data(), static_cast<std::int32_t>(curve.size()), brushes->anchor.createResource(), 1.0f, nullptr);
+        drawOpenPath(curve.data(), static_cast<std::int32_t>(curve.size()), brushes->anchor.createResource(), 1.0f);
     }
     for (std::size_t i = 0; i < points.size(); ++i) {
         drawAnchor(points[i], i + 1 < points.size(), i > 0, None);
