@@ -19,9 +19,12 @@
 #include "effect/EffectService.h"
 #include "effect/item/EffectItemNumberGroup.h"
 #include "effect/movement/LinearMove.h"
+#include "effect/movement/MovementDefine.h"
 #include "effect/movement/LinearSpeed.h"
 #include "effect/movement/MovementParamsDefine.h"
+#include "panel/property/EffectItemNumberControl.h"
 #include "panel/tool/EffectTimeSettingControl.h"
+#include "window/widget/TextIconButtonControl.h"
 #include "platform/os/PosixFile.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageBox.h"
@@ -520,6 +523,34 @@ TEST_F(EffectTimePresetTest, AnExistingFileIsOverwrittenOnlyWhenConfirmedAndAPre
     entry->second();
     EXPECT_EQ(undoSteps(), before + 1);
     EXPECT_EQ(filter->x.timeCurve, (Params{0, 0, 0, 0, 1, 1, 0.42, 0}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EffectTimeSettingTest, ChoosingATimeControlledMovementBindsThePanelWhenTheOptionIsOnAndTheRowShowsIt)
+{
+    Effect::EffectService& effects = useEffectService();
+    Effect::MovementDefine& timed = effects.findMovement(L"直線移動(時間制御)");
+    for (const std::int32_t option : {0, 1}) {
+        SCOPED_TRACE(option);
+        auto effect = std::make_shared<PropertyRowTest::RowEffect>();
+        const auto holder = addObject(3 + option, 40, {effect});
+        target(holder);
+        time().showWindowTargetMovement = option;
+        auto& row = keep(std::make_shared<Component::EffectItemNumberControl>(nullptr, list(), effect, effect->x, 24));
+        row.updateMovement(timed);
+        ASSERT_EQ(effect->x.movement, timed.movement.get());
+        EXPECT_EQ(editor().target.item == &effect->x, option == 1);
+        row.procPaint();
+        EXPECT_EQ(row.nameButton->active, option == 1);
+    }
+    // Hidden again, the bound row is no longer drawn active.
+    auto& shown = *static_cast<Component::EffectItemNumberControl*>(rows.back().get());
+    time().setVisible(false);
+    shown.procPaint();
+    EXPECT_FALSE(shown.nameButton->active);
 }
 
 }  // namespace
