@@ -525,6 +525,22 @@ TEST_F(EffectTimePresetTest, AnExistingFileIsOverwrittenOnlyWhenConfirmedAndAPre
     EXPECT_EQ(filter->x.timeCurve, (Params{0, 0, 0, 0, 1, 1, 0.42, 0}));
 }
 
+TEST_F(EffectTimePresetTest, AFailedSaveSaysSoAndStillReloadsThePresets)
+{
+    // A folder in the file's place: the overwrite is confirmed, and the write cannot land.
+    std::filesystem::create_directories(presetFile(L"blocked"));
+    // Written after the presets were read: only a reload finds it.
+    std::ofstream(presetFile(L"late"), std::ios::binary) << "params=0.5,0.5,0.5,0.5\r\n";
+    ASSERT_EQ(presets().findMovementParams(L"late"), nullptr);
+    answer({{L"blocked", L"曲線"}}, {});
+    time().createPreset();
+    EXPECT_EQ(texts, (std::vector<std::wstring>{L"同名のプリセットが存在しています\n上書きしますか？",
+                                                L"プリセットの保存に失敗しました"}));
+    EXPECT_TRUE(std::filesystem::is_directory(presetFile(L"blocked")));
+    EXPECT_EQ(presets().findMovementParams(L"blocked"), nullptr);
+    EXPECT_NE(presets().findMovementParams(L"late"), nullptr);
+}
+
 }  // namespace
 
 namespace {
