@@ -41,6 +41,7 @@
 #include "render/RenderAudioWorker.h"
 #include "render/RenderVideoWorker.h"
 #include "panel/preview/LevelMeterControl.h"
+#include "panel/tool/HistogramComponent.h"
 #include "panel/preview/PlayerNavigateControl.h"
 #include "panel/preview/PreviewVideoControl.h"
 #include "project/Object.h"
@@ -289,6 +290,46 @@ TEST_F(PreviewEditComponentTest, PlaybackShowsThePresentedFrame)
     EXPECT_EQ(scene().view.playFrame, 3) << "presented from the cursor on";
     ASSERT_NE(panel().getFrameBitmap(), nullptr);
     EXPECT_EQ(panel().getFrameBitmap()->getPixel(0, 0), 0xffff0000u) << "the played frame, not the still one";
+    player.stop(false);
+    unsetenv("SDL_AUDIODRIVER");
+}
+
+// A shown histogram counts each still frame; frames presented while playing are not counted.
+TEST_F(PreviewEditComponentTest, StillFramesAndNotPlaybackReachTheHistogram)
+{
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    System::Singleton<Component::HistogramComponent> histogramPanel;
+    Component::HistogramComponent& histogram = *System::Singleton<Component::HistogramComponent>::getInstance();
+    histogram.setVisible(true);
+    Component::HistogramHandoff& counted = *histogram.handoff;
+    panel().setVisible(true);
+    ASSERT_TRUE(runUntil([this] { return panel().getFrameBitmap() != nullptr; }));
+    System::Singleton<Event::EventService>::getInstance()->getWorker().waitIdle();
+    {
+        std::lock_guard lock(counted.mutex);
+        EXPECT_TRUE(counted.fresh);
+        // The frame is the background alone: one value in each strip.
+        EXPECT_GT(counted.strips[3].statistics.maximum, 0.0f);
+        EXPECT_EQ(counted.strips[3].statistics.minimum, counted.strips[3].statistics.maximum);
+        counted.fresh = false;
+    }
+
+    scene().background = {1.0f, 0.0f, 0.0f, 1.0f};
+    scene().layers.lastFrame = 3;
+    auto& service = *System::Singleton<Render::RenderService>::getInstance();
+    Render::MoviePlayer& player = service.getPlayer();
+    player.bufferTime = 0;
+    player.play(static_cast<std::int32_t>(RenderTaskType::EditPlayback), false);
+    player.onTimer();
+    service.getVideoWorker().getThread().waitIdle();
+    service.getAudioWorker().getThread().waitIdle();
+    player.onTimer();
+    ASSERT_EQ(panel().getFrameBitmap()->getPixel(0, 0), 0xffff0000u) << "the played frame is shown";
+    System::Singleton<Event::EventService>::getInstance()->getWorker().waitIdle();
+    {
+        std::lock_guard lock(counted.mutex);
+        EXPECT_FALSE(counted.fresh);
+    }
     player.stop(false);
     unsetenv("SDL_AUDIODRIVER");
 }
