@@ -6,7 +6,6 @@
 #include "core/ColorF.h"
 #include "core/Exception.h"
 #include "core/FileName.h"
-#include "core/Singleton.h"
 #include "core/Text.h"
 #include "core/TranslateService.h"
 #include "project/Group.h"

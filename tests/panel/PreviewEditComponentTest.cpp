@@ -108,6 +108,25 @@ protected:
         return *System::Singleton<Component::PreviewEditComponent>::getInstance();
     }
 
+    // Plays a red background from the cursor frame, which ends the scene: its frame is the only
+    // one to present, however late the ticks come on a busy machine (a later frame would be due
+    // by the clock). The player is left playing.
+    Render::MoviePlayer& playRedCursorFrame()
+    {
+        scene().background = {1.0f, 0.0f, 0.0f, 1.0f};
+        scene().layers.lastFrame = 3;
+        auto& service = *System::Singleton<Render::RenderService>::getInstance();
+        Render::MoviePlayer& played = service.getPlayer();
+        // A buffer of two frames: the clock starts once both are in and the workers are idle.
+        played.bufferTime = 0;
+        played.play(static_cast<std::int32_t>(RenderTaskType::EditPlayback), false);
+        played.onTimer();
+        service.getVideoWorker().getThread().waitIdle();
+        service.getAudioWorker().getThread().waitIdle();
+        played.onTimer();
+        return played;
+    }
+
     // Runs the interface thread's queue until the condition holds; false when the guard ran out.
     static bool runUntil(const std::function<bool()>& done)
     {
@@ -274,19 +293,7 @@ TEST_F(PreviewEditComponentTest, PlaybackShowsThePresentedFrame)
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     panel().setVisible(true);
     ASSERT_TRUE(runUntil([this] { return panel().getFrameBitmap() != nullptr; }));
-    scene().background = {1.0f, 0.0f, 0.0f, 1.0f};
-    // The scene ends at the cursor: its frame is the only one to present, however late the
-    // ticks come on a busy machine (a later frame would be due by the clock).
-    scene().layers.lastFrame = 3;
-    auto& service = *System::Singleton<Render::RenderService>::getInstance();
-    Render::MoviePlayer& player = service.getPlayer();
-    // A buffer of two frames: the clock starts once both are in and the workers are idle.
-    player.bufferTime = 0;
-    player.play(static_cast<std::int32_t>(RenderTaskType::EditPlayback), false);
-    player.onTimer();
-    service.getVideoWorker().getThread().waitIdle();
-    service.getAudioWorker().getThread().waitIdle();
-    player.onTimer();
+    Render::MoviePlayer& player = playRedCursorFrame();
     EXPECT_EQ(scene().view.playFrame, 3) << "presented from the cursor on";
     ASSERT_NE(panel().getFrameBitmap(), nullptr);
     EXPECT_EQ(panel().getFrameBitmap()->getPixel(0, 0), 0xffff0000u) << "the played frame, not the still one";
@@ -314,16 +321,7 @@ TEST_F(PreviewEditComponentTest, StillFramesAndNotPlaybackReachTheHistogram)
         counted.fresh = false;
     }
 
-    scene().background = {1.0f, 0.0f, 0.0f, 1.0f};
-    scene().layers.lastFrame = 3;
-    auto& service = *System::Singleton<Render::RenderService>::getInstance();
-    Render::MoviePlayer& player = service.getPlayer();
-    player.bufferTime = 0;
-    player.play(static_cast<std::int32_t>(RenderTaskType::EditPlayback), false);
-    player.onTimer();
-    service.getVideoWorker().getThread().waitIdle();
-    service.getAudioWorker().getThread().waitIdle();
-    player.onTimer();
+    Render::MoviePlayer& player = playRedCursorFrame();
     ASSERT_EQ(panel().getFrameBitmap()->getPixel(0, 0), 0xffff0000u) << "the played frame is shown";
     System::Singleton<Event::EventService>::getInstance()->getWorker().waitIdle();
     {
