@@ -44,6 +44,7 @@
 #include "panel/tool/EffectColorSettingComponent.h"
 #include "panel/tool/EffectTextSettingComponent.h"
 #include "panel/tool/EffectTimeSettingComponent.h"
+#include "panel/tool/HistogramComponent.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/GuiApplication.h"
 #include "platform/ui/KeyState.h"
@@ -161,6 +162,11 @@ void runCommand(Event::EventCommandType type, std::intptr_t, Event::CommandPaylo
     case Event::EventCommandType::ApplicationRestart:
         if (auto* edit = find<Edit::EditService>()) {
             edit->applicationRestart();
+        }
+        break;
+    case Event::EventCommandType::HistogramUpdated:
+        if (auto* histogram = find<Component::HistogramComponent>()) {
+            histogram->updateView();
         }
         break;
     case Event::EventCommandType::CallEditSection:

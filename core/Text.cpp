@@ -8,7 +8,6 @@
 #include <cstring>
 #include <cwchar>
 
-#include "core/PlaceholderPattern.h"
 #include "platform/os/Cp932.h"
 #include "platform/os/Utf8.h"
 #include "platform/text/NaturalOrder.h"
@@ -242,13 +241,32 @@ void replaceAll(std::wstring& text, const std::wstring& find, const std::wstring
 
 void expandPlaceholders(std::wstring& text, const PlaceholderCallback& callback)
 {
-    const std::wstring original = text;
-    const std::wregex& pattern = placeholderPattern();
-    for (std::wsregex_iterator it(original.begin(), original.end(), pattern), end; it != end; ++it) {
-        const std::wsmatch& match = *it;
-        const std::wstring name = match[1].matched ? match[1].str() : std::wstring();
-        replaceAll(text, match[0].str(), callback(name));
+    // Read by hand: the templates are outside text, and a library pattern recursing per
+    // character overflows the stack on a long one. A name is the shortest non-empty run up
+    // to a closing brace, within one line.
+    const auto lineEnd = [](wchar_t c) { return c == L'\n' || c == L'\r' || c == 0x2028 || c == 0x2029; };
+    std::wstring out;
+    std::size_t copied = 0;
+    std::size_t at = 0;
+    while ((at = text.find(L'{', at)) != std::wstring::npos) {
+        std::size_t end = at + 1;
+        while (end < text.size() && !lineEnd(text[end]) && (text[end] != L'}' || end == at + 1)) {
+            ++end;
+        }
+        if (end >= text.size() || text[end] != L'}') {
+            // A later brace before this stop finds no closing one either.
+            at = end;
+            continue;
+        }
+        out.append(text, copied, at - copied);
+        out += callback(text.substr(at + 1, end - at - 1));
+        copied = at = end + 1;
     }
+    if (copied == 0) {
+        return;
+    }
+    out.append(text, copied, std::wstring::npos);
+    text = std::move(out);
 }
 
 bool startsWith(const char* text, const char* prefix)

@@ -42,8 +42,8 @@ void cutText(std::string& text, std::size_t limit);
 // Replaces every occurrence left to right; inserted text is never searched again.
 void replaceAll(std::wstring& text, const std::wstring& find, const std::wstring& replacement);
 
-// Fills "{name}" placeholders from the callback; only the text as it was
-// before any replacement is scanned.
+// Fills "{name}" placeholders from the callback in one pass over the text: a
+// value put in is never scanned, so a name shown in it stays as written.
 using PlaceholderCallback = std::function<std::wstring(const std::wstring& name)>;
 void expandPlaceholders(std::wstring& text, const PlaceholderCallback& callback);
 

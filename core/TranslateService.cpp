@@ -319,4 +319,13 @@ std::wstring TranslateService::translateMessage(const std::wstring& text)
     return service->lookup(Table::Message, text.c_str());
 }
 
+std::wstring TranslateService::translateName(const wchar_t* text)
+{
+    const auto* service = System::Singleton<TranslateService>::getInstance();
+    if (service == nullptr || !active) {
+        return text;
+    }
+    return service->lookup(Table::Name, text);
+}
+
 }  // namespace Translate

@@ -45,6 +45,8 @@ public:
     static bool isActive();
     // The "Message" translation through the service when it exists and a language is active.
     static std::wstring translateMessage(const std::wstring& text);
+    // The same through the "Name" table: short names of the interface.
+    static std::wstring translateName(const wchar_t* text);
 
     // The stem of the language file, "*" for the automatic choice, empty for none.
     const std::wstring& getLanguage() const { return language; }

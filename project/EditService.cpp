@@ -327,12 +327,7 @@ std::wstring EditService::getLayerName(std::int32_t index) const
     if (layer && !layer->name.empty()) {
         return layer->name;
     }
-    std::wstring word = L"Layer";
-    const auto* translate = System::Singleton<Translate::TranslateService>::getInstance();
-    if (translate != nullptr && Translate::TranslateService::isActive()) {
-        word = translate->lookup(Translate::TranslateService::Table::Name, word.c_str());
-    }
-    return word + std::to_wstring(std::int64_t(index) + 1);
+    return Translate::TranslateService::translateName(L"Layer") + std::to_wstring(std::int64_t(index) + 1);
 }
 
 }  // namespace Edit

@@ -6,7 +6,6 @@
 #include "core/ColorF.h"
 #include "core/Exception.h"
 #include "core/FileName.h"
-#include "core/Singleton.h"
 #include "core/Text.h"
 #include "core/TranslateService.h"
 #include "project/Group.h"
@@ -16,20 +15,6 @@
 #include "project/SceneText.h"
 
 namespace Edit {
-
-namespace {
-
-// Default scene names are short names of the interface.
-std::wstring translateWord(const wchar_t* word)
-{
-    const auto* service = System::Singleton<Translate::TranslateService>::getInstance();
-    if (service == nullptr || !Translate::TranslateService::isActive()) {
-        return word;
-    }
-    return service->lookup(Translate::TranslateService::Table::Name, word);
-}
-
-}  // namespace
 
 Scene::Scene(std::int32_t id, std::int32_t displayOrder)
     : name(makeDefaultName(id)), id(id), displayOrder(displayOrder)
@@ -56,9 +41,9 @@ Scene::Scene(std::int32_t id, std::int32_t displayOrder)
 std::wstring Scene::makeDefaultName(std::int32_t id)
 {
     if (id == 0) {
-        return translateWord(L"Root");
+        return Translate::TranslateService::translateName(L"Root");
     }
-    return translateWord(L"Scene") + std::to_wstring(id);
+    return Translate::TranslateService::translateName(L"Scene") + std::to_wstring(id);
 }
 
 void Scene::copyFrom(const Scene& other)

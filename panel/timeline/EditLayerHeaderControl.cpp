@@ -209,13 +209,7 @@ void EditLayerHeaderControl::onMouseHover()
     const auto& entry = owner.getScene().layers.getEntry(hoveredLayer);
     const Edit::Layer fallback(hoveredLayer);
     const Edit::Layer& layer = entry.layer ? *entry.layer : fallback;
-    const auto word = [](const wchar_t* text) -> std::wstring {
-        auto* translate = System::Singleton<Translate::TranslateService>::getInstance();
-        if (translate != nullptr && Translate::TranslateService::isActive()) {
-            return translate->lookup(Translate::TranslateService::Table::Name, text);
-        }
-        return std::wstring(text);
-    };
+    const auto word = &Translate::TranslateService::translateName;
     wchar_t values[256];
     std::swprintf(values, 256, L"\n%ls: %d  %ls: %d\n%ls: %3.1f  %ls: %3.1f", word(L"X").c_str(), layer.x,
                   word(L"Y").c_str(), layer.y, word(L"音量").c_str(), double(layer.volume),
@@ -403,8 +397,14 @@ void EditLayerHeaderControl::onContextMenu(std::int32_t, std::int32_t)
     menu.insertItem(L"レイヤーを設定", [] {
         auto* windows = System::Singleton<Window::WindowService>::getInstance();
         auto* panel = System::Singleton<LayerSettingComponent>::getInstance();
-        if (windows != nullptr && panel != nullptr && panel->isHidden()) {
+        if (windows == nullptr || panel == nullptr) {
+            return;
+        }
+        if (panel->isHidden()) {
             windows->toggleClientVisible(panel);
+        } else {
+            panel->updateTarget(true);
+            panel->procPaint();
         }
     });
     menu.insertItem(L"レイヤー名を変更", [this, layer] { renameLayer(layer); });

@@ -255,15 +255,41 @@ TEST_F(TextTest, ExpandPlaceholders)
         EXPECT_EQ(seen, c.seen) << System::wideToUtf8(c.text);
     }
 
-    // A result is never scanned, but a later placeholder is replaced inside it.
+    // A value is never scanned: a scene named "{b}" is shown so.
     std::wstring text = L"{a}{b}";
     std::vector<std::wstring> seen;
     System::expandPlaceholders(text, [&](const std::wstring& name) {
         seen.push_back(name);
         return name == L"a" ? std::wstring(L"{b}{c}") : std::wstring(L"B");
     });
-    EXPECT_EQ(text, L"B{c}B");
+    EXPECT_EQ(text, L"{b}{c}B");
     EXPECT_EQ(seen, (std::vector<std::wstring>{L"a", L"b"}));
+}
+
+TEST_F(TextTest, ExpandPlaceholdersReadsLongTemplates)
+{
+    // Outside text of any length: a pattern matcher recursing per character overflowed here.
+    const auto expand = [](std::wstring text) {
+        std::size_t calls = 0;
+        System::expandPlaceholders(text, [&](const std::wstring& name) {
+            ++calls;
+            return std::to_wstring(name.size());
+        });
+        return std::make_pair(text, calls);
+    };
+    const std::wstring run(100000 - 2, L'x');
+    EXPECT_EQ(expand(L"{" + run + L"}"), std::make_pair(std::wstring(L"99998"), std::size_t(1)));
+    // Unclosed braces and placeholders cut by a line end stay as they are.
+    const std::wstring open(100000, L'{');
+    EXPECT_EQ(expand(open), std::make_pair(open, std::size_t(0)));
+    EXPECT_EQ(expand(L"{a\nb}{c}"), std::make_pair(std::wstring(L"{a\nb}1"), std::size_t(1)));
+    std::wstring many;
+    for (int i = 0; i < 25000; ++i) {
+        many += L"{ab}";
+    }
+    const auto [text, calls] = expand(many);
+    EXPECT_EQ(text, std::wstring(25000, L'2'));
+    EXPECT_EQ(calls, 25000u);
 }
 
 TEST_F(TextTest, StartsWith)

@@ -41,6 +41,7 @@
 #include "render/RenderAudioWorker.h"
 #include "render/RenderVideoWorker.h"
 #include "panel/preview/LevelMeterControl.h"
+#include "panel/tool/HistogramComponent.h"
 #include "panel/preview/PlayerNavigateControl.h"
 #include "panel/preview/PreviewVideoControl.h"
 #include "project/Object.h"
@@ -105,6 +106,25 @@ protected:
     Component::PreviewEditComponent& panel()
     {
         return *System::Singleton<Component::PreviewEditComponent>::getInstance();
+    }
+
+    // Plays a red background from the cursor frame, which ends the scene: its frame is the only
+    // one to present, however late the ticks come on a busy machine (a later frame would be due
+    // by the clock). The player is left playing.
+    Render::MoviePlayer& playRedCursorFrame()
+    {
+        scene().background = {1.0f, 0.0f, 0.0f, 1.0f};
+        scene().layers.lastFrame = 3;
+        auto& service = *System::Singleton<Render::RenderService>::getInstance();
+        Render::MoviePlayer& played = service.getPlayer();
+        // A buffer of two frames: the clock starts once both are in and the workers are idle.
+        played.bufferTime = 0;
+        played.play(static_cast<std::int32_t>(RenderTaskType::EditPlayback), false);
+        played.onTimer();
+        service.getVideoWorker().getThread().waitIdle();
+        service.getAudioWorker().getThread().waitIdle();
+        played.onTimer();
+        return played;
     }
 
     // Runs the interface thread's queue until the condition holds; false when the guard ran out.
@@ -273,22 +293,41 @@ TEST_F(PreviewEditComponentTest, PlaybackShowsThePresentedFrame)
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     panel().setVisible(true);
     ASSERT_TRUE(runUntil([this] { return panel().getFrameBitmap() != nullptr; }));
-    scene().background = {1.0f, 0.0f, 0.0f, 1.0f};
-    // The scene ends at the cursor: its frame is the only one to present, however late the
-    // ticks come on a busy machine (a later frame would be due by the clock).
-    scene().layers.lastFrame = 3;
-    auto& service = *System::Singleton<Render::RenderService>::getInstance();
-    Render::MoviePlayer& player = service.getPlayer();
-    // A buffer of two frames: the clock starts once both are in and the workers are idle.
-    player.bufferTime = 0;
-    player.play(static_cast<std::int32_t>(RenderTaskType::EditPlayback), false);
-    player.onTimer();
-    service.getVideoWorker().getThread().waitIdle();
-    service.getAudioWorker().getThread().waitIdle();
-    player.onTimer();
+    Render::MoviePlayer& player = playRedCursorFrame();
     EXPECT_EQ(scene().view.playFrame, 3) << "presented from the cursor on";
     ASSERT_NE(panel().getFrameBitmap(), nullptr);
     EXPECT_EQ(panel().getFrameBitmap()->getPixel(0, 0), 0xffff0000u) << "the played frame, not the still one";
+    player.stop(false);
+    unsetenv("SDL_AUDIODRIVER");
+}
+
+// A shown histogram counts each still frame; frames presented while playing are not counted.
+TEST_F(PreviewEditComponentTest, StillFramesAndNotPlaybackReachTheHistogram)
+{
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    System::Singleton<Component::HistogramComponent> histogramPanel;
+    Component::HistogramComponent& histogram = *System::Singleton<Component::HistogramComponent>::getInstance();
+    histogram.setVisible(true);
+    Component::HistogramHandoff& counted = *histogram.handoff;
+    panel().setVisible(true);
+    ASSERT_TRUE(runUntil([this] { return panel().getFrameBitmap() != nullptr; }));
+    System::Singleton<Event::EventService>::getInstance()->getWorker().waitIdle();
+    {
+        std::lock_guard lock(counted.mutex);
+        EXPECT_TRUE(counted.fresh);
+        // The frame is the background alone: one value in each strip.
+        EXPECT_GT(counted.strips[3].statistics.maximum, 0.0f);
+        EXPECT_EQ(counted.strips[3].statistics.minimum, counted.strips[3].statistics.maximum);
+        counted.fresh = false;
+    }
+
+    Render::MoviePlayer& player = playRedCursorFrame();
+    ASSERT_EQ(panel().getFrameBitmap()->getPixel(0, 0), 0xffff0000u) << "the played frame is shown";
+    System::Singleton<Event::EventService>::getInstance()->getWorker().waitIdle();
+    {
+        std::lock_guard lock(counted.mutex);
+        EXPECT_FALSE(counted.fresh);
+    }
     player.stop(false);
     unsetenv("SDL_AUDIODRIVER");
 }

@@ -38,7 +38,7 @@ void TextControl::procPaint()
     const PaintScope paint(*this);
     const std::int32_t w = fullRect.width;
     const std::int32_t h = fullRect.height;
-    Resource::TextFormat& format = (*Font)[0];
+    Resource::TextFormat& format = (*Font)[fontIndex];
     Resource::TextLayout layout([&format, this](std::shared_ptr<Platform::Text::QtTextLayout>* made) {
         *made = Resource::TextLayout::create(format, text.c_str(), 0);
     });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -31,6 +32,8 @@ public:
     Brush* backgroundBrush = nullptr;
     // Null: no border; a border moves the text in by 2.
     Brush* borderBrush = nullptr;
+    // The text format of the style's font list (0 "Control", 2 "EditControl", ...).
+    std::size_t fontIndex = 0;
 
 private:
     void leaveDispatcher();

@@ -19,7 +19,8 @@ namespace {
 Resource::TextLayout makeLayout(Resource::FontList& fonts, const std::wstring& text)
 {
     Resource::TextFormat& format = fonts[1];
-    return Resource::TextLayout([&format, &text](std::shared_ptr<Platform::Text::QtTextLayout>* made) {
+    // The layout is made when first drawn, after the caller's text may be gone.
+    return Resource::TextLayout([&format, text](std::shared_ptr<Platform::Text::QtTextLayout>* made) {
         *made = Resource::TextLayout::create(format, text.c_str(), 0);
     });
 }

@@ -124,6 +124,19 @@ Control::IconButtonControl* WindowTitleControl::addIconButton(const Media::Icon*
     return iconButtons.back().get();
 }
 
+Control::CheckBitmapButtonControl* WindowTitleControl::addCheckBitmapButton(const Platform::Draw::Bitmap* onBitmap,
+                                                                           const Platform::Draw::Bitmap* offBitmap)
+{
+    const std::int32_t x = nextSlot();
+    auto button = std::make_unique<Control::CheckBitmapButtonControl>(&buttonRow, x, 0, layoutHeight - 4, 0, false);
+    button->onBitmap = onBitmap;
+    button->offBitmap = offBitmap;
+    Control::CheckBitmapButtonControl* added = button.get();
+    checkButtons.push_back(std::move(button));
+    children.updateRect();
+    return added;
+}
+
 void WindowTitleControl::addCloseButton(Window::WindowClient& owner)
 {
     Control::IconButtonControl* button = addIconButton(&Control::getCloseIcon());
@@ -197,6 +210,9 @@ void WindowTitleControl::procPaint()
         button->backgroundBrush = &background;
     }
     for (auto& button : iconButtons) {
+        button->backgroundBrush = &background;
+    }
+    for (auto& button : checkButtons) {
         button->backgroundBrush = &background;
     }
     iconButton.backgroundBrush = &background;

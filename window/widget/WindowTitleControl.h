@@ -12,7 +12,7 @@
 #include "window/WindowControl.h"
 #include "window/WindowControlRenderTarget.h"
 #include "window/widget/BitmapButtonControl.h"
-#include "window/widget/CheckButtonControl.h"
+#include "window/widget/CheckBitmapButtonControl.h"
 #include "window/widget/IconButtonControl.h"
 #include "window/widget/LayoutControl.h"
 #include "window/widget/TextControl.h"
@@ -39,6 +39,9 @@ public:
     // Buttons of the row at the right edge; the first added is the leftmost.
     Control::BitmapButtonControl* addBitmapButton(const Platform::Draw::Bitmap* bitmap);
     Control::IconButtonControl* addIconButton(const Media::Icon* icon);
+    // A two-state button showing one picture while on, the other while off.
+    Control::CheckBitmapButtonControl* addCheckBitmapButton(const Platform::Draw::Bitmap* onBitmap,
+                                                            const Platform::Draw::Bitmap* offBitmap);
     // A button that hides the panel.
     void addCloseButton(Window::WindowClient& panel);
 
