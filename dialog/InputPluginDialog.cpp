@@ -107,16 +107,7 @@ void InputPluginDialog::fillContextMenu(ListView& list)
     ListView* view = &list;
     const auto target = [view] { return dynamic_cast<InputPluginItem*>(view->contextRow); };
     ::Window::PopupMenu& menu = list.contextMenu;
-    menu.insertItem(L"先頭に移動", [view, target] {
-        if (InputPluginItem* row = target()) {
-            view->moveItem(view->getItemLine(row), 0);
-        }
-    });
-    menu.insertItem(L"最後に移動", [view, target] {
-        if (InputPluginItem* row = target()) {
-            view->moveItem(view->getItemLine(row), static_cast<int>(view->rows.size()) - 1);
-        }
-    });
+    list.insertMoveToEndsItems();
     menu.insertSeparator();
     menu.insertItem(L"拡張子を標準に戻す", [view, target] {
         if (InputPluginItem* row = target()) {
