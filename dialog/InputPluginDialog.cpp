@@ -4,6 +4,7 @@
 #include <cwctype>
 #include <memory>
 #include <regex>
+#include <vector>
 
 #include "core/CacheService.h"
 #include "core/FileName.h"
@@ -174,8 +175,9 @@ bool InputPluginDialog::show()
     note = L"プラグイン項目の右クリックメニューから設定が出来ます";
     const auto* translate = System::Singleton<Translate::TranslateService>::getInstance();
     for (const auto& reader : input->getPluginList()) {
-        list->rows.push_back(std::make_unique<InputPluginItem>(
-            *reader, translate != nullptr ? std::wstring(translate->translateMenu(reader->name.c_str())) : reader->name));
+        const std::wstring shown =
+            translate != nullptr ? std::wstring(translate->translateMenu(reader->name.c_str())) : reader->name;
+        list->rows.push_back(std::make_unique<InputPluginItem>(*reader, shown));
     }
     fillContextMenu(*list);
     list_ = list;
