@@ -20,7 +20,6 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/dialog/DialogControl.h"
 #include "platform/ui/dialog/DialogWindow.h"
-#include "platform/ui/dialog/ListView.h"
 #include "plugin/InputService.h"
 #include "project/EditLock.h"
 #include "project/EditService.h"
