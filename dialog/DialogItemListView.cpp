@@ -236,6 +236,20 @@ void DialogItemListViewBase::sortByColumn(int column)
     updateItemViewList();
 }
 
+void DialogItemListViewBase::insertMoveToEndsItems()
+{
+    contextMenu.insertItem(L"先頭に移動", [this] {
+        if (contextRow != nullptr) {
+            moveItem(getItemLine(contextRow), 0);
+        }
+    });
+    contextMenu.insertItem(L"最後に移動", [this] {
+        if (contextRow != nullptr) {
+            moveItem(getItemLine(contextRow), static_cast<int>(rows.size()) - 1);
+        }
+    });
+}
+
 void DialogItemListViewBase::onMouse(std::uint32_t message, int x, int y)
 {
     using namespace Platform::Ui;

@@ -71,6 +71,8 @@ public:
     void scrollToLine(int line);
     // A header click: ascending by the column's texts in natural order, then descending.
     void sortByColumn(int column);
+    // The context menu's "先頭に移動" and "最後に移動": the row under the pointer to the first or last line.
+    void insertMoveToEndsItems();
 
     // The list's control while the dialog runs, else null.
     Platform::Ui::ListView* listView() const { return view_.get(); }

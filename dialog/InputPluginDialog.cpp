@@ -1,32 +1,33 @@
 #include "dialog/InputPluginDialog.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cwctype>
+#include <memory>
 #include <regex>
+#include <vector>
 
 #include "core/CacheService.h"
 #include "core/FileName.h"
 #include "core/Singleton.h"
 #include "core/TranslateService.h"
+#include "dialog/DialogItemText.h"
 #include "effect/object/MediaCacheGeneration.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/NativeWindow.h"
 #include "platform/ui/dialog/DialogControl.h"
 #include "plugin/InputService.h"
-#include "plugin/PluginHooks.h"
 #include "project/EditService.h"
 #include "project/UpdateSection.h"
 #include "render/AudioCache.h"
 #include "render/ImageCache.h"
 #include "render/WaveformCache.h"
-#include "window/PopupMenu.h"
 
 namespace Dialog {
 
 namespace {
 
-// The name column, as wide as the reader list's first column.
-constexpr int kNameWidth = 300;
+// The virtual key of Return.
+constexpr int kReturnKey = 13;
 
 std::wstring join(const std::vector<std::wstring>& parts)
 {
@@ -35,6 +36,11 @@ std::wstring join(const std::vector<std::wstring>& parts)
         text += (text.empty() ? L"" : L",") + part;
     }
     return text;
+}
+
+bool hasSetting(const Plugin::InputPlugin& reader)
+{
+    return (reader.flags & Plugin::InputPlugin::HasSetting) != 0;
 }
 
 // Everything decoded under the old assignment goes, and the maps follow the new one.
@@ -59,16 +65,37 @@ void clearDecoded(Plugin::InputService& input)
 
 }  // namespace
 
-InputPluginDialog::ReaderRow::ReaderRow(Plugin::InputPlugin* reader, const std::wstring& name,
-                                        const std::wstring& text)
-    : DialogItemText(nullptr, text, false), reader(reader), name(name)
+InputPluginDialog::InputPluginItem::InputPluginItem(Plugin::InputPlugin& reader, std::wstring name_)
+    : name(std::move(name_)), extensions(reduceExtensions(join(reader.getExtensionList()))), plugin(&reader)
 {
 }
 
-void InputPluginDialog::ReaderRow::create(QWidget* parent, int x, int y, int w, int h)
+std::wstring InputPluginDialog::InputPluginItem::getText(int column)
 {
-    nameControl = createControl(parent, L"Static", Platform::Ui::kSsCenterImage, name.c_str(), 0, x, y, kNameWidth, h);
-    DialogItemText::create(parent, x + kNameWidth + 8, y, std::max(0, w - kNameWidth - 8), h);
+    switch (column) {
+    case 0: return name;
+    case 1: return extensions;
+    default: return {};
+    }
+}
+
+void InputPluginDialog::InputPluginItem::beginEdit(int column, DialogItem& editor)
+{
+    if (column == 1) {
+        static_cast<DialogItemText&>(editor).text = extensions;
+    }
+}
+
+void InputPluginDialog::InputPluginItem::endEdit(int column, DialogItem& editor)
+{
+    if (column == 1) {
+        extensions = storedExtensions(*plugin, static_cast<DialogItemText&>(editor).text);
+    }
+}
+
+void InputPluginDialog::InputPluginItem::restoreDefaults()
+{
+    extensions = storedExtensions(*plugin, L"");
 }
 
 InputPluginDialog::InputPluginDialog(const std::wstring& title) : title_(title)
@@ -76,49 +103,33 @@ InputPluginDialog::InputPluginDialog(const std::wstring& title) : title_(title)
     this->title = title_.c_str();
 }
 
-void InputPluginDialog::moveRow(std::size_t from, std::size_t to)
+void InputPluginDialog::fillContextMenu(ListView& list)
 {
-    struct Line {
-        Plugin::InputPlugin* reader;
-        std::wstring name;
-        std::wstring text;
-    };
-    std::vector<Line> lines;
-    for (auto* row : rows_) {
-        lines.push_back({row->reader, row->name, Platform::Ui::controlText(row->hwnd)});
-    }
-    Line moved = std::move(lines[from]);
-    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(from));
-    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(to), std::move(moved));
-    for (std::size_t i = 0; i < rows_.size(); ++i) {
-        rows_[i]->reader = lines[i].reader;
-        rows_[i]->name = lines[i].name;
-        Platform::Ui::setControlText(rows_[i]->nameControl, lines[i].name);
-        Platform::Ui::setControlText(rows_[i]->hwnd, lines[i].text);
-    }
-}
-
-void InputPluginDialog::fillRowMenu(Window::PopupMenu& menu, std::size_t line)
-{
-    if (line >= rows_.size()) {
-        return;
-    }
-    menu.insertItem(L"先頭に移動", [this, line] { moveRow(line, 0); });
-    menu.insertItem(L"最後に移動", [this, line] { moveRow(line, rows_.size() - 1); });
+    ListView* view = &list;
+    const auto target = [view] { return dynamic_cast<InputPluginItem*>(view->contextRow); };
+    ::Window::PopupMenu& menu = list.contextMenu;
+    list.insertMoveToEndsItems();
     menu.insertSeparator();
-    menu.insertItem(L"拡張子を標準に戻す", [this, line] {
-        Platform::Ui::setControlText(rows_[line]->hwnd, storedExtensions(*rows_[line]->reader, L""));
-    });
-    menu.insertSeparator();
-    Plugin::InputPlugin* reader = rows_[line]->reader;
-    const bool hasSetting = (reader->flags & Plugin::InputPlugin::HasSetting) != 0;
-    menu.insertItem(L"プラグインの設定", [reader, hasSetting] {
-        if (hasSetting) {
-            const auto& owner = Plugin::pluginHooks().getOwnerWindowId;
-            reader->showSetting(reinterpret_cast<void*>(std::uintptr_t(owner ? owner() : 0)));
+    menu.insertItem(L"拡張子を標準に戻す", [view, target] {
+        if (InputPluginItem* row = target()) {
+            row->restoreDefaults();
+            view->update();
         }
     });
-    Platform::Ui::setPositionEnabled(menu.menu, Platform::Ui::itemCount(menu.menu) - 1, hasSetting);
+    menu.insertSeparator();
+    const std::int32_t setting = menu.insertItem(L"プラグインの設定", [view, target] {
+        InputPluginItem* row = target();
+        if (row == nullptr || !hasSetting(*row->plugin)) {
+            return;
+        }
+        // The reader's own dialog belongs to this one, not to the main window.
+        const std::uint64_t owner = view->hwnd != nullptr ? Platform::Ui::dialogWindowId(view->hwnd) : 0;
+        row->plugin->showSetting(reinterpret_cast<void*>(std::uintptr_t(owner)));
+    }).commandId;
+    list.contextMenuHook = [view, target, setting] {
+        const InputPluginItem* row = target();
+        Platform::Ui::setItemEnabled(view->contextMenu.menu, setting, row != nullptr && hasSetting(*row->plugin));
+    };
 }
 
 std::wstring InputPluginDialog::reduceExtensions(const std::wstring& text)
@@ -151,32 +162,35 @@ bool InputPluginDialog::show()
     if (caches != nullptr && caches->getWaveformCache() != nullptr) {
         caches->getWaveformCache()->cancelAndWait();
     }
-    note = L"プラグイン項目の右クリックメニューから設定が出来ます";
-    for (const auto& reader : input->getPluginList()) {
-        const wchar_t* shown = reader->name.c_str();
-        if (auto* translate = System::Singleton<Translate::TranslateService>::getInstance()) {
-            shown = translate->translateMenu(shown);
+    ListView* list = add<ListView>(400, true, true);
+    list->addColumn(L"プラグイン(優先順位)", 300);
+    auto editor = std::make_unique<DialogItemText>(nullptr, L"", false);
+    editor->messageHook = [list](QWidget*, const Platform::Ui::DialogMessage& message) {
+        if (message.message == Platform::Ui::kWmKeyUp && message.key == kReturnKey) {
+            list->endEdit();
         }
-        auto* row = add<ReaderRow>(reader.get(), shown, reduceExtensions(join(reader->getExtensionList())));
-        row->messageHook = [this, line = rows_.size()](QWidget*, const Platform::Ui::DialogMessage& message) {
-            if (message.message != Platform::Ui::kWmContextMenu) {
-                return false;
-            }
-            Window::PopupMenu menu;
-            fillRowMenu(menu, line);
-            menu.show();
-            return true;
-        };
-        rows_.push_back(row);
+        return false;
+    };
+    list->addColumn(L"拡張子", 400, std::move(editor));
+    note = L"プラグイン項目の右クリックメニューから設定が出来ます";
+    const auto* translate = System::Singleton<Translate::TranslateService>::getInstance();
+    for (const auto& reader : input->getPluginList()) {
+        const std::wstring shown =
+            translate != nullptr ? std::wstring(translate->translateMenu(reader->name.c_str())) : reader->name;
+        list->rows.push_back(std::make_unique<InputPluginItem>(*reader, shown));
     }
-    if (!create(kNameWidth + 400)) {
+    fillContextMenu(*list);
+    list_ = list;
+    const bool accepted = create(700);
+    list_ = nullptr;
+    if (!accepted) {
         return false;
     }
     // The line order is the priority order.
     std::int32_t priority = 0;
-    for (const auto* row : rows_) {
-        row->reader->priority = priority++;
-        row->reader->setExtensionList(storedExtensions(*row->reader, row->text));
+    for (InputPluginItem* row : list->getItemViewList()) {
+        row->plugin->priority = priority++;
+        row->plugin->setExtensionList(row->extensions);
     }
     auto* edit = System::Singleton<Edit::EditService>::getInstance();
     if (edit == nullptr) {

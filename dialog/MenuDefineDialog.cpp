@@ -93,16 +93,7 @@ void MenuDefineDialog::fillContextMenu(ListView& list)
     ListView* view = &list;
     const auto target = [view] { return dynamic_cast<MenuDefineItem*>(view->contextRow); };
     ::Window::PopupMenu& menu = list.contextMenu;
-    menu.insertItem(L"先頭に移動", [view, target] {
-        if (MenuDefineItem* row = target()) {
-            view->moveItem(view->getItemLine(row), 0);
-        }
-    });
-    menu.insertItem(L"最後に移動", [view, target] {
-        if (MenuDefineItem* row = target()) {
-            view->moveItem(view->getItemLine(row), static_cast<int>(view->rows.size()) - 1);
-        }
-    });
+    list.insertMoveToEndsItems();
     menu.insertSeparator();
     menu.insertItem(L"同じラベルの項目を全て先頭に移動", [view, target] {
         const MenuDefineItem* row = target();

@@ -4,7 +4,9 @@
 // each read back, with LP_NUM_THREADS 2 and 8. In the same run ffmpeg makes the 300 frames from
 // the same PNG (gblur of the two boxes' variance, scale, rotate, alpha 0.8, overlay onto a colour
 // source, rgba) with as many filter threads as llvmpipe has. Goals on 2 cores: at least half of
-// ffmpeg's frame rate at each thread count; on 8 cores at least ffmpeg's.
+// ffmpeg's frame rate at each thread count; on 8 cores at least ffmpeg's. Then the same object
+// gets "モーションブラー" (分解能 10) after its blur: a frame with the blur's ten sub-renders
+// takes at most 12 times the frame without it.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -33,6 +35,7 @@
 #include "effect/EffectHooks.h"
 #include "effect/EffectService.h"
 #include "effect/filter/BokashiFilter.h"
+#include "effect/filter/MotionBlurFilter.h"
 #include "effect/object/ImageLoad.h"
 #include "effect/object/VideoOutput.h"
 #include "media/Direct3DService.h"
@@ -60,6 +63,8 @@ using Bench::seconds;
 constexpr std::uint32_t kFrameWidth = 1920;
 constexpr std::uint32_t kFrameHeight = 1080;
 constexpr int kFrames = 300;
+// Frames timed with the motion blur, after one that starts its trail.
+constexpr int kMotionFrames = 30;
 // ffmpeg's own start-up is taken out by timing a short run beside the long one.
 constexpr int kFfmpegShort = 10;
 constexpr std::int32_t kSceneId = 1;
@@ -88,19 +93,20 @@ double ffmpegRun(const std::string& input, const std::string& threads, int frame
     return status == 0 ? elapsed : -1.0;
 }
 
-std::shared_ptr<Edit::Scene> makeScene(Edit::EditService& edit, Plugin::InputService& input,
-                                       const std::filesystem::path& photo,
-                                       std::shared_ptr<Effect::VideoOutput>& output)
+std::shared_ptr<Edit::Object> makeScene(Edit::EditService& edit, Plugin::InputService& input,
+                                        const std::filesystem::path& photo,
+                                        std::shared_ptr<Effect::VideoOutput>& output)
 {
     auto scene = std::make_shared<Edit::Scene>(kSceneId, kSceneId);
     scene->width = kFrameWidth;
     scene->height = kFrameHeight;
     scene->background = {0.2f, 0.4f, 0.8f, 1.0f};
-    auto object = BenchScene::makeImageObject(input, photo, kFrames, output);
+    // Long enough for the motion blur's frames after the plain ones.
+    auto object = BenchScene::makeImageObject(input, photo, kFrames + kMotionFrames + 1, output);
     scene->layers.ensureLayer(0).objects.push_back(object);
     scene->layers.lastLayer = 0;
     edit.project.scenes[kSceneId] = scene;
-    return scene;
+    return object;
 }
 
 // From the request to the frame read back in the callback.
@@ -160,7 +166,7 @@ int measure()
     const double ffmpegFrame = (longRun - shortRun) / (kFrames - kFfmpegShort);
 
     std::shared_ptr<Effect::VideoOutput> output;
-    makeScene(edit, input, photo, output);
+    const auto object = makeScene(edit, input, photo, output);
     Render::RenderVideoWorker worker(Media::Direct3DService::Get(), edit, 16588800, {0.0f, 0.0f, 0.0f, 0.0f});
     std::size_t bytes = 0;
     output->rotationZ.setValueAt(30.0, 0);
@@ -172,6 +178,20 @@ int measure()
         renderFrame(worker, i, bytes);
     }
     const double ourFrame = seconds(Clock::now() - start) / kFrames;
+
+    // The object turns 0.1 degree a frame, so every sub-render draws it somewhere else. The first
+    // frame after the filter came renders once and starts the trail.
+    auto motion = std::make_shared<Effect::MotionBlurFilter>();
+    motion->resolution.setValueAt(10.0, 0);
+    object->effects.list.push_back(motion);
+    output->rotationZ.setValueAt(30.0 + 0.1 * kFrames, 0);
+    renderFrame(worker, kFrames, bytes);
+    const auto motionStart = Clock::now();
+    for (int i = 1; i <= kMotionFrames; ++i) {
+        output->rotationZ.setValueAt(30.0 + 0.1 * (kFrames + i), 0);
+        renderFrame(worker, kFrames + i, bytes);
+    }
+    const double motionFrame = seconds(Clock::now() - motionStart) / kMotionFrames;
     worker.stop();
     const long ourPeak = peakKilobytes(RUSAGE_SELF);
     if (bytes < std::size_t(kFrameWidth) * kFrameHeight * 8) {
@@ -226,6 +246,8 @@ int measure()
                 ourFrame * 1e3, upload * 1e3, blurPasses * 1e3, readBack * 1e3,
                 (ourFrame - upload - blurPasses - readBack) * 1e3);
     std::printf("  peak memory: ours %.0f MB, ffmpeg %.0f MB\n", ourPeak / 1024.0, ffmpegPeak / 1024.0);
+    std::printf("  with \"モーションブラー\" (分解能 10): %.1f ms a frame = %.2f x the frame without it (goal: at most 12)\n",
+                motionFrame * 1e3, motionFrame / ourFrame);
     std::fflush(stdout);
     return 0;
 }

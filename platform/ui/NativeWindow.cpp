@@ -12,4 +12,10 @@ std::uint64_t nativeWindowId(const Window* window)
     return widget != nullptr ? static_cast<std::uint64_t>(widget->winId()) : 0;
 }
 
+std::uint64_t dialogWindowId(QWidget* control)
+{
+    QWidget* window = control != nullptr ? control->window() : nullptr;
+    return window != nullptr ? static_cast<std::uint64_t>(window->winId()) : 0;
+}
+
 }  // namespace Platform::Ui

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DialogFixture.h"
+#include "ListViewInput.h"
 #include "core/CacheService.h"
 #include "core/EventService.h"
 #include "core/ScopedHooks.h"
@@ -30,7 +31,9 @@
 #include "render/WaveformCache.h"
 #include "window/PopupMenu.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QWidget>
 
 using namespace std::string_literals;
@@ -50,6 +53,15 @@ public:
         file->frameCount = 2;
         return file;
     }
+};
+
+// A reader with a settings function that notes the owner it was given.
+class SettingReader : public ExtensionReader {
+public:
+    SettingReader() : ExtensionReader(L"Setting Reader", L"Setting (*.set)\0*.set\0\0"s) { flags |= HasSetting; }
+    void showSetting(void* owner) override { owners.push_back(owner); }
+
+    std::vector<void*> owners;
 };
 
 // One step the OK path took, with what held at that moment.
@@ -124,30 +136,55 @@ protected:
         return list.size();
     }
 
-    // Types the texts into the two readers' rows, then presses OK (6) or Cancel (2).
+    // Opens the extension cell of a line, types the text and releases Return in the editor.
+    static void typeExtensions(QDialog& window, int line, const std::wstring& text, bool release = true)
+    {
+        TestSupport::clickListCell(window, line, 1);
+        QWidget* editor = TestSupport::listEditor(window);
+        ASSERT_NE(editor, nullptr);
+        Platform::Ui::setControlText(editor, text);
+        if (release) {
+            QKeyEvent up(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(editor, &up);
+        }
+    }
+
+    // Types the texts into the two readers' rows, then presses OK (6) or Cancel (2). The
+    // first edit ends by releasing Return, the second stays open until the button.
     void drive(const std::wstring& firstText, const std::wstring& secondText, int command)
     {
-        const std::size_t firstLine = line(*first);
-        const std::size_t secondLine = line(*second);
+        const int firstLine = static_cast<int>(line(*first));
+        const int secondLine = static_cast<int>(line(*second));
         Platform::Ui::setDialogDriver([=, this](QDialog& window) {
-            const auto inputs = Platform::Ui::dialogInputs(window);
-            if (inputs.size() != input().getPluginList().size()) {
+            if (TestSupport::listLineCount(window) != static_cast<int>(input().getPluginList().size())) {
                 ADD_FAILURE() << "one row per reader";
                 Platform::Ui::pressDialogCommand(window, 2);
                 return;
             }
-            for (QWidget* row : inputs) {
-                shown.push_back(Platform::Ui::controlText(row));
+            for (int i = 0; i < TestSupport::listLineCount(window); ++i) {
+                shown.push_back(TestSupport::listCellText(window, i, 1));
             }
             stepsAtShow = steps.size();
             if (!firstText.empty()) {
-                Platform::Ui::setControlText(inputs[firstLine], firstText);
+                typeExtensions(window, firstLine, firstText);
+                editorOpenAfterReturn = TestSupport::listEditor(window) != nullptr;
+                edited = TestSupport::listCellText(window, firstLine, 1);
             }
             if (!secondText.empty()) {
-                Platform::Ui::setControlText(inputs[secondLine], secondText);
+                typeExtensions(window, secondLine, secondText, false);
             }
             Platform::Ui::pressDialogCommand(window, command);
         });
+    }
+
+    // The readers' names by priority after OK.
+    std::vector<std::wstring> namesByPriority()
+    {
+        std::vector<std::wstring> names;
+        for (const auto& reader : input().getPluginList()) {
+            names.push_back(reader->name);
+        }
+        return names;
     }
 
     System::ScopedHooks<Cache::MediaCacheHooks> media{Cache::mediaCacheHooks()};
@@ -162,6 +199,8 @@ protected:
     RecordingCache<Cache::WaveformCache>* waveform = nullptr;
     std::vector<Step> steps;
     std::vector<std::wstring> shown;
+    std::wstring edited;
+    bool editorOpenAfterReturn = true;
     std::size_t stepsAtShow = 0;
 };
 
@@ -196,6 +235,8 @@ TEST_F(InputPluginDialogTest, OkStoresPrioritiesAndExtensionsThenClearsInOrder)
     ASSERT_TRUE(dialog.show());
     EXPECT_EQ(shown.at(line(*first)), L"fa,fb");
     EXPECT_EQ(shown.at(line(*second)), L"sa");
+    EXPECT_FALSE(editorOpenAfterReturn) << "releasing Return ends the edit";
+    EXPECT_EQ(edited, L"mp4,avimkv");
     EXPECT_EQ(first->ext, L"mp4,avimkv");
     EXPECT_EQ(second->ext, L"");
     const auto& list = input().getPluginList();
@@ -252,41 +293,53 @@ std::vector<std::wstring> menuEntries(const Window::PopupMenu& menu)
     return out;
 }
 
+// Right-clicks the row of a line as far as the menu: the hook runs, and the entries as shown.
+std::vector<std::wstring> openRowMenu(Dialog::InputPluginDialog::ListView& list, int line)
+{
+    list.contextRow = line >= 0 ? list.getItem(line) : nullptr;
+    list.contextMenuHook();
+    return menuEntries(list.contextMenu);
+}
+
+// Runs the entry at a menu position (separators count) on the row of a line.
+void chooseRowEntry(Dialog::InputPluginDialog::ListView& list, int line, int position)
+{
+    openRowMenu(list, line);
+    list.contextMenu.commands.at(Platform::Ui::positionCommand(list.contextMenu.menu, position))();
+}
+
 // The row menu moves readers to the top and the end, with their typed texts,
 // and restores a row's defaults; the order left at OK is the priority order.
 TEST_F(InputPluginDialogTest, RowMenuMovesRowsAndRestoresTheDefaults)
 {
-    const std::size_t last = input().getPluginList().size() - 1;
+    const int last = static_cast<int>(input().getPluginList().size()) - 1;
     Dialog::InputPluginDialog dialog(L"入力プラグインの設定");
     std::vector<std::wstring> entries;
     std::vector<std::wstring> names;
     std::vector<std::wstring> texts;
     Platform::Ui::setDialogDriver([&](QDialog& window) {
-        const auto inputs = Platform::Ui::dialogInputs(window);
-        const auto choose = [&](std::size_t line, int position) {
-            Window::PopupMenu menu;
-            dialog.fillRowMenu(menu, line);
-            if (entries.empty()) {
-                entries = menuEntries(menu);
-            }
-            menu.commands.at(Platform::Ui::positionCommand(menu.menu, position))();
-        };
+        auto& list = *dialog.getListView();
+        entries = openRowMenu(list, 0);
         // The first reader to the end, the second (now above it) to the top with its typed text.
-        choose(last - 1, 1);
-        Platform::Ui::setControlText(inputs[last - 1], L"typed");
-        choose(last - 1, 0);
-        Platform::Ui::setControlText(inputs[1], L"zz");
-        choose(1, 3);
-        for (const auto* row : dialog.getRows()) {
-            names.push_back(Platform::Ui::controlText(row->nameControl));
-            texts.push_back(Platform::Ui::controlText(row->hwnd));
+        chooseRowEntry(list, last - 1, 1);
+        typeExtensions(window, last - 1, L"typed");
+        chooseRowEntry(list, last - 1, 0);
+        typeExtensions(window, 1, L"zz");
+        chooseRowEntry(list, 1, 3);
+        // Below the last row nothing happens.
+        const auto before = list.getItemViewList();
+        chooseRowEntry(list, -1, 0);
+        EXPECT_EQ(list.getItemViewList(), before);
+        for (int i = 0; i <= last; ++i) {
+            names.push_back(TestSupport::listCellText(window, i, 0));
+            texts.push_back(TestSupport::listCellText(window, i, 1));
         }
         Platform::Ui::pressDialogCommand(window, 6);
     });
     ASSERT_TRUE(dialog.show());
     EXPECT_EQ(entries, (std::vector<std::wstring>{L"先頭に移動", L"最後に移動", L"-", L"拡張子を標準に戻す", L"-",
                                                   L"(プラグインの設定)"}));
-    ASSERT_EQ(names.size(), last + 1);
+    ASSERT_EQ(names.size(), std::size_t(last) + 1);
     EXPECT_EQ(names.front(), L"Second Reader");
     EXPECT_EQ(texts.front(), L"typed");
     EXPECT_EQ(names.back(), L"First Reader");
@@ -295,9 +348,98 @@ TEST_F(InputPluginDialogTest, RowMenuMovesRowsAndRestoresTheDefaults)
     EXPECT_FALSE(texts[1].empty());
     EXPECT_EQ(second->priority, 0);
     EXPECT_EQ(second->ext, L"typed");
-    EXPECT_EQ(first->priority, static_cast<std::int32_t>(last));
+    EXPECT_EQ(first->priority, last);
     EXPECT_EQ(first->ext, L"");
     EXPECT_EQ(input().getPluginList().front(), second);
+}
+
+// A header click sorts ascending in natural order, a second one descending; OK makes the
+// order shown the priority order and keeps every reader's extensions.
+TEST_F(InputPluginDialogTest, HeaderSortBecomesThePriorityOrder)
+{
+    const struct {
+        const char* name;
+        int column;
+        int clicks;
+        std::vector<std::wstring> order;
+    } cases[] = {
+        {"by extensions",
+         1,
+         1,
+         {L"AVI/AVI2 File Reader", L"Uncompressed Image File Reader", L"First Reader", L"WIC image file reader",
+          L"Second Reader", L"Wave File Reader"}},
+        {"by name, descending",
+         0,
+         2,
+         {L"WIC image file reader", L"Wave File Reader", L"Uncompressed Image File Reader", L"Second Reader",
+          L"First Reader", L"AVI/AVI2 File Reader"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Platform::Ui::setDialogDriver([&](QDialog& window) {
+            for (int i = 0; i < c.clicks; ++i) {
+                TestSupport::clickListHeader(window, c.column);
+            }
+            Platform::Ui::pressDialogCommand(window, 6);
+        });
+        Dialog::InputPluginDialog dialog(L"入力プラグインの設定");
+        ASSERT_TRUE(dialog.show());
+        EXPECT_EQ(namesByPriority(), c.order);
+        const auto& list = input().getPluginList();
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            EXPECT_EQ(list[i]->priority, static_cast<std::int32_t>(i));
+            EXPECT_EQ(list[i]->ext, L"") << System::wideToUtf8(list[i]->name);
+        }
+    }
+}
+
+// A row dragged onto the first line becomes the first reader; the others move down by one.
+TEST_F(InputPluginDialogTest, DraggedRowTakesThePriorityOfItsNewLine)
+{
+    std::vector<std::wstring> before = namesByPriority();
+    const int from = static_cast<int>(line(*second));
+    ASSERT_GT(from, 1);
+    Platform::Ui::setDialogDriver([&](QDialog& window) {
+        TestSupport::dragListLine(window, from, 0);
+        Platform::Ui::pressDialogCommand(window, 6);
+    });
+    Dialog::InputPluginDialog dialog(L"入力プラグインの設定");
+    ASSERT_TRUE(dialog.show());
+    before.erase(before.begin() + from);
+    before.insert(before.begin(), L"Second Reader");
+    EXPECT_EQ(namesByPriority(), before);
+    EXPECT_EQ(second->priority, 0);
+    EXPECT_EQ(first->priority, static_cast<std::int32_t>(line(*first)));
+}
+
+// "プラグインの設定" is grey for a reader without settings and opens a reader's own settings
+// over the dialog itself.
+TEST_F(InputPluginDialogTest, PluginSettingsOpenOverTheDialog)
+{
+    auto reader = std::make_shared<SettingReader>();
+    input().registerPlugin("SettingReader", [&] { return reader; });
+    input().updateExtTypeList();
+    const int settingLine = static_cast<int>(line(*reader));
+    std::vector<std::wstring> withSetting;
+    std::vector<std::wstring> without;
+    void* dialogWindow = nullptr;
+    Dialog::InputPluginDialog dialog(L"入力プラグインの設定");
+    Platform::Ui::setDialogDriver([&](QDialog& window) {
+        auto& list = *dialog.getListView();
+        dialogWindow = reinterpret_cast<void*>(std::uintptr_t(window.winId()));
+        without = openRowMenu(list, static_cast<int>(line(*first)));
+        withSetting = openRowMenu(list, settingLine);
+        chooseRowEntry(list, settingLine, 5);
+        // A grey entry reached anyway does nothing.
+        chooseRowEntry(list, static_cast<int>(line(*first)), 5);
+        Platform::Ui::pressDialogCommand(window, 2);
+    });
+    EXPECT_FALSE(dialog.show());
+    EXPECT_EQ(without.back(), L"(プラグインの設定)");
+    EXPECT_EQ(withSetting.back(), L"プラグインの設定");
+    ASSERT_EQ(reader->owners.size(), 1u);
+    EXPECT_NE(dialogWindow, nullptr);
+    EXPECT_EQ(reader->owners.front(), dialogWindow);
 }
 
 // A waveform build running when the dialog opens is told to stop and waited

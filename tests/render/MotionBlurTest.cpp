@@ -158,10 +158,10 @@ public:
         return object;
     }
 
-    void render(std::int32_t frame)
+    void render(std::int32_t frame, RenderTaskType type = RenderTaskType::Single)
     {
         Gate done;
-        video.requestRenderingFrame(RenderTaskType::Single, scene().id, frame,
+        video.requestRenderingFrame(type, scene().id, frame,
                                     [&](std::int32_t, Media::RenderBuffer& image, Anchor::AnchorList&) {
                                         if (onFrame) {
                                             onFrame(image);
@@ -331,6 +331,51 @@ TEST_F(MotionBlurTest, InAFilterObjectTheLayersBelowMakeTheTrailThatReplacesTheF
     const Pixel want = ShaderTest::mix(colour(12), ShaderTest::mix(colour(11), colour(10), f), f);
     for (std::size_t c = 0; c < 4; ++c) {
         EXPECT_NEAR(corner[c], want[c], 2e-3f) << "channel " << c;
+    }
+}
+
+// In a filter object the sub-render at the frame's own time collects into the frame's anchor
+// list, the earlier ones into none; with "残像" none does, and a frame without anchors has none.
+TEST_F(MotionBlurTest, InAFilterObjectOnlyTheLastSubRenderCollectsAnchors)
+{
+    auto below = std::make_shared<TimedInput>(
+        slots, [](double) { return ShaderTest::blank(kTrailWidth, kTrailHeight, kSquareColour); });
+    std::vector<const Anchor::AnchorList*> lists;
+    below->onPreInput = [&](Render::RenderVideoTargetObject& context) { lists.push_back(context.anchors); };
+    pictures.add(0, {below, pictures.effect(L"テスト出力", Effect::EffectKind::Output)});
+    auto filterObject = std::make_shared<Edit::Object>(1, 0, 100);
+    pictures.scene->layers.ensureLayer(1).objects.push_back(filterObject);
+    pictures.scene->layers.lastLayer = 1;
+    // Which of the three passes at frame 12 (the layer's own, then the sub-renders at 11 and 12)
+    // got the frame's list.
+    struct Case {
+        const char* name;
+        RenderTaskType type;
+        bool afterimage;
+        std::vector<bool> collected;
+    };
+    const Case cases[] = {
+        {"edit preview", RenderTaskType::EditPreview, false, {true, false, true}},
+        {"edit preview with 残像", RenderTaskType::EditPreview, true, {true, false, false}},
+        {"a frame without anchors", RenderTaskType::Single, false, {false, false, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        blur = std::make_shared<Effect::MotionBlurFilter>();
+        blur->resolution.setValueAt(2, 0);
+        blur->afterimage.value = c.afterimage;
+        filterObject->effects.list = {std::make_shared<Effect::FilterObject>(), blur};
+        render(10, c.type);
+        below->taken();
+        lists.clear();
+        render(12, c.type);
+        EXPECT_EQ(below->taken(), (std::vector<MotionSeen>{{0, 12, false}, {0, 11, false}, {0, 12, false}}));
+        ASSERT_EQ(lists.size(), 3u);
+        std::vector<bool> collected;
+        for (const Anchor::AnchorList* list : lists) {
+            collected.push_back(list != nullptr && list == lists.front());
+        }
+        EXPECT_EQ(collected, c.collected);
     }
 }
 

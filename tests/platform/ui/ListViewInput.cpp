@@ -49,6 +49,19 @@ void clickListHeader(QDialog& dialog, int column)
             {header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2});
 }
 
+void dragListLine(QDialog& dialog, int from, int to)
+{
+    QTreeView& tree = listOf(dialog);
+    QWidget* area = tree.viewport();
+    const QPoint start = tree.visualRect(tree.model()->index(from, 0)).center();
+    const QPoint end = tree.visualRect(tree.model()->index(to, 0)).center();
+    sendButton(area, QEvent::MouseButtonPress, start, Qt::LeftButton);
+    QMouseEvent move(QEvent::MouseMove, QPointF(end), QPointF(area->mapToGlobal(end)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(area, &move);
+    sendButton(area, QEvent::MouseButtonRelease, end, Qt::LeftButton);
+}
+
 int listLineCount(QDialog& dialog)
 {
     return listOf(dialog).model()->rowCount();
