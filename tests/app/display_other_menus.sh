@@ -31,34 +31,34 @@ start_editor menus
 wait_main
 wait_watched
 
-# Display menu (two right of File): from its first entry, Up wraps to "プレビュー再生"; eight up
-# is "グリッド(XY軸)の表示".
-walk Right Right Home Up Up Up Up Up Up Up Up Return
+# The Display menu, three left of File (right of File, the Edit menu's first entry opens its
+# sub-menu), opens on its first entry: Up wraps to "プレビュー再生"; eight up is "グリッド(XY軸)の表示".
+walk Left Left Left Up Up Up Up Up Up Up Up Return
 
 # "レイアウト" holds only "レイアウトを作成": the name box, "mine", Return.
-walk Right Right Home Right Return
+walk Left Left Left Right Return
 dialog=$(named_window レイアウトを作成) || fail "no layout name box"
 sleep 0.5
 xdotool windowfocus --sync "$dialog" type --delay 50 mine || fail "xdotool could not type the name"
-xdotool key --window "$dialog" Return
+press_return "$dialog"
 layout="$data/Default/mine.layout"
 wait_until "no $layout written" test -s "$layout"
 
 # "レイヤー編集", the first panel below the layouts, hidden from the menu ...
-walk Right Right Home Down Return
+walk Left Left Left Down Return
 # ... and shown again by "mine", now the list's first entry: were it not listed, the entry
 # would be "レイアウトを作成" and ask for a name.
-walk Right Right Home Right Return
+walk Left Left Left Right Return
 named_window レイアウトを作成 30 >/dev/null && fail "the layout list did not show mine"
 
-# Other menu (left of File): "アプリケーションデータ" is its fourth entry; "ログファイルフォルダ" the
-# second from its end.
-walk Left Home Down Down Down Right End Up Return
+# The Other menu (left of File): "アプリケーションデータ" is its fourth entry; in it, Up wraps from
+# the first entry to the last, and "ログファイルフォルダ" is the one before.
+walk Left Down Down Down Right Up Up Return
 wait_until "nothing reached the opener" test -s "$opened"
 
 # "バージョン情報" is the Other menu's last entry.
 before=$(visible_windows)
-walk Left Home Up Return
+walk Left Up Return
 box=$(new_window "$before") || fail "no version box"
 [ "$(xdotool getwindowname "$box")" = "Quelmo Vantor2" ] || fail "the box is \"$(xdotool getwindowname "$box")\""
 named_window "Quelmo Vantor2" >/dev/null || fail "named_window does not find the box"
