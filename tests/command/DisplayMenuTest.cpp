@@ -13,6 +13,10 @@
 #include "core/ScopedHooks.h"
 #include "core/Text.h"
 #include "platform/os/PosixFile.h"
+#include "project/EditService.h"
+#include "project/FrameZoom.h"
+#include "project/Scene.h"
+#include "project/undo/UndoService.h"
 #include "window/LayoutFile.h"
 #include "window/LayoutHooks.h"
 #include "window/WindowClient.h"
@@ -319,6 +323,31 @@ TEST_F(DisplayMenuTest, TimelineSwitchesPassTheNegation)
     EXPECT_EQ(countLog(System::Log::INFO, "set tempo grid enable=1"), 1);
     EXPECT_EQ(countLog(System::Log::INFO, "set waveform enable=0"), 1);
     EXPECT_TRUE(boxes.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// One step of the zoom table from the scene's zoom, kept at the table's ends.
+TEST_F(DisplayMenuTest, TimelineZoomStepsClampAtTheTableEnds)
+{
+    System::Singleton<Undo::UndoService> undo;
+    System::Singleton<Edit::EditService> edit;
+    std::vector<std::int32_t> applied;
+    Edit::editCommandHooks().setTimelineZoom = [&applied](std::int32_t zoom) { applied.push_back(zoom); };
+    Edit::FrameZoom& zoom = edit.getInstance()->getCurrentScene()->view.zoom;
+    const struct {
+        std::int32_t from;
+        std::int32_t steps;
+        std::int32_t to;
+    } cases[] = {{20, -1, 20}, {100000, 1, 100000}, {10000, 1, 15000}, {10000, -1, 7500}, {12000, 1, 15000}};
+    for (const auto& c : cases) {
+        zoom.setValue(c.from);
+        applied.clear();
+        DisplayMenu::zoomTimeline(c.steps);
+        EXPECT_EQ(applied, std::vector<std::int32_t>{c.to}) << c.from << " by " << c.steps;
+    }
 }
 
 }  // namespace
