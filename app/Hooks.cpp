@@ -75,6 +75,7 @@
 #include "script/ScriptService.h"
 #include "command/EditCommand.h"
 #include "command/TimelineStandIn.h"
+#include "panel/preview/PreviewControl.h"
 #include "panel/preview/PreviewEditComponent.h"
 #include "panel/timeline/EditComponent.h"
 #include "panel/timeline/EditLayerHeaderControl.h"
@@ -774,6 +775,12 @@ void fillLayoutHooks(Window::LayoutHooks& hooks)
         name = dialog.getText();
         return true;
     };
+    hooks.confirm = [](const std::wstring& text) { return Dialog::showConfirm(text, true); };
+    hooks.layoutsChanged = [] {
+        if (auto* windows = find<Window::WindowService>()) {
+            windows->rebuildMenus();
+        }
+    };
 }
 
 }  // namespace
@@ -1240,6 +1247,53 @@ static void fillEditCommandHooks(Edit::EditCommandHooks& hooks)
         if (auto* timeline = find<Component::EditComponent>()) {
             timeline->displayWaveform = enable ? 1 : 0;
             timeline->paintAll();
+        }
+    };
+    hooks.isTimelineTempoGrid = [] {
+        const auto* timeline = find<Component::EditComponent>();
+        return timeline != nullptr && timeline->tempoGrid != 0;
+    };
+    hooks.isTimelineWaveform = [] {
+        const auto* timeline = find<Component::EditComponent>();
+        return timeline != nullptr && timeline->displayWaveform != 0;
+    };
+    hooks.setTimelineZoom = [](std::int32_t zoom) {
+        if (auto* timeline = find<Component::EditComponent>()) {
+            timeline->setZoom(zoom, timeline->getScene().view.cursorFrame, false);
+        }
+    };
+    hooks.stepLayerHeight = [](std::int32_t steps) {
+        if (auto* timeline = find<Component::EditComponent>()) {
+            timeline->stepLayerHeight(steps);
+        }
+    };
+    hooks.getPreviewZoom = [] {
+        const auto* preview = find<Component::PreviewEditComponent>();
+        return preview != nullptr ? preview->displayZoom : 0;
+    };
+    hooks.getPreviewFitZoom = [] {
+        auto* preview = find<Component::PreviewEditComponent>();
+        return preview != nullptr ? preview->getPreviewControl().getFitZoom() : 100;
+    };
+    hooks.setPreviewZoom = [](std::int32_t zoom) {
+        if (auto* preview = find<Component::PreviewEditComponent>()) {
+            preview->getPreviewControl().setZoom(zoom);
+            preview->procMove();
+            preview->procPaint();
+        }
+    };
+    hooks.scenePlaybackPriority = [] {
+        const auto* preview = find<Component::PreviewEditComponent>();
+        return preview == nullptr || preview->shortcutScenePlaybackPriority != 0;
+    };
+    hooks.relayoutPreviews = [] {
+        if (auto* preview = find<Component::PreviewEditComponent>()) {
+            preview->procMove();
+            preview->procPaint();
+        }
+        if (auto* scene = find<Component::ScenePreviewComponent>()) {
+            scene->procMove();
+            scene->procPaint();
         }
     };
 }

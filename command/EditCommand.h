@@ -44,6 +44,20 @@ struct EditCommandHooks {
     // The timeline's tempo-grid and waveform switches: set, then the timeline redraws.
     std::function<void(bool)> setTimelineTempoGrid;
     std::function<void(bool)> setTimelineWaveform;
+    std::function<bool()> isTimelineTempoGrid;
+    std::function<bool()> isTimelineWaveform;
+    // The timeline's zoom, applied keeping the cursor frame where it is on screen.
+    std::function<void(std::int32_t zoom)> setTimelineZoom;
+    std::function<void(std::int32_t steps)> stepLayerHeight;
+    // The edit preview's display zoom (0 fits the frame into the panel), the zoom that fits
+    // the frame, and storing a zoom, after which the preview redraws.
+    std::function<std::int32_t()> getPreviewZoom;
+    std::function<std::int32_t()> getPreviewFitZoom;
+    std::function<void(std::int32_t zoom)> setPreviewZoom;
+    // The edit preview's "ShortcutScenePlaybackPriority".
+    std::function<bool()> scenePlaybackPriority;
+    // Both previews lay out and redraw, in that order: the edit preview, then the scene preview.
+    std::function<void()> relayoutPreviews;
     // The text panel shows (when hidden) and its editor takes the keyboard with its caret on.
     std::function<void()> focusTextEditor;
 };
@@ -209,6 +223,8 @@ public:
     // The timeline's display switches; no transaction, no undo.
     static void setTempoGrid(bool enable);
     static void setWaveform(bool enable);
+    // Shows or removes the level meter of both previews, switching from the edit preview's state.
+    static void setVisibleLevelMeter();
     // Attributes: name, group, effect list, enable and lock flags, movement
     // settings and the layer range of control objects.
     static void renameObject(const std::shared_ptr<Object>& object);

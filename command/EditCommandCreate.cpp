@@ -25,6 +25,7 @@
 #include "project/UpdateSection.h"
 #include "project/undo/UndoService.h"
 #include "render/MediaCacheClear.h"
+#include "render/MoviePlayer.h"
 #include "render/RenderService.h"
 #include "render/RenderVideoWorker.h"
 
@@ -220,6 +221,22 @@ void EditCommand::setWaveform(bool enable)
     System::Log::info("Edit::EditCommand::setWaveform", "set waveform enable=%d", enable ? 1 : 0);
     if (const auto& hook = editCommandHooks().setTimelineWaveform) {
         hook(enable);
+    }
+}
+
+void EditCommand::setVisibleLevelMeter()
+{
+    auto* render = System::Singleton<Render::RenderService>::getInstance();
+    if (render == nullptr) {
+        return;
+    }
+    Render::MoviePlayer& player = render->getPlayer();
+    const bool enable = player.visibleLevelMeter == 0;
+    System::Log::info("Edit::EditCommand::setVisibleLevelMeter", "set visible level meter enable=%d", enable ? 1 : 0);
+    player.visibleLevelMeter = enable ? 1 : 0;
+    player.visibleLevelMeterScene = enable ? 1 : 0;
+    if (const auto& relayout = editCommandHooks().relayoutPreviews) {
+        relayout();
     }
 }
 

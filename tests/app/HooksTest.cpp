@@ -311,6 +311,15 @@ TEST_F(HooksTest, TheProgramFillsEveryHookOfEveryFolder)
         {"redrawTimeGauge", bool(commandHooks.redrawTimeGauge)},
         {"setTimelineTempoGrid", bool(commandHooks.setTimelineTempoGrid)},
         {"setTimelineWaveform", bool(commandHooks.setTimelineWaveform)},
+        {"isTimelineTempoGrid", bool(commandHooks.isTimelineTempoGrid)},
+        {"isTimelineWaveform", bool(commandHooks.isTimelineWaveform)},
+        {"setTimelineZoom", bool(commandHooks.setTimelineZoom)},
+        {"stepLayerHeight", bool(commandHooks.stepLayerHeight)},
+        {"getPreviewZoom", bool(commandHooks.getPreviewZoom)},
+        {"getPreviewFitZoom", bool(commandHooks.getPreviewFitZoom)},
+        {"setPreviewZoom", bool(commandHooks.setPreviewZoom)},
+        {"scenePlaybackPriority", bool(commandHooks.scenePlaybackPriority)},
+        {"relayoutPreviews", bool(commandHooks.relayoutPreviews)},
         {"focusTextEditor", bool(commandHooks.focusTextEditor)},
     });
 }

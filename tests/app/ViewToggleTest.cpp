@@ -10,6 +10,7 @@
 #include "effect/object/CameraControl.h"
 #include "project/ProjectHooks.h"
 #include "render/AnchorItemParam.h"
+#include "render/MoviePlayer.h"
 #include "render/RenderService.h"
 #include "render/RenderVideoWorker.h"
 #include "render/RenderWorkerFixture.h"
@@ -40,6 +41,24 @@ TEST_F(ViewToggleTest, TogglesWriteTheVideoWorkersSettings)
             EXPECT_EQ(worker.*c.setting, enable ? 1 : 0);
         }
     }
+}
+
+// The level meter item switches from the edit preview's state and sets both previews' flags,
+// then has both previews laid out again.
+TEST_F(ViewToggleTest, LevelMeterSwitchesBothPreviews)
+{
+    System::ScopedHooks<Edit::EditCommandHooks> hooks{Edit::editCommandHooks()};
+    int relayouts = 0;
+    Edit::editCommandHooks().relayoutPreviews = [&relayouts] { ++relayouts; };
+    auto& player = render.getInstance()->getPlayer();
+    player.visibleLevelMeter = 1;
+    player.visibleLevelMeterScene = 0;
+    for (const std::int32_t expected : {0, 1, 0}) {
+        Edit::EditCommand::setVisibleLevelMeter();
+        EXPECT_EQ(player.visibleLevelMeter, expected);
+        EXPECT_EQ(player.visibleLevelMeterScene, expected);
+    }
+    EXPECT_EQ(relayouts, 3);
 }
 
 // The preview's buttons run the same commands through the effects' hooks: the camera's switches

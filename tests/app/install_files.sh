@@ -137,15 +137,19 @@ cmp -s "$common" "$data/Plugin/tool.vnx2" || fail "the package's plug-in file wa
 log_shows 100 "register script module [tool]" || fail "the package's module was not loaded"
 log_shows 100 "register common plugin [$data/Plugin/tool.vnx2]" || fail "the package's plug-in was not loaded"
 
-# "その他" → "パッケージ情報": the package is listed; "アンインストール" confirmed removes it at shut-down.
+# "その他" → "パッケージ情報": the package is listed; "アンインストール" from its row's context menu,
+# confirmed, removes it at shut-down.
 open_menu_bar
-xdotool key --delay 150 Left Down Return || fail "xdotool could not choose パッケージ情報"
+xdotool key --delay 150 Left Down Down Return || fail "xdotool could not choose パッケージ情報"
 info=$(named_window '^パッケージ情報$') || fail "no package information window"
+sleep 0.5
 eval "$(xdotool getwindowgeometry --shell "$info")"
-# The first row of the list, below its header.
-xdotool mousemove --window "$info" $((WIDTH / 3)) 48 click 1 || fail "xdotool could not pick the package"
-xdotool mousemove --window "$info" $((WIDTH * 35 / 100)) $((HEIGHT - 24)) click 1 ||
-  fail "xdotool could not press アンインストール"
+# The first row of the list, below the search bar and the header.
+before=$(visible_windows)
+xdotool mousemove --window "$info" $((WIDTH / 3)) 70 click 3 || fail "xdotool could not right-click the package"
+row_menu=$(new_window "$before") || fail "no context menu on the package's row"
+sleep 0.3
+xdotool mousemove --window "$row_menu" 30 10 click 1 || fail "xdotool could not choose アンインストール"
 accept_confirmation '^プラグイン・スクリプトのアンインストール$'
 restarted "uninstall"
 log_text | grep -qF "uninstall : tools.vn2pkg.zip" || fail "no uninstall line"

@@ -69,20 +69,7 @@ protected:
     }
 
     // Captions and separators ("-") of the File menu, without their key parts.
-    std::vector<std::wstring> captions()
-    {
-        std::vector<std::wstring> shown;
-        const auto& menu = top(0).menu;
-        for (int i = 0; i < Platform::Ui::itemCount(menu); ++i) {
-            if (Platform::Ui::isSeparatorAt(menu, i)) {
-                shown.push_back(L"-");
-                continue;
-            }
-            const std::wstring text = Platform::Ui::positionText(menu, i);
-            shown.push_back(text.substr(0, text.find(L'\t')));
-        }
-        return shown;
-    }
+    std::vector<std::wstring> captions() { return menuCaptions(top(0).menu); }
 
     System::ScopedHooks<Edit::ProjectHooks> projectHooks{Edit::projectHooks()};
     System::Singleton<Plugin::CommonPluginService> pluginHolder;

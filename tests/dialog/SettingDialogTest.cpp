@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -20,6 +21,7 @@
 #include "dialog/CacheSizeDialog.h"
 #include "dialog/DislpaySettingDialog.h"
 #include "dialog/GeneralSettingDialog.h"
+#include "dialog/GridDialog.h"
 #include "dialog/LanguageDialog.h"
 #include "dialog/LogSettingDialog.h"
 #include "dialog/OutputFileSettingDialog.h"
@@ -30,6 +32,7 @@
 #include "platform/ui/dialog/DialogWindow.h"
 #include "plugin/InputService.h"
 #include "project/EditService.h"
+#include "project/Scene.h"
 #include "project/undo/UndoService.h"
 #include "render/AudioCache.h"
 #include "render/ImageCache.h"
@@ -405,6 +408,70 @@ TEST_F(SettingDialogTest, DisplayModeIsStoredAndTheViewsRefresh)
     EXPECT_EQ(refreshed, 1);
     service.section.save(*Setting::getUserSettingStore());
     EXPECT_EQ(Setting::getUserSettingStore()->getValue("Direct3D", "HighDpiMode").text, "0");
+}
+
+// The axis texts keep the leading pieces that C's strtol reads as numbers; the scene gets the
+// lists and the sizes in one step, and the settings the lists' own text as new scenes' defaults.
+TEST_F(SettingDialogTest, GridAxesKeepTheLeadingNumbersAsStrtolReadsThem)
+{
+    const auto strtolList = [](const std::wstring& text) {
+        std::vector<std::int32_t> list;
+        std::string rest = System::wideToUtf8(text) + ",";
+        for (std::size_t comma; (comma = rest.find(',')) != std::string::npos; rest.erase(0, comma + 1)) {
+            const std::string piece = rest.substr(0, comma);
+            char* end = nullptr;
+            const long value = std::strtol(piece.c_str(), &end, 10);
+            if (end == piece.c_str()) {
+                break;
+            }
+            list.push_back(static_cast<std::int32_t>(value));
+        }
+        return list;
+    };
+    const struct {
+        const wchar_t* typed;
+        std::vector<std::int32_t> list;
+        const char* stored;
+    } cases[] = {
+        {L"10, 20,x,30", {10, 20}, "10,20"},
+        {L"", {}, ""},
+        {L"2x,5", {2, 5}, "2,5"},
+        {L" -7,+3,\t4 ", {-7, 3, 4}, "-7,3,4"},
+        {L"x,1", {}, ""},
+        {L",5", {}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(System::wideToUtf8(c.typed));
+        ASSERT_EQ(strtolList(c.typed), c.list);
+        // Every input typed, the empty text too.
+        Platform::Ui::setDialogDriver([&c](QDialog& window) {
+            const auto inputs = Platform::Ui::dialogInputs(window);
+            ASSERT_EQ(inputs.size(), 4u);
+            const std::wstring typed[] = {L"64", L"48", c.typed, L"1,2"};
+            for (std::size_t i = 0; i < 4; ++i) {
+                Platform::Ui::setControlText(inputs[i], typed[i]);
+            }
+            Platform::Ui::pressDialogCommand(window, 6);
+        });
+        const std::uint64_t edits = Edit::editCounter.load();
+        Dialog::GridDialog dialog(L"グリッド(XY軸)の設定");
+        ASSERT_TRUE(dialog.show());
+        EXPECT_EQ(Edit::editCounter.load(), edits + 1);
+        const Edit::SceneView& view = edit().getCurrentScene()->view;
+        EXPECT_EQ(view.gridX, c.list);
+        EXPECT_EQ(view.gridY, (std::vector<std::int32_t>{1, 2}));
+        EXPECT_EQ(view.gridWidth, 64);
+        EXPECT_EQ(view.gridHeight, 48);
+        EXPECT_EQ(System::wideToUtf8(settings().gridX), c.stored);
+        EXPECT_EQ(settings().gridWidth, 64);
+    }
+    // The dialog opens on the scene's values; Cancel changes nothing.
+    driven = {};
+    drive({L"100", L"", L"9"}, 2);
+    Dialog::GridDialog dialog(L"グリッド(XY軸)の設定");
+    EXPECT_FALSE(dialog.show());
+    EXPECT_EQ(driven.shown, (std::vector<std::wstring>{L"64", L"48", L"", L"1,2"}));
+    EXPECT_EQ(edit().getCurrentScene()->view.gridWidth, 64);
 }
 
 // Cancel writes nothing, even after every input was changed.

@@ -57,6 +57,21 @@ protected:
         return count;
     }
 
+    // Captions ("-" for a separator) of a menu, without their key parts.
+    static std::vector<std::wstring> menuCaptions(const Platform::Ui::MenuHandle& menu)
+    {
+        std::vector<std::wstring> shown;
+        for (int i = 0; i < Platform::Ui::itemCount(menu); ++i) {
+            if (Platform::Ui::isSeparatorAt(menu, i)) {
+                shown.push_back(L"-");
+                continue;
+            }
+            const std::wstring text = Platform::Ui::positionText(menu, i);
+            shown.push_back(text.substr(0, text.find(L'\t')));
+        }
+        return shown;
+    }
+
     // An item of the bar whose command notes its caption when it runs.
     Window::WindowMenu::Item addItem(Window::WindowMenu& menu, const std::wstring& caption)
     {
