@@ -32,7 +32,7 @@ void showPackageInfo()
             chosen.push_back(packages[index].recordPath);
         }
         if (!chosen.empty()) {
-            modules->requestUninstallPackage(chosen);
+            modules->requestUninstallPackages(nullptr, chosen);
         }
     } catch (const std::exception& e) {
         Dialog::showErrorBox(e.what(), Dialog::kExceptionCaption);
