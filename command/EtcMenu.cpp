@@ -1,5 +1,7 @@
 #include "command/EtcMenu.h"
 
+#include <QWidget>
+
 #include "core/FileName.h"
 #include "core/Singleton.h"
 #include "core/Text.h"
@@ -146,7 +148,8 @@ void EtcMenu::showPackageInfo()
             const auto* row = dynamic_cast<Dialog::ListViewDialog::ListViewItem*>(view->contextRow);
             auto* modules = System::Singleton<Plugin::ModuleService>::getInstance();
             if (row != nullptr && !row->key.empty() && modules != nullptr) {
-                modules->requestUninstallPackage({row->key});
+                // The question is owned by the list's dialog, which stays open under it.
+                modules->requestUninstallPackages(view->hwnd != nullptr ? view->hwnd->window() : nullptr, {row->key});
             }
         });
     });

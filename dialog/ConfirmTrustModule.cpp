@@ -1,5 +1,7 @@
 #include "dialog/ConfirmTrustModule.h"
 
+#include <memory>
+
 #include "dialog/DialogItem.h"
 #include "dialog/DialogItemStatic.h"
 #include "platform/ui/dialog/DialogControl.h"
@@ -9,42 +11,67 @@ namespace Dialog {
 namespace {
 
 constexpr const wchar_t* kInstallTitle = L"プラグイン・スクリプトのインストール";
+constexpr const wchar_t* kInstallHeading = L"下記のプラグインまたはスクリプトのファイルをインストールします";
 constexpr const wchar_t* kTrustText = L"このプラグイン・スクリプトを信頼して使用する";
+constexpr const wchar_t* kRefuseInstallText = L"インストールしない";
 constexpr const wchar_t* kRestartNote = L"※インストール後にアプリケーションを再起動します";
+// The heading's icon beside a list of files.
+constexpr float kPackageIconScale = 2.25f;
 
-std::wstring joinedLines(const std::vector<std::wstring>& lines)
+std::wstring suffix(const wchar_t* word)
 {
-    std::wstring text;
-    for (const std::wstring& line : lines) {
-        text += line + L"\n";
-    }
-    return text;
+    return L" (" + translateDialogText(word) + L")";
 }
 
 }  // namespace
 
-DialogItemStatic* ConfirmTrustModule::addWarning(const wchar_t* text)
+ConfirmTrustModule::PackageFileView::PackageFileView(std::wstring text) : text(std::move(text)) {}
+
+std::wstring ConfirmTrustModule::PackageFileView::getText(int)
+{
+    return text;
+}
+
+void ConfirmTrustModule::addWarning(const wchar_t* text, float iconScale)
 {
     DialogItemStatic* heading = addStatic(text);
     heading->icon = Platform::Ui::MessageBoxIcon::Warning;
-    heading->iconScale = 1.0f;
-    return heading;
+    heading->iconScale = iconScale;
 }
 
-DialogItemStatic* ConfirmTrustModule::addVerbatim(const std::wstring& text, bool framed)
+DialogItemStatic* ConfirmTrustModule::addVerbatim(const std::wstring& text, bool fullWidth)
 {
-    DialogItemStatic* item = addStatic(text);
+    DialogItemStatic* item = fullWidth ? addStaticFullWidth(text) : addStatic(text);
     item->verbatim = true;
-    if (framed) {
-        item->style = Platform::Ui::kWsBorder;
-        item->bold = true;
-    }
     return item;
 }
 
-void ConfirmTrustModule::addList(const std::wstring& text, std::int32_t height)
+void ConfirmTrustModule::addPackageTexts(const std::wstring& name, const std::wstring& information)
 {
-    add<DialogItemStaticText>(L"", text)->height = height;
+    if (!name.empty()) {
+        addVerbatim(name, true)->bold = true;
+    }
+    if (!information.empty()) {
+        addVerbatim(information, true);
+    }
+}
+
+void ConfirmTrustModule::addFileList(const std::vector<Plugin::PackageFile>& files, bool showStates)
+{
+    auto* list = add<DialogItemListView<PackageFileView>>(128, false, false);
+    list->addColumn(L"", 0);
+    for (const Plugin::PackageFile& file : files) {
+        std::wstring text = file.path;
+        if (showStates && file.state == Plugin::PackageFile::kOverwrite) {
+            text += suffix(L"上書き");
+        } else if (showStates && file.state == Plugin::PackageFile::kDelete) {
+            text += suffix(L"削除");
+        }
+        if (file.conflict) {
+            text += suffix(L"パッケージの競合");
+        }
+        list->rows.push_back(std::make_unique<PackageFileView>(std::move(text)));
+    }
 }
 
 void ConfirmTrustModule::addRiskNotes()
@@ -53,15 +80,15 @@ void ConfirmTrustModule::addRiskNotes()
     addStatic(L"信頼できる開発元から提供されていることを確認して使用してください");
 }
 
-bool ConfirmTrustModule::ask(const wchar_t* closingNote, const wchar_t* confirmText, const wchar_t* refuseText)
+bool ConfirmTrustModule::ask(const wchar_t* closingNote, const wchar_t* confirmText, const wchar_t* refuseText,
+                             QWidget* owner)
 {
-    addMargin(4);
     addStatic(closingNote)->bold = true;
     addMargin(8);
     addConfirmButton(confirmText, refuseText);
     // No OK button, and Return never confirms.
     buttonMode = 3;
-    return create(0, nullptr);
+    return owner != nullptr ? createOver(0, owner) : create(0, nullptr);
 }
 
 bool ConfirmTrustModule::confirmFile(const wchar_t* title, const wchar_t* heading, const std::wstring& shown,
@@ -69,12 +96,15 @@ bool ConfirmTrustModule::confirmFile(const wchar_t* title, const wchar_t* headin
 {
     ConfirmTrustModule dialog;
     dialog.title = title;
-    dialog.addWarning(heading);
+    dialog.addWarning(heading, 1.0f);
     dialog.addMargin(4);
-    dialog.addVerbatim(shown, true);
+    DialogItemStatic* file = dialog.addVerbatim(shown, false);
+    file->style = Platform::Ui::kWsBorder;
+    file->bold = true;
     dialog.addMargin(8);
     dialog.addRiskNotes();
-    return dialog.ask(closingNote, kTrustText, refuseText);
+    dialog.addMargin(4);
+    return dialog.ask(closingNote, kTrustText, refuseText, nullptr);
 }
 
 bool ConfirmTrustModule::confirmNewFile(const std::wstring& key)
@@ -83,41 +113,42 @@ bool ConfirmTrustModule::confirmNewFile(const std::wstring& key)
                        L"※使用しない場合はファイルを削除してください", L"使用しない");
 }
 
-bool ConfirmTrustModule::confirmInstallFile(const std::wstring& key, bool overwrite)
+bool ConfirmTrustModule::confirmInstallFile(const std::wstring& path, bool overwrite)
 {
-    return confirmFile(kInstallTitle, L"下記のプラグインまたはスクリプトのファイルをインストールします",
-                       overwrite ? key + L" (" + translateDialogText(L"上書き") + L")" : key, kRestartNote,
-                       L"インストールしない");
+    return confirmFile(kInstallTitle, kInstallHeading, overwrite ? path + suffix(L"上書き") : path, kRestartNote,
+                       kRefuseInstallText);
 }
 
-bool ConfirmTrustModule::confirmInstallPackage(const std::wstring& name, const std::wstring& information,
-                                               const std::wstring& text, const std::vector<std::wstring>& files)
+bool ConfirmTrustModule::confirmInstallPackage(const std::vector<Plugin::PackageFile>& files, const std::wstring& name,
+                                               const std::wstring& information, const std::wstring& description)
 {
     ConfirmTrustModule dialog;
     dialog.title = kInstallTitle;
-    dialog.addWarning(L"下記のパッケージをインストールします");
+    dialog.addWarning(kInstallHeading, kPackageIconScale);
     dialog.addMargin(4);
-    dialog.addVerbatim(name, true);
-    if (!information.empty()) {
-        dialog.addVerbatim(information, false);
+    dialog.addPackageTexts(name, information);
+    if (!description.empty()) {
+        dialog.add<DialogItemStaticText>(nullptr, description)->height = 128;
     }
-    dialog.addMargin(4);
-    dialog.addList(text, 96);
-    dialog.addMargin(4);
-    dialog.addList(joinedLines(files), 128);
+    dialog.addFileList(files, true);
     dialog.addMargin(8);
     dialog.addRiskNotes();
-    return dialog.ask(kRestartNote, kTrustText, L"インストールしない");
+    dialog.addMargin(4);
+    return dialog.ask(kRestartNote, kTrustText, kRefuseInstallText, nullptr);
 }
 
-bool ConfirmTrustModule::confirmUninstallPackage(const std::vector<std::wstring>& files)
+bool ConfirmTrustModule::confirmUninstallPackage(QWidget* owner, const std::vector<Plugin::PackageFile>& files,
+                                                 const std::wstring& name, const std::wstring& information)
 {
     ConfirmTrustModule dialog;
     dialog.title = L"プラグイン・スクリプトのアンインストール";
-    dialog.addWarning(L"下記のファイルを削除します");
+    dialog.addWarning(L"下記のプラグインまたはスクリプトのファイルをアンインストールします", kPackageIconScale);
     dialog.addMargin(4);
-    dialog.addList(joinedLines(files), 160);
-    return dialog.ask(L"※アンインストール後にアプリケーションを再起動します", L"アンインストール", L"キャンセル");
+    dialog.addPackageTexts(name, information);
+    dialog.addFileList(files, false);
+    dialog.addMargin(8);
+    return dialog.ask(L"※アンインストール後にアプリケーションを再起動します", L"このプラグイン・スクリプトをアンインストールする",
+                      L"アンインストールしない", owner);
 }
 
 }  // namespace Dialog

@@ -70,22 +70,20 @@ std::wstring dateText(std::uint64_t fileTime)
                                 local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
 }
 
-// Each path with its marks, as the confirmations list them.
-std::vector<std::wstring> markedLines(const std::vector<std::wstring>& files, const std::vector<std::wstring>& removed,
-                                      const std::vector<std::wstring>& shared)
+// The files as the questions list them: those a package brings (overwriting those
+// that exist), then those it removes; each marked when another package lists it too.
+std::vector<PackageFile> fileRecords(const std::vector<std::wstring>& files, const std::vector<std::wstring>& removed,
+                                     const std::vector<std::wstring>& shared)
 {
-    std::vector<std::wstring> lines;
+    std::vector<PackageFile> records;
     for (const std::wstring& file : files) {
-        std::wstring line = file;
-        if (listedIn(removed, file)) {
-            line += L" [削除]";
-        }
-        if (listedIn(shared, file)) {
-            line += L" [共有]";
-        }
-        lines.push_back(line);
+        const bool exists = System::File::exists(dataPathOf(file));
+        records.push_back({file, exists ? PackageFile::kOverwrite : PackageFile::kPlain, listedIn(shared, file)});
     }
-    return lines;
+    for (const std::wstring& file : removed) {
+        records.push_back({file, PackageFile::kDelete, listedIn(shared, file)});
+    }
+    return records;
 }
 
 // The files every other installed package lists.
@@ -292,18 +290,10 @@ bool ModuleService::confirmInstallPackage(const std::wstring& path)
             }
         }
     }
-    std::vector<std::wstring> listed = package.files;
-    listed.insert(listed.end(), removed.begin(), removed.end());
     const std::vector<std::wstring> shared = filesOfOtherPackages(record, nullptr);
-    std::vector<std::wstring> sharedListed;
-    for (const std::wstring& file : listed) {
-        if (listedIn(shared, file)) {
-            sharedListed.push_back(file);
-        }
-    }
     const auto& confirm = pluginHooks().confirmInstallPackage;
-    if (!confirm
-        || !confirm(package.name, package.information, package.text, markedLines(listed, removed, sharedListed))) {
+    if (!confirm || !confirm(fileRecords(package.files, removed, shared), package.name, package.information,
+                             package.text)) {
         return false;
     }
     for (const std::wstring& member : package.files) {
@@ -318,7 +308,7 @@ bool ModuleService::confirmInstallPackage(const std::wstring& path)
     return true;
 }
 
-void ModuleService::requestUninstallPackage(const std::vector<std::wstring>& recordPaths)
+void ModuleService::requestUninstallPackages(QWidget* owner, const std::vector<std::wstring>& recordPaths)
 {
     namespace fs = std::filesystem;
     for (const std::wstring& recordPath : recordPaths) {
@@ -353,14 +343,8 @@ void ModuleService::requestUninstallPackage(const std::vector<std::wstring>& rec
                 }
             }
         }
-        std::vector<std::wstring> sharedListed;
-        for (const std::wstring& file : package.files) {
-            if (listedIn(shared, file)) {
-                sharedListed.push_back(file);
-            }
-        }
         const auto& confirm = pluginHooks().confirmUninstallPackage;
-        if (confirm && confirm(markedLines(package.files, {}, sharedListed))) {
+        if (confirm && confirm(owner, fileRecords({}, package.files, shared), package.name, package.information)) {
             uninstallPackages.push_back(std::move(package));
             uninstallPending = true;
         }

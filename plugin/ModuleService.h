@@ -6,6 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
+class QWidget;
+
 namespace System {
 class Zip;
 }
@@ -133,8 +135,9 @@ public:
     static std::wstring makePackageId(const std::wstring& id);
     // The package confirmation; accepted marks its modules and scripts trusted.
     bool confirmInstallPackage(const std::wstring& path);
-    // Confirms and queues the removal of installed packages; restarts when something was queued.
-    void requestUninstallPackage(const std::vector<std::wstring>& recordPaths);
+    // Confirms over the owner (null: the main window) and queues the removal of the
+    // installed packages named by their record paths; restarts when something was queued.
+    void requestUninstallPackages(QWidget* owner, const std::vector<std::wstring>& recordPaths);
     // Every record with at least one member file, in listing order.
     static std::vector<InstalledPackage> getInstalledPackageList(bool withDate = true);
     // Removes the package's files below the data folder and its record.

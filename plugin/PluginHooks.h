@@ -12,6 +12,7 @@
 #include "core/SyncWaitHandle.h"
 #include "media/AudioBuffer.h"
 #include "plugin/OutputFile.h"
+#include "plugin/PackageFile.h"
 
 namespace Media {
 class ImageBuffer;
@@ -22,6 +23,8 @@ struct ModuleInfo;
 }
 
 struct SCRIPT_MODULE_TABLE;
+
+class QWidget;
 
 namespace Plugin {
 
@@ -94,13 +97,16 @@ struct PluginHooks {
     // The install question for a dropped plug-in or script file, named by its trust
     // key; overwrite: a file of that name is at the target. True installs it.
     std::function<bool(const std::wstring& key, bool overwrite)> confirmInstallFile;
-    // The package install question: its name, information, package.txt and the file
-    // list with its marks. True installs it.
-    std::function<bool(const std::wstring& name, const std::wstring& information, const std::wstring& text,
-                       const std::vector<std::wstring>& files)>
+    // The package install question: the files it brings or removes, its name,
+    // information and package.txt. True installs it.
+    std::function<bool(const std::vector<PackageFile>& files, const std::wstring& name,
+                       const std::wstring& information, const std::wstring& description)>
         confirmInstallPackage;
-    // The package uninstall question over the files to remove, with their marks.
-    std::function<bool(const std::vector<std::wstring>& files)> confirmUninstallPackage;
+    // The package uninstall question over the window that asked (null: the main
+    // window): the files to remove, the package's name and information.
+    std::function<bool(QWidget* owner, const std::vector<PackageFile>& files, const std::wstring& name,
+                       const std::wstring& information)>
+        confirmUninstallPackage;
     // Ends the run and starts the program again.
     std::function<void()> requestRestart;
     // The exception message box, for failures of the shut-down work.

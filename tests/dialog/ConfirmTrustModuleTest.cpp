@@ -4,8 +4,12 @@
 
 #include <QDialog>
 #include <QLabel>
+#include <QHeaderView>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTreeView>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -28,9 +32,11 @@ class ConfirmTrustModuleTest : public DialogTest::DialogFixture {};
 struct Shown {
     std::wstring title;
     // Each text label in order, "*" before an emphasised one, "[" … "]" around a framed one;
-    // then each read-only text box as "{" … "}".
+    // a read-only text box as "{" … "}", a list as "<" lines joined with "|" ">".
     std::vector<std::wstring> texts;
     bool iconFirst = false;
+    int iconSize = 0;
+    bool listHeaderShown = false;
     bool stayedOpenAfterReturn = false;
 };
 
@@ -38,10 +44,18 @@ Shown shownOf(QDialog& window)
 {
     Shown shown;
     shown.title = window.windowTitle().toStdWString();
-    std::vector<std::wstring> boxes;
     for (QObject* child : window.children()) {
         if (auto* box = qobject_cast<QPlainTextEdit*>(child)) {
-            boxes.push_back(L"{" + box->toPlainText().toStdWString() + L"}");
+            shown.texts.push_back(L"{" + box->toPlainText().toStdWString() + L"}");
+            continue;
+        }
+        if (auto* tree = qobject_cast<QTreeView*>(child)) {
+            std::wstring lines;
+            for (int row = 0; row < tree->model()->rowCount(); ++row) {
+                lines += (row == 0 ? L"" : L"|") + tree->model()->index(row, 0).data().toString().toStdWString();
+            }
+            shown.texts.push_back(L"<" + lines + L">");
+            shown.listHeaderShown = !tree->header()->isHidden();
             continue;
         }
         auto* label = qobject_cast<QLabel*>(child);
@@ -50,6 +64,7 @@ Shown shownOf(QDialog& window)
         }
         if (!label->pixmap().isNull()) {
             shown.iconFirst = shown.texts.empty();
+            shown.iconSize = label->width();
             continue;
         }
         // The label column of each text is blank.
@@ -65,7 +80,6 @@ Shown shownOf(QDialog& window)
         }
         shown.texts.push_back(text);
     }
-    shown.texts.insert(shown.texts.end(), boxes.begin(), boxes.end());
     return shown;
 }
 
@@ -118,63 +132,107 @@ TEST_F(ConfirmTrustModuleTest, TheNewFileQuestionNamesTheKeyAndOnlyTheConfirmBut
 }
 
 // The install and uninstall forms under a language that holds the file's key and the
-// package's texts: those are shown as they stand, the form's own texts translated.
-TEST_F(ConfirmTrustModuleTest, InstallFormsShowFilesAndPackageTextsAsTheyStand)
+// package's texts: those are shown as they stand, the forms' own texts and suffixes
+// translated; the path's suffixes follow in the order overwrite or delete, then conflict.
+TEST_F(ConfirmTrustModuleTest, InstallAndUninstallFormsListTheirItems)
 {
     const std::filesystem::path languages(System::wideToUtf8(System::FileName::expandedPath(L"%Language%")));
     std::filesystem::create_directories(languages);
-    std::ofstream(languages / "Test.vnl2") << "[Dialog]\ncalc.mod2=訳1\n道具=訳2\n説明=訳3\n上書き=overwrite\n"
-                                              "インストールしない=Skip\n";
+    std::ofstream(languages / "Test.vnl2") << "[Dialog]\ncalc.mod2=訳1\n道具=訳2\n説明=訳3\n本文=訳4\n"
+                                              "上書き=overwrite\n削除=delete\nインストールしない=Skip\n";
     Setting::getUserSettingStore()->getValue("Translate", "Language").text = "Test";
     System::Singleton<Translate::TranslateService> translate;
+    const std::wstring heading = L"下記のプラグインまたはスクリプトのファイルをインストールします";
     const std::wstring risk1 = L"プラグインやスクリプトは有用ですがマルウェア等のプログラムが含まれるリスクがあります";
     const std::wstring risk2 = L"信頼できる開発元から提供されていることを確認して使用してください";
     const std::wstring restart = L"*※インストール後にアプリケーションを再起動します";
+    const std::wstring uninstallHeading = L"下記のプラグインまたはスクリプトのファイルをアンインストールします";
+    const std::wstring uninstallRestart = L"*※アンインストール後にアプリケーションを再起動します";
+    const std::vector<Plugin::PackageFile> files = {
+        {L"Plugin\\a.vnx2", 0, false},
+        {L"Plugin\\b.vnx2", 1, true},
+        {L"Script\\c.anm2", 2, false},
+        {L"Script\\d.anm2", 2, true},
+    };
     struct Case {
         const char* name;
         std::function<bool()> show;
         std::wstring title;
         std::vector<std::wstring> texts;
+        bool packageIcon;
     };
     const Case cases[] = {
-        {"trust question", [] { return Dialog::ConfirmTrustModule::confirmNewFile(L"calc.mod2"); },
-         L"スクリプト・プラグインの追加",
-         {L"下記のプラグインまたはスクリプトのファイルが追加されています", L"[*calc.mod2]", risk1, risk2,
-          L"*※使用しない場合はファイルを削除してください"}},
         {"new file", [] { return Dialog::ConfirmTrustModule::confirmInstallFile(L"calc.mod2", false); },
-         L"プラグイン・スクリプトのインストール",
-         {L"下記のプラグインまたはスクリプトのファイルをインストールします", L"[*calc.mod2]", risk1, risk2, restart}},
+         L"プラグイン・スクリプトのインストール", {heading, L"[*calc.mod2]", risk1, risk2, restart}, false},
         {"overwrite", [] { return Dialog::ConfirmTrustModule::confirmInstallFile(L"calc.mod2", true); },
+         L"プラグイン・スクリプトのインストール", {heading, L"[*calc.mod2 (overwrite)]", risk1, risk2, restart}, false},
+        {"package", [&] { return Dialog::ConfirmTrustModule::confirmInstallPackage(files, L"道具", L"説明", L"本文"); },
          L"プラグイン・スクリプトのインストール",
-         {L"下記のプラグインまたはスクリプトのファイルをインストールします", L"[*calc.mod2 (overwrite)]", risk1, risk2,
-          restart}},
-        {"package",
-         [] {
-             return Dialog::ConfirmTrustModule::confirmInstallPackage(L"道具", L"説明", L"本文",
-                                                                      {L"Plugin\\a.vnx2", L"Plugin\\b.vnx2 [削除]"});
-         },
-         L"プラグイン・スクリプトのインストール",
-         {L"下記のパッケージをインストールします", L"[*道具]", L"説明", risk1, risk2, restart, L"{本文}",
-          L"{Plugin\\a.vnx2\nPlugin\\b.vnx2 [削除]\n}"}},
-        {"uninstall", [] { return Dialog::ConfirmTrustModule::confirmUninstallPackage({L"Script\\x.anm2 [共有]"}); },
+         {heading, L"*道具", L"説明", L"{本文}",
+          L"<Plugin\\a.vnx2|Plugin\\b.vnx2 (overwrite) (パッケージの競合)|Script\\c.anm2 (delete)|"
+          L"Script\\d.anm2 (delete) (パッケージの競合)>",
+          risk1, risk2, restart},
+         true},
+        {"bare package", [&] { return Dialog::ConfirmTrustModule::confirmInstallPackage({files[0]}, L"", L"", L""); },
+         L"プラグイン・スクリプトのインストール", {heading, L"<Plugin\\a.vnx2>", risk1, risk2, restart}, true},
+        {"uninstall",
+         [&] { return Dialog::ConfirmTrustModule::confirmUninstallPackage(nullptr, files, L"道具", L"説明"); },
          L"プラグイン・スクリプトのアンインストール",
-         {L"下記のファイルを削除します", L"*※アンインストール後にアプリケーションを再起動します",
-          L"{Script\\x.anm2 [共有]\n}"}},
+         {uninstallHeading, L"*道具", L"説明",
+          L"<Plugin\\a.vnx2|Plugin\\b.vnx2 (パッケージの競合)|Script\\c.anm2|Script\\d.anm2 (パッケージの競合)>",
+          uninstallRestart},
+         true},
     };
+    int fileIcon = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const int command : {6, 2}) {
+        // The confirm button, the refusing one, the close box.
+        for (const int command : {6, 2, 0}) {
             Shown shown;
+            std::vector<std::wstring> buttons;
             Platform::Ui::setDialogDriver([&](QDialog& window) {
                 shown = shownOf(window);
-                Platform::Ui::pressDialogCommand(window, command);
+                for (QPushButton* button : window.findChildren<QPushButton*>()) {
+                    buttons.push_back(button->text().toStdWString());
+                }
+                if (command != 0) {
+                    Platform::Ui::pressDialogCommand(window, command);
+                } else {
+                    window.close();
+                }
             });
             EXPECT_EQ(c.show(), command == 6);
             EXPECT_EQ(shown.title, c.title);
             EXPECT_TRUE(shown.iconFirst);
             EXPECT_EQ(shown.texts, c.texts);
+            EXPECT_FALSE(shown.listHeaderShown);
+            const bool uninstall = c.title.find(L"アンインストール") != std::wstring::npos;
+            const std::vector<std::wstring> pair =
+                uninstall ? std::vector<std::wstring>{L"このプラグイン・スクリプトをアンインストールする", L"アンインストールしない"}
+                          : std::vector<std::wstring>{L"このプラグイン・スクリプトを信頼して使用する", L"Skip"};
+            EXPECT_EQ(buttons, pair);
+            // One text line high beside a single file, 2.25 lines beside a list.
+            if (!c.packageIcon) {
+                fileIcon = shown.iconSize;
+            }
+            ASSERT_GT(fileIcon, 0);
+            EXPECT_EQ(shown.iconSize, c.packageIcon ? std::lround(2.25 * fileIcon) : fileIcon);
         }
     }
+}
+
+// The removal asked from a dialog runs over that dialog.
+TEST_F(ConfirmTrustModuleTest, TheRemovalRunsOverItsOwner)
+{
+    QWidget asking;
+    QWidget* shownOver = nullptr;
+    Platform::Ui::setDialogDriver([&](QDialog& window) {
+        shownOver = window.parentWidget();
+        Platform::Ui::pressDialogCommand(window, 6);
+    });
+    EXPECT_TRUE(Dialog::ConfirmTrustModule::confirmUninstallPackage(&asking, {{L"Plugin\\a.vnx2", 0, false}}, L"",
+                                                                    L""));
+    EXPECT_EQ(shownOver, &asking);
 }
 
 }  // namespace

@@ -50,18 +50,16 @@ protected:
             asked.push_back(System::wideToUtf8(key) + (overwrite ? " (over)" : ""));
             return refused.count(System::wideToUtf8(key)) == 0;
         };
-        hooks.confirmInstallPackage = [this](const std::wstring& name, const std::wstring& information,
-                                             const std::wstring& text, const std::vector<std::wstring>& files) {
+        hooks.confirmInstallPackage = [this](const std::vector<Plugin::PackageFile>& files, const std::wstring& name,
+                                             const std::wstring& information, const std::wstring& text) {
             asked.push_back(System::wideToUtf8(name + L"|" + information + L"|" + text));
-            for (const std::wstring& file : files) {
-                listed.push_back(System::wideToUtf8(file));
-            }
+            list(files);
             return acceptPackages;
         };
-        hooks.confirmUninstallPackage = [this](const std::vector<std::wstring>& files) {
-            for (const std::wstring& file : files) {
-                listed.push_back(System::wideToUtf8(file));
-            }
+        hooks.confirmUninstallPackage = [this](QWidget*, const std::vector<Plugin::PackageFile>& files,
+                                               const std::wstring& name, const std::wstring& information) {
+            asked.push_back(System::wideToUtf8(name + L"|" + information));
+            list(files);
             return true;
         };
         hooks.requestRestart = [this] { ++restarts; };
@@ -99,6 +97,15 @@ protected:
         }
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
         return path;
+    }
+
+    // Each file as "path", then " overwrite" or " delete", then " conflict".
+    void list(const std::vector<Plugin::PackageFile>& files)
+    {
+        static const char* const kStates[] = {"", " overwrite", " delete"};
+        for (const Plugin::PackageFile& file : files) {
+            listed.push_back(System::wideToUtf8(file.path) + kStates[file.state] + (file.conflict ? " conflict" : ""));
+        }
     }
 
     std::vector<std::string> trustKeys() const
@@ -266,8 +273,9 @@ TEST_F(ModuleInstallTest, UpdatesRemoveFilesTheNewVersionLacks)
     stop();
     ASSERT_TRUE(fs::exists(data / "Plugin" / "b.vnx2"));
     listed.clear();
+    writeText(data / "Package" / "other.ini", "[package]\r\nname=other\r\n[files]\r\n0=Plugin\\a.vnx2\r\n");
     start().requestInstallPluginScriptFile({wide(package("p.vn2pkg.zip", {"Plugin/a.vnx2=2"}))});
-    EXPECT_EQ(listed, (std::vector<std::string>{"Plugin\\a.vnx2", "Plugin\\b.vnx2 [削除]"}));
+    EXPECT_EQ(listed, (std::vector<std::string>{"Plugin\\a.vnx2 overwrite conflict", "Plugin\\b.vnx2 delete"}));
     stop();
     EXPECT_EQ(readText(data / "Plugin" / "a.vnx2"), "2");
     EXPECT_FALSE(fs::exists(data / "Plugin" / "b.vnx2"));
@@ -312,10 +320,12 @@ TEST_F(ModuleInstallTest, UninstallSparesSharedSubFoldersAndLinkTargets)
     fs::create_directory_symlink(outside, data / "Script" / "own" / "away");
     writeText(outside / "inner.txt", "kept");
     Plugin::ModuleService& modules = start();
-    modules.requestUninstallPackage({wide(data / "Package" / "own.ini")});
+    modules.requestUninstallPackages(nullptr, {wide(data / "Package" / "own.ini")});
+    EXPECT_EQ(asked, std::vector<std::string>{"own|"});
     std::sort(listed.begin(), listed.end());
-    EXPECT_EQ(listed, (std::vector<std::string>{"Script\\own\\away", "Script\\own\\later.txt", "Script\\own\\link",
-                                                "Script\\own\\x.anm2", "Script\\shared\\s.anm2"}));
+    EXPECT_EQ(listed, (std::vector<std::string>{"Script\\own\\away delete", "Script\\own\\later.txt delete",
+                                                "Script\\own\\link delete", "Script\\own\\x.anm2 delete",
+                                                "Script\\shared\\s.anm2 delete"}));
     EXPECT_EQ(restarts, 1);
     LogCapture log;
     stop();
