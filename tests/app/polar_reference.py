@@ -10,6 +10,8 @@ import sys
 
 import numpy as np
 
+from decoration_reference import read_picture, write_frame
+
 
 def sample(picture, u, v):
     """Linear filtering at texel coordinates (u, v): mirrored across, transparent black down."""
@@ -57,18 +59,9 @@ def polar(picture):
 
 def main():
     width, height, dx, dy = (int(a) for a in sys.argv[1:5])
-    rgba = np.frombuffer(sys.stdin.buffer.read(), np.uint8).reshape(height, width, 4) / 255.0
-    picture = rgba.copy()
-    picture[..., :3] *= picture[..., 3:4]
-    disc = polar(picture).astype(np.float16).astype(np.float64)
+    disc = polar(read_picture(width, height)).astype(np.float16).astype(np.float64)
     n = disc.shape[0]
-    left, top = 160 + dx - n // 2, 90 + dy - n // 2
-    frame = np.zeros((180, 320, 4))
-    frame[top:top + n, left:left + n] = disc
-    background = np.array([0x33, 0x66, 0xcc]) / 255.0
-    rgb = frame[..., :3] + background * (1.0 - frame[..., 3:4])
-    pixels = np.clip(np.floor(rgb * 255.0 + 0.5), 0, 255).astype(np.uint8)
-    sys.stdout.buffer.write(b"P6\n320 180\n255\n" + pixels.tobytes())
+    write_frame(disc, 160 + dx - n // 2, 90 + dy - n // 2)
 
 
 if __name__ == '__main__':
