@@ -28,6 +28,8 @@ constexpr std::int32_t kUniformType = 3;
 
 }  // namespace
 
+static_assert(sizeof(NoiseFilter::CommonResource::Constant) == 48);
+
 NoiseFilter::CommonResource::CommonResource()
 {
     loadFilterShader(noise, "noiseShader");

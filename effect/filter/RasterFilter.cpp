@@ -21,6 +21,8 @@ constexpr OperationTable kOperations{"Effect::RasterFilter", kRows};
 
 }  // namespace
 
+static_assert(sizeof(RasterFilter::CommonResource::Constant) == 32);
+
 RasterFilter::CommonResource::CommonResource()
 {
     loadFilterShader(horizontal, "rasterXShader");
