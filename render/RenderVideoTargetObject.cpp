@@ -51,14 +51,6 @@ void RenderVideoTargetObject::updateSectionTime()
     }
 }
 
-double RenderVideoTargetObject::localSeconds() const
-{
-    const double rate = scene != nullptr && scene->videoRate > 0 ? scene->videoRate : 30.0;
-    const double scale = scene != nullptr && scene->videoScale > 0 ? scene->videoScale : 1.0;
-    const double start = object ? object->frame.start : 0.0;
-    return (time - start) * scale / rate;
-}
-
 template <class Body>
 void RenderVideoTargetObject::forEachMember(Body&& body)
 {

@@ -121,9 +121,6 @@ public:
 
     // Recomputes sectionTime for the object at frame and time.
     void updateSectionTime();
-    // The object's local time in seconds: time less its start frame, in the scene's frame
-    // duration (1 / 30 without a scene).
-    double localSeconds() const;
 
     // The object followed by the unbroken run of filter objects below it.
     void buildObjectChain(std::uint8_t media);

@@ -101,7 +101,7 @@ std::unique_ptr<Media::ResourceBuffer> NoiseFilter::filterVideo(Render::RenderVi
     }
     auto* service = System::Singleton<Resource::ResourceService>::getInstance();
     requireFilterResource(service, "Effect::NoiseFilter::filterVideo");
-    const double t = context.localSeconds();
+    const double t = localSeconds(context);
     CommonResource::Constant constant{};
     constant.step[0] = 7.0f / 256.0f;
     constant.step[1] = 17.0f / 256.0f;

@@ -83,7 +83,7 @@ std::unique_ptr<Media::ResourceBuffer> RasterFilter::filterVideo(Render::RenderV
     constant.type = randomAmplitude.value ? 1 : 0;
     constant.offset = context.frameBuffer ? a : 0;
     constant.length = static_cast<float>(a);
-    constant.cycle = static_cast<float>(context.localSeconds() * (cycle.getValue(context) * b)
+    constant.cycle = static_cast<float>(localSeconds(context) * (cycle.getValue(context) * b)
                                         + static_cast<double>(across / range + 1) * b - across * 0.5);
     constant.PI2divideRange = static_cast<float>(2.0 * std::numbers::pi / b);
     constant.divideRange = static_cast<float>(1.0 / b);
