@@ -11,34 +11,34 @@ constexpr std::uint64_t c4 = 0xbd137bd137bd137bULL;
 
 }  // namespace
 
-std::uint64_t seededFirst(std::int64_t seed, std::int64_t key)
+std::uint64_t randomSeed(std::int64_t k, std::int64_t n)
 {
-    const auto s = static_cast<std::uint64_t>(seed);
-    const auto k = static_cast<std::uint64_t>(key);
-    std::uint64_t x = s * 135829u + k * 97553u;
-    x = (x ^ (x << 17) ^ c1) + s;
-    x = (x ^ (x >> 19) ^ c2) + k;
-    x = (x ^ (x << 41) ^ c3) + s;
-    return (x ^ (x >> 47) ^ c4) + k;
+    const auto a = static_cast<std::uint64_t>(k);
+    const auto b = static_cast<std::uint64_t>(n);
+    std::uint64_t x = a * 135829u + b * 97553u;
+    x = (x ^ (x << 17) ^ c1) + a;
+    x = (x ^ (x >> 19) ^ c2) + b;
+    x = (x ^ (x << 41) ^ c3) + a;
+    return (x ^ (x >> 47) ^ c4) + b;
 }
 
-std::uint64_t seededNext(std::uint64_t value)
+std::uint64_t randomNext(std::uint64_t x)
 {
-    std::uint64_t y = value * 97555u - (value / 135829u) * 135829u;
+    std::uint64_t y = x * 97555u - (x / 135829u) * 135829u;
     y = y ^ (y << 17) ^ c1;
     y = y ^ (y >> 19) ^ c2;
     y = y ^ (y << 41) ^ c3;
     return y ^ (y >> 47) ^ c4;
 }
 
-float seededUnit(std::uint64_t value)
+float randomUnit(std::uint64_t x)
 {
-    return static_cast<float>(value % 4294967297ULL) * (1.0f / 4294967296.0f);
+    return static_cast<float>(x % 4294967297ULL) * (1.0f / 4294967296.0f);
 }
 
 std::uint64_t seededRandom(std::int32_t seed, std::int32_t key)
 {
-    return seededNext(seededFirst(seed, key));
+    return randomNext(randomSeed(seed, key));
 }
 
 }  // namespace System::Math

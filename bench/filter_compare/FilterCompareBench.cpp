@@ -2,8 +2,8 @@
 // ffmpeg's testsrc2 at 1920 x 1080, uploaded once; 100 frames go through the registered
 // effect's filterVideo on a 1920 x 1080 scene context, each read back, less the same loop
 // passing the frame through. ffmpeg runs the row's graph over the same raw frame looped 100
-// times, less a "null" graph; rows with a picture read a 1920 x 1080 grey ramp, ours as a PNG
-// through the caches, ffmpeg's as a second raw input looped alike. Both run on the same two
+// times, less a "null" graph; rows with a picture read a 1920 x 1080 grey ramp (or mid grey), ours
+// as a PNG through the caches, ffmpeg's as further raw inputs looped alike. Both run on the same two
 // cores with two threads (LP_NUM_THREADS 2; -threads 2 -filter_threads 2). Goal: each row at
 // most its bound times ffmpeg's time (2, or 3 for the rows that sample a picture and for the
 // light filters, whose layers are blurs); rows without a graph are reported only. Arguments,
@@ -60,6 +60,8 @@ struct Row {
     double bound = 2.0;
     // Whether the graph reads the ramp as its second input; the items' "RAMP" is the PNG's path.
     bool ramp = false;
+    // How many mid-grey frames the graph reads after the frame; the items' "GREY" is their PNG's path.
+    int greys = 0;
 };
 
 const std::vector<Row>& rows()
@@ -137,6 +139,17 @@ const std::vector<Row>& rows()
         {L"リサイズ", {{L"拡大率", "200"}, {L"補間なし", "1"}}, "scale=3840:2160:flags=neighbor"},
         {L"インターレース解除", {{L"解除方法", "二重化"}}, "pp=lb"},
         {L"インターレース解除", {{L"解除方法", "奇数"}}, "pp=li"},
+        // Mid grey moves nothing in either: the cost of sampling through the map.
+        {L"ディスプレイスメントマップ",
+         {{L"マップの種類", "GREY"}, {L"元のサイズに合わせる", "1"}, {L"変形X", "20"}},
+         "[0][1][2]displace",
+         2.0,
+         false,
+         2},
+        {L"波紋", {}, ""},
+        {L"極座標変換", {}, ""},
+        {L"ラスター", {{L"横幅", "20"}}, ""},
+        {L"ノイズ", {}, ""},
     };
     return table;
 }
@@ -164,15 +177,18 @@ std::string rawInput(const std::string& frame)
            + "'";
 }
 
-// Wall time of ffmpeg running graph over the raw frame (and the ramp as a second input, when
-// given); negative on failure.
+// Wall time of ffmpeg running graph over the raw frame and the further raw inputs; negative on
+// failure.
 double ffmpegRun(const std::string& cores, const std::string& frame, const std::string& graph,
-                 const std::string& ramp = {})
+                 const std::vector<std::string>& inputs = {})
 {
-    const std::string command = "taskset -c " + cores
-                                + " ffmpeg -nostdin -hide_banner -loglevel error -threads 2 -filter_threads 2"
-                                + rawInput(frame) + (ramp.empty() ? "" : rawInput(ramp)) + " -filter_complex '"
-                                + graph + "' -f null -";
+    std::string command = "taskset -c " + cores
+                          + " ffmpeg -nostdin -hide_banner -loglevel error -threads 2 -filter_threads 2"
+                          + rawInput(frame);
+    for (const std::string& input : inputs) {
+        command += rawInput(input);
+    }
+    command += " -filter_complex '" + graph + "' -f null -";
     const auto start = Clock::now();
     const int status = std::system(command.c_str());
     const double elapsed = seconds(Clock::now() - start);
@@ -239,10 +255,10 @@ double loop(Effect::EffectBase* effect, Render::RenderVideoTargetObject& context
 }
 
 double ffmpegBest(const std::string& cores, const std::string& frame, const std::string& graph,
-                  const std::string& ramp = {})
+                  const std::vector<std::string>& inputs = {})
 {
-    const double first = ffmpegRun(cores, frame, graph, ramp);
-    const double second = ffmpegRun(cores, frame, graph, ramp);
+    const double first = ffmpegRun(cores, frame, graph, inputs);
+    const double second = ffmpegRun(cores, frame, graph, inputs);
     return first < 0.0 || second < 0.0 ? -1.0 : std::min(first, second);
 }
 
@@ -260,11 +276,16 @@ int measure(const std::string& cores, const std::vector<std::string>& names)
     const std::string rawFrame = stem.string() + ".rgba";
     const std::string rawRamp = stem.string() + "_ramp.rgba";
     const std::string pngRamp = stem.string() + "_ramp.png";
+    const std::string rawGrey = stem.string() + "_grey.rgba";
+    const std::string pngGrey = stem.string() + "_grey.png";
     const std::string ffmpeg = "ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi -i ";
     const std::string ramp = "gradients=s=1920x1080:c0=black:c1=white:x0=0:y0=0:x1=1919:y1=0:speed=0.00001";
+    const std::string grey = "color=c=0x808080:s=1920x1080";
     const std::string make = ffmpeg + "testsrc2=size=1920x1080 -frames:v 1 -f rawvideo -pix_fmt rgba '" + rawFrame
                              + "' && " + ffmpeg + ramp + " -frames:v 1 -f rawvideo -pix_fmt rgba '" + rawRamp + "' && "
-                             + ffmpeg + ramp + " -frames:v 1 '" + pngRamp + "'";
+                             + ffmpeg + ramp + " -frames:v 1 '" + pngRamp + "' && " + ffmpeg + grey
+                             + " -frames:v 1 -f rawvideo -pix_fmt rgba '" + rawGrey + "' && " + ffmpeg + grey
+                             + " -frames:v 1 '" + pngGrey + "'";
     if (std::system(make.c_str()) != 0) {
         std::fprintf(stderr, "ffmpeg could not make the frames\n");
         return 1;
@@ -324,7 +345,8 @@ int measure(const std::string& cores, const std::vector<std::string>& names)
         for (const auto& [name, value] : row.items) {
             for (Effect::EffectItem* item : effect->items) {
                 if (item->name == name) {
-                    item->fromString(std::string(value) == "RAMP" ? pngRamp : value);
+                    const std::string text = value;
+                    item->fromString(text == "RAMP" ? pngRamp : text == "GREY" ? pngGrey : text);
                 }
             }
         }
@@ -338,8 +360,11 @@ int measure(const std::string& cores, const std::vector<std::string>& names)
             std::printf("  ours %6.2f ms a frame; %s\n", ours * 1e3, System::wideToUtf8(row.effect).c_str());
             continue;
         }
-        const double theirs =
-            (ffmpegBest(cores, rawFrame, row.graph, row.ramp ? rawRamp : std::string()) - ffmpegThrough) / kFrames;
+        std::vector<std::string> inputs(static_cast<std::size_t>(row.greys), rawGrey);
+        if (row.ramp) {
+            inputs.push_back(rawRamp);
+        }
+        const double theirs = (ffmpegBest(cores, rawFrame, row.graph, inputs) - ffmpegThrough) / kFrames;
         const double ratio = ours / theirs;
         std::printf("  %5.2f x ffmpeg's time (goal: at most %g): ours %6.2f ms, ffmpeg %6.2f ms a frame; %s <-> %s\n",
                     ratio, row.bound, ours * 1e3, theirs * 1e3, System::wideToUtf8(row.effect).c_str(), row.graph);
@@ -347,7 +372,7 @@ int measure(const std::string& cores, const std::vector<std::string>& names)
     }
     std::fflush(stdout);
     Cache::mediaCacheHooks().readVideo = nullptr;
-    for (const std::string& file : {rawFrame, rawRamp, pngRamp}) {
+    for (const std::string& file : {rawFrame, rawRamp, pngRamp, rawGrey, pngGrey}) {
         std::filesystem::remove(file);
     }
     return status;

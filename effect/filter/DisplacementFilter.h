@@ -7,7 +7,11 @@
 #include "effect/item/EffectItemNumberGroup.h"
 #include "effect/item/EffectItemSelect.h"
 #include "effect/object/MoveXYAnchorEffect.h"
+#include "media/PixelShader.h"
+#include "platform/gpu/Objects.h"
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,9 +23,42 @@ public:
     DisplacementFilter();
     ~DisplacementFilter() override;
 
+    // The move-and-scale and the rotation shaders and their constants.
+    struct CommonResource {
+        struct Constant {
+            float offset[2];
+            float len[2];
+            float inverseMaskSize[2];
+            float angleS;
+            float angleC;
+            std::int32_t type;
+            float padding[3];
+        };
+        CommonResource();
+        ~CommonResource();
+        Media::PixelShader moveScale;
+        Media::PixelShader rotate;
+        std::shared_ptr<Platform::Gpu::Buffer> constant0;
+        Constant constantData{};
+    };
+
     std::shared_ptr<EffectBase> create() override;
+    void createResource() override;
+    void shareResource(EffectBase& prototype) override;
+    void preInputVideo(Render::RenderVideoTargetObject& context) override;
+    // A new buffer of the image's size; an unknown method gives none.
+    std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject& context,
+                                                       std::unique_ptr<Media::ResourceBuffer>&& image) override;
+    bool usesReferenceScene(Edit::Scene& scene) override;
+    bool getReferenceSceneTime(Edit::Scene& scene, std::int32_t frame, double& time) override;
+    std::int32_t getReferenceSceneIndex() const override;
+    // A new method rebuilds the rows; the event stays unhandled.
+    bool onEffectEvent(EffectEvent& event) override;
+    bool acceptsFileExtension(EffectEvent& event, const std::vector<std::wstring>& paths) override;
     // Shows the rows of the amounts that the chosen method uses.
     void updateItemVisibility() override;
+    // The displacement scale of the "拡大変形" method for its amount and aspect (both in 1 / 100).
+    static std::array<float, 2> scaleLength(double amount, double aspect);
 
     static const System::SelectList& methodList();
 
@@ -38,10 +75,12 @@ public:
     EffectItemNumber scaleAspect{items, L"拡大縦横", 0.0, -100.0, 100.0, 0.001};
     EffectItemNumber rotateAmount{items, L"回転変形", 0.0, -5000.0, 5000.0, 0.01};
     EffectItemSelect method{items, L"変形方法", 0, methodList()};
-    // Kept as its text until the mask selection item exists, so project files round-trip.
     EffectItemMaskSelect map{items, L"マップの種類", &fitSceneLength};
     EffectItemCheck fitSceneLength{items, L"シーンの長さを合わせる", false, true};
     EffectItemCheck fitOriginalSize{items, L"元のサイズに合わせる", false, true};
+
+private:
+    std::shared_ptr<CommonResource> common;
 };
 
 }  // namespace Effect

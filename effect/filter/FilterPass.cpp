@@ -14,6 +14,9 @@
 #include "media/ResourceBuffer.h"
 #include "media/resource/ShaderResource.h"
 #include "platform/gpu/ContextScope.h"
+#include "project/Object.h"
+#include "project/Scene.h"
+#include "render/RenderVideoTargetObject.h"
 #include "shaders/BuiltinShader.h"
 
 namespace Effect {
@@ -111,6 +114,15 @@ void constantPass(Media::ResourceBuffer& target, Media::PixelShader& shader,
     }
     d3d.context->psSetConstantBuffer(0, constant);
     shader.draw(target, texture0, *diffmap, blend);
+}
+
+double localSeconds(const Render::RenderVideoTargetObject& context)
+{
+    const Edit::Scene* scene = context.scene;
+    const double rate = scene != nullptr && scene->videoRate > 0 ? scene->videoRate : 30.0;
+    const double scale = scene != nullptr && scene->videoScale > 0 ? scene->videoScale : 1.0;
+    const double start = context.object ? context.object->frame.start : 0.0;
+    return (context.time - start) * scale / rate;
 }
 
 Yuv yuvOf(float r, float g, float b)

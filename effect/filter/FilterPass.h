@@ -11,6 +11,10 @@ class PixelShader;
 class ResourceBuffer;
 }  // namespace Media
 
+namespace Render {
+class RenderVideoTargetObject;
+}  // namespace Render
+
 namespace Platform::Gpu {
 class BlendState;
 class Buffer;
@@ -49,6 +53,10 @@ void constantPass(Media::ResourceBuffer& target, Media::PixelShader& shader,
                   const std::shared_ptr<Platform::Gpu::Buffer>& constant, const void* data,
                   Media::ResourceBuffer& texture0, Media::ResourceBuffer* diffmap = nullptr,
                   const std::shared_ptr<Platform::Gpu::BlendState>& blend = nullptr);
+
+// The object's local time in seconds: the context's time less the object's start frame, in the
+// scene's frame duration (1 / 30 without a scene).
+double localSeconds(const Render::RenderVideoTargetObject& context);
 
 // Y, U, V of channels 0..1, the coefficients of the colour filters and keys.
 struct Yuv {

@@ -8,14 +8,12 @@
 #include "effect/OperationTable.h"
 #include "effect/filter/BokashiFilter.h"
 #include "effect/filter/FilterPass.h"
-#include "effect/object/InputMovieEffect.h"
 #include "effect/object/PartEffect.h"
 #include "media/ConstantBufferCommon.h"
 #include "media/Direct3DService.h"
 #include "media/ResourceBuffer.h"
 #include "media/resource/ShaderResource.h"
 #include "platform/gpu/ContextScope.h"
-#include "project/Scene.h"
 #include "render/RenderVideoTargetObject.h"
 
 namespace Effect {
@@ -132,30 +130,22 @@ std::unique_ptr<Media::ResourceBuffer> MaskFilter::filterVideo(Render::RenderVid
 
 bool MaskFilter::usesReferenceScene(Edit::Scene& scene)
 {
-    return mask.sceneId >= 0 && mask.sceneId == scene.id;
+    return mask.showsScene(scene);
 }
 
 bool MaskFilter::getReferenceSceneTime(Edit::Scene& scene, std::int32_t frame, double& time)
 {
-    if (fitSceneLength.value) {
-        const std::int32_t frames = scene.layers.lastFrame + 1;
-        if (frames > 0) {
-            time = static_cast<double>(frame) / frames * time;
-        }
-        return true;
-    }
-    time = static_cast<double>(frame) * scene.videoScale / scene.videoRate;
-    return true;
+    return mask.referenceSceneTime(scene, frame, time);
 }
 
 std::int32_t MaskFilter::getReferenceSceneIndex() const
 {
-    return mask.sceneId >= 0 ? mask.sceneId : -1;
+    return mask.sceneIndex();
 }
 
 bool MaskFilter::acceptsFileExtension(EffectEvent&, const std::vector<std::wstring>& paths)
 {
-    return !paths.empty() && InputMovieEffect::acceptsCategory(L"ImageFile", paths.front());
+    return EffectItemMaskSelect::acceptsImage(paths);
 }
 
 }  // namespace Effect

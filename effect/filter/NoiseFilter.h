@@ -5,6 +5,7 @@
 #include "effect/item/EffectItemInteger.h"
 #include "effect/item/EffectItemNumber.h"
 #include "effect/item/EffectItemSelect.h"
+#include "media/PixelShader.h"
 
 namespace Effect {
 
@@ -14,7 +15,29 @@ public:
     NoiseFilter();
     ~NoiseFilter() override;
 
+    struct CommonResource {
+        struct Constant {
+            float step[3];
+            std::int32_t type;
+            float offset[2];
+            float cycle[2];
+            float accelerate;
+            float level;
+            float limit;
+            float limitRatio;
+        };
+        CommonResource();
+        ~CommonResource();
+        Media::PixelShader noise;
+        std::shared_ptr<Platform::Gpu::Buffer> constant0;
+    };
+
     std::shared_ptr<EffectBase> create() override;
+    void createResource() override;
+    void shareResource(EffectBase& prototype) override;
+    // Multiplies the image in place by the noise's alpha, or its colour only ("明るさと乗算").
+    std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject& context,
+                                                       std::unique_ptr<Media::ResourceBuffer>&& image) override;
 
     static const System::SelectList& compositeModeList();
     static const System::SelectList& noiseTypeList();
@@ -29,6 +52,9 @@ public:
     EffectItemInteger seed{items, L"シード", 0, 0, 100, true};
     EffectItemSelect compositeMode{items, L"合成モード", 0, compositeModeList()};
     EffectItemSelect noiseType{items, L"ノイズの種類", 0, noiseTypeList()};
+
+private:
+    std::shared_ptr<CommonResource> common;
 };
 
 }  // namespace Effect

@@ -13,6 +13,9 @@ public:
     ~QuakeFilter() override;
 
     std::shared_ptr<EffectBase> create() override;
+    // Adds the shake to the placement offsets; the picture passes unchanged.
+    std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject& context,
+                                                       std::unique_ptr<Media::ResourceBuffer>&& image) override;
 
     EffectItemNumber x{items, L"X", 10.0, -500.0, 500.0, 1.0};
     EffectItemNumber y{items, L"Y", 10.0, -500.0, 500.0, 1.0};

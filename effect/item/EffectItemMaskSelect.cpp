@@ -5,7 +5,9 @@
 #include "core/FileName.h"
 #include "core/Singleton.h"
 #include "core/Text.h"
+#include "effect/filter/FilterPass.h"
 #include "effect/item/EffectItemCheck.h"
+#include "effect/object/InputMovieEffect.h"
 #include "media/ImageBuffer.h"
 #include "media/ResourceBuffer.h"
 #include "media/resource/FigureList.h"
@@ -142,13 +144,37 @@ void EffectItemMaskSelect::setScene(std::int32_t id)
     }
 }
 
+bool EffectItemMaskSelect::showsScene(const Edit::Scene& scene) const
+{
+    return sceneId >= 0 && sceneId == scene.id;
+}
+
+std::int32_t EffectItemMaskSelect::sceneIndex() const
+{
+    return sceneId >= 0 ? sceneId : -1;
+}
+
+bool EffectItemMaskSelect::referenceSceneTime(const Edit::Scene& scene, std::int32_t frame, double& time) const
+{
+    if (fitCheck != nullptr && fitCheck->value) {
+        const std::int32_t frames = scene.layers.lastFrame + 1;
+        if (frames > 0) {
+            time = static_cast<double>(frame) / frames * time;
+        }
+        return true;
+    }
+    time = static_cast<double>(frame) * scene.videoScale / scene.videoRate;
+    return true;
+}
+
+bool EffectItemMaskSelect::acceptsImage(const std::vector<std::wstring>& paths)
+{
+    return !paths.empty() && InputMovieEffect::acceptsCategory(L"ImageFile", paths.front());
+}
+
 double EffectItemMaskSelect::sceneTime(const Render::RenderVideoTargetObject& context) const
 {
-    const Edit::Scene* rendered = context.scene;
-    const double rate = rendered != nullptr && rendered->videoRate > 0 ? rendered->videoRate : 30.0;
-    const double scale = rendered != nullptr && rendered->videoScale > 0 ? rendered->videoScale : 1.0;
-    const double start = context.object ? context.object->frame.start : 0.0;
-    double t = (context.time - start) * scale / rate;
+    const double t = localSeconds(context);
     if (fitCheck == nullptr || !fitCheck->value) {
         return t;
     }
@@ -157,6 +183,9 @@ double EffectItemMaskSelect::sceneTime(const Render::RenderVideoTargetObject& co
         return t;
     }
     const double sceneLength = static_cast<double>(source->layers.lastFrame + 1) * source->videoScale / source->videoRate;
+    const Edit::Scene* rendered = context.scene;
+    const double rate = rendered != nullptr && rendered->videoRate > 0 ? rendered->videoRate : 30.0;
+    const double scale = rendered != nullptr && rendered->videoScale > 0 ? rendered->videoScale : 1.0;
     const double objectLength =
         context.object ? static_cast<double>(context.object->frame.end - context.object->frame.start + 1) * scale / rate
                        : 0.0;

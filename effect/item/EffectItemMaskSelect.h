@@ -3,9 +3,13 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "effect/item/EffectItem.h"
 
+namespace Edit {
+class Scene;
+}
 namespace Media {
 class ResourceBuffer;
 }
@@ -52,6 +56,15 @@ public:
                                                     std::uint32_t width, std::uint32_t height);
     // Queues the image or scene frame in the caches (pre-input pass).
     void requestPreload(const Render::RenderVideoTargetObject& context);
+
+    // The reference-scene answers of the effects that show this item's mask: whether it shows
+    // scene, its scene (-1 for none), and the time of the scene's frame, stretched over the
+    // object's length in seconds (time on entry) while the fit check is on.
+    bool showsScene(const Edit::Scene& scene) const;
+    std::int32_t sceneIndex() const;
+    bool referenceSceneTime(const Edit::Scene& scene, std::int32_t frame, double& time) const;
+    // The dropped files an image-mask effect takes: the first one, of an image type.
+    static bool acceptsImage(const std::vector<std::wstring>& paths);
 
     // The figure names.
     const System::SelectList* figures;

@@ -73,7 +73,7 @@ bool RandomMove::canDrawPath(const EffectItemNumber&) const
 
 double RandomMove::unit(std::int32_t seed, std::int32_t key)
 {
-    return static_cast<double>(System::Math::seededUnit(System::Math::seededRandom(seed, key)));
+    return static_cast<double>(System::Math::randomUnit(System::Math::seededRandom(seed, key)));
 }
 
 }  // namespace Effect

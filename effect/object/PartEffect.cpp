@@ -8,7 +8,6 @@
 #include "effect/OperationTable.h"
 #include "effect/filter/BokashiFilter.h"
 #include "effect/filter/FilterPass.h"
-#include "effect/object/InputMovieEffect.h"
 #include "media/ConstantBufferCommon.h"
 #include "media/Direct3DService.h"
 #include "media/RenderBuffer.h"
@@ -210,7 +209,7 @@ Render::RenderVideoTargetObjectView PartEffect::getOutputView(Render::RenderVide
 
 bool PartEffect::acceptsFileExtension(EffectEvent&, const std::vector<std::wstring>& paths)
 {
-    return !paths.empty() && InputMovieEffect::acceptsCategory(L"ImageFile", paths.front());
+    return EffectItemMaskSelect::acceptsImage(paths);
 }
 
 void PartEffect::createAnchors(Render::RenderVideoTargetObject& context, std::int32_t width, std::int32_t height)

@@ -22,8 +22,8 @@ namespace Effect {
 namespace {
 
 namespace Math = Platform::Math;
-using System::Math::seededNext;
-using System::Math::seededUnit;
+using System::Math::randomNext;
+using System::Math::randomUnit;
 
 // The operations this class takes part in, and which of them have a body yet.
 constexpr OperationTable::Row kRows[] = {
@@ -72,7 +72,7 @@ struct ParticleFrame {
         if (life > 0.0 && t > life) {
             return;
         }
-        std::uint64_t r = System::Math::seededFirst(base, k);
+        std::uint64_t r = System::Math::randomSeed(base, k);
         const double scale = valueAt(e.zoom, g) + valueAt(e.zoomSpeed, g) * t;
         if (scale <= 0.0) {
             return;
@@ -84,15 +84,15 @@ struct ParticleFrame {
         const auto alphaFactor = static_cast<float>(std::min(1.0, 1.0 - transparency * 0.01));
         const double distance = valueAt(e.velocity, g) * t + valueAt(e.acceleration, g) * 0.5 * t * t;
         const double drop = valueAt(e.gravity, g) * 0.5 * t * t;
-        r = seededNext(r);
-        double direction = (valueAt(e.direction, g) + valueAt(e.spread, g) * (seededUnit(r) - 0.5)) * kDegree;
+        r = randomNext(r);
+        double direction = (valueAt(e.direction, g) + valueAt(e.spread, g) * (randomUnit(r) - 0.5)) * kDegree;
         const double angle = valueAt(e.angle, g) + valueAt(e.angleSpeed, g) * 360.0 * t;
 
         const Edit::ObjectFrameSection& frame = context.object->frame;
         double p = g;
         if (e.randomOrigin.value) {
-            r = seededNext(r);
-            p = static_cast<float>(frame.start) + static_cast<float>(frame.end - frame.start) * seededUnit(r);
+            r = randomNext(r);
+            p = static_cast<float>(frame.start) + static_cast<float>(frame.end - frame.start) * randomUnit(r);
         }
         const Math::Vector4 at{static_cast<float>(valueAt(e.x, p)), static_cast<float>(valueAt(e.y, p)),
                                static_cast<float>(valueAt(e.z, p)), 0.0f};
@@ -110,16 +110,16 @@ struct ParticleFrame {
         const auto s = static_cast<float>(scale * 0.01);
         Math::Matrix m = Math::scaling(s, s, s);
         if (e.randomRotation3D.value) {
-            const std::uint64_t r3 = seededNext(r);
-            const std::uint64_t r4 = seededNext(r3);
-            const std::uint64_t r5 = seededNext(r4);
-            const std::uint64_t r6 = seededNext(r5);
-            const float c = 2.0f * seededUnit(r5) - 1.0f;
+            const std::uint64_t r3 = randomNext(r);
+            const std::uint64_t r4 = randomNext(r3);
+            const std::uint64_t r5 = randomNext(r4);
+            const std::uint64_t r6 = randomNext(r5);
+            const float c = 2.0f * randomUnit(r5) - 1.0f;
             const float radius = std::sqrt(1.0f - c * c);
-            const double phi = (2.0f * seededUnit(r6) - 1.0f) * kPi;
+            const double phi = (2.0f * randomUnit(r6) - 1.0f) * kPi;
             const Math::Vector4 axis = Math::normalize3({radius * static_cast<float>(std::cos(phi)),
                                                          radius * static_cast<float>(std::sin(phi)), c, 0.0f});
-            const double turn = 360.0 * seededUnit(r3) + seededUnit(r4) * valueAt(e.angleSpeed, g) * 360.0 * t;
+            const double turn = 360.0 * randomUnit(r3) + randomUnit(r4) * valueAt(e.angleSpeed, g) * 360.0 * t;
             m = Math::multiply(m, Math::rotationNormal(axis, static_cast<float>(turn * kDegree)));
         } else {
             m = Math::multiply(m, Math::rotationZ(static_cast<float>(angle * kDegree)));

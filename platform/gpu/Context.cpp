@@ -242,7 +242,11 @@ unsigned Context::bindStage(Stage& stage)
         const auto& view = stage.textures[s.textureSlot];
         // An empty slot reads (0, 0, 0, 0), as a null view does.
         glBindTextureUnit(s.textureSlot, view ? textureName(view->texture()) : core_->zeroTexture);
-        const auto& sampler = s.samplerSlot >= 0 ? stage.samplers[static_cast<std::size_t>(s.samplerSlot)] : nullptr;
+        // Loads ignore the sampler: one on a unit that the shader also samples must not unbind it.
+        if (s.samplerSlot < 0) {
+            continue;
+        }
+        const auto& sampler = stage.samplers[static_cast<std::size_t>(s.samplerSlot)];
         const unsigned samplerName = sampler ? GlAccess::name(*sampler) : 0;
         if (s.textureSlot < kTextureSlots && applied_.samplers[s.textureSlot] != samplerName) {
             glBindSampler(s.textureSlot, samplerName);

@@ -49,22 +49,30 @@ def drop_shadow(p, x, y, density, spread):
     return half(out), (px, py)
 
 
-def main():
-    width, height = int(sys.argv[1]), int(sys.argv[2])
+def read_picture(width, height):
+    """The 8-bit straight RGBA rows on stdin, premultiplied."""
     rgba = np.frombuffer(sys.stdin.buffer.read(), np.uint8).reshape(height, width, 4) / 255.0
     p = rgba.copy()
     p[..., :3] *= p[..., 3:4]
-    p = border(half(p), 5, 5)
-    picture_left, picture_top = (320 - p.shape[1]) // 2, (180 - p.shape[0]) // 2
-    d, (px, py) = drop_shadow(p, -40, 24, 0.4, 10)
-    # The picture keeps its place: the grown image starts where the shift puts it.
-    left, top = picture_left - px, picture_top - py
+    return p
+
+
+def write_frame(image, left, top):
+    """The premultiplied image at (left, top) over a 320 x 180 frame of 3366cc, as PPM on stdout."""
     frame = np.zeros((180, 320, 4))
-    frame[top:top + d.shape[0], left:left + d.shape[1]] = d
+    frame[top:top + image.shape[0], left:left + image.shape[1]] = image
     background = np.array([0x33, 0x66, 0xcc]) / 255.0
     rgb = frame[..., :3] + background * (1.0 - frame[..., 3:4])
     pixels = np.clip(np.floor(rgb * 255.0 + 0.5), 0, 255).astype(np.uint8)
     sys.stdout.buffer.write(b"P6\n320 180\n255\n" + pixels.tobytes())
+
+
+def main():
+    p = border(half(read_picture(int(sys.argv[1]), int(sys.argv[2]))), 5, 5)
+    picture_left, picture_top = (320 - p.shape[1]) // 2, (180 - p.shape[0]) // 2
+    d, (px, py) = drop_shadow(p, -40, 24, 0.4, 10)
+    # The picture keeps its place: the grown image starts where the shift puts it.
+    write_frame(d, picture_left - px, picture_top - py)
 
 
 if __name__ == '__main__':

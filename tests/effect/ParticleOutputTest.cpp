@@ -24,9 +24,9 @@
 
 namespace {
 
-using System::Math::seededFirst;
-using System::Math::seededNext;
-using System::Math::seededUnit;
+using System::Math::randomSeed;
+using System::Math::randomNext;
+using System::Math::randomUnit;
 
 constexpr std::uint32_t kWidth = 64;
 constexpr std::uint32_t kHeight = 48;
@@ -139,15 +139,15 @@ TEST_F(ParticleOutputTest, RandomValuesMatchTheReference)
         std::int64_t base = 0;
         lines >> base;
         EXPECT_EQ(Effect::ParticleOutput::randomBase(row.layer, row.start), base) << what;
-        std::uint64_t value = seededFirst(base, row.n);
+        std::uint64_t value = randomSeed(base, row.n);
         for (int i = 0; i <= kFollowing; ++i) {
             std::uint64_t want = 0;
             double unit = 0.0;
             lines >> want >> unit;
             ASSERT_TRUE(lines) << what;
             EXPECT_EQ(value, want) << what << " value " << i;
-            EXPECT_EQ(static_cast<double>(seededUnit(value)), unit) << what << " value " << i;
-            value = seededNext(value);
+            EXPECT_EQ(static_cast<double>(randomUnit(value)), unit) << what << " value " << i;
+            value = randomNext(value);
         }
     }
 }
@@ -289,7 +289,7 @@ TEST_F(ParticleOutputTest, SpreadTurnsEachParticleByItsRandomValue)
     for (std::size_t j = 0; j < got.size(); ++j) {
         const auto k = static_cast<std::int64_t>(got.size() - 1 - j);
         const double age = elapsed(time) - k / 20.0;
-        const double unit = seededUnit(seededNext(seededFirst(base, k)));
+        const double unit = randomUnit(randomNext(randomSeed(base, k)));
         const double direction = (10 + 90 * (unit - 0.5)) * kDegree;
         const double distance = 100 * age;
         EXPECT_NEAR(got[j].x, -distance * std::sin(direction), 1e-3) << k;
@@ -347,7 +347,7 @@ TEST_F(ParticleOutputTest, RandomOriginTakesAPointOfThePath)
     const std::int64_t base = Effect::ParticleOutput::randomBase(2, 0);
     for (std::size_t j = 0; j < got.size(); ++j) {
         const auto k = static_cast<std::int64_t>(got.size() - 1 - j);
-        const float p = 99.0f * seededUnit(seededNext(seededNext(seededFirst(base, k))));
+        const float p = 99.0f * randomUnit(randomNext(randomNext(randomSeed(base, k))));
         EXPECT_NEAR(got[j].x, 3.0 * p, 1e-3) << k;
     }
 }

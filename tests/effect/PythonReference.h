@@ -9,7 +9,8 @@ namespace TestSupport {
 // empty when it failed.
 inline std::string pythonOutput(const std::string& source, const std::string& script, const std::string& arguments)
 {
-    const std::string command = "python3 " + source + "/tests/effect/" + script + " " + arguments;
+    // Debian's interpreter, which has the modules install-deps.sh brings.
+    const std::string command = "/usr/bin/python3 " + source + "/tests/effect/" + script + " " + arguments;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) {
         return {};

@@ -7,7 +7,7 @@ followed by its unit value, one pair per line.
 """
 import sys
 
-from random_unit import M64, first, following, unit_of
+from random_unit import random_next, random_seed, random_unit
 
 
 def base(layer, start):
@@ -21,10 +21,10 @@ def main(args):
     layer, start, n, count = (int(a) for a in args)
     b = base(layer, start)
     print(b)
-    value = first(b & M64, n & M64)
+    value = random_seed(b, n)
     for _ in range(count + 1):
-        print(value, repr(unit_of(value)))
-        value = following(value)
+        print(value, repr(random_unit(value)))
+        value = random_next(value)
 
 
 if __name__ == "__main__":

@@ -4,15 +4,13 @@
 Usage: random_unit.py NAME SCALE MAX MIN INSTANCE START LAYER KEY...
 Prints the seed, then unit(seed, key) for each key, one per line.
 """
-import struct
+import os
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "core"))
+from seeded_random import M64, random_next, random_seed, random_unit  # noqa: E402
+
 M32 = 0xFFFFFFFF
-M64 = 0xFFFFFFFFFFFFFFFF
-C1 = 0x137bd137bd137bd1
-C2 = 0x37bd137bd137bd13
-C3 = 0x7bd137bd137bd137
-C4 = 0xbd137bd137bd137b
 
 
 def fnv1a64(data):
@@ -33,32 +31,8 @@ def to_signed64(value):
     return value - (1 << 32) if value & 0x80000000 else value
 
 
-def first(s, k):
-    """The first value of a seed and a key, both as unsigned 64-bit numbers."""
-    x = (k * 97553 + s * 135829) & M64
-    x = ((x ^ (x << 17) ^ C1) + s) & M64
-    x = ((x ^ (x >> 19) ^ C2) + k) & M64
-    x = ((x ^ (x << 41) ^ C3) + s) & M64
-    return ((x ^ (x >> 47) ^ C4) + k) & M64
-
-
-def following(x):
-    """The value after x."""
-    y = (x * 97555 - (x // 135829) * 135829) & M64
-    y = (y ^ (y << 17) ^ C1) & M64
-    y = (y ^ (y >> 19) ^ C2) & M64
-    y = (y ^ (y << 41) ^ C3) & M64
-    return (y ^ (y >> 47) ^ C4) & M64
-
-
-def unit_of(y):
-    """A value as a single-precision number in 0 ... 1."""
-    single = struct.unpack("f", struct.pack("f", float(y % 4294967297)))[0]
-    return struct.unpack("f", struct.pack("f", single * 2.0 ** -32))[0]
-
-
 def unit(seed, key):
-    return unit_of(following(first(to_signed64(seed) & M64, to_signed64(key) & M64)))
+    return random_unit(random_next(random_seed(to_signed64(seed), to_signed64(key))))
 
 
 def main(args):

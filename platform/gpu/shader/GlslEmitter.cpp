@@ -66,6 +66,25 @@ std::string withFormat(std::string_view qualifiers, const std::string& format)
     return out;
 }
 
+// HLSL's fmod keeps the dividend's sign, but glslang's HLSL front end writes it as OpFMod,
+// which takes the divisor's (GLSL's mod); OpFRem has the same operands and HLSL's meaning.
+std::vector<std::uint32_t> withHlslRemainders(const std::vector<std::uint32_t>& spirv)
+{
+    constexpr std::size_t kHeaderWords = 5;
+    std::vector<std::uint32_t> out = spirv;
+    for (std::size_t i = kHeaderWords; i < out.size();) {
+        const std::uint32_t words = out[i] >> 16;
+        if ((out[i] & 0xFFFFu) == SpvOpFMod) {
+            out[i] = (words << 16) | SpvOpFRem;
+        }
+        if (words == 0) {
+            break;
+        }
+        i += words;
+    }
+    return out;
+}
+
 }  // namespace
 
 std::uint32_t vertexInputLocation(const std::vector<SignatureParameter>& inputs, const std::string& name,
@@ -165,9 +184,10 @@ std::string withInterlock(const std::string& source)
     return out;
 }
 
-bool emitGlsl(const Reflection& reflection, const std::vector<std::uint32_t>& spirv, GlslShader& out,
+bool emitGlsl(const Reflection& reflection, const std::vector<std::uint32_t>& blobSpirv, GlslShader& out,
               std::string& error)
 {
+    const std::vector<std::uint32_t> spirv = withHlslRemainders(blobSpirv);
     spvc_context context = nullptr;
     if (spvc_context_create(&context) != SPVC_SUCCESS) {
         error = "spvc_context_create failed";

@@ -15,6 +15,16 @@ namespace TestSupport {
 using ShaderTest::Image;
 using ShaderTest::Pixel;
 
+std::string rawFile(const Image& image, const std::string& name)
+{
+    const auto path = std::filesystem::temp_directory_path() / (name + "_" + std::to_string(::getpid()) + ".raw");
+    std::ofstream file(path, std::ios::binary);
+    for (const Pixel& p : image.pixels) {
+        file.write(reinterpret_cast<const char*>(p.data()), sizeof(float) * 4);
+    }
+    return path.string();
+}
+
 Image imageReference(const std::string& script, const Image& image, const std::string& arguments,
                      std::vector<double>* printed)
 {
@@ -22,15 +32,9 @@ Image imageReference(const std::string& script, const Image& image, const std::s
     if (source == nullptr) {
         throw std::runtime_error("QV_SOURCE_DIR not set");
     }
-    const auto dir = std::filesystem::temp_directory_path();
-    const auto in = dir / ("reference_in_" + std::to_string(::getpid()) + ".raw");
-    const auto out = dir / ("reference_out_" + std::to_string(::getpid()) + ".raw");
-    {
-        std::ofstream file(in, std::ios::binary);
-        for (const Pixel& p : image.pixels) {
-            file.write(reinterpret_cast<const char*>(p.data()), sizeof(float) * 4);
-        }
-    }
+    const std::string in = rawFile(image, "reference_in");
+    const auto out =
+        std::filesystem::temp_directory_path() / ("reference_out_" + std::to_string(::getpid()) + ".raw");
     std::ostringstream command;
     command << "/usr/bin/python3 " << source << "/tests/effect/filter/" << script << ' ' << in << ' ' << out << ' '
             << image.width << ' ' << image.height << ' ' << arguments;

@@ -7,6 +7,9 @@
 
 namespace TestSupport {
 
+// The image as float32 RGBA rows from the top in a temporary file of that name; returns its path.
+std::string rawFile(const ShaderTest::Image& image, const std::string& name);
+
 // What a reference script of this folder made of image: it runs as SCRIPT IN OUT WIDTH HEIGHT
 // arguments, writes its image to OUT and prints its width, height and then any further values.
 ShaderTest::Image imageReference(const std::string& script, const ShaderTest::Image& image,

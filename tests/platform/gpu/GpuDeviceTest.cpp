@@ -531,4 +531,35 @@ float4 main(float4 p : SV_Position) : SV_Target { return texture0.Sample(sampler
     }
 }
 
+// A texture both loaded and sampled keeps its sampler for the samples, whichever read comes first.
+TEST(GpuDeviceBlend, LoadsBesideSamplesKeepTheSampler)
+{
+    const char* shaders[] = {R"(
+Texture2D texture0 : register(t0);
+SamplerState sampler0 : register(s0);
+float4 main(float4 p : SV_Position) : SV_Target
+{ float loaded = texture0.Load(int3(1, 0, 0)).g; return float4(texture0.Sample(sampler0, float2(0.5, 0.5)).r, loaded, 0, 1); }
+)", R"(
+Texture2D texture0 : register(t0);
+SamplerState sampler0 : register(s0);
+float4 main(float4 p : SV_Position) : SV_Target
+{ float sampled = texture0.Sample(sampler0, float2(0.5, 0.5)).r; return float4(sampled, texture0.Load(int3(1, 0, 0)).g, 0, 1); }
+)"};
+    const std::uint8_t pixels[] = {0, 0, 0, 255, 255, 255, 255, 255};
+    auto source = GpuTest::texture(kFormatRgba8Unorm, 2, 1, kBindShaderResource, pixels, 8);
+    SamplerDesc sd;
+    sd.filter = 0x15;
+    std::shared_ptr<SamplerState> sampler;
+    ASSERT_EQ(gpu().device->createSamplerState(sd, sampler), 0);
+    for (const char* text : shaders) {
+        auto target = GpuTest::texture(kFormatRgba16Float, 1, 1, kBindRenderTarget | kBindShaderResource);
+        drawWithBlend(target, GpuTest::shader(text, "ps_5_0"), BlendDesc{}, nullptr, source, sampler);
+        const auto bytes = GpuTest::readBack(target);
+        std::uint16_t h[4];
+        std::memcpy(h, bytes.data(), 8);
+        EXPECT_NEAR(GpuTest::halfToFloat(h[0]), 0.5f, 3e-3) << "filtered between the two texels\n" << text;
+        EXPECT_FLOAT_EQ(GpuTest::halfToFloat(h[1]), 1.0f) << text;
+    }
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -227,6 +228,38 @@ float4 main(float4 pos : SV_Position) : SV_Target
     EXPECT_FLOAT_EQ(GpuTest::halfToFloat(h[1]), 3.0f);
     EXPECT_FLOAT_EQ(GpuTest::halfToFloat(h[2]), 3.0f);
     EXPECT_FLOAT_EQ(GpuTest::halfToFloat(h[3]), 2.5f);
+}
+
+// fmod and % keep the dividend's sign, as HLSL defines them; GLSL's mod would take the divisor's.
+TEST(ShaderCompile, FloatRemainderKeepsTheDividendsSign)
+{
+    auto ps = GpuTest::shader(R"(
+cbuffer constant0 : register(b0) { float4 a; float4 b; };
+float4 main(float4 pos : SV_Position) : SV_Target
+{
+    uint i = uint(pos.x);
+    return float4(fmod(a[i], b[i]), a[i] % b[i], 0.0, 1.0);
+}
+)", "ps_5_0");
+    const float a[4] = {-7.5f, 7.5f, -7.5f, 5.25f};
+    const float b[4] = {2.0f, -2.0f, -2.0f, 2.0f};
+    float bytes[8];
+    std::memcpy(bytes, a, sizeof a);
+    std::memcpy(bytes + 4, b, sizeof b);
+    std::shared_ptr<Buffer> cb;
+    ASSERT_EQ(GpuTest::gpu().device->createBuffer(sizeof bytes, bytes, cb), 0);
+    auto target = GpuTest::texture(kFormatRg32Float, 4, 1, kBindRenderTarget | kBindShaderResource);
+    GpuTest::gpu().context->psSetConstantBuffer(0, cb);
+    GpuTest::pass(target, ps, nullptr);
+    GpuTest::gpu().context->psSetConstantBuffer(0, nullptr);
+    const auto pixels = GpuTest::readBack(target);
+    ASSERT_EQ(pixels.size(), 4 * 2 * sizeof(float));
+    float got[8];
+    std::memcpy(got, pixels.data(), sizeof got);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FLOAT_EQ(got[2 * i], std::fmod(a[i], b[i])) << "fmod(" << a[i] << ", " << b[i] << ")";
+        EXPECT_FLOAT_EQ(got[2 * i + 1], std::fmod(a[i], b[i])) << a[i] << " % " << b[i];
+    }
 }
 
 }  // namespace

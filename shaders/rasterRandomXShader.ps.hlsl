@@ -1,0 +1,3 @@
+// The horizontal raster of random amplitudes.
+#define RASTER_RANDOM
+#include "RasterShift.hlsli"

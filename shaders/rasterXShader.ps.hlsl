@@ -1,0 +1,2 @@
+// The horizontal raster.
+#include "RasterShift.hlsli"

@@ -1,0 +1,3 @@
+// The vertical raster.
+#define RASTER_VERTICAL
+#include "RasterShift.hlsli"
