@@ -103,9 +103,36 @@ open_menu_bar
 xdotool key --delay 150 Right Up Up Return || fail "xdotool could not walk the menu"
 log_shows 100 "general_sample: cache cleared at frame 15" || fail "no cache-clear line with frame 15"
 
-# 6. Detached from the panel's menu, the window shows in the floating panel and not docked.
-before=$(visible_windows)
-menu_at 1 $((panel_x + 12)) "$header_y" Down Return
+# 6. The header's close button hides the panel and the window with it.
+eval "$(xdotool getwindowgeometry --shell "$main_window")"
+xdotool mousemove --window "$main_window" $((WIDTH - 12)) "$header_y" click 1 || fail "xdotool could not close the panel"
+shot_until "the sample's window stayed shown with its panel hidden" sample_gone "$QV_TEST_TMP/main_shot.png"
+close_editor sample
+
+# 7. Reopened with the panel shown again: the load handler reads the string and the bytes back.
+python3 - "$store" <<'PY' || fail "could not show the panel again in the store"
+import sys
+lines = open(sys.argv[1], encoding="utf-8", newline="").read().split("\r\n")
+section = ""
+for i, line in enumerate(lines):
+    if line.startswith("["):
+        section = line
+    elif section == "[Window.サンプル]" and line == "hide=1":
+        lines[i] = "hide=0"
+        break
+else:
+    sys.exit("no hide=1 in [Window.サンプル]")
+open(sys.argv[1], "w", encoding="utf-8", newline="").write("\r\n".join(lines))
+PY
+start_editor reopened "$project"
+wait_main
+log_shows 300 "general_sample: loaded [$text], bytes intact" || fail "the load handler did not read the data back"
+
+# 8. Detached from the panel's menu, the window shows in the floating panel and not docked; closing
+# that window hides the panel and the plug-in's window with it.
+shot_until "the sample's window was not shown again" sample_shown "$QV_TEST_TMP/main_shot.png"
+[ "$sample_y" -eq "$panel_y" ] || fail "shown again at y $sample_y"
+menu_at 1 $((sample_x + 12)) "$header_y" Down Return
 floating=$(named_window '^サンプル$') || fail "no floating window サンプル"
 floating_shot="$QV_TEST_TMP/floating.png"
 floating_shown() {
@@ -113,26 +140,11 @@ floating_shown() {
 }
 wait_until "the sample's window did not move into the floating panel" floating_shown
 [ "$sample_x" -eq 0 ] && [ "$sample_y" -eq 0 ] || fail "the floating panel's window starts at $sample_x,$sample_y"
-shot_until "the sample's window stayed in the main window" sample_gone "$QV_TEST_TMP/main_shot.png"
-
-# Docked again from the floating panel's context menu (ウィンドウ配置 ▸ ウィンドウを統合).
-xdotool mousemove --window "$floating" 40 40 click 3 || fail "xdotool could not right-click"
-new_window "$before" >/dev/null || fail "no context menu on the floating panel"
-sleep 0.3
-xdotool key --delay 150 Down Right Return || fail "xdotool could not walk the context menu"
-shot_until "the sample's window did not come back to the dock" sample_shown "$QV_TEST_TMP/main_shot.png"
-[ "$sample_x" -eq "$panel_x" ] && [ "$sample_y" -eq "$panel_y" ] ||
-  fail "docked again at $sample_x,$sample_y"
-
-# 7. The header's close button hides the panel and the window with it.
-eval "$(xdotool getwindowgeometry --shell "$main_window")"
-xdotool mousemove --window "$main_window" $((WIDTH - 12)) "$header_y" click 1 || fail "xdotool could not close the panel"
-shot_until "the sample's window stayed shown with its panel hidden" sample_gone "$QV_TEST_TMP/main_shot.png"
-close_editor sample
-
-# 8. Reopened: the load handler reads the string and the bytes back.
-start_editor reopened "$project"
-wait_main
-log_shows 300 "general_sample: loaded [$text], bytes intact" || fail "the load handler did not read the data back"
+floating_gone() {
+  ! xdotool search --onlyvisible --name '^サンプル$' 2>/dev/null | grep -qx "$floating" &&
+    import -window root "$floating_shot" 2>/dev/null && sample_gone "$floating_shot"
+}
+"$xwindow" close "$floating"
+wait_until "the sample's window stayed shown with its floating panel closed" floating_gone
 close_editor reopened
-echo "sample plug-in: registered, text at frame 15, data kept, cache line, window docked, floated, docked, hidden"
+echo "sample plug-in: registered, text at frame 15, data kept, cache line, window docked, hidden, floating, hidden"
