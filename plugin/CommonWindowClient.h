@@ -51,8 +51,6 @@ public:
 
     CommonPlugin* getPlugin() const { return plugin_; }
     std::uint64_t getWindowHandle() const { return windowHandle_; }
-    bool isWindowShown() const { return shown_; }
-    Platform::Ui::ForeignWindow& getForeignWindow() { return *foreign_; }
 
 private:
     // Puts the plug-in's window on the control's rectangle.

@@ -67,16 +67,6 @@ void ForeignWindow::hide()
     }
 }
 
-bool ForeignWindow::isVisible() const
-{
-    return impl_->container != nullptr && impl_->container->isVisible();
-}
-
-bool ForeignWindow::isHosted() const
-{
-    return impl_->container != nullptr && impl_->foreign != nullptr;
-}
-
 void ForeignWindow::detach()
 {
     if (impl_->foreign != nullptr) {

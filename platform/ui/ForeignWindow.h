@@ -23,8 +23,6 @@ public:
     void place(int x, int y, int width, int height);
     void show();
     void hide();
-    bool isVisible() const;
-    bool isHosted() const;
     // Clears the window's parent: it becomes a top-level window, shown or hidden as it was;
     // this object holds nothing afterwards.
     void detach();

@@ -17,6 +17,7 @@
 #include "core/ScopedHooks.h"
 #include "core/Singleton.h"
 #include "effect/EffectService.h"
+#include "platform/ui/Menu.h"
 #include "plugin/CommonEditSection.h"
 #include "plugin/CommonPlugin.h"
 #include "plugin/CommonWindowClient.h"
@@ -29,7 +30,6 @@
 #include "project/Scene.h"
 #include "project/UpdateSection.h"
 #include "project/undo/UndoService.h"
-#include "platform/ui/Menu.h"
 #include "window/PopupMenu.h"
 
 namespace {
