@@ -1,5 +1,6 @@
 #include "plugin/CommonPluginService.h"
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -13,6 +14,7 @@
 #include "media/TextDraw.h"
 #include "plugin/CommonEditSection.h"
 #include "plugin/CommonPlugin.h"
+#include "plugin/CommonWindowClient.h"
 #include "plugin/FilterPluginService.h"
 #include "plugin/InputPlugin.h"
 #include "plugin/InputService.h"
@@ -185,6 +187,7 @@ CommonPluginService::CommonPluginService() : hostTable_(std::make_unique<HOST_AP
 
 CommonPluginService::~CommonPluginService()
 {
+    windowClients_.clear();
     editSection_.reset();
     exportMenus_.clear();
     importMenus_.clear();
@@ -374,7 +377,24 @@ void CommonPluginService::registerWindowClient(const std::wstring& name, std::ui
 {
     CommonPlugin& plugin = currentPlugin("registerWindowClient");
     System::Log::infoW(memberPlace("registerWindowClient").c_str(), L"register window client [%s]", name.c_str());
-    windowClients_.push_back({&plugin, name, "Window." + System::wideToUtf8(name), window});
+    windowClients_.push_back(
+        std::make_unique<CommonWindowClient>(&plugin, name, "Window." + System::wideToUtf8(name), window));
+}
+
+CommonWindowClient* CommonPluginService::recreateWindowClient(const std::wstring& name)
+{
+    const auto found = std::find_if(windowClients_.begin(), windowClients_.end(),
+                                    [&name](const auto& client) { return client->name == name; });
+    if (found == windowClients_.end()) {
+        throw System::makeException("Plugin::CommonPluginService::recreateWindowClient", "not found window client");
+    }
+    CommonPlugin* plugin = (*found)->getPlugin();
+    const std::string sectionName = (*found)->sectionName;
+    const std::uint64_t window = (*found)->getWindowHandle();
+    // The old panel saves its placement as it goes; the new one reads it.
+    windowClients_.erase(found);
+    windowClients_.push_back(std::make_unique<CommonWindowClient>(plugin, name, sectionName, window));
+    return windowClients_.back().get();
 }
 
 EDIT_HANDLE* CommonPluginService::createEditHandle()

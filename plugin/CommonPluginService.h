@@ -30,6 +30,7 @@ namespace Plugin {
 
 class CommonPlugin;
 class CommonEditSection;
+class CommonWindowClient;
 
 // A configuration menu entry of a general plug-in.
 struct CommonConfigEntry {
@@ -139,15 +140,12 @@ public:
     // One row per plug-in with an information text, as general plug-ins (type 9).
     std::vector<Effect::ModuleInfo> getModuleInfoList() const;
 
-    // A window a plug-in asked to show as a panel.
-    struct WindowClientEntry {
-        CommonPlugin* plugin = nullptr;
-        std::wstring name;
-        std::string sectionName;
-        std::uint64_t window = 0;
-    };
-    const std::vector<WindowClientEntry>& getWindowClients() const { return windowClients_; }
+    // The panels of the plug-ins' own windows, in registration order (a rebuilt one last).
+    const std::vector<std::unique_ptr<CommonWindowClient>>& getWindowClients() const { return windowClients_; }
     void registerWindowClient(const std::wstring& name, std::uint64_t window);
+    // Destroys the client of that name and appends one built anew around the same window;
+    // none raises "not found window client".
+    CommonWindowClient* recreateWindowClient(const std::wstring& name);
 
 private:
     void appendMenu(std::vector<MenuEntry>& registry, MenuEntry entry, const char* member, const wchar_t* line);
@@ -164,7 +162,7 @@ private:
     std::vector<MenuEntry> editMenus_;
     std::vector<MenuEntry> clearCacheHandlers_;
     std::deque<CommonConfigEntry> configMenus_;
-    std::vector<WindowClientEntry> windowClients_;
+    std::vector<std::unique_ptr<CommonWindowClient>> windowClients_;
 };
 
 }  // namespace Plugin

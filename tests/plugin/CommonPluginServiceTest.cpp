@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "QtApplication.h"
 #include "TestModules.h"
 #include "core/EventService.h"
 #include "core/FileName.h"
@@ -16,8 +17,10 @@
 #include "core/ScopedHooks.h"
 #include "core/Singleton.h"
 #include "effect/EffectService.h"
+#include "platform/ui/Menu.h"
 #include "plugin/CommonEditSection.h"
 #include "plugin/CommonPlugin.h"
+#include "plugin/CommonWindowClient.h"
 #include "plugin/InputService.h"
 #include "plugin/PluginHandleList.h"
 #include "plugin/ModuleService.h"
@@ -27,6 +30,7 @@
 #include "project/Scene.h"
 #include "project/UpdateSection.h"
 #include "project/undo/UndoService.h"
+#include "window/PopupMenu.h"
 
 namespace {
 
@@ -133,6 +137,87 @@ TEST_F(CommonPluginServiceTest, LoadsTheFolderAndOneLevelBelowAndRegistersInOrde
         deeper |= line.find("deeper") != std::string::npos;
     }
     EXPECT_FALSE(deeper);
+}
+
+// Window clients are listed in registration order, each with its placement section and window;
+// a rebuild, by name or by the panel itself, moves the client to the end around the same window
+// and plug-in; a name no client has exactly raises and changes nothing.
+TEST_F(CommonPluginServiceTest, WindowClientsRebuildToTheEndOfTheRegistry)
+{
+    install("windowcommon");
+    LogCapture log;
+    Plugin::CommonPluginService service;
+    const auto listed = [&service] {
+        std::vector<std::string> rows;
+        for (const auto& client : service.getWindowClients()) {
+            rows.push_back(System::wideToUtf8(client->name) + " " + client->sectionName + " " +
+                           std::to_string(client->getWindowHandle()));
+        }
+        return rows;
+    };
+    using Rows = std::vector<std::string>;
+    EXPECT_EQ(listed(), (Rows{"窓A Window.窓A 11", "窓B Window.窓B 12", "窓C Window.窓C 13"}));
+    bool logged = false;
+    for (const auto& line : log.snapshot()) {
+        logged |= line.message == "register window client [窓B]";
+    }
+    EXPECT_TRUE(logged);
+    Plugin::CommonPlugin* plugin = service.getPluginList()[0].get();
+
+    Plugin::CommonWindowClient* rebuilt = service.recreateWindowClient(L"窓A");
+    EXPECT_EQ(listed(), (Rows{"窓B Window.窓B 12", "窓C Window.窓C 13", "窓A Window.窓A 11"}));
+    EXPECT_EQ(rebuilt, service.getWindowClients().back().get());
+    EXPECT_EQ(rebuilt->getPlugin(), plugin);
+
+    // The panel's own rebuild, as the framework asks for it, shows the new panel as asked.
+    service.getWindowClients()[0]->recreateClient(true);
+    EXPECT_EQ(listed(), (Rows{"窓C Window.窓C 13", "窓A Window.窓A 11", "窓B Window.窓B 12"}));
+    EXPECT_FALSE(service.getWindowClients().back()->isHidden());
+    service.getWindowClients()[0]->recreateClient(false);
+    EXPECT_TRUE(service.getWindowClients().back()->isHidden());
+
+    for (const wchar_t* name : {L"窓", L"窓a", L""}) {
+        try {
+            service.recreateWindowClient(name);
+            ADD_FAILURE() << System::wideToUtf8(name) << " was found";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find("not found window client"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("Plugin::CommonPluginService::recreateWindowClient"),
+                      std::string::npos);
+        }
+    }
+    EXPECT_EQ(listed(), (Rows{"窓A Window.窓A 11", "窓B Window.窓B 12", "窓C Window.窓C 13"}));
+}
+
+// The panel's window menu ends with a separator and "設定", which runs the plug-in's configuration
+// entry; a plug-in without one gets no such item.
+TEST_F(CommonPluginServiceTest, WindowMenuOffersSettingsOnlyWithAConfigurationEntry)
+{
+    TestSupport::ensureQtApplication();
+    const std::wstring module = install("windowcommon");
+    Plugin::CommonPluginService service;
+    Plugin::CommonWindowClient& client = *service.getWindowClients()[0];
+    const auto lastItems = [&client](bool run) {
+        Window::PopupMenu menu;
+        client.createWindowMenu(menu);
+        const int count = Platform::Ui::itemCount(menu.menu);
+        std::vector<std::wstring> items;
+        for (int i = std::max(0, count - 2); i < count; ++i) {
+            items.push_back(Platform::Ui::isSeparatorAt(menu.menu, i) ? L"-" : Platform::Ui::positionText(menu.menu, i));
+        }
+        if (run) {
+            menu.commands.at(Platform::Ui::positionCommand(menu.menu, count - 1))();
+        }
+        return items;
+    };
+    EXPECT_EQ(lastItems(true), (std::vector<std::wstring>{L"-", L"設定"}));
+    EXPECT_EQ(calls(module), "IG");
+    EXPECT_EQ(variable<std::uint64_t>(module, "common_config_window"), 0x4200007u);
+
+    service.getPluginList()[0]->configEntry = nullptr;
+    const std::vector<std::wstring> without = lastItems(false);
+    EXPECT_EQ(std::count(without.begin(), without.end(), L"設定"), 0);
+    EXPECT_EQ(std::count(without.begin(), without.end(), L"-"), 0);
 }
 
 class CommonSectionTest : public CommonPluginServiceTest {

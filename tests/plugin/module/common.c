@@ -116,6 +116,11 @@ void RegisterPlugin(HOST_APP_TABLE* host)
     host->registerClearCacheHandler(clear_cache);
     host->registerProjectLoadHandler(project_load);
     host->registerProjectSaveHandler(project_save);
+#if defined(COMMON_WINDOWS)
+    host->registerWindowClient(u"窓A", 11);
+    host->registerWindowClient(u"窓B", 12);
+    host->registerWindowClient(u"窓C", 13);
+#endif
     common_handle = host->createEditHandle();
     common_handle->enum_module_info(&common_enumerated_in_register, count_module);
     common_handle->enum_effect_name(&common_enumerated_in_register, count_effect);
