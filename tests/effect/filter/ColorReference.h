@@ -10,6 +10,7 @@
 #include "effect/movement/LinearMove.h"
 #include "project/Object.h"
 #include "render/RenderVideoTargetObject.h"
+#include "render/ResourceCache.h"
 #include "tests/media/ShaderTestSupport.h"
 
 namespace ColorReference {
@@ -54,6 +55,17 @@ std::shared_ptr<T> registered()
     instance->shareResource(*prototype);
     return instance;
 }
+
+// A picture the filters find as the named buffer "*picture" of the render.
+struct NamedPicture {
+    explicit NamedPicture(const Image& image)
+    {
+        cache.insert("picture", ShaderTest::upload(image), static_cast<std::uint64_t>(image.width * image.height));
+        context.resourceCache = &cache;
+    }
+    Render::ResourceCache cache{1 << 24};
+    Render::RenderVideoTargetObject context;
+};
 
 // "拡張色設定" whose R rises linearly from 0 to 255 over an object of frames 0-30.
 struct RisingRed {

@@ -19,7 +19,6 @@
 #include "project/Object.h"
 #include "project/Scene.h"
 #include "project/UpdateSection.h"
-#include "render/ResourceCache.h"
 #include "tests/effect/filter/BlurReference.h"
 #include "tests/effect/filter/ColorReference.h"
 
@@ -27,17 +26,7 @@ namespace {
 
 using ShaderTest::Image;
 using ShaderTest::Pixel;
-
-// A map the displacement finds as the named buffer "*map" of the render.
-struct NamedMap {
-    explicit NamedMap(const Image& image)
-    {
-        cache.insert("map", ShaderTest::upload(image), static_cast<std::uint64_t>(image.width * image.height));
-        context.resourceCache = &cache;
-    }
-    Render::ResourceCache cache{1 << 24};
-    Render::RenderVideoTargetObject context;
-};
+using ColorReference::NamedPicture;
 
 // A smooth picture whose colours change across and down.
 Image picture(int width, int height)
@@ -86,13 +75,13 @@ std::shared_ptr<Effect::DisplacementFilter> displacement(const DisplaceCase& c)
     filter->rotateAmount.setValueAt(c.turn, 0);
     filter->method.value = c.method;
     filter->fitOriginalSize.value = c.fit;
-    filter->map.setFilePath(L"*map");
+    filter->map.setFilePath(L"*picture");
     return filter;
 }
 
 Image displaced(const DisplaceCase& c, const Image& image, const Image& map)
 {
-    NamedMap named(map);
+    NamedPicture named(map);
     // The map's blur is the registered "ぼかし".
     System::Singleton<Effect::EffectService> effects;
     auto out = displacement(c)->filterVideo(named.context, ShaderTest::upload(image));
@@ -215,7 +204,7 @@ TEST(DisplacementFilter, DegenerateSizesAndMethods)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.c.name);
-        NamedMap named(map);
+        NamedPicture named(map);
         auto input = ShaderTest::upload(image);
         Media::ResourceBuffer* raw = input.get();
         auto out = displacement(c.c)->filterVideo(named.context, std::move(input));
@@ -226,13 +215,13 @@ TEST(DisplacementFilter, DegenerateSizesAndMethods)
     }
     // A method from outside the list ends the chain; without a map the picture passes.
     for (std::int32_t method : {-1, 3}) {
-        NamedMap named(map);
+        NamedPicture named(map);
         DisplaceCase c{.name = "method", .moveX = 5};
         auto filter = displacement(c);
         filter->method.value = method;
         EXPECT_FALSE(filter->filterVideo(named.context, ShaderTest::upload(image))) << method;
     }
-    NamedMap named(map);
+    NamedPicture named(map);
     auto filter = displacement({.name = "no map", .moveX = 5});
     filter->map.setFilePath(L"*nothing");
     auto input = ShaderTest::upload(image);
@@ -451,8 +440,8 @@ TEST(DistortFilters, InstancesShareTheirClassesShaders)
     // The map's blur is the registered "ぼかし".
     System::Singleton<Effect::EffectService> effects;
     const std::uint64_t loaded = Effect::filterShadersLoaded();
-    NamedMap named(wavyMap(4, 4));
-    displacementFilter->map.setFilePath(L"*map");
+    NamedPicture named(wavyMap(4, 4));
+    displacementFilter->map.setFilePath(L"*picture");
     displacementFilter->moveX.setValueAt(3, 0);
     for (const std::shared_ptr<Effect::EffectBase>& filter :
          {std::shared_ptr<Effect::EffectBase>(displacementFilter), std::shared_ptr<Effect::EffectBase>(ripple),

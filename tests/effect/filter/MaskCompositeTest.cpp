@@ -17,7 +17,6 @@
 #include "project/Scene.h"
 #include "project/EditLock.h"
 #include "project/UpdateSection.h"
-#include "render/ResourceCache.h"
 #include "tests/effect/filter/ColorReference.h"
 #include "tests/effect/filter/FilterReference.h"
 
@@ -25,17 +24,7 @@ namespace {
 
 using ShaderTest::Image;
 using ShaderTest::Pixel;
-
-// A picture the filters find as the named buffer "*picture" of the render.
-struct NamedPicture {
-    explicit NamedPicture(const Image& image)
-    {
-        cache.insert("picture", ShaderTest::upload(image), static_cast<std::uint64_t>(image.width * image.height));
-        context.resourceCache = &cache;
-    }
-    Render::ResourceCache cache{1 << 24};
-    Render::RenderVideoTargetObject context;
-};
+using ColorReference::NamedPicture;
 
 // A 6 x 4 picture of varied colours, transparent in one corner.
 Image maskPicture()

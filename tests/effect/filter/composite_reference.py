@@ -16,6 +16,8 @@ import sys
 
 import numpy as np
 
+from distort_reference import sample
+
 
 def smooth(u):
     u = np.clip(u, 0.0, 1.0)
@@ -24,23 +26,8 @@ def smooth(u):
 
 def bilinear(picture, u, v, wrap):
     """Linear filtering at normalised u, v; out of range: wrapped, or transparent black."""
-    h, w = picture.shape[:2]
-    x = u * w - 0.5
-    y = v * h - 0.5
-    x0 = np.floor(x).astype(np.int64)
-    y0 = np.floor(y).astype(np.int64)
-    fx = (x - x0)[..., None]
-    fy = (y - y0)[..., None]
-
-    def texel(ix, iy):
-        if wrap:
-            return picture[iy % h, ix % w]
-        inside = ((ix >= 0) & (ix < w) & (iy >= 0) & (iy < h))[..., None]
-        return picture[np.clip(iy, 0, h - 1), np.clip(ix, 0, w - 1)] * inside
-
-    top = texel(x0, y0) * (1 - fx) + texel(x0 + 1, y0) * fx
-    bottom = texel(x0, y0 + 1) * (1 - fx) + texel(x0 + 1, y0 + 1) * fx
-    return top * (1 - fy) + bottom * fy
+    mode = 'wrap' if wrap else 'border'
+    return sample(picture, u, v, mode, mode)
 
 
 def luminance(c):

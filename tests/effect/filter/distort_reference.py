@@ -18,6 +18,7 @@ import sys
 import numpy as np
 
 from blur_reference import blur
+from filter_reference import read
 
 f32 = np.float32
 
@@ -197,10 +198,6 @@ def polar(a, args):
     m = count(f)
     many = footprint(a, u, v, f, np.ones_like(f), m, np.full(m.shape, 2), 'mirror')
     return np.where((np.abs(f) < 1.05)[..., None], one, many), r_exact
-
-
-def read(path, width, height):
-    return np.fromfile(path, dtype=np.float32).reshape(int(height), int(width), 4).astype(np.float64)
 
 
 def main():

@@ -168,4 +168,5 @@ def main():
     print(out.shape[1], out.shape[0])
 
 
-main()
+if __name__ == '__main__':
+    main()
