@@ -1,6 +1,5 @@
 #include "effect/filter/BorderFilter.h"
 
-#include "core/FileName.h"
 #include "effect/OperationTable.h"
 #include "effect/filter/FilterPass.h"
 #include "media/ConstantBufferCommon.h"
@@ -159,22 +158,22 @@ std::unique_ptr<Media::ResourceBuffer> BorderFilter::reduceImage(Media::Resource
 
 bool BorderFilter::usesReferenceScene(Edit::Scene& scene)
 {
-    return patternUsesScene(pattern, scene);
+    return pattern.usesScene(scene);
 }
 
 bool BorderFilter::getReferenceSceneTime(Edit::Scene& scene, std::int32_t frame, double& time)
 {
-    return sceneTimeOf(scene, frame, time);
+    return EffectItemMediaFile::sceneTimeOf(scene, frame, time);
 }
 
 std::int32_t BorderFilter::getReferenceSceneIndex() const
 {
-    return patternSceneIndex(pattern);
+    return pattern.sceneIndex();
 }
 
 bool BorderFilter::acceptsFileExtension(EffectEvent&, const std::vector<std::wstring>& paths)
 {
-    return patternAccepts(pattern, paths);
+    return pattern.acceptsDrop(paths);
 }
 
 std::shared_ptr<Media::ResourceBuffer> BorderFilter::patternImage(EffectItemMediaFile& item,
@@ -188,27 +187,6 @@ std::shared_ptr<Media::ResourceBuffer> BorderFilter::patternImage(EffectItemMedi
 void BorderFilter::preloadPattern(EffectItemMediaFile& item, const Render::RenderVideoTargetObject& context)
 {
     item.requestPreload(context, true);
-}
-
-bool BorderFilter::patternUsesScene(const EffectItemMediaFile& item, const Edit::Scene& scene)
-{
-    return item.sceneId >= 0 && item.sceneId == scene.id;
-}
-
-bool BorderFilter::sceneTimeOf(const Edit::Scene& scene, std::int32_t frame, double& time)
-{
-    time = static_cast<double>(frame) * scene.videoScale / scene.videoRate;
-    return true;
-}
-
-std::int32_t BorderFilter::patternSceneIndex(const EffectItemMediaFile& item)
-{
-    return item.sceneId >= 0 ? item.sceneId : -1;
-}
-
-bool BorderFilter::patternAccepts(const EffectItemMediaFile& item, const std::vector<std::wstring>& paths)
-{
-    return !paths.empty() && System::FileName::findFilterIndex(item.filter.c_str(), paths.front()) != 0;
 }
 
 }  // namespace Effect

@@ -68,15 +68,10 @@ public:
     // A new copy of image, each texel the mean of factor x factor source texels.
     static std::unique_ptr<Media::ResourceBuffer> reduceImage(Media::ResourceBuffer& image, std::int32_t factor);
 
-    // The pattern item's answers, shared with the frame line: the looping image of the context,
-    // its preload, the scene it names and the files it takes.
+    // The pattern item's looping image of the context and its preload, shared with the frame line.
     static std::shared_ptr<Media::ResourceBuffer> patternImage(EffectItemMediaFile& item,
                                                                const Render::RenderVideoTargetObject& context);
     static void preloadPattern(EffectItemMediaFile& item, const Render::RenderVideoTargetObject& context);
-    static bool patternUsesScene(const EffectItemMediaFile& item, const Edit::Scene& scene);
-    static bool sceneTimeOf(const Edit::Scene& scene, std::int32_t frame, double& time);
-    static std::int32_t patternSceneIndex(const EffectItemMediaFile& item);
-    static bool patternAccepts(const EffectItemMediaFile& item, const std::vector<std::wstring>& paths);
 
     EffectItemNumber size{items, L"サイズ", 5.0, 0.0, 500.0, 1.0};
     EffectItemNumber blur{items, L"ぼかし", 5.0, 0.0, 100.0, 1.0};

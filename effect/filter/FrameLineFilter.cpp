@@ -110,22 +110,22 @@ std::unique_ptr<Media::ResourceBuffer> FrameLineFilter::filterVideo(Render::Rend
 
 bool FrameLineFilter::usesReferenceScene(Edit::Scene& scene)
 {
-    return BorderFilter::patternUsesScene(pattern, scene);
+    return pattern.usesScene(scene);
 }
 
 bool FrameLineFilter::getReferenceSceneTime(Edit::Scene& scene, std::int32_t frame, double& time)
 {
-    return BorderFilter::sceneTimeOf(scene, frame, time);
+    return EffectItemMediaFile::sceneTimeOf(scene, frame, time);
 }
 
 std::int32_t FrameLineFilter::getReferenceSceneIndex() const
 {
-    return BorderFilter::patternSceneIndex(pattern);
+    return pattern.sceneIndex();
 }
 
 bool FrameLineFilter::acceptsFileExtension(EffectEvent&, const std::vector<std::wstring>& paths)
 {
-    return BorderFilter::patternAccepts(pattern, paths);
+    return pattern.acceptsDrop(paths);
 }
 
 }  // namespace Effect

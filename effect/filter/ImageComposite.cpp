@@ -1,6 +1,5 @@
 #include "effect/filter/ImageComposite.h"
 
-#include "core/FileName.h"
 #include "effect/EffectEvent.h"
 #include "effect/OperationTable.h"
 #include "effect/filter/FilterPass.h"
@@ -113,18 +112,17 @@ std::unique_ptr<Media::ResourceBuffer> ImageComposite::filterVideo(Render::Rende
 
 bool ImageComposite::usesReferenceScene(Edit::Scene& scene)
 {
-    return image.sceneId >= 0 && image.sceneId == scene.id;
+    return image.usesScene(scene);
 }
 
 bool ImageComposite::getReferenceSceneTime(Edit::Scene& scene, std::int32_t frame, double& time)
 {
-    time = static_cast<double>(frame) * scene.videoScale / scene.videoRate;
-    return true;
+    return EffectItemMediaFile::sceneTimeOf(scene, frame, time);
 }
 
 std::int32_t ImageComposite::getReferenceSceneIndex() const
 {
-    return image.sceneId >= 0 ? image.sceneId : -1;
+    return image.sceneIndex();
 }
 
 bool ImageComposite::onEffectEvent(EffectEvent& event)
@@ -138,7 +136,7 @@ bool ImageComposite::onEffectEvent(EffectEvent& event)
 
 bool ImageComposite::acceptsFileExtension(EffectEvent&, const std::vector<std::wstring>& paths)
 {
-    return !paths.empty() && System::FileName::findFilterIndex(image.filter.c_str(), paths.front()) != 0;
+    return image.acceptsDrop(paths);
 }
 
 void ImageComposite::updateItemVisibility()

@@ -247,4 +247,20 @@ void EffectItemMediaFile::requestPreload(const Render::RenderVideoTargetObject& 
     }
 }
 
+bool EffectItemMediaFile::usesScene(const Edit::Scene& scene) const
+{
+    return sceneId >= 0 && sceneId == scene.id;
+}
+
+bool EffectItemMediaFile::acceptsDrop(const std::vector<std::wstring>& paths) const
+{
+    return !paths.empty() && System::FileName::findFilterIndex(filter.c_str(), paths.front()) != 0;
+}
+
+bool EffectItemMediaFile::sceneTimeOf(const Edit::Scene& scene, std::int32_t frame, double& time)
+{
+    time = static_cast<double>(frame) * scene.videoScale / scene.videoRate;
+    return true;
+}
+
 }  // namespace Effect

@@ -6,9 +6,13 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Media {
 class ResourceBuffer;
+}
+namespace Edit {
+class Scene;
 }
 namespace Render {
 class RenderVideoTargetObject;
@@ -67,6 +71,14 @@ public:
     std::shared_ptr<Media::ResourceBuffer> getImage(const Render::RenderVideoTargetObject& context, bool loop);
     // Queues the same image in the caches (pre-input pass).
     void requestPreload(const Render::RenderVideoTargetObject& context, bool loop);
+
+    // The reference-scene answers of the filters that take this source.
+    bool usesScene(const Edit::Scene& scene) const;
+    std::int32_t sceneIndex() const { return sceneId >= 0 ? sceneId : -1; }
+    // Whether the first dropped path matches the file picker's filter.
+    bool acceptsDrop(const std::vector<std::wstring>& paths) const;
+    // A referenced scene runs at its own rate: frame is in its frames.
+    static bool sceneTimeOf(const Edit::Scene& scene, std::int32_t frame, double& time);
 
     // The file picker's filter.
     std::wstring filter;
