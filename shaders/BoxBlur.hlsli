@@ -1,6 +1,5 @@
 // Box passes of the blur: AXIS_X picks the horizontal axis, MODE the edge mode
-// (0 grow: taps behind the pixel; 1 transparent outside; 2 repeat the edge); per pixel,
-// per line (COMPUTE_PASS) or per segment of a line (SEGMENT_PASS).
+// (0 grow: taps behind the pixel; 1 transparent outside; 2 repeat the edge).
 #include "TexelRead.hlsli"
 
 cbuffer constant0 : register(b0)
@@ -32,13 +31,17 @@ float4 tap(Texture2D tex, int2 lane, int pos)
     return readTexel(tex, along(lane, pos));
 }
 
-#ifdef SEGMENT_PASS
 Texture2D src : register(t0);
 RWTexture2D<float4> dst : register(u0);
 
-// Below the line passes' size: 64 lines side by side in a group, each thread walking SEGMENT
-// positions of its line with a running sum primed by the taps before its first output.
-#define SEGMENT 32
+// 64 lines side by side in a group, each thread walking a segment of its line with a running sum
+// primed by the taps before its first output. Long enough that priming costs at most half a tap
+// an output; BokashiFilter::segmentLength dispatches by the same rule.
+int segmentLength()
+{
+    return max(32, 4 * range);
+}
+
 [numthreads(64, 1, 1)]
 void main(uint3 id : SV_DispatchThreadID)
 {
@@ -54,8 +57,8 @@ void main(uint3 id : SV_DispatchThreadID)
     if (int(id.x) >= lines) {
         return;
     }
-    int first = int(id.y) * SEGMENT;
-    int last = min(first + SEGMENT, count);
+    int first = int(id.y) * segmentLength();
+    int last = min(first + segmentLength(), count);
     float4 sum = float4(0.0, 0.0, 0.0, 0.0);
 #if MODE == 0
     for (int k = first - 2 * range; k < first; ++k) {
@@ -77,59 +80,3 @@ void main(uint3 id : SV_DispatchThreadID)
     }
 #endif
 }
-#elif defined(COMPUTE_PASS)
-Texture2D src : register(t0);
-RWTexture2D<float4> dst : register(u0);
-
-// One thread walks its lane with a running sum.
-[numthreads(1, 1, 1)]
-void main(uint3 group : SV_GroupID)
-{
-    int2 lane = int2(group.xy);
-#ifdef AXIS_X
-    int count = width;
-#else
-    int count = height;
-#endif
-    float4 sum = float4(0.0, 0.0, 0.0, 0.0);
-#if MODE == 0
-    for (int pos = 0; pos < count; ++pos) {
-        sum += tap(src, lane, pos);
-        dst[along(lane, pos)] = sum * divide;
-        sum -= tap(src, lane, pos - 2 * range);
-    }
-#else
-    for (int k = -range; k < range; ++k) {
-        sum += tap(src, lane, k);
-    }
-    for (int pos = 0; pos < count; ++pos) {
-        sum += tap(src, lane, pos + range);
-        dst[along(lane, pos)] = sum * divide;
-        sum -= tap(src, lane, pos - range);
-    }
-#endif
-}
-#else
-Texture2D texture0 : register(t0);
-
-float4 main(float4 p : SV_Position) : SV_Target
-{
-    int2 lane = pixelOf(p);
-#ifdef AXIS_X
-    int pos = lane.x;
-#else
-    int pos = lane.y;
-#endif
-    float4 sum = float4(0.0, 0.0, 0.0, 0.0);
-#if MODE == 0
-    for (int k = 0; k <= 2 * range; ++k) {
-        sum += tap(texture0, lane, pos - k);
-    }
-#else
-    for (int k = -range; k <= range; ++k) {
-        sum += tap(texture0, lane, pos + k);
-    }
-#endif
-    return sum * divide;
-}
-#endif

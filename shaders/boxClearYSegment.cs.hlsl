@@ -1,4 +1,3 @@
 // The vertical box pass of edge mode 1, one segment of a line per thread.
 #define MODE 1
-#define SEGMENT_PASS
 #include "BoxBlur.hlsli"

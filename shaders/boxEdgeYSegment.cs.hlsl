@@ -1,4 +1,3 @@
 // The vertical box pass of edge mode 2, one segment of a line per thread.
 #define MODE 2
-#define SEGMENT_PASS
 #include "BoxBlur.hlsli"

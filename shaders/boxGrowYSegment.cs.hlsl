@@ -1,4 +1,3 @@
 // The vertical box pass of edge mode 0, one segment of a line per thread.
 #define MODE 0
-#define SEGMENT_PASS
 #include "BoxBlur.hlsli"

@@ -1,6 +1,6 @@
 #include "effect/filter/BokashiFilter.h"
 
-#include <cstring>
+#include <algorithm>
 
 #include "effect/OperationTable.h"
 #include "effect/filter/FilterPass.h"
@@ -19,18 +19,17 @@ namespace {
 constexpr OperationTable::Row kRows[] = {{"filterVideo", true}, {"blur", true}, {"boxBlur", true}};
 constexpr OperationTable kOperations{"Effect::BokashiFilter", kRows};
 
-constexpr const char* kPixelShaders[6] = {"boxGrowXShader",  "boxGrowYShader", "boxClearXShader",
-                                          "boxClearYShader", "boxEdgeXShader", "boxEdgeYShader"};
-constexpr const char* kComputeShaders[6] = {"boxGrowXLine",  "boxGrowYLine", "boxClearXLine",
-                                            "boxClearYLine", "boxEdgeXLine", "boxEdgeYLine"};
 constexpr const char* kSegmentShaders[6] = {"boxGrowXSegment",  "boxGrowYSegment", "boxClearXSegment",
                                             "boxClearYSegment", "boxEdgeXSegment", "boxEdgeYSegment"};
-// Of the segment passes: lines side by side in a group, positions per thread.
+// Of the segment passes: lines side by side in a group.
 constexpr std::uint32_t kSegmentLines = 64;
-constexpr std::uint32_t kSegmentLength = 32;
-// Below the line passes' size, from this radius on the segment passes are the cheaper; at three
-// taps a pixel reads no more than a segment's thread does per output.
-constexpr std::int32_t kSegmentPixelRadius = 2;
+
+// Positions per thread, as the shader reckons them: priming a segment reads 2 radius taps, at most
+// half a tap an output, and short segments keep enough groups for every thread.
+std::uint32_t segmentLength(std::int32_t radius)
+{
+    return static_cast<std::uint32_t>(std::max(32, 4 * radius));
+}
 
 std::int32_t edgeMode(std::int32_t mode)
 {
@@ -42,12 +41,6 @@ std::int32_t edgeMode(std::int32_t mode)
 BokashiFilter::CommonResource::CommonResource()
 {
     for (int k = 0; k < 6; ++k) {
-        loadFilterShader(pixel[k], kPixelShaders[k]);
-    }
-    for (int k = 0; k < 6; ++k) {
-        loadFilterShader(compute[k], kComputeShaders[k]);
-    }
-    for (int k = 0; k < 6; ++k) {
         loadFilterShader(segment[k], kSegmentShaders[k]);
     }
     Media::ConstantBufferCommon::create(constant0, nullptr, sizeof(Constant));
@@ -58,12 +51,6 @@ BokashiFilter::CommonResource::~CommonResource()
     constant0.reset();
     for (auto& c : segment) {
         c.shader.reset();
-    }
-    for (auto& c : compute) {
-        c.shader.reset();
-    }
-    for (auto& p : pixel) {
-        p.shader.reset();
     }
 }
 
@@ -91,27 +78,6 @@ void BokashiFilter::createResource()
 void BokashiFilter::shareResource(EffectBase& prototype)
 {
     common = dynamic_cast<BokashiFilter&>(prototype).common;
-}
-
-std::unique_ptr<Media::ResourceBuffer> BokashiFilter::boxPass(std::unique_ptr<Media::ResourceBuffer>&& image,
-                                                              Media::PixelShader& shader, std::int32_t width,
-                                                              std::int32_t height, std::int32_t radius)
-{
-    if (radius == 0) {
-        return std::move(image);
-    }
-    auto out = std::make_unique<Media::ResourceBuffer>(static_cast<std::uint32_t>(width),
-                                                       static_cast<std::uint32_t>(height));
-    auto& d3d = Media::Direct3DService::Get();
-    {
-        // The class's constants are shared by every caller: written and drawn inside one scope.
-        Platform::Gpu::ContextScope scope(*d3d.device);
-        common->constantData = {width, height, radius, 1.0f / static_cast<float>(2 * radius + 1)};
-        d3d.context->updateSubresource(common->constant0, &common->constantData);
-        shader.draw(*out, *image, common->constant0, nullptr);
-    }
-    image.reset();
-    return out;
 }
 
 std::unique_ptr<Media::ResourceBuffer> BokashiFilter::boxPassCompute(std::unique_ptr<Media::ResourceBuffer>&& image,
@@ -150,18 +116,8 @@ std::unique_ptr<Media::ResourceBuffer> BokashiFilter::boxPassCompute(std::unique
     return out;
 }
 
-BokashiFilter::Path BokashiFilter::pathOf(bool lines, std::int32_t radius)
-{
-    if (lines) {
-        return Path::Line;
-    }
-    // A segment's thread reads 2 radius + 2 x its length texels for its outputs, a pixel 2 radius + 1.
-    return radius >= kSegmentPixelRadius ? Path::Segment : Path::Pixel;
-}
-
 std::unique_ptr<Media::ResourceBuffer> BokashiFilter::axisPass(std::unique_ptr<Media::ResourceBuffer>&& image,
-                                                               bool lines, std::int32_t mode, bool vertical,
-                                                               std::int32_t radius)
+                                                               std::int32_t mode, bool vertical, std::int32_t radius)
 {
     if (radius == 0) {
         return std::move(image);
@@ -175,21 +131,12 @@ std::unique_ptr<Media::ResourceBuffer> BokashiFilter::axisPass(std::unique_ptr<M
     }
     const auto w = static_cast<std::uint32_t>(width);
     const auto h = static_cast<std::uint32_t>(height);
-    switch (pathOf(lines, radius)) {
-    case Path::Pixel:
-        return boxPass(std::move(image), common->pixel[index], width, height, radius);
-    case Path::Segment: {
-        // Lines side by side across a group, segments of them along the other axis.
-        const std::uint32_t across = ((vertical ? w : h) + kSegmentLines - 1) / kSegmentLines;
-        const std::uint32_t along = ((vertical ? h : w) + kSegmentLength - 1) / kSegmentLength;
-        return boxPassCompute(std::move(image), common->segment[index], width, height, radius, across, along);
-    }
-    case Path::Line:
-        break;
-    }
-    // One thread per output column of a vertical pass, per output row of a horizontal one.
-    return boxPassCompute(std::move(image), common->compute[index], width, height, radius, vertical ? w : 1u,
-                          vertical ? 1u : h);
+    // Running sums cost the same at every radius: lines side by side across a group, segments of
+    // them along the other axis.
+    const std::uint32_t length = segmentLength(radius);
+    const std::uint32_t across = ((vertical ? w : h) + kSegmentLines - 1) / kSegmentLines;
+    const std::uint32_t along = ((vertical ? h : w) + length - 1) / length;
+    return boxPassCompute(std::move(image), common->segment[index], width, height, radius, across, along);
 }
 
 std::array<std::int32_t, 2> BokashiFilter::axisSizes(std::int32_t size, float aspect)
@@ -217,12 +164,11 @@ std::unique_ptr<Media::ResourceBuffer> BokashiFilter::blur(std::unique_ptr<Media
     const std::int32_t vb = v / 2;
     const std::int32_t ha = h - h / 2;
     const std::int32_t hb = h / 2;
-    const bool lines = v + h >= 200;
     mode = edgeMode(mode);
-    image = axisPass(std::move(image), lines, mode, true, va);
-    image = axisPass(std::move(image), lines, mode, false, ha);
-    image = axisPass(std::move(image), lines, mode, true, vb);
-    image = axisPass(std::move(image), lines, mode, false, hb);
+    image = axisPass(std::move(image), mode, true, va);
+    image = axisPass(std::move(image), mode, false, ha);
+    image = axisPass(std::move(image), mode, true, vb);
+    image = axisPass(std::move(image), mode, false, hb);
     return std::move(image);
 }
 
@@ -232,10 +178,9 @@ std::unique_ptr<Media::ResourceBuffer> BokashiFilter::boxBlur(std::unique_ptr<Me
     if (radius == 0) {
         return std::move(image);
     }
-    const bool lines = radius >= 200;
     mode = edgeMode(mode);
-    image = axisPass(std::move(image), lines, mode, true, radius);
-    image = axisPass(std::move(image), lines, mode, false, radius);
+    image = axisPass(std::move(image), mode, true, radius);
+    image = axisPass(std::move(image), mode, false, radius);
     return std::move(image);
 }
 

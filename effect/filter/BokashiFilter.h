@@ -18,7 +18,7 @@ public:
     BokashiFilter();
     ~BokashiFilter() override;
 
-    // Box passes per axis and edge mode, per pixel and per line, and their constants.
+    // Box passes per axis and edge mode, running sums over segments of lines, and their constants.
     struct CommonResource {
         struct Constant {
             std::int32_t width;
@@ -28,9 +28,7 @@ public:
         };
         CommonResource();
         ~CommonResource();
-        // Indexed by mode x 2 + (vertical ? 1 : 0): P1 to P6, C1 to C6, and the segment passes.
-        Media::PixelShader pixel[6];
-        Media::ComputeShader compute[6];
+        // Indexed by mode x 2 + (vertical ? 1 : 0).
         Media::ComputeShader segment[6];
         std::shared_ptr<Platform::Gpu::Buffer> constant0;
         Constant constantData{};
@@ -59,18 +57,12 @@ public:
     EffectItemCheck fixedSize{items, L"サイズ固定", false, true};
 
 private:
-    std::unique_ptr<Media::ResourceBuffer> boxPass(std::unique_ptr<Media::ResourceBuffer>&& image,
-                                                   Media::PixelShader& shader, std::int32_t width,
-                                                   std::int32_t height, std::int32_t radius);
     std::unique_ptr<Media::ResourceBuffer> boxPassCompute(std::unique_ptr<Media::ResourceBuffer>&& image,
                                                           Media::ComputeShader& shader, std::int32_t width,
                                                           std::int32_t height, std::int32_t radius,
                                                           std::uint32_t groupsX, std::uint32_t groupsY);
-    // Per line past the size switch; below it per pixel, or per segment where that reads fewer texels.
-    enum class Path { Pixel, Segment, Line };
-    static Path pathOf(bool lines, std::int32_t radius);
-    // One pass of a blur: the shader of the path, mode and axis.
-    std::unique_ptr<Media::ResourceBuffer> axisPass(std::unique_ptr<Media::ResourceBuffer>&& image, bool lines,
+    // One pass of a blur: the shader of the mode and axis.
+    std::unique_ptr<Media::ResourceBuffer> axisPass(std::unique_ptr<Media::ResourceBuffer>&& image,
                                                     std::int32_t mode, bool vertical, std::int32_t radius);
 
     std::shared_ptr<CommonResource> common;

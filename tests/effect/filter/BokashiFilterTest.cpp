@@ -70,9 +70,9 @@ TEST(BokashiFilter, MatchesUniformFilterPassesPerAxis)
         {"縦横比 50, size 10: vertical 5", 10, 50, 0, false, false, 120, 60, 0, 0, 3e-3f},
         {"サイズ固定 repeats the edge", 7, 0, 0, true, false, 100, 50, 2, 0, 3e-3f},
         {"the frame-buffer flag keeps the size", 7, 0, 0, false, true, 100, 50, 2, 0, 3e-3f},
-        {"size 99, pixel passes", 99, 0, 0, false, false, 298, 248, 0, 0, 3e-3f},
-        {"size 100, compute passes", 100, 0, 0, false, false, 300, 250, 0, 0, 3e-3f},
-        {"size 100 fixed, compute passes", 100, 0, 0, true, false, 100, 50, 2, 0, 3e-3f},
+        {"size 99", 99, 0, 0, false, false, 298, 248, 0, 0, 3e-3f},
+        {"size 100", 100, 0, 0, false, false, 300, 250, 0, 0, 3e-3f},
+        {"size 100 fixed", 100, 0, 0, true, false, 100, 50, 2, 0, 3e-3f},
         {"光の強さ 0.4 is the plain blur", 6, 0, 0.4, false, false, 112, 62, 0, 0, 3e-3f},
         {"光の強さ 0.5 blurs in the exponential domain", 6, 0, 0.5, false, false, 112, 62, 0, 1, 6e-3f},
         {"光の強さ 0.5 fixed", 6, 0, 0.5, true, false, 100, 50, 2, 1, 6e-3f},
@@ -106,7 +106,7 @@ TEST(BokashiFilter, EdgeModesOfTheRoutineMatchTheReference)
         Buffer out = blur->blur(upload(image), 9, 0.0f, mode);
         expectNear(readBack(*out), blurReference(image, 9, 0.0f, mode == 7 ? 0 : mode, 0), "blur", 3e-3f);
     }
-    // boxBlur: one plain box per axis; radius 200 takes the compute passes.
+    // boxBlur: one plain box per axis, at a small and a large radius.
     for (int radius : {4, 200}) {
         for (int mode : {0, 1, 2}) {
             SCOPED_TRACE(::testing::Message() << "boxBlur " << radius << " mode " << mode);

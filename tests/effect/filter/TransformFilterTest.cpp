@@ -91,8 +91,8 @@ TEST(FilterResource, InstancesDrawWithThePrototypesShadersAndLoadNone)
     // A prototype made again releases the old structure once no instance holds it.
     blur->createResource();
     EXPECT_TRUE(blurResource.expired());
-    // Six box passes per pixel, six per line and six per segment of a line.
-    EXPECT_EQ(Effect::filterShadersLoaded(), loaded + 18);
+    // Six box passes: two axes of three edge modes.
+    EXPECT_EQ(Effect::filterShadersLoaded(), loaded + 6);
 }
 
 TEST(FilterResource, AFilterWithoutItsResourceRaisesInsteadOfDrawing)

@@ -1,4 +1,0 @@
-// The vertical box pass of edge mode 1, one line per thread.
-#define MODE 1
-#define COMPUTE_PASS
-#include "BoxBlur.hlsli"

@@ -1,3 +1,0 @@
-// The vertical box pass of edge mode 2, per pixel.
-#define MODE 2
-#include "BoxBlur.hlsli"

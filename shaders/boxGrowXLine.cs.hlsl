@@ -1,5 +1,0 @@
-// The horizontal box pass of edge mode 0, one line per thread.
-#define AXIS_X
-#define MODE 0
-#define COMPUTE_PASS
-#include "BoxBlur.hlsli"
