@@ -1,5 +1,7 @@
 #include "panel/tool/EffectItemTarget.h"
 
+#include <algorithm>
+
 #include "core/Singleton.h"
 #include "core/Text.h"
 #include "effect/EffectBase.h"
@@ -55,6 +57,17 @@ std::wstring EffectItemTarget::getNumberCaption() const
         caption += group->members[(start + k) % count]->getDisplayLabel(effect->name);
     }
     return caption + L"]";
+}
+
+std::shared_ptr<Effect::EffectBase> EffectItemTarget::findHolder(const Edit::Object& object,
+                                                                 const Effect::EffectItem* item)
+{
+    for (const auto& effect : object.effects.list) {
+        if (std::find(effect->items.begin(), effect->items.end(), item) != effect->items.end()) {
+            return effect;
+        }
+    }
+    return nullptr;
 }
 
 std::vector<EffectItemTarget> EffectItemTarget::listTimeTargets(const std::shared_ptr<Edit::Object>& object)

@@ -27,6 +27,9 @@ struct EffectItemTarget {
     // A linked group's member names from the bound one round the group.
     std::wstring getNumberCaption() const;
 
+    // The effect of the object whose item list holds the item; none when no effect does.
+    static std::shared_ptr<Effect::EffectBase> findHolder(const Edit::Object& object, const Effect::EffectItem* item);
+
     // The object's number tracks that move under time control, in effect and item order; a
     // linked group of several members is offered once, by its first member.
     static std::vector<EffectItemTarget> listTimeTargets(const std::shared_ptr<Edit::Object>& object);

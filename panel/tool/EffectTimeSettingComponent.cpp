@@ -157,13 +157,7 @@ void EffectTimeSettingComponent::setTarget(const std::shared_ptr<Edit::Object>& 
     if (!object || item == nullptr) {
         return;
     }
-    std::shared_ptr<Effect::EffectBase> holder;
-    for (const auto& effect : object->effects.list) {
-        if (std::find(effect->items.begin(), effect->items.end(), item) != effect->items.end()) {
-            holder = effect;
-            break;
-        }
-    }
+    const std::shared_ptr<Effect::EffectBase> holder = EffectItemTarget::findHolder(*object, item);
     if (!holder) {
         return;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/SettingService.h"
 #include "core/Singleton.h"
 #include "media/RenderTargetWindow.h"
 #include "media/resource/StyleImageSet.h"
