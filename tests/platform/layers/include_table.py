@@ -21,6 +21,9 @@ PLATFORM = {"platform"}
 CORE = PLATFORM | {"core"}
 MEDIA = CORE | {"media", "shaders"}
 MODEL = MEDIA | {"project", "effect", "render"}
+# The window layer (panels, docking, widgets) sits on the model alone: the plug-in host builds
+# plug-in windows as panels on it.
+WINDOW = MODEL | {"window"}
 HOSTS = MODEL | {"plugin", "script"}
 INTERFACE = HOSTS | {"window", "dialog", "command", "panel"}
 
@@ -33,9 +36,9 @@ ALLOWED = {
     "project": MODEL,
     "effect": MODEL,
     "render": MODEL,
-    "plugin": MODEL | {"plugin"},
+    "plugin": WINDOW | {"plugin"},
     "script": HOSTS,
-    "window": INTERFACE,
+    "window": WINDOW,
     "dialog": INTERFACE,
     "command": INTERFACE,
     "panel": INTERFACE,
