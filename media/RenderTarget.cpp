@@ -26,6 +26,17 @@ float toFloat(std::int32_t value)
     return static_cast<float>(value);
 }
 
+// The points as one figure of the path, moved by the origin; closed back to its first point or left open.
+void addPolyline(Platform::Draw::PathGeometry& path, const PointF* points, std::int32_t count, float ox, float oy,
+                 bool closed)
+{
+    path.beginFigure(PointF{points[0].x + ox, points[0].y + oy});
+    for (std::int32_t i = 1; i < count; ++i) {
+        path.addLine(PointF{points[i].x + ox, points[i].y + oy});
+    }
+    path.endFigure(closed);
+}
+
 }  // namespace
 
 RenderTarget::DrawScope::DrawScope(RenderTarget& target) : target_(&target), uncaught_(std::uncaught_exceptions())
@@ -241,28 +252,16 @@ void RenderTarget::drawBitmap(const Platform::Draw::Bitmap* bitmap, std::int32_t
 void RenderTarget::drawPath(const PointF* points, std::int32_t count, const Platform::Draw::Brush* brush,
                             float strokeWidth, const Platform::Draw::StrokeStyle* style)
 {
-    const float ox = toFloat(originX);
-    const float oy = toFloat(originY);
     Platform::Draw::PathGeometry path;
-    path.beginFigure(PointF{points[0].x + ox, points[0].y + oy});
-    for (std::int32_t i = 1; i < count; ++i) {
-        path.addLine(PointF{points[i].x + ox, points[i].y + oy});
-    }
-    path.endFigure(true);
+    addPolyline(path, points, count, toFloat(originX), toFloat(originY), true);
     target->drawGeometry(path, *brush, strokeWidth, style);
 }
 
 void RenderTarget::drawOpenPath(const PointF* points, std::int32_t count, const Platform::Draw::Brush* brush,
                                 float strokeWidth)
 {
-    const float ox = toFloat(originX);
-    const float oy = toFloat(originY);
     Platform::Draw::PathGeometry path;
-    path.beginFigure(PointF{points[0].x + ox, points[0].y + oy});
-    for (std::int32_t i = 1; i < count; ++i) {
-        path.addLine(PointF{points[i].x + ox, points[i].y + oy});
-    }
-    path.endFigure(false);
+    addPolyline(path, points, count, toFloat(originX), toFloat(originY), false);
     target->drawGeometry(path, *brush, strokeWidth, nullptr);
 }
 
