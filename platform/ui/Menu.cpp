@@ -26,14 +26,21 @@ MenuHandle::MenuHandle(QWidget* widget)
     }
 }
 
-QWidget* MenuHandle::widget() const
-{
-    return guard_ ? guard_->widget.data() : nullptr;
-}
-
 namespace {
 
 const char* const kCommandProperty = "quelmo2Command";
+// Set on a menu whose handle is gone while the object itself waits for its deletion.
+const char* const kDestroyedProperty = "quelmo2Destroyed";
+
+}  // namespace
+
+QWidget* MenuHandle::widget() const
+{
+    QWidget* widget = guard_ ? guard_->widget.data() : nullptr;
+    return widget != nullptr && !widget->property(kDestroyedProperty).toBool() ? widget : nullptr;
+}
+
+namespace {
 
 std::int32_t commandOf(const QAction* action)
 {
@@ -131,9 +138,31 @@ MenuHandle createPopupMenu()
     return MenuHandle(makeMenu(nullptr));
 }
 
+namespace {
+
+// A command chosen from a menu runs inside that menu's own key or mouse handling, and it may
+// rebuild the bar (a saved layout lists itself at once); the toolkit goes on using the menu
+// after the command returns, so the object is only detached here and deleted once the loop
+// is back. Handles see it gone at once.
+void retireMenu(QWidget* menu)
+{
+    if (auto* popup = qobject_cast<QMenu*>(menu)) {
+        if (QWidget* owner = popup->parentWidget()) {
+            owner->removeAction(popup->menuAction());
+        }
+    }
+    menu->hide();
+    menu->setProperty(kDestroyedProperty, true);
+    menu->deleteLater();
+}
+
+}  // namespace
+
 void destroyMenu(MenuHandle menu)
 {
-    delete menu.widget();
+    if (QWidget* widget = menu.widget()) {
+        retireMenu(widget);
+    }
 }
 
 bool insertSubMenu(MenuHandle parent, int position, MenuHandle child, const std::wstring& caption)
@@ -192,12 +221,12 @@ bool deleteItemAt(MenuHandle menu, int position)
     }
     QMenu* sub = action->menu();
     if (sub != nullptr && sub->parentWidget() == menu.widget()) {
-        delete sub;  // takes its opening item along
+        retireMenu(sub);  // takes its opening item along
         return true;
     }
     menu.widget()->removeAction(action);
     if (action->parent() == menu.widget()) {
-        delete action;
+        action->deleteLater();  // it may be the item whose command is running
     }
     return true;
 }

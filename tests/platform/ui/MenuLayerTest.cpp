@@ -9,7 +9,10 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowMessage.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QPointer>
 
 namespace {
 
@@ -63,6 +66,62 @@ TEST_F(MenuLayerTest, BarItemsSendTheirWholeIdAndOpeningSendsTheRefresh)
     };
     EXPECT_EQ(recorder.received, expected);
     window.setHook(nullptr);
+}
+
+// Saving a layout from the bar rebuilds the bar from inside the chosen menu's key handling,
+// which the toolkit goes on using after the command: the menu must outlive that handling.
+class RebuildOnCommand final : public WindowHook {
+public:
+    bool windowProc(Window&, const Message& message) override
+    {
+        if (message.type != MessageType::Command) {
+            return true;
+        }
+        while (itemCount(top) > 0) {
+            deleteItemAt(top, 0);
+        }
+        handleDeadAtOnce = !sub.isAlive();
+        objectKeptMeanwhile = !watched.isNull();
+        ++commands;
+        return true;
+    }
+    MenuHandle top;
+    MenuHandle sub;
+    QPointer<QMenu> watched;
+    bool handleDeadAtOnce = false;
+    bool objectKeptMeanwhile = false;
+    int commands = 0;
+};
+
+TEST_F(MenuLayerTest, AMenuRebuiltByItsOwnCommandIsDeletedOnceTheKeyIsHandled)
+{
+    Window window;
+    RebuildOnCommand hook;
+    window.setHook(&hook);
+    MenuHandle bar = createMenuBar();
+    hook.top = createPopupMenu();
+    hook.sub = createPopupMenu();
+    ASSERT_TRUE(insertSubMenu(bar, -1, hook.top, L"top"));
+    ASSERT_TRUE(insertSubMenu(hook.top, -1, hook.sub, L"sub"));
+    ASSERT_TRUE(appendItem(hook.sub, 40000, L"create"));
+    setWindowMenuBar(window, bar);
+
+    auto* sub = static_cast<QMenu*>(hook.sub.widget());
+    hook.watched = sub;
+    sub->popup(QPoint(0, 0));
+    sub->setActiveAction(sub->actions().front());
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(sub, &press);
+
+    EXPECT_EQ(hook.commands, 1);
+    EXPECT_TRUE(hook.handleDeadAtOnce);
+    EXPECT_TRUE(hook.objectKeptMeanwhile);
+    EXPECT_EQ(itemCount(hook.top), 0);
+    EXPECT_FALSE(hook.sub.isAlive());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(hook.watched.isNull()) << "the menu is deleted once the loop is back";
+    window.setHook(nullptr);
+    destroyMenu(bar);
 }
 
 TEST_F(MenuLayerTest, AContextMenuSendsNothingAndAGoneMenuAnswersAsEmpty)
