@@ -19,9 +19,8 @@ write_store "[Window]" "x=0" "y=0" "w=1280" "h=720"
 start_editor layout
 wait_main
 shot="$QV_TEST_TMP/layout.ppm"
-sleep 1
-import -depth 8 -window "$main_window" "ppm:$shot" || fail "import could not take the window"
-python3 - "$shot" "$style" "$QV_SOURCE_DIR/tests/tools" <<'PY' || fail "panel outlines not where the default placement puts them"
+check="$QV_TEST_TMP/layout_check.py"
+cat >"$check" <<'PY'
 import sys
 
 sys.path.insert(0, sys.argv[3])
@@ -34,7 +33,9 @@ footer_height = layout("FooterHeight")
 s = layout("WindowSeparatorSize")
 
 # The drawing area begins at the first row of the explorer's background.
-top = next(y for y in range(height) if pixel(width // 10, y) == background)
+top = next((y for y in range(height) if pixel(width // 10, y) == background), None)
+if top is None:
+    sys.exit("no row of the explorer's background yet")
 client_height = height - top
 W = width + s - 2
 H = client_height + s - footer_height
@@ -85,6 +86,20 @@ for failure in failures:
     print(failure)
 sys.exit(1 if failures else 0)
 PY
+# A busy machine paints the panels late: look again until the outlines are there (bounded).
+laid_out=no
+for _ in $(seq 1 40); do
+  sleep 0.5
+  import -depth 8 -window "$main_window" "ppm:$shot" || fail "import could not take the window"
+  python3 "$check" "$shot" "$style" "$QV_SOURCE_DIR/tests/tools" >"$QV_TEST_TMP/layout_check.out" 2>&1 && {
+    laid_out=yes
+    break
+  }
+done
+[ "$laid_out" = yes ] || {
+  cat "$QV_TEST_TMP/layout_check.out"
+  fail "panel outlines not where the default placement puts them"
+}
 close_main
 wait_exit
 [ "$status" -eq 0 ] || fail "layout run exited $status"
