@@ -41,9 +41,8 @@ placed=$(geometry "$main_window")
 # 3. The picture of the editor with no panel: the outline of the empty area in
 #    the first and the last column, the footer band in the bottom rows.
 shot="$QV_TEST_TMP/editor.ppm"
-sleep 1
-import -depth 8 -window "$main_window" "ppm:$shot" || fail "import could not take the window"
-python3 - "$shot" "$style" "$QV_SOURCE_DIR/tests/tools" <<'PY' || fail "empty area or footer not where the window's size puts them"
+check="$QV_TEST_TMP/editor_check.py"
+cat >"$check" <<'PY'
 import sys
 
 sys.path.insert(0, sys.argv[3])
@@ -78,6 +77,20 @@ for failure in failures:
     print(failure)
 sys.exit(1 if failures else 0)
 PY
+# A busy machine paints late: look again until the picture is there (bounded).
+drawn=no
+for _ in $(seq 1 40); do
+  sleep 0.5
+  import -depth 8 -window "$main_window" "ppm:$shot" || fail "import could not take the window"
+  python3 "$check" "$shot" "$style" "$QV_SOURCE_DIR/tests/tools" >"$QV_TEST_TMP/editor_check.out" 2>&1 && {
+    drawn=yes
+    break
+  }
+done
+[ "$drawn" = yes ] || {
+  cat "$QV_TEST_TMP/editor_check.out"
+  fail "empty area or footer not where the window's size puts them"
+}
 close_main
 wait_exit
 [ "$status" -eq 0 ] || fail "off-screen run exited $status"
