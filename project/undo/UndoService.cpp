@@ -217,6 +217,8 @@ void UndoService::undo()
     for (std::size_t i = step.size(); i-- > 0;) {
         step.at(i).undo(section);
     }
+    // The project now differs from the saved file, so closing must ask.
+    setModified(true);
 }
 
 void UndoService::redo()
@@ -235,6 +237,7 @@ void UndoService::redo()
     for (std::size_t i = 0; i < step.size(); ++i) {
         step.at(i).redo(section);
     }
+    setModified(true);
 }
 
 bool UndoService::canUndo() const
@@ -278,6 +281,7 @@ void UndoService::undoText(const Effect::EffectItem& item)
     for (std::size_t i = step.size(); i-- > 0;) {
         step.at(i).undo(section);
     }
+    setModified(true);
     // The text editor refreshes; the property panel is not rebuilt.
     section.effectsChanged = false;
     section.timePanelChanged = false;
@@ -301,6 +305,7 @@ void UndoService::redoText(const Effect::EffectItem& item)
     for (std::size_t i = 0; i < step.size(); ++i) {
         step.at(i).redo(section);
     }
+    setModified(true);
     section.effectsChanged = false;
     section.timePanelChanged = false;
     section.colorPanelChanged = false;

@@ -90,6 +90,33 @@ TEST_F(UndoServiceTest, UndoAndRedoWalkTheStepsAndLogTheirRecordCounts)
     EXPECT_EQ(Edit::EditLock::threadSectionCount(), 0);
 }
 
+// After a save, an undo or redo makes the project differ from the file again: closing must ask.
+TEST_F(UndoServiceTest, UndoAndRedoAfterASaveMarkTheProjectModified)
+{
+    moveTo(object, 10);
+    typeText(L"after");
+    using Step = void (*)(UndoServiceTest&);
+    const std::pair<const char*, Step> steps[] = {
+        {"undoText", [](UndoServiceTest& t) { t.undo.undoText(t.textItem()); }},
+        {"redoText", [](UndoServiceTest& t) { t.undo.redoText(t.textItem()); }},
+        {"undo", [](UndoServiceTest& t) { t.undo.undo(); }},
+        {"redo", [](UndoServiceTest& t) { t.undo.redo(); }},
+    };
+    for (const auto& [name, step] : steps) {
+        SCOPED_TRACE(name);
+        undo.setModified(false);
+        modifiedCalls.clear();
+        const std::size_t position = history().position;
+        step(*this);
+        ASSERT_NE(history().position, position) << "the step ran";
+        EXPECT_TRUE(undo.isModified());
+        EXPECT_EQ(modifiedCalls, std::vector<bool>{true});
+    }
+    undo.setModified(false);
+    undo.redo();
+    EXPECT_FALSE(undo.isModified()) << "nothing to redo changes nothing";
+}
+
 TEST_F(UndoServiceTest, UnchangedGroupAddsNoStepAndKeepsRedo)
 {
     moveTo(object, 10);
