@@ -38,12 +38,17 @@ for _ in $(seq 1 50); do
   sleep 0.2
 done
 [ "${aw:-0}" -gt 200 ] 2>/dev/null || fail "no preview area found ($area)"
-# The 160 x 120 frame sits in the middle of the area, the clip's position at its centre.
-cx=$((ax + aw / 2))
+# The 160 x 120 frame sits in the middle of the area. The press lands on the picture's outline
+# 20 pixels right of its centre, clear of the rotation ball (radius 16) that sits on the centre
+# and would be picked first, being of a lower kind.
+cx=$((ax + aw / 2 + 20))
 cy=$((ay + ah / 2))
 
 # hand_moves: drags from the centre 40 pixels right and 20 up, in steps a pointer takes.
 hand_moves() {
+  # The focus changed the handle's flags, so the hover is found again by a movement.
+  xdotool mousemove $((cx + 3)) $((cy + 3)) || fail "xdotool could not move"
+  sleep 0.3
   xdotool mousemove "$cx" "$cy" || fail "xdotool could not move"
   sleep 0.3
   xdotool mousedown 1 || fail "xdotool could not press"
