@@ -311,3 +311,220 @@ void AnchorList::clear()
 }
 
 }  // namespace Anchor
+
+namespace Anchor {
+
+namespace {
+
+float anchorDistance(const ScreenPoint& a, const ScreenPoint& b)
+{
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+// The clip-space points an item is placed from, in the order the drawing and picking read them.
+std::vector<Math::Vector4> anchorClipPoints(const AnchorItem& item)
+{
+    switch (item.kind) {
+    case 4:
+    case 10:
+    case 11:
+    case 12:
+    case 14:
+        return item.line;
+    case 6:
+        // The handle, then the middle of the opposite side it is kept apart from.
+        return {item.screen, Math::transform({item.values[0], item.values[1], item.values[2], 1.0f}, item.matrix)};
+    default:
+        return {item.screen};
+    }
+}
+
+// A sliver or a point of an outline becomes a box of at least minimumBox on each side, along
+// its longest edge.
+void anchorWidenOutline(std::vector<ScreenPoint>& points, const ScreenPoint& centre)
+{
+    const std::size_t count = points.size();
+    bool thin = false;
+    for (std::size_t i = 0; i < count && !thin; ++i) {
+        const ScreenPoint& q = points[i];
+        const ScreenPoint& p = points[(i + count - 1) % count];
+        if (anchorDistance(q, centre) < 1.0f) {
+            thin = true;
+            break;
+        }
+        const float ex = q.x - p.x;
+        const float ey = q.y - p.y;
+        const float length = std::hypot(ex, ey);
+        const float away = length > 0.0f ? std::fabs(ex * (centre.y - p.y) - ey * (centre.x - p.x)) / length
+                                         : anchorDistance(p, centre);
+        thin = away < 8.0f;
+    }
+    if (!thin) {
+        return;
+    }
+    ScreenPoint longest;
+    float longestSquared = -1.0f;
+    for (std::size_t i = 0; i < count; ++i) {
+        const ScreenPoint& q = points[i];
+        const ScreenPoint& p = points[(i + count - 1) % count];
+        const ScreenPoint edge{q.x - p.x, q.y - p.y};
+        const float squared = edge.x * edge.x + edge.y * edge.y;
+        if (squared > longestSquared) {
+            longestSquared = squared;
+            longest = edge;
+        }
+    }
+    const float half = AnchorItem::minimumBox / 2.0f;
+    if (longestSquared < 1.0f) {
+        points = {{centre.x - half, centre.y - half},
+                  {centre.x + half, centre.y - half},
+                  {centre.x + half, centre.y + half},
+                  {centre.x - half, centre.y + half}};
+        return;
+    }
+    const float angle = std::atan2(longest.x, longest.y);
+    const float c = std::cos(angle);
+    const float s = std::sin(angle);
+    float minX = 0.0f;
+    float maxX = 0.0f;
+    float minY = 0.0f;
+    float maxY = 0.0f;
+    for (std::size_t i = 0; i < count; ++i) {
+        const float x = points[i].x - centre.x;
+        const float y = points[i].y - centre.y;
+        const float rx = x * c - y * s;
+        const float ry = x * s + y * c;
+        minX = i == 0 ? rx : std::min(minX, rx);
+        maxX = i == 0 ? rx : std::max(maxX, rx);
+        minY = i == 0 ? ry : std::min(minY, ry);
+        maxY = i == 0 ? ry : std::max(maxY, ry);
+    }
+    const auto widen = [](float& low, float& high) {
+        const float missing = AnchorItem::minimumBox - (high - low);
+        if (missing > 0.0f) {
+            low -= missing / 2.0f;
+            high += missing / 2.0f;
+        }
+    };
+    widen(minX, maxX);
+    widen(minY, maxY);
+    const auto back = [&](float x, float y) {
+        return ScreenPoint{centre.x + x * c + y * s, centre.y - x * s + y * c};
+    };
+    points = {back(minX, minY), back(maxX, minY), back(maxX, maxY), back(minX, maxY)};
+}
+
+}  // namespace
+
+void AnchorItem::layout(const FrameRect& frame, float canvasWidth, float& stackTop)
+{
+    screenPoints.clear();
+    centre = {};
+    spread = 0.0f;
+    arrowScale = 0.0f;
+    if ((flags & screenSpaceFlag) != 0) {
+        const float right = std::min(canvasWidth, frame.right);
+        const float left = right - AnchorList::buttonSize;
+        const float top = stackTop;
+        stackTop += AnchorList::buttonSize;
+        screenPoints = {{left, top}, {right, top + AnchorList::buttonSize}};
+    } else {
+        const float cx = frame.centreX();
+        const float cy = frame.centreY();
+        const float hw = frame.halfWidth();
+        const float hh = frame.halfHeight();
+        for (const Math::Vector4& clip : anchorClipPoints(*this)) {
+            const float x = clip.x / clip.w;
+            const float y = clip.y / clip.w;
+            // A point on the eye's plane has no place on the screen: the item is not shown.
+            if (!std::isfinite(x) || !std::isfinite(y)) {
+                screenPoints.clear();
+                return;
+            }
+            screenPoints.push_back({cx + x * hw, cy - y * hh});
+        }
+    }
+    if (screenPoints.empty()) {
+        return;
+    }
+    for (const ScreenPoint& point : screenPoints) {
+        centre.x += point.x;
+        centre.y += point.y;
+    }
+    centre.x /= static_cast<float>(screenPoints.size());
+    centre.y /= static_cast<float>(screenPoints.size());
+    if (kind == 10 && screenPoints.size() >= 3) {
+        anchorWidenOutline(screenPoints, centre);
+        for (const ScreenPoint& point : screenPoints) {
+            spread = std::max(spread, anchorDistance(point, centre));
+        }
+    } else if (kind == 6 && screenPoints.size() >= 2) {
+        const ScreenPoint handle = screenPoints[0];
+        for (std::size_t i = 1; i < screenPoints.size(); ++i) {
+            const float t = anchorDistance(handle, screenPoints[i]);
+            if (t > 0.0f && t < minimumBox) {
+                const float push = (minimumBox - t) / 2.0f / t;
+                screenPoints[0].x += (handle.x - screenPoints[i].x) * push;
+                screenPoints[0].y += (handle.y - screenPoints[i].y) * push;
+            }
+        }
+    } else if (kind == 4 && screenPoints.size() >= 2) {
+        const ScreenPoint base = screenPoints[0];
+        ScreenPoint& tip = screenPoints[1];
+        const float length = anchorDistance(base, tip);
+        if (length > arrowLength) {
+            tip.x = base.x + (tip.x - base.x) * arrowLength / length;
+            tip.y = base.y + (tip.y - base.y) * arrowLength / length;
+        }
+        const float drawn = anchorDistance(base, tip);
+        arrowScale = drawn > 0.0f ? arrowLength / drawn : 0.0f;
+    }
+}
+
+bool AnchorItem::hitTest(float x, float y) const
+{
+    if (screenPoints.empty()) {
+        return false;
+    }
+    const auto squared = [&](const ScreenPoint& p) { return (x - p.x) * (x - p.x) + (y - p.y) * (y - p.y); };
+    const ScreenPoint& first = screenPoints[0];
+    switch (kind) {
+    case 1:
+        return screenPoints.size() >= 2 && first.x <= x && x <= screenPoints[1].x && first.y <= y &&
+               y <= screenPoints[1].y;
+    case 4:
+        return screenPoints.size() >= 2 && squared(screenPoints[1]) <= 25.0f;
+    case 5:
+        return squared(first) <= 256.0f;
+    case 6:
+        return std::fabs(x - first.x) <= 6.0f && std::fabs(y - first.y) <= 6.0f;
+    case 7:
+        return squared(first) <= 400.0f;
+    case 8:
+        return squared(first) <= 100.0f;
+    case 9:
+        return squared(first) <= 1296.0f;
+    case 10: {
+        std::int32_t winding = 0;
+        const std::size_t count = screenPoints.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            const ScreenPoint& p = screenPoints[(i + count - 1) % count];
+            const ScreenPoint& q = screenPoints[i];
+            if (p.y == q.y) {
+                continue;
+            }
+            const bool left = x - p.x < (y - p.y) * (q.x - p.x) / (q.y - p.y);
+            if (p.y <= y && y < q.y && left) {
+                ++winding;
+            } else if (q.y <= y && y < p.y && left) {
+                --winding;
+            }
+        }
+        return winding != 0;
+    }
+    default:
+        return false;
+    }
+}
+
+}  // namespace Anchor

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -18,8 +19,54 @@ namespace Anchor {
 
 struct SharedAnchor;
 
+// A point of the preview canvas, in pixels.
+struct ScreenPoint {
+    float x = 0.0f;
+    float y = 0.0f;
+};
+
+// The frame as the canvas shows it, in canvas pixels.
+struct FrameRect {
+    float left = 0.0f;
+    float top = 0.0f;
+    float right = 0.0f;
+    float bottom = 0.0f;
+
+    bool operator==(const FrameRect&) const = default;
+    float centreX() const { return (left + right) / 2.0f; }
+    float centreY() const { return (top + bottom) / 2.0f; }
+    float halfWidth() const { return std::max(1.0f, right - left) / 2.0f; }
+    float halfHeight() const { return std::max(1.0f, bottom - top) / 2.0f; }
+};
+
 // One preview handle as an effect's anchor pass leaves it.
 struct AnchorItem {
+    // Index of the handle that moves every section point of its object at once.
+    static constexpr std::int32_t wholeObject = 100000000;
+    // Indices above this are buttons and other handles of no section.
+    static constexpr std::int32_t lastSectionIndex = 99999999;
+    static constexpr std::int32_t clippingButton = 200000000;
+    static constexpr std::int32_t cameraButton = 200000001;
+    static constexpr std::uint32_t interactiveFlag = 0x8000;
+    static constexpr std::uint32_t objectHandleFlag = 0x10000;
+    static constexpr std::uint32_t screenSpaceFlag = 0x20000;
+    static constexpr std::uint32_t clickOnlyFlag = 0x40000;
+    static constexpr std::uint32_t depthTurnFlag = 0x100000;
+    static constexpr std::uint32_t sizeFlag = 0x400000;
+    static constexpr std::uint32_t neverPickedFlag = 0x10000000;
+    static constexpr std::uint32_t rawOffsetFlag = 0x40000000;
+    // Smallest side of a frame outline as picked and drawn, and the gap kept between edge handles.
+    static constexpr float minimumBox = 16.0f;
+    // Longest axis arrow on screen.
+    static constexpr float arrowLength = 40.0f;
+
+    // Places the item on the canvas: a screen-space item (a button) at the right edge below
+    // stackTop, which grows by its height; any other through the frame. Fills screenPoints,
+    // centre and spread.
+    void layout(const FrameRect& frame, float canvasWidth, float& stackTop);
+    // Whether the canvas point lies on the placed handle.
+    bool hitTest(float x, float y) const;
+
     std::int32_t kind = 0;
     std::uint32_t flags = 0;
     std::weak_ptr<Edit::Object> object;
@@ -47,6 +94,14 @@ struct AnchorItem {
     //   azimuth, 8 the distance, 9 1 when the target follows the camera;
     // kind 1 (button): 0 the state, 1 and 2 its width and height in screen pixels.
     std::array<float, 32> values{};
+
+    // Filled by layout.
+    std::vector<ScreenPoint> screenPoints;
+    ScreenPoint centre;
+    // Of a frame outline: the largest distance from the centre to a corner.
+    float spread = 0.0f;
+    // Of an axis arrow: local units per pixel of drawn arrow (40 / its drawn length).
+    float arrowScale = 0.0f;
 };
 
 // The handles collected while the edit preview's still frame is rendered. The
