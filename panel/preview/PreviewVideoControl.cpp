@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "media/RenderTargetWindow.h"
+#include "panel/preview/AnchorPainter.h"
 #include "window/MouseCursor.h"
 #include "platform/draw/Bitmap.h"
 
@@ -22,8 +23,9 @@ void PreviewVideoControl::procMove() {}
 
 void PreviewVideoControl::layoutAnchors()
 {
-    // The handles are placed once they can be drawn and picked; until then the list only
-    // travels with the frame.
+    // The handles are placed once they can be picked; until then the painter places them as
+    // it draws. A new list leaves no handle under the mouse that could still point into the old one.
+    hoveredAnchor = nullptr;
 }
 
 void PreviewVideoControl::procPaint()
@@ -52,6 +54,9 @@ void PreviewVideoControl::procPaint()
         frameRect = rect;
         layoutAnchors();
     }
+    AnchorPainter painter(*this);
+    painter.draw(AnchorPainter::place(anchors, frameRect, static_cast<float>(fullRect.width)), hoveredAnchor,
+                 AnchorPaintState::current());
 }
 
 }  // namespace Component

@@ -21,6 +21,8 @@ public:
 
     PreviewControl::FrameRect frameRect;
     Anchor::AnchorList anchors;
+    // The handle under the mouse, an item of anchors; null when none.
+    const Anchor::AnchorItem* hoveredAnchor = nullptr;
     PreviewControl& previewControl;
     // Counts paints that drew a frame; tests read it.
     std::int32_t framePaintCount = 0;
