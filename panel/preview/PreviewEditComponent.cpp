@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "core/SettingService.h"
@@ -14,6 +15,7 @@
 #include "panel/preview/LevelMeterControl.h"
 #include "panel/preview/PlayerNavigateControl.h"
 #include "panel/preview/PreviewControl.h"
+#include "panel/preview/XyGridLines.h"
 #include "panel/tool/HistogramComponent.h"
 #include "panel/tool/StyleLayoutMetric.h"
 #include "platform/ui/KeyState.h"
@@ -143,9 +145,20 @@ void PreviewEditComponent::requestFrame(std::int32_t frame, bool withScrub)
     if (!scene) {
         return;
     }
+    // Taken now: the worker must not read the scene's view or the switch while the
+    // interface thread changes them.
+    std::optional<XyGrid> grid;
+    if (Render.getVideoWorker().gridXY != 0) {
+        grid = XyGrid::of(scene->view);
+    }
     Render.getVideoWorker().requestRenderingFrame(
         Render::RenderTaskType::EditPreview, scene->id, frame,
-        [target = handoff](std::int32_t shown, Media::RenderBuffer& image, Anchor::AnchorList& anchors) {
+        [target = handoff, grid = std::move(grid)](std::int32_t shown, Media::RenderBuffer& image,
+                                                   Anchor::AnchorList& anchors) {
+            if (grid) {
+                addXyGridLines(anchors, *grid, static_cast<std::int32_t>(image.width),
+                               static_cast<std::int32_t>(image.height));
+            }
             target->capture.capture(image);
             {
                 std::lock_guard lock(target->anchorsMutex);

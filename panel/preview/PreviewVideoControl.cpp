@@ -6,6 +6,7 @@
 #include "core/TranslateService.h"
 #include "effect/EffectBase.h"
 #include "media/RenderTargetWindow.h"
+#include "panel/preview/AnchorPainter.h"
 #include "platform/draw/Bitmap.h"
 #include "platform/ui/VirtualKey.h"
 #include "project/EditService.h"
@@ -243,6 +244,9 @@ void PreviewVideoControl::procPaint()
         frameRect = shown;
         layoutAnchors();
     }
+    AnchorPainter painter(*this);
+    painter.draw(AnchorPainter::place(anchors, rect, static_cast<float>(fullRect.width)), hovered.item,
+                 AnchorPaintState::current());
 }
 
 }  // namespace Component

@@ -192,6 +192,20 @@ void Surface::fillEllipse(const PointF& centre, float radiusX, float radiusY, co
     impl_->painter->fillPath(path, toQBrush(brush));
 }
 
+void Surface::drawEllipse(const PointF& centre, float radiusX, float radiusY, const Brush& brush, float strokeWidth,
+                          const StrokeStyle* style)
+{
+    if (!isDrawing() || strokeWidth <= 0.0f || radiusX < 0.0f || radiusY < 0.0f) {
+        return;
+    }
+    // Built clockwise (y down) from the rightmost point, so that dashes begin there.
+    QPainterPath path;
+    path.moveTo(centre.x + radiusX, centre.y);
+    path.arcTo(QRectF(centre.x - radiusX, centre.y - radiusY, 2.0f * radiusX, 2.0f * radiusY), 0.0, -360.0);
+    path.closeSubpath();
+    strokeOutline(*impl_->painter, path, brush, strokeWidth, style);
+}
+
 void Surface::drawGeometry(const PathGeometry& geometry, const Brush& brush, float strokeWidth,
                            const StrokeStyle* style)
 {

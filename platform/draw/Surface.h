@@ -40,6 +40,10 @@ public:
     void fillRoundedRectangle(const RectF& rect, float radius, const Brush& brush);
     void drawLine(const PointF& p0, const PointF& p1, const Brush& brush, float strokeWidth, const StrokeStyle* style);
     void fillEllipse(const PointF& centre, float radiusX, float radiusY, const Brush& brush);
+    // The outline centred on the ellipse; dashes start at its rightmost point and run
+    // clockwise on the screen.
+    void drawEllipse(const PointF& centre, float radiusX, float radiusY, const Brush& brush, float strokeWidth,
+                     const StrokeStyle* style);
     void drawGeometry(const PathGeometry& geometry, const Brush& brush, float strokeWidth, const StrokeStyle* style);
     void fillGeometry(const PathGeometry& geometry, const Brush& brush);
     // The whole bitmap into the destination rectangle.

@@ -1,12 +1,19 @@
 #include "platform/draw/Bitmap.h"
 #include "platform/draw/Brush.h"
+#include "platform/draw/PathGeometry.h"
 #include "platform/draw/QtAccess.h"
+#include "platform/draw/StrokeStyle.h"
 #include "platform/draw/WindowTarget.h"
 #include "UiEnvironment.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <memory>
+#include <numbers>
+#include <vector>
 
 namespace {
 
@@ -185,4 +192,258 @@ TEST(Surface, BitmapSamplingByInterpolation)
     }
     EXPECT_TRUE(grey);
 }
+}  // namespace
+
+namespace {
+
+using Platform::Draw::PointF;
+
+// The red coverage of every pixel of a red drawing on black, against a CPU reference that
+// counts which of 8 x 8 samples of the pixel the shape covers.
+struct ShapeCompare {
+    int worst = 0;
+    double mean = 0.0;
+    int covered = 0;  // reference pixels at least half covered
+};
+template <class Inside>
+ShapeCompare shapeCompare(Platform::Draw::WindowTarget& target, int width, int height, Inside inside)
+{
+    ShapeCompare result;
+    double sum = 0.0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            int hits = 0;
+            for (int sy = 0; sy < 8; ++sy) {
+                for (int sx = 0; sx < 8; ++sx) {
+                    hits += inside(x + (sx + 0.5) / 8.0, y + (sy + 0.5) / 8.0) ? 1 : 0;
+                }
+            }
+            const int expected = (hits * 255 + 32) / 64;
+            const int red = static_cast<int>((target.getPixel(x, y) >> 16) & 0xff);
+            result.worst = std::max(result.worst, std::abs(red - expected));
+            sum += std::abs(red - expected);
+            result.covered += hits >= 32 ? 1 : 0;
+        }
+    }
+    result.mean = sum / (width * height);
+    return result;
+}
+
+double segmentDistance(double px, double py, PointF a, PointF b)
+{
+    const double dx = b.x - a.x;
+    const double dy = b.y - a.y;
+    const double length = dx * dx + dy * dy;
+    const double t = length > 0.0 ? std::clamp(((px - a.x) * dx + (py - a.y) * dy) / length, 0.0, 1.0) : 0.0;
+    return std::hypot(px - (a.x + t * dx), py - (a.y + t * dy));
+}
+
+// Ellipse outlines: the band of the stroke's width about the ellipse; dashed, only the
+// dashes, measured along the outline clockwise from its rightmost point.
+TEST(Surface, EllipseOutlinesAgainstACpuReference)
+{
+    struct Case {
+        const char* name;
+        PointF centre;
+        float rx, ry, width;
+        bool dashed;
+    };
+    const std::vector<Case> cases = {
+        {"circle 36 at 1.2", {40.5f, 40.5f}, 36.0f, 36.0f, 1.2f, false},
+        {"circle 4 at 3.0", {12.5f, 12.5f}, 4.0f, 4.0f, 3.0f, false},
+        {"circle 16 at 2.4 off the pixel grid", {30.3f, 29.8f}, 16.0f, 16.0f, 2.4f, false},
+        {"ellipse 30 x 12 at 2.4", {40.0f, 40.0f}, 30.0f, 12.0f, 2.4f, false},
+        {"circle 36 dashed 3 on 3 off", {40.5f, 40.5f}, 36.0f, 36.0f, 1.2f, true},
+        {"circle 20 dashed at 2.4", {40.5f, 40.5f}, 20.0f, 20.0f, 2.4f, true},
+    };
+    const Platform::Draw::StrokeStyle dots(
+        Platform::Draw::StrokeStyleProperties{Platform::Draw::CapStyle::Flat, Platform::Draw::CapStyle::Flat,
+                                              Platform::Draw::CapStyle::Flat, Platform::Draw::LineJoin::Miter, 10.0f,
+                                              Platform::Draw::DashStyle::Custom, 0.0f},
+        {3.0f, 3.0f});
+    constexpr int kSize = 80;
+    for (const Case& c : cases) {
+        // The outline as 4096 points, with the length along it of each.
+        std::vector<PointF> outline;
+        std::vector<double> along;
+        double length = 0.0;
+        for (int k = 0; k <= 4096; ++k) {
+            const double angle = 2.0 * std::numbers::pi * k / 4096.0;
+            const PointF point{static_cast<float>(c.centre.x + c.rx * std::cos(angle)),
+                               static_cast<float>(c.centre.y + c.ry * std::sin(angle))};
+            if (!outline.empty()) {
+                length += std::hypot(point.x - outline.back().x, point.y - outline.back().y);
+            }
+            outline.push_back(point);
+            along.push_back(length);
+        }
+        const double period = 6.0 * c.width;
+        const double nearest = std::min(c.rx, c.ry);
+        const auto inside = [&](double x, double y) {
+            const double ex = (x - c.centre.x) / c.rx;
+            const double ey = (y - c.centre.y) / c.ry;
+            // The ellipse scaled by s lies at least |s - 1| times the smaller radius from it.
+            if (std::abs(std::hypot(ex, ey) - 1.0) * nearest > c.width / 2.0 + 0.01) {
+                return false;
+            }
+            // The closest point lies near the one of the same parameter angle.
+            double angle = std::atan2(ey, ex);
+            if (angle < 0.0) {
+                angle += 2.0 * std::numbers::pi;
+            }
+            const auto middle = static_cast<std::ptrdiff_t>(angle / (2.0 * std::numbers::pi) * 4096.0);
+            double best = 1e9;
+            std::size_t closest = 0;
+            for (std::ptrdiff_t k = middle - 96; k <= middle + 96; ++k) {
+                const std::size_t i = static_cast<std::size_t>((k % 4096 + 4096) % 4096) + 1;
+                const double d = segmentDistance(x, y, outline[i - 1], outline[i]);
+                if (d < best) {
+                    best = d;
+                    closest = i;
+                }
+            }
+            if (best > c.width / 2.0) {
+                return false;
+            }
+            return !c.dashed || std::fmod(along[closest], period) < period / 2.0;
+        };
+        Platform::Draw::WindowTarget target;
+        target.resize(kSize, kSize);
+        target.beginDraw();
+        target.fillRectangle(RectF{0, 0, kSize, kSize}, SolidColorBrush(Color{0, 0, 0, 1}));
+        target.drawEllipse(c.centre, c.rx, c.ry, SolidColorBrush(Color{1, 0, 0, 1}), c.width,
+                           c.dashed ? &dots : nullptr);
+        ASSERT_EQ(target.endDraw(), 0);
+        const ShapeCompare compared = shapeCompare(target, kSize, kSize, inside);
+        EXPECT_GT(compared.covered, 10) << c.name;
+        // Dash ends fall within a pixel's width of the reference's: along the outline both
+        // flatten the curve, and a pixel straddling a dash end may differ by half.
+        EXPECT_LE(compared.worst, c.dashed ? 160 : 40) << c.name;
+        EXPECT_LT(compared.mean, c.dashed ? 4.0 : 1.0) << c.name;
+    }
+}
+
+// The ring stroke: round caps and round joins cover every point within half the width of the
+// path, so a polyline's stroke is the union of discs along it. Flat caps and miter joins differ.
+TEST(Surface, RoundCapsAndJoinsAgainstACpuReference)
+{
+    const Platform::Draw::StrokeStyle round(
+        Platform::Draw::StrokeStyleProperties{Platform::Draw::CapStyle::Round, Platform::Draw::CapStyle::Round,
+                                              Platform::Draw::CapStyle::Round, Platform::Draw::LineJoin::Round, 1.0f,
+                                              Platform::Draw::DashStyle::Solid, 0.0f},
+        {});
+    struct Case {
+        const char* name;
+        std::vector<PointF> points;
+        bool closed;
+        float width;
+    };
+    std::vector<PointF> ring;
+    for (int k = 0; k < 32; ++k) {
+        const double angle = std::numbers::pi * k / 16.0;
+        ring.push_back({static_cast<float>(70.5 + 60.0 * std::cos(angle)), static_cast<float>(70.5 + 60.0 * std::sin(angle))});
+    }
+    const std::vector<Case> cases = {
+        {"an open wedge", {{20.0f, 60.0f}, {50.3f, 15.0f}, {80.0f, 60.0f}}, false, 6.0f},
+        {"a sharp open turn", {{20.0f, 20.0f}, {120.0f, 30.0f}, {20.0f, 40.0f}}, false, 6.0f},
+        {"the 32-segment ring", ring, true, 6.0f},
+    };
+    constexpr int kSize = 140;
+    for (const Case& c : cases) {
+        std::vector<PointF> path = c.points;
+        if (c.closed) {
+            path.push_back(path.front());
+        }
+        const auto inside = [&](double x, double y) {
+            for (std::size_t i = 1; i < path.size(); ++i) {
+                if (segmentDistance(x, y, path[i - 1], path[i]) <= c.width / 2.0) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        for (const bool rounded : {true, false}) {
+            Platform::Draw::PathGeometry geometry;
+            geometry.beginFigure(c.points.front());
+            for (std::size_t i = 1; i < c.points.size(); ++i) {
+                geometry.addLine(c.points[i]);
+            }
+            geometry.endFigure(c.closed);
+            Platform::Draw::WindowTarget target;
+            target.resize(kSize, kSize);
+            target.beginDraw();
+            target.fillRectangle(RectF{0, 0, kSize, kSize}, SolidColorBrush(Color{0, 0, 0, 1}));
+            target.drawGeometry(geometry, SolidColorBrush(Color{1, 0, 0, 1}), c.width, rounded ? &round : nullptr);
+            ASSERT_EQ(target.endDraw(), 0);
+            const ShapeCompare compared = shapeCompare(target, kSize, kSize, inside);
+            if (rounded) {
+                // On the ring the toolkit's stroker strays by up to half a pixel at a few joints.
+                EXPECT_LE(compared.worst, c.closed ? 130 : 50) << c.name;
+                EXPECT_LT(compared.mean, 0.5) << c.name;
+            } else if (!c.closed) {
+                // Flat caps stop at the ends, a miter juts out past the joint's disc.
+                EXPECT_GT(compared.worst, 120) << c.name << " flat and mitred";
+            }
+        }
+    }
+}
+
+// Pictures drawn into a 32 x 32 button with linear sampling: each pixel the bilinear blend of
+// the four source pixels about its centre, whether the picture keeps its size or is enlarged.
+TEST(Surface, PicturesSampleLinearlyIntoAButton)
+{
+    struct Case {
+        const char* name;
+        int size;
+        RectF box;
+    };
+    const std::vector<Case> cases = {
+        {"32 x 32 onto whole pixels", 32, {4, 4, 36, 36}},
+        {"16 x 16 enlarged", 16, {4, 4, 36, 36}},
+    };
+    for (const Case& c : cases) {
+        auto picture = std::make_unique<Platform::Draw::Bitmap>(c.size, c.size);
+        const auto source = [&c](int x, int y) {
+            x = std::clamp(x, 0, c.size - 1);
+            y = std::clamp(y, 0, c.size - 1);
+            return std::array<int, 3>{(x * 37 + y * 11) % 256, (x * 5 + y * 53) % 256, ((x ^ y) * 29) % 256};
+        };
+        for (int y = 0; y < c.size; ++y) {
+            for (int x = 0; x < c.size; ++x) {
+                const auto rgb = source(x, y);
+                reinterpret_cast<std::uint32_t*>(picture->impl().image.scanLine(y))[x] =
+                    0xff000000u | std::uint32_t(rgb[0]) << 16 | std::uint32_t(rgb[1]) << 8 | std::uint32_t(rgb[2]);
+            }
+        }
+        Platform::Draw::WindowTarget target;
+        target.resize(40, 40);
+        target.beginDraw();
+        target.fillRectangle(RectF{0, 0, 40, 40}, SolidColorBrush(Color{0, 0, 0, 1}));
+        target.drawBitmap(*picture, c.box, 1.0f, Platform::Draw::Interpolation::Linear);
+        ASSERT_EQ(target.endDraw(), 0);
+        const double scale = c.size / (c.box.right - c.box.left);
+        int worst = 0;
+        // Inside the box, away from its edge pixels, whose coverage blends the background in.
+        for (int y = static_cast<int>(c.box.top) + 1; y < static_cast<int>(c.box.bottom) - 1; ++y) {
+            for (int x = static_cast<int>(c.box.left) + 1; x < static_cast<int>(c.box.right) - 1; ++x) {
+                const double u = (x + 0.5 - c.box.left) * scale - 0.5;
+                const double v = (y + 0.5 - c.box.top) * scale - 0.5;
+                const int u0 = static_cast<int>(std::floor(u));
+                const int v0 = static_cast<int>(std::floor(v));
+                const double fu = u - u0;
+                const double fv = v - v0;
+                const std::uint32_t shown = target.getPixel(x, y);
+                for (int channel = 0; channel < 3; ++channel) {
+                    const auto at = [&](int sx, int sy) { return source(sx, sy)[static_cast<std::size_t>(channel)]; };
+                    const double expected = (at(u0, v0) * (1 - fu) + at(u0 + 1, v0) * fu) * (1 - fv) +
+                                            (at(u0, v0 + 1) * (1 - fu) + at(u0 + 1, v0 + 1) * fu) * fv;
+                    const int value = static_cast<int>((shown >> (16 - 8 * channel)) & 0xff);
+                    worst = std::max(worst, static_cast<int>(std::abs(value - expected) + 0.5));
+                }
+            }
+        }
+        EXPECT_LE(worst, 3) << c.name;
+    }
+}
+
 }  // namespace
