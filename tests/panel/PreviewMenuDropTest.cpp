@@ -348,10 +348,16 @@ protected:
             }
             if (chosen != nullptr && split != std::wstring::npos && chosen->menu() != nullptr) {
                 const std::wstring child = choose.substr(split + 1);
-                for (QAction* action : chosen->menu()->actions()) {
+                // Opened and chosen with the keyboard, as the popup hands on what its sub-menus chose.
+                menu->setActiveAction(chosen);
+                QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+                QApplication::sendEvent(menu, &right);
+                QMenu* sub = chosen->menu();
+                for (QAction* action : sub->actions()) {
                     if (action->text().toStdWString() == child) {
-                        action->trigger();
-                        menu->close();
+                        sub->setActiveAction(action);
+                        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                        QApplication::sendEvent(sub, &enter);
                         return;
                     }
                 }
@@ -439,7 +445,7 @@ TEST_F(PreviewMenuDropTest, ARightClickedHandleSelectsItsObjectUnlessCtrlIsHeld)
         const wchar_t* first;
     };
     const Case cases[] = {
-        {"a handle selects its object", true, false, {clicked.get()}, L"切り取り"},
+        {"a handle's object joins the selection", true, false, {clicked.get(), other.get()}, L"切り取り"},
         {"with Ctrl the selection stays as it was", true, true, {other.get()}, L"切り取り"},
         {"no handle leaves the selection", false, false, {other.get()}, L"切り取り"},
     };
@@ -461,7 +467,10 @@ TEST_F(PreviewMenuDropTest, ARightClickedHandleSelectsItsObjectUnlessCtrlIsHeld)
         for (const auto& object : scene().view.selection.objects) {
             selected.push_back(object.get());
         }
-        EXPECT_EQ(selected, c.selected);
+        std::sort(selected.begin(), selected.end());
+        std::vector<const Edit::Object*> expected = c.selected;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(selected, expected);
     }
     // Nothing selected: among the edit items only a grey "貼り付け", and no point, group or fit items.
     editService().clearSelection(false);
