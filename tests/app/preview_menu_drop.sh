@@ -49,10 +49,11 @@ channels_of() {
   printf 'none' | xclip -selection clipboard -t text/plain -i
   preview_menu "$@"
   for _ in $(seq 1 600); do
-    xclip -selection clipboard -t image/png -o >"$_png" 2>/dev/null && [ -s "$_png" ] && break
+    # Until the editor owns the clipboard, the text's owner may answer with the text.
+    xclip -selection clipboard -t image/png -o >"$_png" 2>/dev/null && identify "$_png" >/dev/null 2>&1 && break
     sleep 0.1
   done
-  [ -s "$_png" ] || fail "no image on the clipboard after $*"
+  identify "$_png" >/dev/null 2>&1 || fail "no image on the clipboard after $*"
   identify -format '%[channels]' "$_png"
 }
 
