@@ -11,16 +11,13 @@
 
 #include "core/Singleton.h"
 #include "core/SettingService.h"
-#include "dialog/ErrorBox.h"
 #include "media/ImageBuffer.h"
 #include "media/ImageCapture.h"
 #include "panel/preview/FrameHandoff.h"
 #include "panel/preview/PreviewVideoControl.h"
 #include "platform/draw/Bitmap.h"
-#include "platform/ui/GuiApplication.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/WindowMessage.h"
-#include "plugin/ModuleService.h"
 #include "window/BaseMenu.h"
 #include "window/MouseCursor.h"
 #include "window/PopupMenu.h"
@@ -44,49 +41,29 @@ void setLayout(Window::WindowControl& control, std::int32_t x, std::int32_t y, s
     control.layoutHeight = height;
 }
 
-// Only drops whose every file has an install type are taken.
-bool installable(const Platform::Ui::DropData& drop)
-{
-    return !drop.files.empty() && std::all_of(drop.files.begin(), drop.files.end(), [](const std::wstring& path) {
-        return Plugin::ModuleService::getInstallFileType(path.substr(path.find_last_of(L"/\\") + 1))
-               != Plugin::ModuleService::kNoInstallFile;
-    });
-}
-
 }  // namespace
+
+void PreviewControl::acceptFileDrop(FileDropHandler handler)
+{
+    fileDrop_ = std::move(handler);
+    acceptDrop = fileDrop_ ? 1 : 0;
+}
 
 bool PreviewControl::onDragOver(std::int32_t, std::int32_t, Platform::Ui::DropData& drop)
 {
-    return installable(drop);
+    return fileDrop_ && fileDrop_(drop.files, false);
 }
 
 bool PreviewControl::onDrop(std::int32_t, std::int32_t, Platform::Ui::DropData& drop)
 {
-    if (!installable(drop)) {
-        return false;
-    }
-    const std::vector<std::wstring> files = drop.files;
-    // Asked from a menu once the drop has ended, so that the source is not held
-    // while the questions are open.
-    Platform::Ui::postTask([files] {
-        Window::PopupMenu menu;
-        menu.insertItem(L"プラグイン・スクリプトのインストール", [files] {
-            auto* modules = System::Singleton<Plugin::ModuleService>::getInstance();
-            if (modules == nullptr) {
-                return;
-            }
-            try {
-                modules->requestInstallPluginScriptFile(files);
-            } catch (const std::exception& e) {
-                Dialog::showErrorBox(e.what(), Dialog::kExceptionCaption);
-            }
-        });
-        menu.show();
-    });
-    return true;
+    Window::ToolTips::hide();
+    return fileDrop_ && fileDrop_(drop.files, true);
 }
 
-void PreviewControl::onDragLeave() {}
+void PreviewControl::onDragLeave()
+{
+    Window::ToolTips::hide();
+}
 
 PreviewControl::PreviewControl(std::int32_t* zoom, Window::WindowControlList* list, std::int32_t x, std::int32_t y,
                                std::int32_t width, std::int32_t height)

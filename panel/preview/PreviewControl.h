@@ -2,7 +2,10 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "window/widget/LayoutControl.h"
 #include "window/widget/ScrollBarControl.h"
@@ -69,8 +72,10 @@ public:
     std::int32_t getZoom() const { return *zoom; }
     void repaintCanvas();
 
-    // The main preview takes dropped plug-in, script and package files to install.
-    void acceptInstallDrop() { acceptDrop = 1; }
+    // Files dragged over (drop false) or dropped on the picture go to the handler, which
+    // answers whether it takes them.
+    using FileDropHandler = std::function<bool(const std::vector<std::wstring>& files, bool drop)>;
+    void acceptFileDrop(FileDropHandler handler);
     bool onDragOver(std::int32_t x, std::int32_t y, Platform::Ui::DropData& drop) override;
     bool onDrop(std::int32_t x, std::int32_t y, Platform::Ui::DropData& drop) override;
     void onDragLeave() override;
@@ -99,6 +104,7 @@ private:
     void centreBars(float horizontalRatio, float verticalRatio);
 
     std::unique_ptr<Platform::Draw::Bitmap> bitmap_;
+    FileDropHandler fileDrop_;
     std::int32_t contentWidth_ = 0;
     std::int32_t contentHeight_ = 0;
 };

@@ -5,6 +5,8 @@
 #include <optional>
 #include <utility>
 
+#include "command/EditCommand.h"
+#include "core/Log.h"
 #include "core/SettingService.h"
 #include "core/Singleton.h"
 #include "media/AudioBuffer.h"
@@ -12,6 +14,23 @@
 #include "media/RenderBuffer.h"
 #include "media/RenderTargetWindow.h"
 #include "media/XAudio2Service.h"
+#include "core/TranslateService.h"
+#include "dialog/ErrorBox.h"
+#include "dialog/GridCameraDialog.h"
+#include "dialog/GridDialog.h"
+#include "dialog/LevelMeterDialog.h"
+#include "panel/preview/PreviewFileDrop.h"
+#include "panel/preview/PreviewVideoControl.h"
+#include "panel/timeline/EditComponent.h"
+#include "panel/timeline/LayerFileDrop.h"
+#include "platform/ui/GuiApplication.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/VirtualKey.h"
+#include "plugin/ModuleService.h"
+#include "project/Object.h"
+#include "render/AnchorList.h"
+#include "window/MouseCursor.h"
+#include "window/ToolTips.h"
 #include "panel/preview/LevelMeterControl.h"
 #include "panel/preview/PlayerNavigateControl.h"
 #include "panel/preview/PreviewControl.h"
@@ -55,7 +74,9 @@ PreviewEditComponent::PreviewEditComponent()
     const std::int32_t m = levelMeterWidth_;
     Render::MoviePlayer& player = Render.getPlayer();
     preview_ = std::make_unique<PreviewControl>(&displayZoom, &children_, 0, 0, -m, -p);
-    preview_->acceptInstallDrop();
+    preview_->acceptFileDrop([this](const std::vector<std::wstring>& files, bool drop) {
+        return drop ? onDropFiles(files) : onDragOverFiles(files);
+    });
     meter_ = std::make_unique<LevelMeterControl>(&player, &children_, -m, 0, 0, -p);
     player_ = std::make_unique<PlayerNavigateControl>(preview_.get(), &children_, -p, p, edit_, player,
                                                       [this] { return isHidden(); });
@@ -308,14 +329,286 @@ void PreviewEditComponent::recreateClient(bool visible)
     System::Singleton<PreviewEditComponent>::recreateInstance(visible);
 }
 
-void PreviewEditComponent::onContextMenu(std::int32_t, std::int32_t)
+PreviewEditMenu::State PreviewEditComponent::getMenuState() const
 {
+    PreviewEditMenu::State state;
+    const std::shared_ptr<Edit::Scene>& scene = edit_.getCurrentScene();
+    if (scene) {
+        const std::int32_t cursor = scene->view.cursorFrame;
+        state.selected = !scene->view.selection.objects.empty();
+        state.canAddSection = state.selected && Edit::EditCommand::canCreateSection(cursor);
+        for (const auto& object : scene->view.selection.objects) {
+            for (const std::int32_t offset : object->frame.sectionOffsets) {
+                state.canDeleteSection = state.canDeleteSection || std::int64_t(object->frame.start) + offset == cursor;
+            }
+        }
+        state.canFitMedia = state.selected && Edit::EditCommand::canFitMediaToScreen();
+    }
+    state.clipboardFilled = !edit_.copyBuffer.objects.empty();
+    const Render::RenderVideoWorker& video = Render.getVideoWorker();
+    state.gridXY = video.gridXY != 0;
+    state.cameraGrid = video.cameraGrid != 0;
+    state.cameraFreeView = video.cameraFreeView != 0;
+    state.visibleClippingObject = video.visibleClippingObjectValue != 0;
+    const Edit::EditSettings& edit = edit_.settings;
+    state.visibleRotateAnchor = edit.visibleRotateAnchor != 0;
+    state.singleClickFocusAnchorObject = edit.singleClickFocusAnchorObject != 0;
+    state.clickAnchorObjectSelectGroup = edit.clickAnchorObjectSelectGroup != 0;
+    state.anchorObjectMoveSnap = edit.anchorObjectMoveSnap != 0;
+    state.prioritizeFocusObjectAnchor = edit.prioritizeFocusObjectAnchor != 0;
+    state.mouseHoverHideOtherAnchor = edit.mouseHoverHideOtherAnchor != 0;
+    state.displayObjectMovePoint = edit.displayObjectMovePoint != 0;
+    state.displayObjectCenterAnchor = edit.displayObjectCenterAnchor != 0;
+    const Render::MoviePlayer& player = Render.getPlayer();
+    state.visibleLevelMeter = player.visibleLevelMeter != 0;
+    state.playMoveFrameAudio = player.playMoveFrameAudio != 0;
+    state.levelMeterOnlyPlayback = player.levelMeterOnlyPlayback != 0;
+    state.shortcutScenePlaybackPriority = shortcutScenePlaybackPriority != 0;
+    return state;
+}
+
+void PreviewEditComponent::setVisibleLevelMeter(bool enable)
+{
+    System::Log::info("Component::PreviewEditComponent::setVisibleLevelMeter", "set visible level meter enable=%d",
+                      enable ? 1 : 0);
+    Render.getPlayer().visibleLevelMeter = enable ? 1 : 0;
+    procMove();
+    procPaint();
+}
+
+void PreviewEditComponent::runMenuAction(PreviewEditMenu::Action action, bool shownChecked)
+{
+    using Action = PreviewEditMenu::Action;
+    const bool enable = !shownChecked;
+    const std::int32_t value = enable ? 1 : 0;
+    Edit::EditSettings& settings = edit_.settings;
+    Render::MoviePlayer& player = Render.getPlayer();
+    switch (action) {
+    case Action::None:
+        break;
+    case Action::Paste:
+        Edit::EditCommand::pasteObject();
+        break;
+    case Action::AddSection:
+    case Action::DeleteSection:
+        if (const auto& scene = edit_.getCurrentScene()) {
+            if (action == Action::AddSection) {
+                Edit::EditCommand::createSection(scene->view.cursorFrame);
+            } else {
+                Edit::EditCommand::deleteSection(scene->view.cursorFrame);
+            }
+        }
+        break;
+    case Action::FitMedia:
+        Edit::EditCommand::fitMediaToScreen();
+        break;
+    case Action::CopyImage:
+    case Action::CopyImageWithAlpha:
+        copyFrameToClipboard(action == Action::CopyImageWithAlpha);
+        break;
+    case Action::GridXY:
+        Edit::EditCommand::setGridXY(enable);
+        break;
+    case Action::CameraGrid:
+        Edit::EditCommand::setCameraGrid(enable);
+        break;
+    case Action::CameraFreeView:
+        Edit::EditCommand::setCameraFreeView(enable);
+        break;
+    case Action::VisibleRotateAnchor:
+        Edit::EditCommand::setVisibleRotateAnchor(enable);
+        break;
+    case Action::VisibleClippingObject:
+        Edit::EditCommand::setVisibleClippingObjectView(enable);
+        break;
+    case Action::VisibleLevelMeter:
+        setVisibleLevelMeter(enable);
+        break;
+    case Action::PlayMoveFrameAudio:
+        player.playMoveFrameAudio = value;
+        break;
+    case Action::GridDialog:
+        Dialog::GridDialog(L"グリッド(XY軸)の設定").show();
+        break;
+    case Action::GridCameraDialog:
+        Dialog::GridCameraDialog().show();
+        break;
+    case Action::LevelMeterDialog:
+        if (Dialog::LevelMeterDialog().show(player.levelMeterThresholdRed, player.levelMeterThresholdYellow)) {
+            procMove();
+            procPaint();
+        }
+        break;
+    case Action::LevelMeterOnlyPlayback:
+        player.levelMeterOnlyPlayback = value;
+        if (enable) {
+            meter_->reset();
+            meter_->procPaint();
+        } else {
+            requestCursorFrame();
+        }
+        break;
+    case Action::SingleClickFocusAnchorObject:
+        settings.singleClickFocusAnchorObject = value;
+        break;
+    case Action::ClickAnchorObjectSelectGroup:
+        settings.clickAnchorObjectSelectGroup = value;
+        break;
+    case Action::AnchorObjectMoveSnap:
+        settings.anchorObjectMoveSnap = value;
+        break;
+    case Action::PrioritizeFocusObjectAnchor:
+        settings.prioritizeFocusObjectAnchor = value;
+        break;
+    case Action::MouseHoverHideOtherAnchor:
+        settings.mouseHoverHideOtherAnchor = value;
+        break;
+    case Action::DisplayObjectMovePoint:
+        settings.displayObjectMovePoint = value;
+        requestCursorFrame();
+        break;
+    case Action::DisplayObjectCenterAnchor:
+        settings.displayObjectCenterAnchor = value;
+        requestCursorFrame();
+        break;
+    case Action::ShortcutScenePlaybackPriority:
+        shortcutScenePlaybackPriority = value;
+        break;
+    }
+}
+
+void PreviewEditComponent::fillContextMenu(Window::BaseMenu& menu, const std::vector<PreviewEditMenu::Entry>& entries)
+{
+    using Type = PreviewEditMenu::Entry::Type;
+    for (const PreviewEditMenu::Entry& entry : entries) {
+        switch (entry.type) {
+        case Type::Item: {
+            const Window::MenuItem added = menu.insertItem(
+                entry.caption, [this, action = entry.action, shown = entry.checked] { runMenuAction(action, shown); });
+            if (!entry.enabled) {
+                (void)Platform::Ui::setItemEnabled(added.menu, added.commandId, false);
+            }
+            if (entry.toggle && entry.checked) {
+                (void)Platform::Ui::setItemChecked(added.menu, added.commandId, true);
+            }
+            break;
+        }
+        case Type::Separator:
+            menu.insertSeparator();
+            break;
+        case Type::SubMenu: {
+            Window::BaseMenu sub(menu, entry.caption);
+            fillContextMenu(sub, entry.children);
+            break;
+        }
+        case Type::ObjectEdit:
+            edit_.insertObjectEditMenu(menu);
+            break;
+        case Type::Group:
+            edit_.insertGroupMenu(menu);
+            break;
+        case Type::Speed:
+            player_->insertSpeedMenu(menu);
+            break;
+        case Type::Zoom: {
+            Window::BaseMenu sub(menu, entry.caption);
+            preview_->insertZoomMenu(sub);
+            break;
+        }
+        case Type::Window:
+            createWindowMenu(menu);
+            break;
+        }
+    }
+}
+
+void PreviewEditComponent::onContextMenu(std::int32_t x, std::int32_t y)
+{
+    constexpr int kControlKey = 17;
+    const bool ctrl = Platform::Ui::isKeyDown(kControlKey);
+    const Anchor::AnchorItem* picked = !ctrl && pickAnchor ? pickAnchor(x, y) : nullptr;
+    // A handle other than the whole-object one stands for that object all the same.
+    const std::shared_ptr<Edit::Object> object = picked != nullptr ? picked->object.lock() : nullptr;
+    if (object && object->layer >= 0 && edit_.getCurrentScene()) {
+        auto* canvas = static_cast<Window::WindowMouse*>(preview_->canvas.get());
+        edit_.selectObjectByClick(canvas, object, edit_.settings.clickAnchorObjectSelectGroup != 0);
+        // Ctrl is up, so no release will come to end a Ctrl-click; held, it would empty the
+        // selection when the window is activated again after the menu.
+        if (canvas->mouseCursor != nullptr && canvas->mouseCursor->getHoldKeyTarget() == canvas) {
+            canvas->mouseCursor->setHoldKey(nullptr, 0);
+        }
+    }
     Window::PopupMenu menu;
-    menu.insertItem(L"クリップボードにイメージをコピー", [this] { copyFrameToClipboard(false); });
-    menu.insertItem(L"クリップボードにイメージをコピー(背景透過)", [this] { copyFrameToClipboard(true); });
-    menu.insertSeparator();
-    createWindowMenu(menu);
+    fillContextMenu(menu, PreviewEditMenu::build(getMenuState()));
     menu.show();
+}
+
+bool PreviewEditComponent::onDragOverFiles(const std::vector<std::wstring>& files)
+{
+    const PreviewFileDrop::Plan plan = PreviewFileDrop::decide(files);
+    if (plan.kind == PreviewFileDrop::Kind::Refused) {
+        Window::ToolTips::hide();
+        return false;
+    }
+    Window::ToolTips::showAtCursor(plan.caption, 0);
+    return true;
+}
+
+bool PreviewEditComponent::onDropFiles(const std::vector<std::wstring>& files)
+{
+    Window::ToolTips::hide();
+    const PreviewFileDrop::Plan plan = PreviewFileDrop::decide(files);
+    const auto later = [](std::function<void()> task) {
+        Platform::Ui::postTask([task = std::move(task)] {
+            try {
+                task();
+            } catch (const std::exception& e) {
+                Dialog::showErrorBox(e.what(), Dialog::kExceptionCaption);
+            }
+        });
+    };
+    switch (plan.kind) {
+    case PreviewFileDrop::Kind::Refused:
+        return false;
+    case PreviewFileDrop::Kind::Language:
+        later([path = files.front()] {
+            if (auto* translate = System::Singleton<Translate::TranslateService>::getInstance()) {
+                translate->registerLanguageFile(path);
+            }
+        });
+        return true;
+    case PreviewFileDrop::Kind::Install:
+        // Asked from a menu, as the drop of installable files always was.
+        later([files] {
+            Window::PopupMenu menu;
+            menu.insertItem(L"プラグイン・スクリプトのインストール", [files] {
+                auto* modules = System::Singleton<Plugin::ModuleService>::getInstance();
+                if (modules == nullptr) {
+                    return;
+                }
+                try {
+                    modules->requestInstallPluginScriptFile(files);
+                } catch (const std::exception& e) {
+                    Dialog::showErrorBox(e.what(), Dialog::kExceptionCaption);
+                }
+            });
+            menu.show();
+        });
+        return true;
+    case PreviewFileDrop::Kind::Project:
+        later([this, path = files.front()] { edit_.loadProject(path, true, true, false); });
+        return true;
+    case PreviewFileDrop::Kind::Layers:
+        break;
+    }
+    const std::shared_ptr<Edit::Scene>& scene = edit_.getCurrentScene();
+    if (!scene) {
+        return false;
+    }
+    const std::int32_t frame = scene->view.cursorFrame;
+    const std::int32_t layer = LayerFileDrop::findFreeLayer(*scene, scene->view.displayLayer, frame);
+    const auto* timeline = System::Singleton<EditComponent>::getInstance();
+    return LayerFileDrop::dropFiles(files, layer, frame, timeline != nullptr && timeline->separateVideoAudio != 0);
 }
 
 void PreviewEditComponent::copyFrameToClipboard(bool keepAlpha)

@@ -1,11 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "core/Config.h"
 #include "core/EventService.h"
 #include "panel/preview/FrameHandoff.h"
+#include "panel/preview/PreviewEditMenu.h"
 #include "render/MoviePlayer.h"
 #include "render/RenderService.h"
 #include "window/WindowClient.h"
@@ -17,6 +21,11 @@ class AudioBuffer;
 
 namespace Edit {
 class EditService;
+class Object;
+}  // namespace Edit
+
+namespace Anchor {
+struct AnchorItem;
 }
 
 namespace Component {
@@ -73,11 +82,28 @@ public:
     // frame's alpha kept or ignored. Also the Edit menu's two clipboard items.
     void copyFrameToClipboard(bool keepAlpha);
 
+    // The handle under a point of the panel as the canvas picks it, or null: the object a
+    // right click selects before its menu opens.
+    std::function<const Anchor::AnchorItem*(std::int32_t x, std::int32_t y)> pickAnchor;
+    // The menu's state as the project and the settings stand.
+    PreviewEditMenu::State getMenuState() const;
+    // A menu entry's work; a switch writes the opposite of the value it showed.
+    void runMenuAction(PreviewEditMenu::Action action, bool shownChecked);
+    // Writes "VisibleLevelMeter" and lays the panel out again.
+    void setVisibleLevelMeter(bool enable);
+
+    // Files dragged over the picture: whether a drop would be taken, with its tooltip at the
+    // pointer. Dropped: the language, the installation and the project are taken up once the
+    // drop has ended, so that the dragging program is not held while their questions are open.
+    bool onDragOverFiles(const std::vector<std::wstring>& files);
+    bool onDropFiles(const std::vector<std::wstring>& files);
+
 private:
     void onFrameShown(int type, int frame);
     void onAudioBlockReady(int type, int frame);
     void requestCursorFrame();
     bool isPlayingHere() const;
+    void fillContextMenu(Window::BaseMenu& menu, const std::vector<PreviewEditMenu::Entry>& entries);
 
     System::Config::SectionStorage storage_;
     Edit::EditService& edit_;

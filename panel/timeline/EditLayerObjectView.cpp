@@ -3,20 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "command/EditCommand.h"
-#include "core/FileName.h"
-#include "core/Singleton.h"
-#include "effect/EffectService.h"
 #include "panel/timeline/EditComponent.h"
 #include "panel/timeline/EditLayerObjectControl.h"
+#include "panel/timeline/LayerFileDrop.h"
 #include "panel/timeline/TimelineGeometry.h"
 #include "platform/ui/VirtualKey.h"
-#include "plugin/InputService.h"
-#include "project/EditService.h"
 #include "project/FrameZoom.h"
-#include "project/ProjectHooks.h"
 #include "project/Scene.h"
-#include "window/BaseMenu.h"
 #include "window/MouseCursor.h"
 #include "window/ToolTips.h"
 
@@ -26,37 +19,6 @@ namespace {
 
 constexpr int kControlKey = 17;
 constexpr int kAltKey = 18;
-
-Edit::EditService& edit()
-{
-    return *System::Singleton<Edit::EditService>::getInstance();
-}
-
-// The input service's file-drop handle for the file's extension, or none.
-std::shared_ptr<Plugin::InputPlugin> findDropHandle(const std::wstring& path)
-{
-    auto* input = System::Singleton<Plugin::InputService>::getInstance();
-    if (input == nullptr) {
-        return nullptr;
-    }
-    const auto& map = input->getFileDropMap();
-    const auto found = map.find(System::FileName::getExtension(path));
-    if (found == map.end() || found->second.empty()) {
-        return nullptr;
-    }
-    return found->second.front();
-}
-
-bool isMediaFile(const std::wstring& path)
-{
-    auto* effects = System::Singleton<Effect::EffectService>::getInstance();
-    return effects != nullptr && effects->isInputFile(path);
-}
-
-bool isEmptyScene(const Edit::Scene& scene)
-{
-    return scene.layers.lastFrame < 1 && scene.layers.lastLayer < 1 && scene.layers.getEntry(0).objects.empty();
-}
 
 }  // namespace
 
@@ -150,16 +112,8 @@ void EditLayerObjectControl::onMouseWheel(std::int32_t x, std::int32_t, std::int
 
 bool EditLayerObjectControl::onDragOver(std::int32_t x, std::int32_t, Platform::Ui::DropData& drop)
 {
-    if (drop.files.empty()) {
-        return false;
-    }
-    const std::wstring& path = drop.files.front();
-    std::wstring caption;
-    if (System::FileName::getExtension(path) == L"object" || isMediaFile(path)) {
-        caption = L"レイヤーに追加";
-    } else if (const auto handle = findDropHandle(path)) {
-        caption = Window::translateMenuCaption(handle->name);
-    } else {
+    const std::wstring caption = drop.files.empty() ? std::wstring() : LayerFileDrop::caption(drop.files.front());
+    if (caption.empty()) {
         restoreSavedImage();
         Window::ToolTips::hide();
         return false;
@@ -180,43 +134,14 @@ bool EditLayerObjectControl::onDrop(std::int32_t x, std::int32_t y, Platform::Ui
 {
     restoreSavedImage();
     Window::ToolTips::hide();
-    Edit::Scene& s = scene();
     if (drop.files.empty()) {
         return false;
     }
-    if (edit().settings.adjustSceneByDropFile != 0 && drop.files.size() == 1 && isEmptyScene(s)) {
-        edit().updateSceneSetting(drop.files.front());
-    }
+    const Edit::Scene& s = scene();
     const std::int32_t frame = placeFrame(Timeline::xToFrame(x, s.view.displayFrame, s.view.zoom.getValue()));
     const std::int32_t row =
         std::min(Timeline::yToLayer(std::max(y, 0), s.view.displayLayer, layerHeight), Timeline::kMaxLayerRows - 1);
-    auto* effects = System::Singleton<Effect::EffectService>::getInstance();
-    for (std::size_t i = 0; i < drop.files.size(); ++i) {
-        const std::wstring& path = drop.files[i];
-        // The layer table ends at 9999: files past it share that last layer.
-        const std::int32_t layer = std::int32_t(std::min<std::size_t>(std::size_t(row) + i, Timeline::kMaxLayerRows - 1));
-        if (System::FileName::getExtension(path) == L"object") {
-            Edit::EditCommand::loadObjectAlias(path, layer, frame);
-            continue;
-        }
-        const wchar_t* input = effects != nullptr && isMediaFile(path) ? effects->getInputEffectName(path) : nullptr;
-        if (input != nullptr) {
-            Edit::EditCommand::createObject(input, layer, frame, [path](Edit::Object& object) {
-                Edit::EditCommand::loadDroppedFile(object, path);
-            });
-            if (owner.separateVideoAudio != 0 && Edit::EditCommand::canSeparateAudioObject()) {
-                Edit::EditCommand::separateAudioObject();
-            }
-            continue;
-        }
-        if (const auto handle = findDropHandle(path)) {
-            handle->fileDrop(path, layer, frame);
-            continue;
-        }
-        Edit::postStatusMessage(L"このファイルには対応していません");
-        return false;
-    }
-    return true;
+    return LayerFileDrop::dropFiles(drop.files, row, frame, owner.separateVideoAudio != 0);
 }
 
 }  // namespace Component

@@ -453,19 +453,21 @@ panel_rows() {
   first_row=$((22 + _header + _item + 4 + row_height / 2))
 }
 
-# copy_preview_frame FILE: right-clicks the main preview, chooses its first
-# item ("クリップボードにイメージをコピー") and writes the clipboard's PNG to FILE.
+# copy_preview_frame FILE: right-clicks the main preview with Ctrl held (which picks no handle
+# and keeps the selection, so the grey "貼り付け" heads the menu), chooses its first active item
+# ("クリップボードにイメージをコピー") with the keyboard and writes the clipboard's PNG to FILE.
 copy_preview_frame() {
   # The menu is the window the right click adds: other windows of the program
   # may already be visible, and a loaded machine maps the menu late.
   local before
   before=$(visible_windows)
   # The preview's default place is the middle of the top band.
-  xdotool mousemove --window "$main_window" 640 240 click 3 || fail "xdotool could not right-click"
-  local menu
-  menu=$(new_window "$before") || fail "no context menu shown"
-  # The first item lies at the menu's top left.
-  xdotool mousemove --window "$menu" 30 10 click 1 || fail "xdotool could not choose the item"
+  xdotool mousemove --window "$main_window" 640 240 keydown ctrl click 3 keyup ctrl ||
+    fail "xdotool could not right-click"
+  new_window "$before" >/dev/null || fail "no context menu shown"
+  sleep 0.3
+  # Down passes over the grey entry and the separator.
+  xdotool key --delay 100 Down Return || fail "xdotool could not choose the item"
   for _ in $(seq 1 600); do
     xclip -selection clipboard -t image/png -o >"$1" 2>/dev/null && [ -s "$1" ] && break
     sleep 0.1

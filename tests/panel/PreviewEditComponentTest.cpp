@@ -343,8 +343,8 @@ TEST_F(PreviewEditComponentTest, EachClipboardItemRendersOnceMoreAndPostsTheScen
     };
     // 88 drops the alpha: the premultiplied colour as it is; 87 keeps it, straight.
     const Case cases[] = {
-        {"plain", 0, 88, {byteOf(0.4f), byteOf(0.2f), byteOf(0.1f), -1}},
-        {"with alpha", 1, 87, {byteOf(0.8f), byteOf(0.4f), byteOf(0.2f), byteOf(0.5f)}},
+        {"plain", 2, 88, {byteOf(0.4f), byteOf(0.2f), byteOf(0.1f), -1}},
+        {"with alpha", 3, 87, {byteOf(0.8f), byteOf(0.4f), byteOf(0.2f), byteOf(0.5f)}},
     };
     panel().setVisible(true);
     for (const Case& c : cases) {
@@ -359,9 +359,11 @@ TEST_F(PreviewEditComponentTest, EachClipboardItemRendersOnceMoreAndPostsTheScen
                 worker().cancelRequests(type);
             }
         }
-        ASSERT_GE(captions.size(), 2u) << c.name;
-        EXPECT_EQ(captions[0], L"クリップボードにイメージをコピー") << c.name;
-        EXPECT_EQ(captions[1], L"クリップボードにイメージをコピー(背景透過)") << c.name;
+        // Nothing is selected: a grey paste and a separator stand before them.
+        ASSERT_GE(captions.size(), 4u) << c.name;
+        EXPECT_EQ(captions[0], L"貼り付け") << c.name;
+        EXPECT_EQ(captions[2], L"クリップボードにイメージをコピー") << c.name;
+        EXPECT_EQ(captions[3], L"クリップボードにイメージをコピー(背景透過)") << c.name;
         ASSERT_TRUE(runUntil([this] { return !clipboard.empty(); })) << c.name;
         ASSERT_EQ(clipboard.size(), 1u) << c.name;
         const auto& image = clipboard.front();
