@@ -392,7 +392,10 @@ bool SceneListComponent::onDrop(std::int32_t, std::int32_t y, Platform::Ui::Drop
     if (extension == L"vnj") {
         return edit->importVnjScene(path);
     }
-    return Edit::EditCommand::createSceneFromFile(path, findDropTarget(y));
+    // The scene dialog opens after the drop has ended: while the drop is handled the drag
+    // source still holds the pointer and the keyboard, and the dialog could not be answered.
+    Platform::Ui::postTask([path, target = findDropTarget(y)] { Edit::EditCommand::createSceneFromFile(path, target); });
+    return true;
 }
 
 void SceneListComponent::onContextMenu(std::int32_t, std::int32_t)
