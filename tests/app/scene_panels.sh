@@ -75,6 +75,14 @@ effect.name=動画ファイル
 ファイル=$clip
 [1.1]
 effect.name=標準描画
+[2]
+layer=1
+frame=0,899
+[2.0]
+effect.name=図形
+サイズ=20
+[2.1]
+effect.name=標準描画
 PROJECT
 }
 
@@ -180,7 +188,8 @@ ruler_click 20
 ruler_click 30
 save_and_wait_for 130 saved_preview_frame
 
-# A click on the picture plays the root scene, a second pauses it further on.
+# A click on the picture plays the root scene, a second pauses it further on (the root's
+# figure keeps the scene going for 30 s).
 # log_count TEXT: the lines of the log holding the text.
 log_count() {
   cat "$data"/Log/*.log 2>/dev/null | grep -cF "$1"
