@@ -526,7 +526,7 @@ void fillRenderHooks(Render::RenderHooks& hooks)
     };
     hooks.setScenePreviewFrame = [](std::int32_t frame, std::int32_t flag) {
         if (auto* preview = find<Component::ScenePreviewComponent>()) {
-            preview->setFrame(frame, flag);
+            preview->setFrame(frame, flag != 0);
         }
     };
 }
@@ -859,14 +859,8 @@ void fillMediaCacheHooks(Cache::MediaCacheHooks& hooks)
             input->clearInputFileCache();
         }
     };
-    hooks.scenePreviewScene = []() -> std::optional<std::int32_t> {
-        auto* preview = find<Component::ScenePreviewComponent>();
-        auto* edit = find<Edit::EditService>();
-        if (!preview || preview->isHidden() || !edit) {
-            return std::nullopt;
-        }
-        return edit->project.previewSceneId;
-    };
+    // Render threads ask: only the value the panel publishes, never the panel or the project.
+    hooks.scenePreviewScene = [] { return Component::ScenePreviewComponent::getPublishedScene(); };
 }
 
 static void fillPluginSceneHooks(Plugin::PluginHooks& hooks)

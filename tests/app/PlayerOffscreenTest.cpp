@@ -26,7 +26,6 @@
 #include "media/AudioBuffer.h"
 #include "media/XAudio2Service.h"
 #include "media/MediaHooks.h"
-#include "panel/preview/ScenePreviewComponent.h"
 #include "project/EditService.h"
 #include "project/ProjectHooks.h"
 #include "project/Scene.h"
@@ -270,10 +269,18 @@ TEST_F(PlayerOffscreenTest, BufferedPlaybackShowsItsBufferingUntilTheSoundStarts
 namespace {
 
 // Scene-preview playback ends on the scene preview through the program's hook:
-// back to its "preview.frame", or the frame reached on a pause.
+// back to its "preview.frame", or the frame reached on a pause. The panel itself is
+// tested with the render service (panel tests); here the hook is watched on its way.
 TEST_F(PlayerOffscreenTest, AStopOfTheScenePreviewMovesTheScenePreview)
 {
-    System::Singleton<Component::ScenePreviewComponent> preview;
+    Render::RenderHooks& hooks = *render;
+    ASSERT_TRUE(hooks.setScenePreviewFrame);
+    std::vector<std::pair<std::int32_t, std::int32_t>> reached;
+    const auto program = hooks.setScenePreviewFrame;
+    hooks.setScenePreviewFrame = [&reached, program](std::int32_t frame, std::int32_t flag) {
+        reached.emplace_back(frame, flag);
+        program(frame, flag);
+    };
     edit.getInstance()->project.previewSceneId = scene().id;
     scene().view.previewFrame = 4;
     for (const bool returnToStart : {true, false}) {
@@ -285,12 +292,12 @@ TEST_F(PlayerOffscreenTest, AStopOfTheScenePreviewMovesTheScenePreview)
         ASSERT_TRUE(runUntilStopped());
         ASSERT_FALSE(modes.empty());
         EXPECT_EQ(modes.back(), 4);
-        const Component::ScenePreviewComponent& panel = *preview.getInstance();
-        EXPECT_EQ(panel.lastFlag, 0);
-        EXPECT_EQ(panel.lastFrame, returnToStart ? 4 : scene().view.playFrame);
+        ASSERT_FALSE(reached.empty());
+        EXPECT_EQ(reached.back().second, 0);
+        EXPECT_EQ(reached.back().first, returnToStart ? 4 : scene().view.playFrame);
         EXPECT_GE(scene().view.playFrame, 8);
     }
-    EXPECT_EQ(preview.getInstance()->setFrameCount, 2);
+    EXPECT_EQ(reached.size(), 2u);
 }
 
 }  // namespace

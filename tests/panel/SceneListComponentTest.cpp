@@ -28,6 +28,7 @@
 #include "project/ProjectHooks.h"
 #include "project/Scene.h"
 #include "project/undo/UndoService.h"
+#include "platform/ui/VirtualKey.h"
 #include "window/MouseCursor.h"
 #include "window/ToolTips.h"
 #include "window/WindowService.h"
@@ -56,6 +57,9 @@ protected:
     SceneListComponentTest()
     {
         hooks->postStatusMessage = [this](const std::wstring& text) { statusTexts.push_back(text); };
+        hooks->inputString = [](const std::wstring& title, const std::wstring&) {
+            return std::optional<std::wstring>(title == L"シーンを複製" ? L"複製" : L"名前");
+        };
         // The panel over the whole layout, so rows sit at known places.
         System::IniFile& store = *Setting::getUserSettingStore();
         for (const auto& [key, value] : {std::pair{"left", "0"}, {"top", "0"}, {"right", "1"}, {"bottom", "1"},
@@ -125,6 +129,40 @@ protected:
             QCoreApplication::sendPostedEvents();
             QCoreApplication::processEvents();
         }
+    }
+
+    void mouse(QEvent::Type type, QPoint client, Qt::MouseButtons held)
+    {
+        QWidget* widget = window().widget();
+        const QPointF local(toWidget(client));
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, local, widget->mapToGlobal(local), button, held, Qt::NoModifier);
+        QApplication::sendEvent(widget, &event);
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    }
+    // Presses at one point, moves in steps to the other and releases there.
+    void drag(QPoint from, QPoint to)
+    {
+        mouse(QEvent::MouseMove, from, Qt::NoButton);
+        mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
+        for (int step = 1; step <= 4; ++step) {
+            mouse(QEvent::MouseMove, from + (to - from) * step / 4, Qt::LeftButton);
+        }
+        mouse(QEvent::MouseButtonRelease, to, Qt::NoButton);
+    }
+    static void flush()
+    {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    }
+    Component::SceneButtonControl& row(std::size_t index)
+    {
+        return *static_cast<Component::SceneButtonControl*>(panel().getList().items.at(index)->control);
     }
 
     // The colour at the row's left part, where no text is drawn.
@@ -309,6 +347,125 @@ TEST_F(SceneListComponentTest, DroppedFilesBecomeCurrentScenes)
     }
     EXPECT_EQ(rows().size(), 3u);
     EXPECT_EQ(statusTexts, std::vector<std::wstring>{L"シーンの読み込みに失敗しました"});
+}
+
+TEST_F(SceneListComponentTest, TheExtensionDecidesAndOnlyMediaFilesAreAskedFor)
+{
+    struct Case {
+        const char* file;
+        bool media;
+        bool asked;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"a.scene", false, false, true}, {"b.VNJ", false, false, true},  {"c.txt", true, false, false},
+        {"d.TXT", true, false, false},   {"e.avi", true, true, true},    {"f.png", false, true, false},
+        {"g", true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::vector<std::wstring> asked;
+        const bool accepted = Component::SceneListComponent::acceptsFile(
+            System::utf8ToWide(std::string("/tmp/") + c.file), [&asked, &c](const std::wstring& path) {
+                asked.push_back(path);
+                return c.media;
+            });
+        EXPECT_EQ(accepted, c.accepted);
+        EXPECT_EQ(!asked.empty(), c.asked);
+    }
+}
+
+TEST_F(SceneListComponentTest, TheDropTargetCountsTheListsScrollOffset)
+{
+    // More rows than the panel shows, whatever size the window was given.
+    for (std::int32_t id = 1; id <= 80; ++id) {
+        addScene(id, L"S" + std::to_wstring(id));
+    }
+    const std::int32_t h = Component::SceneButtonControl::getRowHeight();
+    const std::int32_t top = panel().getList().fullRect.y - panel().rectangle.y;
+    EXPECT_EQ(panel().findDropTarget(top + 2 * h), 2);
+    panel().getList().setScrollPosition(3 * h);
+    panel().getList().itemList.updateRect();
+    ASSERT_EQ(panel().getList().itemList.scrollY, 3 * h)
+        << panel().getList().contentHeight << " " << panel().getList().clippedRect.height << " "
+        << panel().rectangle.height;
+    EXPECT_EQ(panel().findDropTarget(top), 3);
+    EXPECT_EQ(panel().findDropTarget(top + 2 * h + 1), 5);
+    EXPECT_EQ(panel().findDropTarget(top + 100 * h), -1);
+}
+
+TEST_F(SceneListComponentTest, RowsOtherThanTheRootMoveByDraggingAndADragSwitchesNothing)
+{
+    addScene(1, L"一");
+    addScene(2, L"二");
+    EXPECT_FALSE(row(0).isMovable());
+    EXPECT_TRUE(row(1).isMovable());
+    const std::int32_t h = Component::SceneButtonControl::getRowHeight();
+    // "一" down past "二".
+    drag(rowCentre(1), rowCentre(1) + QPoint(0, h + 2));
+    EXPECT_EQ(rows(), (std::vector<std::wstring>{L"Root", L"二", L"一"}));
+    EXPECT_GT(edit().project.findScene(1)->displayOrder, edit().project.findScene(2)->displayOrder);
+    EXPECT_EQ(edit().getCurrentScene()->id, 0);
+    // The root stays first, whichever way it is dragged, and shows the refused cursor.
+    mouse(QEvent::MouseMove, rowCentre(0), Qt::NoButton);
+    mouse(QEvent::MouseButtonPress, rowCentre(0), Qt::LeftButton);
+    EXPECT_EQ(System::Singleton<Window::MouseCursor>::getInstance()->getCursor(), Window::CursorShape::No);
+    for (int step = 1; step <= 4; ++step) {
+        mouse(QEvent::MouseMove, rowCentre(0) + QPoint(0, step * h), Qt::LeftButton);
+    }
+    mouse(QEvent::MouseButtonRelease, rowCentre(0) + QPoint(0, 4 * h), Qt::NoButton);
+    EXPECT_EQ(rows(), (std::vector<std::wstring>{L"Root", L"二", L"一"}));
+    // Nothing passes the root either.
+    drag(rowCentre(2), rowCentre(0) - QPoint(0, h));
+    EXPECT_EQ(rows().front(), L"Root");
+    EXPECT_EQ(edit().getCurrentScene()->id, 0);
+}
+
+TEST_F(SceneListComponentTest, KeysOnAPressedRowActOnThatRowsScene)
+{
+    addScene(1, L"一");
+    addScene(2, L"二");
+    edit().updateScene(2);
+    mouse(QEvent::MouseMove, rowCentre(1), Qt::NoButton);
+    mouse(QEvent::MouseButtonPress, rowCentre(1), Qt::LeftButton);
+    ASSERT_TRUE(row(1).pressed);
+    // A key with no command does nothing; Ctrl+D duplicates the pressed row's scene.
+    EXPECT_FALSE(row(1).onDragKeyDown('Q'));
+    Platform::Ui::noteKeyModifiers(false, true, false);
+    EXPECT_TRUE(row(1).onDragKeyDown('D'));
+    Platform::Ui::noteKeyModifiers(false, false, false);
+    EXPECT_FALSE(row(1).pressed);
+    mouse(QEvent::MouseButtonRelease, rowCentre(1), Qt::NoButton);
+    ASSERT_EQ(rows(), (std::vector<std::wstring>{L"Root", L"一", L"複製", L"二"}));
+    // The release after the key switches nothing.
+    EXPECT_EQ(edit().getCurrentScene()->id, 2);
+    // F2 renames the pressed row's scene; keys on a row not pressed do nothing.
+    EXPECT_FALSE(row(1).onDragKeyDown(0x71));
+    mouse(QEvent::MouseButtonPress, rowCentre(1), Qt::LeftButton);
+    EXPECT_TRUE(row(1).onDragKeyDown(0x71));
+    mouse(QEvent::MouseButtonRelease, rowCentre(1), Qt::NoButton);
+    EXPECT_EQ(rows(), (std::vector<std::wstring>{L"Root", L"名前", L"複製", L"二"}));
+    // Delete on the root reaches the command, which keeps the root.
+    mouse(QEvent::MouseMove, rowCentre(0), Qt::NoButton);
+    mouse(QEvent::MouseButtonPress, rowCentre(0), Qt::LeftButton);
+    EXPECT_TRUE(row(0).onDragKeyDown(0x2E));
+    mouse(QEvent::MouseButtonRelease, rowCentre(0), Qt::NoButton);
+    EXPECT_EQ(rows().size(), 4u);
+}
+
+TEST_F(SceneListComponentTest, TheHeaderButtonsCreateAndDeleteScenes)
+{
+    ASSERT_NE(panel().getNewSceneButton(), nullptr);
+    ASSERT_NE(panel().getDeleteSceneButton(), nullptr);
+    addScene(1, L"一");
+    // The root cannot be deleted.
+    panel().getDeleteSceneButton()->clickCallback(*panel().getDeleteSceneButton());
+    flush();
+    EXPECT_EQ(rows().size(), 2u);
+    edit().updateScene(1);
+    panel().getDeleteSceneButton()->clickCallback(*panel().getDeleteSceneButton());
+    flush();
+    EXPECT_EQ(rows(), std::vector<std::wstring>{L"Root"});
 }
 
 }  // namespace
