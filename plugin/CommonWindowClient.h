@@ -51,6 +51,8 @@ public:
 
     CommonPlugin* getPlugin() const { return plugin_; }
     std::uint64_t getWindowHandle() const { return windowHandle_; }
+    // Where the plug-in's window is kept, in the host window's client pixels.
+    const Window::WindowRect& getWindowRect() const { return control_->fullRect; }
 
 private:
     // Puts the plug-in's window on the control's rectangle.
