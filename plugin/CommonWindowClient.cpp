@@ -54,11 +54,12 @@ CommonWindowClient::CommonWindowClient(CommonPlugin* plugin, const std::wstring&
 {
     acceptContextMenu = 1;
     if (getHostTarget() != nullptr) {
-        header_ = std::make_unique<::Control::TitleHeaderControl>(&controls_, *this, L"");
+        // Kept when floating: the window covers the rest of the panel, so the header's menu is
+        // the only way to its floating window's own menu (docking again, "設定").
+        header_ = std::make_unique<::Control::TitleHeaderControl>(&controls_, *this, L"", true);
         header_->menuHook = [this](Window::PopupMenu& menu) { appendConfigItem(menu); };
     }
-    // A floating panel has no header: the window fills it.
-    const std::int32_t top = header_ != nullptr && !isFloating() ? ::Control::TitleHeaderControl::getHeight() : 0;
+    const std::int32_t top = header_ != nullptr ? ::Control::TitleHeaderControl::getHeight() : 0;
     control_ = std::make_unique<Control>(&controls_, *this, top);
     if (this->window != nullptr) {
         foreign_ = std::make_unique<Platform::Ui::ForeignWindow>(window, *this->window);

@@ -19,8 +19,8 @@ namespace Plugin {
 
 class CommonPlugin;
 
-// The panel that shows a general plug-in's own window: the title header, and below it the
-// plug-in's window, re-parented into the panel's host window and kept on the control's
+// The panel that shows a general plug-in's own window: the title header (floating too), and
+// below it the plug-in's window, re-parented into the panel's host window and kept on the control's
 // rectangle. The window stays hidden until the panel is first painted visible.
 class CommonWindowClient : public Window::WindowClientRenderTarget {
 public:
@@ -51,6 +51,8 @@ public:
 
     CommonPlugin* getPlugin() const { return plugin_; }
     std::uint64_t getWindowHandle() const { return windowHandle_; }
+    // Where the plug-in's window is kept, in the host window's client pixels.
+    const Window::WindowRect& getWindowRect() const { return control_->fullRect; }
 
 private:
     // Puts the plug-in's window on the control's rectangle.

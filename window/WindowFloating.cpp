@@ -4,6 +4,7 @@
 
 #include "core/Singleton.h"
 #include "platform/draw/WindowTarget.h"
+#include "platform/ui/GuiApplication.h"
 #include "platform/ui/Screen.h"
 #include "window/BaseMenu.h"
 #include "window/WindowClient.h"
@@ -68,6 +69,27 @@ void WindowFloating::showSystemMenu(std::int32_t x, std::int32_t y)
     if (window_) {
         systemMenu_.popupAsCommand(*window_, x, y);
     }
+}
+
+void WindowFloating::openSystemMenu(std::int32_t x, std::int32_t y)
+{
+    if (!window_) {
+        return;
+    }
+    const std::int32_t id = systemMenu_.popup(*window_, x, y);
+    if (id == 0) {
+        return;
+    }
+    Platform::Ui::postTask([panel = client.name, id] {
+        auto* service = System::Singleton<WindowService>::getInstance();
+        WindowClient* owner = service != nullptr ? service->dock.findClient(panel) : nullptr;
+        if (owner != nullptr && owner->getFloatingWindow() != nullptr) {
+            Platform::Ui::Message command;
+            command.type = Platform::Ui::MessageType::SysCommand;
+            command.key = id;
+            owner->getFloatingWindow()->getWindow().sendMessage(command);
+        }
+    });
 }
 
 bool WindowFloating::windowProc(Platform::Ui::Window& window, const Platform::Ui::Message& message)

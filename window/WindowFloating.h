@@ -36,6 +36,9 @@ public:
     Platform::Ui::SystemMenu& getSystemMenu() { return systemMenu_; }
     // Shows the window's own menu at a client point; the chosen command arrives as a system command.
     void showSystemMenu(std::int32_t x, std::int32_t y);
+    // The same from a control of the panel: the chosen command runs posted, since it may
+    // rebuild the panel, and the control with it.
+    void openSystemMenu(std::int32_t x, std::int32_t y);
 
     WindowClient& client;
     std::unordered_map<std::int32_t, std::function<void()>> commands;

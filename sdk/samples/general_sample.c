@@ -134,7 +134,10 @@ QUELMO2_EXPORT void RegisterPlugin(HOST_APP_TABLE* host)
     host->registerConfigMenu(u"general_sample の設定", configure);
     window = make_window();
     if (window != 0) {
+        char line[64];
         host->registerWindowClient(u"サンプル", (uint64_t)window);
+        snprintf(line, sizeof line, "general_sample: window 0x%lx", (unsigned long)window);
+        log_line(line);
     }
     edit_handle = host->createEditHandle();
 }

@@ -2,7 +2,8 @@
 # The sample general plug-in in a real run: its registrations at start-up, its Edit menu entry
 # putting a text object at the cursor, its project data saved and read back, its cache-clear
 # line, and its own X11 window shown as a panel below the panel's title header, kept through
-# floating and docking again, hidden with the panel; the panel's "設定" runs its configuration.
+# floating and docking again (from the header the floating panel keeps), hidden with the panel;
+# the panel's "設定", docked and floating, runs its configuration.
 set -u
 program=$1
 xwindow=$2
@@ -43,6 +44,38 @@ sample_shown() {
 sample_gone() {
   set -- $(find_colour "$1" "$colour" 0 0 1280 800)
   [ $# -eq 0 ] || { missed="the sample's colour still shows at $*"; return 1; }
+}
+
+# inside WINDOW TOP: whether the X11 window lies inside TOP (TOP or one of its parents).
+inside() {
+  _window=$(($1))
+  while [ "$_window" -ne 0 ]; do
+    [ "$_window" -eq $(($2)) ] && return 0
+    _window=$(xwininfo -tree -id "$_window" 2>/dev/null | sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p')
+    [ -n "$_window" ] || return 1
+    _window=$((_window))
+  done
+  return 1
+}
+
+# menu_in WINDOW X Y KEYS...: menu_at on another window of the program.
+menu_in() {
+  _before=$(visible_windows)
+  xdotool mousemove --window "$1" "$2" "$3" click 1 || fail "xdotool could not click at $2,$3"
+  new_window "$_before" >/dev/null || fail "no menu at $2,$3"
+  shift 3
+  sleep 0.3
+  xdotool key --delay 100 "$@" || fail "xdotool could not press $*"
+  sleep 0.5
+}
+
+# log_count_is N TEXT: whether the editor's logs hold the text on N lines.
+log_count_is() {
+  [ "$(cat "$data"/Log/*.log 2>/dev/null | grep -cF "$2")" -eq "$1" ] || { missed="not $1 lines '$2'"; return 1; }
+}
+
+floating_closed() {
+  ! xdotool search --onlyvisible --name '^サンプル$' 2>/dev/null | grep -qx "$floating"
 }
 
 start_editor sample "$project"
@@ -128,10 +161,14 @@ start_editor reopened "$project"
 wait_main
 log_shows 300 "general_sample: loaded [$text], bytes intact" || fail "the load handler did not read the data back"
 
-# 8. Detached from the panel's menu, the window shows in the floating panel and not docked; closing
-# that window hides the panel and the plug-in's window with it.
+# 8. Detached from the panel's menu, the same X11 window moves into the floating panel, below the
+# header that the floating panel keeps; the main window no longer shows it.
 shot_until "the sample's window was not shown again" sample_shown "$QV_TEST_TMP/main_shot.png"
 [ "$sample_y" -eq "$panel_y" ] || fail "shown again at y $sample_y"
+sample_window=$(grep -ho 'general_sample: window 0x[0-9a-f]*' "$(ls -t "$data"/Log/*.log | head -n1)" | tail -n1 |
+  sed 's/.* //')
+[ -n "$sample_window" ] || fail "the sample did not log its window"
+inside "$sample_window" "$main_window" || fail "the sample's window is not inside the main window"
 menu_at 1 $((sample_x + 12)) "$header_y" Down Return
 floating=$(named_window '^サンプル$') || fail "no floating window サンプル"
 floating_shot="$QV_TEST_TMP/floating.png"
@@ -139,12 +176,39 @@ floating_shown() {
   import -window "$floating" "$floating_shot" 2>/dev/null && sample_shown "$floating_shot"
 }
 wait_until "the sample's window did not move into the floating panel" floating_shown
-[ "$sample_x" -eq 0 ] && [ "$sample_y" -eq 0 ] || fail "the floating panel's window starts at $sample_x,$sample_y"
+[ "$sample_x" -eq 0 ] && [ "$sample_y" -eq $((header + 2)) ] ||
+  fail "the floating panel's window starts at $sample_x,$sample_y"
+set -- $(picture_search "$floating_shot" 'print(rgb(30, 1), rgb(30, int(sys.argv[1]) - 1), rgb(30, int(sys.argv[1]) + 1))' \
+  "$header")
+[ "$*" = "$header_colour $header_colour $background" ] || fail "above the floating panel's window: $*"
+inside "$sample_window" "$floating" || fail "the sample's window is not inside the floating window"
+wait_until "the main window still shows the sample's window" shot_then sample_gone "$QV_TEST_TMP/main_shot.png"
+
+# 9. The floating panel's header menu is its window's own: "ウィンドウを統合", then "設定", which
+# runs the sample's configuration once more.
+menu_in "$floating" 12 $((header / 2)) Down Down Return
+wait_until "設定 of the floating panel did not reach the sample" log_count_is 2 "general_sample: configure, scene 640x480"
+
+# 10. "ウィンドウを統合" docks the panel again, rebuilt around the same window, below its header in
+# the main window; the floating window goes.
+menu_in "$floating" 12 $((header / 2)) Down Return
+wait_until "the floating window stayed" floating_closed
+shot_until "the sample's window was not docked again" sample_shown "$QV_TEST_TMP/main_shot.png"
+set -- $(shot_pixels $((sample_x + 30)) $((sample_y - 2 - header)) $((sample_x + 30)) $((sample_y - 3)) \
+  $((sample_x + 30)) $((sample_y - 1)))
+[ "$*" = "$header_colour $header_colour $background" ] || fail "above the docked-again window at y $sample_y: $*"
+inside "$sample_window" "$main_window" || fail "the same window is not docked again"
+log_shows 10 "not found window client" && fail "the rebuild did not find its client"
+
+# 11. Detached once more, closing the floating window hides the panel and the plug-in's window.
+menu_at 1 $((sample_x + 12)) $((sample_y - 2 - header / 2)) Down Return
+floating=$(named_window '^サンプル$') || fail "no floating window サンプル the second time"
+wait_until "the sample's window did not move into the floating panel again" floating_shown
 floating_gone() {
-  ! xdotool search --onlyvisible --name '^サンプル$' 2>/dev/null | grep -qx "$floating" &&
-    import -window root "$floating_shot" 2>/dev/null && sample_gone "$floating_shot"
+  floating_closed && import -window root "$floating_shot" 2>/dev/null && sample_gone "$floating_shot"
 }
 "$xwindow" close "$floating"
 wait_until "the sample's window stayed shown with its floating panel closed" floating_gone
 close_editor reopened
-echo "sample plug-in: registered, text at frame 15, data kept, cache line, window docked, hidden, floating, hidden"
+echo "sample plug-in: registered, text at frame 15, data kept, cache line, window docked, hidden," \
+  "floating with its menu, docked again, hidden"

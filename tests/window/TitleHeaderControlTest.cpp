@@ -71,17 +71,59 @@ TEST_F(TitleHeaderControlTest, HeaderAndButtonSlots)
     EXPECT_EQ(cursor().hitTest(&hostWindow(), panel->rectangle.x + 100, panel->rectangle.y + 10), panel.get());
 }
 
-TEST_F(TitleHeaderControlTest, FloatingPanelHasNoHeader)
+// A floating panel has no header unless it keeps it; a kept header lies on top, as docked.
+TEST_F(TitleHeaderControlTest, FloatingPanelHasNoHeaderUnlessKept)
+{
+    for (const bool keep : {false, true}) {
+        makePanel(true, 1);
+        ASSERT_TRUE(panel->isFloating());
+        TitleHeaderControl& header = add<TitleHeaderControl>(L"ログ表示", keep);
+        for (Window::WindowControl* control :
+             std::vector<Window::WindowControl*>{&header, &header.menuButton, &header.closeButton}) {
+            EXPECT_EQ(control->visible, keep ? 1 : 0) << keep;
+            EXPECT_EQ(control->fullRect.width > 0, keep) << keep;
+        }
+        if (keep) {
+            EXPECT_EQ(at(header.fullRect), show({0, 0, kWidth, 24}));
+            EXPECT_EQ(at(header.closeButton.fullRect), show({kWidth - 24, 2, 20, 20}));
+        }
+        // A kept header's menu button takes the click; else the panel lies there.
+        Window::WindowMouse* const there = keep ? static_cast<Window::WindowMouse*>(&header.menuButton)
+                                                : static_cast<Window::WindowMouse*>(panel.get());
+        EXPECT_EQ(cursor().hitTest(&hostWindow(), 5, 5), there);
+        panel.reset();
+    }
+}
+
+// The kept header of a floating panel opens the window's own menu below the header, whose dock
+// command runs posted, after the click has returned; its close button hides the panel.
+TEST_F(TitleHeaderControlTest, KeptFloatingHeaderOpensTheWindowMenuAndDocks)
 {
     makePanel(true, 1);
-    ASSERT_TRUE(panel->isFloating());
-    TitleHeaderControl& header = add<TitleHeaderControl>(L"ログ表示");
-    for (Window::WindowControl* control :
-         std::vector<Window::WindowControl*>{&header, &header.menuButton, &header.closeButton}) {
-        EXPECT_EQ(control->visible, 0);
-        EXPECT_EQ(control->fullRect.width, 0);
-    }
-    EXPECT_EQ(cursor().hitTest(&hostWindow(), 5, 5), panel.get());
+    TitleHeaderControl& header = add<TitleHeaderControl>(L"ログ表示", true);
+    bool hooked = false;
+    header.menuHook = [&](Window::PopupMenu&) { hooked = true; };
+    const Window::WindowRect button = header.menuButton.fullRect;
+    int x = button.x;
+    int y = header.fullRect.y + header.fullRect.height;
+    hostWindow().clientToScreen(x, y);
+    const auto popup = readPopup([&] { click(button.x + 10, button.y + 10); }, L"ウィンドウを統合");
+    ASSERT_TRUE(popup.opened);
+    EXPECT_EQ(popup.captions, (std::vector<std::wstring>{L"ウィンドウを統合"}));
+    EXPECT_EQ(popup.position, QPoint(x, y));
+    EXPECT_FALSE(hooked);
+    EXPECT_EQ(panel->floating, 1);
+    runPosted();
+    EXPECT_EQ(panel->floating, 0);
+    EXPECT_EQ(panel->rebuilds, 1);
+    panel.reset();
+
+    makePanel(true, 1);
+    TitleHeaderControl& kept = add<TitleHeaderControl>(L"ログ表示", true);
+    const Window::WindowRect close = kept.closeButton.fullRect;
+    click(close.x + 10, close.y + 10);
+    EXPECT_TRUE(panel->isHidden());
+    EXPECT_EQ(panel->floating, 1);
 }
 
 TEST_F(TitleHeaderControlTest, CloseHidesTheShownPanel)

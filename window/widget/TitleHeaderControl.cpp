@@ -9,6 +9,7 @@
 #include "window/MouseCursor.h"
 #include "window/PopupMenu.h"
 #include "window/WindowClient.h"
+#include "window/WindowFloating.h"
 #include "window/WindowService.h"
 #include "window/widget/WidgetIcon.h"
 
@@ -33,7 +34,7 @@ std::int32_t TitleHeaderControl::getHeight()
 }
 
 TitleHeaderControl::TitleHeaderControl(Window::WindowControlList* list, Window::WindowClient& owner,
-                                       std::wstring text)
+                                       std::wstring text, bool keepWhenFloating)
     : WindowControlRenderTarget(list, 0, 0, 0, getHeight()),
       panel(owner),
       title(std::move(text)),
@@ -43,7 +44,7 @@ TitleHeaderControl::TitleHeaderControl(Window::WindowControlList* list, Window::
 {
     menuButton.icon = &getMenuIcon();
     closeButton.icon = &getCloseIcon();
-    if (panel.isFloating()) {
+    if (panel.isFloating() && !keepWhenFloating) {
         hideFromLayout();
         menuButton.hideFromLayout();
         closeButton.hideFromLayout();
@@ -52,7 +53,13 @@ TitleHeaderControl::TitleHeaderControl(Window::WindowControlList* list, Window::
             button->backgroundBrush = &brushes->titleHeader;
             button->iconBrush = &brushes->text;
         }
-        menuButton.clickCallback = [this](ButtonControl&) { showPanelMenu(panel, menuHook); };
+        menuButton.clickCallback = [this](ButtonControl&) {
+            if (Window::WindowFloating* floating = panel.getFloatingWindow()) {
+                floating->openSystemMenu(menuButton.fullRect.x, fullRect.y + fullRect.height);
+            } else {
+                showPanelMenu(panel, menuHook);
+            }
+        };
         closeButton.clickCallback = [this](ButtonControl&) {
             auto* service = System::Singleton<Window::WindowService>::getInstance();
             if (service != nullptr && !panel.isHidden()) {

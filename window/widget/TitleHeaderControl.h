@@ -21,12 +21,15 @@ namespace Control {
 
 // The strip across the top of a tool panel without a title bar of its own: a menu button, the
 // title, the panel's own icon buttons and a close button. A panel that floats shows its title
-// in its window's caption instead and has no header.
+// in its window's caption instead and has no header, unless the panel keeps it: there the menu
+// button opens the floating window's own menu, which nothing else may reach (a foreign window
+// filling the panel takes every click).
 class TitleHeaderControl : public Window::WindowControlRenderTarget, public Resource::FontResource {
 public:
     using MenuHook = std::function<void(Window::PopupMenu& menu)>;
 
-    TitleHeaderControl(Window::WindowControlList* list, Window::WindowClient& panel, std::wstring title);
+    TitleHeaderControl(Window::WindowControlList* list, Window::WindowClient& panel, std::wstring title,
+                       bool keepWhenFloating = false);
     ~TitleHeaderControl() override;
 
     // A button in the row left of the close button; the panel sets its click and tooltip.

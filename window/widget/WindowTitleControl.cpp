@@ -2,7 +2,6 @@
 
 #include "core/Singleton.h"
 #include "media/RenderTargetWindow.h"
-#include "platform/ui/GuiApplication.h"
 #include "platform/ui/MoveLoop.h"
 #include "platform/ui/Window.h"
 #include "window/BaseMenu.h"
@@ -51,22 +50,7 @@ void WindowTitleControl::openIconMenu()
         Control::TitleHeaderControl::showPanelMenu(panel, nullptr);
         return;
     }
-    const std::int32_t id =
-        floating->getSystemMenu().popup(floating->getWindow(), fullRect.x, fullRect.y + fullRect.height);
-    if (id == 0) {
-        return;
-    }
-    // Posted: the command may rebuild the panel, and this strip with it.
-    Platform::Ui::postTask([name = panel.name, id] {
-        auto* service = System::Singleton<Window::WindowService>::getInstance();
-        Window::WindowClient* client = service != nullptr ? service->dock.findClient(name) : nullptr;
-        if (client != nullptr && client->getFloatingWindow() != nullptr) {
-            Platform::Ui::Message command;
-            command.type = Platform::Ui::MessageType::SysCommand;
-            command.key = id;
-            client->getFloatingWindow()->getWindow().sendMessage(command);
-        }
-    });
+    floating->openSystemMenu(fullRect.x, fullRect.y + fullRect.height);
 }
 
 void WindowTitleControl::showTitle(const std::wstring& text, Control::TextControl::Brush& brush)
