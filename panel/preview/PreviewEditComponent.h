@@ -82,8 +82,8 @@ public:
     // frame's alpha kept or ignored. Also the Edit menu's two clipboard items.
     void copyFrameToClipboard(bool keepAlpha);
 
-    // The handle under a point of the panel as the canvas picks it, or null: the object a
-    // right click selects before its menu opens.
+    // The handle under a point of the panel, or null: the object a right click selects before
+    // its menu opens. Unset, the canvas's hovered handle.
     std::function<const Anchor::AnchorItem*(std::int32_t x, std::int32_t y)> pickAnchor;
     // The menu's state as the project and the settings stand.
     PreviewEditMenu::State getMenuState() const;
