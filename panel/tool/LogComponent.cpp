@@ -244,6 +244,8 @@ void LogComponent::procPaint()
     if (isHidden()) {
         return;
     }
+    // The corner between the two bars belongs to no control.
+    paintBackground();
     header->procPaint();
     view->procPaint();
     verticalBar->procPaint();

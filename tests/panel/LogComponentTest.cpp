@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -227,6 +228,14 @@ TEST_F(LogComponentTest, DragScrollsAndKeepsTheOffsetInItsRange)
 TEST_F(LogComponentTest, TimerRunsOnlyWhileTheViewShows)
 {
     EXPECT_TRUE(view().isTimerRunning());
+    // A message reaches the view through the message loop's tick.
+    System::Log::info("test", "ticked");
+    for (int i = 0; i < 3000 && view().lastCounter != logger().getLineCounter(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        QApplication::processEvents();
+    }
+    ASSERT_EQ(view().lastCounter, logger().getLineCounter()) << "no tick within 30 seconds";
+    EXPECT_NE(view().copyVisibleLines().front().text.find("ticked"), std::string::npos);
     panel().setVisible(false);
     EXPECT_FALSE(view().isTimerRunning());
     panel().setVisible(true);

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "InstallFolder.h"
 #include "QtApplication.h"
@@ -107,6 +109,33 @@ TEST_F(SystemInfoComponentTest, TimerRunsOnlyWhileTheControlShowsWithAnArea)
     EXPECT_FALSE(view.isTimerRunning());
     layout(300);
     EXPECT_TRUE(view.isTimerRunning());
+}
+
+// The ticks come through the message loop while the panel shows, and stop with it.
+TEST_F(SystemInfoComponentTest, TicksReachTheLoopOnlyWhileShown)
+{
+    Component::SystemInfoControl& view = *panel().view;
+    int calls = 0;
+    view.queries.videoMemory = [&calls](std::uint64_t& budget, std::uint64_t& usage) -> Platform::Os::HResult {
+        ++calls;
+        budget = 0;
+        usage = 0;
+        return Platform::Os::kOk;
+    };
+    for (int i = 0; i < 3000 && calls == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        QApplication::processEvents();
+    }
+    ASSERT_GT(calls, 0) << "no tick within 30 seconds";
+    EXPECT_FALSE(view.text.empty());
+    panel().setVisible(false);
+    calls = 0;
+    // Well past one period: a timer left running would have ticked.
+    for (int i = 0; i < 150; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(calls, 0);
 }
 
 TEST_F(SystemInfoComponentTest, AFailingQueryLeavesTheTextEmpty)
