@@ -148,7 +148,7 @@ void Logger::pushViewLines(const Log::Type* type, const char* line)
         const std::size_t length = std::strcspn(p, "\r\n");
         if (length > 0) {
             viewList.push_front({type, std::string(p, length)});
-            ++lineCounter;
+            lineCounter.fetch_add(1, std::memory_order_relaxed);
         }
         p += length;
         if (*p != '\0') {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -37,7 +38,8 @@ public:
     // The log panel reads and clears the view list only while holding the mutex.
     std::mutex& getMutex() { return mutex; }
     std::deque<ViewLine>& getViewList() { return viewList; }  // newest first
-    std::uint32_t getLineCounter() const { return lineCounter; }
+    // Read without the mutex: a change missed here shows at the panel's next look.
+    std::uint32_t getLineCounter() const { return lineCounter.load(std::memory_order_relaxed); }
     // A message type's colour from the style settings (its built-in colour without them).
     std::uint32_t getColor(const Log::Type* type) const;
 
@@ -66,7 +68,7 @@ private:
     std::unique_ptr<Config::SectionStorage> storage;
     std::mutex mutex;
     std::deque<ViewLine> viewList;
-    std::uint32_t lineCounter = 1;
+    std::atomic<std::uint32_t> lineCounter{1};
     std::unique_ptr<File> file;
     std::wstring filePath;
     std::uint64_t fileBytes = 0;

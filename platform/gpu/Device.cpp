@@ -1,5 +1,6 @@
 #include "platform/gpu/Device.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <vector>
@@ -8,6 +9,8 @@
 #include "platform/gpu/ContextScope.h"
 #include "platform/gpu/GlCore.h"
 #include "platform/gpu/ShaderProgram.h"
+#include "platform/gpu/VideoMemory.h"
+#include "platform/os/Machine.h"
 
 namespace Platform::Gpu {
 
@@ -120,6 +123,36 @@ std::uint64_t Device::dedicatedVideoMemory() const
     return core_->videoMemory;
 }
 
+HResult queryVideoMemory(const Device& device, std::uint64_t& budget, std::uint64_t& usage)
+{
+    const std::shared_ptr<GlCore>& core_ = device.core();
+    if (core_->nvxMemoryInfo) {
+        ContextScope scope(core_);
+        clearErrors();
+        GLint total = 0;
+        GLint current = 0;
+        glGetIntegerv(0x9048, &total);    // GPU_MEMORY_INFO_TOTAL_AVAILABLE_MEMORY_NVX, KiB
+        glGetIntegerv(0x9049, &current);  // GPU_MEMORY_INFO_CURRENT_AVAILABLE_VIDMEM_NVX, KiB
+        if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
+            return hresultFromGl(error);
+        }
+        if (total < 0 || current < 0) {
+            return Platform::Os::kFail;
+        }
+        budget = static_cast<std::uint64_t>(total) * 1024;
+        usage = budget - std::min(budget, static_cast<std::uint64_t>(current) * 1024);
+        return kOk;
+    }
+    // A device without its own memory draws from the machine's.
+    std::uint64_t available = 0;
+    if (const HResult hr = Platform::Os::availablePhysicalMemoryBytes(available); hr < 0) {
+        return hr;
+    }
+    usage = core_->heldBytes.load();
+    budget = usage + available;
+    return kOk;
+}
+
 bool Device::rasterizerOrderedViewsSupported() const
 {
     return core_->interlock;
@@ -200,6 +233,8 @@ HResult Device::createTexture2D(const TextureDesc& desc, const SubresourceData* 
         }
     }
     GlAccess::name(*texture) = name;
+    // Counted once the object owns the storage: its destructor takes the same bytes off.
+    core_->heldBytes += std::size_t(desc.width) * desc.height * info->texelBytes * desc.sampleCount;
     if (!multisampled) {
         const GLint identity[4] = {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA};
         const GLint alphaOnly[4] = {GL_ZERO, GL_ZERO, GL_ZERO, GL_ALPHA};
@@ -309,6 +344,7 @@ HResult Device::createStagingTexture(const TextureDesc& desc, std::shared_ptr<St
         glCreateBuffers(1, &buffer);
         glNamedBufferStorage(buffer, static_cast<GLsizeiptr>(size), nullptr, GL_MAP_READ_BIT | GL_CLIENT_STORAGE_BIT);
     }
+    core_->heldBytes += size;
     const GLenum error = glGetError();
     if (error != GL_NO_ERROR) {
         return hresultFromGl(error);
@@ -349,6 +385,7 @@ HResult Device::createVertexBuffer(std::uint32_t size, const void* initial,
     unsigned& name = GlAccess::name(*buffer);
     glCreateBuffers(1, &name);
     glNamedBufferStorage(name, size, initial, GL_DYNAMIC_STORAGE_BIT);
+    core_->heldBytes += size;
     const GLenum error = glGetError();
     if (error != GL_NO_ERROR) {
         return hresultFromGl(error);

@@ -299,7 +299,8 @@ HResult GlCore::initialiseGl()
     }
     const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     renderer = name ? name : "";
-    if (hasExtension("GL_NVX_gpu_memory_info")) {
+    nvxMemoryInfo = hasExtension("GL_NVX_gpu_memory_info");
+    if (nvxMemoryInfo) {
         GLint kilobytes = 0;
         glGetIntegerv(0x9047, &kilobytes);  // GPU_MEMORY_INFO_DEDICATED_VIDMEM_NVX
         videoMemory = static_cast<std::uint64_t>(kilobytes) * 1024u;
@@ -363,6 +364,7 @@ Texture::~Texture()
         ContextScope scope(core_);
         const FormatInfo* info = formatInfo(desc_.format);
         const std::size_t bytes = std::size_t(desc_.width) * desc_.height * info->texelBytes * desc_.sampleCount;
+        core_->heldBytes -= bytes;
         core_->recycleTexture({target_, info->internal, desc_.width, desc_.height, desc_.sampleCount, name_,
                                framebuffer_, bytes});
     }
@@ -375,6 +377,7 @@ StagingTexture::~StagingTexture()
         if (mapped_) {
             glUnmapNamedBuffer(buffer_);
         }
+        core_->heldBytes -= static_cast<std::size_t>(packedPitch_) * desc_.height;
         core_->recycleBuffer(static_cast<std::size_t>(packedPitch_) * desc_.height, buffer_);
     }
 }
@@ -396,6 +399,7 @@ VertexBuffer::~VertexBuffer()
     if (core_ && name_ != 0) {
         ContextScope scope(core_);
         glDeleteBuffers(1, &name_);
+        core_->heldBytes -= size_;
         ++core_->stateEpoch;
     }
 }

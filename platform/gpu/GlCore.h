@@ -7,6 +7,7 @@
 #include <EGL/eglext.h>
 #include <GL/glcorearb.h>
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -43,6 +44,10 @@ public:
     std::recursive_mutex lock;
     std::string renderer;
     std::uint64_t videoMemory = 0;
+    bool nvxMemoryInfo = false;
+    // Bytes of the live textures, read-back and vertex buffers the layer made: the memory
+    // use of a device without a memory query of its own.
+    std::atomic<std::uint64_t> heldBytes{0};
     bool interlock = false;
     bool snormRenderable = false;
     GLint maxTextureSize = 16384;

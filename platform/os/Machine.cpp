@@ -1,11 +1,15 @@
 #include "platform/os/Machine.h"
 
+#include <fcntl.h>
 #include <sys/sysinfo.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <limits>
+#include <sstream>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <cpuid.h>
@@ -84,7 +88,111 @@ std::string cpuinfoModelName()
     return {};
 }
 
+// A /proc file whole; its size is unknown beforehand, so it is read to the end.
+HResult readProcFile(const char* path, std::string& text)
+{
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        setLastErrorFromErrno(error);
+        return hresultFromErrno(error);
+    }
+    text.clear();
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            const int error = errno;
+            ::close(fd);
+            setLastErrorFromErrno(error);
+            return hresultFromErrno(error);
+        }
+        if (got == 0) {
+            break;
+        }
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    return kOk;
+}
+
+// A decimal count that fits 64 bits, from the stream's next word.
+bool readCount(std::istream& in, std::uint64_t& value)
+{
+    std::string word;
+    if (!(in >> word) || word.empty() || word.size() > 19 || word.find_first_not_of("0123456789") != std::string::npos) {
+        return false;
+    }
+    value = std::stoull(word);
+    return true;
+}
+
+constexpr std::uint32_t kErrorInvalidData = 13;
+
+HResult invalidData()
+{
+    setLastError(kErrorInvalidData);
+    return hresultFromWin32(kErrorInvalidData);
+}
+
 }  // namespace
+
+bool parseStatmResidentPages(const std::string& text, std::uint64_t& pages)
+{
+    std::istringstream in(text);
+    std::uint64_t size = 0;
+    return readCount(in, size) && readCount(in, pages);
+}
+
+bool parseMemAvailableKilobytes(const std::string& text, std::uint64_t& kilobytes)
+{
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("MemAvailable:", 0) != 0) {
+            continue;
+        }
+        std::istringstream fields(line.substr(13));
+        std::string unit;
+        // The kernel states kB; a line without that unit is not the figure this reads.
+        return readCount(fields, kilobytes) && (fields >> unit) && unit == "kB"
+               && kilobytes <= std::numeric_limits<std::uint64_t>::max() / 1024;
+    }
+    return false;
+}
+
+HResult processWorkingSetBytes(std::uint64_t& bytes)
+{
+    std::string text;
+    if (const HResult hr = readProcFile("/proc/self/statm", text); hr < 0) {
+        return hr;
+    }
+    std::uint64_t pages = 0;
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (!parseStatmResidentPages(text, pages) || pageSize <= 0
+        || pages > std::numeric_limits<std::uint64_t>::max() / static_cast<std::uint64_t>(pageSize)) {
+        return invalidData();
+    }
+    bytes = pages * static_cast<std::uint64_t>(pageSize);
+    return kOk;
+}
+
+HResult availablePhysicalMemoryBytes(std::uint64_t& bytes)
+{
+    std::string text;
+    if (const HResult hr = readProcFile("/proc/meminfo", text); hr < 0) {
+        return hr;
+    }
+    std::uint64_t kilobytes = 0;
+    if (!parseMemAvailableKilobytes(text, kilobytes)) {
+        return invalidData();
+    }
+    bytes = kilobytes * 1024;
+    return kOk;
+}
 
 std::string processorName()
 {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <atomic>
@@ -228,6 +229,48 @@ TEST_F(LoggerTest, ManyThreadsLogWithoutLosingOrBlocking)
     std::lock_guard<std::mutex> lock(logger.getMutex());
     EXPECT_EQ(logger.getViewList().size(), 2000u);
     EXPECT_EQ(logger.getLineCounter(), 2001u);
+}
+
+// The log panel's reading while workers log: the counter without the lock, then the count and
+// a page of lines under it, the store trimmed meanwhile. The counter never runs back and the
+// store never outgrows its limit. (Built with ThreadSanitizer, this also shows the counter's
+// read racing with nothing.)
+TEST_F(LoggerTest, PanelReadsWhileWorkersLog)
+{
+    System::Logger logger;
+    logger.maxViewLine = 50;
+    std::atomic<bool> done{false};
+    std::vector<std::thread> writers;
+    for (int t = 0; t < 3; ++t) {
+        writers.emplace_back([t] {
+            for (int i = 0; i < 400; ++i) {
+                System::Log::info("worker", "thread %d line %d\nsecond part", t, i);
+            }
+        });
+    }
+    std::thread reader([&] {
+        std::uint32_t last = logger.getLineCounter();
+        while (!done.load()) {
+            const std::uint32_t counter = logger.getLineCounter();
+            EXPECT_GE(counter, last);
+            last = counter;
+            std::vector<System::Logger::ViewLine> page;
+            std::lock_guard<std::mutex> lock(logger.getMutex());
+            const auto& store = logger.getViewList();
+            EXPECT_LE(store.size(), 50u);
+            for (std::size_t i = 0; i < std::min<std::size_t>(store.size(), 20); ++i) {
+                page.push_back(store[i]);
+            }
+        }
+    });
+    for (auto& writer : writers) {
+        writer.join();
+    }
+    done = true;
+    reader.join();
+    EXPECT_EQ(logger.getLineCounter(), 1u + 3 * 400 * 2);
+    std::lock_guard<std::mutex> lock(logger.getMutex());
+    EXPECT_EQ(logger.getViewList().size(), 50u);
 }
 
 TEST_F(LoggerTest, ReleaseRestoresTheDiscardingHandler)

@@ -7,6 +7,8 @@
 
 #include "GpuTestSupport.h"
 #include "platform/gpu/ContextScope.h"
+#include "platform/gpu/GlCore.h"
+#include "platform/gpu/VideoMemory.h"
 
 namespace {
 
@@ -560,6 +562,37 @@ float4 main(float4 p : SV_Position) : SV_Target
         EXPECT_NEAR(GpuTest::halfToFloat(h[0]), 0.5f, 3e-3) << "filtered between the two texels\n" << text;
         EXPECT_FLOAT_EQ(GpuTest::halfToFloat(h[1]), 1.0f) << text;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GpuDevice, VideoMemoryUseCountsWhatTheLayerHolds)
+{
+    if (gpu().device->core()->nvxMemoryInfo) {
+        GTEST_SKIP() << "the driver reports its own memory";
+    }
+    std::uint64_t budget = 0;
+    std::uint64_t before = 0;
+    ASSERT_EQ(queryVideoMemory(*gpu().device, budget, before), 0);
+    EXPECT_GE(budget, before);
+    {
+        // Sizes nothing else in this run makes, so that no pooled storage stands in.
+        auto texture = GpuTest::texture(kFormatRgba8Unorm, 301, 203, kBindShaderResource);
+        std::shared_ptr<StagingTexture> staging;
+        ASSERT_EQ(gpu().device->createStagingTexture({301, 203, kFormatRgba8Unorm, 1, 0}, staging), 0);
+        std::shared_ptr<VertexBuffer> vertices;
+        ASSERT_EQ(gpu().device->createVertexBuffer(112, nullptr, vertices), 0);
+        std::uint64_t usage = 0;
+        ASSERT_EQ(queryVideoMemory(*gpu().device, budget, usage), 0);
+        EXPECT_EQ(usage, before + 2 * 301 * 203 * 4 + 112);
+        // The budget is the use and the machine's free memory: above the use by more than nothing.
+        EXPECT_GT(budget, usage);
+    }
+    std::uint64_t after = 0;
+    ASSERT_EQ(queryVideoMemory(*gpu().device, budget, after), 0);
+    EXPECT_EQ(after, before);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -98,6 +99,81 @@ TEST(MachineTest, ProcessorNameIsOneStableText)
     std::string fromThread;
     std::thread([&fromThread] { fromThread = Platform::Os::processorName(); }).join();
     EXPECT_EQ(fromThread, name);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MachineTest, ProcFiguresAreParsedOrRefused)
+{
+    struct Case {
+        const char* text;
+        std::optional<std::uint64_t> value;
+    };
+    const Case statm[] = {
+        {"1234 567 89 10 0 11 0\n", 567},
+        {"1234 0 0 0 0 0 0\n", 0},
+        {"1234\n", std::nullopt},
+        {"", std::nullopt},
+        {"1234 -5 0\n", std::nullopt},
+        {"1234 5x 0\n", std::nullopt},
+        {"1234 99999999999999999999 0\n", std::nullopt},
+    };
+    for (const Case& c : statm) {
+        std::uint64_t pages = 0;
+        const bool read = Platform::Os::parseStatmResidentPages(c.text, pages);
+        EXPECT_EQ(read, c.value.has_value()) << c.text;
+        if (read && c.value) {
+            EXPECT_EQ(pages, *c.value) << c.text;
+        }
+    }
+    const Case meminfo[] = {
+        {"MemTotal:       32768000 kB\nMemFree:         1000 kB\nMemAvailable:   16384000 kB\n", 16384000},
+        {"MemAvailable:          0 kB\n", 0},
+        // "MemFree" is not the figure, nor a later key starting like it.
+        {"MemTotal: 1 kB\nMemFree: 2 kB\n", std::nullopt},
+        {"MemAvailable: 12\n", std::nullopt},
+        {"MemAvailable: 12 MB\n", std::nullopt},
+        {"MemAvailable: x kB\n", std::nullopt},
+        {"MemAvailable: 99999999999999999 kB\n", std::nullopt},
+    };
+    for (const Case& c : meminfo) {
+        std::uint64_t kilobytes = 0;
+        const bool read = Platform::Os::parseMemAvailableKilobytes(c.text, kilobytes);
+        EXPECT_EQ(read, c.value.has_value()) << c.text;
+        if (read && c.value) {
+            EXPECT_EQ(kilobytes, *c.value) << c.text;
+        }
+    }
+}
+
+TEST(MachineTest, WorkingSetGrowsWithTouchedMemory)
+{
+    std::uint64_t before = 0;
+    ASSERT_EQ(Platform::Os::processWorkingSetBytes(before), Platform::Os::kOk);
+    EXPECT_GT(before, 0u);
+    constexpr std::size_t kBytes = std::size_t(64) << 20;
+    std::unique_ptr<char[]> block(new char[kBytes]);
+    // Every page written, so that each becomes resident.
+    for (std::size_t i = 0; i < kBytes; i += 4096) {
+        block[i] = static_cast<char>(i);
+    }
+    std::uint64_t after = 0;
+    ASSERT_EQ(Platform::Os::processWorkingSetBytes(after), Platform::Os::kOk);
+    volatile char keep = block[kBytes - 4096];
+    (void)keep;
+    EXPECT_GE(after, before + kBytes - (std::uint64_t(4) << 20));
+}
+
+TEST(MachineTest, AvailableMemoryLiesWithinTheInstalledMemory)
+{
+    std::uint64_t available = 0;
+    ASSERT_EQ(Platform::Os::availablePhysicalMemoryBytes(available), Platform::Os::kOk);
+    std::uint64_t installed = 0;
+    ASSERT_TRUE(Platform::Os::installedMemoryKilobytes(installed));
+    EXPECT_GT(available, 0u);
+    EXPECT_LE(available, installed * 1024);
 }
 
 }  // namespace
