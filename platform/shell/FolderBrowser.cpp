@@ -113,6 +113,33 @@ public:
 
     Os::HResult browseTo(const std::wstring& folder) override
     {
+        const Os::HResult result = show(folder);
+        // The folder shown again is no new step.
+        if (result == Os::kOk && (history_.empty() || history_[historyAt_] != shown_)) {
+            history_.resize(std::min(historyAt_ + 1, history_.size()));
+            history_.push_back(shown_);
+            historyAt_ = history_.size() - 1;
+        }
+        return result;
+    }
+
+    Os::HResult goBack() override { return step(-1); }
+    Os::HResult goForward() override { return step(1); }
+
+    Os::HResult goParent() override
+    {
+        if (!hasView_) {
+            return Os::hresultFromWin32(kPathNotFound);
+        }
+        QDir folder(QString::fromStdWString(shown_));
+        if (!folder.cdUp()) {
+            return Os::hresultFromWin32(kPathNotFound);
+        }
+        return browseTo(QDir::toNativeSeparators(folder.absolutePath()).toStdWString());
+    }
+
+    Os::HResult show(const std::wstring& folder)
+    {
         const QFileInfo info(QString::fromStdWString(folder));
         if (!frame_ || folder.empty() || !info.isAbsolute() || !info.isDir()) {
             return Os::hresultFromWin32(kPathNotFound);
@@ -125,10 +152,31 @@ public:
         tree_->setRootIndex(root);
         list_->setRootIndex(root);
         hasView_ = true;
+        shown_ = QDir::toNativeSeparators(path).toStdWString();
         if (events_.navigationComplete) {
-            events_.navigationComplete(QDir::toNativeSeparators(path).toStdWString());
+            events_.navigationComplete(shown_);
         }
         return Os::kOk;
+    }
+
+    // Walks the history in one direction, over folders that have gone since.
+    Os::HResult step(int direction)
+    {
+        while (!history_.empty()) {
+            const std::ptrdiff_t next = static_cast<std::ptrdiff_t>(historyAt_) + direction;
+            if (next < 0 || next >= static_cast<std::ptrdiff_t>(history_.size())) {
+                break;
+            }
+            if (show(history_[static_cast<std::size_t>(next)]) == Os::kOk) {
+                historyAt_ = static_cast<std::size_t>(next);
+                return Os::kOk;
+            }
+            history_.erase(history_.begin() + next);
+            if (direction < 0) {
+                --historyAt_;
+            }
+        }
+        return Os::hresultFromWin32(kPathNotFound);
     }
 
     bool hasView() const override { return hasView_ && frame_; }
@@ -273,6 +321,10 @@ private:
     QTreeView* tree_ = nullptr;
     QListView* list_ = nullptr;
     bool hasView_ = false;
+    std::wstring shown_;
+    // The folders shown, oldest first, and the place of the one shown.
+    std::vector<std::wstring> history_;
+    std::size_t historyAt_ = 0;
     int mode_ = kDetailsMode;
     int iconSize_ = 48;
     std::optional<SortColumn> sort_ = SortColumn{};

@@ -48,7 +48,14 @@ public:
     // Client pixels of the host; an empty rectangle hides the browser.
     virtual Os::HResult setRect(int x, int y, int width, int height) = 0;
     // Fails for anything but an existing folder, without leaving the one shown.
+    // A shown folder drops the history ahead of the current one and joins it.
     virtual Os::HResult browseTo(const std::wstring& folder) = 0;
+    // Moves through the history; fails at its end, or when the folder there has gone
+    // (which then leaves the history), without leaving the one shown.
+    virtual Os::HResult goBack() = 0;
+    virtual Os::HResult goForward() = 0;
+    // The folder above the shown one, as browseTo; fails at the root.
+    virtual Os::HResult goParent() = 0;
     // False until a folder was shown: there is no view to read or set before.
     virtual bool hasView() const = 0;
 

@@ -610,6 +610,48 @@ TEST_F(EditControlTest, CommitPassesTheFilter)
     EXPECT_EQ(changes, 1);
 }
 
+// A bound on the length: typing stops at it, pasted and committed text is cut to fit, and a
+// selection being replaced makes room first.
+TEST_F(EditControlTest, TheMaximumLengthBoundsEveryInsertion)
+{
+    struct LengthCase {
+        const char* name;
+        std::wstring text;
+        std::int32_t caret;
+        std::int32_t selectBegin;
+        std::int32_t selectEnd;
+        std::wstring clipboard;
+        std::vector<Key> keys;
+        std::wstring expectText;
+        std::int32_t expectCaret;
+    };
+    const std::vector<LengthCase> cases = {
+        {"a typed character at the bound is refused", L"abcd", 2, 2, 2, L"", {typed("x")}, L"abcd", 2},
+        {"a typed character below the bound goes in", L"abc", 1, 1, 1, L"", {typed("x"), typed("y")}, L"axbc", 2},
+        {"a paste is cut to fit", L"ab", 1, 1, 1, L"WXYZ", {kCtrlV}, L"aWXb", 3},
+        {"a replaced selection makes room", L"abcd", 3, 1, 3, L"WXYZ", {kCtrlV}, L"aWXd", 3},
+        {"typing over a selection at the bound", L"abcd", 3, 1, 3, L"", {typed("x")}, L"axd", 2},
+    };
+    edit->maxLength = 4;
+    for (const LengthCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        setState(c.text, c.caret, c.selectBegin, c.selectEnd);
+        if (!c.clipboard.empty()) {
+            ASSERT_TRUE(System::Clipboard::setText(c.clipboard));
+        }
+        for (const Key& k : c.keys) {
+            key(k);
+        }
+        EXPECT_EQ(edit->getText(), c.expectText);
+        EXPECT_EQ(edit->caret, c.expectCaret);
+    }
+    setState(L"abc", 3, 3, 3);
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromUtf8("仮名漢字"));
+    send(commit);
+    EXPECT_EQ(edit->getText(), L"abc仮");
+}
+
 TEST_F(EditControlTest, QueriesAnswerTheCaretFontAndText)
 {
     const std::wstring face = L"\U0001F600";

@@ -41,6 +41,9 @@ public:
     explicit FailingBrowser(std::unique_ptr<FolderBrowser> real) : real_(std::move(real)) {}
     Platform::Os::HResult setRect(int x, int y, int w, int h) override { return real_->setRect(x, y, w, h); }
     Platform::Os::HResult browseTo(const std::wstring& folder) override { return real_->browseTo(folder); }
+    Platform::Os::HResult goBack() override { return real_->goBack(); }
+    Platform::Os::HResult goForward() override { return real_->goForward(); }
+    Platform::Os::HResult goParent() override { return real_->goParent(); }
     bool hasView() const override { return real_->hasView(); }
     Platform::Os::HResult getViewModeAndIconSize(int&, int&) override { return Platform::Os::kFail; }
     Platform::Os::HResult setViewModeAndIconSize(int m, int s) override { return real_->setViewModeAndIconSize(m, s); }

@@ -380,7 +380,10 @@ std::wstring EditControl::filterText(const std::wstring& candidate)
 
 void EditControl::insertText(const std::wstring& inserted)
 {
-    const std::wstring kept = filterText(inserted);
+    std::wstring kept = filterText(inserted);
+    if (maxLength > 0) {
+        kept.resize(std::min(kept.size(), static_cast<std::size_t>(std::max(0, maxLength - length))));
+    }
     if (kept.empty()) {
         return;
     }
@@ -743,7 +746,7 @@ bool EditControl::onChar(char32_t character)
     }
     deleteText(selectBegin, selectEnd);
     const std::wstring one(1, static_cast<wchar_t>(character));
-    if (filterAccepts(one)) {
+    if ((maxLength <= 0 || length < maxLength) && filterAccepts(one)) {
         text.insert(static_cast<std::size_t>(caret), one);
         ++caret;
         updateTextLayout();

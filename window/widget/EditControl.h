@@ -142,6 +142,8 @@ public:
     // ECMAScript pattern a typed character must match somewhere; null: no filter. The owner
     // keeps the pattern alive.
     const wchar_t* filter = nullptr;
+    // The most characters typing, pasting or the input method may leave; 0: no bound.
+    std::int32_t maxLength = 0;
     // The composition of the input method and its cursor, in characters of the composition.
     std::wstring preeditText;
     std::int32_t preeditCursor = 0;

@@ -123,6 +123,21 @@ bool ExplorerControl::browseTo(const std::wstring& path)
     return browser_->browseTo(Platform::Shell::desktopFolder()) == Platform::Os::kOk;
 }
 
+bool ExplorerControl::goBack()
+{
+    return browser_ && browser_->goBack() == Platform::Os::kOk;
+}
+
+bool ExplorerControl::goForward()
+{
+    return browser_ && browser_->goForward() == Platform::Os::kOk;
+}
+
+bool ExplorerControl::goParent()
+{
+    return browser_ && browser_->goParent() == Platform::Os::kOk;
+}
+
 void ExplorerControl::navigationComplete(const std::wstring& folder)
 {
     folderPath = folder;

@@ -39,6 +39,10 @@ public:
     // The folder, or the desktop when it is empty or cannot be shown; false when
     // neither could be.
     bool browseTo(const std::wstring& path);
+    // Through the browser's own history; false when there is no step to take.
+    bool goBack();
+    bool goForward();
+    bool goParent();
     // The setting onto the current view; failures end it silently.
     void loadSetting();
     // The current view into the setting.

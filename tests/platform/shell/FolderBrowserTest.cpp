@@ -217,6 +217,54 @@ TEST_F(FolderBrowserTest, RectanglesPlaceAndHide)
     EXPECT_TRUE(frame()->isHidden());
 }
 
+// Back and forward walk the folders shown; a new folder drops the ones ahead; the parent is a
+// new step; a folder removed meanwhile leaves the history; nothing moves past either end.
+TEST_F(FolderBrowserTest, HistoryGoesBackForwardAndUp)
+{
+    fs::create_directories(root / "inner" / "deep");
+    fs::create_directories(root / "other");
+    const std::wstring top = wide(root);
+    const std::wstring inner = wide(root / "inner");
+    const std::wstring deep = wide(root / "inner" / "deep");
+    const std::wstring other = wide(root / "other");
+    const auto now = [this] { return seen.empty() ? std::wstring() : seen.back(); };
+
+    EXPECT_NE(browser->goBack(), Platform::Os::kOk);
+    EXPECT_NE(browser->goParent(), Platform::Os::kOk);
+    ASSERT_EQ(browser->browseTo(top), Platform::Os::kOk);
+    ASSERT_EQ(browser->browseTo(inner), Platform::Os::kOk);
+    ASSERT_EQ(browser->browseTo(inner), Platform::Os::kOk);
+    ASSERT_EQ(browser->browseTo(deep), Platform::Os::kOk);
+    EXPECT_NE(browser->goForward(), Platform::Os::kOk);
+    ASSERT_EQ(browser->goBack(), Platform::Os::kOk);
+    EXPECT_EQ(now(), inner);
+    ASSERT_EQ(browser->goBack(), Platform::Os::kOk);
+    EXPECT_EQ(now(), top);
+    EXPECT_NE(browser->goBack(), Platform::Os::kOk);
+    EXPECT_EQ(now(), top);
+    ASSERT_EQ(browser->goForward(), Platform::Os::kOk);
+    EXPECT_EQ(now(), inner);
+    // A new folder drops "deep" from the history.
+    ASSERT_EQ(browser->browseTo(other), Platform::Os::kOk);
+    EXPECT_NE(browser->goForward(), Platform::Os::kOk);
+    ASSERT_EQ(browser->goParent(), Platform::Os::kOk);
+    EXPECT_EQ(now(), top);
+    ASSERT_EQ(browser->goBack(), Platform::Os::kOk);
+    EXPECT_EQ(now(), other);
+    // "inner", two steps back, has gone: back skips it and drops it.
+    fs::remove_all(root / "inner");
+    ASSERT_EQ(browser->goBack(), Platform::Os::kOk);
+    EXPECT_EQ(now(), top);
+    ASSERT_EQ(browser->goForward(), Platform::Os::kOk);
+    EXPECT_EQ(now(), other);
+    ASSERT_EQ(browser->goForward(), Platform::Os::kOk);
+    EXPECT_EQ(now(), top);
+    EXPECT_NE(browser->goForward(), Platform::Os::kOk);
+    ASSERT_EQ(browser->browseTo(L"/"), Platform::Os::kOk);
+    EXPECT_NE(browser->goParent(), Platform::Os::kOk);
+    EXPECT_EQ(now(), L"/");
+}
+
 // The desktop folder when there is one, else the home folder.
 TEST(DesktopFolderTest, IsTheDesktopOrHome)
 {
