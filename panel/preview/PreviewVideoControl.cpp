@@ -245,7 +245,7 @@ void PreviewVideoControl::procPaint()
         layoutAnchors();
     }
     AnchorPainter painter(*this);
-    painter.draw(AnchorPainter::place(anchors, rect, static_cast<float>(fullRect.width)), hovered.item,
+    painter.draw(AnchorPainter::place(anchors, rect, static_cast<float>(fullRect.width)), AnchorControl::hovered.item,
                  AnchorPaintState::current());
 }
 
