@@ -384,6 +384,8 @@ int main(int argc, char** argv)
 {
     const std::vector<std::string> names(argv + 1, argv + argc);
     if (const char* cores = std::getenv("QV_BENCH_CORES")) {
+        // Each row as it is measured: a run cut short still tells its rows.
+        std::setvbuf(stdout, nullptr, _IOLBF, 0);
         return measure(cores, names);
     }
     // llvmpipe reads its thread count and inherits the affinity when the driver loads: a child

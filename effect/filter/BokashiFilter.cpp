@@ -21,6 +21,8 @@ constexpr OperationTable kOperations{"Effect::BokashiFilter", kRows};
 
 constexpr const char* kSegmentShaders[6] = {"boxGrowXSegment",  "boxGrowYSegment", "boxClearXSegment",
                                             "boxClearYSegment", "boxEdgeXSegment", "boxEdgeYSegment"};
+constexpr const char* kTentShaders[6] = {"boxGrowXTent",  "boxGrowYTent", "boxClearXTent",
+                                         "boxClearYTent", "boxEdgeXTent", "boxEdgeYTent"};
 // Of the segment passes: lines side by side in a group.
 constexpr std::uint32_t kSegmentLines = 64;
 
@@ -29,6 +31,12 @@ constexpr std::uint32_t kSegmentLines = 64;
 std::uint32_t segmentLength(std::int32_t radius)
 {
     return static_cast<std::uint32_t>(std::max(32, 4 * radius));
+}
+
+// Of the passes of two boxes: priming reads 2a + 4b + 3 taps, under one tap an output.
+std::uint32_t tentSegmentLength(std::int32_t a, std::int32_t b)
+{
+    return static_cast<std::uint32_t>(std::max(32, 4 * (a + b)));
 }
 
 std::int32_t edgeMode(std::int32_t mode)
@@ -42,13 +50,19 @@ BokashiFilter::CommonResource::CommonResource()
 {
     for (int k = 0; k < 6; ++k) {
         loadFilterShader(segment[k], kSegmentShaders[k]);
+        loadFilterShader(tent[k], kTentShaders[k]);
     }
     Media::ConstantBufferCommon::create(constant0, nullptr, sizeof(Constant));
+    Media::ConstantBufferCommon::create(tentConstant, nullptr, sizeof(TentConstant));
 }
 
 BokashiFilter::CommonResource::~CommonResource()
 {
+    tentConstant.reset();
     constant0.reset();
+    for (auto& c : tent) {
+        c.shader.reset();
+    }
     for (auto& c : segment) {
         c.shader.reset();
     }
@@ -80,16 +94,12 @@ void BokashiFilter::shareResource(EffectBase& prototype)
     common = dynamic_cast<BokashiFilter&>(prototype).common;
 }
 
-std::unique_ptr<Media::ResourceBuffer> BokashiFilter::boxPassCompute(std::unique_ptr<Media::ResourceBuffer>&& image,
-                                                                     Media::ComputeShader& shader, std::int32_t width,
-                                                                     std::int32_t height, std::int32_t radius,
-                                                                     std::uint32_t groupsX, std::uint32_t groupsY)
+std::unique_ptr<Media::ResourceBuffer> BokashiFilter::dispatchPass(
+    std::unique_ptr<Media::ResourceBuffer>&& image, Media::ComputeShader& shader,
+    const std::shared_ptr<Platform::Gpu::Buffer>& constants, const void* data, std::uint32_t width,
+    std::uint32_t height, std::uint32_t groupsX, std::uint32_t groupsY)
 {
-    if (radius == 0) {
-        return std::move(image);
-    }
-    auto out = std::make_unique<Media::ResourceBuffer>(static_cast<std::uint32_t>(width),
-                                                       static_cast<std::uint32_t>(height));
+    auto out = std::make_unique<Media::ResourceBuffer>(width, height);
     if (!image->shaderResourceView) {
         image->createShaderResourceView();
     }
@@ -97,9 +107,8 @@ std::unique_ptr<Media::ResourceBuffer> BokashiFilter::boxPassCompute(std::unique
     {
         Platform::Gpu::ContextScope scope(*d3d.device);
         auto& context = *d3d.context;
-        common->constantData = {width, height, radius, 1.0f / static_cast<float>(2 * radius + 1)};
-        context.updateSubresource(common->constant0, &common->constantData);
-        context.csSetConstantBuffer(0, common->constant0);
+        context.updateSubresource(constants, data);
+        context.csSetConstantBuffer(0, constants);
         context.csSetShaderResource(0, image->shaderResourceView);
         d3d.setComputeUnorderedAccessView(0, *out);
         try {
@@ -114,6 +123,19 @@ std::unique_ptr<Media::ResourceBuffer> BokashiFilter::boxPassCompute(std::unique
     }
     image.reset();
     return out;
+}
+
+std::unique_ptr<Media::ResourceBuffer> BokashiFilter::boxPassCompute(std::unique_ptr<Media::ResourceBuffer>&& image,
+                                                                     Media::ComputeShader& shader, std::int32_t width,
+                                                                     std::int32_t height, std::int32_t radius,
+                                                                     std::uint32_t groupsX, std::uint32_t groupsY)
+{
+    if (radius == 0) {
+        return std::move(image);
+    }
+    common->constantData = {width, height, radius, 1.0f / static_cast<float>(2 * radius + 1)};
+    return dispatchPass(std::move(image), shader, common->constant0, &common->constantData,
+                        static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), groupsX, groupsY);
 }
 
 std::unique_ptr<Media::ResourceBuffer> BokashiFilter::axisPass(std::unique_ptr<Media::ResourceBuffer>&& image,
@@ -137,6 +159,31 @@ std::unique_ptr<Media::ResourceBuffer> BokashiFilter::axisPass(std::unique_ptr<M
     const std::uint32_t across = ((vertical ? w : h) + kSegmentLines - 1) / kSegmentLines;
     const std::uint32_t along = ((vertical ? h : w) + length - 1) / length;
     return boxPassCompute(std::move(image), common->segment[index], width, height, radius, across, along);
+}
+
+std::unique_ptr<Media::ResourceBuffer> BokashiFilter::tentPass(std::unique_ptr<Media::ResourceBuffer>&& image,
+                                                               std::int32_t mode, bool vertical, std::int32_t a,
+                                                               std::int32_t b)
+{
+    if (a == 0 || b == 0) {
+        return axisPass(axisPass(std::move(image), mode, vertical, a), mode, vertical, b);
+    }
+    requireFilterResource(common.get(), "Effect::BokashiFilter::blur");
+    const int index = mode * 2 + (vertical ? 1 : 0);
+    auto width = static_cast<std::int32_t>(image->width);
+    auto height = static_cast<std::int32_t>(image->height);
+    if (mode == 0) {
+        (vertical ? height : width) += 2 * (a + b);
+    }
+    const auto w = static_cast<std::uint32_t>(width);
+    const auto h = static_cast<std::uint32_t>(height);
+    const std::uint32_t length = tentSegmentLength(a, b);
+    const std::uint32_t across = ((vertical ? w : h) + kSegmentLines - 1) / kSegmentLines;
+    const std::uint32_t along = ((vertical ? h : w) + length - 1) / length;
+    const float divide = 1.0f / (static_cast<float>(2 * a + 1) * static_cast<float>(2 * b + 1));
+    common->tentData = {width, height, a, b, divide, {}};
+    return dispatchPass(std::move(image), common->tent[index], common->tentConstant, &common->tentData, w, h, across,
+                        along);
 }
 
 std::array<std::int32_t, 2> BokashiFilter::axisSizes(std::int32_t size, float aspect)
@@ -165,11 +212,9 @@ std::unique_ptr<Media::ResourceBuffer> BokashiFilter::blur(std::unique_ptr<Media
     const std::int32_t ha = h - h / 2;
     const std::int32_t hb = h / 2;
     mode = edgeMode(mode);
-    image = axisPass(std::move(image), mode, true, va);
-    image = axisPass(std::move(image), mode, false, ha);
-    image = axisPass(std::move(image), mode, true, vb);
-    image = axisPass(std::move(image), mode, false, hb);
-    return std::move(image);
+    // Each axis filters along itself only, so both boxes of one axis may run before the other axis's.
+    image = tentPass(std::move(image), mode, true, va, vb);
+    return tentPass(std::move(image), mode, false, ha, hb);
 }
 
 std::unique_ptr<Media::ResourceBuffer> BokashiFilter::boxBlur(std::unique_ptr<Media::ResourceBuffer>&& image,

@@ -26,12 +26,25 @@ public:
             std::int32_t range;
             float divide;
         };
+        // Of the passes that run both boxes of an axis at once.
+        struct TentConstant {
+            std::int32_t width;
+            std::int32_t height;
+            std::int32_t rangeA;
+            std::int32_t rangeB;
+            float divide;
+            float padding[3];
+        };
         CommonResource();
         ~CommonResource();
         // Indexed by mode x 2 + (vertical ? 1 : 0).
         Media::ComputeShader segment[6];
+        // Both boxes of an axis in one pass, indexed alike.
+        Media::ComputeShader tent[6];
         std::shared_ptr<Platform::Gpu::Buffer> constant0;
+        std::shared_ptr<Platform::Gpu::Buffer> tentConstant;
         Constant constantData{};
+        TentConstant tentData{};
     };
 
     std::shared_ptr<EffectBase> create() override;
@@ -61,9 +74,20 @@ private:
                                                           Media::ComputeShader& shader, std::int32_t width,
                                                           std::int32_t height, std::int32_t radius,
                                                           std::uint32_t groupsX, std::uint32_t groupsY);
+    // One dispatch of shader from image into a new width x height buffer, constants already uploaded.
+    static std::unique_ptr<Media::ResourceBuffer> dispatchPass(std::unique_ptr<Media::ResourceBuffer>&& image,
+                                                               Media::ComputeShader& shader,
+                                                               const std::shared_ptr<Platform::Gpu::Buffer>& constants,
+                                                               const void* data, std::uint32_t width,
+                                                               std::uint32_t height, std::uint32_t groupsX,
+                                                               std::uint32_t groupsY);
     // One pass of a blur: the shader of the mode and axis.
     std::unique_ptr<Media::ResourceBuffer> axisPass(std::unique_ptr<Media::ResourceBuffer>&& image,
                                                     std::int32_t mode, bool vertical, std::int32_t radius);
+    // Box passes of radii a then b along one axis, as one pass when both are set; the kernel is
+    // their convolution, so the result is that of the two passes up to rounding.
+    std::unique_ptr<Media::ResourceBuffer> tentPass(std::unique_ptr<Media::ResourceBuffer>&& image,
+                                                    std::int32_t mode, bool vertical, std::int32_t a, std::int32_t b);
 
     std::shared_ptr<CommonResource> common;
 };

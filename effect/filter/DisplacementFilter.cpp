@@ -16,6 +16,7 @@
 #include "media/resource/ShaderResource.h"
 #include "platform/gpu/ContextScope.h"
 #include "render/RenderVideoTargetObject.h"
+#include "render/VramCache.h"
 
 namespace Effect {
 
@@ -33,6 +34,11 @@ constexpr OperationTable kOperations{"Effect::DisplacementFilter", kRows, &MoveX
 constexpr std::size_t kSamplerBorder = 0;
 // Of the shared blur: the map grows by the blur.
 constexpr std::int32_t kBlurGrowing = 0;
+
+std::uint64_t displacementOwner(const DisplacementFilter* filter)
+{
+    return reinterpret_cast<std::uintptr_t>(filter);
+}
 
 }  // namespace
 
@@ -99,6 +105,38 @@ std::array<float, 2> DisplacementFilter::scaleLength(double amount, double aspec
     return len;
 }
 
+std::shared_ptr<Media::ResourceBuffer> DisplacementFilter::cachedMap(const std::wstring& path, std::int32_t b)
+{
+    Cache::VramCache* vram = MediaInputFetch::vramCache();
+    if (vram == nullptr || !vram->isUsable()) {
+        return nullptr;
+    }
+    std::shared_ptr<Media::ResourceBuffer> source = vram->getImageResource(path);
+    if (!source || source->width == 0 || source->height == 0 || b <= 0) {
+        return source;
+    }
+    const std::uint32_t width = source->width + 2 * static_cast<std::uint32_t>(b);
+    const std::uint32_t height = source->height + 2 * static_cast<std::uint32_t>(b);
+    if (blurredFrom.lock() == source && blurredBy == b) {
+        if (auto kept = vram->findWorkResource(displacementOwner(this), width, height)) {
+            return kept;
+        }
+    }
+    auto blurred = getRegisteredDefault<BokashiFilter>(L"ぼかし").blur(source->clone(), b, 0.0f, kBlurGrowing);
+    std::shared_ptr<Media::ResourceBuffer> kept = vram->createWorkResource(displacementOwner(this), width, height);
+    if (!kept || !kept->texture || !blurred->texture) {
+        return blurred;
+    }
+    {
+        auto& d3d = Media::Direct3DService::Get();
+        Platform::Gpu::ContextScope scope(*d3d.device);
+        d3d.context->copyResource(kept->texture, blurred->texture);
+    }
+    blurredFrom = source;
+    blurredBy = b;
+    return kept;
+}
+
 std::unique_ptr<Media::ResourceBuffer> DisplacementFilter::filterVideo(Render::RenderVideoTargetObject& context,
                                                                        std::unique_ptr<Media::ResourceBuffer>&& image)
 {
@@ -108,10 +146,25 @@ std::unique_ptr<Media::ResourceBuffer> DisplacementFilter::filterVideo(Render::R
     if (s <= 0 || (!fitOriginalSize.value && (a <= -1.0f || a >= 1.0f))) {
         return std::move(image);
     }
-    std::unique_ptr<Media::ResourceBuffer> picture =
-        map.getImage(context, static_cast<std::uint32_t>(s), static_cast<std::uint32_t>(s));
-    if (!picture || picture->width == 0 || picture->height == 0) {
-        return std::move(image);
+    const std::int32_t b = EffectItemNumber::roundToUnit(blur.getValue(context));
+    // An image file's map, blurred, comes from the VRAM cache while it holds the file: neither
+    // uploaded nor blurred again each frame. Figures, scenes and named buffers are made anew.
+    const bool file = map.sceneId < 0 && map.figureIndex < 0 && !map.path.empty() && map.path[0] != L'*';
+    std::shared_ptr<Media::ResourceBuffer> kept = file ? cachedMap(map.path, b) : nullptr;
+    std::unique_ptr<Media::ResourceBuffer> picture;
+    // The map's size before the blur.
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    if (kept) {
+        width = kept->width - (b > 0 ? 2 * static_cast<std::uint32_t>(b) : 0);
+        height = kept->height - (b > 0 ? 2 * static_cast<std::uint32_t>(b) : 0);
+    } else {
+        picture = map.getImage(context, static_cast<std::uint32_t>(s), static_cast<std::uint32_t>(s));
+        if (!picture || picture->width == 0 || picture->height == 0) {
+            return std::move(image);
+        }
+        width = picture->width;
+        height = picture->height;
     }
     CommonResource::Constant constant{};
     constant.type = method.value;
@@ -134,16 +187,14 @@ std::unique_ptr<Media::ResourceBuffer> DisplacementFilter::filterVideo(Render::R
         return nullptr;
     }
     requireFilterResource(common.get(), "Effect::DisplacementFilter::filterVideo");
-    const std::uint32_t width = picture->width;
-    const std::uint32_t height = picture->height;
-    const std::int32_t b = EffectItemNumber::roundToUnit(blur.getValue(context));
-    if (b > 0) {
+    if (!kept && b > 0) {
         // The scale is taken before the blur, so the soft edge reaches past the map's size.
         picture = getRegisteredDefault<BokashiFilter>(L"ぼかし").blur(std::move(picture), b, 0.0f, kBlurGrowing);
     }
+    Media::ResourceBuffer& drawn = kept ? *kept : *picture;
     std::array<double, 2> onScreen{static_cast<double>(image->width), static_cast<double>(image->height)};
     if (!fitOriginalSize.value) {
-        onScreen = PartEffect::maskSize(width, height, picture->width, picture->height, s, a);
+        onScreen = PartEffect::maskSize(width, height, drawn.width, drawn.height, s, a);
     }
     constant.offset[0] = static_cast<float>(-(image->width / 2.0) - x.getValue(context));
     constant.offset[1] = static_cast<float>(-(image->height / 2.0) - y.getValue(context));
@@ -158,7 +209,7 @@ std::unique_ptr<Media::ResourceBuffer> DisplacementFilter::filterVideo(Render::R
     common->constantData = constant;
     d3d.bindPixelSampler0(Resource::ShaderResources::get().samplerStates.state(kSamplerBorder));
     constantPass(*out, method.value == 2 ? common->rotate : common->moveScale, common->constant0,
-                 &common->constantData, *image, picture.get());
+                 &common->constantData, *image, &drawn);
     return out;
 }
 

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -80,7 +81,14 @@ public:
     EffectItemCheck fitOriginalSize{items, L"元のサイズに合わせる", false, true};
 
 private:
+    // The map of an image file, and blurred when b > 0, kept between frames in the VRAM cache.
+    std::shared_ptr<Media::ResourceBuffer> cachedMap(const std::wstring& path, std::int32_t b);
+
     std::shared_ptr<CommonResource> common;
+    // Which cached texture the blurred map in the VRAM cache was made from, and with which blur:
+    // a new cache entry (the file reloaded, the cache cleared) or another blur makes it again.
+    std::weak_ptr<Media::ResourceBuffer> blurredFrom;
+    std::int32_t blurredBy = 0;
 };
 
 }  // namespace Effect

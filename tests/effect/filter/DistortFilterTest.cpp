@@ -9,16 +9,22 @@
 #include <numbers>
 #include <sstream>
 
+#include "core/CacheService.h"
+#include "core/CoreHooks.h"
 #include "core/ScopedHooks.h"
 #include "core/Singleton.h"
 #include "effect/EffectEvent.h"
 #include "effect/EffectHooks.h"
 #include "effect/EffectService.h"
 #include "effect/filter/FilterPass.h"
+#include "media/ImageBuffer.h"
 #include "project/EditLock.h"
 #include "project/Object.h"
 #include "project/Scene.h"
 #include "project/UpdateSection.h"
+#include "render/ImageCache.h"
+#include "render/MediaCacheHooks.h"
+#include "render/VramCache.h"
 #include "tests/effect/filter/BlurReference.h"
 #include "tests/effect/filter/ColorReference.h"
 
@@ -124,6 +130,69 @@ TEST(DisplacementFilter, MatchesTheReferenceInEachMethod)
         ASSERT_EQ(got.height, image.height);
         ShaderTest::expectNear(got, displaceReference(c, image, map), "displaced", 4e-3f);
     }
+}
+
+// An image file's map comes from the VRAM cache, blurred once per cache entry and blur: each
+// frame equals the same map given as a named buffer, and the file is read once.
+TEST(DisplacementFilter, AFileMapIsKeptBlurredPerCacheEntry)
+{
+    System::ScopedHooks<System::CoreHooks> core(System::coreHooks());
+    System::ScopedHooks<Cache::MediaCacheHooks> media(Cache::mediaCacheHooks());
+    core->makeImageCache = [] { return std::make_shared<Cache::ImageCache>(); };
+    core->makeVramCache = [](Cache::ImageCache& image) { return std::make_shared<Cache::VramCache>(image); };
+    int reads = 0;
+    media->readVideo = [&reads](const std::wstring&, std::int32_t) {
+        ++reads;
+        auto made = Media::ImageBuffer::makeShared(Platform::Gpu::kFormatRgba8Unorm, 12, 9, 0);
+        for (std::uint32_t y = 0; y < 9; ++y) {
+            auto* row = made->pixels.as<std::uint8_t>() + y * made->pitch;
+            for (std::uint32_t x = 0; x < 12; ++x) {
+                const std::uint8_t wave[4] = {static_cast<std::uint8_t>(40 + 17 * x), static_cast<std::uint8_t>(200 - 19 * y),
+                                              static_cast<std::uint8_t>(90), 255};
+                std::copy(wave, wave + 4, row + 4 * x);
+            }
+        }
+        return made;
+    };
+    System::Singleton<Cache::CacheService> caches;
+    // The GPU first: the registered blur loads its shaders when the effect service starts.
+    auto filter = ColorReference::registered<Effect::DisplacementFilter>();
+    System::Singleton<Effect::EffectService> effects;
+    Cache::CacheService& service = *System::Singleton<Cache::CacheService>::getInstance();
+    Cache::VramCache& vram = *service.getVramCache();
+    const Image image = picture(32, 28);
+    filter->size.setValueAt(20, 0);
+    filter->moveX.setValueAt(8, 0);
+    filter->moveY.setValueAt(-6, 0);
+    filter->map.setFilePath(L"/m/map.png");
+    ASSERT_EQ(filter->map.figureIndex, -1);
+    for (const double blur : {3.0, 3.0, 1.0, 0.0, 1.0}) {
+        SCOPED_TRACE(blur);
+        filter->blur.setValueAt(blur, 0);
+        Render::RenderVideoTargetObject context;
+        auto got = filter->filterVideo(context, ShaderTest::upload(image));
+        ASSERT_TRUE(got);
+        const Image want = [&] {
+            auto named = ColorReference::registered<Effect::DisplacementFilter>();
+            named->size.setValueAt(20, 0);
+            named->moveX.setValueAt(8, 0);
+            named->moveY.setValueAt(-6, 0);
+            named->blur.setValueAt(blur, 0);
+            named->map.setFilePath(L"*picture");
+            Render::ResourceCache buffers{1 << 24};
+            buffers.insert("picture", vram.getImageResource(L"/m/map.png")->clone(), 12 * 9);
+            context.resourceCache = &buffers;
+            return ShaderTest::readBack(*named->filterVideo(context, ShaderTest::upload(image)));
+        }();
+        ShaderTest::expectNear(ShaderTest::readBack(*got), want, "as a named buffer", 1e-6f);
+    }
+    EXPECT_EQ(reads, 1);
+    // A new cache entry is blurred anew: a cleared cache reads the file again.
+    vram.clear();
+    service.getImageCache()->clear();
+    Render::RenderVideoTargetObject context;
+    ASSERT_TRUE(filter->filterVideo(context, ShaderTest::upload(image)));
+    EXPECT_EQ(reads, 2);
 }
 
 TEST(DisplacementFilter, AMidGreyMapLeavesThePictureInEveryMethod)

@@ -1,0 +1,388 @@
+// Where the time of the light filters and the displacement map goes: each step of their
+// composition timed on its own, the GPU drained after it, on a 1920 x 1080 frame at the
+// benchmark rows' settings of bench/filter_compare ("発光" 拡散 100, "グロー" クロス(4本) 拡散 50,
+// "拡散光" 50 / 12, "ディスプレイスメントマップ" over a 1920 x 1080 mid-grey map with "ぼかし" 5),
+// beside the whole filterVideo. Reports milliseconds a frame and each step's share; no goal.
+// Run pinned like the comparison: LP_NUM_THREADS=2 taskset -c 0,1.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bench/GpuFinish.h"
+#include "bench/Timing.h"
+#include "core/CacheService.h"
+#include "core/CoreHooks.h"
+#include "core/EventService.h"
+#include "core/SettingService.h"
+#include "core/Singleton.h"
+#include "core/Text.h"
+#include "effect/DefaultEffect.h"
+#include "effect/EffectBase.h"
+#include "effect/EffectService.h"
+#include "effect/filter/BokashiFilter.h"
+#include "effect/filter/GlowFilter.h"
+#include "effect/filter/LightPass.h"
+#include "effect/item/EffectItem.h"
+#include "effect/item/EffectItemColor.h"
+#include "media/ImageBuffer.h"
+#include "media/ResourceBuffer.h"
+#include "media/resource/ResourceService.h"
+#include "plugin/InputService.h"
+#include "project/Scene.h"
+#include "project/undo/UndoService.h"
+#include "render/ImageCache.h"
+#include "render/MediaCacheHooks.h"
+#include "render/RenderVideoTargetObject.h"
+#include "render/VramCache.h"
+
+namespace {
+
+using Bench::Clock;
+using Bench::seconds;
+using Buffer = std::unique_ptr<Media::ResourceBuffer>;
+constexpr std::uint32_t kWidth = 1920;
+constexpr std::uint32_t kHeight = 1080;
+// QV_SPLIT_FRAMES overrides the count.
+const int kFrames = std::getenv("QV_SPLIT_FRAMES") ? std::max(1, std::atoi(std::getenv("QV_SPLIT_FRAMES"))) : 5;
+
+// Named steps of one filter, each timed with the GPU drained after it.
+class Split {
+public:
+    explicit Split(const char* name) : name_(name) {}
+
+    // Runs step, drains the GPU through the buffer it names and adds the time to the step's total.
+    template <class Step>
+    void time(const char* step, Step&& run)
+    {
+        const auto start = Clock::now();
+        Media::ResourceBuffer& touched = run();
+        Bench::finishGpu(touched.texture);
+        add(step, seconds(Clock::now() - start));
+    }
+
+    void print(double whole) const
+    {
+        double sum = 0.0;
+        for (const auto& [step, total] : steps_) {
+            sum += total;
+        }
+        std::printf("%s: whole filterVideo %7.2f ms a frame; steps drained one by one %7.2f ms\n", name_,
+                    whole * 1e3 / kFrames, sum * 1e3 / kFrames);
+        for (const auto& [step, total] : steps_) {
+            std::printf("  %5.1f %%  %7.2f ms  %s\n", 100.0 * total / sum, total * 1e3 / kFrames, step.c_str());
+        }
+    }
+
+private:
+    void add(const std::string& step, double elapsed)
+    {
+        for (auto& [name, total] : steps_) {
+            if (name == step) {
+                total += elapsed;
+                return;
+            }
+        }
+        steps_.emplace_back(step, elapsed);
+    }
+
+    const char* name_;
+    std::vector<std::pair<std::string, double>> steps_;
+};
+
+double wholeFilter(Effect::EffectBase& effect, Render::RenderVideoTargetObject& context, const Media::ResourceBuffer& frame)
+{
+    Bench::finishGpu(effect.filterVideo(context, frame.clone())->texture);
+    const auto start = Clock::now();
+    for (int i = 0; i < kFrames; ++i) {
+        auto out = effect.filterVideo(context, frame.clone());
+        Bench::finishGpu(out->texture);
+    }
+    return seconds(Clock::now() - start);
+}
+
+void set(Effect::EffectBase& effect, const std::vector<std::pair<const wchar_t*, const char*>>& values)
+{
+    for (const auto& [name, value] : values) {
+        for (Effect::EffectItem* item : effect.items) {
+            if (item->name == name) {
+                item->fromString(value);
+            }
+        }
+    }
+}
+
+Effect::EffectItemColor& noTint()
+{
+    static std::vector<Effect::EffectItem*> owner;
+    static Effect::EffectItemColor color{owner, L"光色", 0, 0, 0, true, Effect::EffectItemType::ColorOptional};
+    return color;
+}
+
+void glow(Effect::EffectService& service, Render::RenderVideoTargetObject& context, const Media::ResourceBuffer& frame)
+{
+    const auto effect = service.createEffect(L"グロー");
+    set(*effect, {{L"形状", "クロス(4本)"}, {L"拡散", "50"}});
+    auto& glowFilter = dynamic_cast<Effect::GlowFilter&>(*effect);
+    auto& bokashi = Effect::getRegisteredDefault<Effect::BokashiFilter>(L"ぼかし");
+    Split split("グロー クロス(4本) 拡散 50");
+    const float transparent[4] = {};
+    for (int i = 0; i <= kFrames; ++i) {
+        Buffer image = frame.clone();
+        Buffer light;
+        Buffer out;
+        split.time("extract", [&]() -> Media::ResourceBuffer& {
+            light = Effect::LightPass::extract(*image, 0.8f, 32.0f * 0.4f, noTint(), context);
+            return *light;
+        });
+        split.time("clear the glow buffer", [&]() -> Media::ResourceBuffer& {
+            out = std::make_unique<Media::ResourceBuffer>(kWidth + 100, kHeight + 100);
+            out->clear(transparent);
+            return *out;
+        });
+        split.time("streak at 25 degrees", [&]() -> Media::ResourceBuffer& {
+            glowFilter.drawRay(*out, *light, 50.0f, 1.0f, 25.0f);
+            return *out;
+        });
+        split.time("streak at 115 degrees", [&]() -> Media::ResourceBuffer& {
+            glowFilter.drawRay(*out, *light, 50.0f, 1.0f, 115.0f);
+            return *out;
+        });
+        split.time("softening boxBlur 1 (shared blur)", [&]() -> Media::ResourceBuffer& {
+            out = bokashi.boxBlur(std::move(out), 1, 0);
+            return *out;
+        });
+        split.time("image added", [&]() -> Media::ResourceBuffer& {
+            Effect::LightPass::offsetCopy(*out, *image, -51, -51, Effect::LightPass::AddImage);
+            return *out;
+        });
+        if (i == 0) {
+            split = Split("グロー クロス(4本) 拡散 50");
+        }
+    }
+    split.print(wholeFilter(*effect, context, frame));
+}
+
+void bloom(Effect::EffectService& service, Render::RenderVideoTargetObject& context, const Media::ResourceBuffer& frame)
+{
+    const auto effect = service.createEffect(L"発光");
+    set(*effect, {{L"拡散", "100"}});
+    auto& bokashi = Effect::getRegisteredDefault<Effect::BokashiFilter>(L"ぼかし");
+    Split split("発光 拡散 100");
+    for (int i = 0; i <= kFrames; ++i) {
+        Buffer image = frame.clone();
+        Buffer light;
+        Buffer out;
+        split.time("extract", [&]() -> Media::ResourceBuffer& {
+            light = Effect::LightPass::extract(*image, 0.8f, 1.25f, noTint(), context);
+            return *light;
+        });
+        split.time("image placed", [&]() -> Media::ResourceBuffer& {
+            out = image->createClipped(kWidth + 200, kHeight + 200, 100, 100);
+            return *out;
+        });
+        for (const int size : {100, 50, 25, 12}) {
+            Buffer layer;
+            split.time("light copied", [&]() -> Media::ResourceBuffer& {
+                layer = light->clone();
+                return *layer;
+            });
+            const std::string blur = "blur " + std::to_string(size) + " (shared blur)";
+            split.time(blur.c_str(), [&]() -> Media::ResourceBuffer& {
+                layer = bokashi.blur(std::move(layer), size, 0.0f, 0);
+                return *layer;
+            });
+            split.time("layer added", [&]() -> Media::ResourceBuffer& {
+                Effect::LightPass::addCentred(*out, *layer);
+                return *out;
+            });
+        }
+        if (i == 0) {
+            split = Split("発光 拡散 100");
+        }
+    }
+    split.print(wholeFilter(*effect, context, frame));
+}
+
+void diffusion(Effect::EffectService& service, Render::RenderVideoTargetObject& context,
+               const Media::ResourceBuffer& frame)
+{
+    const auto effect = service.createEffect(L"拡散光");
+    set(*effect, {{L"強さ", "50"}, {L"拡散", "12"}});
+    auto& bokashi = Effect::getRegisteredDefault<Effect::BokashiFilter>(L"ぼかし");
+    Split split("拡散光 50 / 12");
+    for (int i = 0; i <= kFrames; ++i) {
+        Buffer image = frame.clone();
+        Buffer blurred;
+        Buffer out;
+        split.time("blur 12 of a copy (shared blur)", [&]() -> Media::ResourceBuffer& {
+            blurred = bokashi.blur(image->clone(), 12, 0.0f, 0);
+            return *blurred;
+        });
+        split.time("image placed", [&]() -> Media::ResourceBuffer& {
+            out = image->createClipped(kWidth + 24, kHeight + 24, 12, 12);
+            return *out;
+        });
+        if (i == 0) {
+            split = Split("拡散光 50 / 12");
+        }
+    }
+    split.print(wholeFilter(*effect, context, frame));
+    std::printf("  (the combining pass is the whole less these steps)\n");
+}
+
+void displacement(Effect::EffectService& service, Render::RenderVideoTargetObject& context,
+                  const Media::ResourceBuffer& frame, const std::string& greyPng)
+{
+    const auto effect = service.createEffect(L"ディスプレイスメントマップ");
+    set(*effect, {{L"マップの種類", greyPng.c_str()}, {L"元のサイズに合わせる", "1"}, {L"変形X", "20"}});
+    auto& bokashi = Effect::getRegisteredDefault<Effect::BokashiFilter>(L"ぼかし");
+    auto* images = System::Singleton<Cache::CacheService>::getInstance()->getImageCache();
+    const std::wstring path = System::utf8ToWide(greyPng);
+    Split split("ディスプレイスメントマップ 1920 x 1080 map, ぼかし 5");
+    for (int i = 0; i <= kFrames; ++i) {
+        Buffer map;
+        split.time("map uploaded from the image cache", [&]() -> Media::ResourceBuffer& {
+            const auto image = images->getImageFile(path);
+            map = Media::ResourceBuffer::makeUnique(image.get(), {});
+            return *map;
+        });
+        split.time("map blurred by 5 (shared blur)", [&]() -> Media::ResourceBuffer& {
+            map = bokashi.blur(std::move(map), 5, 0.0f, 0);
+            return *map;
+        });
+        if (i == 0) {
+            split = Split("ディスプレイスメントマップ 1920 x 1080 map, ぼかし 5");
+        }
+    }
+    split.print(wholeFilter(*effect, context, frame));
+    std::printf("  (the displacing pass is the whole less these steps)\n");
+}
+
+// The shared blur's passes alone: one box pass per axis (boxBlur) and the blur of two per axis.
+void blurPasses(const Media::ResourceBuffer& frame)
+{
+    auto& bokashi = Effect::getRegisteredDefault<Effect::BokashiFilter>(L"ぼかし");
+    Split split("shared blur on 1920 x 1080");
+    for (int i = 0; i <= kFrames; ++i) {
+        for (const int mode : {0, 1, 2}) {
+            for (const int size : {2, 12, 100}) {
+                Buffer out;
+                const std::string name = "mode " + std::to_string(mode) + ", blur " + std::to_string(size);
+                split.time(name.c_str(), [&]() -> Media::ResourceBuffer& {
+                    out = bokashi.blur(frame.clone(), size, 0.0f, mode);
+                    return *out;
+                });
+            }
+            Buffer out;
+            const std::string name = "mode " + std::to_string(mode) + ", boxBlur 6";
+            split.time(name.c_str(), [&]() -> Media::ResourceBuffer& {
+                out = bokashi.boxBlur(frame.clone(), 6, mode);
+                return *out;
+            });
+        }
+        Buffer out;
+        split.time("frame copied", [&]() -> Media::ResourceBuffer& {
+            out = frame.clone();
+            return *out;
+        });
+        if (i == 0) {
+            split = Split("shared blur on 1920 x 1080");
+        }
+    }
+    split.print(0.0);
+}
+
+bool picked(const std::vector<std::string>& names, const char* name)
+{
+    if (names.empty()) {
+        return true;
+    }
+    for (const std::string& n : names) {
+        if (std::string(name).find(n) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::string> names(argv + 1, argv + argc);
+    System::Singleton<Setting::SettingService> settings;
+    System::Singleton<Media::Direct3DService> direct3D;
+    System::Singleton<Resource::ResourceService> resources;
+    System::Singleton<Event::EventService> events;
+    System::Singleton<Undo::UndoService> undo;
+    System::Singleton<Effect::EffectService> effects;
+    System::coreHooks().makeImageCache = [] { return std::make_shared<Cache::ImageCache>(); };
+    System::coreHooks().makeVramCache = [](Cache::ImageCache& image) {
+        return std::make_shared<Cache::VramCache>(image);
+    };
+    System::Singleton<Cache::CacheService> caches;
+    Plugin::InputService input;
+    input.updateExtTypeList();
+    Cache::mediaCacheHooks().readVideo = [&input](const std::wstring& path, std::int32_t index) {
+        const auto file = input.getInputFile(path, Plugin::InputService::Video);
+        return file ? file->readVideo(index) : nullptr;
+    };
+    auto& service = *System::Singleton<Effect::EffectService>::getInstance();
+
+    // A colourful frame with bright parts: half-float values of a smooth pattern.
+    std::vector<std::uint8_t> pixels(std::size_t(kWidth) * kHeight * 4);
+    for (std::uint32_t y = 0; y < kHeight; ++y) {
+        for (std::uint32_t x = 0; x < kWidth; ++x) {
+            std::uint8_t* p = &pixels[(std::size_t(y) * kWidth + x) * 4];
+            p[0] = static_cast<std::uint8_t>(x * 255 / kWidth);
+            p[1] = static_cast<std::uint8_t>(y * 255 / kHeight);
+            p[2] = static_cast<std::uint8_t>((x ^ y) & 0xff);
+            p[3] = 255;
+        }
+    }
+    Media::ResourceBuffer bytes(0, 0);
+    bytes.copyFromRGBA(Platform::Gpu::kFormatRgba8Unorm, pixels.data(), kWidth, kHeight);
+    Media::ResourceBuffer frame(kWidth, kHeight);
+    bytes.Shader->copyShader.draw(frame, bytes, nullptr);
+    Edit::Scene scene(1, 1);
+    scene.width = static_cast<std::int32_t>(kWidth);
+    scene.height = static_cast<std::int32_t>(kHeight);
+    Render::RenderVideoTargetObject context;
+    context.scene = &scene;
+
+    std::printf("LP_NUM_THREADS=%s; %d frames a filter after one warm-up\n",
+                std::getenv("LP_NUM_THREADS") ? std::getenv("LP_NUM_THREADS") : "(unset)", kFrames);
+    if (picked(names, "glow")) {
+        glow(service, context, frame);
+    }
+    if (picked(names, "bloom")) {
+        bloom(service, context, frame);
+    }
+    if (picked(names, "diffusion")) {
+        diffusion(service, context, frame);
+    }
+    if (picked(names, "blur")) {
+        blurPasses(frame);
+    }
+    if (picked(names, "displacement")) {
+        const auto png = std::filesystem::temp_directory_path() / ("light_split_" + std::to_string(::getpid()) + ".png");
+        const std::string make = "ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi -i color=c=0x808080:s=1920x1080"
+                                 " -frames:v 1 '" + png.string() + "'";
+        if (std::system(make.c_str()) != 0) {
+            std::fprintf(stderr, "ffmpeg could not make the map\n");
+            return 1;
+        }
+        displacement(service, context, frame, png.string());
+        std::filesystem::remove(png);
+    }
+    Cache::mediaCacheHooks().readVideo = nullptr;
+    return 0;
+}

@@ -1,0 +1,118 @@
+// Both box passes of one axis of the blur in one: a box of radius rangeA, then one of rangeB,
+// as running sums. AXIS_X picks the horizontal axis, MODE the edge mode (0 grow: the picture moved
+// in by both radii; 1 transparent outside, the first box's values outside the line counting 0;
+// 2 repeat the edge, of the taps and of the first box's values alike).
+#include "TexelRead.hlsli"
+
+cbuffer constant0 : register(b0)
+{
+    int width;
+    int height;
+    int rangeA;
+    int rangeB;
+    float divide;
+};
+
+Texture2D src : register(t0);
+RWTexture2D<float4> dst : register(u0);
+
+int2 along(int2 lane, int pos)
+{
+#ifdef AXIS_X
+    return int2(pos, lane.y);
+#else
+    return int2(lane.x, pos);
+#endif
+}
+
+int lineLength()
+{
+#ifdef AXIS_X
+    return width;
+#else
+    return height;
+#endif
+}
+
+float4 tap(int2 lane, int pos)
+{
+#if MODE == 0
+    pos -= rangeA + rangeB;
+#elif MODE == 2
+    pos = clamp(pos, 0, lineLength() - 1);
+#endif
+    return readTexel(src, along(lane, pos));
+}
+
+// The first box's sum at y, unscaled.
+float4 firstBox(int2 lane, int y)
+{
+#if MODE == 2
+    y = clamp(y, 0, lineLength() - 1);
+#endif
+    float4 sum = float4(0.0, 0.0, 0.0, 0.0);
+    for (int k = -rangeA; k <= rangeA; ++k) {
+        sum += tap(lane, y + k);
+    }
+    return sum;
+}
+
+// firstBox(y) - firstBox(y - 1).
+float4 firstBoxStep(int2 lane, int y)
+{
+#if MODE == 2
+    if (y < 1 || y > lineLength() - 1) {
+        return float4(0.0, 0.0, 0.0, 0.0);
+    }
+#endif
+    return tap(lane, y + rangeA) - tap(lane, y - rangeA - 1);
+}
+
+// What the first box's value at y adds to the second box.
+float4 secondTap(float4 first, int y)
+{
+#if MODE == 1
+    if (y < 0 || y >= lineLength()) {
+        return float4(0.0, 0.0, 0.0, 0.0);
+    }
+#endif
+    return first;
+}
+
+// As BokashiFilter::tentSegmentLength: priming reads 2 rangeA + 4 rangeB + 3 taps, under a tap an output.
+int segmentLength()
+{
+    return max(32, 4 * (rangeA + rangeB));
+}
+
+// 64 lines side by side in a group, each thread walking a segment of its line: the first box's
+// running sums at the leading and the trailing end of the second box, whose running sum is written.
+[numthreads(64, 1, 1)]
+void main(uint3 id : SV_DispatchThreadID)
+{
+#ifdef AXIS_X
+    int lines = height;
+    int2 lane = int2(0, int(id.x));
+#else
+    int lines = width;
+    int2 lane = int2(int(id.x), 0);
+#endif
+    if (int(id.x) >= lines) {
+        return;
+    }
+    int first = int(id.y) * segmentLength();
+    int last = min(first + segmentLength(), lineLength());
+    float4 trail = firstBox(lane, first - rangeB - 2);
+    float4 lead = trail;
+    float4 sum = float4(0.0, 0.0, 0.0, 0.0);
+    for (int y = first - rangeB - 1; y < first + rangeB; ++y) {
+        lead += firstBoxStep(lane, y);
+        sum += secondTap(lead, y);
+    }
+    for (int pos = first; pos < last; ++pos) {
+        lead += firstBoxStep(lane, pos + rangeB);
+        trail += firstBoxStep(lane, pos - rangeB - 1);
+        sum += secondTap(lead, pos + rangeB) - secondTap(trail, pos - rangeB - 1);
+        dst[along(lane, pos)] = sum * divide;
+    }
+}

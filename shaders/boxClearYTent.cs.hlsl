@@ -1,0 +1,3 @@
+// Both vertical box passes of edge mode 1 in one, one segment of a line per thread.
+#define MODE 1
+#include "BoxTent.hlsli"

@@ -1,0 +1,4 @@
+// Both horizontal box passes of edge mode 2 in one, one segment of a line per thread.
+#define AXIS_X
+#define MODE 2
+#include "BoxTent.hlsli"

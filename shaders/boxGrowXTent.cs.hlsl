@@ -1,0 +1,4 @@
+// Both horizontal box passes of edge mode 0 in one, one segment of a line per thread.
+#define AXIS_X
+#define MODE 0
+#include "BoxTent.hlsli"
