@@ -528,8 +528,10 @@ void PreviewEditComponent::onContextMenu(std::int32_t x, std::int32_t y)
     const bool ctrl = Platform::Ui::isKeyDown(kControlKey);
     // The canvas keeps the handle under the mouse as it moves; tests may pick their own.
     const Anchor::AnchorItem* picked = nullptr;
-    if (!ctrl) {
-        picked = pickAnchor ? pickAnchor(x, y) : (preview_->canvas ? preview_->canvas->Anchor::AnchorControl::hovered.item : nullptr);
+    if (pickAnchor) {
+        picked = ctrl ? nullptr : pickAnchor(x, y);
+    } else if (!ctrl && preview_->canvas) {
+        picked = preview_->canvas->Anchor::AnchorControl::hovered.item;
     }
     // A handle other than the whole-object one stands for that object all the same.
     const std::shared_ptr<Edit::Object> object = picked != nullptr ? picked->object.lock() : nullptr;
