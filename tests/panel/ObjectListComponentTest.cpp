@@ -23,6 +23,8 @@
 #include "project/undo/UndoService.h"
 #include "window/MouseCursor.h"
 #include "window/WindowService.h"
+#include "window/widget/CheckBitmapButtonControl.h"
+#include "window/widget/CheckButtonControl.h"
 
 #include <QApplication>
 
