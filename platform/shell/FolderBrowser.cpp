@@ -61,6 +61,9 @@ public:
             view->setDragEnabled(true);
             view->setDragDropMode(QAbstractItemView::DragOnly);
             view->setDefaultDropAction(Qt::CopyAction);
+            // Only a click gives the view the keyboard: at start-up Space and the other keys
+            // belong to the editor's key table, not to the first view of the window.
+            view->setFocusPolicy(Qt::ClickFocus);
             QObject::connect(view, &QAbstractItemView::doubleClicked, frame_,
                              [this](const QModelIndex& index) { open(index); });
             frame_->addWidget(view);

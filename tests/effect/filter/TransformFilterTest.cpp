@@ -91,8 +91,8 @@ TEST(FilterResource, InstancesDrawWithThePrototypesShadersAndLoadNone)
     // A prototype made again releases the old structure once no instance holds it.
     blur->createResource();
     EXPECT_TRUE(blurResource.expired());
-    // Six box passes: two axes of three edge modes.
-    EXPECT_EQ(Effect::filterShadersLoaded(), loaded + 6);
+    // Two axes of three edge modes, for the single-box passes and the two-box passes.
+    EXPECT_EQ(Effect::filterShadersLoaded(), loaded + 12);
 }
 
 TEST(FilterResource, AFilterWithoutItsResourceRaisesInsteadOfDrawing)

@@ -144,6 +144,20 @@ TEST_F(FolderBrowserTest, DoubleClickOpensFoldersAndFilesDragAsUrls)
     EXPECT_EQ(model()->filePath(shownView()->rootIndex()), QString::fromStdWString(wide(root / "inner")));
 }
 
+// The editor's keys (Space plays) must reach the window at start-up: neither view may take the
+// keyboard by window activation or Tab, only by a click.
+TEST_F(FolderBrowserTest, OnlyAClickGivesAViewTheKeyboard)
+{
+    ASSERT_EQ(browser->browseTo(wide(root)), Platform::Os::kOk);
+    const auto views = frame()->findChildren<QAbstractItemView*>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(views.size(), 2);
+    for (QAbstractItemView* view : views) {
+        SCOPED_TRACE(view->metaObject()->className());
+        EXPECT_EQ(view->focusPolicy() & Qt::TabFocus, 0);
+        EXPECT_NE(view->focusPolicy() & Qt::ClickFocus, 0);
+    }
+}
+
 // Mode 4 shows the details tree, 2 and 3 small-icon lists, the others icons at the given
 // size (kept within 16 to 256); other modes are refused.
 TEST_F(FolderBrowserTest, ViewModesChooseTheView)
