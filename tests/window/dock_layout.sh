@@ -80,7 +80,10 @@ for name, (l, t, r, b) in panels.items():
         insides = [colour("OutsideDisplay")]
     elif name == "timeline":
         insides = [colour("LayerDisable"), colour("LayerSelect")]
-    if pixel(mid_x, mid_y) not in insides:
+    elif name == "explorer":
+        # Below its bar the explorer shows the toolkit's folder view, in the toolkit's colours.
+        insides = None
+    if insides is not None and pixel(mid_x, mid_y) not in insides:
         failures.append("%s: inside %s, not %s" % (name, pixel(mid_x, mid_y), " or ".join(map(str, insides))))
 for failure in failures:
     print(failure)
