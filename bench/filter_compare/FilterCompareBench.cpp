@@ -23,11 +23,8 @@
 #include <utility>
 #include <vector>
 
+#include "bench/FilterServices.h"
 #include "bench/Timing.h"
-#include "core/CacheService.h"
-#include "core/CoreHooks.h"
-#include "core/EventService.h"
-#include "core/SettingService.h"
 #include "core/Singleton.h"
 #include "core/Text.h"
 #include "effect/EffectBase.h"
@@ -35,11 +32,8 @@
 #include "effect/item/EffectItem.h"
 #include "media/Direct3DService.h"
 #include "media/ResourceBuffer.h"
-#include "media/resource/ResourceService.h"
 #include "platform/gpu/ContextScope.h"
-#include "plugin/InputService.h"
 #include "project/Scene.h"
-#include "project/undo/UndoService.h"
 #include "render/ImageCache.h"
 #include "render/MediaCacheHooks.h"
 #include "render/RenderVideoTargetObject.h"
@@ -297,24 +291,8 @@ int measure(const std::string& cores, const std::vector<std::string>& names)
         return 1;
     }
 
-    System::Singleton<Setting::SettingService> settings;
-    System::Singleton<Media::Direct3DService> direct3D;
-    System::Singleton<Resource::ResourceService> resources;
-    System::Singleton<Event::EventService> events;
-    System::Singleton<Undo::UndoService> undo;
-    System::Singleton<Effect::EffectService> effects;
-    System::coreHooks().makeImageCache = [] { return std::make_shared<Cache::ImageCache>(); };
-    System::coreHooks().makeVramCache = [](Cache::ImageCache& image) {
-        return std::make_shared<Cache::VramCache>(image);
-    };
-    System::Singleton<Cache::CacheService> caches;
-    Plugin::InputService input;
-    input.updateExtTypeList();
-    Cache::mediaCacheHooks().readVideo = [&input](const std::wstring& path, std::int32_t index) {
-        const auto file = input.getInputFile(path, Plugin::InputService::Video);
-        return file ? file->readVideo(index) : nullptr;
-    };
-    auto& service = *System::Singleton<Effect::EffectService>::getInstance();
+    BenchFilter::Services services;
+    auto& service = services.effects();
 
     // Uploaded once as bytes, drawn once into the pipeline's half-float format.
     Media::ResourceBuffer bytes(0, 0);

@@ -17,11 +17,9 @@
 #include <vector>
 
 #include "bench/GpuFinish.h"
+#include "bench/FilterServices.h"
 #include "bench/Timing.h"
 #include "core/CacheService.h"
-#include "core/CoreHooks.h"
-#include "core/EventService.h"
-#include "core/SettingService.h"
 #include "core/Singleton.h"
 #include "core/Text.h"
 #include "effect/DefaultEffect.h"
@@ -34,10 +32,7 @@
 #include "effect/item/EffectItemColor.h"
 #include "media/ImageBuffer.h"
 #include "media/ResourceBuffer.h"
-#include "media/resource/ResourceService.h"
-#include "plugin/InputService.h"
 #include "project/Scene.h"
-#include "project/undo/UndoService.h"
 #include "render/ImageCache.h"
 #include "render/MediaCacheHooks.h"
 #include "render/RenderVideoTargetObject.h"
@@ -318,24 +313,8 @@ bool picked(const std::vector<std::string>& names, const char* name)
 int main(int argc, char** argv)
 {
     const std::vector<std::string> names(argv + 1, argv + argc);
-    System::Singleton<Setting::SettingService> settings;
-    System::Singleton<Media::Direct3DService> direct3D;
-    System::Singleton<Resource::ResourceService> resources;
-    System::Singleton<Event::EventService> events;
-    System::Singleton<Undo::UndoService> undo;
-    System::Singleton<Effect::EffectService> effects;
-    System::coreHooks().makeImageCache = [] { return std::make_shared<Cache::ImageCache>(); };
-    System::coreHooks().makeVramCache = [](Cache::ImageCache& image) {
-        return std::make_shared<Cache::VramCache>(image);
-    };
-    System::Singleton<Cache::CacheService> caches;
-    Plugin::InputService input;
-    input.updateExtTypeList();
-    Cache::mediaCacheHooks().readVideo = [&input](const std::wstring& path, std::int32_t index) {
-        const auto file = input.getInputFile(path, Plugin::InputService::Video);
-        return file ? file->readVideo(index) : nullptr;
-    };
-    auto& service = *System::Singleton<Effect::EffectService>::getInstance();
+    BenchFilter::Services services;
+    auto& service = services.effects();
 
     // A colourful frame with bright parts: half-float values of a smooth pattern.
     std::vector<std::uint8_t> pixels(std::size_t(kWidth) * kHeight * 4);
