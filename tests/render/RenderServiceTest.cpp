@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <future>
 
 #include "RenderWorkerFixture.h"
 #include "core/WorkerThread.h"
@@ -73,7 +74,17 @@ TEST_F(RenderServiceTest, ThePlayersFramesArriveAndStopPlayerClearsThem)
     player.setClockSourceForTesting(still);
     player.play(static_cast<std::int32_t>(RenderTaskType::EditPlayback), false);
     ASSERT_TRUE(player.isPlaying());
-    player.onTimer();
+    {
+        // Blocks that arrive before the tick ends go straight on to the sound
+        // device; the audio worker waits for the tick so that all four stay queued.
+        std::promise<void> tickDone;
+        service().getAudioWorker().getThread().postTask([gate = tickDone.get_future().share()] { gate.wait(); });
+        struct Release {
+            std::promise<void>& done;
+            ~Release() { done.set_value(); }
+        } release{tickDone};
+        player.onTimer();
+    }
     service().getVideoWorker().getThread().waitIdle();
     service().getAudioWorker().getThread().waitIdle();
     EXPECT_EQ(player.getQueuedFrames(), (std::vector<std::int32_t>{0, 1, 2, 3}));
