@@ -18,8 +18,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QImage>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QScrollBar>
 #include <QTreeView>
 
@@ -363,6 +365,62 @@ TEST_F(DialogItemListViewTest, SearchHighlightsAndStepsWithWrap)
     EXPECT_EQ(tops[4], 3);
     // Up from the first hit wraps to the last.
     EXPECT_GT(tops[5], 23);
+}
+
+// The pointer selects the line it is over; the hand shows over rows that can be dragged or
+// edited, the vertical move cursor while a row is dragged, the arrow elsewhere. A search hit's
+// line is painted as selected.
+TEST_F(DialogItemListViewTest, PointerShapesHoverSelectionAndHighlightPaint)
+{
+    for (const bool dragMove : {true, false}) {
+        SCOPED_TRACE(dragMove);
+        DialogTemplate dialog;
+        List* list = addList(dialog, numbered(6), 200, dragMove);
+        list->columns[1].editor = std::make_unique<Dialog::DialogItemNameFolderComboBox>(nullptr, L"", false);
+        std::vector<int> selected;
+        std::vector<Qt::CursorShape> shapes;
+        QRgb plain = 0;
+        QRgb marked = 0;
+        Platform::Ui::setDialogDriver([&](QDialog& window) {
+            QWidget* area = treeOf(window)->viewport();
+            Platform::Ui::ListView& view = *list->listView();
+            const auto shape = [&] {
+                shapes.push_back(area->testAttribute(Qt::WA_SetCursor) ? area->cursor().shape() : Qt::ArrowCursor);
+            };
+            sendMouse(area, QEvent::MouseMove, cell(*list, 2, 0), Qt::NoButton);
+            selected.push_back(view.selectedLine());
+            shape();
+            sendMouse(area, QEvent::MouseMove, cell(*list, 4, 1), Qt::NoButton);
+            selected.push_back(view.selectedLine());
+            shape();
+            // Below the last line.
+            sendMouse(area, QEvent::MouseMove, {cell(*list, 0, 0).x(), view.rowsHeight() - 2}, Qt::NoButton);
+            shape();
+            sendMouse(area, QEvent::MouseButtonPress, cell(*list, 1, 0), Qt::LeftButton);
+            sendMouse(area, QEvent::MouseMove, cell(*list, 3, 0), Qt::LeftButton);
+            shape();
+            sendMouse(area, QEvent::MouseButtonRelease, cell(*list, 3, 0), Qt::LeftButton);
+
+            // An empty stretch of the second column: the background alone.
+            view.clearSelection();
+            view.setDropHighlight(5, true);
+            const QImage image = area->grab().toImage();
+            const auto rect = view.lineRect(5, 1);
+            const QPoint spot(rect.x + rect.width - 4, rect.y + rect.height / 2);
+            marked = image.pixel(spot);
+            plain = image.pixel(spot.x(), view.lineRect(4, 1).y + rect.height / 2);
+            Platform::Ui::pressDialogCommand(window, 6);
+        });
+        ASSERT_TRUE(dialog.create(400));
+        EXPECT_EQ(selected, (std::vector<int>{2, 4}));
+        const Qt::CursorShape overName = dragMove ? Qt::PointingHandCursor : Qt::ArrowCursor;
+        const Qt::CursorShape dragged = dragMove ? Qt::SizeVerCursor : Qt::ArrowCursor;
+        EXPECT_EQ(shapes, (std::vector<Qt::CursorShape>{overName, Qt::PointingHandCursor, Qt::ArrowCursor, dragged}));
+        EXPECT_NE(marked, plain);
+        if (dragMove) {
+            EXPECT_EQ(list->getItemViewList()[3]->name, L"row1");
+        }
+    }
 }
 
 TEST_F(DialogItemListViewTest, TypedListsRefuseRowsOfAnotherClass)

@@ -173,6 +173,8 @@ TEST_F(MenuDefineDialogTest, ContextEntriesMoveByLabel)
         int entry;
         std::vector<std::wstring> order;
         std::vector<std::int32_t> hides;
+        // The definitions' hide values before the dialog.
+        std::vector<std::int32_t> before = {0, 0, 0, 0, 0};
     } cases[] = {
         {"to top", 2, 0, {L"a2", L"a1", L"b1", L"e", L"b2"}, {0, 0, 0, 0, 0}},
         {"to end", 1, 1, {L"a1", L"a2", L"e", L"b2", L"b1"}, {0, 0, 0, 0, 0}},
@@ -185,11 +187,15 @@ TEST_F(MenuDefineDialogTest, ContextEntriesMoveByLabel)
         {"label to top below the rows", -1, 2, {L"a1", L"b1", L"a2", L"e", L"b2"}, {0, 0, 0, 0, 0}},
         {"label to end below the rows", -1, 3, {L"a1", L"b1", L"a2", L"e", L"b2"}, {0, 0, 0, 0, 0}},
         {"hide all", -1, 6, {L"a1", L"b1", L"a2", L"e", L"b2"}, {1, 1, 1, 1, 1}},
+        {"show all", -1, 5, {L"a1", L"b1", L"a2", L"e", L"b2"}, {0, 0, 0, 0, 0}, {2, 0, 1, 1, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         defines.clear();
         makeDefines();
+        for (std::size_t i = 0; i < defines.size(); ++i) {
+            defines[i]->hide = c.before[i];
+        }
         TestMenuDialog dialog(defines);
         Platform::Ui::setDialogDriver([&](QDialog& window) {
             runContextEntry(dialog, c.line, c.entry);

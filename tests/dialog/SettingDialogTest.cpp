@@ -277,6 +277,104 @@ TEST_F(CacheDialogTest, LowerImageSizeEvictsAtOnce)
     EXPECT_TRUE(store.find({L"/m/5.png", 0}));
 }
 
+// Cancel after edits keeps every size and the open-file limit.
+TEST_F(CacheDialogTest, CancelAfterEditsAppliesNothing)
+{
+    const auto sizes = [this] {
+        return std::vector<std::int32_t>{caches().getImageCache()->getCacheSize(),
+                                         caches().getAudioCache()->getCacheSize(),
+                                         caches().getWaveformCache()->getCacheSize(),
+                                         caches().getModelCache()->getCacheSize(),
+                                         caches().getVramCache()->getCacheSize(),
+                                         input_->getInstance()->getFileHandleMax()};
+    };
+    const auto before = sizes();
+    drive(Inputs(7, L"150"), 2);
+    Dialog::CacheSizeDialog dialog(L"キャッシュサイズの設定");
+    EXPECT_FALSE(dialog.show());
+    EXPECT_FALSE(driven.refused);
+    EXPECT_EQ(sizes(), before);
+}
+
+// Runs a dialog and answers its number of items.
+template <class SettingDialog>
+std::size_t showCountingItems(bool& accepted)
+{
+    SettingDialog dialog(L"設定");
+    accepted = dialog.show();
+    return dialog.items.size();
+}
+
+// The forms have the items of their tables, and every number input refuses the values just
+// outside its range with the range in the tooltip and takes its bounds.
+TEST_F(CacheDialogTest, FormsHaveTheirItemsAndRanges)
+{
+    System::Singleton<System::Logger> logger;
+    System::Singleton<Media::Direct3DService> direct3D;
+    System::Singleton<Translate::TranslateService> translate;
+    settings().system.memoryMB = 8192;
+    direct3D.getInstance()->gpuMemory = 2048;
+    using Show = std::size_t (*)(bool&);
+    const struct {
+        const char* name;
+        Show show;
+        std::size_t items;
+    } forms[] = {
+        {"general", &showCountingItems<Dialog::GeneralSettingDialog>, 15},
+        {"output", &showCountingItems<Dialog::OutputFileSettingDialog>, 5},
+        {"cache", &showCountingItems<Dialog::CacheSizeDialog>, 7},
+        {"log", &showCountingItems<Dialog::LogSettingDialog>, 5},
+        {"language", &showCountingItems<Dialog::LanguageDialog>, 1},
+    };
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.name);
+        drive({}, 6);
+        bool accepted = false;
+        EXPECT_EQ(form.show(accepted), form.items);
+        EXPECT_TRUE(accepted);
+    }
+    const struct {
+        Show show;
+        std::size_t input;
+        int minimum;
+        int maximum;
+    } ranges[] = {
+        {&showCountingItems<Dialog::GeneralSettingDialog>, 4, 5, 500},
+        {&showCountingItems<Dialog::GeneralSettingDialog>, 5, 1, 1000},
+        {&showCountingItems<Dialog::GeneralSettingDialog>, 6, 1, 1000},
+        {&showCountingItems<Dialog::GeneralSettingDialog>, 7, 1, 1000},
+        {&showCountingItems<Dialog::CacheSizeDialog>, 0, 100, 16384},
+        {&showCountingItems<Dialog::CacheSizeDialog>, 1, 10, 16384},
+        {&showCountingItems<Dialog::CacheSizeDialog>, 2, 10, 16384},
+        {&showCountingItems<Dialog::CacheSizeDialog>, 3, 10, 16384},
+        {&showCountingItems<Dialog::CacheSizeDialog>, 4, 0, 4096},
+        {&showCountingItems<Dialog::CacheSizeDialog>, 5, 5, 200},
+        {&showCountingItems<Dialog::CacheSizeDialog>, 6, 100, 30000},
+        {&showCountingItems<Dialog::LogSettingDialog>, 3, 1, 10000},
+        {&showCountingItems<Dialog::LogSettingDialog>, 4, 1, 100},
+    };
+    for (const auto& range : ranges) {
+        const std::wstring tipText =
+            L"値が不正です (" + std::to_wstring(range.minimum) + L" - " + std::to_wstring(range.maximum) + L")";
+        SCOPED_TRACE(System::wideToUtf8(tipText) + " at input " + std::to_string(range.input));
+        // A minimum of 0 has nothing below it that can be typed.
+        const int below = range.minimum > 0 ? range.minimum - 1 : range.maximum + 1;
+        for (const int typed : {below, range.maximum + 1, range.minimum, range.maximum}) {
+            SCOPED_TRACE(typed);
+            const bool inside = typed >= range.minimum && typed <= range.maximum;
+            driven = {};
+            Window::ToolTips::reset();
+            Inputs inputs(range.input + 1);
+            inputs.back() = std::to_wstring(typed);
+            drive(inputs, 6);
+            bool accepted = false;
+            range.show(accepted);
+            EXPECT_EQ(accepted, inside);
+            EXPECT_EQ(driven.tip, inside ? L"" : tipText);
+        }
+    }
+}
+
 TEST_F(SettingDialogTest, OutputSettingsStoreTheSoundAndTheYuvChoice)
 {
     System::Singleton<Media::Direct3DService> direct3D;
