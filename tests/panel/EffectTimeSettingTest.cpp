@@ -241,6 +241,15 @@ TEST_F(EffectTimeSettingTest, DraggingAHandleStoresFourValuesInOneStepAndUndoRes
     const std::size_t steps = undoSteps();
     drag(60, 85, 0, 0);
     EXPECT_EQ(undoSteps(), steps);
+    // Nor does one moved and brought back before the release.
+    editor().hitTest(60, 85);
+    editor().onLButtonDown(60, 85);
+    editor().onMouseDrag(0, -25);
+    ASSERT_EQ(filter->x.timeCurve.size(), 4u);
+    editor().onMouseDrag(0, 0);
+    editor().onCaptureEnd();
+    EXPECT_TRUE(filter->x.timeCurve.empty());
+    EXPECT_EQ(undoSteps(), steps);
 }
 
 TEST_F(EffectTimeSettingTest, ShiftMovesAPointAlongOneAxisAndSnapsHandles)
