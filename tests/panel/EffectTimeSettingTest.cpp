@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "PropertyRowFixture.h"
 #include "InstallFolder.h"
 #include "TextReference.h"
@@ -36,6 +39,8 @@
 #include "window/widget/WindowTitleControl.h"
 
 #include <QDialog>
+
+#include <unistd.h>
 
 namespace {
 
@@ -235,6 +240,15 @@ TEST_F(EffectTimeSettingTest, DraggingAHandleStoresFourValuesInOneStepAndUndoRes
     // A press and release without a move writes nothing new.
     const std::size_t steps = undoSteps();
     drag(60, 85, 0, 0);
+    EXPECT_EQ(undoSteps(), steps);
+    // Nor does one moved and brought back before the release.
+    editor().hitTest(60, 85);
+    editor().onLButtonDown(60, 85);
+    editor().onMouseDrag(0, -25);
+    ASSERT_EQ(filter->x.timeCurve.size(), 4u);
+    editor().onMouseDrag(0, 0);
+    editor().onCaptureEnd();
+    EXPECT_TRUE(filter->x.timeCurve.empty());
     EXPECT_EQ(undoSteps(), steps);
 }
 
@@ -539,6 +553,56 @@ TEST_F(EffectTimePresetTest, AFailedSaveSaysSoAndStillReloadsThePresets)
     EXPECT_TRUE(std::filesystem::is_directory(presetFile(L"blocked")));
     EXPECT_EQ(presets().findMovementParams(L"blocked"), nullptr);
     EXPECT_NE(presets().findMovementParams(L"late"), nullptr);
+}
+
+// Into a folder that cannot be written: the message, and the presets are read again. Root
+// writes anywhere, so as root the case runs in a child started without the capabilities that
+// allow it.
+TEST_F(EffectTimePresetTest, ASaveIntoAReadOnlyPresetFolderSaysSoAndStillReloads)
+{
+    constexpr const char* kChild = "QV_PRESET_READONLY_CHILD";
+    if (geteuid() == 0 && std::getenv(kChild) == nullptr) {
+        const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+        const testing::TestInfo& info = *testing::UnitTest::GetInstance()->current_test_info();
+        const std::string filter = std::string("--gtest_filter=") + info.test_suite_name() + "." + info.name();
+        const int code = TestSupport::runChild([&] {
+            setenv(kChild, "1", 1);
+            execlp("setpriv", "setpriv", "--inh-caps=-all", "--bounding-set=-dac_override,-dac_read_search",
+                   self.c_str(), filter.c_str(), static_cast<char*>(nullptr));
+            return 97;
+        });
+        EXPECT_EQ(code, 0);
+        return;
+    }
+    const std::filesystem::path folder = presetFile(L"mine").parent_path();
+    // Written before the folder closes and after the presets were read: only a reload finds it.
+    std::ofstream(presetFile(L"late"), std::ios::binary) << "params=0.5,0.5,0.5,0.5\r\n";
+    ASSERT_EQ(presets().findMovementParams(L"late"), nullptr);
+    std::filesystem::permissions(folder,
+                                 std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                     std::filesystem::perms::others_write,
+                                 std::filesystem::perm_options::remove);
+    const bool writable = access(folder.c_str(), W_OK) == 0;
+    filter->x.timeCurve = {0.1, 0.6, 0.5, 0.05};
+    editor().setAnchorsFromParams(filter->x.timeCurve);
+    answer({{L"mine", L"曲線"}}, {});
+    if (!writable) {
+        time().createPreset();
+    }
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+    ASSERT_FALSE(writable) << "the folder stays writable";
+    EXPECT_EQ(texts, std::vector<std::wstring>{L"プリセットの保存に失敗しました"});
+    EXPECT_FALSE(std::filesystem::exists(presetFile(L"mine")));
+    EXPECT_EQ(presets().findMovementParams(L"mine"), nullptr);
+    EXPECT_NE(presets().findMovementParams(L"late"), nullptr);
+    // The failed write leaves nothing behind.
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(std::count_if(names.begin(), names.end(),
+                            [](const std::string& name) { return name.find("mine") != std::string::npos; }),
+              0);
 }
 
 }  // namespace

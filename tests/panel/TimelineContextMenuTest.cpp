@@ -11,8 +11,10 @@
 #include "core/LogCapture.h"
 #include "core/Text.h"
 #include "panel/timeline/EditLayerObjectMenu.h"
+#include "panel/tool/LayerSettingComponent.h"
 #include "plugin/CommonPluginService.h"
 #include "plugin/TestModules.h"
+#include "window/widget/WindowTitleControl.h"
 
 namespace TimelineTest {
 namespace {
@@ -406,6 +408,25 @@ TEST_F(TimelineContextMenuTest, PluginEntriesCallTheirRegistration)
     strip().runMenuAction(Menu::Action::ObjectPlugin, 0, {});
     EXPECT_EQ(plugin.calls(), "ILO");
     EXPECT_THROW(strip().runMenuAction(Menu::Action::ObjectPlugin, 1, {}), std::exception);
+}
+
+// "レイヤーを設定" on a layer's header shows the hidden layer panel on that layer, and moves a
+// shown one there although it does not follow the selection.
+TEST_F(TimelineContextMenuTest, TheHeaderCommandShowsTheLayerPanelOrMovesItToTheLayer)
+{
+    System::Singleton<Component::LayerSettingComponent> holder;
+    Component::LayerSettingComponent& layers = *System::Singleton<Component::LayerSettingComponent>::getInstance();
+    layers.clickLayerChangeTarget = 0;
+    ASSERT_TRUE(layers.isHidden());
+    const int x = header().fullRect.x + 10;
+    ASSERT_TRUE(rightClick(x, rowY(2), L"レイヤーを設定").opened);
+    EXPECT_FALSE(layers.isHidden());
+    ASSERT_NE(layers.target, nullptr);
+    EXPECT_EQ(layers.target->index, 2);
+    ASSERT_TRUE(rightClick(x, rowY(1), L"レイヤーを設定").opened);
+    EXPECT_FALSE(layers.isHidden());
+    EXPECT_EQ(layers.target->index, 1);
+    EXPECT_EQ(layers.title->titleText.text, L"Layer2");
 }
 
 }  // namespace
