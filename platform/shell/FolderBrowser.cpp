@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 #include <QTreeView>
 
+#include "platform/ui/InputChild.h"
 #include "platform/ui/Window.h"
 
 namespace Platform::Shell {
@@ -49,6 +50,8 @@ public:
     {
         frame_ = new QStackedWidget(host.widget());
         frame_->setObjectName(QStringLiteral("folderBrowser"));
+        // Rows are clicked, chosen and dragged out like in any file browser.
+        Ui::keepOwnInput(*frame_);
         frame_->hide();
         model_ = new QFileSystemModel(frame_);
         model_->setReadOnly(true);

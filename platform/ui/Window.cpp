@@ -21,6 +21,7 @@
 
 #include "platform/ui/Cursors.h"
 #include "platform/ui/DropTarget.h"
+#include "platform/ui/InputChild.h"
 #include "platform/ui/EventTranslation.h"
 #include "platform/ui/MoveLoop.h"
 
@@ -32,6 +33,8 @@ ClassProcedure classProcedure;
 std::vector<Window*> windows;
 
 constexpr int kHoverMilliseconds = 400;
+// Set on the children that take their own mouse input.
+constexpr const char* kOwnInputProperty = "quelmo2OwnInput";
 
 // While a window holds the capture, a popup that opens takes the pointer from
 // it, as a modal window does; the capture then ends at once. Watching every
@@ -191,7 +194,8 @@ protected:
             // goes to the window, as the class procedure expects. Boxes owned by
             // the window are windows of their own and keep theirs.
             if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child())) {
-                if (!child->isWindow() && qobject_cast<QMenuBar*>(child) == nullptr) {
+                if (!child->isWindow() && qobject_cast<QMenuBar*>(child) == nullptr &&
+                    !child->property(kOwnInputProperty).toBool()) {
                     child->setAttribute(Qt::WA_TransparentForMouseEvents, true);
                 }
             }
@@ -224,6 +228,12 @@ protected:
 private:
     Window& owner_;
 };
+
+void keepOwnInput(QWidget& child)
+{
+    child.setProperty(kOwnInputProperty, true);
+    child.setAttribute(Qt::WA_TransparentForMouseEvents, false);
+}
 
 struct Window::Impl {
     ManagerWidget* widget = nullptr;

@@ -29,6 +29,8 @@
 #include "media/ShaderTestSupport.h"
 #include "media/XAudio2Service.h"
 #include "panel/preview/PreviewControl.h"
+#include "platform/ui/dialog/DialogControl.h"
+#include "platform/ui/dialog/DialogWindow.h"
 #include "project/EditService.h"
 #include "project/Layer.h"
 #include "project/Object.h"
@@ -46,6 +48,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QTimer>
@@ -544,6 +547,49 @@ TEST_F(ScenePreviewComponentTest, ThePlayerBarMenuGreysByThePlayState)
         const auto items = chooseFromMenu([this] { panel().getPlayerBar().onContextMenu(0, 0); }, -1);
         EXPECT_EQ(items, c.items);
     }
+}
+
+// "指定時間に移動" opens the time dialog on the shown frame: OK moves the shown scene there, within
+// the scene; Cancel moves nothing.
+TEST_F(ScenePreviewComponentTest, ThePlayerBarMenuMovesToTheTimeGivenInTheDialog)
+{
+    panel().setVisible(true);
+    scene(0).view.previewFrame = 12;
+    constexpr int kOk = 6;
+    constexpr int kCancel = 2;
+    struct Case {
+        const wchar_t* seconds;
+        int command;
+        const wchar_t* opened;
+        std::int32_t frame;
+    };
+    const Case cases[] = {
+        {L"1.5", kOk, L"12", 45},
+        {L"2", kCancel, L"45", 45},
+        {L"0", kOk, L"45", 0},
+        {L"10", kOk, L"0", 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(&c - cases);
+        std::wstring opened;
+        int shown = 0;
+        Platform::Ui::setDialogDriver([&](QDialog& window) {
+            ++shown;
+            const std::vector<QWidget*> inputs = Platform::Ui::dialogInputs(window);
+            ASSERT_EQ(inputs.size(), 2u);
+            opened = Platform::Ui::controlText(inputs[1]);
+            Platform::Ui::setControlText(inputs[0], c.seconds);
+            Platform::Ui::pressDialogCommand(window, c.command);
+        });
+        const auto items = chooseFromMenu([this] { panel().getPlayerBar().onContextMenu(0, 0); }, 6);
+        Platform::Ui::setDialogDriver({});
+        ASSERT_EQ(items.size(), 7u);
+        EXPECT_EQ(items[6].first, L"指定時間に移動");
+        EXPECT_EQ(shown, 1);
+        EXPECT_EQ(opened, c.opened);
+        EXPECT_EQ(scene(0).view.previewFrame, c.frame);
+    }
+    EXPECT_EQ(scene(1).view.previewFrame, 0);
 }
 
 }  // namespace

@@ -17,10 +17,13 @@
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QListView>
+#include <QItemSelectionModel>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QStackedWidget>
 #include <QTreeView>
 #include <QUrl>
+#include <QWindow>
 
 namespace {
 
@@ -142,6 +145,33 @@ TEST_F(FolderBrowserTest, DoubleClickOpensFoldersAndFilesDragAsUrls)
     shownView()->doubleClicked(rowOf(QStringLiteral("inner")));
     EXPECT_EQ(seen, (std::vector<std::wstring>{wide(root), L"pending", wide(root / "inner")}));
     EXPECT_EQ(model()->filePath(shownView()->rootIndex()), QString::fromStdWString(wide(root / "inner")));
+}
+
+// A click reaches the view through the window as the display sends it, not the window's own
+// handling that the drawing areas inside it leave their input to: the row clicked is chosen.
+TEST_F(FolderBrowserTest, AClickOnTheWindowChoosesTheRowUnderIt)
+{
+    ASSERT_EQ(browser->browseTo(wide(root)), Platform::Os::kOk);
+    const QModelIndex file = rowOf(QStringLiteral("file.txt"));
+    ASSERT_TRUE(file.isValid());
+    QAbstractItemView* view = shownView();
+    QApplication::processEvents();
+    const QPoint at = view->viewport()->mapTo(window.widget(), view->visualRect(file).center());
+    const QWidget* under = window.widget()->childAt(at);
+    ASSERT_NE(under, nullptr);
+    EXPECT_TRUE(under == view->viewport() || view->isAncestorOf(under));
+    EXPECT_FALSE(view->selectionModel()->isSelected(file));
+
+    QWindow* handle = window.widget()->windowHandle();
+    ASSERT_NE(handle, nullptr);
+    const QPointF local = window.widget()->mapTo(window.widget()->window(), at);
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent click(type, local, handle->mapToGlobal(local), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(handle, &click);
+    }
+    QApplication::processEvents();
+    EXPECT_TRUE(view->selectionModel()->isSelected(file));
 }
 
 // The editor's keys (Space plays) must reach the window at start-up: neither view may take the
