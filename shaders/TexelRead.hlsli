@@ -14,6 +14,13 @@ float4 readTexel(Texture2D tex, int2 p)
     return tex.Load(int3(p, 0));
 }
 
+// T(p) for a p the caller keeps inside the texture: no bounds test, which costs as much
+// as the fetch itself on a software rasteriser.
+float4 loadTexel(Texture2D tex, int2 p)
+{
+    return tex.Load(int3(p, 0));
+}
+
 int2 texelCount(Texture2D tex)
 {
     uint width;

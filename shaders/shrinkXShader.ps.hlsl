@@ -14,9 +14,9 @@ float4 main(float4 pos : SV_Position) : SV_Target
     float s = float(p.x) * ratio;
     float e = s + ratio;
     int i0 = int(s);
-    float4 c = (1.0 - (s - float(i0))) * readTexel(texture0, int2(min(i0, limit), p.y));
+    float4 c = (1.0 - (s - float(i0))) * loadTexel(texture0, int2(min(i0, limit), p.y));
     for (int k = i0 + 1; float(k) < e; ++k) {
-        c += min(e - float(k), 1.0) * readTexel(texture0, int2(min(k, limit), p.y));
+        c += min(e - float(k), 1.0) * loadTexel(texture0, int2(min(k, limit), p.y));
     }
     return c / ratio;
 }

@@ -14,9 +14,9 @@ float4 main(float4 pos : SV_Position) : SV_Target
     float s = float(p.y) * ratio;
     float e = s + ratio;
     int i0 = int(s);
-    float4 c = (1.0 - (s - float(i0))) * readTexel(texture0, int2(p.x, min(i0, limit)));
+    float4 c = (1.0 - (s - float(i0))) * loadTexel(texture0, int2(p.x, min(i0, limit)));
     for (int k = i0 + 1; float(k) < e; ++k) {
-        c += min(e - float(k), 1.0) * readTexel(texture0, int2(p.x, min(k, limit)));
+        c += min(e - float(k), 1.0) * loadTexel(texture0, int2(p.x, min(k, limit)));
     }
     return c / ratio;
 }

@@ -14,7 +14,7 @@ float4 main(float4 pos : SV_Position) : SV_Target
     float u = (float(p.y) + 0.5) * ratio - 0.5;
     int i = int(u);
     float f = u - float(i);
-    float4 a = readTexel(texture0, int2(p.x, clamp(i, 0, limit)));
-    float4 b = readTexel(texture0, int2(p.x, clamp(i + 1, 0, limit)));
+    float4 a = loadTexel(texture0, int2(p.x, clamp(i, 0, limit)));
+    float4 b = loadTexel(texture0, int2(p.x, clamp(i + 1, 0, limit)));
     return a + (b - a) * f;
 }
