@@ -1,8 +1,14 @@
 // Both box passes of one axis of the blur in one: a box of radius rangeA, then one of rangeB,
 // as running sums. AXIS_X picks the horizontal axis, MODE the edge mode (0 grow: the picture moved
 // in by both radii; 1 transparent outside, the first box's values outside the line counting 0;
-// 2 repeat the edge, of the taps and of the first box's values alike).
+// 2 repeat the edge, of the taps and of the first box's values alike). TENT_VALUE and TENT_READ, when
+// defined, pick what is summed of each texel (all four channels otherwise).
 #include "TexelRead.hlsli"
+
+#ifndef TENT_VALUE
+#define TENT_VALUE float4
+#define TENT_READ(texel) (texel)
+#endif
 
 cbuffer constant0 : register(b0)
 {
@@ -14,7 +20,7 @@ cbuffer constant0 : register(b0)
 };
 
 Texture2D src : register(t0);
-RWTexture2D<float4> dst : register(u0);
+RWTexture2D<TENT_VALUE> dst : register(u0);
 
 int2 along(int2 lane, int pos)
 {
@@ -34,23 +40,23 @@ int lineLength()
 #endif
 }
 
-float4 tap(int2 lane, int pos)
+TENT_VALUE tap(int2 lane, int pos)
 {
 #if MODE == 0
     pos -= rangeA + rangeB;
 #elif MODE == 2
     pos = clamp(pos, 0, lineLength() - 1);
 #endif
-    return readTexel(src, along(lane, pos));
+    return TENT_READ(readTexel(src, along(lane, pos)));
 }
 
 // The first box's sum at y, unscaled.
-float4 firstBox(int2 lane, int y)
+TENT_VALUE firstBox(int2 lane, int y)
 {
 #if MODE == 2
     y = clamp(y, 0, lineLength() - 1);
 #endif
-    float4 sum = float4(0.0, 0.0, 0.0, 0.0);
+    TENT_VALUE sum = (TENT_VALUE)0.0;
     for (int k = -rangeA; k <= rangeA; ++k) {
         sum += tap(lane, y + k);
     }
@@ -58,22 +64,22 @@ float4 firstBox(int2 lane, int y)
 }
 
 // firstBox(y) - firstBox(y - 1).
-float4 firstBoxStep(int2 lane, int y)
+TENT_VALUE firstBoxStep(int2 lane, int y)
 {
 #if MODE == 2
     if (y < 1 || y > lineLength() - 1) {
-        return float4(0.0, 0.0, 0.0, 0.0);
+        return (TENT_VALUE)0.0;
     }
 #endif
     return tap(lane, y + rangeA) - tap(lane, y - rangeA - 1);
 }
 
 // What the first box's value at y adds to the second box.
-float4 secondTap(float4 first, int y)
+TENT_VALUE secondTap(TENT_VALUE first, int y)
 {
 #if MODE == 1
     if (y < 0 || y >= lineLength()) {
-        return float4(0.0, 0.0, 0.0, 0.0);
+        return (TENT_VALUE)0.0;
     }
 #endif
     return first;
@@ -102,9 +108,9 @@ void main(uint3 id : SV_DispatchThreadID)
     }
     int first = int(id.y) * segmentLength();
     int last = min(first + segmentLength(), lineLength());
-    float4 trail = firstBox(lane, first - rangeB - 2);
-    float4 lead = trail;
-    float4 sum = float4(0.0, 0.0, 0.0, 0.0);
+    TENT_VALUE trail = firstBox(lane, first - rangeB - 2);
+    TENT_VALUE lead = trail;
+    TENT_VALUE sum = (TENT_VALUE)0.0;
     for (int y = first - rangeB - 1; y < first + rangeB; ++y) {
         lead += firstBoxStep(lane, y);
         sum += secondTap(lead, y);

@@ -52,6 +52,8 @@ BokashiFilter::CommonResource::CommonResource()
         loadFilterShader(segment[k], kSegmentShaders[k]);
         loadFilterShader(tent[k], kTentShaders[k]);
     }
+    loadFilterShader(alphaTentY, "alphaGrowYTent");
+    loadFilterShader(alphaTentX, "alphaGrowXTent");
     Media::ConstantBufferCommon::create(constant0, nullptr, sizeof(Constant));
     Media::ConstantBufferCommon::create(tentConstant, nullptr, sizeof(TentConstant));
 }
@@ -60,6 +62,8 @@ BokashiFilter::CommonResource::~CommonResource()
 {
     tentConstant.reset();
     constant0.reset();
+    alphaTentX.shader.reset();
+    alphaTentY.shader.reset();
     for (auto& c : tent) {
         c.shader.reset();
     }
@@ -215,6 +219,32 @@ std::unique_ptr<Media::ResourceBuffer> BokashiFilter::blur(std::unique_ptr<Media
     // Each axis filters along itself only, so both boxes of one axis may run before the other axis's.
     image = tentPass(std::move(image), mode, true, va, vb);
     return tentPass(std::move(image), mode, false, ha, hb);
+}
+
+std::unique_ptr<Media::ResourceBuffer> BokashiFilter::blurAlpha(Media::ResourceBuffer& image, std::int32_t size)
+{
+    requireFilterResource(common.get(), "Effect::BokashiFilter::blurAlpha");
+    size = std::max(size, 0);
+    const std::int32_t a = size - size / 2;
+    const std::int32_t b = size / 2;
+    const float divide = 1.0f / (static_cast<float>(2 * a + 1) * static_cast<float>(2 * b + 1));
+    const std::uint32_t length = tentSegmentLength(a, b);
+    const std::int32_t width = static_cast<std::int32_t>(image.width) + 2 * size;
+    const std::int32_t height = static_cast<std::int32_t>(image.height) + 2 * size;
+    auto& d3d = Media::Direct3DService::Get();
+    // The class's constants are shared by every instance: written and drawn inside one scope.
+    Platform::Gpu::ContextScope scope(*d3d.device);
+    auto column = std::make_unique<Media::ResourceBuffer>(image.width, static_cast<std::uint32_t>(height),
+                                                          Platform::Gpu::kFormatR32Float);
+    common->tentData = {static_cast<std::int32_t>(image.width), height, a, b, divide, {}};
+    computePass(*column, common->alphaTentY, common->tentConstant, &common->tentData, image, nullptr,
+                (image.width + kSegmentLines - 1) / kSegmentLines, (column->height + length - 1) / length);
+    auto out = std::make_unique<Media::ResourceBuffer>(static_cast<std::uint32_t>(width), column->height,
+                                                       Platform::Gpu::kFormatR32Float);
+    common->tentData = {width, height, a, b, divide, {}};
+    computePass(*out, common->alphaTentX, common->tentConstant, &common->tentData, *column, nullptr,
+                (out->height + kSegmentLines - 1) / kSegmentLines, (out->width + length - 1) / length);
+    return out;
 }
 
 std::unique_ptr<Media::ResourceBuffer> BokashiFilter::boxBlur(std::unique_ptr<Media::ResourceBuffer>&& image,

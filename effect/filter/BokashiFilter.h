@@ -41,6 +41,9 @@ public:
         Media::ComputeShader segment[6];
         // Both boxes of an axis in one pass, indexed alike.
         Media::ComputeShader tent[6];
+        // Of blurAlpha: the vertical passes from a picture's alpha, the horizontal ones over a single channel.
+        Media::ComputeShader alphaTentY;
+        Media::ComputeShader alphaTentX;
         std::shared_ptr<Platform::Gpu::Buffer> constant0;
         std::shared_ptr<Platform::Gpu::Buffer> tentConstant;
         Constant constantData{};
@@ -57,6 +60,9 @@ public:
     // transparent outside, 2 repeats the edge; other values act as 0. Needs the registered prototype.
     std::unique_ptr<Media::ResourceBuffer> blur(std::unique_ptr<Media::ResourceBuffer>&& image, std::int32_t size,
                                                 float aspect, std::int32_t mode);
+    // The alpha channel of image blurred as blur (image, size, 0, 0) blurs it, grown by size on every
+    // side, into a single-channel 32-bit float buffer; for what needs the silhouette alone. image is kept.
+    std::unique_ptr<Media::ResourceBuffer> blurAlpha(Media::ResourceBuffer& image, std::int32_t size);
     // One box pass of the radius per axis; consumes image.
     std::unique_ptr<Media::ResourceBuffer> boxBlur(std::unique_ptr<Media::ResourceBuffer>&& image, std::int32_t radius,
                                                    std::int32_t mode);

@@ -21,6 +21,9 @@ constexpr OperationTable kOperations{"Effect::EdgeFilter", kRows};
 constexpr std::size_t kColorMode = 0;
 constexpr std::size_t kLuminanceMode = 1;
 constexpr std::size_t kAlphaMode = 2;
+// Of the edge passes: columns side by side in a group, and rows per thread, as the shaders have them.
+constexpr std::uint32_t kEdgeColumns = 64;
+constexpr std::uint32_t kEdgeRows = 32;
 
 }  // namespace
 
@@ -79,7 +82,8 @@ std::unique_ptr<Media::ResourceBuffer> EdgeFilter::filterVideo(Render::RenderVid
     // The class's constants are shared by every instance: written and drawn inside one scope.
     Platform::Gpu::ContextScope scope(*Media::Direct3DService::Get().device);
     common->constantData = constant;
-    constantPass(*out, common->edge[mode], common->constant0, &common->constantData, *image);
+    computePass(*out, common->edge[mode], common->constant0, &common->constantData, *image, nullptr,
+                (image->width + kEdgeColumns - 1) / kEdgeColumns, (image->height + kEdgeRows - 1) / kEdgeRows);
     image.reset();
     return out;
 }

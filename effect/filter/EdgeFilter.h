@@ -4,7 +4,7 @@
 #include "effect/item/EffectItemCheck.h"
 #include "effect/item/EffectItemColor.h"
 #include "effect/item/EffectItemNumber.h"
-#include "media/PixelShader.h"
+#include "media/ComputeShader.h"
 #include "platform/gpu/Objects.h"
 
 namespace Effect {
@@ -25,8 +25,8 @@ public:
         };
         CommonResource();
         ~CommonResource();
-        // Indexed by mode: colour, luminance, alpha.
-        Media::PixelShader edge[3];
+        // Indexed by mode: colour, luminance, alpha. Each thread walks a segment of a column.
+        Media::ComputeShader edge[3];
         std::shared_ptr<Platform::Gpu::Buffer> constant0;
         Constant constantData{};
     };

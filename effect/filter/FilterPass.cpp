@@ -116,6 +116,42 @@ void constantPass(Media::ResourceBuffer& target, Media::PixelShader& shader,
     shader.draw(target, texture0, *diffmap, blend);
 }
 
+void computePass(Media::ResourceBuffer& target, Media::ComputeShader& shader,
+                 const std::shared_ptr<Platform::Gpu::Buffer>& constant, const void* data,
+                 Media::ResourceBuffer& texture0, Media::ResourceBuffer* texture1, std::uint32_t groupsX,
+                 std::uint32_t groupsY)
+{
+    for (Media::ResourceBuffer* texture : {&texture0, texture1}) {
+        if (texture != nullptr && !texture->shaderResourceView) {
+            texture->createShaderResourceView();
+        }
+    }
+    auto& d3d = Media::Direct3DService::Get();
+    Platform::Gpu::ContextScope scope(*d3d.device);
+    auto& context = *d3d.context;
+    context.updateSubresource(constant, data);
+    context.csSetConstantBuffer(0, constant);
+    context.csSetShaderResource(0, texture0.shaderResourceView);
+    if (texture1 != nullptr) {
+        context.csSetShaderResource(1, texture1->shaderResourceView);
+    }
+    d3d.setComputeUnorderedAccessView(0, target);
+    auto unbind = [&] {
+        context.csSetShaderResource(0, nullptr);
+        if (texture1 != nullptr) {
+            context.csSetShaderResource(1, nullptr);
+        }
+        context.csSetUnorderedAccessView(0, nullptr);
+    };
+    try {
+        shader.dispatch(groupsX, groupsY, 1);
+    } catch (...) {
+        unbind();
+        throw;
+    }
+    unbind();
+}
+
 double localSeconds(const Render::RenderVideoTargetObject& context)
 {
     const Edit::Scene* scene = context.scene;

@@ -54,6 +54,14 @@ void constantPass(Media::ResourceBuffer& target, Media::PixelShader& shader,
                   Media::ResourceBuffer& texture0, Media::ResourceBuffer* diffmap = nullptr,
                   const std::shared_ptr<Platform::Gpu::BlendState>& blend = nullptr);
 
+// A compute pass through a filter's own constant buffer: data is copied whole into constant;
+// texture0 (and texture1 at slot 1) are read and target is written as image 0 by groupsX x groupsY
+// groups. Nothing is consumed.
+void computePass(Media::ResourceBuffer& target, Media::ComputeShader& shader,
+                 const std::shared_ptr<Platform::Gpu::Buffer>& constant, const void* data,
+                 Media::ResourceBuffer& texture0, Media::ResourceBuffer* texture1, std::uint32_t groupsX,
+                 std::uint32_t groupsY);
+
 // The object's local time in seconds: the context's time less the object's start frame, in the
 // scene's frame duration (1 / 30 without a scene).
 double localSeconds(const Render::RenderVideoTargetObject& context);

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "BlurReference.h"
+#include "media/Direct3DService.h"
+#include "platform/gpu/ContextScope.h"
 #include "render/RenderVideoTargetObject.h"
 #include "tests/media/ShaderTestSupport.h"
 
@@ -112,6 +114,55 @@ TEST(BokashiFilter, EdgeModesOfTheRoutineMatchTheReference)
             SCOPED_TRACE(::testing::Message() << "boxBlur " << radius << " mode " << mode);
             Buffer out = blur->boxBlur(upload(image), radius, mode);
             expectNear(readBack(*out), blurReference(image, radius, 0.0f, mode, 0, true), "boxBlur", 3e-3f);
+        }
+    }
+}
+
+// A single-channel 32-bit float buffer read back as one value a texel.
+std::vector<float> readSingle(Media::ResourceBuffer& buffer)
+{
+    auto& d3d = Media::Direct3DService::Get();
+    Platform::Gpu::ContextScope scope(*d3d.device);
+    std::shared_ptr<Platform::Gpu::StagingTexture> staging;
+    EXPECT_GE(d3d.device->createStagingTexture(buffer.texture->desc(), staging), 0);
+    EXPECT_GE(d3d.context->copyResource(staging, buffer.texture), 0);
+    Platform::Gpu::MappedSubresource mapped;
+    EXPECT_GE(d3d.context->map(staging, mapped), 0);
+    std::vector<float> values;
+    for (std::uint32_t y = 0; y < buffer.height; ++y) {
+        const auto* row = reinterpret_cast<const float*>(static_cast<const std::uint8_t*>(mapped.data)
+                                                         + static_cast<std::size_t>(y) * mapped.rowPitch);
+        values.insert(values.end(), row, row + buffer.width);
+    }
+    d3d.context->unmap(staging);
+    return values;
+}
+
+// The alpha alone, as blur (image, size, 0, 0) blurs it: the picture's edges, its hole and segment
+// boundaries of the running sums (a picture taller and wider than one segment) included.
+TEST(BokashiFilter, BlurAlphaIsTheBlurredAlphaInOneChannel)
+{
+    Image image = picture();
+    for (int y = 0; y < image.height; ++y) {
+        image(99, y) = {0.2f, 0.1f, 0.0f, 0.3f};
+    }
+    auto blur = registered();
+    for (int size : {0, 1, 2, 5, 10, 33}) {
+        SCOPED_TRACE(size);
+        Buffer source = upload(image);
+        Buffer out = blur->blurAlpha(*source, size);
+        ASSERT_NE(source->texture, nullptr);
+        EXPECT_EQ(out->format, Platform::Gpu::kFormatR32Float);
+        ASSERT_EQ(out->width, static_cast<std::uint32_t>(image.width + 2 * size));
+        ASSERT_EQ(out->height, static_cast<std::uint32_t>(image.height + 2 * size));
+        const Image want = blurReference(image, size, 0.0f, 0, 0);
+        const std::vector<float> got = readSingle(*out);
+        for (int y = 0; y < want.height; ++y) {
+            for (int x = 0; x < want.width; ++x) {
+                const float expected = want.at(x, y)[3];
+                ASSERT_NEAR(got[static_cast<std::size_t>(y * want.width + x)], expected, 1e-4f + expected * 1e-4f)
+                    << x << ", " << y;
+            }
         }
     }
 }

@@ -260,6 +260,11 @@ TEST(EdgeFilter, TheThreeModesMatchThePrewittReference)
 {
     const Image flat = ShaderTest::blank(7, 5, {0.3f, 0.5f, 0.1f, 1.0f});
     const Image picture = holed(13, 11);
+    // Wider than one group of columns and taller than one segment of rows, with a ragged last of each.
+    Image large = holed(150, 75);
+    for (int x = 0; x < large.width; ++x) {
+        large(x, 40) = {0.9f, 0.9f, 0.9f, 1.0f};
+    }
     const struct Case {
         const char* name;
         bool luminance, alpha;
@@ -274,6 +279,9 @@ TEST(EdgeFilter, TheThreeModesMatchThePrewittReference)
         {"a flat picture: no edge, borders included", false, false, 0, 1000, 0, &flat},
         {"しきい値 -100: e = 1 everywhere", true, false, 1, 100, -100, &flat},
         {"alpha of a flat picture with しきい値 -100", false, true, 2, 100, -100, &flat},
+        {"colour over several groups and segments", false, false, 0, 100, 0, &large},
+        {"luminance over several groups and segments", true, false, 1, 300, 5, &large},
+        {"alpha over several groups and segments", false, true, 2, 100, 0, &large},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,219 @@
+// Where the time of the drop shadow and the edge extraction goes: each step of their
+// composition timed on its own, the GPU drained after it, on bench/filter_compare's 1920 x 1080
+// frame settings ("ドロップシャドウ" defaults, "エッジ抽出" luminance), beside the whole filterVideo
+// and the copy and read-back that every row of the comparison pays. Reports milliseconds a frame
+// and each step's share; no goal. Run pinned like the comparison: LP_NUM_THREADS=2 taskset -c 0,1.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bench/FilterServices.h"
+#include "bench/GpuFinish.h"
+#include "bench/Timing.h"
+#include "effect/DefaultEffect.h"
+#include "effect/EffectBase.h"
+#include "effect/EffectService.h"
+#include "effect/filter/BokashiFilter.h"
+#include "effect/filter/DropShadowFilter.h"
+#include "effect/filter/FilterPass.h"
+#include "media/ResourceBuffer.h"
+#include "project/Scene.h"
+#include "render/RenderVideoTargetObject.h"
+
+namespace {
+
+using Bench::Clock;
+using Bench::seconds;
+using Buffer = std::unique_ptr<Media::ResourceBuffer>;
+constexpr std::uint32_t kWidth = 1920;
+constexpr std::uint32_t kHeight = 1080;
+// QV_SPLIT_FRAMES overrides the count.
+const int kFrames = std::getenv("QV_SPLIT_FRAMES") ? std::max(1, std::atoi(std::getenv("QV_SPLIT_FRAMES"))) : 10;
+
+// Named steps, each timed with the GPU drained after it.
+class Split {
+public:
+    explicit Split(const char* name) : name_(name) {}
+
+    template <class Step>
+    void time(const char* step, Step&& run)
+    {
+        const auto start = Clock::now();
+        Media::ResourceBuffer& touched = run();
+        Bench::finishGpu(touched.texture);
+        add(step, seconds(Clock::now() - start));
+    }
+
+    void print(double whole) const
+    {
+        double sum = 0.0;
+        for (const auto& [step, total] : steps_) {
+            sum += total;
+        }
+        std::printf("%s: whole filterVideo %7.2f ms a frame; steps drained one by one %7.2f ms\n", name_,
+                    whole * 1e3 / kFrames, sum * 1e3 / kFrames);
+        for (const auto& [step, total] : steps_) {
+            std::printf("  %5.1f %%  %7.2f ms  %s\n", 100.0 * total / sum, total * 1e3 / kFrames, step.c_str());
+        }
+    }
+
+private:
+    void add(const std::string& step, double elapsed)
+    {
+        for (auto& [name, total] : steps_) {
+            if (name == step) {
+                total += elapsed;
+                return;
+            }
+        }
+        steps_.emplace_back(step, elapsed);
+    }
+
+    const char* name_;
+    std::vector<std::pair<std::string, double>> steps_;
+};
+
+double wholeFilter(Effect::EffectBase& effect, Render::RenderVideoTargetObject& context,
+                   const Media::ResourceBuffer& frame)
+{
+    Bench::finishGpu(effect.filterVideo(context, frame.clone())->texture);
+    const auto start = Clock::now();
+    for (int i = 0; i < kFrames; ++i) {
+        auto out = effect.filterVideo(context, frame.clone());
+        Bench::finishGpu(out->texture);
+    }
+    return seconds(Clock::now() - start);
+}
+
+// The drop shadow's steps at the defaults (X -40, Y 24, 濃さ 40, 拡散 10, black): the alpha blurred
+// alone, then the picture drawn over the coloured shadow into the result.
+void dropShadow(Effect::EffectService& service, Render::RenderVideoTargetObject& context,
+                const Media::ResourceBuffer& frame)
+{
+    const auto effect = service.createEffect(L"ドロップシャドウ");
+    auto& filter = dynamic_cast<Effect::DropShadowFilter&>(*effect);
+    auto& bokashi = Effect::getRegisteredDefault<Effect::BokashiFilter>(L"ぼかし");
+    const char* name = "ドロップシャドウ defaults";
+    Split split(name);
+    for (int i = 0; i <= kFrames; ++i) {
+        Buffer image = frame.clone();
+        Buffer alpha;
+        Buffer out;
+        split.time("alpha blurred by 10 (shared blur's blurAlpha)", [&]() -> Media::ResourceBuffer& {
+            alpha = bokashi.blurAlpha(*image, 10);
+            return *alpha;
+        });
+        split.time("result buffer made", [&]() -> Media::ResourceBuffer& {
+            out = std::make_unique<Media::ResourceBuffer>(40 + alpha->width, 24 + alpha->height);
+            return *out;
+        });
+        split.time("picture over the coloured shadow", [&]() -> Media::ResourceBuffer& {
+            auto& common = *filter.resource();
+            common.constantData = {{0.0f, 0.0f, 0.0f, 0.4f}, {0, 24}, {50, 10}};
+            Effect::constantPass(*out, common.shadowOver, common.constant0, &common.constantData, *image,
+                                 alpha.get());
+            return *out;
+        });
+        if (i == 0) {
+            split = Split(name);
+        }
+    }
+    split.print(wholeFilter(*effect, context, frame));
+}
+
+void edge(Effect::EffectService& service, Render::RenderVideoTargetObject& context, const Media::ResourceBuffer& frame)
+{
+    const auto effect = service.createEffect(L"エッジ抽出");
+    const char* name = "エッジ抽出 luminance";
+    Split split(name);
+    for (int i = 0; i <= kFrames; ++i) {
+        Buffer image = frame.clone();
+        Buffer out;
+        split.time("filterVideo", [&]() -> Media::ResourceBuffer& {
+            out = effect->filterVideo(context, std::move(image));
+            return *out;
+        });
+        if (i == 0) {
+            split = Split(name);
+        }
+    }
+    split.print(wholeFilter(*effect, context, frame));
+}
+
+// What every row pays besides its filter: the frame's copy and the result's read-back.
+void overhead(const Media::ResourceBuffer& frame)
+{
+    const char* name = "per frame of the comparison";
+    Split split(name);
+    for (int i = 0; i <= kFrames; ++i) {
+        Buffer image;
+        split.time("frame copied", [&]() -> Media::ResourceBuffer& {
+            image = frame.clone();
+            return *image;
+        });
+        split.time("1920 x 1080 read back", [&]() -> Media::ResourceBuffer& { return *image; });
+        Buffer big;
+        split.time("1980 x 1124 buffer made", [&]() -> Media::ResourceBuffer& {
+            big = std::make_unique<Media::ResourceBuffer>(1980, 1124);
+            return *big;
+        });
+        split.time("1980 x 1124 read back", [&]() -> Media::ResourceBuffer& { return *big; });
+        if (i == 0) {
+            split = Split(name);
+        }
+    }
+    split.print(0.0);
+}
+
+bool picked(const std::vector<std::string>& names, const char* name)
+{
+    return names.empty()
+           || std::any_of(names.begin(), names.end(), [&](const std::string& n) { return std::string(name) == n; });
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::string> names(argv + 1, argv + argc);
+    BenchFilter::Services services;
+    auto& service = services.effects();
+
+    // An opaque colourful frame.
+    std::vector<std::uint8_t> pixels(std::size_t(kWidth) * kHeight * 4);
+    for (std::uint32_t y = 0; y < kHeight; ++y) {
+        for (std::uint32_t x = 0; x < kWidth; ++x) {
+            std::uint8_t* p = &pixels[(std::size_t(y) * kWidth + x) * 4];
+            p[0] = static_cast<std::uint8_t>(x * 255 / kWidth);
+            p[1] = static_cast<std::uint8_t>(y * 255 / kHeight);
+            p[2] = static_cast<std::uint8_t>((x ^ y) & 0xff);
+            p[3] = 255;
+        }
+    }
+    Media::ResourceBuffer bytes(0, 0);
+    bytes.copyFromRGBA(Platform::Gpu::kFormatRgba8Unorm, pixels.data(), kWidth, kHeight);
+    Media::ResourceBuffer frame(kWidth, kHeight);
+    bytes.Shader->copyShader.draw(frame, bytes, nullptr);
+    Edit::Scene scene(1, 1);
+    scene.width = static_cast<std::int32_t>(kWidth);
+    scene.height = static_cast<std::int32_t>(kHeight);
+    Render::RenderVideoTargetObject context;
+    context.scene = &scene;
+
+    std::printf("LP_NUM_THREADS=%s; %d frames a filter after one warm-up\n",
+                std::getenv("LP_NUM_THREADS") ? std::getenv("LP_NUM_THREADS") : "(unset)", kFrames);
+    if (picked(names, "shadow")) {
+        dropShadow(service, context, frame);
+    }
+    if (picked(names, "edge")) {
+        edge(service, context, frame);
+    }
+    if (picked(names, "overhead")) {
+        overhead(frame);
+    }
+    return 0;
+}
