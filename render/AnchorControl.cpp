@@ -87,15 +87,21 @@ void AnchorControl::layoutItems(const FrameRect& frame, float canvasWidth)
         sceneWidth = static_cast<float>(scene->width);
         sceneHeight = static_cast<float>(scene->height);
     }
-    float stackTop = std::max(frame.top, 0.0f);
+    anchors.layout(frame, canvasWidth);
     // The list is not resized from here on: the pointers stay valid until the next list.
     for (AnchorItem& item : const_cast<std::vector<AnchorItem>&>(anchors.getItems())) {
-        item.layout(frame, canvasWidth, stackTop);
         if (item.effect.lock()) {
             pickable.push_back(&item);
         }
+        const Edit::Object* object = item.object.lock().get();
         if ((item.flags & kAnchorSnapFlags) != 0 && item.kind == 2 && item.screen.w != 0.0f) {
-            objects.push_back({item.object.lock().get(), item.screen.x / item.screen.w, item.screen.y / item.screen.w});
+            objects.push_back({object, item.screen.x / item.screen.w, item.screen.y / item.screen.w});
+        }
+        // Grid and guide lines offer their ends: a line snaps the axis it crosses.
+        if ((item.flags & AnchorItem::snapTargetFlag) != 0) {
+            for (const NdcPoint& point : item.snapPoints) {
+                objects.push_back({object, point.x, point.y});
+            }
         }
     }
     objects.push_back({nullptr, 1.0f, 1.0f});

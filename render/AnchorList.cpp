@@ -105,23 +105,14 @@ AnchorItem& AnchorList::addPointType7(const std::shared_ptr<Edit::Object>& objec
                                       const std::shared_ptr<Effect::EffectBase>& effect, std::int32_t index,
                                       const Vector4& local, const Matrix& matrix, std::uint32_t flags)
 {
-    return addScriptPoint(7, object, effect, index, local, matrix, flags);
+    return addItem(7, object, effect, index, local, matrix, flags | pointFlag);
 }
 
 AnchorItem& AnchorList::addPointType8(const std::shared_ptr<Edit::Object>& object,
                                       const std::shared_ptr<Effect::EffectBase>& effect, std::int32_t index,
                                       const Vector4& local, const Matrix& matrix, std::uint32_t flags)
 {
-    return addScriptPoint(8, object, effect, index, local, matrix, flags);
-}
-
-AnchorItem& AnchorList::addScriptPoint(std::int32_t kind, const std::shared_ptr<Edit::Object>& object,
-                                       const std::shared_ptr<Effect::EffectBase>& effect, std::int32_t index,
-                                       const Vector4& local, const Matrix& matrix, std::uint32_t flags)
-{
-    AnchorItem item = makeAnchorItem(kind, object, effect, index, flags);
-    item.screen = Math::transform(local, matrix);
-    return add(std::move(item));
+    return addItem(8, object, effect, index, local, matrix, flags | pointFlag);
 }
 
 AnchorItem& AnchorList::addPositionDot(const std::shared_ptr<Edit::Object>& object,
@@ -215,7 +206,7 @@ AnchorItem& AnchorList::addQuad(const std::shared_ptr<Edit::Object>& object,
     if (polygon.size() < 3) {
         return none();
     }
-    AnchorItem item = makeAnchorItem(10, object, effect, index, flags);
+    AnchorItem item = makeAnchorItem(10, object, effect, index, flags | pointFlag);
     item.screen = {sum.x * 0.25f, sum.y * 0.25f, sum.z * 0.25f, sum.w * 0.25f};
     item.line = std::move(polygon);
     return add(std::move(item));
@@ -291,7 +282,7 @@ AnchorItem& AnchorList::addRotationBall(const std::shared_ptr<Edit::Object>& obj
                                         const std::shared_ptr<Effect::EffectBase>& effect, std::int32_t index,
                                         const Vector4& local, const Matrix& matrix, std::uint32_t flags)
 {
-    return addItem(5, object, effect, index, local, matrix, flags);
+    return addItem(5, object, effect, index, local, matrix, flags | pointFlag);
 }
 
 AnchorItem& AnchorList::addButton(const std::shared_ptr<Edit::Object>& object,
@@ -308,6 +299,14 @@ AnchorItem& AnchorList::addButton(const std::shared_ptr<Edit::Object>& object,
 void AnchorList::clear()
 {
     items_.clear();
+}
+
+void AnchorList::layout(const FrameRect& frame, float canvasWidth)
+{
+    float stackTop = std::max(frame.top, 0.0f);
+    for (AnchorItem& item : items_) {
+        item.layout(frame, canvasWidth, stackTop);
+    }
 }
 
 }  // namespace Anchor

@@ -25,6 +25,12 @@ struct ScreenPoint {
     float y = 0.0f;
 };
 
+// A point in normalised device coordinates: -1..1 across the frame, y up.
+struct NdcPoint {
+    float x = 0.0f;
+    float y = 0.0f;
+};
+
 // The frame as the canvas shows it, in canvas pixels.
 struct FrameRect {
     float left = 0.0f;
@@ -53,6 +59,7 @@ struct AnchorItem {
     static constexpr std::uint32_t clickOnlyFlag = 0x40000;
     static constexpr std::uint32_t depthTurnFlag = 0x100000;
     static constexpr std::uint32_t sizeFlag = 0x400000;
+    static constexpr std::uint32_t snapTargetFlag = 0x4000000;
     static constexpr std::uint32_t neverPickedFlag = 0x10000000;
     static constexpr std::uint32_t rawOffsetFlag = 0x40000000;
     // Smallest side of a frame outline as picked and drawn, and the gap kept between edge handles.
@@ -83,6 +90,8 @@ struct AnchorItem {
     float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     // The points a script's handles drag (kinds 7 and 8).
     std::shared_ptr<SharedAnchor> shared;
+    // Points offered to snapping; the canvas takes them from items with snapTargetFlag.
+    std::vector<NdcPoint> snapPoints;
     // What a kind keeps for its drags, copied into the drag record:
     // kind 4 (axis segment): 0 the axis factor;
     // kind 5 (rotation ball): 0-3 the object's rotation quaternion (x, y, z, w), 4-6, 7-9 and
@@ -134,8 +143,8 @@ public:
     AnchorItem& addFilterPoint(const std::shared_ptr<Edit::Object>& object,
                                const std::shared_ptr<Effect::EffectBase>& effect, std::int32_t index,
                                const Vector4& local, const Matrix& matrix, std::uint32_t flags);
-    // A script's handles (obj.setanchor), kind 7 or small (kind 8): its flags as given, each
-    // added wherever it lies, since the script's list of values keeps one handle per point.
+    // A script's handles (obj.setanchor), kind 7 or small (kind 8); each keeps its point's
+    // index, so a point behind the view leaves out only its own handle.
     AnchorItem& addPointType7(const std::shared_ptr<Edit::Object>& object,
                               const std::shared_ptr<Effect::EffectBase>& effect, std::int32_t index,
                               const Vector4& local, const Matrix& matrix, std::uint32_t flags);
@@ -190,11 +199,11 @@ public:
                           std::int32_t id, std::int32_t state);
     void clear();
     const std::vector<AnchorItem>& getItems() const { return items_; }
+    // Places every item on a frame laid out at frame (AnchorItem::layout), buttons stacked from
+    // the frame's top (at least 0) down the right edge; the list itself does not change size.
+    void layout(const FrameRect& frame, float canvasWidth);
 
 private:
-    AnchorItem& addScriptPoint(std::int32_t kind, const std::shared_ptr<Edit::Object>& object,
-                               const std::shared_ptr<Effect::EffectBase>& effect, std::int32_t index,
-                               const Vector4& local, const Matrix& matrix, std::uint32_t flags);
     // The shared empty handle, emptied again for each caller.
     AnchorItem& none();
 

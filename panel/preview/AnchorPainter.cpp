@@ -25,7 +25,6 @@ namespace Component {
 namespace {
 
 using Platform::Draw::PointF;
-using Vector4 = Platform::Math::Vector4;
 
 constexpr std::uint32_t kPaintObjectHandle = 0x10000;
 constexpr std::uint32_t kPaintScreenSpace = 0x20000;
@@ -58,34 +57,14 @@ bool paintSameOwner(const Anchor::AnchorItem& a, const Anchor::AnchorItem& b)
     return !a.effect.owner_before(b.effect) && !b.effect.owner_before(a.effect);
 }
 
-// A clip-space point on the frame: false when it cannot be shown there.
-bool paintProject(const Vector4& clip, const PreviewControl::FrameRect& rect, PointF& point)
+std::vector<PointF> paintPoints(const Anchor::AnchorItem& item)
 {
-    if (!(clip.w > 0.0f)) {
-        return false;
+    std::vector<PointF> points;
+    points.reserve(item.screenPoints.size());
+    for (const Anchor::ScreenPoint& point : item.screenPoints) {
+        points.push_back({point.x, point.y});
     }
-    const float x = clip.x / clip.w;
-    const float y = clip.y / clip.w;
-    if (!std::isfinite(x) || !std::isfinite(y)) {
-        return false;
-    }
-    const float halfWidth = std::max(1.0f, rect.right - rect.left) / 2.0f;
-    const float halfHeight = std::max(1.0f, rect.bottom - rect.top) / 2.0f;
-    point = {(rect.left + rect.right) / 2.0f + x * halfWidth, (rect.top + rect.bottom) / 2.0f - y * halfHeight};
-    return true;
-}
-
-bool paintProjectAll(const std::vector<Vector4>& clips, const PreviewControl::FrameRect& rect,
-                     std::vector<PointF>& points)
-{
-    for (const Vector4& clip : clips) {
-        PointF point;
-        if (!paintProject(clip, rect, point)) {
-            return false;
-        }
-        points.push_back(point);
-    }
-    return true;
+    return points;
 }
 
 float paintDot(const float* a, const float* b)
@@ -146,45 +125,6 @@ bool AnchorPaintState::isSelected(const Edit::Object* object) const
 
 AnchorPainter::AnchorPainter(Window::WindowControlRenderTarget& canvas) : canvas_(canvas) {}
 
-std::vector<PlacedAnchor> AnchorPainter::place(const Anchor::AnchorList& list, const PreviewControl::FrameRect& rect,
-                                               float canvasWidth)
-{
-    std::vector<PlacedAnchor> placed;
-    const float columnRight = std::min(canvasWidth, rect.right);
-    float columnTop = std::max(rect.top, 0.0f);
-    for (const Anchor::AnchorItem& item : list.getItems()) {
-        PlacedAnchor anchor{&item, {}};
-        if ((item.flags & kPaintScreenSpace) != 0) {
-            anchor.points = {{columnRight - buttonSize, columnTop}, {columnRight, columnTop + buttonSize}};
-            columnTop += buttonSize;
-            placed.push_back(std::move(anchor));
-            continue;
-        }
-        bool shown = false;
-        switch (item.kind) {
-        case 4:
-        case 10:
-        case 11:
-        case 12:
-        case 14:
-            shown = paintProjectAll(item.line, rect, anchor.points) && !anchor.points.empty();
-            break;
-        case 15:
-            break;
-        default: {
-            PointF point;
-            shown = !Anchor::AnchorList::isBehind(item.screen) && paintProject(item.screen, rect, point);
-            anchor.points = {point};
-            break;
-        }
-        }
-        if (shown) {
-            placed.push_back(std::move(anchor));
-        }
-    }
-    return placed;
-}
-
 const Platform::Draw::Bitmap* AnchorPainter::getImageBitmap(Resource::StyleImageSet& images, std::int32_t state)
 {
     if (state < 0 || state >= static_cast<std::int32_t>(kPaintButtonPictures.size())) {
@@ -193,49 +133,52 @@ const Platform::Draw::Bitmap* AnchorPainter::getImageBitmap(Resource::StyleImage
     return images.bitmaps[kPaintButtonPictures[static_cast<std::size_t>(state)]].createResource();
 }
 
-void AnchorPainter::draw(const std::vector<PlacedAnchor>& placed, const Anchor::AnchorItem* hovered,
+void AnchorPainter::draw(const Anchor::AnchorList& list, const Anchor::AnchorItem* hovered,
                          const AnchorPaintState& state)
 {
     Platform::Draw::Surface* surface = canvas_.target;
-    if (placed.empty() || surface == nullptr || canvas_.brushes == nullptr) {
+    if (list.getItems().empty() || surface == nullptr || canvas_.brushes == nullptr) {
         return;
     }
     const float left = static_cast<float>(canvas_.originX);
     const float top = static_cast<float>(canvas_.originY);
     const PaintClip clip(*surface, {left, top, left + static_cast<float>(canvas_.fullRect.width),
                                     top + static_cast<float>(canvas_.fullRect.height)});
-    std::vector<const PlacedAnchor*> order;
-    const PlacedAnchor* hoveredAnchor = nullptr;
-    for (const PlacedAnchor& anchor : placed) {
-        if ((anchor.item->flags & kPaintNeverDrawn) == 0) {
-            order.push_back(&anchor);
+    std::vector<const Anchor::AnchorItem*> order;
+    const Anchor::AnchorItem* hoveredItem = nullptr;
+    for (const Anchor::AnchorItem& item : list.getItems()) {
+        if (item.screenPoints.empty()) {
+            continue;
         }
-        if (anchor.item == hovered) {
-            hoveredAnchor = &anchor;
+        if ((item.flags & kPaintNeverDrawn) == 0) {
+            order.push_back(&item);
+        }
+        if (&item == hovered) {
+            hoveredItem = &item;
         }
     }
     std::stable_sort(order.begin(), order.end(),
-                     [](const PlacedAnchor* a, const PlacedAnchor* b) { return a->item->kind < b->item->kind; });
+                     [](const Anchor::AnchorItem* a, const Anchor::AnchorItem* b) { return a->kind < b->kind; });
     Resource::StyleBrushSet& brushes = *canvas_.brushes;
     const Platform::Draw::StrokeStyle* dashed = StrokeStyle->strokeStyles.dotStyle.createResource();
-    for (const PlacedAnchor* anchor : order) {
-        const Anchor::AnchorItem& item = *anchor->item;
+    for (const Anchor::AnchorItem* shown : order) {
+        const Anchor::AnchorItem& item = *shown;
         const Edit::Object* object = item.object.lock().get();
         if (paintIsWholeObject(item) && (item.flags & kPaintObjectHandle) != 0 && state.isSelected(object)) {
-            drawItem(*anchor, {brushes.anchorSelect.createResource(), kPaintThick, nullptr}, false);
+            drawItem(item, {brushes.anchorSelect.createResource(), kPaintThick, nullptr}, false);
             continue;
         }
         if ((item.flags & kPaintSelectedOnly) != 0) {
             continue;
         }
-        if (state.hideOtherAnchors && hoveredAnchor != nullptr && (item.flags & kPaintScreenSpace) == 0 &&
-            !paintSameOwner(item, *hoveredAnchor->item)) {
+        if (state.hideOtherAnchors && hoveredItem != nullptr && (item.flags & kPaintScreenSpace) == 0 &&
+            !paintSameOwner(item, *hoveredItem)) {
             continue;
         }
-        drawItem(*anchor, {kindColour(item, state), kPaintThin, paintIsWholeObject(item) ? nullptr : dashed}, false);
+        drawItem(item, {kindColour(item, state), kPaintThin, paintIsWholeObject(item) ? nullptr : dashed}, false);
     }
-    if (hoveredAnchor != nullptr) {
-        drawItem(*hoveredAnchor, {hoverColour(*hovered, state), kPaintThick, nullptr}, true);
+    if (hoveredItem != nullptr) {
+        drawItem(*hoveredItem, {hoverColour(*hoveredItem, state), kPaintThick, nullptr}, true);
     }
 }
 
@@ -291,10 +234,9 @@ const Platform::Draw::Brush* AnchorPainter::hoverColour(const Anchor::AnchorItem
     return brushes.anchorHover.createResource();
 }
 
-void AnchorPainter::drawItem(const PlacedAnchor& anchor, const Pen& pen, bool emphasised)
+void AnchorPainter::drawItem(const Anchor::AnchorItem& item, const Pen& pen, bool emphasised)
 {
-    const Anchor::AnchorItem& item = *anchor.item;
-    const std::vector<PointF>& p = anchor.points;
+    const std::vector<PointF> p = paintPoints(item);
     Resource::StyleBrushSet& brushes = *canvas_.brushes;
     const Platform::Draw::Brush& edge = *brushes.anchorEdge.createResource();
     const Platform::Draw::Brush& c = *pen.colour;
@@ -350,7 +292,7 @@ void AnchorPainter::drawItem(const PlacedAnchor& anchor, const Pen& pen, bool em
         circle(p[0], 16.0f, edge, w + kPaintEdgeGrowth, nullptr);
         circle(p[0], 16.0f, c, w, nullptr);
         if (emphasised) {
-            drawRings(anchor);
+            drawRings(item);
         }
         return;
     case 6:
@@ -409,9 +351,9 @@ void AnchorPainter::drawItem(const PlacedAnchor& anchor, const Pen& pen, bool em
 // Circles about the object's Z, Y and X axes, each drawn through the two other axes as the
 // screen sees them: the item keeps the turned axes (values 16-27, rows of four) and the
 // screen's horizontal and vertical directions (values 4-6 and 7-9) in one space.
-void AnchorPainter::drawRings(const PlacedAnchor& anchor)
+void AnchorPainter::drawRings(const Anchor::AnchorItem& item)
 {
-    const std::array<float, 32>& v = anchor.item->values;
+    const std::array<float, 32>& v = item.values;
     std::array<std::array<float, 3>, 3> axes = {{{v[16], v[17], v[18]}, {v[20], v[21], v[22]}, {v[24], v[25], v[26]}}};
     if (paintIsZero(axes[0].data()) && paintIsZero(axes[1].data()) && paintIsZero(axes[2].data())) {
         axes = {{{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}}};
@@ -436,7 +378,7 @@ void AnchorPainter::drawRings(const PlacedAnchor& anchor)
     const std::array<Ring, 3> rings = {{{0, 1, brushes.handleZHalf.createResource()},
                                         {2, 0, brushes.handleYHalf.createResource()},
                                         {1, 2, brushes.handleXHalf.createResource()}}};
-    const PointF centre = anchor.points[0];
+    const PointF centre{item.screenPoints[0].x, item.screenPoints[0].y};
     for (const Ring& ring : rings) {
         std::vector<PointF> path;
         for (int k = 0; k < kPaintRingSegments; ++k) {

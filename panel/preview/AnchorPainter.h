@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "media/resource/ResourceService.h"
-#include "panel/preview/PreviewControl.h"
 #include "platform/draw/DrawTypes.h"
 #include "render/AnchorList.h"
 
@@ -24,12 +23,6 @@ class WindowControlRenderTarget;
 
 namespace Component {
 
-// A handle and where it shows, in canvas pixels.
-struct PlacedAnchor {
-    const Anchor::AnchorItem* item = nullptr;
-    std::vector<Platform::Draw::PointF> points;
-};
-
 // What the drawing reads of the editor besides the handles themselves.
 struct AnchorPaintState {
     // From the services that exist now: the property panel's shown section and view mode,
@@ -48,22 +41,16 @@ struct AnchorPaintState {
 class AnchorPainter : public Resource::StrokeStyleResource {
 public:
     static constexpr std::int32_t wholeObjectIndex = 100000000;
-    static constexpr float buttonSize = 32.0f;
 
     explicit AnchorPainter(Window::WindowControlRenderTarget& canvas);
 
-    // Where the items show on a frame laid out at rect, buttons in a column at the right edge
-    // of the frame within the canvas width. Items that cannot be shown (behind the view, no
-    // points) are left out.
-    static std::vector<PlacedAnchor> place(const Anchor::AnchorList& list, const PreviewControl::FrameRect& rect,
-                                           float canvasWidth);
     // The picture of a button state (0-4); raises "invalid anchor image" for any other.
     static const Platform::Draw::Bitmap* getImageBitmap(Resource::StyleImageSet& images, std::int32_t state);
 
-    // Draws the placed handles in kind order, then the hovered one (an item of the list, or
-    // null) once more, emphasised.
-    void draw(const std::vector<PlacedAnchor>& placed, const Anchor::AnchorItem* hovered,
-              const AnchorPaintState& state);
+    // Draws the handles where their last layout placed them (AnchorList::layout, the placement
+    // picking uses too), in kind order, then the hovered one (an item of the list, or null)
+    // once more, emphasised. Items the layout could not place are left out.
+    void draw(const Anchor::AnchorList& list, const Anchor::AnchorItem* hovered, const AnchorPaintState& state);
 
 private:
     struct Pen {
@@ -72,8 +59,8 @@ private:
         const Platform::Draw::StrokeStyle* dash;
     };
 
-    void drawItem(const PlacedAnchor& anchor, const Pen& pen, bool emphasised);
-    void drawRings(const PlacedAnchor& anchor);
+    void drawItem(const Anchor::AnchorItem& item, const Pen& pen, bool emphasised);
+    void drawRings(const Anchor::AnchorItem& item);
     const Platform::Draw::Brush* kindColour(const Anchor::AnchorItem& item, const AnchorPaintState& state);
     const Platform::Draw::Brush* hoverColour(const Anchor::AnchorItem& item, const AnchorPaintState& state);
 

@@ -245,8 +245,7 @@ void PreviewVideoControl::procPaint()
         layoutAnchors();
     }
     AnchorPainter painter(*this);
-    painter.draw(AnchorPainter::place(anchors, rect, static_cast<float>(fullRect.width)), AnchorControl::hovered.item,
-                 AnchorPaintState::current());
+    painter.draw(anchors, AnchorControl::hovered.item, AnchorPaintState::current());
 }
 
 }  // namespace Component

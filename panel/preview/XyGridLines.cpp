@@ -19,6 +19,7 @@ void gridAddLine(Anchor::AnchorList& list, float x0, float y0, float x1, float y
     item.flags = kGridLineFlags;
     item.line = {{x0, y0, 0.0f, 1.0f}, {x1, y1, 0.0f, 1.0f}};
     item.screen = {(x0 + x1) * 0.5f, (y0 + y1) * 0.5f, 0.0f, 1.0f};
+    item.snapPoints = {{x0, y0}, {x1, y1}};
     list.add(std::move(item));
 }
 

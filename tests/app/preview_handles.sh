@@ -2,7 +2,8 @@
 # Dragging a clip's position handle on the main preview of a real run. At a display zoom of
 # 50 % one preview pixel is two scene pixels: a click on the picture focuses the clip, a drag
 # 40 pixels right and 20 up moves it to X 80, Y -40 in the saved project, and one undo puts it
-# back. Snapping is off, so the drag lands exactly.
+# back. Snapping is off, so the drag lands exactly. Then, with the frame cursor at 45, a right
+# click on the handle selects the clip and "中間点を追加" chosen with the keyboard splits it there.
 set -u
 program=$1
 xwindow=$2
@@ -14,6 +15,7 @@ ffmpeg -loglevel error -f lavfi -i "testsrc=size=320x240:rate=30:duration=3" \
   -c:v mjpeg -q:v 2 -c:a pcm_s16le -shortest "$clip" || fail "ffmpeg could not make the clip"
 project="$QV_TEST_TMP/clip.vnp2"
 movie_project "$project" "$clip" 89
+sed -i 's/^cursor\.frame=0/cursor.frame=45/' "$project" || fail "could not set the cursor"
 export SDL_AUDIODRIVER=dummy
 
 write_store "[Window]" "x=0" "y=0" "w=1280" "h=720" "[Logger]" "FileLogLevel=1" \
@@ -76,6 +78,22 @@ sleep 0.5
 save_and_wait_for 0.00 project_value "$project" 0.1 X
 y=$(project_value "$project" 0.1 Y)
 [ "$y" = "0.00" ] || fail "the undo left Y $y, not 0.00"
+
+# The handle's menu: the object's edit items (切り取り, コピー, the grey 貼り付け passed over,
+# 削除, 複製), then "中間点を追加" at the cursor frame; without the selection the menu would
+# start with the grey 貼り付け and hold no point items.
+xdotool mousemove $((cx + 3)) $((cy + 3)) || fail "xdotool could not move"
+sleep 0.3
+xdotool mousemove "$cx" "$cy" || fail "xdotool could not move"
+# The outline's tooltip comes first, so that the menu is the next new window.
+sleep 1.5
+before=$(visible_windows)
+xdotool click 3 || fail "xdotool could not right-click the handle"
+new_window "$before" >/dev/null || fail "no context menu on the handle"
+sleep 0.3
+xdotool key --delay 100 Down Down Down Down Down Return || fail "xdotool could not choose in the menu"
+sleep 0.5
+save_and_wait_for 0,45,89 project_value "$project" 0 frame
 
 close_editor preview-handles
 echo "preview handles: ok"

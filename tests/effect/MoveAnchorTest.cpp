@@ -181,31 +181,32 @@ TEST_F(MoveAnchorTest, HandlesAcrossFocusFixedMovingAndWholeObjectItems)
         int markers;
         std::size_t linePoints;
     };
-    const std::vector<Record> frameAndDot = {{10, kCurrent | kOwnSize, kEvery}, {2, kSnap, kEvery}};
+    const std::vector<Record> frameAndDot = {{10, kPoint | kCurrent | kOwnSize, kEvery}, {2, kSnap, kEvery}};
     const Case cases[] = {
         {"fixed, focused", "40", {}, true, false, 45, frameAndDot, 0, 0},
         {"fixed, not focused", "40", {}, false, true, 45,
-         {{10, kCurrent | kOwnSize | kNotFixed, kEvery}, {2, kNotFixed | kSnap, kEvery}}, 0, 0},
+         {{10, kPoint | kCurrent | kOwnSize | kNotFixed, kEvery}, {2, kNotFixed | kSnap, kEvery}}, 0, 0},
         // The panel's section 0: the rotation ball and the four frame edges at point 0.
         {"fixed, focused, in the panel", "40", {}, true, true, 45,
-         repeat({frameAndDot[0], frameAndDot[1], {5, 0x80000, 0}}, {6, 0x100000, 0}, 4), 0, 0},
+         repeat({frameAndDot[0], frameAndDot[1], {5, kPoint | 0x80000, 0}}, {6, 0x100000, 0}, 4), 0, 0},
         // Two inner points: a frame at each of the four points, 32 samples a section.
         {"moving, focused", "0,10,20,30,直線移動,0", {30, 60}, true, false, 45,
-         repeat({{10, kCurrent | kOwnSize | kNotFixed, kEvery}, {2, kSnap, kEvery}, {10, kSection | kOwnSize, 0},
-                 {10, kSection | kOwnSize, 1}, {10, kSection | kOwnSize, 2}},
-                {10, kSection | kOwnSize, 3}, 1),
+         repeat({{10, kPoint | kCurrent | kOwnSize | kNotFixed, kEvery}, {2, kSnap, kEvery},
+                 {10, kPoint | kSection | kOwnSize, 0}, {10, kPoint | kSection | kOwnSize, 1},
+                 {10, kPoint | kSection | kOwnSize, 2}},
+                {10, kPoint | kSection | kOwnSize, 3}, 1),
          25, 32 * 3 + 1 + 2},
         {"moving, not focused", "0,10,20,30,直線移動,0", {30, 60}, false, false, 45,
-         {{10, kCurrent | kOwnSize | kNotFixed, kEvery}, {2, kNotFixed | kSnap, kEvery}}, 0, 0},
+         {{10, kPoint | kCurrent | kOwnSize | kNotFixed, kEvery}, {2, kNotFixed | kSnap, kEvery}}, 0, 0},
         // Two values over the whole object: only the ends have handles, 64 intervals of path.
         {"whole object", "0,30,直線移動,4", {30, 60}, true, false, 45,
-         {{10, kCurrent | kOwnSize | kNotFixed, kEvery}, {2, kSnap, kEvery}, {10, kSection | kOwnSize, 0},
-          {10, kSection | kOwnSize, 3}},
+         {{10, kPoint | kCurrent | kOwnSize | kNotFixed, kEvery}, {2, kSnap, kEvery},
+          {10, kPoint | kSection | kOwnSize, 0}, {10, kPoint | kSection | kOwnSize, 3}},
          17, 65 + 2},
         // A time-control movement sizes only at the object's ends; between points no size flags.
         {"time-control movement", "0,10,20,30,直線移動(時間制御),0", {30, 60}, true, false, 45,
-         {{10, kCurrent | kNotFixed, kEvery}, {2, kSnap, kEvery}, {10, kSection | kOwnSize, 0},
-          {9, kSection | kPoint, 1}, {9, kSection | kPoint, 2}, {10, kSection | kOwnSize, 3}},
+         {{10, kPoint | kCurrent | kNotFixed, kEvery}, {2, kSnap, kEvery}, {10, kPoint | kSection | kOwnSize, 0},
+          {9, kSection | kPoint, 1}, {9, kSection | kPoint, 2}, {10, kPoint | kSection | kOwnSize, 3}},
          25, 32 * 3 + 1 + 2},
     };
     for (const Case& c : cases) {
@@ -269,11 +270,11 @@ TEST_F(MoveAnchorTest, PlacementFlagsChooseTheHandleForm)
         {"placement changed: a point at the position", [](auto& c) { c.placementChanged = true; },
          {{9, kCurrent | kPoint, kEvery}, {2, kSnap, kEvery}}},
         {"no resize: the frame without size flags", [](auto& c) { c.noResize = true; },
-         {{10, kCurrent, kEvery}, {2, kSnap, kEvery}}},
+         {{10, kPoint | kCurrent, kEvery}, {2, kSnap, kEvery}}},
         {"split picture: the upright frame", [](auto& c) { c.splitPicture = true; },
-         {{10, kCurrent, kEvery}, {2, kSnap, kEvery}}},
+         {{10, kPoint | kCurrent, kEvery}, {2, kSnap, kEvery}}},
         {"no handle options: no snapping", [](auto& c) { c.handleOption1 = c.handleOption2 = false; },
-         {{10, 0x10000 | kOwnSize, kEvery}, {2, 0, kEvery}}},
+         {{10, kPoint | 0x10000 | kOwnSize, kEvery}, {2, 0, kEvery}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -314,8 +315,8 @@ TEST_F(MoveAnchorTest, UnderACameraTheAxesAppearAndTheMarkerFollowsTheObject)
     shown = object.get();
     pass(0, *output);
     // Not drawn flat: no snapping.
-    const std::vector<Record> expected = {{10, 0x10000 | kOwnSize, kEvery}, {2, 0, kEvery}, {5, 0x80000, 0},
-                                          {4, 4, 0}, {4, 8, 0}, {4, 0x10, 0}, {6, 0x100000, 0},
+    const std::vector<Record> expected = {{10, kPoint | 0x10000 | kOwnSize, kEvery}, {2, 0, kEvery},
+                                          {5, kPoint | 0x80000, 0},  {4, 4, 0}, {4, 8, 0}, {4, 0x10, 0}, {6, 0x100000, 0},
                                           {6, 0x100000, 0}, {6, 0x100000, 0}, {6, 0x100000, 0}};
     EXPECT_EQ(handles(), expected);
     EXPECT_EQ(camera->marker.x, 40.0f);
@@ -361,7 +362,7 @@ TEST_F(MoveAnchorTest, InsideAGroupOrCompositeTheCentreIsMarkedAndOnlyAPlanarGro
         // Where the object's position dot shows.
         std::array<float, 2> dot;
     };
-    const std::vector<Record> composited = {{10, 0x10000 | kOwnSize, kEvery}, {2, 0, kEvery}, {3, 0, 0}};
+    const std::vector<Record> composited = {{10, kPoint | 0x10000 | kOwnSize, kEvery}, {2, 0, kEvery}, {3, 0, 0}};
     // The layer's offset of (6, -4) pixels moves the object but not the centre it turns about.
     const auto offsetLayer = [](Render::RenderVideoTargetObject& c) {
         c.view.layerMatrix = std::make_shared<Render::LayerMatrix>();
@@ -375,14 +376,14 @@ TEST_F(MoveAnchorTest, InsideAGroupOrCompositeTheCentreIsMarkedAndOnlyAPlanarGro
     };
     const Case cases[] = {
         {"planar group", [&](auto& c) { inGroup(c, true); },
-         {{10, kCurrent | kOwnSize, kEvery}, {2, kSnap, kEvery}, {3, 0, 0}}, planePoint(10.0f, 10.0f)},
+         {{10, kPoint | kCurrent | kOwnSize, kEvery}, {2, kSnap, kEvery}, {3, 0, 0}}, planePoint(10.0f, 10.0f)},
         {"group not planar", [&](auto& c) { inGroup(c, false); }, composited, planePoint(10.0f, 10.0f)},
         {"planar group on a moved layer",
          [&](auto& c) {
              inGroup(c, true);
              offsetLayer(c);
          },
-         {{10, kCurrent | kOwnSize, kEvery}, {2, kSnap, kEvery}, {3, 0, 0}}, planePoint(16.0f, 6.0f)},
+         {{10, kPoint | kCurrent | kOwnSize, kEvery}, {2, kSnap, kEvery}, {3, 0, 0}}, planePoint(16.0f, 6.0f)},
         // Drawn into the composite's picture: never snapping.
         {"object composite", [&](auto& c) { c.view.composite = compositeObject; }, composited,
          planePoint(10.0f, 10.0f)},
@@ -412,8 +413,8 @@ TEST_F(MoveAnchorTest, InsideAGroupOrCompositeTheCentreIsMarkedAndOnlyAPlanarGro
     context.view.camera = cameraObject;
     shown = object.get();
     pass(45, *output);
-    const std::vector<Record> expected = {{10, 0x10000 | kOwnSize, kEvery}, {2, 0, kEvery}, {3, 0, 0},
-                                          {5, 0x80000, 0},  {6, 0x100000, 0}, {6, 0x100000, 0},
+    const std::vector<Record> expected = {{10, kPoint | 0x10000 | kOwnSize, kEvery}, {2, 0, kEvery}, {3, 0, 0},
+                                          {5, kPoint | 0x80000, 0},  {6, 0x100000, 0}, {6, 0x100000, 0},
                                           {6, 0x100000, 0}, {6, 0x100000, 0}};
     EXPECT_EQ(handles(), expected);
     expectAt(ofKind(3)[0]->screen, planePoint(-30.0f, 20.0f));

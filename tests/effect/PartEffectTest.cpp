@@ -357,19 +357,19 @@ TEST_F(PartEffectDraw, SizeAndAspectGiveTheMaskRectangleThatTheHandlesShowTurned
     const Row rows[] = {
         {"no mask: no handles", kNoMask, "5", "30", true, {}, false},
         {"fixed, focused", kCircle, "5", "30", true,
-         {{10, kOwn, kEvery, 5, -3, 30}, {9, kOwn | kPoint, kEvery, 5, -3, 30}}, false},
+         {{10, kPoint | kOwn, kEvery, 5, -3, 30}, {9, kOwn | kPoint, kEvery, 5, -3, 30}}, false},
         {"fixed, not focused", kCircle, "5", "30", false,
-         {{10, kOwn | kNotFixed, kEvery, 5, -3, 30}, {9, kOwn | kPoint | kNotFixed, kEvery, 5, -3, 30}}, false},
+         {{10, kPoint | kOwn | kNotFixed, kEvery, 5, -3, 30}, {9, kOwn | kPoint | kNotFixed, kEvery, 5, -3, 30}}, false},
         // Points at frames 0, 30, 60 and 90; at frame 45 X is 6 and the mask turned by 45.
         {"moving, focused", kCircle, "0,4,8,12,直線移動,0", "0,30,60,90,直線移動,0", true,
-         {{10, kOwn | kNotFixed, kEvery, 6, -3, 45}, {9, kOwn | kPoint | kNotFixed, kEvery, 6, -3, 45},
-          {10, kSection, 0, 0, -3, 0}, {9, kSection | kPoint, 0, 0, -3, 0},
-          {10, kSection, 1, 4, -3, 30}, {9, kSection | kPoint, 1, 4, -3, 30},
-          {10, kSection, 2, 8, -3, 60}, {9, kSection | kPoint, 2, 8, -3, 60},
-          {10, kSection, 3, 12, -3, 90}, {9, kSection | kPoint, 3, 12, -3, 90}},
+         {{10, kPoint | kOwn | kNotFixed, kEvery, 6, -3, 45}, {9, kOwn | kPoint | kNotFixed, kEvery, 6, -3, 45},
+          {10, kPoint | kSection, 0, 0, -3, 0}, {9, kSection | kPoint, 0, 0, -3, 0},
+          {10, kPoint | kSection, 1, 4, -3, 30}, {9, kSection | kPoint, 1, 4, -3, 30},
+          {10, kPoint | kSection, 2, 8, -3, 60}, {9, kSection | kPoint, 2, 8, -3, 60},
+          {10, kPoint | kSection, 3, 12, -3, 90}, {9, kSection | kPoint, 3, 12, -3, 90}},
          true},
         {"moving, not focused: the current handles only", kCircle, "0,4,8,12,直線移動,0", "0,30,60,90,直線移動,0",
-         false, {{10, kOwn | kNotFixed, kEvery, 6, -3, 45}, {9, kOwn | kPoint | kNotFixed, kEvery, 6, -3, 45}},
+         false, {{10, kPoint | kOwn | kNotFixed, kEvery, 6, -3, 45}, {9, kOwn | kPoint | kNotFixed, kEvery, 6, -3, 45}},
          false},
     };
     // A point of the frame's plane on the preview, -1 .. 1 across (y grows downwards).

@@ -48,9 +48,10 @@ public:
         const PaintScope scope(*this);
         const Platform::Draw::SolidColorBrush grey({0.5f, 0.5f, 0.5f, 1.0f});
         fillArea(&grey);
+        // Placed as the canvas places them for picking.
+        anchors.layout({0.0f, 0.0f, kCanvasWidth, kCanvasHeight}, kCanvasWidth);
         Component::AnchorPainter painter(*this);
-        painter.draw(AnchorPainter::place(anchors, {0.0f, 0.0f, kCanvasWidth, kCanvasHeight}, kCanvasWidth), hovered,
-                     state);
+        painter.draw(anchors, hovered, state);
     }
     Anchor::AnchorList anchors;
     const Anchor::AnchorItem* hovered = nullptr;
@@ -272,6 +273,40 @@ TEST_F(AnchorPainterTest, EveryKindInItsShapeAndColour)
     EXPECT_GT(outlineDark, 15);
     // The rotation ring's circle is solid.
     EXPECT_GE(painterRingCount(shown, 200.5f, 50.5f, 16.0f, anchor), 715);
+}
+
+// The handles show where picking finds them: an arrow 100 pixels long is drawn cut to 40 with
+// its disc at the cut tip, and an outline 2 pixels tall is drawn as the 16-pixel box picked.
+TEST_F(AnchorPainterTest, HandlesShowWherePickingFindsThem)
+{
+    Anchor::AnchorList& list = probe->anchors;
+    Anchor::AnchorItem arrow = painterItem(4, 0.0f, 0.0f, 0, 0x4);
+    arrow.line = {painterAt(100.5f, 60.5f), painterAt(200.5f, 60.5f)};
+    list.add(arrow);
+    Anchor::AnchorItem sliver = painterItem(10, 0.0f, 0.0f, 3);
+    sliver.line = {painterAt(200.5f, 199.5f), painterAt(260.5f, 199.5f), painterAt(260.5f, 201.5f),
+                   painterAt(200.5f, 201.5f)};
+    list.add(sliver);
+    const QImage shown = paintAndGrab(*probe);
+    const Anchor::AnchorItem& placed = list.getItems()[0];
+    ASSERT_EQ(placed.screenPoints.size(), 2u);
+    EXPECT_NEAR(placed.screenPoints[1].x, 140.5f, 1e-3);
+    EXPECT_TRUE(placed.hitTest(140.5f, 60.5f));
+    EXPECT_TRUE(painterNear(shown.pixel(120, 60), style("HandleX"))) << at(shown, 120, 60);
+    EXPECT_TRUE(painterNear(shown.pixel(144, 60), style("HandleX"))) << "the disc at the tip: " << at(shown, 144, 60);
+    EXPECT_TRUE(painterNear(shown.pixel(160, 60), QColor(kGrey))) << "past the tip: " << at(shown, 160, 60);
+    // The box's long sides lie 8 pixels above and below the middle; the sliver itself is inside.
+    EXPECT_TRUE(list.getItems()[1].hitTest(230.5f, 194.5f));
+    for (const int y : {192, 208}) {
+        // Solid edge in the dashes' gaps: either shows on most pixels of the row.
+        int drawn = 0;
+        for (int x = 205; x < 256; ++x) {
+            drawn += painterNear(shown.pixel(x, y), style("Anchor")) || painterDark(shown.pixel(x, y)) ? 1 : 0;
+        }
+        EXPECT_GT(drawn, 30) << "row " << y;
+    }
+    EXPECT_TRUE(painterNear(shown.pixel(230, 200), QColor(kGrey))) << at(shown, 230, 200);
+    EXPECT_TRUE(painterNear(shown.pixel(230, 186), QColor(kGrey))) << at(shown, 230, 186);
 }
 
 TEST_F(AnchorPainterTest, SectionColoursAndTheSectionViewMode)

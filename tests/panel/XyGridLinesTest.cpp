@@ -65,6 +65,14 @@ GridFound gridFound(const Anchor::AnchorList& list, std::int32_t width, std::int
         const auto& a = item.line[0];
         const auto& b = item.line[1];
         EXPECT_FALSE(Anchor::AnchorList::isBehind(a)) << name;
+        // Objects snap to the line through its two ends.
+        EXPECT_EQ(item.snapPoints.size(), 2u) << name;
+        if (item.snapPoints.size() == 2) {
+            EXPECT_EQ(item.snapPoints[0].x, a.x / a.w) << name;
+            EXPECT_EQ(item.snapPoints[0].y, a.y / a.w) << name;
+            EXPECT_EQ(item.snapPoints[1].x, b.x / b.w) << name;
+            EXPECT_EQ(item.snapPoints[1].y, b.y / b.w) << name;
+        }
         if (a.x == b.x) {
             EXPECT_EQ(std::min(a.y, b.y), -1.0f) << name;
             EXPECT_EQ(std::max(a.y, b.y), 1.0f) << name;
@@ -163,6 +171,8 @@ TEST_F(XyGridPaintTest, TheCanvasDrawsTheLinesOverTheFrame)
         grid.width = spacing;
         grid.height = 7;
         Component::addXyGridLines(control.canvas->anchors, grid, 320, 240);
+        // As a new frame's list is installed: placed at once, drawn where it was placed.
+        control.canvas->layoutAnchors();
         const QImage shown = paintAndGrab(control);
         const std::vector<double> places = gridExpected(spacing, 320, {});
         int lit = 0;

@@ -229,6 +229,33 @@ protected:
     TestControl control;
 };
 
+// A grid line offers its two ends to snapping: a dragged object's position 0.01 across from the
+// line (within 8 preview pixels) is pulled onto it; without the flag the line offers nothing.
+TEST_F(AnchorDragTest, GridLinesOfferTheirEndsToSnapping)
+{
+    struct Case {
+        const char* name;
+        std::uint32_t flags;
+        bool pulled;
+    };
+    for (const Case& c :
+         {Case{"a line offering its ends", 0x4000000u, true}, Case{"a line without the flag", 0u, false}}) {
+        control.anchors.clear();
+        add(0, 2, 0.1f, 0.3f, AnchorItem::wholeObject, 0x2000000);
+        AnchorItem line;
+        line.kind = 14;
+        line.flags = c.flags;
+        line.line = {ndc(0.11f, -1.0f), ndc(0.11f, 1.0f)};
+        line.snapPoints = {{0.11f, -1.0f}, {0.11f, 1.0f}};
+        control.anchors.add(std::move(line));
+        layout();
+        EXPECT_EQ(control.objects.size(), c.pulled ? 5u : 3u) << c.name;
+        const Vector4 pull = control.snap(objects[0].get(), false, {0.0f, 0.0f, 0.0f, 0.0f});
+        EXPECT_NEAR(pull.x, c.pulled ? 0.01f * control.sceneWidth / 2.0f : 0.0f, 1e-3) << c.name;
+        EXPECT_EQ(pull.y, 0.0f) << c.name;
+    }
+}
+
 TEST_F(AnchorDragTest, PickingOrdersCandidatesByKindDistanceSpreadAndFocus)
 {
     struct Handle {

@@ -43,26 +43,51 @@ protected:
 
 TEST_F(AnchorListTest, PointHandlesAddTheirFlagAndPointsBehindTheViewGiveTheEmptyHandle)
 {
+    enum class Builder { Position, Filter, Script, SmallScript, Rotation };
     struct Case {
         const char* name;
+        Builder builder;
         int kind;
         float z;
         bool added;
-        std::uint32_t flags;
     };
     const Case cases[] = {
-        {"kind 9 in front", 9, 4.0f, true, 0x10000 | AnchorList::pointFlag},
-        {"kind 7 in front", 7, 4.0f, true, 0x10000 | AnchorList::pointFlag},
-        {"kind 9 on the near plane", 9, 1.0f, false, 0},
-        {"kind 7 between eye and near plane", 7, 0.5f, false, 0},
-        {"kind 9 behind the eye", 9, -3.0f, false, 0},
+        {"kind 9 in front", Builder::Position, 9, 4.0f, true},
+        {"kind 7 in front", Builder::Filter, 7, 4.0f, true},
+        {"script point in front", Builder::Script, 7, 4.0f, true},
+        {"small script point in front", Builder::SmallScript, 8, 4.0f, true},
+        {"rotation ring in front", Builder::Rotation, 5, 4.0f, true},
+        {"kind 9 on the near plane", Builder::Position, 9, 1.0f, false},
+        {"kind 7 between eye and near plane", Builder::Filter, 7, 0.5f, false},
+        {"kind 9 behind the eye", Builder::Position, 9, -3.0f, false},
+        {"script point on the near plane", Builder::Script, 7, 1.0f, false},
+        {"script point behind the eye", Builder::Script, 7, -3.0f, false},
+        {"small script point between eye and near plane", Builder::SmallScript, 8, 0.5f, false},
+        {"rotation ring behind the eye", Builder::Rotation, 5, -3.0f, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         list.clear();
         const Vector4 at{2.0f, 3.0f, c.z, 1.0f};
-        AnchorItem& item = c.kind == 9 ? list.addPointType9(object, effect, 5, at, matrix, 0x10000)
-                                       : list.addFilterPoint(object, effect, 5, at, matrix, 0x10000);
+        AnchorItem* added = nullptr;
+        switch (c.builder) {
+        case Builder::Position:
+            added = &list.addPointType9(object, effect, 5, at, matrix, 0x10000);
+            break;
+        case Builder::Filter:
+            added = &list.addFilterPoint(object, effect, 5, at, matrix, 0x10000);
+            break;
+        case Builder::Script:
+            added = &list.addPointType7(object, effect, 5, at, matrix, 0x10000);
+            break;
+        case Builder::SmallScript:
+            added = &list.addPointType8(object, effect, 5, at, matrix, 0x10000);
+            break;
+        case Builder::Rotation:
+            added = &list.addRotationBall(object, effect, 5, at, matrix, 0x10000);
+            break;
+        }
+        AnchorItem& item = *added;
         ASSERT_EQ(list.getItems().size(), c.added ? 1u : 0u);
         if (!c.added) {
             EXPECT_EQ(item.kind, 0);
@@ -70,7 +95,8 @@ TEST_F(AnchorListTest, PointHandlesAddTheirFlagAndPointsBehindTheViewGiveTheEmpt
         }
         EXPECT_EQ(&item, &list.getItems()[0]);
         EXPECT_EQ(item.kind, c.kind);
-        EXPECT_EQ(item.flags, c.flags);
+        // Every pickable point offers its tooltip.
+        EXPECT_EQ(item.flags, 0x10000 | AnchorList::pointFlag);
         EXPECT_EQ(item.point, 5);
         expectClip(item.screen, 2.0f, 3.0f, 1.0f, c.z);
     }
@@ -147,7 +173,8 @@ TEST_F(AnchorListTest, AQuadrilateralIsClippedAtTheNearPlane)
     AnchorItem& quad = list.addQuad(object, effect, 2, corners, matrix, 0x10000);
     EXPECT_EQ(quad.kind, 10);
     EXPECT_EQ(quad.point, 2);
-    EXPECT_EQ(quad.flags, 0x10000u);
+    // The outline offers its tooltip.
+    EXPECT_EQ(quad.flags, 0x10000u | AnchorList::pointFlag);
     ASSERT_EQ(quad.line.size(), 4u);
     expectClip(quad.line[0], -1.0f, 1.0f, 1.0f, 3.0f);
     expectClip(quad.line[1], -1.0f, -1.0f, 1.0f, 3.0f);

@@ -114,7 +114,7 @@ TEST_F(ScriptAnchorFunctionsTest, TrackHandles)
         EXPECT_EQ(outcome.result, c.result) << c.script;
         ASSERT_EQ(static_cast<int>(anchors.getItems().size()), c.handles) << c.script;
         for (const Anchor::AnchorItem& item : anchors.getItems()) {
-            EXPECT_EQ(item.flags, c.flags) << c.script;
+            EXPECT_EQ(item.flags, c.flags | Anchor::AnchorList::pointFlag) << c.script;
             ASSERT_TRUE(item.shared) << c.script;
             EXPECT_EQ(item.shared->name, "track");
         }
@@ -131,7 +131,8 @@ TEST_F(ScriptAnchorFunctionsTest, ValueListsArePaddedAndInOutSplits)
     ASSERT_EQ(anchors.getItems().size(), 5u);
     for (std::size_t i = 0; i < 5; ++i) {
         const Anchor::AnchorItem& item = anchors.getItems()[i];
-        EXPECT_EQ(item.flags, Anchor::AnchorItemParam::twoAxis + (i < 3 ? 1u : 2u)) << i;
+        EXPECT_EQ(item.flags, (Anchor::AnchorItemParam::twoAxis + (i < 3 ? 1u : 2u)) | Anchor::AnchorList::pointFlag)
+            << i;
         EXPECT_EQ(item.shared->values.size(), 10u);
         EXPECT_EQ(item.point, static_cast<std::int32_t>(i));
     }
