@@ -58,6 +58,7 @@
 #include "plugin/InputPlugin.h"
 #include "plugin/InputService.h"
 #include "plugin/LayerDropFile.h"
+#include "plugin/OutputRender.h"
 #include "plugin/ModuleService.h"
 #include "plugin/PluginHooks.h"
 #include "plugin/OutputPlugin.h"
@@ -895,59 +896,17 @@ static void fillPluginSceneHooks(Plugin::PluginHooks& hooks)
             scene->outputFile = System::FileName::expandedPath(path);
         }
     };
-    // One-off renders (key 5) cancel nothing queued; the callback has run once the workers are idle.
     hooks.renderFrame = [](std::int32_t sceneIndex, std::int32_t frame, std::int32_t width, std::int32_t height,
                            std::uint32_t format, bool straightAlpha) -> std::shared_ptr<Media::ImageBuffer> {
         auto* render = find<Render::RenderService>();
-        if (!render) {
-            return nullptr;
-        }
-        auto result = std::make_shared<std::shared_ptr<Media::ImageBuffer>>();
-        auto& worker = render->getVideoWorker();
-        worker.requestRenderingFrame(
-            Render::RenderTaskType::Single, sceneIndex, frame,
-            [result, width, height, format, straightAlpha](std::int32_t shown, Media::RenderBuffer& image,
-                                                           Anchor::AnchorList&) {
-                if (static_cast<std::uint32_t>(width) == image.width
-                    && static_cast<std::uint32_t>(height) == image.height) {
-                    *result = image.convertToImageBuffer(format, straightAlpha);
-                    return;
-                }
-                if (width < 1 || height < 1) {
-                    System::Log::error("App::renderOutputFrame", "invalid output size %dx%d for frame %d", width,
-                                       height, shown);
-                    return;
-                }
-                Media::RenderBuffer scaled;
-                scaled.createTexture2D(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height));
-                scaled.resizeFrom(image);
-                *result = scaled.convertToImageBuffer(format, straightAlpha);
-            });
-        worker.getThread().waitIdle();
-        worker.waitObjectIdle();
-        return *result;
+        return render ? Plugin::renderOutputFrame(render->getVideoWorker(), sceneIndex, frame, width, height, format,
+                                                  straightAlpha)
+                      : nullptr;
     };
     hooks.renderAudio = [](std::int32_t sceneIndex, std::int32_t frame,
                            std::uint32_t formatTag) -> std::shared_ptr<Media::RawAudioBuffer> {
         auto* render = find<Render::RenderService>();
-        if (!render) {
-            return nullptr;
-        }
-        auto result = std::make_shared<std::shared_ptr<Media::RawAudioBuffer>>();
-        auto& worker = render->getAudioWorker();
-        worker.requestRenderingAudio(Render::RenderTaskType::Single, sceneIndex, frame,
-                                     [result, formatTag](std::int32_t, Media::AudioBuffer& block) {
-                                         auto raw = std::make_shared<Media::RawAudioBuffer>();
-                                         const bool isFloat = formatTag == 3;
-                                         raw->formatTag = isFloat ? 3 : 1;
-                                         raw->bitsPerSample = isFloat ? 32 : 16;
-                                         raw->blockAlign = isFloat ? 8 : 4;
-                                         raw->channels = 2;
-                                         block.convertTo(*raw);
-                                         *result = std::move(raw);
-                                     });
-        worker.getThread().waitIdle();
-        return *result;
+        return render ? Plugin::renderOutputAudio(render->getAudioWorker(), sceneIndex, frame, formatTag) : nullptr;
     };
     hooks.waitRenderIdle = [] {
         if (auto* render = find<Render::RenderService>()) {

@@ -88,6 +88,7 @@ bool AviFileSaveFile::save()
     format.audioRate = static_cast<std::uint32_t>(audioRate);
     format.frameCount = frameCount;
 
+    usePipelinedReadAhead();
     AviFileSaveWriter writer(format, riffLimit.load());
     writer.open(path);
     AviFileSaveSource source;

@@ -23,9 +23,22 @@ std::int64_t roundDivide(std::int64_t num, std::int64_t den)
     return -((-num * 2 + den) / (den * 2));
 }
 
+constexpr std::int32_t kPipelinedReadAhead = 2;
+std::atomic<std::int32_t> pipelinedFrames{kPipelinedReadAhead};
+
 }  // namespace
 
 OutputSource::~OutputSource() = default;
+
+std::int32_t OutputFile::pipelinedReadAhead()
+{
+    return pipelinedFrames.load(std::memory_order_relaxed);
+}
+
+void OutputFile::setPipelinedReadAheadForTesting(std::int32_t frames)
+{
+    pipelinedFrames.store(frames > 0 ? frames : kPipelinedReadAhead, std::memory_order_relaxed);
+}
 
 OutputAudioExchange& outputAudioExchange()
 {
@@ -87,7 +100,7 @@ std::shared_ptr<Media::ImageBuffer> OutputFile::getVideoFrame(std::int32_t frame
     if (!readAhead_) {
         return loader(frame);
     }
-    const std::int32_t end = std::clamp(frame + videoReadAhead_ / 2, 0, last);
+    const std::int32_t end = readAheadEnd(frame, videoReadAhead_);
     for (std::int32_t k = frame; k <= end; ++k) {
         readAhead_->preLoadVideo(k, [loader, k] { return loader(k); });
     }
@@ -107,7 +120,7 @@ std::shared_ptr<Media::RawAudioBuffer> OutputFile::getAudioBlock(std::int32_t fr
     if (!readAhead_) {
         return loader(frame);
     }
-    const std::int32_t end = std::clamp(frame + audioReadAhead_ / 2, 0, last);
+    const std::int32_t end = readAheadEnd(frame, audioReadAhead_);
     for (std::int32_t k = frame; k <= end; ++k) {
         readAhead_->preLoadAudio(k, [loader, k] { return loader(k); });
     }
@@ -149,6 +162,17 @@ Media::RawAudioBuffer& OutputFile::readAudioSamples(std::int64_t first, std::int
     buffer.sampleCount = static_cast<std::uint32_t>(filled);
     buffer.data.size = static_cast<std::uint32_t>(filled) * buffer.blockAlign;
     return buffer;
+}
+
+std::int32_t OutputFile::readAheadEnd(std::int32_t frame, std::int32_t readAhead) const
+{
+    std::int32_t end = std::clamp(frame + readAhead / 2, 0, std::max(lastFrame, 0));
+    // Frames after the range are never written: reading ahead stops at its end.
+    const std::int32_t rangeEnd = startFrame + frameCount - 1;
+    if (frame <= rangeEnd) {
+        end = std::min(end, rangeEnd);
+    }
+    return std::max(end, frame);
 }
 
 void OutputFile::setVideoBufferSize(std::int32_t count)

@@ -105,6 +105,13 @@ public:
     void setVideoBufferSize(std::int32_t count);
     void setAudioBufferSize(std::int32_t count);
     std::int32_t getVideoBufferSize() const { return videoReadAhead_; }
+    // For writers that take frames in order: the frame after the one asked for renders while
+    // this one is converted and written, and at most that many frames wait in the cache.
+    void usePipelinedReadAhead() { setVideoBufferSize(pipelinedReadAhead()); }
+    // Two frames: the one written and the one rendering.
+    static std::int32_t pipelinedReadAhead();
+    // Test only: 1 writes one frame after the other; 0 restores the default.
+    static void setPipelinedReadAheadForTesting(std::int32_t frames);
     std::int32_t getAudioBufferSize() const { return audioReadAhead_; }
 
     bool isAborted() const { return abort_.load(std::memory_order_relaxed); }
@@ -139,6 +146,9 @@ public:
     Progress progress;
 
 private:
+    // The last frame to load when `frame` is asked for.
+    std::int32_t readAheadEnd(std::int32_t frame, std::int32_t readAhead) const;
+
     OutputPlugin& plugin_;
     std::int32_t sceneIndex_ = 0;
     std::shared_ptr<OutputSource> source_;

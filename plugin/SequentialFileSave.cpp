@@ -149,6 +149,7 @@ SequentialFileSaveFile::SequentialFileSaveFile(SequentialFileSave& plugin, const
 
 bool SequentialFileSaveFile::save()
 {
+    usePipelinedReadAhead();
     for (std::int32_t i = 0; i < frameCount; ++i) {
         if (isAborted()) {
             break;
