@@ -11,10 +11,10 @@ xwindow=$2
 drag_source=$3
 . "$(dirname "$0")/fixture.sh"
 
-panel_fixture_edit_right=0.598
+panel_fixture_edit_right=0.668
 panel_fixture_shown="setting.color setting.text"
-panel_fixture "[Window.setting.color]" "left=0.598" "top=0" "right=1" "bottom=0.6" "area=1" "hide=0" \
-  "[Window.setting.text]" "left=0.598" "top=0.6" "right=1" "bottom=1" "area=1" "hide=0"
+panel_fixture "[Window.setting.color]" "left=0.668" "top=0" "right=1" "bottom=0.6" "area=1" "hide=0" \
+  "[Window.setting.text]" "left=0.668" "top=0.6" "right=1" "bottom=1" "area=1" "hide=0"
 unset panel_fixture_edit_right panel_fixture_shown
 shot="$QV_TEST_TMP/main_shot.png"
 

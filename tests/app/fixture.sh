@@ -575,7 +575,7 @@ PROJECT
   set -- "[Window]" "x=0" "y=0" "w=1280" "h=800" "[Logger]" "FileLogLevel=2" \
     "[Window.edit]" "left=0" "top=0" "right=${panel_fixture_edit_right:-1}" "bottom=1" "area=4" "hide=0"
   for panel in preview scene.preview setting setting.color setting.text setting.time layer.setting \
-    explorer:0 log scene.list object.list system.info graph.histogram; do
+    explorer:1 log scene.list object.list system.info graph.histogram; do
     case " ${panel_fixture_shown:-} " in
       *" $panel "*) continue ;;
     esac
@@ -586,17 +586,24 @@ PROJECT
   return 0
 }
 
+# The media explorer at its own place, docked at the left from the top (the tests that use it
+# were measured with it there): the lines of its section.
+explorer_left_lines="left=0 top=0 right=0.2 bottom=0.7 area=0 hide=0"
+
 # property_fixture: panel_fixture with the property panel ("オブジェクト設定") docked at the
-# right from 60 % of the width, the timeline left of it; arguments are further store lines.
+# right from 60 % of the rest of the width, the timeline left of it, the media explorer at the
+# left; arguments are further store lines.
 property_fixture() {
   panel_fixture_edit_right=0.6
-  panel_fixture_shown=setting
-  panel_fixture "[Window.setting]" "left=0.6" "top=0" "right=1" "bottom=1" "area=1" "hide=0" "$@"
+  panel_fixture_shown="setting explorer:1"
+  panel_fixture "[Window.setting]" "left=0.6" "top=0" "right=1" "bottom=1" "area=1" "hide=0" \
+    "[Window.explorer:1]" $explorer_left_lines "$@"
   unset panel_fixture_edit_right panel_fixture_shown
 }
 
 # preview_property_store: the store of a 1280 x 800 main window with the preview over the
-# timeline, the property panel at the right and the other panels hidden, logging info lines to
+# timeline, the property panel at the right, the media explorer at the left and the other
+# panels hidden, logging info lines to
 # the log file; no group labels and one slider per number, so that the panel's rows stand one
 # row height apart from the block's top. Sets row_height from the style beside the program, and
 # name_x, the middle of the rows' name buttons.
@@ -609,8 +616,8 @@ preview_property_store() {
     "[Window.edit]" "left=0" "top=0.55" "right=0.65" "bottom=1" "area=3" "hide=0" \
     "[Window.preview]" "left=0" "top=0" "right=0.65" "bottom=0.55" "area=2" "hide=0" \
     "[Window.setting]" "left=0.65" "top=0" "right=1" "bottom=1" "area=1" "hide=0" \
-    "[Setting]" "VisibleSubGroupLabel=0" "SectionViewMode=0"
-  for _panel in scene.preview setting.color setting.text setting.time layer.setting explorer:0 log scene.list \
+    "[Setting]" "VisibleSubGroupLabel=0" "SectionViewMode=0" "[Window.explorer:1]" $explorer_left_lines
+  for _panel in scene.preview setting.color setting.text setting.time layer.setting log scene.list \
     object.list system.info graph.histogram; do
     printf '[Window.%s]\nhide=1\n' "$_panel" | crlf >>"$store"
   done

@@ -19,7 +19,7 @@ write_window_store 2
 {
   printf '%s\n' "[Window.edit]" "left=0" "top=0" "right=0.75" "bottom=1" "area=4" "hide=0" \
     "[Window.サンプル]" "left=0.75" "top=0" "right=1" "bottom=1" "area=1" "hide=0"
-  for panel in preview scene.preview setting setting.color setting.text setting.time layer.setting explorer:0 log \
+  for panel in preview scene.preview setting setting.color setting.text setting.time layer.setting explorer:1 log \
     scene.list object.list system.info graph.histogram; do
     printf '[Window.%s]\nhide=1\n' "$panel"
   done

@@ -30,7 +30,7 @@ set -- "[Window]" "x=0" "y=0" "w=1280" "h=800" \
   "[Window.edit]" "left=0" "top=0" "right=0.6" "bottom=1" "area=4" "hide=0" \
   "[Window.setting]" "left=0.6" "top=0" "right=1" "bottom=1" "area=1" "hide=0"
 for panel in preview scene.preview setting.color setting.text setting.time layer.setting \
-  explorer:0 log scene.list object.list system.info graph.histogram; do
+  explorer:1 log scene.list object.list system.info graph.histogram; do
   set -- "$@" "[Window.$panel]" "hide=1"
 done
 write_store "$@"

@@ -84,7 +84,7 @@ grey_project="$QV_TEST_TMP/grey.vnp2"
 write_store "[Window]" "x=0" "y=0" "w=1280" "h=800" \
   "[Window.preview]" "left=0" "top=0" "right=0.5" "bottom=1" "area=2" "hide=0" \
   "[Window.graph.histogram]" "left=0.5" "top=0" "right=1" "bottom=1" "area=1" "hide=0"
-for panel in edit scene.preview setting setting.color setting.text setting.time layer.setting explorer:0 log \
+for panel in edit scene.preview setting setting.color setting.text setting.time layer.setting explorer:1 log \
   scene.list object.list system.info; do
   printf '[Window.%s]\nhide=1\n' "$panel" | crlf >>"$store"
 done
