@@ -40,14 +40,21 @@ int lineLength()
 #endif
 }
 
-TENT_VALUE tap(int2 lane, int pos)
+// checked is false only where every position is known to lie inside the line: the bounds tests
+// are then left out, the values being the same.
+TENT_VALUE tap(int2 lane, int pos, bool checked)
 {
 #if MODE == 0
     pos -= rangeA + rangeB;
 #elif MODE == 2
-    pos = clamp(pos, 0, lineLength() - 1);
+    if (checked) {
+        pos = clamp(pos, 0, lineLength() - 1);
+    }
 #endif
-    return TENT_READ(readTexel(src, along(lane, pos)));
+    if (checked) {
+        return TENT_READ(readTexel(src, along(lane, pos)));
+    }
+    return TENT_READ(src.Load(int3(along(lane, pos), 0)));
 }
 
 // The first box's sum at y, unscaled.
@@ -58,31 +65,40 @@ TENT_VALUE firstBox(int2 lane, int y)
 #endif
     TENT_VALUE sum = (TENT_VALUE)0.0;
     for (int k = -rangeA; k <= rangeA; ++k) {
-        sum += tap(lane, y + k);
+        sum += tap(lane, y + k, true);
     }
     return sum;
 }
 
 // firstBox(y) - firstBox(y - 1).
-TENT_VALUE firstBoxStep(int2 lane, int y)
+TENT_VALUE firstBoxStep(int2 lane, int y, bool checked)
 {
 #if MODE == 2
-    if (y < 1 || y > lineLength() - 1) {
+    if (checked && (y < 1 || y > lineLength() - 1)) {
         return (TENT_VALUE)0.0;
     }
 #endif
-    return tap(lane, y + rangeA) - tap(lane, y - rangeA - 1);
+    return tap(lane, y + rangeA, checked) - tap(lane, y - rangeA - 1, checked);
 }
 
 // What the first box's value at y adds to the second box.
-TENT_VALUE secondTap(TENT_VALUE first, int y)
+TENT_VALUE secondTap(TENT_VALUE first, int y, bool checked)
 {
 #if MODE == 1
-    if (y < 0 || y >= lineLength()) {
+    if (checked && (y < 0 || y >= lineLength())) {
         return (TENT_VALUE)0.0;
     }
 #endif
     return first;
+}
+
+// One output at pos: both first-box sums and the second box's sum moved on by one.
+void walkStep(int2 lane, int pos, inout TENT_VALUE lead, inout TENT_VALUE trail, inout TENT_VALUE sum, bool checked)
+{
+    lead += firstBoxStep(lane, pos + rangeB, checked);
+    trail += firstBoxStep(lane, pos - rangeB - 1, checked);
+    sum += secondTap(lead, pos + rangeB, checked) - secondTap(trail, pos - rangeB - 1, checked);
+    dst[along(lane, pos)] = sum * divide;
 }
 
 // As BokashiFilter::tentSegmentLength: priming reads 2 rangeA + 4 rangeB + 3 taps, under a tap an output.
@@ -112,13 +128,30 @@ void main(uint3 id : SV_DispatchThreadID)
     TENT_VALUE lead = trail;
     TENT_VALUE sum = (TENT_VALUE)0.0;
     for (int y = first - rangeB - 1; y < first + rangeB; ++y) {
-        lead += firstBoxStep(lane, y);
-        sum += secondTap(lead, y);
+        lead += firstBoxStep(lane, y, true);
+        sum += secondTap(lead, y, true);
     }
-    for (int pos = first; pos < last; ++pos) {
-        lead += firstBoxStep(lane, pos + rangeB);
-        trail += firstBoxStep(lane, pos - rangeB - 1);
-        sum += secondTap(lead, pos + rangeB) - secondTap(trail, pos - rangeB - 1);
-        dst[along(lane, pos)] = sum * divide;
+    // The outputs whose taps, from pos - rangeA - rangeB - 2 to pos + rangeA + rangeB, all lie inside
+    // the source (and so their first-box positions inside the line) run without bounds tests.
+#if MODE == 0
+    int shift = rangeA + rangeB;
+#else
+    int shift = 0;
+#endif
+#ifdef AXIS_X
+    int sourceLength = texelCount(src).x;
+#else
+    int sourceLength = texelCount(src).y;
+#endif
+    int inner = clamp(rangeA + rangeB + 2 + shift, first, last);
+    int outer = clamp(sourceLength - rangeA - rangeB + shift, inner, last);
+    for (int pos = first; pos < inner; ++pos) {
+        walkStep(lane, pos, lead, trail, sum, true);
+    }
+    for (int pos = inner; pos < outer; ++pos) {
+        walkStep(lane, pos, lead, trail, sum, false);
+    }
+    for (int pos = outer; pos < last; ++pos) {
+        walkStep(lane, pos, lead, trail, sum, true);
     }
 }

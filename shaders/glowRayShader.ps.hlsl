@@ -1,6 +1,10 @@
 // Glow streak: sampleNum texels forward along step and sampleNum - 1 backward along step x stepRatio,
 // weighted s^2 (3 - 2s) with s = (N - i) / N, the weighted mean; texels at the integer part of their position.
+// Tiles that reach no light (reach, from glowRayReach) are 0 without a tap.
 #include "DirectionStep.hlsli"
+#include "GlowTile.hlsli"
+
+Texture2D reach : register(t1);
 
 float rayWeight(int i)
 {
@@ -10,6 +14,9 @@ float rayWeight(int i)
 
 float4 main(float4 pos : SV_Position) : SV_Target
 {
+    if (reach.Load(int3(pixelOf(pos) >> kGlowTileShift, 0)).x == 0.0) {
+        return float4(0.0, 0.0, 0.0, 0.0);
+    }
     float2 p = pos.xy + offset;
     float4 sum = readTexel(texture0, int2(p));
     float total = 1.0;

@@ -20,11 +20,21 @@ namespace {
 constexpr OperationTable::Row kRows[] = {{"filterVideo", true}, {"drawRay", true}, {"addLayer", true}};
 constexpr OperationTable kOperations{"Effect::GlowFilter", kRows};
 
+// The side of the tiles the streaks skip when no light is in reach (as shaders/GlowTile.hlsli).
+constexpr std::uint32_t kGlowTile = 16;
+
+std::uint32_t glowTileCount(std::uint32_t size)
+{
+    return (size + kGlowTile - 1) / kGlowTile;
+}
+
 }  // namespace
 
 GlowFilter::CommonResource::CommonResource()
 {
     loadFilterShader(ray, "glowRayShader");
+    loadFilterShader(lightTiles, "glowLightTiles");
+    loadFilterShader(rayReach, "glowRayReach");
     Media::ConstantBufferCommon::create(constant0, nullptr, sizeof(Constant));
 }
 
@@ -95,6 +105,24 @@ void GlowFilter::drawRay(Media::ResourceBuffer& target, Media::ResourceBuffer& l
         return;
     }
     requireFilterResource(common.get(), "Effect::GlowFilter::drawRay");
+    if (light.width == 0 || light.height == 0 || target.width == 0 || target.height == 0) {
+        // Every tap falls outside: the streak adds nothing.
+        return;
+    }
+    auto tiles = litTiles(light);
+    drawRayThrough(target, light, *tiles, length, ratio, angle);
+}
+
+std::unique_ptr<Media::ResourceBuffer> GlowFilter::litTiles(Media::ResourceBuffer& light)
+{
+    auto tiles = std::make_unique<Media::ResourceBuffer>(glowTileCount(light.width), glowTileCount(light.height));
+    common->lightTiles.draw(*tiles, light, nullptr);
+    return tiles;
+}
+
+void GlowFilter::drawRayThrough(Media::ResourceBuffer& target, Media::ResourceBuffer& light,
+                                Media::ResourceBuffer& tiles, float length, float ratio, float angle)
+{
     const float t = angle * 0.017453292f;
     const float diagonal = std::hypot(static_cast<float>(light.width), static_cast<float>(light.height));
     const auto samples = std::max(5, static_cast<std::int32_t>(std::ceil(std::min(length, diagonal))));
@@ -107,8 +135,10 @@ void GlowFilter::drawRay(Media::ResourceBuffer& target, Media::ResourceBuffer& l
          ratio,
          samples,
          {0.0f, 0.0f}};
-    constantPass(target, common->ray, common->constant0, &c, light, nullptr,
-                 LightPass::state(LightPass::AddLayer));
+    // Most of a frame is usually dark: the streak's taps run only in the tiles with light in reach.
+    Media::ResourceBuffer reach(glowTileCount(target.width), glowTileCount(target.height));
+    constantPass(reach, common->rayReach, common->constant0, &c, tiles);
+    constantPass(target, common->ray, common->constant0, &c, light, &reach, LightPass::state(LightPass::AddLayer));
 }
 
 void GlowFilter::addLayer(Media::ResourceBuffer& target, Media::ResourceBuffer& layer)
@@ -136,8 +166,14 @@ std::unique_ptr<Media::ResourceBuffer> GlowFilter::filterVideo(Render::RenderVid
     glow->clear(transparent);
     const auto rays = raysOf(form, static_cast<float>(e), static_cast<float>(ratio.getValue(context) / 100.0),
                              static_cast<float>(angle.getValue(context)));
-    for (const Ray& ray : rays) {
-        drawRay(*glow, *light, ray.length, ray.ratio, ray.angle);
+    if (!rays.empty() && light->width > 0 && light->height > 0) {
+        requireFilterResource(common.get(), "Effect::GlowFilter::drawRay");
+        const auto tiles = litTiles(*light);
+        for (const Ray& ray : rays) {
+            if (ray.length > 0.0f) {
+                drawRayThrough(*glow, *light, *tiles, ray.length, ray.ratio, ray.angle);
+            }
+        }
     }
     if (rays.empty()) {
         // "通常" and unknown shapes: a soft glow of two layers.

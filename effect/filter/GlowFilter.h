@@ -21,13 +21,15 @@ public:
     GlowFilter();
     ~GlowFilter() override;
 
-    // The streak pass and its constants.
+    // The streak pass, the tile masks that let it skip what no light reaches, and their constants.
     struct CommonResource {
         // Laid out as the directional blur's.
         using Constant = BlurDirectionFilter::CommonResource::Constant;
         CommonResource();
         ~CommonResource();
         Media::PixelShader ray;
+        Media::PixelShader lightTiles;
+        Media::PixelShader rayReach;
         std::shared_ptr<Platform::Gpu::Buffer> constant0;
         Constant constantData{};
     };
@@ -65,6 +67,12 @@ public:
     EffectItemCheck fixedSize{items, L"サイズ固定", false, true};
 
 private:
+    // One texel per 16 x 16 tile of light, 1 where it holds light.
+    std::unique_ptr<Media::ResourceBuffer> litTiles(Media::ResourceBuffer& light);
+    // drawRay with the light's tiles known.
+    void drawRayThrough(Media::ResourceBuffer& target, Media::ResourceBuffer& light, Media::ResourceBuffer& tiles,
+                        float length, float ratio, float angle);
+
     std::shared_ptr<CommonResource> common;
 };
 

@@ -197,6 +197,53 @@ TEST_F(LightFiltersTest, GlowStreaksTableAndSamples)
     ShaderTest::expectNear(readBack(untouched), ShaderTest::blank(24, 16), "length 0", 0.0f);
 }
 
+// Light in one corner of a picture larger than a tile: the streaks skip the tiles no light
+// reaches, and every pixel, across tile borders and where only backward taps reach, matches.
+TEST_F(LightFiltersTest, GlowStreaksFromACornerMatchTheReference)
+{
+    struct Case {
+        const char* name;
+        int dotX, dotY;
+        double spread, angle, ratio;
+        int shape;
+        bool lightOnly, fixed;
+        int width, height;
+    };
+    const Case cases[] = {
+        {"bottom right, クロス(4本)", 68, 46, 20, 25, 100, 1, true, false, 110, 88},
+        {"top left, クロス(6本) 比率 30", 0, 0, 20, 10, 30, 2, false, false, 110, 88},
+        {"top right, ライン 比率 60, サイズ固定", 68, 0, 40, 70, 60, 6, true, true, 70, 48},
+        {"bottom left, クロス(8本), 拡散 3", 0, 46, 3, -40, 100, 3, true, false, 76, 54},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Dark but for a white 2 x 2 dot.
+        const Image image = ShaderTest::made(70, 48, [&](int x, int y) -> Pixel {
+            if (x >= c.dotX && x < c.dotX + 2 && y >= c.dotY && y < c.dotY + 2) {
+                return {1.0f, 1.0f, 1.0f, 1.0f};
+            }
+            const float v = 0.1f * static_cast<float>((x + 2 * y) % 5);
+            return {v, v * 0.5f, v, 1.0f};
+        });
+        auto glow = registered<Effect::GlowFilter>();
+        glow->spread.setValueAt(c.spread, 0);
+        glow->angle.setValueAt(c.angle, 0);
+        glow->ratio.setValueAt(c.ratio, 0);
+        glow->blur.setValueAt(0, 0);
+        glow->shape.value = c.shape;
+        glow->lightOnly.value = c.lightOnly;
+        glow->fixedSize.value = c.fixed;
+        context.frameBuffer = false;
+        Buffer out = glow->filterVideo(context, upload(image));
+        ASSERT_EQ(out->width, static_cast<std::uint32_t>(c.width));
+        ASSERT_EQ(out->height, static_cast<std::uint32_t>(c.height));
+        const Image want = reference(image, "glow",
+                                     {40, c.spread, c.angle, 80, c.ratio, 0, static_cast<double>(c.shape), -1, 0, 0,
+                                      c.lightOnly ? 1.0 : 0.0, c.fixed ? 1.0 : 0.0});
+        ShaderTest::expectNear(readBack(*out), want, c.name, 4e-3f);
+    }
+}
+
 TEST_F(LightFiltersTest, GlowGoldenSizesAndThreshold)
 {
     // 強さ 0 on 100 x 100: the picture alone in the glow buffer, 2 x 拡散 larger; ぼかし grows it further.
@@ -471,16 +518,16 @@ TEST_F(LightFiltersTest, InstancesShareTheirClassesShaders)
         EXPECT_TRUE(filter->filterVideo(context, upload(picture())));
     }
     EXPECT_EQ(Effect::filterShadersLoaded(), loaded);
-    // A class's own resource loads its streak, five box or combining shaders.
+    // A class's own resource loads its streak and two tile-mask, five box or combining shaders.
     Effect::GlowFilter anotherGlow;
     anotherGlow.createResource();
-    EXPECT_EQ(Effect::filterShadersLoaded(), loaded + 1);
+    EXPECT_EQ(Effect::filterShadersLoaded(), loaded + 3);
     Effect::LightFilter anotherLight;
     anotherLight.createResource();
-    EXPECT_EQ(Effect::filterShadersLoaded(), loaded + 6);
+    EXPECT_EQ(Effect::filterShadersLoaded(), loaded + 8);
     Effect::DiffusionFilter anotherDiffusion;
     anotherDiffusion.createResource();
-    EXPECT_EQ(Effect::filterShadersLoaded(), loaded + 7);
+    EXPECT_EQ(Effect::filterShadersLoaded(), loaded + 9);
 }
 
 // Without the registered blurs the filters raise; the light needs none.
