@@ -91,8 +91,9 @@ TEST(FilterResource, InstancesDrawWithThePrototypesShadersAndLoadNone)
     // A prototype made again releases the old structure once no instance holds it.
     blur->createResource();
     EXPECT_TRUE(blurResource.expired());
-    // Two axes of three edge modes, for the single-box passes and the two-box passes.
-    EXPECT_EQ(Effect::filterShadersLoaded(), loaded + 12);
+    // Two axes of three edge modes, for the single-box passes and the two-box passes, and the two
+    // passes of the alpha alone.
+    EXPECT_EQ(Effect::filterShadersLoaded(), loaded + 14);
 }
 
 TEST(FilterResource, AFilterWithoutItsResourceRaisesInsteadOfDrawing)
