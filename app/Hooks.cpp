@@ -55,6 +55,7 @@
 #include "plugin/CommonEditSection.h"
 #include "plugin/FilterPluginEffect.h"
 #include "plugin/FilterPluginService.h"
+#include "plugin/InputFileInfo.h"
 #include "plugin/InputPlugin.h"
 #include "plugin/InputService.h"
 #include "plugin/LayerDropFile.h"
@@ -628,25 +629,7 @@ void fillEffectHooks(Effect::EffectHooks& hooks)
         if (!file) {
             return std::nullopt;
         }
-        Effect::InputFileInfo info;
-        info.video = (file->flags & Plugin::InputFile::HasVideo) != 0;
-        info.audio = (file->flags & Plugin::InputFile::HasAudio) != 0;
-        info.videoFrameCount = file->frameCount;
-        info.multiTrack = (file->flags & Plugin::InputFile::MultiTrack) != 0;
-        info.pixelFormat = file->pixelFormat;
-        info.rate = file->rate;
-        info.scale = file->scale;
-        info.videoTrackCount = file->videoTrackCount;
-        info.audioSampleCount = file->audioSampleCount;
-        info.sampleRate = file->sampleRate;
-        info.audioTrackCount = file->audioTrackCount;
-        info.width = file->width;
-        info.height = file->height;
-        info.channelCount = file->channelCount;
-        info.audioFormatTag = file->audioFormatTag;
-        info.bitsPerSample = file->bitsPerSample;
-        info.readerName = file->plugin ? file->plugin->name : std::wstring();
-        return info;
+        return Plugin::describeInputFile(*file);
     };
     hooks.readInputVideo = [](const std::wstring& path, std::int32_t frame) -> std::shared_ptr<Media::ImageBuffer> {
         auto* input = find<Plugin::InputService>();

@@ -13,6 +13,7 @@
 
 #include "bench/FilterServices.h"
 #include "bench/GpuFinish.h"
+#include "bench/StepSplit.h"
 #include "bench/Timing.h"
 #include "effect/DefaultEffect.h"
 #include "effect/EffectBase.h"
@@ -31,63 +32,7 @@ using Bench::seconds;
 using Buffer = std::unique_ptr<Media::ResourceBuffer>;
 constexpr std::uint32_t kWidth = 1920;
 constexpr std::uint32_t kHeight = 1080;
-// QV_SPLIT_FRAMES overrides the count.
-const int kFrames = std::getenv("QV_SPLIT_FRAMES") ? std::max(1, std::atoi(std::getenv("QV_SPLIT_FRAMES"))) : 10;
-
-// Named steps, each timed with the GPU drained after it.
-class Split {
-public:
-    explicit Split(const char* name) : name_(name) {}
-
-    template <class Step>
-    void time(const char* step, Step&& run)
-    {
-        const auto start = Clock::now();
-        Media::ResourceBuffer& touched = run();
-        Bench::finishGpu(touched.texture);
-        add(step, seconds(Clock::now() - start));
-    }
-
-    void print(double whole) const
-    {
-        double sum = 0.0;
-        for (const auto& [step, total] : steps_) {
-            sum += total;
-        }
-        std::printf("%s: whole filterVideo %7.2f ms a frame; steps drained one by one %7.2f ms\n", name_,
-                    whole * 1e3 / kFrames, sum * 1e3 / kFrames);
-        for (const auto& [step, total] : steps_) {
-            std::printf("  %5.1f %%  %7.2f ms  %s\n", 100.0 * total / sum, total * 1e3 / kFrames, step.c_str());
-        }
-    }
-
-private:
-    void add(const std::string& step, double elapsed)
-    {
-        for (auto& [name, total] : steps_) {
-            if (name == step) {
-                total += elapsed;
-                return;
-            }
-        }
-        steps_.emplace_back(step, elapsed);
-    }
-
-    const char* name_;
-    std::vector<std::pair<std::string, double>> steps_;
-};
-
-double wholeFilter(Effect::EffectBase& effect, Render::RenderVideoTargetObject& context,
-                   const Media::ResourceBuffer& frame)
-{
-    Bench::finishGpu(effect.filterVideo(context, frame.clone())->texture);
-    const auto start = Clock::now();
-    for (int i = 0; i < kFrames; ++i) {
-        auto out = effect.filterVideo(context, frame.clone());
-        Bench::finishGpu(out->texture);
-    }
-    return seconds(Clock::now() - start);
-}
+const int kFrames = Bench::splitFrames(10);
 
 // The drop shadow's steps at the defaults (X -40, Y 24, 濃さ 40, 拡散 10, black): the alpha blurred
 // alone, then the picture drawn over the coloured shadow into the result.
@@ -98,7 +43,7 @@ void dropShadow(Effect::EffectService& service, Render::RenderVideoTargetObject&
     auto& filter = dynamic_cast<Effect::DropShadowFilter&>(*effect);
     auto& bokashi = Effect::getRegisteredDefault<Effect::BokashiFilter>(L"ぼかし");
     const char* name = "ドロップシャドウ defaults";
-    Split split(name);
+    Bench::StepSplit split(name, kFrames);
     for (int i = 0; i <= kFrames; ++i) {
         Buffer image = frame.clone();
         Buffer alpha;
@@ -119,17 +64,17 @@ void dropShadow(Effect::EffectService& service, Render::RenderVideoTargetObject&
             return *out;
         });
         if (i == 0) {
-            split = Split(name);
+            split = Bench::StepSplit(name, kFrames);
         }
     }
-    split.print(wholeFilter(*effect, context, frame));
+    split.print(Bench::wholeFilter(*effect, context, frame, kFrames));
 }
 
 void edge(Effect::EffectService& service, Render::RenderVideoTargetObject& context, const Media::ResourceBuffer& frame)
 {
     const auto effect = service.createEffect(L"エッジ抽出");
     const char* name = "エッジ抽出 luminance";
-    Split split(name);
+    Bench::StepSplit split(name, kFrames);
     for (int i = 0; i <= kFrames; ++i) {
         Buffer image = frame.clone();
         Buffer out;
@@ -138,17 +83,17 @@ void edge(Effect::EffectService& service, Render::RenderVideoTargetObject& conte
             return *out;
         });
         if (i == 0) {
-            split = Split(name);
+            split = Bench::StepSplit(name, kFrames);
         }
     }
-    split.print(wholeFilter(*effect, context, frame));
+    split.print(Bench::wholeFilter(*effect, context, frame, kFrames));
 }
 
 // What every row pays besides its filter: the frame's copy and the result's read-back.
 void overhead(const Media::ResourceBuffer& frame)
 {
     const char* name = "per frame of the comparison";
-    Split split(name);
+    Bench::StepSplit split(name, kFrames);
     for (int i = 0; i <= kFrames; ++i) {
         Buffer image;
         split.time("frame copied", [&]() -> Media::ResourceBuffer& {
@@ -163,7 +108,7 @@ void overhead(const Media::ResourceBuffer& frame)
         });
         split.time("1980 x 1124 read back", [&]() -> Media::ResourceBuffer& { return *big; });
         if (i == 0) {
-            split = Split(name);
+            split = Bench::StepSplit(name, kFrames);
         }
     }
     split.print(0.0);

@@ -35,6 +35,7 @@
 #include "media/Direct2DService.h"
 #include "media/ImageBuffer.h"
 #include "plugin/InputFile.h"
+#include "plugin/InputFileInfo.h"
 #include "plugin/InputPlugin.h"
 #include "plugin/OutputRender.h"
 #include "plugin/OutputService.h"
@@ -102,21 +103,7 @@ void fillInputHooks(Plugin::InputService& input)
         if (!file) {
             return std::nullopt;
         }
-        Effect::InputFileInfo info;
-        info.video = (file->flags & Plugin::InputFile::HasVideo) != 0;
-        info.audio = (file->flags & Plugin::InputFile::HasAudio) != 0;
-        info.videoFrameCount = file->frameCount;
-        info.pixelFormat = file->pixelFormat;
-        info.rate = file->rate;
-        info.scale = file->scale;
-        info.videoTrackCount = file->videoTrackCount;
-        info.audioSampleCount = file->audioSampleCount;
-        info.sampleRate = file->sampleRate;
-        info.audioTrackCount = file->audioTrackCount;
-        info.width = file->width;
-        info.height = file->height;
-        info.readerName = file->plugin ? file->plugin->name : std::wstring();
-        return info;
+        return Plugin::describeInputFile(*file);
     };
     auto& cache = Cache::mediaCacheHooks();
     cache.makeTrackName = [](const std::wstring& path, std::int32_t track) {

@@ -18,6 +18,7 @@
 
 #include "bench/GpuFinish.h"
 #include "bench/FilterServices.h"
+#include "bench/StepSplit.h"
 #include "bench/Timing.h"
 #include "core/CacheService.h"
 #include "core/Singleton.h"
@@ -45,63 +46,7 @@ using Bench::seconds;
 using Buffer = std::unique_ptr<Media::ResourceBuffer>;
 constexpr std::uint32_t kWidth = 1920;
 constexpr std::uint32_t kHeight = 1080;
-// QV_SPLIT_FRAMES overrides the count.
-const int kFrames = std::getenv("QV_SPLIT_FRAMES") ? std::max(1, std::atoi(std::getenv("QV_SPLIT_FRAMES"))) : 5;
-
-// Named steps of one filter, each timed with the GPU drained after it.
-class Split {
-public:
-    explicit Split(const char* name) : name_(name) {}
-
-    // Runs step, drains the GPU through the buffer it names and adds the time to the step's total.
-    template <class Step>
-    void time(const char* step, Step&& run)
-    {
-        const auto start = Clock::now();
-        Media::ResourceBuffer& touched = run();
-        Bench::finishGpu(touched.texture);
-        add(step, seconds(Clock::now() - start));
-    }
-
-    void print(double whole) const
-    {
-        double sum = 0.0;
-        for (const auto& [step, total] : steps_) {
-            sum += total;
-        }
-        std::printf("%s: whole filterVideo %7.2f ms a frame; steps drained one by one %7.2f ms\n", name_,
-                    whole * 1e3 / kFrames, sum * 1e3 / kFrames);
-        for (const auto& [step, total] : steps_) {
-            std::printf("  %5.1f %%  %7.2f ms  %s\n", 100.0 * total / sum, total * 1e3 / kFrames, step.c_str());
-        }
-    }
-
-private:
-    void add(const std::string& step, double elapsed)
-    {
-        for (auto& [name, total] : steps_) {
-            if (name == step) {
-                total += elapsed;
-                return;
-            }
-        }
-        steps_.emplace_back(step, elapsed);
-    }
-
-    const char* name_;
-    std::vector<std::pair<std::string, double>> steps_;
-};
-
-double wholeFilter(Effect::EffectBase& effect, Render::RenderVideoTargetObject& context, const Media::ResourceBuffer& frame)
-{
-    Bench::finishGpu(effect.filterVideo(context, frame.clone())->texture);
-    const auto start = Clock::now();
-    for (int i = 0; i < kFrames; ++i) {
-        auto out = effect.filterVideo(context, frame.clone());
-        Bench::finishGpu(out->texture);
-    }
-    return seconds(Clock::now() - start);
-}
+const int kFrames = Bench::splitFrames(5);
 
 void set(Effect::EffectBase& effect, const std::vector<std::pair<const wchar_t*, const char*>>& values)
 {
@@ -127,7 +72,7 @@ void glow(Effect::EffectService& service, Render::RenderVideoTargetObject& conte
     set(*effect, {{L"形状", "クロス(4本)"}, {L"拡散", "50"}});
     auto& glowFilter = dynamic_cast<Effect::GlowFilter&>(*effect);
     auto& bokashi = Effect::getRegisteredDefault<Effect::BokashiFilter>(L"ぼかし");
-    Split split("グロー クロス(4本) 拡散 50");
+    Bench::StepSplit split("グロー クロス(4本) 拡散 50", kFrames);
     const float transparent[4] = {};
     for (int i = 0; i <= kFrames; ++i) {
         Buffer image = frame.clone();
@@ -159,10 +104,10 @@ void glow(Effect::EffectService& service, Render::RenderVideoTargetObject& conte
             return *out;
         });
         if (i == 0) {
-            split = Split("グロー クロス(4本) 拡散 50");
+            split = Bench::StepSplit("グロー クロス(4本) 拡散 50", kFrames);
         }
     }
-    split.print(wholeFilter(*effect, context, frame));
+    split.print(Bench::wholeFilter(*effect, context, frame, kFrames));
 }
 
 void bloom(Effect::EffectService& service, Render::RenderVideoTargetObject& context, const Media::ResourceBuffer& frame)
@@ -170,7 +115,7 @@ void bloom(Effect::EffectService& service, Render::RenderVideoTargetObject& cont
     const auto effect = service.createEffect(L"発光");
     set(*effect, {{L"拡散", "100"}});
     auto& bokashi = Effect::getRegisteredDefault<Effect::BokashiFilter>(L"ぼかし");
-    Split split("発光 拡散 100");
+    Bench::StepSplit split("発光 拡散 100", kFrames);
     for (int i = 0; i <= kFrames; ++i) {
         Buffer image = frame.clone();
         Buffer light;
@@ -200,10 +145,10 @@ void bloom(Effect::EffectService& service, Render::RenderVideoTargetObject& cont
             });
         }
         if (i == 0) {
-            split = Split("発光 拡散 100");
+            split = Bench::StepSplit("発光 拡散 100", kFrames);
         }
     }
-    split.print(wholeFilter(*effect, context, frame));
+    split.print(Bench::wholeFilter(*effect, context, frame, kFrames));
 }
 
 void diffusion(Effect::EffectService& service, Render::RenderVideoTargetObject& context,
@@ -212,7 +157,7 @@ void diffusion(Effect::EffectService& service, Render::RenderVideoTargetObject& 
     const auto effect = service.createEffect(L"拡散光");
     set(*effect, {{L"強さ", "50"}, {L"拡散", "12"}});
     auto& bokashi = Effect::getRegisteredDefault<Effect::BokashiFilter>(L"ぼかし");
-    Split split("拡散光 50 / 12");
+    Bench::StepSplit split("拡散光 50 / 12", kFrames);
     for (int i = 0; i <= kFrames; ++i) {
         Buffer image = frame.clone();
         Buffer blurred;
@@ -226,10 +171,10 @@ void diffusion(Effect::EffectService& service, Render::RenderVideoTargetObject& 
             return *out;
         });
         if (i == 0) {
-            split = Split("拡散光 50 / 12");
+            split = Bench::StepSplit("拡散光 50 / 12", kFrames);
         }
     }
-    split.print(wholeFilter(*effect, context, frame));
+    split.print(Bench::wholeFilter(*effect, context, frame, kFrames));
     std::printf("  (the combining pass is the whole less these steps)\n");
 }
 
@@ -241,7 +186,7 @@ void displacement(Effect::EffectService& service, Render::RenderVideoTargetObjec
     auto& bokashi = Effect::getRegisteredDefault<Effect::BokashiFilter>(L"ぼかし");
     auto* images = System::Singleton<Cache::CacheService>::getInstance()->getImageCache();
     const std::wstring path = System::utf8ToWide(greyPng);
-    Split split("ディスプレイスメントマップ 1920 x 1080 map, ぼかし 5");
+    Bench::StepSplit split("ディスプレイスメントマップ 1920 x 1080 map, ぼかし 5", kFrames);
     for (int i = 0; i <= kFrames; ++i) {
         Buffer map;
         split.time("map uploaded from the image cache", [&]() -> Media::ResourceBuffer& {
@@ -254,10 +199,10 @@ void displacement(Effect::EffectService& service, Render::RenderVideoTargetObjec
             return *map;
         });
         if (i == 0) {
-            split = Split("ディスプレイスメントマップ 1920 x 1080 map, ぼかし 5");
+            split = Bench::StepSplit("ディスプレイスメントマップ 1920 x 1080 map, ぼかし 5", kFrames);
         }
     }
-    split.print(wholeFilter(*effect, context, frame));
+    split.print(Bench::wholeFilter(*effect, context, frame, kFrames));
     std::printf("  (the displacing pass is the whole less these steps)\n");
 }
 
@@ -265,7 +210,7 @@ void displacement(Effect::EffectService& service, Render::RenderVideoTargetObjec
 void blurPasses(const Media::ResourceBuffer& frame)
 {
     auto& bokashi = Effect::getRegisteredDefault<Effect::BokashiFilter>(L"ぼかし");
-    Split split("shared blur on 1920 x 1080");
+    Bench::StepSplit split("shared blur on 1920 x 1080", kFrames);
     for (int i = 0; i <= kFrames; ++i) {
         for (const int mode : {0, 1, 2}) {
             for (const int size : {2, 12, 100}) {
@@ -289,7 +234,7 @@ void blurPasses(const Media::ResourceBuffer& frame)
             return *out;
         });
         if (i == 0) {
-            split = Split("shared blur on 1920 x 1080");
+            split = Bench::StepSplit("shared blur on 1920 x 1080", kFrames);
         }
     }
     split.print(0.0);
