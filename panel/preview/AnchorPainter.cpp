@@ -26,14 +26,11 @@ namespace {
 
 using Platform::Draw::PointF;
 
-constexpr std::uint32_t kPaintObjectHandle = 0x10000;
-constexpr std::uint32_t kPaintScreenSpace = 0x20000;
 constexpr std::uint32_t kPaintNeverDrawn = 0x8000000;
 constexpr std::uint32_t kPaintSelectedOnly = 0x20000000;
 constexpr std::uint32_t kPaintAxisX = 0x4;
 constexpr std::uint32_t kPaintAxisY = 0x8;
 constexpr std::uint32_t kPaintAxisZ = 0x10;
-constexpr std::int32_t kPaintLastSection = 99999999;
 
 constexpr float kPaintThin = 1.2f;
 constexpr float kPaintThick = 2.4f;
@@ -49,7 +46,7 @@ constexpr std::array<std::size_t, 5> kPaintButtonPictures = {2, 0, 1, 10, 11};
 
 bool paintIsWholeObject(const Anchor::AnchorItem& item)
 {
-    return item.point == AnchorPainter::wholeObjectIndex;
+    return item.point == Anchor::AnchorItem::wholeObject;
 }
 
 bool paintSameOwner(const Anchor::AnchorItem& a, const Anchor::AnchorItem& b)
@@ -164,14 +161,14 @@ void AnchorPainter::draw(const Anchor::AnchorList& list, const Anchor::AnchorIte
     for (const Anchor::AnchorItem* shown : order) {
         const Anchor::AnchorItem& item = *shown;
         const Edit::Object* object = item.object.lock().get();
-        if (paintIsWholeObject(item) && (item.flags & kPaintObjectHandle) != 0 && state.isSelected(object)) {
+        if (paintIsWholeObject(item) && (item.flags & Anchor::AnchorItem::objectHandleFlag) != 0 && state.isSelected(object)) {
             drawItem(item, {brushes.anchorSelect.createResource(), kPaintThick, nullptr}, false);
             continue;
         }
         if ((item.flags & kPaintSelectedOnly) != 0) {
             continue;
         }
-        if (state.hideOtherAnchors && hoveredItem != nullptr && (item.flags & kPaintScreenSpace) == 0 &&
+        if (state.hideOtherAnchors && hoveredItem != nullptr && (item.flags & Anchor::AnchorItem::screenSpaceFlag) == 0 &&
             !paintSameOwner(item, *hoveredItem)) {
             continue;
         }
@@ -188,7 +185,7 @@ const Platform::Draw::Brush* AnchorPainter::kindColour(const Anchor::AnchorItem&
     switch (item.kind) {
     case 9:
     case 10:
-        if (item.point >= 0 && item.point <= kPaintLastSection && state.sectionIndex >= 0) {
+        if (item.point >= 0 && item.point <= Anchor::AnchorItem::lastSectionIndex && state.sectionIndex >= 0) {
             if (item.point == state.sectionIndex) {
                 return brushes.anchorIn.createResource();
             }
@@ -228,7 +225,7 @@ const Platform::Draw::Brush* AnchorPainter::hoverColour(const Anchor::AnchorItem
             return brushes.handleZHover.createResource();
         }
     }
-    if (paintIsWholeObject(item) && (item.flags & kPaintObjectHandle) != 0 && state.isSelected(item.object.lock().get())) {
+    if (paintIsWholeObject(item) && (item.flags & Anchor::AnchorItem::objectHandleFlag) != 0 && state.isSelected(item.object.lock().get())) {
         return brushes.anchorSelect.createResource();
     }
     return brushes.anchorHover.createResource();

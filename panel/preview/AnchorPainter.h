@@ -40,8 +40,6 @@ struct AnchorPaintState {
 // Draws a frame's handles over the frame on a preview canvas.
 class AnchorPainter : public Resource::StrokeStyleResource {
 public:
-    static constexpr std::int32_t wholeObjectIndex = 100000000;
-
     explicit AnchorPainter(Window::WindowControlRenderTarget& canvas);
 
     // The picture of a button state (0-4); raises "invalid anchor image" for any other.

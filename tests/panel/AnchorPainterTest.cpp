@@ -323,7 +323,7 @@ TEST_F(AnchorPainterTest, SectionColoursAndTheSectionViewMode)
         {"next outline in section view mode", 10, 2, 1, 2, "AnchorOut"},
         {"next point outside that mode", 9, 2, 1, 1, "Anchor"},
         {"another point", 9, 3, 1, 2, "Anchor"},
-        {"the whole object is no section", 9, AnchorPainter::wholeObjectIndex, AnchorPainter::wholeObjectIndex, 0,
+        {"the whole object is no section", 9, Anchor::AnchorItem::wholeObject, Anchor::AnchorItem::wholeObject, 0,
          "Anchor"},
         {"no section shown", 9, 0, -1, 2, "Anchor"},
         {"other kinds keep the plain colour", 7, 1, 1, 0, "Anchor"},
@@ -415,7 +415,7 @@ TEST_F(AnchorPainterTest, HoverEmphasisAndRotationRings)
 TEST_F(AnchorPainterTest, TheSelectedWholeObjectHandle)
 {
     Anchor::AnchorList& list = probe->anchors;
-    Anchor::AnchorItem whole = painterItem(9, 100.5f, 100.5f, AnchorPainter::wholeObjectIndex, 0x10000 | 0x20000000);
+    Anchor::AnchorItem whole = painterItem(9, 100.5f, 100.5f, Anchor::AnchorItem::wholeObject, 0x10000 | 0x20000000);
     whole.object = object;
     list.add(whole);
     QImage shown = paintAndGrab(*probe);
@@ -430,7 +430,7 @@ TEST_F(AnchorPainterTest, TheSelectedWholeObjectHandle)
     // A whole-object handle is solid also unselected; another index of a selected object is no
     // whole-object handle.
     for (const auto& [index, flags, solid] :
-         {std::tuple{AnchorPainter::wholeObjectIndex, 0x10000u, true}, std::tuple{2, 0x10000u, false}}) {
+         {std::tuple{Anchor::AnchorItem::wholeObject, 0x10000u, true}, std::tuple{2, 0x10000u, false}}) {
         probe->anchors.clear();
         probe->hovered = nullptr;
         Anchor::AnchorItem point = painterItem(9, 100.5f, 100.5f, index, flags);
