@@ -3,6 +3,7 @@
 // The services a filter benchmark draws under, with the caches and media files readable as in
 // the program; they last as long as the object.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -13,11 +14,14 @@
 #include "core/Singleton.h"
 #include "effect/EffectService.h"
 #include "media/Direct3DService.h"
+#include "media/ResourceBuffer.h"
 #include "media/resource/ResourceService.h"
 #include "plugin/InputService.h"
+#include "project/Scene.h"
 #include "project/undo/UndoService.h"
 #include "render/ImageCache.h"
 #include "render/MediaCacheHooks.h"
+#include "render/RenderVideoTargetObject.h"
 #include "render/VramCache.h"
 
 namespace BenchFilter {
@@ -49,6 +53,26 @@ struct Services {
     }();
     System::Singleton<Cache::CacheService> caches;
     Plugin::InputService input;
+};
+
+// A frame of RGBA bytes uploaded once and drawn once into the pipeline's half-float format, with
+// a scene of its size for the filters' context.
+struct FilterFrame {
+    FilterFrame(const void* rgba, std::uint32_t width, std::uint32_t height) : frame(width, height), scene(1, 1)
+    {
+        Media::ResourceBuffer bytes(0, 0);
+        bytes.copyFromRGBA(Platform::Gpu::kFormatRgba8Unorm, rgba, width, height);
+        bytes.Shader->copyShader.draw(frame, bytes, nullptr);
+        scene.width = static_cast<std::int32_t>(width);
+        scene.height = static_cast<std::int32_t>(height);
+        context.scene = &scene;
+    }
+    FilterFrame(const FilterFrame&) = delete;
+    FilterFrame& operator=(const FilterFrame&) = delete;
+
+    Media::ResourceBuffer frame;
+    Edit::Scene scene;
+    Render::RenderVideoTargetObject context;
 };
 
 }  // namespace BenchFilter

@@ -4,6 +4,7 @@
 // after it, beside the whole filter timed over the same frames.
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -23,6 +24,31 @@ inline int splitFrames(int fallback)
 {
     const char* set = std::getenv("QV_SPLIT_FRAMES");
     return set ? std::max(1, std::atoi(set)) : fallback;
+}
+
+// An opaque colourful pattern of RGBA bytes: ramps in red and green, a checker of bits in blue.
+inline std::vector<std::uint8_t> patternPixels(std::uint32_t width, std::uint32_t height)
+{
+    std::vector<std::uint8_t> pixels(std::size_t(width) * height * 4);
+    for (std::uint32_t y = 0; y < height; ++y) {
+        for (std::uint32_t x = 0; x < width; ++x) {
+            std::uint8_t* p = &pixels[(std::size_t(y) * width + x) * 4];
+            p[0] = static_cast<std::uint8_t>(x * 255 / width);
+            p[1] = static_cast<std::uint8_t>(y * 255 / height);
+            p[2] = static_cast<std::uint8_t>((x ^ y) & 0xff);
+            p[3] = 255;
+        }
+    }
+    return pixels;
+}
+
+// Whether a part named `name` runs: every part without arguments, else the parts whose name
+// holds one of them.
+inline bool picked(const std::vector<std::string>& names, const char* name)
+{
+    return names.empty() || std::any_of(names.begin(), names.end(), [&](const std::string& n) {
+               return std::string(name).find(n) != std::string::npos;
+           });
 }
 
 // Named steps of one filter, their totals over `frames` frames.

@@ -114,12 +114,6 @@ void overhead(const Media::ResourceBuffer& frame)
     split.print(0.0);
 }
 
-bool picked(const std::vector<std::string>& names, const char* name)
-{
-    return names.empty()
-           || std::any_of(names.begin(), names.end(), [&](const std::string& n) { return std::string(name) == n; });
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -128,36 +122,20 @@ int main(int argc, char** argv)
     BenchFilter::Services services;
     auto& service = services.effects();
 
-    // An opaque colourful frame.
-    std::vector<std::uint8_t> pixels(std::size_t(kWidth) * kHeight * 4);
-    for (std::uint32_t y = 0; y < kHeight; ++y) {
-        for (std::uint32_t x = 0; x < kWidth; ++x) {
-            std::uint8_t* p = &pixels[(std::size_t(y) * kWidth + x) * 4];
-            p[0] = static_cast<std::uint8_t>(x * 255 / kWidth);
-            p[1] = static_cast<std::uint8_t>(y * 255 / kHeight);
-            p[2] = static_cast<std::uint8_t>((x ^ y) & 0xff);
-            p[3] = 255;
-        }
-    }
-    Media::ResourceBuffer bytes(0, 0);
-    bytes.copyFromRGBA(Platform::Gpu::kFormatRgba8Unorm, pixels.data(), kWidth, kHeight);
-    Media::ResourceBuffer frame(kWidth, kHeight);
-    bytes.Shader->copyShader.draw(frame, bytes, nullptr);
-    Edit::Scene scene(1, 1);
-    scene.width = static_cast<std::int32_t>(kWidth);
-    scene.height = static_cast<std::int32_t>(kHeight);
-    Render::RenderVideoTargetObject context;
-    context.scene = &scene;
+    const std::vector<std::uint8_t> pixels = Bench::patternPixels(kWidth, kHeight);
+    BenchFilter::FilterFrame input(pixels.data(), kWidth, kHeight);
+    Media::ResourceBuffer& frame = input.frame;
+    Render::RenderVideoTargetObject& context = input.context;
 
     std::printf("LP_NUM_THREADS=%s; %d frames a filter after one warm-up\n",
                 std::getenv("LP_NUM_THREADS") ? std::getenv("LP_NUM_THREADS") : "(unset)", kFrames);
-    if (picked(names, "shadow")) {
+    if (Bench::picked(names, "shadow")) {
         dropShadow(service, context, frame);
     }
-    if (picked(names, "edge")) {
+    if (Bench::picked(names, "edge")) {
         edge(service, context, frame);
     }
-    if (picked(names, "overhead")) {
+    if (Bench::picked(names, "overhead")) {
         overhead(frame);
     }
     return 0;

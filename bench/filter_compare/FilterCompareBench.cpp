@@ -294,17 +294,9 @@ int measure(const std::string& cores, const std::vector<std::string>& names)
     BenchFilter::Services services;
     auto& service = services.effects();
 
-    // Uploaded once as bytes, drawn once into the pipeline's half-float format.
-    Media::ResourceBuffer bytes(0, 0);
-    bytes.copyFromRGBA(Platform::Gpu::kFormatRgba8Unorm, pixels.data(), kWidth, kHeight);
-    Media::ResourceBuffer frame(kWidth, kHeight);
-    bytes.Shader->copyShader.draw(frame, bytes, nullptr);
-
-    Edit::Scene scene(1, 1);
-    scene.width = static_cast<std::int32_t>(kWidth);
-    scene.height = static_cast<std::int32_t>(kHeight);
-    Render::RenderVideoTargetObject context;
-    context.scene = &scene;
+    BenchFilter::FilterFrame input(pixels.data(), kWidth, kHeight);
+    Media::ResourceBuffer& frame = input.frame;
+    Render::RenderVideoTargetObject& context = input.context;
 
     const double through = loop(nullptr, context, frame);
     const double ffmpegThrough = ffmpegBest(cores, rawFrame, "null");

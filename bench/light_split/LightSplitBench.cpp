@@ -240,19 +240,6 @@ void blurPasses(const Media::ResourceBuffer& frame)
     split.print(0.0);
 }
 
-bool picked(const std::vector<std::string>& names, const char* name)
-{
-    if (names.empty()) {
-        return true;
-    }
-    for (const std::string& n : names) {
-        if (std::string(name).find(n) != std::string::npos) {
-            return true;
-        }
-    }
-    return false;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -261,42 +248,26 @@ int main(int argc, char** argv)
     BenchFilter::Services services;
     auto& service = services.effects();
 
-    // A colourful frame with bright parts: half-float values of a smooth pattern.
-    std::vector<std::uint8_t> pixels(std::size_t(kWidth) * kHeight * 4);
-    for (std::uint32_t y = 0; y < kHeight; ++y) {
-        for (std::uint32_t x = 0; x < kWidth; ++x) {
-            std::uint8_t* p = &pixels[(std::size_t(y) * kWidth + x) * 4];
-            p[0] = static_cast<std::uint8_t>(x * 255 / kWidth);
-            p[1] = static_cast<std::uint8_t>(y * 255 / kHeight);
-            p[2] = static_cast<std::uint8_t>((x ^ y) & 0xff);
-            p[3] = 255;
-        }
-    }
-    Media::ResourceBuffer bytes(0, 0);
-    bytes.copyFromRGBA(Platform::Gpu::kFormatRgba8Unorm, pixels.data(), kWidth, kHeight);
-    Media::ResourceBuffer frame(kWidth, kHeight);
-    bytes.Shader->copyShader.draw(frame, bytes, nullptr);
-    Edit::Scene scene(1, 1);
-    scene.width = static_cast<std::int32_t>(kWidth);
-    scene.height = static_cast<std::int32_t>(kHeight);
-    Render::RenderVideoTargetObject context;
-    context.scene = &scene;
+    const std::vector<std::uint8_t> pixels = Bench::patternPixels(kWidth, kHeight);
+    BenchFilter::FilterFrame input(pixels.data(), kWidth, kHeight);
+    Media::ResourceBuffer& frame = input.frame;
+    Render::RenderVideoTargetObject& context = input.context;
 
     std::printf("LP_NUM_THREADS=%s; %d frames a filter after one warm-up\n",
                 std::getenv("LP_NUM_THREADS") ? std::getenv("LP_NUM_THREADS") : "(unset)", kFrames);
-    if (picked(names, "glow")) {
+    if (Bench::picked(names, "glow")) {
         glow(service, context, frame);
     }
-    if (picked(names, "bloom")) {
+    if (Bench::picked(names, "bloom")) {
         bloom(service, context, frame);
     }
-    if (picked(names, "diffusion")) {
+    if (Bench::picked(names, "diffusion")) {
         diffusion(service, context, frame);
     }
-    if (picked(names, "blur")) {
+    if (Bench::picked(names, "blur")) {
         blurPasses(frame);
     }
-    if (picked(names, "displacement")) {
+    if (Bench::picked(names, "displacement")) {
         const auto png = std::filesystem::temp_directory_path() / ("light_split_" + std::to_string(::getpid()) + ".png");
         const std::string make = "ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi -i color=c=0x808080:s=1920x1080"
                                  " -frames:v 1 '" + png.string() + "'";
