@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -22,6 +23,8 @@
 namespace Platform::Os {
 
 namespace {
+
+std::atomic<bool> flushOnFinish{true};
 
 bool fail()
 {
@@ -75,6 +78,11 @@ void syncFolder(const std::filesystem::path& folder)
 }
 
 }  // namespace
+
+void setFlushOnFinish(bool flush)
+{
+    flushOnFinish.store(flush);
+}
 
 std::filesystem::path toFileSystemPath(const std::wstring& path)
 {
@@ -250,7 +258,7 @@ bool PosixFile::finish(const char*& failedCall)
         setLastErrorFromErrno(EBADF);
         return false;
     }
-    if (::fsync(fd) != 0) {
+    if (flushOnFinish.load() && ::fsync(fd) != 0) {
         const int error = errno;
         discardTemporary();
         failedCall = "os::File::sync";
@@ -273,7 +281,9 @@ bool PosixFile::finish(const char*& failedCall)
         setLastErrorFromErrno(error);
         return false;
     }
-    syncFolder(target.parent_path());
+    if (flushOnFinish.load()) {
+        syncFolder(target.parent_path());
+    }
     temporary.clear();
     target.clear();
     return true;

@@ -60,6 +60,11 @@ private:
     std::filesystem::path temporary;
 };
 
+// Whether finish() flushes atomic files to the disk before renaming them (on unless switched
+// off). A process that is about to end by a crash may skip it: the kernel keeps what was
+// written, and a flush on a busy disk can outlast the time the crash leaves it.
+void setFlushOnFinish(bool flush);
+
 // Creates the folder and its missing parents; an existing folder is success.
 bool createDirectories(const std::filesystem::path& path);
 bool isDirectory(const std::filesystem::path& path);

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/os/Fault.h"
+#include "platform/os/PosixFile.h"
 
 namespace Platform::Os {
 
@@ -99,6 +100,9 @@ void runThread()
     if (state.stopping.load()) {
         return;
     }
+    // The process ends by its signal once the recovery is over; the files it
+    // writes outlive it without a flush, which could take longer than the wait.
+    setFlushOnFinish(false);
     try {
         state.recovery(state.noted.load());
     } catch (...) {

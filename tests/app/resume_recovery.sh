@@ -5,6 +5,7 @@
 set -u
 program=$1
 xwindow=$2
+slow_sync=$3
 . "$(dirname "$0")/fixture.sh"
 
 project="$QV_TEST_TMP/p.vnp2"
@@ -21,9 +22,10 @@ python3 "$project_check" same-objects "$project" "$resume" || fail "resume file 
 python3 "$project_check" history-first "$data/history.ini" "$project" || fail "project not first in the history"
 
 # 2. A start without arguments opens the resume file; SIGSEGV ends it by that
-#    signal and leaves the recovery file in place of the resume file.
+#    signal and leaves the recovery file in place of the resume file, even on a
+#    disk whose every flush outlasts the few seconds the crash leaves.
 rm -rf "$data/Log"
-start_editor crash
+start_command crash env LD_PRELOAD="$slow_sync" "$program"
 wait_main
 wait_watched
 grep -q "load project file : .*resume\.vnp2" "$data"/Log/*.log || fail "resume file not opened"

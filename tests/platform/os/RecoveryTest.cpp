@@ -3,15 +3,31 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 
 #include "ChildProcess.h"
 #include "platform/os/Fault.h"
+#include "platform/os/PosixFile.h"
+
+// Every flush of this test program passes here and is counted; a busy disk can take
+// seconds for one.
+std::atomic<int> flushCount{0};
+
+extern "C" int fsync(int fd)
+{
+    flushCount.fetch_add(1);
+    return static_cast<int>(syscall(SYS_fsync, fd));
+}
 
 namespace {
 
@@ -190,6 +206,51 @@ TEST(RecoveryWatchTest, AFaultInsideTheRecoveryEndsTheProcess)
     // Whichever signal the kernel reports first, the process did not wait the minute out.
     EXPECT_TRUE(status == died(SIGSEGV) || status == died(SIGABRT)) << status;
     EXPECT_EQ(report.heard(), "started");
+}
+
+bool writeAtomically(const std::filesystem::path& path, const std::string& text)
+{
+    Platform::Os::PosixFile file;
+    std::size_t done = 0;
+    const char* failedCall = nullptr;
+    return file.open(path, Platform::Os::PosixFile::Mode::WriteAtomic) && file.write(text.data(), text.size(), done) &&
+        file.finish(failedCall);
+}
+
+// The recovery has a few seconds before the process ends: the files it writes are complete
+// without waiting for the disk, whereas an ordinary save flushes them.
+TEST(RecoveryWatchTest, TheRecoveryWritesFilesWithoutFlushingTheDisk)
+{
+    const std::filesystem::path folder = testing::TempDir() + "recovery-flush";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    Report report;
+    const int status = TestSupport::runChild([&] {
+        const int before = flushCount.load();
+        if (!writeAtomically(folder / "saved.txt", "saved")) {
+            return 2;
+        }
+        const int saving = flushCount.load() - before;
+        Platform::Os::RecoveryWatch watch(
+            [&](int) {
+                const int start = flushCount.load();
+                const bool written = writeAtomically(folder / "recover.txt", "recovered");
+                const std::string heard = std::to_string(saving) + " " + std::to_string(flushCount.load() - start) +
+                    (written ? " written" : " failed");
+                report.say(heard.c_str());
+            },
+            nullptr, 60000);
+        nullWrite();
+        return 0;
+    });
+    EXPECT_EQ(status, died(SIGSEGV));
+    // The file and its folder before, nothing during the recovery.
+    EXPECT_EQ(report.heard(), "2 0 written");
+    std::ifstream in(folder / "recover.txt");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "recovered");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 2);
+    std::filesystem::remove_all(folder);
 }
 
 TEST(RecoveryWatchTest, OnlyOneWatchAtATime)
