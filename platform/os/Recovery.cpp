@@ -86,14 +86,6 @@ void runThread()
 {
     // Named, so that a look from outside can tell that the process is watched.
     pthread_setname_np(pthread_self(), "RecoveryWatch");
-    // Signals the process receives go to other threads; a fault here ends the
-    // process at once, since nothing is left to save it.
-    sigset_t faults;
-    sigemptyset(&faults);
-    for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
-        sigaddset(&faults, signal);
-    }
-    pthread_sigmask(SIG_BLOCK, &faults, nullptr);
     char wake = 0;
     while (::read(state.wakeRead, &wake, 1) < 0 && errno == EINTR) {
     }
@@ -109,6 +101,16 @@ void runThread()
         // Nothing can report it any more; the process ends by its signal.
     }
     closeDescriptor(state.doneWrite);
+}
+
+sigset_t faultSignals()
+{
+    sigset_t faults;
+    sigemptyset(&faults);
+    for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
+        sigaddset(&faults, signal);
+    }
+    return faults;
 }
 
 bool makePipe(int& readEnd, int& writeEnd)
@@ -142,9 +144,17 @@ RecoveryWatch::RecoveryWatch(std::function<void(int note)> recovery, int (*note)
     state.noted = 0;
     state.triggered = false;
     state.stopping = false;
+    // The thread is born with the fault signals blocked, so that signals the process
+    // receives go to other threads from its first instruction on; a fault of its own
+    // then ends the process at once, since nothing is left to save it.
+    const sigset_t faults = faultSignals();
+    sigset_t previous;
+    pthread_sigmask(SIG_BLOCK, &faults, &previous);
     try {
         state.worker = std::thread(runThread);
+        pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     } catch (const std::system_error& e) {
+        pthread_sigmask(SIG_SETMASK, &previous, nullptr);
         result_ = hresultFromErrno(e.code().value());
         closeDescriptor(state.wakeRead);
         closeDescriptor(state.wakeWrite);

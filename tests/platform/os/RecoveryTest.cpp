@@ -1,12 +1,15 @@
 #include "platform/os/Recovery.h"
 
 #include <gtest/gtest.h>
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +30,45 @@ extern "C" int fsync(int fd)
 {
     flushCount.fetch_add(1);
     return static_cast<int>(syscall(SYS_fsync, fd));
+}
+
+// While record is set, every thread this program starts notes the signal mask it begins
+// with, before any of its own code runs.
+struct StartMasks {
+    std::atomic<bool> record{false};
+    std::atomic<int> started{0};
+    sigset_t first{};
+    std::atomic<bool> firstNoted{false};
+};
+StartMasks startMasks;
+
+struct ThreadStart {
+    void* (*function)(void*);
+    void* argument;
+};
+
+void* noteStartMask(void* data)
+{
+    const ThreadStart start = *static_cast<ThreadStart*>(data);
+    delete static_cast<ThreadStart*>(data);
+    sigset_t mask;
+    pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+    if (startMasks.started.fetch_add(1) == 0) {
+        startMasks.first = mask;
+        startMasks.firstNoted = true;
+    }
+    return start.function(start.argument);
+}
+
+extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*function)(void*),
+                              void* argument)
+{
+    using Create = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
+    static const auto create = reinterpret_cast<Create>(dlsym(RTLD_NEXT, "pthread_create"));
+    if (!startMasks.record.load()) {
+        return create(thread, attributes, function, argument);
+    }
+    return create(thread, attributes, noteStartMask, new ThreadStart{function, argument});
 }
 
 namespace {
@@ -109,6 +151,35 @@ TEST(RecoveryWatchTest, AnUnguardedFaultRunsTheRecoveryAndEndsByItsSignal)
         EXPECT_EQ(status, died(c.signal));
         EXPECT_EQ(report.heard(), "recovered");
     }
+}
+
+// A signal sent to the process the moment the watch exists must find a thread that
+// can run the handler, never the watch's own thread before it blocked the signal.
+TEST(RecoveryWatchTest, TheWatchThreadStartsWithTheFaultSignalsBlocked)
+{
+    const int status = TestSupport::runChild([] {
+        startMasks.record = true;
+        Platform::Os::RecoveryWatch watch([](int) {}, nullptr, 1000);
+        startMasks.record = false;
+        // The thread notes its mask when it first runs; a busy machine may start it late.
+        for (int wait = 0; wait < 10000 && !startMasks.firstNoted.load(); ++wait) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (!startMasks.firstNoted.load() || startMasks.started.load() != 1) {
+            return 2;
+        }
+        const sigset_t& first = startMasks.first;
+        for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
+            if (!sigismember(&first, signal)) {
+                return 10 + signal;
+            }
+        }
+        // The creating thread's own mask is as it was.
+        sigset_t mine;
+        pthread_sigmask(SIG_BLOCK, nullptr, &mine);
+        return sigismember(&mine, SIGSEGV) ? 3 : 0;
+    });
+    EXPECT_EQ(status, 0);
 }
 
 // A fault a guard catches is the guard's; a signal that another process sends
