@@ -111,11 +111,22 @@ void RenderBuffer::releaseTexture()
     texture.reset();
 }
 
+bool RenderBuffer::takeStale(std::uint32_t bit)
+{
+    const bool stale = (staleAuxiliary & bit) != 0;
+    staleAuxiliary &= ~bit;
+    return stale;
+}
+
 ResourceBuffer* RenderBuffer::getDepthBuffer()
 {
+    const bool stale = takeStale(kStaleDepth);
     if (!depthBuffer) {
         ContextScope scope(*Direct3D.device);
         depthBuffer = std::make_unique<ResourceBuffer>(width, height, Platform::Gpu::kFormatR32Float);
+        clearUnordered(*depthBuffer, kZero);
+    } else if (stale) {
+        ContextScope scope(*Direct3D.device);
         clearUnordered(*depthBuffer, kZero);
     }
     return depthBuffer.get();
@@ -123,9 +134,12 @@ ResourceBuffer* RenderBuffer::getDepthBuffer()
 
 ResourceBuffer* RenderBuffer::getTransparentBuffer()
 {
+    const bool stale = takeStale(kStaleTransparent);
     if (!transparentBuffer) {
         ContextScope scope(*Direct3D.device);
         transparentBuffer = std::make_unique<ResourceBuffer>(width, height, format);
+        transparentBuffer->clear(kTransparent);
+    } else if (stale) {
         transparentBuffer->clear(kTransparent);
     }
     return transparentBuffer.get();
@@ -133,9 +147,13 @@ ResourceBuffer* RenderBuffer::getTransparentBuffer()
 
 ResourceBuffer* RenderBuffer::getTransparentDepthBuffer()
 {
+    const bool stale = takeStale(kStaleTransparentDepth);
     if (!transparentDepthBuffer) {
         ContextScope scope(*Direct3D.device);
         transparentDepthBuffer = std::make_unique<ResourceBuffer>(width, height, Platform::Gpu::kFormatR32Float);
+        clearUnordered(*transparentDepthBuffer, kZero);
+    } else if (stale) {
+        ContextScope scope(*Direct3D.device);
         clearUnordered(*transparentDepthBuffer, kZero);
     }
     return transparentDepthBuffer.get();
@@ -143,9 +161,12 @@ ResourceBuffer* RenderBuffer::getTransparentDepthBuffer()
 
 ResourceBuffer* RenderBuffer::getNormalBuffer()
 {
+    const bool stale = takeStale(kStaleNormal);
     if (!normalBuffer) {
         ContextScope scope(*Direct3D.device);
         normalBuffer = std::make_unique<ResourceBuffer>(width, height, Platform::Gpu::kFormatRgba16Float);
+        normalBuffer->clear(kNoNormal);
+    } else if (stale) {
         normalBuffer->clear(kNoNormal);
     }
     return normalBuffer.get();
@@ -153,9 +174,12 @@ ResourceBuffer* RenderBuffer::getNormalBuffer()
 
 ResourceBuffer* RenderBuffer::getNormalTransparentBuffer()
 {
+    const bool stale = takeStale(kStaleNormalTransparent);
     if (!normalTransparentBuffer) {
         ContextScope scope(*Direct3D.device);
         normalTransparentBuffer = std::make_unique<ResourceBuffer>(width, height, Platform::Gpu::kFormatRgba16Float);
+        normalTransparentBuffer->clear(kNoNormal);
+    } else if (stale) {
         normalTransparentBuffer->clear(kNoNormal);
     }
     return normalTransparentBuffer.get();
@@ -164,10 +188,17 @@ ResourceBuffer* RenderBuffer::getNormalTransparentBuffer()
 ResourceBuffer* RenderBuffer::getShadowBuffer(std::size_t light)
 {
     auto& slot = shadowBuffers.at(light);
+    const bool stale = light < staleShadows.size() && staleShadows[light];
+    if (stale) {
+        staleShadows[light] = false;
+    }
     if (!slot) {
         ContextScope scope(*Direct3D.device);
         const auto side = static_cast<std::uint32_t>(Direct3D.shadowBufferSize);
         slot = std::make_unique<ResourceBuffer>(side, side, Platform::Gpu::kFormatRg32Float);
+        clearUnordered(*slot, kFar);
+    } else if (stale) {
+        ContextScope scope(*Direct3D.device);
         clearUnordered(*slot, kFar);
     }
     return slot.get();
@@ -175,27 +206,10 @@ ResourceBuffer* RenderBuffer::getShadowBuffer(std::size_t light)
 
 void RenderBuffer::clearAuxiliaryBuffers()
 {
-    ContextScope scope(*Direct3D.device);
-    if (depthBuffer) {
-        clearUnordered(*depthBuffer, kZero);
-    }
-    if (transparentBuffer) {
-        transparentBuffer->clear(kTransparent);
-    }
-    if (transparentDepthBuffer) {
-        clearUnordered(*transparentDepthBuffer, kZero);
-    }
-    if (normalBuffer) {
-        normalBuffer->clear(kNoNormal);
-    }
-    if (normalTransparentBuffer) {
-        normalTransparentBuffer->clear(kNoNormal);
-    }
-    for (auto& shadow : shadowBuffers) {
-        if (shadow) {
-            clearUnordered(*shadow, kFar);
-        }
-    }
+    // Each full-frame clear costs as much as a pass: it is made when the buffer is next asked for,
+    // so a frame pays for the buffers its passes use.
+    staleAuxiliary = kStaleDepth | kStaleTransparent | kStaleTransparentDepth | kStaleNormal | kStaleNormalTransparent;
+    staleShadows.assign(shadowBuffers.size(), true);
 }
 
 std::unique_ptr<ResourceBuffer> RenderBuffer::copyToResourceBuffer(bool plainCopy)

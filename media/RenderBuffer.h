@@ -43,6 +43,7 @@ public:
     ResourceBuffer* getNormalBuffer();
     ResourceBuffer* getNormalTransparentBuffer();
     ResourceBuffer* getShadowBuffer(std::size_t light);
+    // Every auxiliary buffer reads as cleared when next asked for through its getter.
     void clearAuxiliaryBuffers();
 
     std::unique_ptr<ResourceBuffer> copyToResourceBuffer(bool plainCopy);
@@ -69,8 +70,21 @@ public:
     std::unique_ptr<ResourceBuffer> normalBuffer;
     std::unique_ptr<ResourceBuffer> normalTransparentBuffer;
     std::vector<Light> lights;
-    // Sized by its user, one entry per light.
+    // Sized by its user, one entry per light; read through getShadowBuffer.
     std::vector<std::unique_ptr<ResourceBuffer>> shadowBuffers;
+
+private:
+    static constexpr std::uint32_t kStaleDepth = 1;
+    static constexpr std::uint32_t kStaleTransparent = 2;
+    static constexpr std::uint32_t kStaleTransparentDepth = 4;
+    static constexpr std::uint32_t kStaleNormal = 8;
+    static constexpr std::uint32_t kStaleNormalTransparent = 16;
+    // Whether the bit was set; clears it.
+    bool takeStale(std::uint32_t bit);
+
+    // Buffers cleared by clearAuxiliaryBuffers whose clear is still to be made.
+    std::uint32_t staleAuxiliary = 0;
+    std::vector<bool> staleShadows;
 };
 
 static_assert(sizeof(RenderBuffer::Light) == 48);

@@ -90,8 +90,10 @@ double drawFrames(int shaderSet, Media::ResourceBuffer& source, Media::RenderBuf
     auto& d3d = Media::Direct3DService::Get();
     auto& resources = Resource::ShaderResources::get();
     auto& set = *resources.set;
-    std::vector<std::shared_ptr<Platform::Gpu::UnorderedAccessView>> views;
-    if (shaderSet > 0) {
+    // As the object drawing does: the buffers of the set taken through their getters each frame,
+    // after the frame's clear of them.
+    const auto auxiliaryViews = [&] {
+        std::vector<std::shared_ptr<Platform::Gpu::UnorderedAccessView>> views;
         std::vector<Media::ResourceBuffer*> buffers = {frame.getDepthBuffer(), frame.getTransparentBuffer(),
                                                        frame.getTransparentDepthBuffer()};
         if (shaderSet == 2) {
@@ -104,7 +106,8 @@ double drawFrames(int shaderSet, Media::ResourceBuffer& source, Media::RenderBuf
             }
             views.push_back(buffer->unorderedAccessView);
         }
-    }
+        return views;
+    };
     auto& constant = set.objectConstantData;
     constant.alpha = 1.0f;
     constant.blend = 0;
@@ -126,6 +129,7 @@ double drawFrames(int shaderSet, Media::ResourceBuffer& source, Media::RenderBuf
             d3d.context->clearRenderTargetView(frame.createRenderTargetView(), opaqueBlack);
             if (shaderSet > 0) {
                 frame.clearAuxiliaryBuffers();
+                const auto views = auxiliaryViews();
                 d3d.setRenderTargetAndUnorderedAccessViews(frame, static_cast<std::uint32_t>(views.size()),
                                                            views.data());
             } else {
@@ -231,10 +235,10 @@ int measure()
                 threads.c_str(), 1.0 / ffmpegFrame);
     std::printf("  set 0: %.1f frames/s = %.2f x ffmpeg (goal: at least 0.7) %s\n", 1.0 / perFrame[0], goal0,
                 goal0 >= 0.7 ? "met" : "MISSED");
-    std::printf("  set 1: %.1f frames/s, %.2f x the time of set 0 (goal: at most 1.5) %s\n", 1.0 / perFrame[1],
-                goal1, goal1 <= 1.5 ? "met" : "MISSED");
-    std::printf("  set 2: %.1f frames/s, %.2f x the time of set 0 (goal: at most 2) %s\n", 1.0 / perFrame[2], goal2,
-                goal2 <= 2.0 ? "met" : "MISSED");
+    std::printf("  set 1: %.1f frames/s, %.2f x the time of set 0 (goal: at most 1.3) %s\n", 1.0 / perFrame[1],
+                goal1, goal1 <= 1.3 ? "met" : "MISSED");
+    std::printf("  set 2: %.1f frames/s, %.2f x the time of set 0 (goal: at most 1.6) %s\n", 1.0 / perFrame[2], goal2,
+                goal2 <= 1.6 ? "met" : "MISSED");
     for (int s = 0; s < 3; ++s) {
         std::printf("  set %d frame %.2f ms: draw %.2f ms, clears, binds and read-back %.2f ms\n", s,
                     perFrame[s] * 1e3, (perFrame[s] - besides[s]) * 1e3, besides[s] * 1e3);

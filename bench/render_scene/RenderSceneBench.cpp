@@ -3,8 +3,8 @@
 // transparency 20, blurred by "ぼかし" at range 10; 300 frames requested as one-off renders,
 // each read back, with LP_NUM_THREADS 2 and 8. In the same run ffmpeg makes the 300 frames from
 // the same PNG (gblur of the two boxes' variance, scale, rotate, alpha 0.8, overlay onto a colour
-// source, rgba) with as many filter threads as llvmpipe has. Goals on 2 cores: at least half of
-// ffmpeg's frame rate at each thread count; on 8 cores at least ffmpeg's. Then the same object
+// source, rgba) with as many filter threads as llvmpipe has. Goals: at least ffmpeg's frame rate
+// with 2 threads and 1.4 times it with 8; peak memory at most 1.5 times ffmpeg's. Then the same object
 // gets "モーションブラー" (分解能 10) after its blur: a frame with the blur's ten sub-renders
 // takes at most 12 times the frame without it.
 #include <sys/resource.h>
@@ -238,14 +238,15 @@ int measure()
 
     const double ratio = ffmpegFrame / ourFrame;
     std::printf("LP_NUM_THREADS=%s, ffmpeg -filter_threads %s, %u cores: ffmpeg %.1f frames/s, ours %.1f frames/s "
-                "= %.2f x ffmpeg (goal on 2 cores: at least 0.5; on 8 cores: at least 1.0)\n",
+                "= %.2f x ffmpeg (goal with 2 threads: at least 1.0; with 8: at least 1.4)\n",
                 threads.c_str(), threads.c_str(), std::thread::hardware_concurrency(), 1.0 / ffmpegFrame,
                 1.0 / ourFrame, ratio);
     std::printf("  frame %.1f ms: file read and upload %.1f ms, blur passes %.1f ms, read-back %.1f ms, the draw, "
                 "clears and the walk %.1f ms\n",
                 ourFrame * 1e3, upload * 1e3, blurPasses * 1e3, readBack * 1e3,
                 (ourFrame - upload - blurPasses - readBack) * 1e3);
-    std::printf("  peak memory: ours %.0f MB, ffmpeg %.0f MB\n", ourPeak / 1024.0, ffmpegPeak / 1024.0);
+    std::printf("  peak memory: ours %.0f MB, ffmpeg %.0f MB = %.2f x (goal: at most 1.5)\n", ourPeak / 1024.0,
+                ffmpegPeak / 1024.0, static_cast<double>(ourPeak) / static_cast<double>(ffmpegPeak));
     std::printf("  with \"モーションブラー\" (分解能 10): %.1f ms a frame = %.2f x the frame without it (goal: at most 12)\n",
                 motionFrame * 1e3, motionFrame / ourFrame);
     std::fflush(stdout);

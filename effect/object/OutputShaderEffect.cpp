@@ -454,7 +454,7 @@ void OutputShaderEffect::applyLighting(Render::RenderVideoTargetObject& context,
     }
     for (std::size_t i = 0; i < n; ++i) {
         if (frame.shadowBuffers[i]) {
-            gpu.psSetShaderResource(static_cast<std::uint32_t>(2 + i), viewOf(*frame.shadowBuffers[i]));
+            gpu.psSetShaderResource(static_cast<std::uint32_t>(2 + i), viewOf(*frame.getShadowBuffer(i)));
         }
     }
     d3d.bindPixelSampler0(resources.samplerStates.state(kSamplerWhiteBorder));

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 #include <stdexcept>
@@ -199,6 +200,73 @@ TEST_F(GpuBufferTest, AuxiliaryBuffersStartAtTheirInitialValues)
     EXPECT_EQ(frame.getTransparentBuffer()->format, frame.format);
     frame.clearAuxiliaryBuffers();
     EXPECT_FALSE(frame.normalTransparentBuffer);
+}
+
+// The frame's clear of its auxiliary buffers is made when each is next asked for: whatever was
+// drawn into them before reads as the initial value then, and what a pass draws after asking
+// stays for the passes after it in the same frame.
+TEST_F(GpuBufferTest, AuxiliaryBuffersReadClearedOncePerFrame)
+{
+    RenderBuffer frame;
+    frame.createTexture2D(4, 4);
+    frame.lights.resize(1);
+    frame.shadowBuffers.resize(1);
+    const auto firstTexel = [](ResourceBuffer& buffer) {
+        RenderBuffer back(buffer.format, 1, 0);
+        back.createTexture2D(buffer.width, buffer.height);
+        Media::Direct3DService::Get().context->copyResource(back.texture, buffer.texture);
+        const auto img = back.copyToImageBuffer();
+        std::vector<std::uint8_t> bytes(img->pixels.data, img->pixels.data + 8);
+        return bytes;
+    };
+    const auto halfAt = [](const std::vector<std::uint8_t>& bytes, int i) {
+        std::uint16_t h = 0;
+        std::memcpy(&h, bytes.data() + 2 * i, 2);
+        return h;
+    };
+    const auto floatAt = [](const std::vector<std::uint8_t>& bytes, int i) {
+        float f = 0;
+        std::memcpy(&f, bytes.data() + 4 * i, 4);
+        return f;
+    };
+    struct Case {
+        const char* name;
+        std::function<ResourceBuffer*()> get;
+        // Whether the first texel holds the initial value.
+        std::function<bool(const std::vector<std::uint8_t>&)> initial;
+    };
+    const std::vector<Case> cases = {
+        {"depth", [&] { return frame.getDepthBuffer(); }, [&](const auto& b) { return floatAt(b, 0) == 0.0f; }},
+        {"transparent", [&] { return frame.getTransparentBuffer(); },
+         [&](const auto& b) { return halfAt(b, 0) == 0 && halfAt(b, 3) == 0; }},
+        {"transparent depth", [&] { return frame.getTransparentDepthBuffer(); },
+         [&](const auto& b) { return floatAt(b, 0) == 0.0f; }},
+        {"normal", [&] { return frame.getNormalBuffer(); },
+         [&](const auto& b) { return halfAt(b, 0) == 0 && halfAt(b, 3) == 0xBC00; }},
+        {"normal transparent", [&] { return frame.getNormalTransparentBuffer(); },
+         [&](const auto& b) { return halfAt(b, 0) == 0 && halfAt(b, 3) == 0xBC00; }},
+        {"shadow", [&] { return frame.getShadowBuffer(0); },
+         [&](const auto& b) { return floatAt(b, 0) == 1.0f && floatAt(b, 1) == 1.0f; }},
+    };
+    const float drawn[4] = {0.5f, 0.25f, 0.125f, 0.75f};
+    for (int round = 0; round < 3; ++round) {
+        if (round > 0) {
+            frame.clearAuxiliaryBuffers();
+        }
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", frame " + std::to_string(round));
+            ResourceBuffer* buffer = c.get();
+            EXPECT_TRUE(c.initial(firstTexel(*buffer)));
+            buffer->clear(drawn);
+            // Asked for again in the same frame: what was drawn stays.
+            EXPECT_EQ(c.get(), buffer);
+            EXPECT_FALSE(c.initial(firstTexel(*c.get())));
+        }
+    }
+    // A buffer not asked for in a frame keeps its clear pending into the next.
+    frame.clearAuxiliaryBuffers();
+    frame.clearAuxiliaryBuffers();
+    EXPECT_EQ(floatAt(firstTexel(*frame.getDepthBuffer()), 0), 0.0f);
 }
 
 TEST_F(GpuBufferTest, RenderBufferEdgeCases)
