@@ -75,7 +75,9 @@ Context::~Context()
 
 void Context::flush()
 {
+    ContextScope scope(core_);
     glFlush();
+    drawsSinceFlush_ = 0;
 }
 
 void Context::clearState()
@@ -369,6 +371,11 @@ HResult Context::draw(std::uint32_t vertexCount, std::uint32_t startVertex)
     glDrawArrays(topology_ == kTopologyTriangleStrip ? GL_TRIANGLE_STRIP : GL_TRIANGLES,
                  static_cast<GLint>(startVertex), static_cast<GLsizei>(vertexCount));
     ++counters_.draws;
+    // llvmpipe keeps every draw's state in its scene until a flush: a long run of small
+    // passes under one scope grows the scene and costs more per draw than flushing.
+    if (++drawsSinceFlush_ >= kDrawsPerFlush) {
+        flush();
+    }
     if (target_) {
         GlAccess::written(*target_->texture());
     }

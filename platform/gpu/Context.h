@@ -120,6 +120,8 @@ private:
     };
     void checkEpoch();
 
+    static constexpr std::uint32_t kDrawsPerFlush = 64;
+    std::uint32_t drawsSinceFlush_ = 0;
     std::shared_ptr<GlCore> core_;
     Stage vertex_;
     Stage pixel_;
