@@ -62,13 +62,15 @@ QPainterPath flattened(const QPainterPath& path)
 
 // The stroke's outline is filled rather than stroked: the painter's thin-pen
 // paths join and cap thin strokes in their own way.
-void strokeOutline(QPainter& painter, const QPainterPath& path, const Brush& brush, float width,
+void strokeOutline(Surface::Impl& impl, const QPainterPath& path, const Brush& brush, float width,
                    const StrokeStyle* style)
 {
     QPainterPathStroker stroker(toQPen(brush, width, style));
     // Curves are flattened within a hundredth of a pixel: the default quarter shows on wide strokes.
     stroker.setCurveThreshold(0.01);
-    painter.fillPath(stroker.createStroke(flattened(path)), toQBrush(brush));
+    const QPainterPath outline = stroker.createStroke(flattened(path));
+    impl.painter->fillPath(outline, toQBrush(brush));
+    impl.markDrawn(outline.controlPointRect());
 }
 
 }  // namespace
@@ -87,6 +89,7 @@ void Surface::beginDraw()
     if (impl_->painter) {
         return;
     }
+    impl_->drawn = QRect();
     prepareImage();
     impl_->clips.clear();
     if (impl_->image == nullptr || impl_->image->isNull()) {
@@ -133,7 +136,9 @@ void Surface::fillRectangle(const RectF& rect, const Brush& brush)
     if (!isDrawing()) {
         return;
     }
-    impl_->painter->fillRect(QRectF(QPointF(rect.left, rect.top), QPointF(rect.right, rect.bottom)), toQBrush(brush));
+    const QRectF area(QPointF(rect.left, rect.top), QPointF(rect.right, rect.bottom));
+    impl_->painter->fillRect(area, toQBrush(brush));
+    impl_->markDrawn(area.normalized());
 }
 
 void Surface::drawRectangle(const RectF& rect, const Brush& brush, float strokeWidth, const StrokeStyle* style)
@@ -147,7 +152,7 @@ void Surface::drawRectangle(const RectF& rect, const Brush& brush, float strokeW
     path.lineTo(rect.right, rect.bottom);
     path.lineTo(rect.left, rect.bottom);
     path.closeSubpath();
-    strokeOutline(*impl_->painter, path, brush, strokeWidth, style);
+    strokeOutline(*impl_, path, brush, strokeWidth, style);
 }
 
 void Surface::drawRoundedRectangle(const RectF& rect, float radius, const Brush& brush, float strokeWidth)
@@ -157,7 +162,7 @@ void Surface::drawRoundedRectangle(const RectF& rect, float radius, const Brush&
     }
     QPainterPath path;
     path.addRoundedRect(QRectF(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top), radius, radius);
-    strokeOutline(*impl_->painter, path, brush, strokeWidth, nullptr);
+    strokeOutline(*impl_, path, brush, strokeWidth, nullptr);
 }
 
 void Surface::fillRoundedRectangle(const RectF& rect, float radius, const Brush& brush)
@@ -168,6 +173,7 @@ void Surface::fillRoundedRectangle(const RectF& rect, float radius, const Brush&
     QPainterPath path;
     path.addRoundedRect(QRectF(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top), radius, radius);
     impl_->painter->fillPath(path, toQBrush(brush));
+    impl_->markDrawn(path.controlPointRect());
 }
 
 void Surface::drawLine(const PointF& p0, const PointF& p1, const Brush& brush, float strokeWidth,
@@ -179,7 +185,7 @@ void Surface::drawLine(const PointF& p0, const PointF& p1, const Brush& brush, f
     QPainterPath path;
     path.moveTo(p0.x, p0.y);
     path.lineTo(p1.x, p1.y);
-    strokeOutline(*impl_->painter, path, brush, strokeWidth, style);
+    strokeOutline(*impl_, path, brush, strokeWidth, style);
 }
 
 void Surface::fillEllipse(const PointF& centre, float radiusX, float radiusY, const Brush& brush)
@@ -190,6 +196,7 @@ void Surface::fillEllipse(const PointF& centre, float radiusX, float radiusY, co
     QPainterPath path;
     path.addEllipse(QPointF(centre.x, centre.y), radiusX, radiusY);
     impl_->painter->fillPath(path, toQBrush(brush));
+    impl_->markDrawn(path.controlPointRect());
 }
 
 void Surface::drawEllipse(const PointF& centre, float radiusX, float radiusY, const Brush& brush, float strokeWidth,
@@ -203,7 +210,7 @@ void Surface::drawEllipse(const PointF& centre, float radiusX, float radiusY, co
     path.moveTo(centre.x + radiusX, centre.y);
     path.arcTo(QRectF(centre.x - radiusX, centre.y - radiusY, 2.0f * radiusX, 2.0f * radiusY), 0.0, -360.0);
     path.closeSubpath();
-    strokeOutline(*impl_->painter, path, brush, strokeWidth, style);
+    strokeOutline(*impl_, path, brush, strokeWidth, style);
 }
 
 void Surface::drawGeometry(const PathGeometry& geometry, const Brush& brush, float strokeWidth,
@@ -212,7 +219,7 @@ void Surface::drawGeometry(const PathGeometry& geometry, const Brush& brush, flo
     if (!isDrawing() || strokeWidth <= 0.0f) {
         return;
     }
-    strokeOutline(*impl_->painter, geometry.impl().path, brush, strokeWidth, style);
+    strokeOutline(*impl_, geometry.impl().path, brush, strokeWidth, style);
 }
 
 void Surface::fillGeometry(const PathGeometry& geometry, const Brush& brush)
@@ -221,6 +228,7 @@ void Surface::fillGeometry(const PathGeometry& geometry, const Brush& brush)
         return;
     }
     impl_->painter->fillPath(geometry.impl().path, toQBrush(brush));
+    impl_->markDrawn(geometry.impl().path.controlPointRect());
 }
 
 void Surface::drawBitmap(const Bitmap& bitmap, const RectF& destination, float opacity, Interpolation interpolation)
@@ -233,6 +241,7 @@ void Surface::drawBitmap(const Bitmap& bitmap, const RectF& destination, float o
     painter.setOpacity(opacity);
     const QImage& image = bitmap.impl().image;
     const QRectF target(QPointF(destination.left, destination.top), QPointF(destination.right, destination.bottom));
+    impl_->markDrawn(target.normalized());
     const int width = static_cast<int>(std::lround(target.width()));
     const int height = static_cast<int>(std::lround(target.height()));
     if (interpolation == Interpolation::MultiSampleLinear && width > 0 && height > 0 &&
@@ -265,6 +274,12 @@ void Surface::drawTextLayout(const Text::QtTextLayout& layout, const PointF& ori
     }
     painter.setPen(QPen(toQBrush(brush), 1.0));
     Text::drawTextLayout(painter, layout, QPointF(origin.x, origin.y));
+    // Glyphs may reach past any box the layout gives: only the clip bounds them.
+    if (clip) {
+        impl_->markDrawn(QRectF(QPointF(clip->left, clip->top), QPointF(clip->right, clip->bottom)).normalized());
+    } else {
+        impl_->markAllDrawn();
+    }
     painter.restore();
 }
 

@@ -22,7 +22,9 @@ std::recursive_mutex& factoryLock();
 // opening reads the texture in, closing uploads the image.
 class TextureTarget final : public Surface {
 public:
-    // Formats 10, 11, 28, 87 and 65; others give kInvalidArgument.
+    // Formats 10, 11, 28, 87 and 65; others give kInvalidArgument. The image is kept from
+    // one opening to the next: it is read back only when the texture was written since,
+    // and only the pixels drawn are uploaded.
     static Os::HResult create(const Gpu::Device& device, Gpu::Context& context, std::shared_ptr<Gpu::Texture> texture,
                               std::unique_ptr<TextureTarget>& target);
     ~TextureTarget() override;
@@ -46,6 +48,11 @@ private:
     std::shared_ptr<Gpu::StagingTexture> staging_;
     bool cleared_ = false;
     float clearColor_[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    // The texture's write count when the clear was announced.
+    std::uint64_t clearedAt_ = 0;
+    // The image holds the texture's texels while its write count stands at syncedAt_.
+    bool synced_ = false;
+    std::uint64_t syncedAt_ = 0;
     Os::HResult uploadResult_ = Os::kOk;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/gpu/ContextScope.h"
 #include "platform/gpu/GlCore.h"
@@ -74,7 +75,9 @@ Context::~Context()
 
 void Context::flush()
 {
+    ContextScope scope(core_);
     glFlush();
+    drawsSinceFlush_ = 0;
 }
 
 void Context::clearState()
@@ -267,6 +270,15 @@ unsigned Context::bindStage(Stage& stage)
     return program->name;
 }
 
+void Context::markImagesWritten(Stage& stage)
+{
+    for (std::uint32_t slot : GlAccess::glsl(*stage.shader).imageSlots) {
+        if (slot < kUnorderedSlots && stage.uavs[slot]) {
+            GlAccess::written(*stage.uavs[slot]->texture());
+        }
+    }
+}
+
 HResult Context::draw(std::uint32_t vertexCount, std::uint32_t startVertex)
 {
     if (!vertex_.shader || !pixel_.shader) {
@@ -359,10 +371,20 @@ HResult Context::draw(std::uint32_t vertexCount, std::uint32_t startVertex)
     glDrawArrays(topology_ == kTopologyTriangleStrip ? GL_TRIANGLE_STRIP : GL_TRIANGLES,
                  static_cast<GLint>(startVertex), static_cast<GLsizei>(vertexCount));
     ++counters_.draws;
+    // llvmpipe keeps every draw's state in its scene until a flush: a long run of small
+    // passes under one scope grows the scene and costs more per draw than flushing.
+    if (++drawsSinceFlush_ >= kDrawsPerFlush) {
+        flush();
+    }
+    if (target_) {
+        GlAccess::written(*target_->texture());
+    }
     const bool images = !GlAccess::glsl(*pixel_.shader).imageSlots.empty()
                         || !GlAccess::glsl(*vertex_.shader).imageSlots.empty();
     if (images) {
         glMemoryBarrier(GL_ALL_BARRIER_BITS);
+        markImagesWritten(vertex_);
+        markImagesWritten(pixel_);
     }
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     return hresultFromGl(glGetError());
@@ -384,6 +406,7 @@ HResult Context::dispatch(std::uint32_t x, std::uint32_t y, std::uint32_t z)
     glBindProgramPipeline(core_->pipeline);
     glDispatchCompute(x, y, z);
     glMemoryBarrier(GL_ALL_BARRIER_BITS);
+    markImagesWritten(compute_);
     return hresultFromGl(glGetError());
 }
 
@@ -404,6 +427,58 @@ void Context::updateSubresource(const std::shared_ptr<VertexBuffer>& buffer, con
     }
 }
 
+HResult Context::updateSubresource(const std::shared_ptr<Texture>& texture, const Box* box, const void* data,
+                                   std::uint32_t rowPitch)
+{
+    if (!texture || data == nullptr || texture->desc().sampleCount != 1
+        || texture->desc().format == kFormatG8R8G8B8Unorm) {
+        return kInvalidArgument;
+    }
+    const auto& d = texture->desc();
+    const FormatInfo* info = formatInfo(d.format);
+    Box b = box ? *box : Box{0, 0, 0, d.width, d.height, 1};
+    b.right = std::min(b.right, d.width);
+    b.bottom = std::min(b.bottom, d.height);
+    if (b.left >= b.right || b.top >= b.bottom) {
+        return kOk;
+    }
+    const std::uint32_t width = b.right - b.left;
+    const std::uint32_t height = b.bottom - b.top;
+    if (rowPitch < width * info->cpuBytes) {
+        return kInvalidArgument;
+    }
+    ContextScope scope(core_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    std::vector<std::uint8_t> expanded;
+    if (d.format == kFormatA8Unorm) {
+        // Kept as RGBA with the alpha in the last byte.
+        expanded.assign(static_cast<std::size_t>(width) * height * 4, 0);
+        const auto* rows = static_cast<const std::uint8_t*>(data);
+        for (std::uint32_t y = 0; y < height; ++y) {
+            for (std::uint32_t x = 0; x < width; ++x) {
+                expanded[(static_cast<std::size_t>(y) * width + x) * 4 + 3] = rows[std::size_t(y) * rowPitch + x];
+            }
+        }
+        data = expanded.data();
+        rowPitch = width * 4;
+    }
+    if (rowPitch % info->texelBytes == 0) {
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(rowPitch / info->texelBytes));
+        glTextureSubImage2D(textureName(texture), 0, static_cast<GLint>(b.left), static_cast<GLint>(b.top),
+                            static_cast<GLsizei>(width), static_cast<GLsizei>(height), info->transferFormat,
+                            info->transferType, data);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    } else {
+        for (std::uint32_t y = 0; y < height; ++y) {
+            glTextureSubImage2D(textureName(texture), 0, static_cast<GLint>(b.left), static_cast<GLint>(b.top + y),
+                                static_cast<GLsizei>(width), 1, info->transferFormat, info->transferType,
+                                static_cast<const std::uint8_t*>(data) + std::size_t(y) * rowPitch);
+        }
+    }
+    GlAccess::written(*texture);
+    return hresultFromGl(glGetError());
+}
+
 void Context::clearRenderTargetView(const std::shared_ptr<RenderTargetView>& view, const float color[4])
 {
     if (!view) {
@@ -413,6 +488,7 @@ void Context::clearRenderTargetView(const std::shared_ptr<RenderTargetView>& vie
     glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDisable(GL_SCISSOR_TEST);
     glClearNamedFramebufferfv(GlAccess::framebuffer(*view->texture()), GL_COLOR, 0, color);
+    GlAccess::written(*view->texture());
 }
 
 void Context::clearView(const std::shared_ptr<RenderTargetView>& view, const float color[4], const Rect& rect)
@@ -435,6 +511,7 @@ void Context::clearView(const std::shared_ptr<RenderTargetView>& view, const flo
     glScissorIndexed(0, left, top, right - left, bottom - top);
     glClearNamedFramebufferfv(GlAccess::framebuffer(*view->texture()), GL_COLOR, 0, color);
     glDisable(GL_SCISSOR_TEST);
+    GlAccess::written(*view->texture());
 }
 
 void Context::clearUnorderedAccessViewFloat(const std::shared_ptr<UnorderedAccessView>& view, const float values[4])
@@ -444,6 +521,7 @@ void Context::clearUnorderedAccessViewFloat(const std::shared_ptr<UnorderedAcces
     }
     ContextScope scope(core_);
     glClearTexImage(textureName(view->texture()), 0, GL_RGBA, GL_FLOAT, values);
+    GlAccess::written(*view->texture());
 }
 
 HResult Context::copyResource(const std::shared_ptr<Texture>& destination, const std::shared_ptr<Texture>& source)
@@ -460,6 +538,7 @@ HResult Context::copyResource(const std::shared_ptr<Texture>& destination, const
     glCopyImageSubData(textureName(source), GlAccess::target(*source), 0, 0, 0, 0, textureName(destination),
                        GlAccess::target(*destination), 0, 0, 0, 0, static_cast<GLsizei>(s.width),
                        static_cast<GLsizei>(s.height), 1);
+    GlAccess::written(*destination);
     return hresultFromGl(glGetError());
 }
 
@@ -507,6 +586,7 @@ HResult Context::copySubresourceRegion(const std::shared_ptr<Texture>& destinati
                        static_cast<GLint>(b.top), 0, textureName(destination), GlAccess::target(*destination), 0,
                        static_cast<GLint>(x), static_cast<GLint>(y), 0, static_cast<GLsizei>(width),
                        static_cast<GLsizei>(height), 1);
+    GlAccess::written(*destination);
     return hresultFromGl(glGetError());
 }
 
@@ -534,6 +614,7 @@ HResult Context::resolveSubresource(const std::shared_ptr<Texture>& destination,
     glBlitNamedFramebuffer(framebuffers[0], framebuffers[1], 0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT,
                            GL_NEAREST);
     glDeleteFramebuffers(2, framebuffers);
+    GlAccess::written(*destination);
     return hresultFromGl(glGetError());
 }
 

@@ -59,6 +59,10 @@ public:
     void updateSubresource(const std::shared_ptr<Buffer>& buffer, const void* data);
     // Overwrites the whole vertex buffer.
     void updateSubresource(const std::shared_ptr<VertexBuffer>& buffer, const void* data);
+    // The box (whole texture when null) from rows of rowPitch bytes in the program's pixel layout,
+    // data at the box's first pixel.
+    HResult updateSubresource(const std::shared_ptr<Texture>& texture, const Box* box, const void* data,
+                              std::uint32_t rowPitch);
     void clearRenderTargetView(const std::shared_ptr<RenderTargetView>& view, const float color[4]);
     void clearView(const std::shared_ptr<RenderTargetView>& view, const float color[4], const Rect& rect);
     void clearUnorderedAccessViewFloat(const std::shared_ptr<UnorderedAccessView>& view, const float values[4]);
@@ -91,6 +95,8 @@ private:
         std::array<std::shared_ptr<UnorderedAccessView>, kUnorderedSlots> uavs;
     };
     unsigned bindStage(Stage& stage);
+    // Raises the write count of the read-write textures the stage's shader binds.
+    void markImagesWritten(Stage& stage);
     void useProgramStage(unsigned stageBit, unsigned program, unsigned& applied);
 
     // What GL holds now, so that a draw repeats no state call; kUnknown where it may hold anything.
@@ -114,6 +120,8 @@ private:
     };
     void checkEpoch();
 
+    static constexpr std::uint32_t kDrawsPerFlush = 64;
+    std::uint32_t drawsSinceFlush_ = 0;
     std::shared_ptr<GlCore> core_;
     Stage vertex_;
     Stage pixel_;

@@ -115,6 +115,7 @@ struct GlAccess {
     static unsigned& name(Texture& t) { return t.name_; }
     static unsigned& target(Texture& t) { return t.target_; }
     static unsigned& framebuffer(Texture& t) { return t.framebuffer_; }
+    static void written(Texture& t) { ++t.writes_; }
     static std::shared_ptr<Texture>& texture(RenderTargetView& v) { return v.texture_; }
     static std::shared_ptr<Texture>& texture(ShaderResourceView& v) { return v.texture_; }
     static std::shared_ptr<Texture>& texture(UnorderedAccessView& v) { return v.texture_; }

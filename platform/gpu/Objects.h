@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -22,12 +23,16 @@ public:
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
     const TextureDesc& desc() const { return desc_; }
+    // Raised by every write of the context into the texture: a CPU copy taken at one
+    // count still holds the texels while the count stands.
+    std::uint64_t writeCount() const { return writes_.load(); }
 
 private:
     friend struct GlAccess;
     Texture() = default;
     std::shared_ptr<GlCore> core_;
     TextureDesc desc_;
+    std::atomic<std::uint64_t> writes_{0};
     unsigned name_ = 0;
     unsigned target_ = 0;
     unsigned framebuffer_ = 0;  // made by the first render-target view

@@ -10,9 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -76,21 +78,27 @@ std::shared_ptr<Gpu::Texture> makeTexture(std::uint32_t format, std::uint32_t wi
     return texture;
 }
 
-std::vector<std::uint8_t> readBack(const std::shared_ptr<Gpu::Texture>& texture, std::uint32_t texelBytes)
+// Through the device that made the texture: this file's own, or the Direct3D service's.
+std::vector<std::uint8_t> readBack(const std::shared_ptr<Gpu::Texture>& texture, std::uint32_t texelBytes,
+                                   Gpu::Device* device = nullptr, Gpu::Context* context = nullptr)
 {
+    if (device == nullptr) {
+        device = gpu().device.get();
+        context = gpu().context.get();
+    }
     Gpu::TextureDesc desc = texture->desc();
     desc.bindFlags = 0;
     std::shared_ptr<Gpu::StagingTexture> staging;
-    EXPECT_GE(gpu().device->createStagingTexture(desc, staging), 0);
-    EXPECT_GE(gpu().context->copyResource(staging, texture), 0);
+    EXPECT_GE(device->createStagingTexture(desc, staging), 0);
+    EXPECT_GE(context->copyResource(staging, texture), 0);
     Gpu::MappedSubresource mapped;
-    EXPECT_GE(gpu().context->map(staging, mapped), 0);
+    EXPECT_GE(context->map(staging, mapped), 0);
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(desc.width) * desc.height * texelBytes);
     for (std::uint32_t y = 0; y < desc.height; ++y) {
         std::memcpy(bytes.data() + y * desc.width * texelBytes, static_cast<const std::uint8_t*>(mapped.data) + y * mapped.rowPitch,
                     desc.width * texelBytes);
     }
-    gpu().context->unmap(staging);
+    context->unmap(staging);
     return bytes;
 }
 
@@ -309,6 +317,153 @@ TEST(RenderTargetDirect3D, ResourceBufferKeepsOneSurfaceThatFollowsItsClears)
     EXPECT_EQ(rest[1], 0.0f);
     EXPECT_EQ(rest[2], 0.5f);
     EXPECT_EQ(rest[3], 0.5f);
+}
+
+// Each texel of a half-float texture against a CPU picture of what it must hold.
+void expectTexels(const std::shared_ptr<Gpu::Texture>& texture,
+                  const std::function<std::array<float, 4>(int, int)>& expected, const char* step,
+                  bool serviceDevice = false)
+{
+    const std::uint32_t width = texture->desc().width;
+    const std::uint32_t height = texture->desc().height;
+    const auto bytes = serviceDevice ? readBack(texture, 8, Media::Direct3DService::Get().device.get(),
+                                                Media::Direct3DService::Get().context.get())
+                                     : readBack(texture, 8);
+    int wrong = 0;
+    for (int y = 0; y < static_cast<int>(height); ++y) {
+        for (int x = 0; x < static_cast<int>(width); ++x) {
+            const auto texel = texel16f(bytes, width, x, y);
+            const auto want = expected(x, y);
+            bool near = true;
+            for (int c = 0; c < 4; ++c) {
+                near = near && std::abs(texel[c] - want[c]) <= 0.002f;
+            }
+            if (!near && ++wrong <= 4) {
+                ADD_FAILURE() << step << ": texel " << x << "," << y << " is " << texel[0] << " " << texel[1] << " "
+                              << texel[2] << " " << texel[3];
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0) << step;
+}
+
+bool insideRect(int x, int y, int left, int top, int right, int bottom)
+{
+    return x >= left && x < right && y >= top && y < bottom;
+}
+
+// A kept surface cleared between scopes shows only the last scope's drawing, however
+// little of the picture each scope covers.
+TEST(RenderTargetDirect3D, ClearedSurfaceShowsOnlyTheLastScope)
+{
+    MediaTest::Settings settings;
+    System::Singleton<Media::Direct3DService> direct3D;
+    Media::ResourceBuffer buffer(40, 24);
+    const float transparent[4] = {0, 0, 0, 0};
+    auto& surface = buffer.getSurface();
+    struct Step {
+        float left, top, right, bottom;
+        Color color;
+    };
+    const Step steps[] = {
+        {2, 2, 30, 20, {1, 0, 0, 1}},
+        {20, 10, 24, 12, {0, 1, 0, 0.5f}},
+        {0, 0, 0, 0, {0, 0, 1, 1}},  // nothing drawn: the clear alone
+        {36, 0, 40, 24, {0, 0, 1, 0.25f}},
+    };
+    for (const Step& step : steps) {
+        buffer.clear(transparent);
+        SolidColorBrush brush(step.color);
+        {
+            Media::RenderTargetDirect3D::DrawScope scope(surface);
+            surface.getTarget()->fillRectangle(Platform::Draw::RectF{step.left, step.top, step.right, step.bottom},
+                                               brush);
+        }
+        const Color c = step.color;
+        expectTexels(
+            buffer.texture,
+            [&](int x, int y) {
+                if (!insideRect(x, y, static_cast<int>(step.left), static_cast<int>(step.top),
+                                static_cast<int>(step.right), static_cast<int>(step.bottom))) {
+                    return std::array<float, 4>{0, 0, 0, 0};
+                }
+                return std::array<float, 4>{c.r * c.a, c.g * c.a, c.b * c.a, c.a};
+            },
+            "cleared scope", true);
+    }
+}
+
+// Scopes in turn without a clear build on each other; a write of the GPU between two
+// scopes is what the next one starts from.
+TEST(RenderTargetDirect3D, ScopesBuildOnTheTextureAsTheGpuLeftIt)
+{
+    const auto texture = backgroundTexture16f();
+    auto target = Media::RenderTargetDirect3D::create(*gpu().device, *gpu().context, texture);
+    const std::array<float, 4> background{0.0f, 0.25f, 0.0f, 0.25f};
+    const std::array<float, 4> red{1, 0, 0, 1};
+    const std::array<float, 4> blue{0, 0, 1, 1};
+    const std::array<float, 4> white{1, 1, 1, 1};
+    auto fill = [&](float left, float top, float right, float bottom, const Color& color) {
+        SolidColorBrush brush(color);
+        Media::RenderTargetDirect3D::DrawScope scope(*target);
+        target->getTarget()->fillRectangle(Platform::Draw::RectF{left, top, right, bottom}, brush);
+    };
+    fill(0, 0, 4, 4, Color{1, 0, 0, 1});
+    fill(8, 8, 12, 12, Color{0, 0, 1, 1});
+    expectTexels(
+        texture,
+        [&](int x, int y) {
+            return insideRect(x, y, 0, 0, 4, 4) ? red : insideRect(x, y, 8, 8, 12, 12) ? blue : background;
+        },
+        "two scopes");
+
+    // The GPU paints the left half white; a translucent scope over it and the red square
+    // must blend with the white, and leave the rest as the GPU left it.
+    std::shared_ptr<Gpu::RenderTargetView> view;
+    ASSERT_GE(gpu().device->createRenderTargetView(texture, view), 0);
+    const float opaqueWhite[4] = {1, 1, 1, 1};
+    gpu().context->clearView(view, opaqueWhite, {0, 0, 8, 16});
+    fill(2, 0, 10, 2, Color{0, 0, 1, 0.5f});
+    expectTexels(
+        texture,
+        [&](int x, int y) {
+            if (insideRect(x, y, 2, 0, 10, 2)) {
+                return x < 8 ? std::array<float, 4>{0.5f, 0.5f, 1.0f, 1.0f}
+                             : std::array<float, 4>{0.0f, 0.125f, 0.5f, 0.625f};
+            }
+            if (insideRect(x, y, 0, 0, 8, 16)) {
+                return white;
+            }
+            return insideRect(x, y, 8, 8, 12, 12) ? blue : background;
+        },
+        "after a GPU write");
+}
+
+// A clear announced to the surface and then drawn over on the GPU is not taken for the picture.
+TEST(RenderTargetDirect3D, ClearFollowedByAGpuWriteIsReadBack)
+{
+    MediaTest::Settings settings;
+    System::Singleton<Media::Direct3DService> direct3D;
+    Media::ResourceBuffer buffer(16, 16);
+    const float transparent[4] = {0, 0, 0, 0};
+    const float blue[4] = {0, 0, 1, 1};
+    auto& surface = buffer.getSurface();
+    buffer.clear(transparent);
+    buffer.clearRect(blue, 0, 8, 16, 16);
+    SolidColorBrush red(Color{1, 0, 0, 1});
+    {
+        Media::RenderTargetDirect3D::DrawScope scope(surface);
+        surface.getTarget()->fillRectangle(Platform::Draw::RectF{0, 0, 2, 2}, red);
+    }
+    expectTexels(
+        buffer.texture,
+        [&](int x, int y) {
+            if (insideRect(x, y, 0, 0, 2, 2)) {
+                return std::array<float, 4>{1, 0, 0, 1};
+            }
+            return y >= 8 ? std::array<float, 4>{0, 0, 1, 1} : std::array<float, 4>{0, 0, 0, 0};
+        },
+        "clear, GPU write, scope", true);
 }
 
 TEST(RenderTargetDirect3D, OtherFormatsRaiseTheSurfaceError)

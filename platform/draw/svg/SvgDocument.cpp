@@ -348,6 +348,7 @@ Os::HResult SvgDocument::draw(Surface& surface, float width, float height) const
     if (painter == nullptr) {
         return Os::kFail;
     }
+    surface.impl().markAllDrawn();
     const QDomElement root = impl_->document.documentElement();
     double box[4] = {0.0, 0.0, width, height};
     if (root.hasAttribute(QStringLiteral("viewBox")) && !parseNumbers(root.attribute(QStringLiteral("viewBox")), box)) {

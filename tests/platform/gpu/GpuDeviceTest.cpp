@@ -596,3 +596,61 @@ TEST(GpuDevice, VideoMemoryUseCountsWhatTheLayerHolds)
 }
 
 }  // namespace
+
+// A box upload changes the box alone, in the program's layout of each format, and every
+// write of the context raises the texture's write count while reads leave it.
+TEST(GpuDevice, BoxUploadAndWriteCount)
+{
+    auto a = GpuTest::texture(kFormatBgra8Unorm, 4, 3, kTarget);
+    // B G R A bytes of two pixels per row, rows 12 bytes apart: the box (1,1)-(3,3).
+    const std::uint8_t rows[24] = {10, 20, 30, 40, 11, 21, 31, 41, 0, 0, 0, 0,
+                                   12, 22, 32, 42, 13, 23, 33, 43, 0, 0, 0, 0};
+    const std::uint64_t before = a->writeCount();
+    const Box box{1, 1, 0, 3, 3, 1};
+    ASSERT_EQ(gpu().context->updateSubresource(a, &box, rows, 12), 0);
+    const std::uint64_t afterUpload = a->writeCount();
+    EXPECT_GT(afterUpload, before);
+    auto pixels = GpuTest::readBack(a);
+    EXPECT_EQ(a->writeCount(), afterUpload);
+    for (std::uint32_t y = 0; y < 3; ++y) {
+        for (std::uint32_t x = 0; x < 4; ++x) {
+            const std::uint8_t* p = &pixels[(y * 4 + x) * 4];
+            const bool inside = x >= 1 && x < 3 && y >= 1;
+            if (!inside) {
+                EXPECT_EQ(p[0] | p[1] | p[2] | p[3], 0) << x << "," << y;
+                continue;
+            }
+            const std::uint8_t* want = &rows[(y - 1) * 12 + (x - 1) * 4];
+            EXPECT_EQ(std::vector<std::uint8_t>(p, p + 4), std::vector<std::uint8_t>(want, want + 4)) << x << "," << y;
+        }
+    }
+
+    // Alpha-only rows, one byte a pixel; the box runs past the right edge and is cut there.
+    auto mask = GpuTest::texture(kFormatA8Unorm, 4, 2, kTarget);
+    const std::uint8_t alpha[6] = {100, 200, 77, 150, 250, 99};
+    const Box wide{2, 0, 0, 7, 2, 1};
+    ASSERT_EQ(gpu().context->updateSubresource(mask, &wide, alpha, 3), 0);
+    const auto alphaBack = GpuTest::readBack(mask);
+    EXPECT_EQ(alphaBack, (std::vector<std::uint8_t>{0, 0, 100, 200, 0, 0, 150, 250}));
+
+    EXPECT_LT(gpu().context->updateSubresource(a, &box, rows, 4), 0);  // rows shorter than the box
+    EXPECT_LT(gpu().context->updateSubresource(a, &box, nullptr, 12), 0);
+
+    std::shared_ptr<RenderTargetView> rtv;
+    ASSERT_EQ(gpu().device->createRenderTargetView(a, rtv), 0);
+    const float red[4] = {1, 0, 0, 1};
+    std::uint64_t count = a->writeCount();
+    gpu().context->clearRenderTargetView(rtv, red);
+    EXPECT_GT(a->writeCount(), count);
+    count = a->writeCount();
+    gpu().context->clearView(rtv, red, {0, 0, 1, 1});
+    EXPECT_GT(a->writeCount(), count);
+    count = a->writeCount();
+    auto b = GpuTest::texture(kFormatBgra8Unorm, 4, 3, kTarget);
+    ASSERT_EQ(gpu().context->copySubresourceRegion(b, 0, 0, a, nullptr), 0);
+    ASSERT_EQ(gpu().context->copyResource(a, b), 0);
+    EXPECT_GT(a->writeCount(), count);
+    count = b->writeCount();
+    GpuTest::pass(b, copyShader(), a);
+    EXPECT_GT(b->writeCount(), count);
+}
