@@ -71,12 +71,24 @@ std::string formatFixed6(double value)
     return buffer;
 }
 
-namespace {
-
-std::string formatNumber(double value)
+double roundFixed6(double value)
 {
-    return formatFixed6(value);
+    // The same millionths as formatFixed6's short path; an integer below 2^53 over 1e6
+    // divides to the nearest double, as reading its text would.
+    const double magnitude = std::fabs(value);
+    if (magnitude < 1e6) {
+        const double scaled = magnitude * 1e6;
+        const double whole = std::floor(scaled);
+        const double fraction = scaled - whole;
+        if (std::fabs(fraction - 0.5) > 1e-3) {
+            const double rounded = (whole + (fraction > 0.5 ? 1.0 : 0.0)) / 1e6;
+            return std::signbit(value) ? -rounded : rounded;
+        }
+    }
+    return std::strtod(formatFixed6(value).c_str(), nullptr);
 }
+
+namespace {
 
 double colorNumber(const Effect::EffectItemColor& color)
 {
@@ -375,7 +387,7 @@ void LuaInstance::setScriptVariables()
             // The value as the script has always seen it: six decimals.
             const double number = static_cast<const Effect::EffectItemNumber&>(*item).getValue(*renderContext);
             if (code) {
-                value = ScriptValue::makeNumber(std::strtod(formatNumber(number).c_str(), nullptr));
+                value = ScriptValue::makeNumber(roundFixed6(number));
             } else {
                 setFieldNumber(key.c_str(), number);
             }
@@ -506,11 +518,61 @@ void LuaInstance::setPackagePath()
     }
 }
 
+int LuaInstance::loadChunk(Lua::lua_State* state)
+{
+    const LuaModule& lua = Script::lua();
+    auto* load = static_cast<ChunkLoad*>(lua.lua_touserdata(state, 1));
+    const std::string& text = *load->text;
+    lua.lua_settop(state, 0);
+    lua.lua_getfield(state, LUA_REGISTRYINDEX, kChunkCacheKey);
+    if (lua.lua_type(state, 1) != LUA_TTABLE) {
+        lua.lua_settop(state, 0);
+        lua.lua_createtable(state, 1, 0);
+        lua.lua_pushvalue(state, 1);
+        lua.lua_setfield(state, LUA_REGISTRYINDEX, kChunkCacheKey);
+    }
+    lua.lua_pushlstring(state, text.data(), text.size());
+    lua.lua_rawget(state, 1);
+    if (lua.lua_type(state, 2) == LUA_TFUNCTION) {
+        // A chunk that changed its own environment last time starts from the globals again.
+        lua.lua_pushvalue(state, LUA_GLOBALSINDEX);
+        lua.lua_setfenv(state, 2);
+        return 1;
+    }
+    lua.lua_settop(state, 1);
+    load->status = lua.luaL_loadstring(state, text.c_str());
+    if (load->status != 0 || text.size() > kChunkCacheTextLimit) {
+        return 1;
+    }
+    // Slot 1 counts the chunks; a full cache starts again rather than grow.
+    lua.lua_rawgeti(state, 1, 1);
+    const lua_Integer count = lua.lua_tointeger(state, 3) + 1;
+    lua.lua_settop(state, 2);
+    if (count > kChunkCacheEntries) {
+        lua.lua_createtable(state, 1, 0);
+        lua.lua_replace(state, 1);
+        lua.lua_pushvalue(state, 1);
+        lua.lua_setfield(state, LUA_REGISTRYINDEX, kChunkCacheKey);
+    }
+    lua.lua_pushinteger(state, count > kChunkCacheEntries ? 1 : count);
+    lua.lua_rawseti(state, 1, 1);
+    lua.lua_pushlstring(state, text.data(), text.size());
+    lua.lua_pushvalue(state, 2);
+    lua.lua_rawset(state, 1);
+    return 1;
+}
+
 void LuaInstance::run(const std::string& text, int results, const char* place, const Script::RunBudget& budget)
 {
-    if (engine.luaL_loadstring(state, text.c_str()) != 0) {
+    // A chunk the state compiled before runs again without being compiled: the text is the key.
+    // Under a protected call, as the cache may need memory the run's bound refuses.
+    ChunkLoad load{&text, 0};
+    engine.lua_pushcclosure(state, &LuaInstance::loadChunk, 0);
+    engine.lua_pushlightuserdata(state, &load);
+    const int called = engine.lua_pcall(state, 1, 1, 0);
+    if (called != 0 || load.status != 0) {
         const char* message = engine.toString(state, -1);
-        const std::string error = message != nullptr ? message : "";
+        const std::string error = called != 0 ? budget.describe(message) : message != nullptr ? message : "";
         reportScriptError(error.c_str(), text);
         engine.pop(state);
         throw std::runtime_error(error);

@@ -24,6 +24,8 @@ class LuaBase;
 
 // printf's "%f" of the value: number items reach scripts rounded to it.
 std::string formatFixed6(double value);
+// The number formatFixed6 writes, read back: what a script sees of a number item.
+double roundFixed6(double value);
 
 // A script run in a Lua state. It holds the script lock and its state from
 // construction to destruction and is the current instance meanwhile.
@@ -87,6 +89,16 @@ private:
 
     void enter();
     void setPackagePath();
+    // The compiled chunks a pooled state keeps, by their text, in its registry.
+    static constexpr const char* kChunkCacheKey = "quelmo.chunks";
+    static constexpr lua_Integer kChunkCacheEntries = 64;
+    static constexpr std::size_t kChunkCacheTextLimit = 64 * 1024;
+    struct ChunkLoad {
+        const std::string* text;
+        int status;
+    };
+    // Pushes the chunk of the text, from the cache or compiled (then cached), or the load error.
+    static int loadChunk(Lua::lua_State* state);
     // Loads and runs text with the local values as its arguments; raises with the
     // Lua message, or the bound the run crossed.
     void run(const std::string& text, int results, const char* place, const Script::RunBudget& budget);
