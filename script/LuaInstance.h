@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "script/LuaCurrent.h"
@@ -46,6 +47,8 @@ public:
     double getFieldNumber(const char* name) override;
     void setFieldNumber(const char* name, double value) override;
     void setFieldBoolean(const char* name, bool value) override;
+    void setFieldNumbers(const char* const* names, const double* values, std::size_t count) override;
+    void getFieldNumbers(const char* const* names, double* values, std::size_t count) override;
 
     // Logs a failed load or run with the lines around the error, under the script's name.
     void reportScriptError(const char* message, const std::string& loadedText) const;
@@ -97,6 +100,10 @@ private:
         const std::string* text;
         int status;
     };
+    // Pushes a function of the state that sets (or returns) the named fields of the
+    // table it is given, compiled once per list of names; false when a name is no plain name.
+    static constexpr std::size_t kAccessorFieldLimit = 64;
+    bool pushFieldAccessor(const char* const* names, std::size_t count, bool setter);
     // Pushes the chunk of the text, from the cache or compiled (then cached), or the load error.
     static int loadChunk(Lua::lua_State* state);
     // Loads and runs text with the local values as its arguments; raises with the
@@ -108,7 +115,7 @@ private:
     std::optional<std::string> publishCode(const std::string& key, const Effect::EffectItem& item,
                                            const std::string& text, bool table, Script::ScriptValue& value);
     // Assigns a value to the target a key names: a local of the script, a global or another place.
-    void publishValue(const std::string& target, Script::ScriptValue&& value);
+    void publishValue(std::string_view target, Script::ScriptValue&& value);
 
     LuaBase& engine;
     Lua::lua_State* state = nullptr;
