@@ -7,6 +7,7 @@
 #include "core/Exception.h"
 #include "core/GuardedCall.h"
 #include "core/Log.h"
+#include "core/Text.h"
 #include "script/LuaFunctions.h"
 #include "script/LuaCurrent.h"
 #include "script/LuaInstance.h"
@@ -82,6 +83,16 @@ std::unique_ptr<ScriptPluginInstance> LuaBase::createEffectInstance(Effect::Effe
                                                                     Render::RenderVideoTargetObject& context)
 {
     return std::make_unique<LuaInstance>(*this, effect, context);
+}
+
+const LuaBase::PackagePaths& LuaBase::getPackagePaths(const std::wstring& folder)
+{
+    if (!packagePathsMade || packagePaths.folder != folder) {
+        const std::string narrow = System::toNarrowAnsi(folder);
+        packagePaths = PackagePaths{folder, narrow + "/?.lua", narrow + "/?.so"};
+        packagePathsMade = true;
+    }
+    return packagePaths;
 }
 
 Lua::lua_State* LuaBase::createLuaState()

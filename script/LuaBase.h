@@ -52,6 +52,14 @@ public:
     std::size_t getPoolSize() const { return pool.size(); }
     ScriptLock& getLock() const { return lock; }
 
+    // The package search texts of a script folder, made once for the last folder asked.
+    struct PackagePaths {
+        std::wstring folder;
+        std::string path;
+        std::string cpath;
+    };
+    const PackagePaths& getPackagePaths(const std::wstring& folder);
+
 private:
     // Loads the library and makes a state whose memory is metered.
     Lua::lua_State* newState(const char* place);
@@ -62,6 +70,8 @@ private:
     std::vector<Lua::lua_State*> pool;
     std::int32_t depth = 0;
     Lua::lua_State* immediate = nullptr;
+    PackagePaths packagePaths;
+    bool packagePathsMade = false;
 };
 
 // Lua 5.1.4.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <cerrno>
 #include <cctype>
 #include <climits>
@@ -71,12 +72,25 @@ std::string formatFixed6(double value)
     return buffer;
 }
 
-namespace {
-
-std::string formatNumber(double value)
+double roundFixed6(double value)
 {
-    return formatFixed6(value);
+    // The same millionths as formatFixed6's short path; an integer below 2^53 over 1e6
+    // divides to the nearest double, as reading its text would.
+    const double magnitude = std::fabs(value);
+    if (magnitude < 1e6) {
+        const double scaled = magnitude * 1e6;
+        // Truncation is the floor of a value this small and not negative, without a library call.
+        const double whole = static_cast<double>(static_cast<std::uint64_t>(scaled));
+        const double fraction = scaled - whole;
+        if (std::fabs(fraction - 0.5) > 1e-3) {
+            const double rounded = (whole + (fraction > 0.5 ? 1.0 : 0.0)) / 1e6;
+            return std::signbit(value) ? -rounded : rounded;
+        }
+    }
+    return std::strtod(formatFixed6(value).c_str(), nullptr);
 }
+
+namespace {
 
 double colorNumber(const Effect::EffectItemColor& color)
 {
@@ -283,6 +297,93 @@ bool firstRefusal(const std::string& what)
 
 }  // namespace
 
+bool LuaInstance::pushFieldAccessor(const char* const* names, std::size_t count, bool setter)
+{
+    static constexpr const char* kAccessorsKey = "quelmo.accessors";
+    // Keyed by the addresses of the names, which are the program's constant texts: no text built per run.
+    char key[1 + kAccessorFieldLimit * sizeof(const char*)];
+    if (count > kAccessorFieldLimit) {
+        return false;
+    }
+    key[0] = setter ? 's' : 'g';
+    std::memcpy(key + 1, names, count * sizeof(const char*));
+    const std::size_t keySize = 1 + count * sizeof(const char*);
+    engine.lua_getfield(state, LUA_REGISTRYINDEX, kAccessorsKey);
+    if (engine.lua_type(state, -1) != LUA_TTABLE) {
+        engine.pop(state);
+        engine.lua_createtable(state, 0, 4);
+        engine.lua_pushvalue(state, -1);
+        engine.lua_setfield(state, LUA_REGISTRYINDEX, kAccessorsKey);
+    }
+    engine.lua_pushlstring(state, key, keySize);
+    engine.lua_rawget(state, -2);
+    if (engine.lua_type(state, -1) == LUA_TFUNCTION) {
+        engine.lua_remove(state, -2);
+        return true;
+    }
+    engine.pop(state);
+    // The names are the program's own; one that is not a plain name goes field by field.
+    std::string code = "local o";
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!isName(names[i])) {
+            engine.pop(state);
+            return false;
+        }
+        if (setter) {
+            code += ",a" + std::to_string(i);
+        }
+    }
+    code += "=...;";
+    for (std::size_t i = 0; i < count; ++i) {
+        if (setter) {
+            code += std::string("o.") + names[i] + "=a" + std::to_string(i) + ';';
+        } else {
+            code += (i == 0 ? "return o." : ",o.") + std::string(names[i]);
+        }
+    }
+    if (engine.luaL_loadstring(state, code.c_str()) != 0) {
+        engine.pop(state);
+        engine.pop(state);
+        return false;
+    }
+    engine.lua_pushlstring(state, key, keySize);
+    engine.lua_pushvalue(state, -2);
+    engine.lua_rawset(state, -4);
+    engine.lua_remove(state, -2);
+    return true;
+}
+
+void LuaInstance::setFieldNumbers(const char* const* names, const double* values, std::size_t count)
+{
+    // The obj table is on top, as for setFieldNumber.
+    if (count == 0 || !pushFieldAccessor(names, count, true)) {
+        ScriptPluginInstance::setFieldNumbers(names, values, count);
+        return;
+    }
+    engine.lua_checkstack(state, static_cast<int>(count) + 2);
+    engine.lua_pushvalue(state, -2);
+    for (std::size_t i = 0; i < count; ++i) {
+        engine.lua_pushnumber(state, values[i]);
+    }
+    engine.lua_call(state, static_cast<int>(count) + 1, 0);
+}
+
+void LuaInstance::getFieldNumbers(const char* const* names, double* values, std::size_t count)
+{
+    if (count == 0 || !pushFieldAccessor(names, count, false)) {
+        ScriptPluginInstance::getFieldNumbers(names, values, count);
+        return;
+    }
+    engine.lua_checkstack(state, static_cast<int>(count) + 2);
+    engine.lua_pushvalue(state, -2);
+    engine.lua_call(state, 1, static_cast<int>(count));
+    const int first = engine.lua_gettop(state) - static_cast<int>(count) + 1;
+    for (std::size_t i = 0; i < count; ++i) {
+        values[i] = engine.lua_tonumber(state, first + static_cast<int>(i));
+    }
+    engine.lua_settop(state, first - 1);
+}
+
 std::optional<std::string> LuaInstance::publishCode(const std::string& key, const Effect::EffectItem& item,
                                                     const std::string& text, bool table, Script::ScriptValue& value)
 {
@@ -318,7 +419,7 @@ std::optional<std::string> LuaInstance::publishCode(const std::string& key, cons
     return table ? "{" + own + "}" : own;
 }
 
-void LuaInstance::publishValue(const std::string& target, Script::ScriptValue&& value)
+void LuaInstance::publishValue(std::string_view target, Script::ScriptValue&& value)
 {
     if (const std::string_view name = localName(target); !name.empty()) {
         localNames.emplace_back(name);
@@ -333,7 +434,7 @@ void LuaInstance::publishValue(const std::string& target, Script::ScriptValue&& 
     }
     // Any other target the header wrote (a field, say) is assigned by its own chunk,
     // which gets the value as its argument.
-    const std::string chunk = target + "=...";
+    const std::string chunk = std::string(target) + "=...";
     if (engine.luaL_loadstring(state, chunk.c_str()) != 0) {
         const char* message = engine.toString(state, -1);
         const std::string error = message != nullptr ? message : "";
@@ -361,12 +462,14 @@ void LuaInstance::setScriptVariables()
         section.end();
         return;
     }
+    localNames.reserve(script->scriptItems.size());
+    localValues.reserve(script->scriptItems.size());
     // Values reach the script as Lua values the host builds: locals as the chunk's
     // arguments, the rest assigned here. Only the header's own defaults are code.
     std::string statements;
     for (const auto& [key, item] : script->scriptItems) {
         const bool code = !key.empty() && key[0] == '@';
-        const std::string target = code ? key.substr(1) : key;
+        const std::string_view target = code ? std::string_view(key).substr(1) : std::string_view(key);
         std::optional<Script::ScriptValue> value;
         using Script::ScriptValue;
         using namespace Effect::EffectItemType;
@@ -375,7 +478,7 @@ void LuaInstance::setScriptVariables()
             // The value as the script has always seen it: six decimals.
             const double number = static_cast<const Effect::EffectItemNumber&>(*item).getValue(*renderContext);
             if (code) {
-                value = ScriptValue::makeNumber(std::strtod(formatNumber(number).c_str(), nullptr));
+                value = ScriptValue::makeNumber(roundFixed6(number));
             } else {
                 setFieldNumber(key.c_str(), number);
             }
@@ -410,7 +513,7 @@ void LuaInstance::setScriptVariables()
             ScriptValue data;
             const std::string text = System::wideToUtf8(static_cast<const Effect::EffectItemString&>(*item).value);
             if (const auto own = publishCode(key, *item, text, item->typeCode == ScriptTable, data)) {
-                statements += target + '=' + *own + ';';
+                statements.append(target).append(1, '=').append(*own).append(1, ';');
             } else {
                 value = std::move(data);
             }
@@ -478,7 +581,10 @@ void LuaInstance::setScriptVariables()
     if (!localNames.empty()) {
         prelude = "local ";
         for (std::size_t i = 0; i < localNames.size(); ++i) {
-            prelude += (i == 0 ? "" : ",") + localNames[i];
+            if (i != 0) {
+                prelude += ',';
+            }
+            prelude += localNames[i];
         }
         prelude += "=...;";
     }
@@ -491,26 +597,76 @@ void LuaInstance::setPackagePath()
     if (ownState) {
         return;
     }
-    const std::string folder = System::toNarrowAnsi(getScriptFolder());
+    const LuaBase::PackagePaths& made = engine.getPackagePaths(getScriptFolder());
     const struct {
         const char* field;
-        std::string value;
-    } paths[] = {{"path", folder + "/?.lua"}, {"cpath", folder + "/?.so"}};
-    for (const auto& path : paths) {
-        engine.lua_getfield(state, LUA_GLOBALSINDEX, "package");
-        if (engine.lua_type(state, -1) == LUA_TTABLE) {
+        const std::string& value;
+    } paths[] = {{"path", made.path}, {"cpath", made.cpath}};
+    engine.lua_getfield(state, LUA_GLOBALSINDEX, "package");
+    if (engine.lua_type(state, -1) == LUA_TTABLE) {
+        for (const auto& path : paths) {
             engine.lua_pushstring(state, path.value.c_str());
             engine.lua_setfield(state, -2, path.field);
         }
-        engine.pop(state);
     }
+    engine.pop(state);
+}
+
+int LuaInstance::loadChunk(Lua::lua_State* state)
+{
+    const LuaModule& lua = Script::lua();
+    auto* load = static_cast<ChunkLoad*>(lua.lua_touserdata(state, 1));
+    const std::string& text = *load->text;
+    lua.lua_settop(state, 0);
+    lua.lua_getfield(state, LUA_REGISTRYINDEX, kChunkCacheKey);
+    if (lua.lua_type(state, 1) != LUA_TTABLE) {
+        lua.lua_settop(state, 0);
+        lua.lua_createtable(state, 1, 0);
+        lua.lua_pushvalue(state, 1);
+        lua.lua_setfield(state, LUA_REGISTRYINDEX, kChunkCacheKey);
+    }
+    lua.lua_pushlstring(state, text.data(), text.size());
+    lua.lua_rawget(state, 1);
+    if (lua.lua_type(state, 2) == LUA_TFUNCTION) {
+        // A chunk that changed its own environment last time starts from the globals again.
+        lua.lua_pushvalue(state, LUA_GLOBALSINDEX);
+        lua.lua_setfenv(state, 2);
+        return 1;
+    }
+    lua.lua_settop(state, 1);
+    load->status = lua.luaL_loadstring(state, text.c_str());
+    if (load->status != 0 || text.size() > kChunkCacheTextLimit) {
+        return 1;
+    }
+    // Slot 1 counts the chunks; a full cache starts again rather than grow.
+    lua.lua_rawgeti(state, 1, 1);
+    const lua_Integer count = lua.lua_tointeger(state, 3) + 1;
+    lua.lua_settop(state, 2);
+    if (count > kChunkCacheEntries) {
+        lua.lua_createtable(state, 1, 0);
+        lua.lua_replace(state, 1);
+        lua.lua_pushvalue(state, 1);
+        lua.lua_setfield(state, LUA_REGISTRYINDEX, kChunkCacheKey);
+    }
+    lua.lua_pushinteger(state, count > kChunkCacheEntries ? 1 : count);
+    lua.lua_rawseti(state, 1, 1);
+    lua.lua_pushlstring(state, text.data(), text.size());
+    lua.lua_pushvalue(state, 2);
+    lua.lua_rawset(state, 1);
+    return 1;
 }
 
 void LuaInstance::run(const std::string& text, int results, const char* place, const Script::RunBudget& budget)
 {
-    if (engine.luaL_loadstring(state, text.c_str()) != 0) {
+    // A chunk the state compiled before runs again without being compiled: the text is the key.
+    // Under a protected call, as the cache may need memory the run's bound refuses.
+    ChunkLoad load{&text, 0};
+    engine.lua_pushcclosure(state, &LuaInstance::loadChunk, 0);
+    engine.lua_pushlightuserdata(state, &load);
+    const int called = engine.lua_pcall(state, 1, 1, 0);
+    if (called != 0 || load.status != 0) {
         const char* message = engine.toString(state, -1);
-        const std::string error = message != nullptr ? message : "";
+        const std::string error = called != 0 ? budget.describe(message) : message != nullptr ? message : "";
         reportScriptError(error.c_str(), text);
         engine.pop(state);
         throw std::runtime_error(error);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "script/LuaCurrent.h"
@@ -24,6 +25,8 @@ class LuaBase;
 
 // printf's "%f" of the value: number items reach scripts rounded to it.
 std::string formatFixed6(double value);
+// The number formatFixed6 writes, read back: what a script sees of a number item.
+double roundFixed6(double value);
 
 // A script run in a Lua state. It holds the script lock and its state from
 // construction to destruction and is the current instance meanwhile.
@@ -44,6 +47,8 @@ public:
     double getFieldNumber(const char* name) override;
     void setFieldNumber(const char* name, double value) override;
     void setFieldBoolean(const char* name, bool value) override;
+    void setFieldNumbers(const char* const* names, const double* values, std::size_t count) override;
+    void getFieldNumbers(const char* const* names, double* values, std::size_t count) override;
 
     // Logs a failed load or run with the lines around the error, under the script's name.
     void reportScriptError(const char* message, const std::string& loadedText) const;
@@ -87,6 +92,20 @@ private:
 
     void enter();
     void setPackagePath();
+    // The compiled chunks a pooled state keeps, by their text, in its registry.
+    static constexpr const char* kChunkCacheKey = "quelmo.chunks";
+    static constexpr lua_Integer kChunkCacheEntries = 64;
+    static constexpr std::size_t kChunkCacheTextLimit = 64 * 1024;
+    struct ChunkLoad {
+        const std::string* text;
+        int status;
+    };
+    // Pushes a function of the state that sets (or returns) the named fields of the
+    // table it is given, compiled once per list of names; false when a name is no plain name.
+    static constexpr std::size_t kAccessorFieldLimit = 64;
+    bool pushFieldAccessor(const char* const* names, std::size_t count, bool setter);
+    // Pushes the chunk of the text, from the cache or compiled (then cached), or the load error.
+    static int loadChunk(Lua::lua_State* state);
     // Loads and runs text with the local values as its arguments; raises with the
     // Lua message, or the bound the run crossed.
     void run(const std::string& text, int results, const char* place, const Script::RunBudget& budget);
@@ -96,7 +115,7 @@ private:
     std::optional<std::string> publishCode(const std::string& key, const Effect::EffectItem& item,
                                            const std::string& text, bool table, Script::ScriptValue& value);
     // Assigns a value to the target a key names: a local of the script, a global or another place.
-    void publishValue(const std::string& target, Script::ScriptValue&& value);
+    void publishValue(std::string_view target, Script::ScriptValue&& value);
 
     LuaBase& engine;
     Lua::lua_State* state = nullptr;

@@ -1,6 +1,7 @@
 #include "script/ScriptPluginInstance.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "core/Exception.h"
 #include "core/Log.h"
@@ -86,64 +87,97 @@ Effect::EffectBase& ScriptPluginInstance::getEffect()
     return *effect;
 }
 
+void ScriptPluginInstance::setFieldNumbers(const char* const* names, const double* values, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        setFieldNumber(names[i], values[i]);
+    }
+}
+
+void ScriptPluginInstance::getFieldNumbers(const char* const* names, double* values, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        values[i] = getFieldNumber(names[i]);
+    }
+}
+
+namespace {
+
+// The obj fields of one load, in the order they are set.
+struct ObjectFields {
+    static constexpr std::size_t kMost = 40;
+    const char* names[kMost];
+    double values[kMost];
+    std::size_t count = 0;
+    void add(const char* name, double value)
+    {
+        names[count] = name;
+        values[count] = value;
+        ++count;
+    }
+};
+
+}  // namespace
+
 void ScriptPluginInstance::loadObjectVariables()
 {
     Render::RenderVideoTargetObject& context = getRenderVideoTarget();
-    setFieldNumber("w", image ? image->width : 0);
-    setFieldNumber("h", image ? image->height : 0);
-    setFieldNumber("index", context.instanceIndex);
-    setFieldNumber("num", context.instanceCount);
+    ObjectFields fields;
+    fields.add("w", image ? image->width : 0);
+    fields.add("h", image ? image->height : 0);
+    fields.add("index", context.instanceIndex);
+    fields.add("num", context.instanceCount);
     const Edit::Object* object = context.object.get();
     const Edit::Object* first = context.chain && !context.chain->empty() ? context.chain->front().get() : object;
-    setFieldNumber("id", first != nullptr ? static_cast<double>(first->serial) : 0.0);
-    setFieldNumber("effect_id", static_cast<double>(getEffect().serialId));
+    fields.add("id", first != nullptr ? static_cast<double>(first->serial) : 0.0);
+    fields.add("effect_id", static_cast<double>(getEffect().serialId));
     const double rate = context.scene != nullptr ? context.scene->videoRate : 30.0;
     const double scale = context.scene != nullptr ? context.scene->videoScale : 1.0;
     const double start = object != nullptr ? object->frame.start : 0.0;
     const double end = object != nullptr ? object->frame.end : 0.0;
     const double frame = context.time - start - context.startOffset + context.timeBeyondFrame;
     const double total = end - start - context.startOffset + 1;
-    setFieldNumber("frame", frame);
-    setFieldNumber("time", frame * scale / rate);
-    setFieldNumber("totalframe", total);
-    setFieldNumber("totaltime", total * scale / rate);
-    setFieldNumber("framerate", rate / scale);
-    setFieldNumber("screen_w", context.scene != nullptr ? context.scene->width : 0);
-    setFieldNumber("screen_h", context.scene != nullptr ? context.scene->height : 0);
-    setFieldNumber("layer", object != nullptr ? object->layer + 1 : 0);
-    if (!(getEffect().media == Effect::EffectMedia::Video)) {
-        return;
-    }
-    const Render::RenderVideoTargetObjectView output = context.getOutputView();
-    const Render::RenderVideoTargetObjectView& view = context.view;
-    static constexpr const char* kPosition[] = {"x", "y", "z"};
-    static constexpr const char* kOffset[] = {"ox", "oy", "oz"};
-    static constexpr const char* kRotation[] = {"rx", "ry", "rz"};
-    static constexpr const char* kCentre[] = {"cx", "cy", "cz"};
-    static constexpr const char* kScale[] = {"sx", "sy", "sz"};
-    for (int i = 0; i < 3; ++i) {
-        setFieldNumber(kPosition[i], output.position[i] - view.position[i]);
-        setFieldNumber(kOffset[i], view.position[i]);
-        setFieldNumber(kRotation[i], view.rotation[i]);
-        setFieldNumber(kCentre[i], view.centre[i]);
-    }
-    if (isOlderFormat()) {
-        setFieldNumber("zoom", largest(view.scale));
-        const float sx = view.scale[0];
-        const float sy = view.scale[1];
-        double aspect = 0.0;
-        if (sx > 0.0f || sy > 0.0f) {
-            aspect = sy > sx ? 1.0 - sx / sy : sy / sx - 1.0;
-        }
-        setFieldNumber("aspect", aspect);
-    } else {
-        setFieldNumber("zoom", 1.0);
-        setFieldNumber("aspect", 0.0);
+    fields.add("frame", frame);
+    fields.add("time", frame * scale / rate);
+    fields.add("totalframe", total);
+    fields.add("totaltime", total * scale / rate);
+    fields.add("framerate", rate / scale);
+    fields.add("screen_w", context.scene != nullptr ? context.scene->width : 0);
+    fields.add("screen_h", context.scene != nullptr ? context.scene->height : 0);
+    fields.add("layer", object != nullptr ? object->layer + 1 : 0);
+    if (getEffect().media == Effect::EffectMedia::Video) {
+        const Render::RenderVideoTargetObjectView output = context.getOutputView();
+        const Render::RenderVideoTargetObjectView& view = context.view;
+        static constexpr const char* kPosition[] = {"x", "y", "z"};
+        static constexpr const char* kOffset[] = {"ox", "oy", "oz"};
+        static constexpr const char* kRotation[] = {"rx", "ry", "rz"};
+        static constexpr const char* kCentre[] = {"cx", "cy", "cz"};
+        static constexpr const char* kScale[] = {"sx", "sy", "sz"};
         for (int i = 0; i < 3; ++i) {
-            setFieldNumber(kScale[i], view.scale[i]);
+            fields.add(kPosition[i], output.position[i] - view.position[i]);
+            fields.add(kOffset[i], view.position[i]);
+            fields.add(kRotation[i], view.rotation[i]);
+            fields.add(kCentre[i], view.centre[i]);
         }
+        if (isOlderFormat()) {
+            fields.add("zoom", largest(view.scale));
+            const float sx = view.scale[0];
+            const float sy = view.scale[1];
+            double aspect = 0.0;
+            if (sx > 0.0f || sy > 0.0f) {
+                aspect = sy > sx ? 1.0 - sx / sy : sy / sx - 1.0;
+            }
+            fields.add("aspect", aspect);
+        } else {
+            fields.add("zoom", 1.0);
+            fields.add("aspect", 0.0);
+            for (int i = 0; i < 3; ++i) {
+                fields.add(kScale[i], view.scale[i]);
+            }
+        }
+        fields.add("alpha", view.alpha);
     }
-    setFieldNumber("alpha", view.alpha);
+    setFieldNumbers(fields.names, fields.values, fields.count);
 }
 
 void ScriptPluginInstance::storeObjectVariables()
@@ -153,22 +187,27 @@ void ScriptPluginInstance::storeObjectVariables()
         return;
     }
     Render::RenderVideoTargetObjectView& view = context.view;
-    static constexpr const char* kOffset[] = {"ox", "oy", "oz"};
-    static constexpr const char* kRotation[] = {"rx", "ry", "rz"};
-    static constexpr const char* kCentre[] = {"cx", "cy", "cz"};
+    // Read in one go, in the order the values are used.
+    static constexpr const char* kOlder[] = {"ox", "rx", "cx", "oy", "ry", "cy", "oz", "rz", "cz",
+                                             "zoom", "aspect", "alpha"};
+    static constexpr const char* kNewer[] = {"ox", "rx", "cx", "oy", "ry", "cy", "oz", "rz", "cz",
+                                             "zoom", "aspect", "sx", "sy", "sz", "alpha"};
+    const bool older = isOlderFormat();
+    double read[15];
+    getFieldNumbers(older ? kOlder : kNewer, read, older ? std::size(kOlder) : std::size(kNewer));
     for (int i = 0; i < 3; ++i) {
-        view.position[i] = static_cast<float>(getFieldNumber(kOffset[i]));
-        view.rotation[i] = static_cast<float>(getFieldNumber(kRotation[i]));
-        view.centre[i] = static_cast<float>(getFieldNumber(kCentre[i]));
+        view.position[i] = static_cast<float>(read[i * 3]);
+        view.rotation[i] = static_cast<float>(read[i * 3 + 1]);
+        view.centre[i] = static_cast<float>(read[i * 3 + 2]);
     }
     float* s = view.scale;
-    if (isOlderFormat()) {
-        const double zoom = getFieldNumber("zoom");
+    const double zoom = read[9];
+    const double a = read[10];
+    if (older) {
         const float m = largest(view.scale);
         for (int i = 0; i < 3; ++i) {
             s[i] = m <= 0.0f ? static_cast<float>(zoom) : static_cast<float>(s[i] * zoom / m);
         }
-        const double a = getFieldNumber("aspect");
         const double g = std::max(s[0], s[1]);
         if (a < 0.0) {
             s[0] = static_cast<float>(g);
@@ -177,12 +216,11 @@ void ScriptPluginInstance::storeObjectVariables()
             s[0] = static_cast<float>(g * (1.0 - a));
             s[1] = static_cast<float>(g);
         }
+        view.alpha = static_cast<float>(read[11]);
     } else {
-        const double zoom = getFieldNumber("zoom");
-        const double a = getFieldNumber("aspect");
-        double x = getFieldNumber("sx") * zoom;
-        double y = getFieldNumber("sy") * zoom;
-        const double z = getFieldNumber("sz") * zoom;
+        double x = read[11] * zoom;
+        double y = read[12] * zoom;
+        const double z = read[13] * zoom;
         if (a > 0.0) {
             x *= 1.0 - a;
         } else if (a < 0.0) {
@@ -191,8 +229,8 @@ void ScriptPluginInstance::storeObjectVariables()
         s[0] = static_cast<float>(x);
         s[1] = static_cast<float>(y);
         s[2] = static_cast<float>(z);
+        view.alpha = static_cast<float>(read[14]);
     }
-    view.alpha = static_cast<float>(getFieldNumber("alpha"));
 }
 
 Effect::EffectItemNumber* ScriptPluginInstance::findNumberItem(const std::string& name)

@@ -54,6 +54,9 @@ public:
     virtual double getFieldNumber(const char* name);
     virtual void setFieldNumber(const char* name, double value);
     virtual void setFieldBoolean(const char* name, bool value);
+    // Several fields at once, in their order: one call into the engine instead of one a field.
+    virtual void setFieldNumbers(const char* const* names, const double* values, std::size_t count);
+    virtual void getFieldNumbers(const char* const* names, double* values, std::size_t count);
 
     // Raise "not effect script." in a movement run.
     Render::RenderVideoTargetObject& getRenderVideoTarget();

@@ -150,9 +150,17 @@ int main()
 {
     // One core: the drawing, and the software rasterizer behind the uploads.
     setenv("LP_NUM_THREADS", "0", 1);
+    // The first core of those the run was given, so a pinned run stays where it was put.
+    cpu_set_t given;
+    CPU_ZERO(&given);
+    sched_getaffinity(0, sizeof given, &given);
+    int first = 0;
+    while (first < CPU_SETSIZE && !CPU_ISSET(first, &given)) {
+        ++first;
+    }
     cpu_set_t one;
     CPU_ZERO(&one);
-    CPU_SET(0, &one);
+    CPU_SET(first < CPU_SETSIZE ? first : 0, &one);
     sched_setaffinity(0, sizeof one, &one);
 
     // The services read the settings installed beside the program.

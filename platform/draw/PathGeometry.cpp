@@ -151,7 +151,18 @@ std::shared_ptr<PathGeometry> PathGeometry::transformed(const Matrix3x2& m) cons
     auto result = std::make_shared<PathGeometry>();
     const QTransform transform(m.m11, m.m12, m.m21, m.m22, m.dx, m.dy);
     result->impl_->path = transform.map(impl_->path);
+    result->impl_->strokeTolerance = impl_->strokeTolerance;
     return result;
+}
+
+void PathGeometry::setStrokeTolerance(float pixels)
+{
+    impl_->strokeTolerance = pixels;
+}
+
+float PathGeometry::getStrokeTolerance() const
+{
+    return impl_->strokeTolerance;
 }
 
 }  // namespace Platform::Draw

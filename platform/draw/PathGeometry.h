@@ -45,6 +45,14 @@ public:
     // A new geometry holding this one's figures mapped through the matrix.
     std::shared_ptr<PathGeometry> transformed(const Matrix3x2& matrix) const;
 
+    // How far, in pixels, the lines a stroke makes of the curves may stray from them.
+    // The stroker offsets lines exactly but joins them at every point: the fine
+    // hundredth that figures need costs glyph borders several times a tenth.
+    static constexpr float kFineStrokeTolerance = 0.01f;
+    static constexpr float kCoarseStrokeTolerance = 0.1f;
+    void setStrokeTolerance(float pixels);
+    float getStrokeTolerance() const;
+
     struct Impl;
     const Impl& impl() const { return *impl_; }
 

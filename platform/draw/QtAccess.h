@@ -24,6 +24,7 @@ struct Bitmap::Impl {
 
 struct PathGeometry::Impl {
     QPainterPath path;
+    float strokeTolerance = PathGeometry::kFineStrokeTolerance;
 };
 
 // Every image a target paints on: 96 dpi, so a font's point size × 4/3 is its pixel size.

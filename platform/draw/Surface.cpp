@@ -23,9 +23,9 @@ void centreSpan(float low, float high, int& first, int& last)
     }
 }
 
-// Curves as lines within a hundredth of a pixel: the stroker offsets lines exactly,
+// Curves as lines within the tolerance: the stroker offsets lines exactly,
 // where its offsets of wide curves stray by a tenth of a pixel.
-QPainterPath flattened(const QPainterPath& path)
+QPainterPath flattened(const QPainterPath& path, double tolerance)
 {
     QPainterPath lines;
     lines.setFillRule(path.fillRule());
@@ -46,7 +46,7 @@ QPainterPath flattened(const QPainterPath& path)
             const QPointF d1 = p0 - 2 * p1 + p2;
             const QPointF d2 = p1 - 2 * p2 + p3;
             const double bend = 6.0 * std::max(std::hypot(d1.x(), d1.y()), std::hypot(d2.x(), d2.y()));
-            const int pieces = std::clamp(static_cast<int>(std::ceil(std::sqrt(bend / (8.0 * 0.01)))), 1, 1024);
+            const int pieces = std::clamp(static_cast<int>(std::ceil(std::sqrt(bend / (8.0 * tolerance)))), 1, 1024);
             for (int k = 1; k <= pieces; ++k) {
                 const double t = static_cast<double>(k) / pieces;
                 const double u = 1.0 - t;
@@ -63,12 +63,11 @@ QPainterPath flattened(const QPainterPath& path)
 // The stroke's outline is filled rather than stroked: the painter's thin-pen
 // paths join and cap thin strokes in their own way.
 void strokeOutline(Surface::Impl& impl, const QPainterPath& path, const Brush& brush, float width,
-                   const StrokeStyle* style)
+                   const StrokeStyle* style, float tolerance = PathGeometry::kFineStrokeTolerance)
 {
     QPainterPathStroker stroker(toQPen(brush, width, style));
-    // Curves are flattened within a hundredth of a pixel: the default quarter shows on wide strokes.
-    stroker.setCurveThreshold(0.01);
-    const QPainterPath outline = stroker.createStroke(flattened(path));
+    stroker.setCurveThreshold(tolerance);
+    const QPainterPath outline = stroker.createStroke(flattened(path, tolerance));
     impl.painter->fillPath(outline, toQBrush(brush));
     impl.markDrawn(outline.controlPointRect());
 }
@@ -219,7 +218,7 @@ void Surface::drawGeometry(const PathGeometry& geometry, const Brush& brush, flo
     if (!isDrawing() || strokeWidth <= 0.0f) {
         return;
     }
-    strokeOutline(*impl_, geometry.impl().path, brush, strokeWidth, style);
+    strokeOutline(*impl_, geometry.impl().path, brush, strokeWidth, style, geometry.getStrokeTolerance());
 }
 
 void Surface::fillGeometry(const PathGeometry& geometry, const Brush& brush)

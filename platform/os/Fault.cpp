@@ -161,8 +161,14 @@ bool runGuarded(void (*function)(void*), void* context, Fault& fault)
     Guard guard;
     guard.fault = &fault;
     Guard* const previous = activeGuard;
-    if (sigsetjmp(guard.jump, 1) != 0) {
+    // The mask is not saved: that is a system call on every guarded call. The only
+    // change a caught fault leaves is its own signal, blocked while its handler ran.
+    if (sigsetjmp(guard.jump, 0) != 0) {
         activeGuard = previous;
+        sigset_t caught;
+        sigemptyset(&caught);
+        sigaddset(&caught, static_cast<int>(fault.code));
+        pthread_sigmask(SIG_UNBLOCK, &caught, nullptr);
         return false;
     }
     callInside(&guard, previous, function, context);

@@ -85,6 +85,26 @@ TEST(GuardedCallTest, FaultsBecomeErrorsOnTwoThreadsTwiceEach)
     }
 }
 
+TEST(GuardedCallTest, FaultLeavesTheSignalMaskAsItWas)
+{
+    // One signal of the caller's own stays blocked; the caught faults end unblocked.
+    sigset_t own;
+    sigemptyset(&own);
+    sigaddset(&own, SIGUSR2);
+    sigset_t before;
+    ASSERT_EQ(pthread_sigmask(SIG_BLOCK, &own, &before), 0);
+    sigset_t expected;
+    ASSERT_EQ(pthread_sigmask(SIG_SETMASK, nullptr, &expected), 0);
+    EXPECT_NE(nullWrite().error, "");
+    EXPECT_NE(divide(0).error, "");
+    sigset_t after;
+    ASSERT_EQ(pthread_sigmask(SIG_SETMASK, nullptr, &after), 0);
+    for (const int signal : {SIGSEGV, SIGFPE, SIGUSR2, SIGINT}) {
+        EXPECT_EQ(sigismember(&after, signal), sigismember(&expected, signal)) << signal;
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
+
 TEST(GuardedCallTest, FaultIsLoggedAndNamesThePlugin)
 {
     LogCapture capture;

@@ -417,3 +417,32 @@ TEST(ScriptRun, MetamethodsOnObjOrPackageThatRaiseFailTheRunNotTheProgram)
         }
     }
 }
+
+TEST(ScriptRun, ATextRunAgainRunsAsWrittenWhateverTheLastRunDid)
+{
+    for (const bool jit : {true, false}) {
+        SCOPED_TRACE(jit ? "LuaJIT" : "Lua");
+        ScriptHarness h(jit);
+        // The run counts in a global, then leaves its own environment for an empty one.
+        const std::string counting = "count = (count or 0) + 1 setfenv(1, {})";
+        for (int i = 0; i < 3; ++i) {
+            const auto r = h.runEffect(counting);
+            ASSERT_FALSE(r.failed) << r.error;
+        }
+        const auto count = h.runMovement("return count");
+        ASSERT_FALSE(count.failed) << count.error;
+        EXPECT_EQ(count.value, 3.0);
+        // More texts than a state keeps compiled, twice over: each run gives its own value.
+        for (int round = 0; round < 2; ++round) {
+            for (int i = 0; i < 150; ++i) {
+                const auto r = h.runMovement("return " + std::to_string(i) + " + 0.5");
+                ASSERT_FALSE(r.failed) << r.error;
+                ASSERT_EQ(r.value, i + 0.5) << round;
+            }
+        }
+        // A text that failed to load fails again, and the one after it runs.
+        EXPECT_TRUE(h.runMovement("return +").failed);
+        EXPECT_TRUE(h.runMovement("return +").failed);
+        EXPECT_EQ(h.runMovement("return 7").value, 7.0);
+    }
+}

@@ -342,6 +342,9 @@ DesignGlyphMetrics GlyphFace::getDesignMetrics(std::uint16_t glyph) const
 void GlyphFace::getOutline(std::uint16_t glyph, float emSize, Draw::PathGeometry& geometry) const
 {
     geometry.setFillMode(Draw::FillMode::Winding);
+    // Glyph borders flatten their curves within a tenth of a pixel: the figures' hundredth
+    // joins so many points that the border costs several times the glyph.
+    geometry.setStrokeTolerance(Draw::PathGeometry::kCoarseStrokeTolerance);
     OutlineSink sink{&geometry, emSize / static_cast<float>(impl_->upem)};
     hb_font_get_glyph_shape(impl_->font, glyph, outlineFuncs(), &sink);
     if (sink.open) {

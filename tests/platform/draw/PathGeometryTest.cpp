@@ -99,3 +99,17 @@ TEST(PathGeometry, ADegenerateArcIsALineOrNothing)
 }
 
 }  // namespace
+
+TEST(PathGeometry, AMovedOrTurnedGeometryKeepsItsStrokeTolerance)
+{
+    Platform::Draw::PathGeometry fine;
+    EXPECT_EQ(fine.getStrokeTolerance(), Platform::Draw::PathGeometry::kFineStrokeTolerance);
+    Platform::Draw::PathGeometry coarse;
+    coarse.setStrokeTolerance(Platform::Draw::PathGeometry::kCoarseStrokeTolerance);
+    coarse.beginFigure({0.0f, 0.0f});
+    coarse.addBezier({10.0f, 0.0f}, {10.0f, 10.0f}, {0.0f, 10.0f});
+    coarse.endFigure(true);
+    const Platform::Draw::Matrix3x2 turned{0.0f, 1.0f, -1.0f, 0.0f, 5.0f, 7.0f};
+    EXPECT_EQ(coarse.transformed(turned)->getStrokeTolerance(), Platform::Draw::PathGeometry::kCoarseStrokeTolerance);
+    EXPECT_EQ(fine.transformed(turned)->getStrokeTolerance(), Platform::Draw::PathGeometry::kFineStrokeTolerance);
+}
