@@ -29,6 +29,22 @@ void clearUnordered(ResourceBuffer& buffer, const float value[4])
     buffer.Direct3D.context->clearUnorderedAccessViewFloat(buffer.unorderedAccessView, value);
 }
 
+// An auxiliary buffer is made and cleared on first use, and cleared again on the first
+// use after the frame marked it stale.
+template <class Clear>
+ResourceBuffer* auxiliaryBuffer(const Platform::Gpu::Device& device, std::unique_ptr<ResourceBuffer>& slot, bool stale,
+                                std::uint32_t width, std::uint32_t height, std::uint32_t format, Clear clear)
+{
+    if (!slot || stale) {
+        ContextScope scope(device);
+        if (!slot) {
+            slot = std::make_unique<ResourceBuffer>(width, height, format);
+        }
+        clear(*slot);
+    }
+    return slot.get();
+}
+
 }  // namespace
 
 RenderBuffer::RenderBuffer()
@@ -120,69 +136,32 @@ bool RenderBuffer::takeStale(std::uint32_t bit)
 
 ResourceBuffer* RenderBuffer::getDepthBuffer()
 {
-    const bool stale = takeStale(kStaleDepth);
-    if (!depthBuffer) {
-        ContextScope scope(*Direct3D.device);
-        depthBuffer = std::make_unique<ResourceBuffer>(width, height, Platform::Gpu::kFormatR32Float);
-        clearUnordered(*depthBuffer, kZero);
-    } else if (stale) {
-        ContextScope scope(*Direct3D.device);
-        clearUnordered(*depthBuffer, kZero);
-    }
-    return depthBuffer.get();
+    return auxiliaryBuffer(*Direct3D.device, depthBuffer, takeStale(kStaleDepth), width, height,
+                           Platform::Gpu::kFormatR32Float, [](ResourceBuffer& b) { clearUnordered(b, kZero); });
 }
 
 ResourceBuffer* RenderBuffer::getTransparentBuffer()
 {
-    const bool stale = takeStale(kStaleTransparent);
-    if (!transparentBuffer) {
-        ContextScope scope(*Direct3D.device);
-        transparentBuffer = std::make_unique<ResourceBuffer>(width, height, format);
-        transparentBuffer->clear(kTransparent);
-    } else if (stale) {
-        transparentBuffer->clear(kTransparent);
-    }
-    return transparentBuffer.get();
+    return auxiliaryBuffer(*Direct3D.device, transparentBuffer, takeStale(kStaleTransparent), width, height, format,
+                           [](ResourceBuffer& b) { b.clear(kTransparent); });
 }
 
 ResourceBuffer* RenderBuffer::getTransparentDepthBuffer()
 {
-    const bool stale = takeStale(kStaleTransparentDepth);
-    if (!transparentDepthBuffer) {
-        ContextScope scope(*Direct3D.device);
-        transparentDepthBuffer = std::make_unique<ResourceBuffer>(width, height, Platform::Gpu::kFormatR32Float);
-        clearUnordered(*transparentDepthBuffer, kZero);
-    } else if (stale) {
-        ContextScope scope(*Direct3D.device);
-        clearUnordered(*transparentDepthBuffer, kZero);
-    }
-    return transparentDepthBuffer.get();
+    return auxiliaryBuffer(*Direct3D.device, transparentDepthBuffer, takeStale(kStaleTransparentDepth), width, height,
+                           Platform::Gpu::kFormatR32Float, [](ResourceBuffer& b) { clearUnordered(b, kZero); });
 }
 
 ResourceBuffer* RenderBuffer::getNormalBuffer()
 {
-    const bool stale = takeStale(kStaleNormal);
-    if (!normalBuffer) {
-        ContextScope scope(*Direct3D.device);
-        normalBuffer = std::make_unique<ResourceBuffer>(width, height, Platform::Gpu::kFormatRgba16Float);
-        normalBuffer->clear(kNoNormal);
-    } else if (stale) {
-        normalBuffer->clear(kNoNormal);
-    }
-    return normalBuffer.get();
+    return auxiliaryBuffer(*Direct3D.device, normalBuffer, takeStale(kStaleNormal), width, height,
+                           Platform::Gpu::kFormatRgba16Float, [](ResourceBuffer& b) { b.clear(kNoNormal); });
 }
 
 ResourceBuffer* RenderBuffer::getNormalTransparentBuffer()
 {
-    const bool stale = takeStale(kStaleNormalTransparent);
-    if (!normalTransparentBuffer) {
-        ContextScope scope(*Direct3D.device);
-        normalTransparentBuffer = std::make_unique<ResourceBuffer>(width, height, Platform::Gpu::kFormatRgba16Float);
-        normalTransparentBuffer->clear(kNoNormal);
-    } else if (stale) {
-        normalTransparentBuffer->clear(kNoNormal);
-    }
-    return normalTransparentBuffer.get();
+    return auxiliaryBuffer(*Direct3D.device, normalTransparentBuffer, takeStale(kStaleNormalTransparent), width, height,
+                           Platform::Gpu::kFormatRgba16Float, [](ResourceBuffer& b) { b.clear(kNoNormal); });
 }
 
 ResourceBuffer* RenderBuffer::getShadowBuffer(std::size_t light)
@@ -192,16 +171,9 @@ ResourceBuffer* RenderBuffer::getShadowBuffer(std::size_t light)
     if (stale) {
         staleShadows[light] = false;
     }
-    if (!slot) {
-        ContextScope scope(*Direct3D.device);
-        const auto side = static_cast<std::uint32_t>(Direct3D.shadowBufferSize);
-        slot = std::make_unique<ResourceBuffer>(side, side, Platform::Gpu::kFormatRg32Float);
-        clearUnordered(*slot, kFar);
-    } else if (stale) {
-        ContextScope scope(*Direct3D.device);
-        clearUnordered(*slot, kFar);
-    }
-    return slot.get();
+    const auto side = static_cast<std::uint32_t>(Direct3D.shadowBufferSize);
+    return auxiliaryBuffer(*Direct3D.device, slot, stale, side, side, Platform::Gpu::kFormatRg32Float,
+                           [](ResourceBuffer& b) { clearUnordered(b, kFar); });
 }
 
 void RenderBuffer::clearAuxiliaryBuffers()
