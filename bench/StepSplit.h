@@ -42,6 +42,13 @@ inline std::vector<std::uint8_t> patternPixels(std::uint32_t width, std::uint32_
     return pixels;
 }
 
+// The run's heading: the rasterizer's threads and the frames each part times.
+inline void printSplitHeading(int frames)
+{
+    const char* threads = std::getenv("LP_NUM_THREADS");
+    std::printf("LP_NUM_THREADS=%s; %d frames a filter after one warm-up\n", threads ? threads : "(unset)", frames);
+}
+
 // Whether a part named `name` runs: every part without arguments, else the parts whose name
 // holds one of them.
 inline bool picked(const std::vector<std::string>& names, const char* name)

@@ -122,13 +122,11 @@ int main(int argc, char** argv)
     BenchFilter::Services services;
     auto& service = services.effects();
 
-    const std::vector<std::uint8_t> pixels = Bench::patternPixels(kWidth, kHeight);
-    BenchFilter::FilterFrame input(pixels.data(), kWidth, kHeight);
+    BenchFilter::FilterFrame input(Bench::patternPixels(kWidth, kHeight).data(), kWidth, kHeight);
     Media::ResourceBuffer& frame = input.frame;
     Render::RenderVideoTargetObject& context = input.context;
 
-    std::printf("LP_NUM_THREADS=%s; %d frames a filter after one warm-up\n",
-                std::getenv("LP_NUM_THREADS") ? std::getenv("LP_NUM_THREADS") : "(unset)", kFrames);
+    Bench::printSplitHeading(kFrames);
     if (Bench::picked(names, "shadow")) {
         dropShadow(service, context, frame);
     }
