@@ -311,14 +311,30 @@ log_shows() {
   return 1
 }
 
+# guard SECONDS PID [SIGNAL]: sends PID the SIGNAL (TERM unless given) after SECONDS unless
+# end_guard comes first. ctest reads a test's output until every process holding it has
+# ended, so the guard keeps none of it open, and end_guard ends its sleep too: a sleep left
+# behind would hold the test open for the whole of its time.
+guard() {
+  ( trap 'kill "$_sleeper" 2>/dev/null; exit 0' TERM
+    sleep "$1" &
+    _sleeper=$!
+    wait "$_sleeper" && kill -"${3:-TERM}" "$2" ) >/dev/null 2>&1 &
+  guard_pid=$!
+}
+
+end_guard() {
+  kill "$guard_pid" 2>/dev/null
+  wait "$guard_pid" 2>/dev/null
+}
+
 # wait_exit [SECONDS]: waits for the editor's end (a hang guard kills it after
 # SECONDS, 60 unless given, which shows as status 137); sets status.
 wait_exit() {
-  ( sleep "${1:-60}"; kill -9 "$editor_pid" ) >/dev/null 2>&1 &
-  watchdog=$!
+  guard "${1:-60}" "$editor_pid" KILL
   wait "$editor_pid"
   status=$?
-  kill "$watchdog" 2>/dev/null
+  end_guard
 }
 
 # close_editor [NAME]: closes the main window and waits for the editor's end,
@@ -735,8 +751,9 @@ carry_files() {
 # drop_files_here: releases the carried files and waits until the drag source ends.
 drop_files_here() {
   xdotool mouseup 1 || fail "xdotool could not release"
-  ( sleep 30; kill "$drag_pid" 2>/dev/null ) &
+  guard 30 "$drag_pid"
   wait "$drag_pid"
+  end_guard
 }
 
 # project_value FILE SECTION KEY: a value of a project file, as another program reads it.

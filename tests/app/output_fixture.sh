@@ -21,10 +21,8 @@ open_output_picker() {
   # shellcheck disable=SC2086
   xdotool key --delay 100 Down Down Down Down Down Down Down Down Right $entry Return \
     || fail "xdotool could not choose $writer"
-  xdotool search --sync --onlyvisible --name "$writer" >/dev/null 2>&1 &
-  picker_search=$!
-  ( sleep 60; kill "$picker_search" 2>/dev/null ) &
-  wait "$picker_search" 2>/dev/null || fail "the save picker did not open"
+  timeout 60 xdotool search --sync --onlyvisible --name "$writer" >/dev/null 2>&1 \
+    || fail "the save picker did not open"
   picker=$(xdotool search --onlyvisible --name "$writer" | head -n1)
 }
 
