@@ -416,7 +416,9 @@ void MoviePlayer::requestAudio()
         return;
     }
     const auto mode = static_cast<RenderTaskType>(mode_.load());
-    if (audio_.isPlaying() && !bufferedLoop_) {
+    // Once the last block of the range has been asked for, an empty voice is the sound's end
+    // (the device may play slightly ahead of the clock), not a dry run to restart past it.
+    if (audio_.isPlaying() && !bufferedLoop_ && nextAudioFrame_ <= endFrame_) {
         const Platform::Audio::SourceVoice* voice = audio_.getSourceVoice();
         if (voice == nullptr || voice->getQueuedCount() == 0) {
             // The sound ran dry: it starts again a second ahead of the clock.

@@ -348,6 +348,24 @@ TEST_F(MoviePlayerTest, UnderrunRestartsTheAudioOneSecondAhead)
     EXPECT_TRUE(player->isPlaying()) << "the video goes on";
 }
 
+TEST_F(MoviePlayerTest, AVoiceEmptyAfterTheLastBlockWasAskedForIsNoUnderrun)
+{
+    scene().view.cursorFrame = 87;
+    player->play(kEdit, false);
+    setClock(87 / 30.0);
+    player->onTimer();
+    ASSERT_TRUE(audio.getInstance()->isPlaying());
+    ASSERT_EQ(workers->audioRequests, (std::vector<int>{87, 88, 89})) << "every block of the range asked for";
+    workers->journal.clear();
+    // The voice has nothing queued, as when it played the last block before the clock's end.
+    setClock(87 / 30.0 + 0.05);
+    player->onTimer();
+    EXPECT_EQ(workers->journal, std::vector<std::string>{});
+    EXPECT_TRUE(audio.getInstance()->isPlaying());
+    EXPECT_NEAR(player->getStartTime(), 87 / 30.0, 1e-6) << "not moved a second ahead";
+    EXPECT_EQ(workers->audioRequests.size(), 3u);
+}
+
 TEST_F(MoviePlayerTest, StopFreesEverythingAndPlacesTheCursor)
 {
     struct Case {
