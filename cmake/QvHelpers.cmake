@@ -208,8 +208,9 @@ endfunction()
 # qv_tests(<label> [DIR <dir>] LIBS <libs> [UNITY_EXCLUDE <files>]) adds the *Test.cpp files of <dir> to the one
 # test program of <label>, <label>_tests; several folders may feed one label. Each case
 # is its own ctest entry, "<label>.<Suite>.<Case>", run in a process of its own under the
-# isolation wrapper: files keep process-wide state (singletons, the toolkit's application)
-# that a whole program run in one process would share between them.
+# isolation wrapper, forked from the program's case server (tests/CaseServer.h): files keep
+# process-wide state (singletons, the toolkit's application) that a whole program run in one
+# process would share between them.
 include(GoogleTest)
 # Every test file includes gtest; most include these standard headers too. They are
 # compiled once, by this target, with the test programs' flags; a test program whose
@@ -256,9 +257,11 @@ function(qv_tests label)
     target_compile_options(${exe} PRIVATE -fPIC)
     target_precompile_headers(${exe} REUSE_FROM qv_test_pch)
     qv_cache_with_pch(${exe})
-    # Discovery and every case go through the wrapper, with the tests' environment.
+    # Discovery and every case go through the wrapper, with the tests' environment, and
+    # through the program's case server, which saves each case the program's start.
     set_target_properties(${exe} PROPERTIES
-      CROSSCOMPILING_EMULATOR "env;${QV_TEST_ENVIRONMENT};sh;${QV_TEST_ISOLATE}")
+      CROSSCOMPILING_EMULATOR "env;${QV_TEST_ENVIRONMENT};sh;${QV_TEST_ISOLATE};${CMAKE_BINARY_DIR}/bin/qv-case-run")
+    add_dependencies(${exe} qv-case-run)
     gtest_discover_tests(${exe}
       TEST_PREFIX ${label}.
       PROPERTIES LABELS ${label}
