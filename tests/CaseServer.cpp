@@ -1,12 +1,13 @@
 #include "CaseServer.h"
 
+#include "ChildProcess.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -111,19 +112,6 @@ bool receive(int connection, Request& request)
     return parse(request, static_cast<std::size_t>(length));
 }
 
-// Forking is only sound while the program has one thread.
-bool singleThreaded()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("Threads:", 0) == 0) {
-            return std::strtol(line.c_str() + 8, nullptr, 10) == 1;
-        }
-    }
-    return false;
-}
-
 void answer(Running& case_, int status)
 {
     if (case_.connection >= 0) {
@@ -139,7 +127,8 @@ Request* serve(const std::string& name)
 {
     // Status 0 says that another server has the name; any other that none can serve.
     constexpr int kCannotServe = 3;
-    if (!singleThreaded()) {
+    // Forking is only sound while the program has one thread.
+    if (TestSupport::processStatus("Threads:") != 1) {
         std::_Exit(kCannotServe);
     }
     const int listener = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);

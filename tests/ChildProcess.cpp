@@ -8,24 +8,22 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 namespace TestSupport {
 
-namespace {
-
-std::uint64_t addressSpace()
+std::uint64_t processStatus(const char* key)
 {
+    const std::string_view wanted(key);
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind("VmSize:", 0) == 0) {
-            return std::strtoull(line.c_str() + 7, nullptr, 10) * 1024;
+        if (line.rfind(wanted, 0) == 0) {
+            return std::strtoull(line.c_str() + wanted.size(), nullptr, 10);
         }
     }
     return 0;
 }
-
-}  // namespace
 
 int runChild(const std::function<int()>& body)
 {
@@ -48,7 +46,7 @@ int runChild(const std::function<int()>& body)
 int runChildWithAddressSpace(std::uint64_t growth, const std::function<int()>& body)
 {
     return runChild([&] {
-        const rlim_t bytes = addressSpace() + growth;
+        const rlim_t bytes = processStatus("VmSize:") * 1024 + growth;
         const rlimit limit{bytes, bytes};
         setrlimit(RLIMIT_AS, &limit);
         return body();

@@ -2,6 +2,8 @@
 // tests/tools/case_run.c), asked for this program's own probe case.
 #include <gtest/gtest.h>
 
+#include "FileText.h"
+
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,9 +12,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -71,7 +71,7 @@ protected:
         asked.out = folder / (end + ".out");
         asked.err = folder / (end + ".err");
         const std::filesystem::path in = folder / "input.txt";
-        std::ofstream(in) << "typed\n";
+        TestSupport::writeText(in, "typed\n");
         asked.client = fork();
         if (asked.client == 0) {
             setenv(kProbeVariable, end.c_str(), 1);
@@ -96,14 +96,6 @@ protected:
         int status = 0;
         waitpid(pid, &status, 0);
         return status;
-    }
-
-    static std::string text(const std::filesystem::path& file)
-    {
-        std::ifstream in(file);
-        std::stringstream all;
-        all << in.rdbuf();
-        return all.str();
     }
 
     static pid_t probePid(const std::string& output)
@@ -145,11 +137,11 @@ TEST_F(CaseServerTest, ACaseHasTheAskersFolderEnvironmentStreamsAndEnd)
             ASSERT_TRUE(WIFEXITED(status)) << status;
             EXPECT_EQ(WEXITSTATUS(status), row.code);
         }
-        const std::string output = text(asked.out);
+        const std::string output = TestSupport::readText(asked.out);
         EXPECT_NE(output.find("folder=" + folder.string() + "\n"), std::string::npos) << output;
         EXPECT_NE(output.find(std::string("value=from the asker ") + row.end + "\n"), std::string::npos) << output;
         EXPECT_NE(output.find("input=typed\n"), std::string::npos) << output;
-        EXPECT_NE(text(asked.err).find("to the error stream"), std::string::npos);
+        EXPECT_NE(TestSupport::readText(asked.err).find("to the error stream"), std::string::npos);
         // Served, the case is a process of the server's; otherwise the client became the program.
         EXPECT_EQ(probePid(output) != asked.client, row.served) << output;
     }
@@ -164,7 +156,7 @@ TEST_F(CaseServerTest, EndingTheAskerEndsItsCase)
     const AskedCase asked = ask("hang");
     pid_t casePid = 0;
     for (int i = 0; i < 600 && casePid == 0; ++i) {
-        const std::string output = text(asked.out);
+        const std::string output = TestSupport::readText(asked.out);
         if (output.find("ready\n") != std::string::npos) {
             casePid = probePid(output);
         } else {
