@@ -28,7 +28,7 @@ protected:
     std::wstring archive(const std::string& name, const std::vector<std::string>& entries)
     {
         const fs::path path = install.parent_path() / name;
-        std::string command = std::string("python3 ") + std::getenv("QV_SOURCE_DIR") + "/tests/core/make_zip.py '"
+        std::string command = std::string("/usr/bin/python3 ") + std::getenv("QV_SOURCE_DIR") + "/tests/core/make_zip.py '"
                               + path.string() + "'";
         for (const std::string& entry : entries) {
             command += " '" + entry + "'";

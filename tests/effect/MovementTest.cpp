@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+namespace movement_test {
+
 namespace {
 
 using TestSupport::messageOf;
@@ -258,7 +260,7 @@ TEST_F(MovementTest, RandomWanderingMatchesTheReference)
     const char* source = std::getenv("QV_SOURCE_DIR");
     ASSERT_NE(source, nullptr);
     const std::string script = std::string(source) + "/tests/effect/random_unit.py";
-    const std::string command = "python3 " + script + " X 100 10000000 -10000000 0 10 2 0 1 2 3 -1 25";
+    const std::string command = "/usr/bin/python3 " + script + " X 100 10000000 -10000000 0 10 2 0 1 2 3 -1 25";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string output;
@@ -380,3 +382,5 @@ TEST_F(MovementTest, ModesDescribeThemselves)
 }
 
 }  // namespace
+
+}  // namespace movement_test

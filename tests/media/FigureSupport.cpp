@@ -13,6 +13,7 @@
 
 #include "media/Direct3DService.h"
 #include "platform/gpu/ContextScope.h"
+#include "tests/PythonScript.h"
 
 namespace FigureTest {
 
@@ -63,15 +64,24 @@ std::string run(const std::string& command)
     return printed;
 }
 
+std::string runReference(const std::string& script, const std::string& arguments)
+{
+    const TestSupport::ScriptRun run = TestSupport::runPythonScript(script, arguments);
+    if (run.status != 0) {
+        throw std::runtime_error(script + " " + arguments + " failed: " + run.output + run.errors);
+    }
+    return run.output;
+}
+
 std::vector<float> coverage(const std::string& shape, int width, int height, float x, float y, float w, float h,
                             const std::string& mode, float stroke)
 {
     const std::string out = temporaryPath("coverage.raw");
-    std::ostringstream command;
-    command << "/usr/bin/python3 " << std::getenv("QV_SOURCE_DIR") << "/tests/media/reference/figure_coverage.py "
-            << out << ' ' << width << ' ' << height << ' ' << shape << ' ' << x << ' ' << y << ' ' << w << ' ' << h
-            << ' ' << mode << ' ' << stroke;
-    run(command.str());
+    std::ostringstream arguments;
+    arguments << out << ' ' << width << ' ' << height << ' ' << shape << ' ' << x << ' ' << y << ' ' << w << ' ' << h
+              << ' ' << mode << ' ' << stroke;
+    runReference(std::string(std::getenv("QV_SOURCE_DIR")) + "/tests/media/reference/figure_coverage.py",
+                 arguments.str());
     std::vector<float> values(static_cast<std::size_t>(width * height));
     std::ifstream file(out, std::ios::binary);
     file.read(reinterpret_cast<char*>(values.data()), static_cast<std::streamsize>(values.size() * sizeof(float)));

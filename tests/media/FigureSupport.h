@@ -17,6 +17,9 @@ std::vector<float> coverage(const std::string& shape, int width, int height, flo
                             const std::string& mode, float stroke);
 // Runs a command, raising with its output when it fails.
 std::string run(const std::string& command);
+// Runs a reference script of the tests (TestSupport::runPythonScript); throws with its errors
+// when it fails.
+std::string runReference(const std::string& script, const std::string& arguments);
 double psnr(const ShaderTest::Image& got, const ShaderTest::Image& want);
 std::string temporaryPath(const std::string& name);
 

@@ -64,7 +64,7 @@ std::string explorerFileBytes(const fs::path& path)
 std::string configparserReads(const fs::path& path)
 {
     const fs::path out = fs::path(std::getenv("QV_TEST_TMP")) / "configparser.txt";
-    const std::string command = "python3 -c 'import configparser, sys\n"
+    const std::string command = "/usr/bin/python3 -c 'import configparser, sys\n"
                                 "p = configparser.ConfigParser(interpolation=None)\n"
                                 "p.optionxform = str\n"
                                 "p.read(sys.argv[1], encoding=\"utf-8\")\n"
@@ -157,7 +157,7 @@ TEST_F(ExplorerBookmarkFileTest, AFileWrittenByPythonLoadsUpToTheFirstBadSection
         SCOPED_TRACE(c.name);
         fs::remove(ExplorerInstalled::file());
         if (c.sections != nullptr) {
-            const std::string command = std::string("python3 -c 'import configparser, sys\n"
+            const std::string command = std::string("/usr/bin/python3 -c 'import configparser, sys\n"
                                                     "p = configparser.ConfigParser(interpolation=None)\n"
                                                     "p.optionxform = str\n"
                                                     "for s, keys in ") +

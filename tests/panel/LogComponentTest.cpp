@@ -112,7 +112,7 @@ TEST(LogCleanTextTest, MatchesPythonsRegularExpression)
         }
     }
     const std::string command =
-        "python3 -c \"import re,sys\n"
+        "/usr/bin/python3 -c \"import re,sys\n"
         "for line in open(sys.argv[1], encoding='utf-8').read().split('\\n')[:-1]:\n"
         "    sys.stdout.write(re.sub(r'<lambda.+?>::operator \\(\\)', '<lambda>', line) + '\\n')\" '" +
         input.string() + "'";

@@ -91,7 +91,7 @@ protected:
     {
         const fs::path path = dropped / name;
         std::string command =
-            std::string("python3 ") + std::getenv("QV_SOURCE_DIR") + "/tests/core/make_zip.py '" + path.string() + "'";
+            std::string("/usr/bin/python3 ") + std::getenv("QV_SOURCE_DIR") + "/tests/core/make_zip.py '" + path.string() + "'";
         for (const std::string& entry : entries) {
             command += " '" + entry + "'";
         }

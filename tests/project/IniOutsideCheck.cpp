@@ -76,7 +76,7 @@ void expectIniOutsideCheck(const std::filesystem::path& path)
 {
     const std::filesystem::path dump = path.string() + ".json";
     writeText(dump, dumpIniReader(path));
-    const std::string command = "python3 " + std::string(std::getenv("QV_SOURCE_DIR")) + "/tests/tools/ini_check.py '"
+    const std::string command = "/usr/bin/python3 " + std::string(std::getenv("QV_SOURCE_DIR")) + "/tests/tools/ini_check.py '"
                                 + path.string() + "' '" + dump.string() + "'";
     EXPECT_EQ(std::system(command.c_str()), 0) << path;
 }

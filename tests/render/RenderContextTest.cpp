@@ -19,9 +19,14 @@
 #include "effect/object/GroupControl.h"
 #include "media/RenderBuffer.h"
 
+namespace render_context_test {
+
 namespace {
 
 using namespace SectionTest;
+// Other files of a unity batch may have their own.
+using SectionTest::FakeCamera;
+using SectionTest::SceneBuilder;
 using Platform::Math::Matrix;
 using Platform::Math::Quaternion;
 using Platform::Math::Vector4;
@@ -41,7 +46,7 @@ std::vector<std::vector<double>> reference(const std::vector<std::string>& cases
     }
     const char* source = std::getenv("QV_SOURCE_DIR");
     const std::string command =
-        std::string("python3 ") + (source ? source : ".") + "/tests/render/transform_reference.py < " + input;
+        std::string("/usr/bin/python3 ") + (source ? source : ".") + "/tests/render/transform_reference.py < " + input;
     std::vector<std::vector<double>> answers;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) {
@@ -703,3 +708,5 @@ TEST(RenderContextTest, VisibleObjectsMatchTheRequestedMedia)
 }
 
 }  // namespace
+
+}  // namespace render_context_test

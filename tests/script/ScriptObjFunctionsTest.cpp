@@ -144,7 +144,7 @@ TEST_F(ScriptObjFunctionsTest, RandomNumbersMatchTheReference)
     context.instanceIndex = 2;
     context.frame = 40;
     context.startOffset = 3;
-    std::string command = std::string("python3 ") + source + "/tests/script/script_random.py 4 2 - 37";
+    std::string command = std::string("/usr/bin/python3 ") + source + "/tests/script/script_random.py 4 2 - 37";
     std::string script = "local r = {} ";
     for (const std::string& call : calls) {
         command += " " + call;
@@ -245,7 +245,7 @@ TEST_F(ScriptMovementRunTest, EffectOnlyFunctionsRefuseAndRandomNumbersFollowThe
     const char* source = std::getenv("QV_SOURCE_DIR");
     ASSERT_NE(source, nullptr);
     const std::int32_t itemSeed = static_cast<std::int32_t>(item.getRandomSeed());
-    const std::string command = std::string("python3 ") + source + "/tests/script/script_random.py 2 - " +
+    const std::string command = std::string("/usr/bin/python3 ") + source + "/tests/script/script_random.py 2 - " +
                                 std::to_string(itemSeed) + " 12 0,1000,-,- 0,1000,25,7";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);

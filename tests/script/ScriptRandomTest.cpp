@@ -77,7 +77,7 @@ TEST(ScriptRandomTest, MatchesTheReference)
     const std::int32_t layer = 4;
     const std::int32_t subObject = 2;
     const std::int32_t contextFrame = 37;
-    std::string command = std::string("python3 ") + source + "/tests/script/script_random.py " +
+    std::string command = std::string("/usr/bin/python3 ") + source + "/tests/script/script_random.py " +
                           std::to_string(layer) + " " + std::to_string(subObject) + " - " + std::to_string(contextFrame);
     const auto text = [](const auto* value) { return value == nullptr ? std::string("-") : std::to_string(*value); };
     for (const Case& c : cases) {

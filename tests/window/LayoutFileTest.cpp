@@ -133,7 +133,7 @@ TEST_F(LayoutFileTest, SavedLayoutLoadsBackAsItWas)
         << bytes;
     const std::string dump = narrow(path) + ".json";
     std::ofstream(dump, std::ios::binary) << dumpReader(path);
-    const std::string command = "python3 " + std::string(std::getenv("QV_SOURCE_DIR")) + "/tests/tools/ini_check.py '" +
+    const std::string command = "/usr/bin/python3 " + std::string(std::getenv("QV_SOURCE_DIR")) + "/tests/tools/ini_check.py '" +
                                 narrow(path) + "' '" + dump + "'";
     EXPECT_EQ(std::system(command.c_str()), 0);
 

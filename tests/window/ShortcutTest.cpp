@@ -320,7 +320,7 @@ TEST_F(ShortcutTest, SavingWritesOnlyChangedKeysInOrderAndSurvivesARun)
     writeBytes(dump, "[[\"shortcut.0\",[[\"name\",\"編集:オブジェクトをコピー\"],[\"code\",\"16465\"]]],"
                      "[\"shortcut.1\",[[\"name\",\"編集:キャッシュを破棄\"],[\"code\",\"0\"]]],"
                      "[\"shortcut.2\",[[\"name\",\"表示:ズームイン\"],[\"code\",\"0\"]]]]");
-    const std::string check = "python3 " + std::string(std::getenv("QV_SOURCE_DIR")) + "/tests/tools/ini_check.py '" +
+    const std::string check = "/usr/bin/python3 " + std::string(std::getenv("QV_SOURCE_DIR")) + "/tests/tools/ini_check.py '" +
                               path.string() + "' '" + dump.string() + "'";
     EXPECT_EQ(std::system(check.c_str()), 0);
 

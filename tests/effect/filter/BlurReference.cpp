@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "tests/PythonScript.h"
+
 namespace TestSupport {
 
 using ShaderTest::Image;
@@ -36,22 +38,14 @@ Image imageReference(const std::string& script, const Image& image, const std::s
     const auto out =
         std::filesystem::temp_directory_path() / ("reference_out_" + std::to_string(::getpid()) + ".raw");
     std::ostringstream command;
-    command << "/usr/bin/python3 " << source << "/tests/effect/filter/" << script << ' ' << in << ' ' << out << ' '
-            << image.width << ' ' << image.height << ' ' << arguments;
-    FILE* pipe = popen(command.str().c_str(), "r");
-    if (pipe == nullptr) {
-        throw std::runtime_error("python3 did not start");
-    }
-    std::string text;
-    char line[256];
-    while (std::fgets(line, sizeof line, pipe) != nullptr) {
-        text += line;
-    }
-    if (pclose(pipe) != 0) {
-        throw std::runtime_error(script + " failed: " + text);
+    command << in << ' ' << out << ' ' << image.width << ' ' << image.height << ' ' << arguments;
+    const TestSupport::ScriptRun run =
+        TestSupport::runPythonScript(std::string(source) + "/tests/effect/filter/" + script, command.str());
+    if (run.status != 0) {
+        throw std::runtime_error(script + " failed: " + run.output + run.errors);
     }
     Image result;
-    std::istringstream values(text);
+    std::istringstream values(run.output);
     values >> result.width >> result.height;
     for (double value = 0.0; printed != nullptr && values >> value;) {
         printed->push_back(value);

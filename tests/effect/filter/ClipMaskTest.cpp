@@ -19,6 +19,8 @@
 #include "render/RenderVideoTargetObject.h"
 #include "tests/media/FigureSupport.h"
 
+namespace clip_mask_test {
+
 namespace {
 
 using ShaderTest::Image;
@@ -41,9 +43,9 @@ std::vector<float> clipReference(int width, int height, const std::string& argum
 {
     const std::string out = FigureTest::temporaryPath("clip.raw");
     std::ostringstream command;
-    command << "/usr/bin/python3 " << std::getenv("QV_SOURCE_DIR") << "/tests/effect/filter/clip_reference.py " << out
-            << ' ' << width << ' ' << height << ' ' << arguments;
-    FigureTest::run(command.str());
+    command << out << ' ' << width << ' ' << height << ' ' << arguments;
+    FigureTest::runReference(std::string(std::getenv("QV_SOURCE_DIR")) + "/tests/effect/filter/clip_reference.py",
+                             command.str());
     std::vector<float> values(static_cast<std::size_t>(width * height));
     std::ifstream file(out, std::ios::binary);
     file.read(reinterpret_cast<char*>(values.data()), static_cast<std::streamsize>(values.size() * sizeof(float)));
@@ -376,3 +378,5 @@ TEST_F(WipeMask, AMissingDefaultEffectRaisesNamingTheClass)
 }
 
 }  // namespace
+
+}  // namespace clip_mask_test

@@ -14,8 +14,7 @@ std::vector<float> run(int width, int height, int count, const std::string& kind
 {
     const std::string out = FigureTest::temporaryPath("reference.raw");
     std::ostringstream command;
-    command << "/usr/bin/python3 " << std::getenv("QV_SOURCE_DIR") << "/tests/effect/filter/composite_reference.py "
-            << out << ' ' << width << ' ' << height << ' ' << kind << ' ';
+    command << out << ' ' << width << ' ' << height << ' ' << kind << ' ';
     std::string in;
     if (picture != nullptr) {
         in = FigureTest::temporaryPath("picture.raw");
@@ -26,7 +25,8 @@ std::vector<float> run(int width, int height, int count, const std::string& kind
         command << in << ' ' << picture->width << ' ' << picture->height << ' ';
     }
     command << arguments;
-    FigureTest::run(command.str());
+    FigureTest::runReference(std::string(std::getenv("QV_SOURCE_DIR")) + "/tests/effect/filter/composite_reference.py",
+                             command.str());
     std::vector<float> values(static_cast<std::size_t>(width * height * count));
     std::ifstream file(out, std::ios::binary);
     file.read(reinterpret_cast<char*>(values.data()), static_cast<std::streamsize>(values.size() * sizeof(float)));

@@ -35,7 +35,7 @@ wait_callback() {
 # sheet is connected. xdotool otherwise binds a spare key for one keystroke and unbinds it at
 # once, and a busy client that reads the key after that gets no character.
 bind_keysyms() {
-  python3 - "$@" <<'PY' || fail "could not bind $* to keys"
+  /usr/bin/python3 - "$@" <<'PY' || fail "could not bind $* to keys"
 import ctypes, sys
 x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
 x11.XOpenDisplay.restype = ctypes.c_void_p
