@@ -19,26 +19,34 @@ endif()
 # run a batch, so that the headers and templates they share are compiled once a batch
 # instead of once a file. The files of a batch are one translation unit, so a name that a
 # file keeps to itself (anonymous namespace, static function) must not be defined again by
-# another file of the same target; a file that needs to is named in its target's
-# UNITY_EXCLUDE list (qv_library, qv_tests) and compiles on its own. New files join the
+# another file of the same target; a library file that needs to is named in its target's
+# UNITY_EXCLUDE list (qv_library) and compiles on its own, a test file keeps its names in a
+# namespace named after the file. New files join the
 # batches automatically. QV_UNITY_BATCH=0 puts all the files of a target in one batch: a
 # build with it checks that every file fits with every other.
 option(QV_UNITY "Compile libraries and test programs in batches of files" ON)
 set(QV_UNITY_BATCH 8 CACHE STRING "Files per unity batch (0: all the files of a target in one)")
+# Test files parse the same toolkit and project headers and instantiate the same templates;
+# in batches of 32 the test programs compile in less than half the time of batches of 8.
+set(QV_TEST_UNITY_BATCH 32 CACHE STRING "Files per unity batch of a test program (0: one batch)")
 
 # Qt's "slots" and "signals" macros would rename members of ours wherever a file that
 # includes the toolkit comes first in a batch; nothing here uses them.
 add_compile_definitions(QT_NO_SIGNALS_SLOTS_KEYWORDS)
 
-# qv_unity(<target> <dir> [<file or glob relative to dir>...]) batches the target's files,
-# those matching the names compiling on their own.
+# qv_unity(<target> <dir> [BATCH <files>] [<file or glob relative to dir>...]) batches the
+# target's files, those matching the names compiling on their own.
 function(qv_unity target dir)
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ${QV_UNITY} UNITY_BUILD_BATCH_SIZE ${QV_UNITY_BATCH})
+  cmake_parse_arguments(A "" "BATCH" "" ${ARGN})
+  if(NOT DEFINED A_BATCH)
+    set(A_BATCH ${QV_UNITY_BATCH})
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ${QV_UNITY} UNITY_BUILD_BATCH_SIZE ${A_BATCH})
   if(QV_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # GCC takes an included .cpp for a header and warns of its classes' file-local members.
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   endif()
-  foreach(pattern ${ARGN})
+  foreach(pattern ${A_UNPARSED_ARGUMENTS})
     file(GLOB excluded ${dir}/${pattern})
     if(NOT excluded)
       message(WARNING "${target}: no file ${pattern} in ${dir} to keep out of the unity batches")
@@ -205,7 +213,7 @@ function(qv_test_env test label)
   set_tests_properties(${test} PROPERTIES LABELS ${label} ENVIRONMENT "${QV_TEST_ENVIRONMENT}")
 endfunction()
 
-# qv_tests(<label> [DIR <dir>] LIBS <libs> [UNITY_EXCLUDE <files>]) adds the *Test.cpp files of <dir> to the one
+# qv_tests(<label> [DIR <dir>] LIBS <libs>) adds the *Test.cpp files of <dir> to the one
 # test program of <label>, <label>_tests; several folders may feed one label. Each case
 # is its own ctest entry, "<label>.<Suite>.<Case>", run in a process of its own under the
 # isolation wrapper, forked from the program's case server (tests/CaseServer.h): files keep
@@ -231,7 +239,7 @@ if(QV_BUILD_TESTS)
 endif()
 
 function(qv_tests label)
-  cmake_parse_arguments(A "" "DIR" "LIBS;UNITY_EXCLUDE" ${ARGN})
+  cmake_parse_arguments(A "" "DIR" "LIBS" ${ARGN})
   if(NOT A_DIR)
     set(A_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
@@ -271,7 +279,7 @@ function(qv_tests label)
   endif()
   target_sources(${exe} PRIVATE ${tests})
   target_link_libraries(${exe} PRIVATE ${A_LIBS})
-  qv_unity(${exe} ${A_DIR} ${A_UNITY_EXCLUDE})
+  qv_unity(${exe} ${A_DIR} BATCH ${QV_TEST_UNITY_BATCH})
 endfunction()
 
 # qv_script_test(<name> <label> <command...>) runs a command under the same isolation.

@@ -22,6 +22,8 @@
 
 #include <QDialog>
 
+namespace attribute_command_test {
+
 namespace {
 
 using Edit::EditCommand;
@@ -548,3 +550,5 @@ TEST_F(AttributeCommandTest, CursorFollowsSectionPoints)
 }
 
 }  // namespace
+
+}  // namespace attribute_command_test

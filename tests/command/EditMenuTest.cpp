@@ -25,6 +25,8 @@
 #include "project/undo/UndoService.h"
 #include "window/WindowMenuManager.h"
 
+namespace edit_menu_test {
+
 namespace {
 
 using Rule = Menu::EditMenu::Rule;
@@ -35,7 +37,7 @@ struct Row {
     std::wstring caption;
     // -1: no shortcut (separators and sub-menus).
     std::int32_t code = -1;
-    std::optional<Rule> rule;
+    std::optional<Rule> rule = std::nullopt;
 };
 
 bool operator==(const Row& a, const Row& b)
@@ -407,3 +409,5 @@ TEST_F(EditMenuTest, ItemsReachTheirHooks)
 }
 
 }  // namespace
+
+}  // namespace edit_menu_test

@@ -11,6 +11,8 @@
 #include "project/EditLock.h"
 #include "project/ProjectHooks.h"
 
+namespace object_command_test {
+
 namespace {
 
 using CommandTest::Range;
@@ -440,3 +442,5 @@ TEST_F(SeparateAudioRows, CanSeparateOneMediaObjectWithSound)
 }
 
 }  // namespace
+
+}  // namespace object_command_test

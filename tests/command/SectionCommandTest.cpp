@@ -19,6 +19,8 @@
 #include <QCheckBox>
 #include <QDialog>
 
+namespace section_command_test {
+
 namespace {
 
 using Edit::EditCommand;
@@ -482,3 +484,5 @@ TEST_F(SectionDialogTest, AskedLengths)
 }
 
 }  // namespace
+
+}  // namespace section_command_test

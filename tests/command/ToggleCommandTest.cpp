@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace toggle_command_test {
+
 namespace {
 
 using Edit::EditCommand;
@@ -132,3 +134,5 @@ TEST_F(ToggleCommandTest, EachToggleIsOneLoggedStepOnTheTargetObjectOnly)
 }
 
 }  // namespace
+
+}  // namespace toggle_command_test

@@ -20,6 +20,8 @@
 #include "platform/os/PosixFile.h"
 #include "FileText.h"
 
+namespace file_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -442,3 +444,5 @@ TEST_F(FileTest, CreateDirectoryMakesParentsAndAcceptsExisting)
 }
 
 }  // namespace
+
+}  // namespace file_test

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <string>
 
+namespace scoped_file_delete_test {
+
 namespace {
 
 std::wstring wide(const std::filesystem::path& path)
@@ -44,3 +46,5 @@ TEST(ScopedFileDeleteTest, DeletesUnlessCleared)
 }
 
 }  // namespace
+
+}  // namespace scoped_file_delete_test

@@ -27,6 +27,8 @@
 #include "platform/os/Thread.h"
 #include "InstallFolder.h"
 
+namespace worker_thread_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -436,3 +438,5 @@ TEST(ThreadPriorityTableTest, WinLevelsMapToNiceValues)
 }
 
 }  // namespace
+
+}  // namespace worker_thread_test

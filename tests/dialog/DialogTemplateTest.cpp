@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QWidget>
 
+namespace dialog_template_test {
+
 namespace {
 
 // What the layout placed, read from the real dialog while it runs.
@@ -382,3 +384,5 @@ TEST_F(DialogTemplateTest, ReturnPressesFocusedButton)
 }
 
 }  // namespace
+
+}  // namespace dialog_template_test

@@ -20,6 +20,8 @@
 #include "ModalAnswer.h"
 #include "QtApplication.h"
 
+namespace file_picker_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -252,3 +254,5 @@ TEST_F(FilePickerTest, FolderPickerStartsInTheFolderAndCancelKeepsThePath)
 }
 
 }  // namespace
+
+}  // namespace file_picker_test

@@ -19,6 +19,8 @@
 #include <QLineEdit>
 #include <QWidget>
 
+namespace scene_dialog_test {
+
 namespace {
 
 // The shipped system settings, with their frame-rate presets, for the scope's life.
@@ -205,3 +207,5 @@ TEST_F(SceneDialogTest, CancelWritesNothing)
 }
 
 }  // namespace
+
+}  // namespace scene_dialog_test

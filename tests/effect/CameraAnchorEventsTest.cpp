@@ -21,6 +21,8 @@
 #include "project/undo/UndoService.h"
 #include "render/AnchorItemParam.h"
 
+namespace camera_anchor_events_test {
+
 namespace {
 
 using Anchor::AnchorItemParam;
@@ -291,3 +293,5 @@ TEST_F(CameraAnchorEventsTest, TheFreeViewButtonSwitchesThroughTheHook)
 }
 
 }  // namespace
+
+}  // namespace camera_anchor_events_test

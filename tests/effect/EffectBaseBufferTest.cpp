@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace effect_base_buffer_test {
+
 namespace {
 
 using TestSupport::messageOf;
@@ -57,3 +59,5 @@ TEST(EffectBaseBufferTest, BufferOperationsATypeDoesNotProvideRaise)
 }
 
 }  // namespace
+
+}  // namespace effect_base_buffer_test

@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+namespace effect_base_test {
+
 namespace {
 
 using TestSupport::messageOf;
@@ -273,3 +275,5 @@ TEST(EffectBaseTest, ALockedAnchorEffectMakesNoAnchors)
 }
 
 }  // namespace
+
+}  // namespace effect_base_test

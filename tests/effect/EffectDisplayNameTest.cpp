@@ -16,6 +16,8 @@
 #include <fstream>
 #include <memory>
 
+namespace effect_display_name_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -75,3 +77,5 @@ TEST_F(EffectDisplayNameTest, NamesAndLabelsFollowTheLanguage)
 }
 
 }  // namespace
+
+}  // namespace effect_display_name_test

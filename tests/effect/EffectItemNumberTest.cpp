@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace effect_item_number_test {
+
 namespace {
 
 using TestSupport::messageOf;
@@ -482,3 +484,5 @@ TEST_F(EffectItemNumberTest, SnapshotsAndEquality)
 }
 
 }  // namespace
+
+}  // namespace effect_item_number_test

@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+namespace effect_item_test {
+
 namespace {
 
 using TestSupport::messageOf;
@@ -380,3 +382,5 @@ TEST_F(EffectItemTest, RowsAreAskedOfThePanel)
 }
 
 }  // namespace
+
+}  // namespace effect_item_test

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+namespace effect_section_test {
+
 namespace {
 
 using TestSupport::readText;
@@ -462,3 +464,5 @@ TEST_F(EffectSectionTest, WithoutEffectSettingsNoOldNameIsFound)
 }
 
 }  // namespace
+
+}  // namespace effect_section_test

@@ -28,6 +28,8 @@
 #include "render/AnchorItemParam.h"
 #include "render/RenderVideoTargetObject.h"
 
+namespace move_anchor_events_test {
+
 namespace {
 
 using Anchor::AnchorItemParam;
@@ -497,3 +499,5 @@ TEST_F(MoveAnchorEventsTest, PointHandlesFollowTheMouseAtOnePointOrEvery)
 }
 
 }  // namespace
+
+}  // namespace move_anchor_events_test

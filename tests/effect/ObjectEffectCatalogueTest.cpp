@@ -26,6 +26,8 @@
 #include "effect/object/InputMovieEffect.h"
 #include "project/Scene.h"
 
+namespace object_effect_catalogue_test {
+
 namespace {
 
 using Effect::EffectItemType::Button;
@@ -593,3 +595,5 @@ TEST(CameraStateTest, ViewTextLeavesTheDefaultOutAndReadsOnlySixParts)
 }
 
 }  // namespace
+
+}  // namespace object_effect_catalogue_test

@@ -21,6 +21,8 @@
 #include "media/resource/ResourceService.h"
 #include "tests/media/ObjectShaderSupport.h"
 
+namespace scene_change_test {
+
 namespace {
 
 using ShaderTest::Image;
@@ -563,3 +565,5 @@ TEST_F(SceneChangeDraw, WipeRevealsThroughTheMaskWithStatesFiveAndSix)
 }
 
 }  // namespace
+
+}  // namespace scene_change_test

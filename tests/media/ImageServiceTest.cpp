@@ -23,6 +23,8 @@
 #include "media/ImageBuffer.h"
 #include "platform/draw/Bitmap.h"
 
+namespace image_service_test {
+
 namespace {
 
 using Media::ImageBuffer;
@@ -353,3 +355,5 @@ TEST(ImageServiceTest, HostileFilesThrowTheDecoderCallBeforeAnyPixelMemory)
 }
 
 }  // namespace
+
+}  // namespace image_service_test

@@ -9,6 +9,8 @@
 
 #include "ObjectShaderSupport.h"
 
+namespace lighting_shader_test {
+
 namespace {
 
 using namespace ObjectTest;
@@ -525,3 +527,5 @@ TEST(FocusBlurShader, BlursByTheRadiusWithTheNeighbourLimits)
 }
 
 }  // namespace
+
+}  // namespace lighting_shader_test

@@ -11,6 +11,8 @@
 #include "ObjectShaderSupport.h"
 #include "media/ShaderCompile.h"
 
+namespace object_shader_test {
+
 namespace {
 
 using namespace ObjectTest;
@@ -875,3 +877,5 @@ TEST(ObjectShaders, ShadowSetKeepsTheNearestDepthAndItsSquare)
 }
 
 }  // namespace
+
+}  // namespace object_shader_test

@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+namespace render_target_direct3_d_test {
+
 namespace {
 
 using Platform::Draw::Color;
@@ -510,3 +512,5 @@ TEST(RenderTargetDirect3D, TwoThreadsScopesAreSerialised)
 }
 
 }  // namespace
+
+}  // namespace render_target_direct3_d_test

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace render_target_test {
+
 namespace {
 
 using Platform::Draw::Color;
@@ -388,3 +390,5 @@ TEST(RenderTargetEndDraw, FailureRaisesUnlessAnotherErrorUnwinds)
 }
 
 }  // namespace
+
+}  // namespace render_target_test

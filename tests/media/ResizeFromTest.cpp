@@ -9,6 +9,8 @@
 #include "ShaderTestSupport.h"
 #include "media/Direct3DService.h"
 
+namespace resize_from_test {
+
 namespace {
 
 using namespace ShaderTest;
@@ -131,3 +133,5 @@ TEST(ResizeFrom, HalvingAveragesPairs)
 }
 
 }  // namespace
+
+}  // namespace resize_from_test

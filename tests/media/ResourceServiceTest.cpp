@@ -18,6 +18,8 @@
 #include <fstream>
 #include <thread>
 
+namespace resource_service_test {
+
 namespace {
 
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new TestSupport::UiEnvironment);
@@ -189,3 +191,5 @@ TEST_F(ResourceServiceTest, StrokeStylesAreMadeWithTheService)
 }
 
 }  // namespace
+
+}  // namespace resource_service_test

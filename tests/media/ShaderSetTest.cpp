@@ -13,6 +13,8 @@
 #include "media/RenderBuffer.h"
 #include "media/YUVformat.h"
 
+namespace shader_set_test {
+
 namespace {
 
 using namespace ShaderTest;
@@ -580,3 +582,5 @@ TEST(ShaderSet, SampledShadersReadAtTheQuadCoordinates)
 }
 
 }  // namespace
+
+}  // namespace shader_set_test

@@ -13,6 +13,8 @@
 #include "media/VertexShader.h"
 #include "platform/gpu/ContextScope.h"
 
+namespace shader_state_test {
+
 namespace {
 
 using namespace ShaderTest;
@@ -339,3 +341,5 @@ TEST(ShaderState, InputLayoutRefusesUnknownFormats)
 }
 
 }  // namespace
+
+}  // namespace shader_state_test

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace style_brush_set_test {
+
 namespace {
 
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new TestSupport::UiEnvironment);
@@ -411,3 +413,5 @@ TEST(StyleBrushMakers, MissingKeyOrNoSettingsRaise)
 }
 
 }  // namespace
+
+}  // namespace style_brush_set_test

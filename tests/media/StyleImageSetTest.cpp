@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace style_image_set_test {
+
 namespace {
 
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new TestSupport::UiEnvironment);
@@ -87,3 +89,5 @@ TEST(StyleImageSet, IndexesShowTheirPictures)
 }
 
 }  // namespace
+
+}  // namespace style_image_set_test

@@ -13,6 +13,10 @@
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include "core/IniFile.h"
+#include "media/MediaHooks.h"
+
+namespace text_draw_test {
 
 namespace {
 
@@ -763,6 +767,8 @@ TEST(TextDrawThreads, TwoWorkersDrawWhatTheyDrawInTurn)
 
 }  // namespace
 
+}  // namespace text_draw_test
+
 namespace Media {
 
 // Sets, at the start of a drawing pass, the state the inline tags would set there.
@@ -800,6 +806,8 @@ struct TextDrawProbe {
 };
 
 }  // namespace Media
+
+namespace text_draw_test {
 
 namespace {
 
@@ -939,8 +947,6 @@ TEST(TextDrawParts, PartsShareTheEffectListInForce)
 
 }  // namespace
 
-#include "core/IniFile.h"
-#include "media/MediaHooks.h"
 
 namespace {
 
@@ -1418,3 +1424,5 @@ TEST(TextTags, TagsThatMoveOrRestyleDrawThePendingStrikeThroughFirst)
 }
 
 }  // namespace
+
+}  // namespace text_draw_test

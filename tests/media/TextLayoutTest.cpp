@@ -13,6 +13,8 @@
 
 #include <cmath>
 
+namespace text_layout_test {
+
 namespace {
 
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new TestSupport::UiEnvironment);
@@ -179,3 +181,5 @@ TEST(FontList, KeyedFormatsAndTheSmallControlFormat)
 }
 
 }  // namespace
+
+}  // namespace text_layout_test

@@ -21,6 +21,8 @@
 #include "platform/gpu/ContextScope.h"
 #include "platform/gpu/shader/HlslCompiler.h"
 
+namespace vertex_list_test {
+
 namespace {
 
 using namespace Media;
@@ -846,3 +848,5 @@ TEST(VertexListShaderSets, PairsPerRecordTypeThroughTheBindCache)
 }
 
 }  // namespace
+
+}  // namespace vertex_list_test

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+namespace window_temporary_image_test {
+
 namespace {
 
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new TestSupport::UiEnvironment);
@@ -112,3 +114,5 @@ TEST_F(WindowTemporaryImageTest, PopInsideAPaintNeitherBeginsNorEnds)
 }
 
 }  // namespace
+
+}  // namespace window_temporary_image_test

@@ -8,6 +8,8 @@
 
 #include "TextReference.h"
 
+namespace effect_color_model_test {
+
 namespace {
 
 using Component::EffectColorCircleGeometry;
@@ -236,3 +238,5 @@ TEST(EffectColorModelTest, ATinyControlNeitherDrawsNorPicks)
 }
 
 }  // namespace
+
+}  // namespace effect_color_model_test

@@ -4,6 +4,8 @@
 
 #include "core/Text.h"
 
+namespace effect_text_assist_test {
+
 namespace {
 
 namespace Assist = Component::EffectTextAssist;
@@ -200,3 +202,5 @@ TEST(EffectTextAssistTest, WordListKeepsTheLinesThatGiveSnippets)
 }
 
 }  // namespace
+
+}  // namespace effect_text_assist_test

@@ -46,7 +46,7 @@ namespace {
 
 using Component::EffectTimeSettingComponent;
 using Component::EffectTimeSettingControl;
-using Anchor = EffectTimeSettingControl::ControlAnchor;
+using TimeAnchor = EffectTimeSettingControl::ControlAnchor;
 using Params = std::vector<double>;
 
 Effect::LinearSpeed& timeControlled()
@@ -126,11 +126,11 @@ private:
 
 TEST(EffectTimeSettingCurve, ListsBecomePointsAndPointsLists)
 {
-    const std::vector<Anchor> line{{0, 0, 0.25, 0.25}, {1, 1, 0.25, 0.25}};
+    const std::vector<TimeAnchor> line{{0, 0, 0.25, 0.25}, {1, 1, 0.25, 0.25}};
     struct Case {
         const char* name;
         Params list;
-        std::vector<Anchor> points;
+        std::vector<TimeAnchor> points;
         Params stored;
     };
     const std::vector<Case> cases{
@@ -145,7 +145,7 @@ TEST(EffectTimeSettingCurve, ListsBecomePointsAndPointsLists)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<Anchor> points = EffectTimeSettingControl::anchorsFromParams(c.list);
+        const std::vector<TimeAnchor> points = EffectTimeSettingControl::anchorsFromParams(c.list);
         ASSERT_EQ(points.size(), c.points.size());
         for (std::size_t i = 0; i < points.size(); ++i) {
             EXPECT_EQ((std::array{points[i].x, points[i].y, points[i].handleX, points[i].handleY}),
@@ -172,7 +172,7 @@ TEST(EffectTimeSettingCurve, TheSampledCurveMatchesAnIndependentBezierChain)
         SCOPED_TRACE(arguments);
         const std::vector<std::string> lines = TextReference::runScript("tests/panel/time_curve.py", arguments);
         ASSERT_EQ(lines.size(), 21u);
-        const std::vector<Anchor> points = EffectTimeSettingControl::anchorsFromParams(list);
+        const std::vector<TimeAnchor> points = EffectTimeSettingControl::anchorsFromParams(list);
         for (const std::string& line : lines) {
             std::istringstream in(line);
             double x = 0;
@@ -185,12 +185,12 @@ TEST(EffectTimeSettingCurve, TheSampledCurveMatchesAnIndependentBezierChain)
 
 TEST(EffectTimeSettingCurve, ClampsKeepEndsInPlaceAndPointsApart)
 {
-    const std::vector<Anchor> start{{0, 0, 0.2, 0.2}, {0.5, 0.5, 0.1, 0.1}, {0.6, 0.6, 0.1, 0.1}, {1, 1, 0.2, 0.2}};
+    const std::vector<TimeAnchor> start{{0, 0, 0.2, 0.2}, {0.5, 0.5, 0.1, 0.1}, {0.6, 0.6, 0.1, 0.1}, {1, 1, 0.2, 0.2}};
     struct Case {
         const char* name;
         std::size_t index;
-        Anchor moved;
-        Anchor expected;
+        TimeAnchor moved;
+        TimeAnchor expected;
     };
     const std::vector<Case> cases{
         {"first point stays at x 0", 0, {0.3, 0.4, 0.2, 0.2}, {0, 0.4, 0.2, 0.2}},
@@ -211,9 +211,9 @@ TEST(EffectTimeSettingCurve, ClampsKeepEndsInPlaceAndPointsApart)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<Anchor> points = start;
+        std::vector<TimeAnchor> points = start;
         EffectTimeSettingControl::clampAnchor(points, c.index, c.moved);
-        const Anchor& p = points[c.index];
+        const TimeAnchor& p = points[c.index];
         EXPECT_NEAR(p.x, c.expected.x, 1e-12);
         EXPECT_NEAR(p.y, c.expected.y, 1e-12);
         EXPECT_NEAR(p.handleX, c.expected.handleX, 1e-12);
@@ -285,7 +285,7 @@ TEST_F(EffectTimeSettingTest, PointsSnapToTheCursorSectionsAndOtherPoints)
                                            {"too far", false, 0.55, 0.55}}) {
         SCOPED_TRACE(c.name);
         time().displaySectionTime = c.sectionTimes ? 1 : 0;
-        Anchor point{c.x, 0.3, 0, 0};
+        TimeAnchor point{c.x, 0.3, 0, 0};
         editor().snapTime(point);
         EXPECT_EQ(point.x, c.expected);
     }
@@ -293,7 +293,7 @@ TEST_F(EffectTimeSettingTest, PointsSnapToTheCursorSectionsAndOtherPoints)
     editor().dragIndex = 0;
     for (const auto& [y, expected] : std::vector<std::pair<double, double>>{
              {0.05, 0.0}, {0.97, 1.0}, {0.42, 0.45}, {0.3, 0.3}}) {
-        Anchor point{0, y, 0, 0};
+        TimeAnchor point{0, y, 0, 0};
         editor().snapValue(point);
         EXPECT_EQ(point.y, expected) << y;
     }

@@ -5,7 +5,10 @@
 
 #include "panel/timeline/ObjectSnap.h"
 
-namespace TimelineTest {
+namespace timeline_snap_test {
+
+using namespace TimelineTest;
+
 namespace {
 
 struct Tempo {
@@ -138,4 +141,5 @@ TEST_F(TimelineSnapFrameTest, SnapFrameFollowsTheMoveSnapAndTempoGridSettings)
 }
 
 }  // namespace
-}  // namespace TimelineTest
+
+}  // namespace timeline_snap_test

@@ -31,6 +31,8 @@
 #include "plugin/OutputService.h"
 #include "plugin/PluginHooks.h"
 
+namespace avi_file_save_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -601,3 +603,5 @@ TEST_F(AviSaveTest, ThroughTheOutputService)
 }
 
 }  // namespace
+
+}  // namespace avi_file_save_test

@@ -16,6 +16,8 @@
 #include "plugin/PluginHooks.h"
 #include "window/widget/TitleHeaderControl.h"
 
+namespace common_window_panel_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -154,3 +156,5 @@ TEST_F(CommonWindowPanelTest, FloatingPanelDocksAgainFromItsHeader)
 }
 
 }  // namespace
+
+}  // namespace common_window_panel_test

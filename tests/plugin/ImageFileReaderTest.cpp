@@ -14,6 +14,8 @@
 #include "media/ImageBuffer.h"
 #include "plugin/WindowsImageReader.h"
 
+namespace image_file_reader_test {
+
 namespace {
 
 std::filesystem::path folder()
@@ -231,3 +233,5 @@ TEST(ImageFileReaderTest, ReadsThroughAPathVariable)
 }
 
 }  // namespace
+
+}  // namespace image_file_reader_test

@@ -19,6 +19,8 @@
 #include "plugin/PngFileSave.h"
 #include "plugin/SequentialFileSave.h"
 
+namespace image_file_save_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -319,3 +321,5 @@ TEST(OutputWriterSettings, SectionsAndSettingTexts)
 }
 
 }  // namespace
+
+}  // namespace image_file_save_test

@@ -24,7 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path workFolder()
+fs::path pipelineFolder()
 {
     const char* tmp = std::getenv("QV_TEST_TMP");
     fs::path folder = fs::path(tmp != nullptr ? tmp : "/tmp") / "output_pipeline";
@@ -70,7 +70,7 @@ int decodedFrames(const fs::path& path)
 std::string decoded(const fs::path& path, const std::string& map, const std::string& format,
                     const std::string& pixelFormat = "")
 {
-    const fs::path out = workFolder() / "decoded.raw";
+    const fs::path out = pipelineFolder() / "decoded.raw";
     const std::string command = "ffmpeg -v error -y -i '" + path.string() + "' -map " + map + " -f " + format
                                 + (pixelFormat.empty() ? "" : " -pix_fmt " + pixelFormat) + " '" + out.string()
                                 + "' >/dev/null 2>&1";
@@ -99,7 +99,7 @@ std::shared_ptr<Media::ImageBuffer> patternFrame(std::int32_t frame, std::int32_
 
 class OutputPipelineTest : public testing::Test {
 protected:
-    void TearDown() override { fs::remove_all(workFolder()); }
+    void TearDown() override { fs::remove_all(pipelineFolder()); }
     Cache::CacheService caches;
 };
 
@@ -116,7 +116,7 @@ TEST_F(OutputPipelineTest, PipelinedAviEqualsOneByOne)
         ReadAheadScope readAhead(depth);
         auto source = std::make_shared<OutputFakes::FakeOutputSource>(scene);
         source->makeFrame = patternFrame;
-        const fs::path path = workFolder() / ("depth" + std::to_string(depth) + ".avi");
+        const fs::path path = pipelineFolder() / ("depth" + std::to_string(depth) + ".avi");
         std::vector<std::string> exceptions;
         System::ScopedHooks hooks(Plugin::pluginHooks());
         hooks->getOutputScene = [&]() -> std::optional<Plugin::OutputSceneSettings> { return scene; };
@@ -150,7 +150,7 @@ TEST_F(OutputPipelineTest, PipelinedAviEqualsOneByOne)
     }
     EXPECT_EQ(files[2], files[1]);
     EXPECT_EQ(files[4], files[1]);
-    EXPECT_EQ(decodedFrames(workFolder() / "depth2.avi"), 30);
+    EXPECT_EQ(decodedFrames(pipelineFolder() / "depth2.avi"), 30);
 }
 
 // A writer taking frames in order: with the pipeline the next frame is asked for while the writer
@@ -222,7 +222,7 @@ TEST_F(OutputPipelineTest, AbortInTheMiddleLeavesAPlayableFile)
         }
         return patternFrame(frame, width, height, format);
     };
-    const fs::path path = workFolder() / "aborted.avi";
+    const fs::path path = pipelineFolder() / "aborted.avi";
     Plugin::OutputJobSetup setup;
     setup.path = path.wstring();
     setup.scene = scene;

@@ -21,6 +21,8 @@
 #include "plugin/WaveFileReader.h"
 #include "plugin/WindowsImageReader.h"
 
+namespace regular_file_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -133,3 +135,5 @@ TEST(RegularFile, ReadersOpenRegularFilesAndRefuseTheRestAtOnce)
 }
 
 }  // namespace
+
+}  // namespace regular_file_test

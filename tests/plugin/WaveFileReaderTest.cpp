@@ -15,6 +15,8 @@
 #include "core/CacheService.h"
 #include "media/AudioBuffer.h"
 
+namespace wave_file_reader_test {
+
 namespace {
 
 std::filesystem::path folder()
@@ -308,3 +310,5 @@ TEST(WaveFileReaderTest, ConcurrentReadsOfTwoFilesGiveTheirOwnSamples)
 }
 
 }  // namespace
+
+}  // namespace wave_file_reader_test

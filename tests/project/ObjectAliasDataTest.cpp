@@ -14,6 +14,8 @@
 #include "project/LayerObjectManager.h"
 #include "project/Object.h"
 
+namespace object_alias_data_test {
+
 namespace {
 
 using Edit::LayerObjectManager;
@@ -289,3 +291,5 @@ TEST_F(PasteTest, OutsideTheModelNothingIsPasted)
 }
 
 }  // namespace
+
+}  // namespace object_alias_data_test

@@ -7,6 +7,8 @@
 #include "project/Object.h"
 #include "project/SelectionRange.h"
 
+namespace object_selection_test {
+
 namespace {
 
 using Edit::LayerObjectManager;
@@ -156,3 +158,5 @@ TEST(SelectionRange, CalculateWidensLayerRanges)
 }
 
 }  // namespace
+
+}  // namespace object_selection_test

@@ -30,6 +30,8 @@
 #include "project/Scene.h"
 #include "project/SceneText.h"
 
+namespace project_file_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -914,3 +916,5 @@ TEST_F(ProjectFileTest, GoldenUnderACommaLocale)
 }
 
 }  // namespace
+
+}  // namespace project_file_test

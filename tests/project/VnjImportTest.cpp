@@ -28,6 +28,8 @@
 #include "project/Scene.h"
 #include "project/undo/UndoService.h"
 
+namespace vnj_import_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -541,3 +543,5 @@ TEST_F(VnjImportServiceTest, AFailedImportAddsNoScene)
 }
 
 }  // namespace
+
+}  // namespace vnj_import_test

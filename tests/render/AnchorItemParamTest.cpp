@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace anchor_item_param_test {
+
 namespace {
 
 using Anchor::AnchorItemParam;
@@ -57,3 +59,5 @@ TEST(AnchorItemParamTest, ScreenPositionsAndTheMousePointAgree)
 }
 
 }  // namespace
+
+}  // namespace anchor_item_param_test

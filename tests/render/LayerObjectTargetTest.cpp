@@ -8,6 +8,8 @@
 #include "effect/item/EffectItemLayerObject.h"
 #include "effect/movement/LinearMove.h"
 
+namespace layer_object_target_test {
+
 // The camera's target and focus positions taken from the objects of other layers.
 namespace {
 
@@ -67,7 +69,7 @@ protected:
     }
 
     SlotLog log;
-    SceneBuilder build{log};
+    SectionTest::SceneBuilder build{log};
     std::shared_ptr<Edit::Object> camera;
     Render::RenderVideoTargetObject context;
     std::vector<Effect::EffectItem*> owner;
@@ -132,3 +134,5 @@ TEST_F(LayerObjectTarget, ATrackWithoutPointsRaises)
     track.points.clear();
     EXPECT_THROW(track.getTargetPosition(context, 0.0f, 0.0f, 0.0f), std::exception);
 }
+
+}  // namespace layer_object_target_test

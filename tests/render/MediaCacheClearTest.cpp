@@ -23,6 +23,8 @@
 #include "render/VramCache.h"
 #include "render/WaveformCache.h"
 
+namespace media_cache_clear_test {
+
 namespace {
 
 class MediaCacheClearTest : public RenderTest::ServicesTest {
@@ -135,3 +137,5 @@ TEST_F(MediaCacheClearTest, PendingLoadsSurviveAndTheirProducerStillDelivers)
 }
 
 }  // namespace
+
+}  // namespace media_cache_clear_test

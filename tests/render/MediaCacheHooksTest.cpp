@@ -9,6 +9,8 @@
 #include "project/Scene.h"
 #include "render/MediaCacheKey.h"
 
+namespace media_cache_hooks_test {
+
 namespace {
 
 TEST(MediaCacheHooksTest, SceneNamesGiveTheirIdWithOrWithoutTheOutputStar)
@@ -63,3 +65,5 @@ TEST(MediaCacheHooksTest, TheProjectsSceneGivesRatesAndLastFrame)
 }
 
 }  // namespace
+
+}  // namespace media_cache_hooks_test

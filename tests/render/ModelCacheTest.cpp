@@ -15,6 +15,8 @@
 #include "core/Text.h"
 #include "media/ModelBuffer.h"
 
+namespace model_cache_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -82,3 +84,5 @@ TEST_F(ModelCacheTest, FailedLoadStoresNothingAndLogsOncePerLoad)
 }
 
 }  // namespace
+
+}  // namespace model_cache_test

@@ -39,6 +39,8 @@
 #include "render/VramCache.h"
 #include "render/RenderVideoTargetObject.h"
 
+namespace model_draw_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -477,3 +479,5 @@ TEST_F(ModelPixelsTest, TheModelInputDrawsTheCachedModelAfterItsFiltersDummyRun)
 }
 
 }  // namespace
+
+}  // namespace model_draw_test

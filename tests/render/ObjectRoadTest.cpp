@@ -38,6 +38,8 @@
 #include "render/RenderVideoTargetObject.h"
 #include "render/RenderVideoTargetObjectControls.h"
 
+namespace object_road_test {
+
 namespace {
 
 using ShaderTest::Image;
@@ -370,3 +372,5 @@ TEST(ObjectRoad, AFileTheInputServiceCannotOpenGivesNoPicture)
 }
 
 }  // namespace
+
+}  // namespace object_road_test

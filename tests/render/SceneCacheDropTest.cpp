@@ -17,6 +17,8 @@
 #include "render/RenderService.h"
 #include "render/RenderVideoWorker.h"
 
+namespace scene_cache_drop_test {
+
 namespace {
 
 using Render::RenderTaskType;
@@ -112,3 +114,5 @@ TEST_F(SceneCacheDropTest, WorkersDropBeforeAnEditPreviewRender)
 }
 
 }  // namespace
+
+}  // namespace scene_cache_drop_test

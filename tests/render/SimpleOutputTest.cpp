@@ -13,6 +13,8 @@
 #include "effect/object/TempBufferOutput.h"
 #include "render/ResourceCache.h"
 
+namespace simple_output_test {
+
 namespace {
 
 using ShaderTest::Image;
@@ -261,3 +263,5 @@ TEST(TempBufferOutputTest, OutputViewIsThePictureWhereItLies)
 }
 
 }  // namespace
+
+}  // namespace simple_output_test

@@ -24,7 +24,7 @@ struct ViewRow {
     std::function<void(View&)> want;
 };
 
-void fixed(Effect::EffectItemNumber& item, double value)
+void still(Effect::EffectItemNumber& item, double value)
 {
     item.setValueAt(value, 0);
 }
@@ -48,15 +48,15 @@ TEST(StandardOutput, OutputViewFromTheItems)
         {"defaults", none, none, none},
         {"position, centre and rotation add",
          [](Effect::VideoOutput& e) {
-             fixed(e.x, 10);
-             fixed(e.y, -20);
-             fixed(e.z, 30);
-             fixed(e.centerX, 1);
-             fixed(e.centerY, 2);
-             fixed(e.centerZ, 3);
-             fixed(e.rotationX, 45);
-             fixed(e.rotationY, -90);
-             fixed(e.rotationZ, 370);
+             still(e.x, 10);
+             still(e.y, -20);
+             still(e.z, 30);
+             still(e.centerX, 1);
+             still(e.centerY, 2);
+             still(e.centerZ, 3);
+             still(e.rotationX, 45);
+             still(e.rotationY, -90);
+             still(e.rotationZ, 370);
          },
          [](Render::RenderVideoTargetObject& c) {
              c.view.position[0] = 5;
@@ -74,7 +74,7 @@ TEST(StandardOutput, OutputViewFromTheItems)
              v.rotation[1] = -90;
              v.rotation[2] = 380;
          }},
-        {"position locked", [](Effect::VideoOutput& e) { fixed(e.x, 10); fixed(e.rotationZ, 5); },
+        {"position locked", [](Effect::VideoOutput& e) { still(e.x, 10); still(e.rotationZ, 5); },
          [](Render::RenderVideoTargetObject& c) {
              c.positionLocked = true;
              c.view.position[0] = 7;
@@ -83,26 +83,26 @@ TEST(StandardOutput, OutputViewFromTheItems)
              v.position[0] = 7;
              v.rotation[2] = 5;
          }},
-        {"zoom scales every axis", [](Effect::VideoOutput& e) { fixed(e.zoom, 250); },
+        {"zoom scales every axis", [](Effect::VideoOutput& e) { still(e.zoom, 250); },
          [](Render::RenderVideoTargetObject& c) { c.view.scale[2] = 2; },
          [](View& v) {
              v.scale[0] = 2.5f;
              v.scale[1] = 2.5f;
              v.scale[2] = 5.0f;
          }},
-        {"aspect 50 narrows x", [](Effect::VideoOutput& e) { fixed(e.aspect, 50); }, none,
+        {"aspect 50 narrows x", [](Effect::VideoOutput& e) { still(e.aspect, 50); }, none,
          [](View& v) { v.scale[0] = 0.5f; }},
-        {"aspect -50 flattens y", [](Effect::VideoOutput& e) { fixed(e.aspect, -50); }, none,
+        {"aspect -50 flattens y", [](Effect::VideoOutput& e) { still(e.aspect, -50); }, none,
          [](View& v) { v.scale[1] = 0.5f; }},
-        {"zoom and aspect", [](Effect::VideoOutput& e) { fixed(e.zoom, 200); fixed(e.aspect, 25); }, none,
+        {"zoom and aspect", [](Effect::VideoOutput& e) { still(e.zoom, 200); still(e.aspect, 25); }, none,
          [](View& v) {
              v.scale[0] = 1.5f;
              v.scale[1] = 2.0f;
              v.scale[2] = 2.0f;
          }},
-        {"transparency multiplies", [](Effect::VideoOutput& e) { fixed(e.alpha, 25); },
+        {"transparency multiplies", [](Effect::VideoOutput& e) { still(e.alpha, 25); },
          [](Render::RenderVideoTargetObject& c) { c.view.alpha = 0.5f; }, [](View& v) { v.alpha = 0.375f; }},
-        {"transparency 100", [](Effect::VideoOutput& e) { fixed(e.alpha, 100); }, none, [](View& v) { v.alpha = 0; }},
+        {"transparency 100", [](Effect::VideoOutput& e) { still(e.alpha, 100); }, none, [](View& v) { v.alpha = 0; }},
         {"blend 3 kept under 通常", none, [](Render::RenderVideoTargetObject& c) { c.view.blend = 3; },
          [](View& v) { v.blend = 3; }},
         {"a blend mode replaces the view's", [](Effect::VideoOutput& e) { e.blend.value = 12; },
@@ -155,8 +155,8 @@ TEST(StandardOutput, MixedSoundGains)
     };
     for (const Row& row : rows) {
         Effect::MovieOutput output;
-        fixed(output.volume, row.volume);
-        fixed(output.balance, row.balance);
+        still(output.volume, row.volume);
+        still(output.balance, row.balance);
         Render::RenderAudioTargetObject context;
         if (row.groupLeft != 1 || row.groupRight != 1) {
             auto group = std::make_shared<FakeAudioGroup>();

@@ -12,6 +12,8 @@
 #include "project/Layer.h"
 #include "render/AnchorList.h"
 
+namespace video_render_section_test {
+
 namespace {
 
 using namespace SectionTest;
@@ -439,3 +441,5 @@ TEST(VideoRenderSectionTest, AnEmptySceneIsItsPremultipliedBackgroundAtSceneSize
 }
 
 }  // namespace
+
+}  // namespace video_render_section_test

@@ -13,6 +13,8 @@
 #include "render/ImageCache.h"
 #include "render/MediaCacheHooks.h"
 
+namespace vram_cache_test {
+
 namespace {
 
 // Every file is a 256 x 128 picture: 256 KiB of texture.
@@ -146,3 +148,5 @@ TEST_F(VramCacheTest, WorkResourcesStartClearedToZero)
 }
 
 }  // namespace
+
+}  // namespace vram_cache_test

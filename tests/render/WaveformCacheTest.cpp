@@ -5,6 +5,13 @@
 #include <vector>
 
 #include "media/AudioBuffer.h"
+#include "core/SettingService.h"
+#include "core/Singleton.h"
+#include "render/AudioCache.h"
+#include "render/MediaCacheHooks.h"
+#include "render/WaveformCache.h"
+
+namespace waveform_cache_test {
 
 namespace {
 
@@ -64,11 +71,6 @@ TEST(WaveformBufferTest, EmptySlicesNullBlocksAndIndexesPastTheEnd)
 
 }  // namespace
 
-#include "core/SettingService.h"
-#include "core/Singleton.h"
-#include "render/AudioCache.h"
-#include "render/MediaCacheHooks.h"
-#include "render/WaveformCache.h"
 
 namespace {
 
@@ -114,3 +116,5 @@ TEST_F(WaveformCacheTest, BuildWhilePlayingStoresNothingOtherwiseStoresAndPostsF
 }
 
 }  // namespace
+
+}  // namespace waveform_cache_test

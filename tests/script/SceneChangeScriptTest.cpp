@@ -15,6 +15,8 @@
 #include "script/EffectScriptRun.h"
 #include "script/ScriptPluginInstance.h"
 
+namespace scene_change_script_test {
+
 namespace {
 
 using ShaderTest::Image;
@@ -98,3 +100,5 @@ TEST(SceneChangeScriptTest, DrawsIntoPicturesThroughItsDrawingPart)
 }
 
 }  // namespace
+
+}  // namespace scene_change_script_test

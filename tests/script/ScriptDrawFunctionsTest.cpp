@@ -15,6 +15,8 @@
 #include "media/VertexListTriangle.h"
 #include "render/ResourceCache.h"
 
+namespace script_draw_functions_test {
+
 namespace {
 
 using ShaderTest::Pixel;
@@ -228,3 +230,5 @@ TEST_F(ScriptDrawFunctionsTest, PolygonErrors)
 }
 
 }  // namespace
+
+}  // namespace script_draw_functions_test

@@ -21,6 +21,8 @@
 #include "media/RenderBuffer.h"
 #include "media/ResourceBuffer.h"
 
+namespace script_effect_functions_test {
+
 namespace {
 
 // What the recording filter saw in one call.
@@ -319,3 +321,5 @@ TEST_F(ScriptEffectFunctionsTest, ColoursMoveOverTheObject)
 }
 
 }  // namespace
+
+}  // namespace script_effect_functions_test

@@ -9,6 +9,8 @@
 #include "script/LuaFunctions.h"
 #include "script/LuaModule.h"
 
+namespace script_global_functions_test {
+
 namespace {
 
 bool endsWith(const std::string& text, const std::string& end)
@@ -160,3 +162,5 @@ TEST(ScriptGlobalFunctionsTest, Interpolation)
 }
 
 }  // namespace
+
+}  // namespace script_global_functions_test

@@ -17,6 +17,8 @@
 #include "script/ScriptPluginInstance.h"
 #include "script/ScriptService.h"
 
+namespace script_lock_test {
+
 namespace {
 
 // Ends the process when the threads under test stop making progress: a deadlock
@@ -105,3 +107,5 @@ TEST(ScriptLocks, ARenderThreadDrawingInsideItsRunAndExpressionsOfTheInterfaceTh
     EXPECT_EQ(runErrors.load(), 0);
     EXPECT_EQ(service.getLock().levels(), 0);
 }
+
+}  // namespace script_lock_test

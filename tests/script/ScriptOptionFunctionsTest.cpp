@@ -16,6 +16,8 @@
 #include "effect/script/ScriptFilter.h"
 #include "script/LuaCurrent.h"
 
+namespace script_option_functions_test {
+
 namespace {
 
 class PlainInput : public Effect::EffectBase {
@@ -228,3 +230,5 @@ TEST_F(ScriptOptionFunctionsTest, CameraParamReadsAndWritesTheCameraRecord)
 }
 
 }  // namespace
+
+}  // namespace script_option_functions_test

@@ -12,6 +12,8 @@
 #include "effect/movement/NoMove.h"
 #include "project/Layer.h"
 
+namespace script_value_functions_test {
+
 namespace {
 
 class PlainInput : public Effect::EffectBase {
@@ -242,3 +244,5 @@ TEST_F(ScriptValueFunctionsTest, AFilterObjectReadsTheFirstObjectOfItsChain)
 }
 
 }  // namespace
+
+}  // namespace script_value_functions_test

@@ -22,6 +22,8 @@
 #include <QWidget>
 #include <QWindow>
 
+namespace drop_target_test {
+
 namespace {
 
 using Platform::Ui::MessageType;
@@ -206,3 +208,5 @@ TEST_F(DropTargetTest, DecliningSpotsAnswerNoWithoutEndingTheDrag)
 }
 
 }  // namespace
+
+}  // namespace drop_target_test

@@ -22,6 +22,8 @@
 
 #include <QWidget>
 
+namespace explorer_control_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -289,3 +291,5 @@ TEST_F(ExplorerControlTest, AFailingSaveIsLoggedNeverRaised)
 }
 
 }  // namespace
+
+}  // namespace explorer_control_test

@@ -12,6 +12,8 @@
 
 #include <QPainter>
 
+namespace layout_control_test {
+
 namespace {
 
 using ServiceWidgetTest::ServiceWidgetFixture;
@@ -137,3 +139,5 @@ TEST_F(RectControlTest, FillsThenLetsTheOwnerDrawInItsCoordinatesAndClip)
 }
 
 }  // namespace
+
+}  // namespace layout_control_test

@@ -28,6 +28,8 @@
 #include <QWheelEvent>
 #include <QWidget>
 
+namespace mouse_cursor_test {
+
 
 namespace {
 
@@ -663,3 +665,5 @@ TEST_F(MouseCursorTest, AnActivationDuringAPressKeepsTheHoldKey)
 }
 
 }  // namespace
+
+}  // namespace mouse_cursor_test

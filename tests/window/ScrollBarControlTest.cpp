@@ -17,6 +17,8 @@
 #include <QPainterPath>
 #include <QPolygonF>
 
+namespace scroll_bar_control_test {
+
 namespace {
 
 using ServiceWidgetTest::ServiceWidgetFixture;
@@ -303,3 +305,5 @@ TEST_F(ScrollBarControlTest, PaintsTrackArrowsAndThumbInTheStyleColours)
 }
 
 }  // namespace
+
+}  // namespace scroll_bar_control_test

@@ -9,6 +9,8 @@
 #include "window/PopupMenu.h"
 #include "window/widget/WidgetIcon.h"
 
+namespace title_header_control_test {
+
 namespace {
 
 using Control::TitleHeaderControl;
@@ -243,3 +245,5 @@ TEST_F(TitleHeaderControlTest, LongTitleIsCutAtTheHeadersEdge)
 }
 
 }  // namespace
+
+}  // namespace title_header_control_test

@@ -17,6 +17,8 @@
 #include "window/MouseCursor.h"
 #include "QtApplication.h"
 
+namespace window_control_test {
+
 namespace {
 
 using Window::WindowControl;
@@ -268,3 +270,5 @@ TEST(WindowControlRenderTarget, ControlsDrawOnTheirWindowWithinTheirParent)
 }
 
 }  // namespace
+
+}  // namespace window_control_test

@@ -15,6 +15,8 @@
 #include <QCursor>
 #include <QEventLoop>
 
+namespace window_title_control_test {
+
 namespace {
 
 using Component::WindowTitleControl;
@@ -275,3 +277,5 @@ TEST_F(WindowTitleControlTest, StripDragOnTheDisplay)
 }
 
 }  // namespace
+
+}  // namespace window_title_control_test

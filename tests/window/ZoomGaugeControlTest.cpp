@@ -9,6 +9,8 @@
 
 #include <QPainter>
 
+namespace zoom_gauge_control_test {
+
 namespace {
 
 using ServiceWidgetTest::ServiceWidgetFixture;
@@ -178,3 +180,5 @@ TEST_F(ZoomGaugeControlTest, BarsShowTheLitCountInTheStyleColours)
 }
 
 }  // namespace
+
+}  // namespace zoom_gauge_control_test

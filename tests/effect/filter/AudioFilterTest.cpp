@@ -14,6 +14,8 @@
 #include "project/Scene.h"
 #include "render/RenderAudioTargetObject.h"
 
+namespace audio_filter_test {
+
 namespace {
 
 constexpr float kGuard = 123.0f;
@@ -248,3 +250,5 @@ TEST(AudioFilter, MonoPutsTheWeightedSumOnBothChannels)
 }
 
 }  // namespace
+
+}  // namespace audio_filter_test

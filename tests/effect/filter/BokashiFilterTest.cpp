@@ -18,6 +18,8 @@
 #include "render/RenderVideoTargetObject.h"
 #include "tests/media/ShaderTestSupport.h"
 
+namespace bokashi_filter_test {
+
 namespace {
 
 using namespace ShaderTest;
@@ -202,3 +204,5 @@ TEST(BokashiFilter, StrongLightLeavesFiniteNonNegativeMargins)
 }
 
 }  // namespace
+
+}  // namespace bokashi_filter_test

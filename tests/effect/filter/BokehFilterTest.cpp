@@ -22,7 +22,7 @@ using ShaderTest::Image;
 using ShaderTest::Pixel;
 
 constexpr std::int32_t kBackground = 0;
-constexpr std::int32_t kCircle = 1;
+constexpr std::int32_t kCircleShape = 1;
 constexpr std::int32_t kTriangle = 3;
 constexpr std::int32_t kStar = 6;
 
@@ -93,15 +93,15 @@ TEST(BokehFilter, BokehBlurIsTheMeanWeightedByKernelAlpha)
         int wantWidth, wantHeight;
     };
     const Case cases[] = {
-        {"円 5 grows", 16, 12, 5, false, kCircle, 26, 22},
-        {"円 5 fixed clamps", 16, 12, 5, true, kCircle, 16, 12},
+        {"円 5 grows", 16, 12, 5, false, kCircleShape, 26, 22},
+        {"円 5 fixed clamps", 16, 12, 5, true, kCircleShape, 16, 12},
         {"三角形 3, rows below first", 16, 12, 3, false, kTriangle, 22, 18},
         {"星型 4 fixed", 16, 12, 4, true, kStar, 16, 12},
-        {"円 1", 16, 12, 1, false, kCircle, 18, 14},
-        {"円 39 fixed: full resolution", 16, 12, 39, true, kCircle, 16, 12},
-        {"円 40: reduced by 2, border sampler", 16, 12, 40, false, kCircle, 96, 92},
-        {"円 40 fixed: reduced by 2, clamped sampler", 16, 12, 40, true, kCircle, 16, 12},
-        {"円 45 on an odd size", 17, 13, 45, true, kCircle, 17, 13},
+        {"円 1", 16, 12, 1, false, kCircleShape, 18, 14},
+        {"円 39 fixed: full resolution", 16, 12, 39, true, kCircleShape, 16, 12},
+        {"円 40: reduced by 2, border sampler", 16, 12, 40, false, kCircleShape, 96, 92},
+        {"円 40 fixed: reduced by 2, clamped sampler", 16, 12, 40, true, kCircleShape, 16, 12},
+        {"円 45 on an odd size", 17, 13, 45, true, kCircleShape, 17, 13},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -120,9 +120,9 @@ TEST(BokehFilter, BokehBlurIsTheMeanWeightedByKernelAlpha)
 TEST(BokehFilter, TheSwitchToTheReducedPathLiesBetween39And40)
 {
     auto filter = ColorReference::registered<Effect::BokehFilter>();
-    filter->bokehBlur(ShaderTest::upload(lensPicture(8, 8)), nullptr, kCircle, 39, true);
+    filter->bokehBlur(ShaderTest::upload(lensPicture(8, 8)), nullptr, kCircleShape, 39, true);
     EXPECT_EQ(filter->resource()->constantData.sampleNum, 79) << "e = 79 at full resolution";
-    filter->bokehBlur(ShaderTest::upload(lensPicture(8, 8)), nullptr, kCircle, 40, true);
+    filter->bokehBlur(ShaderTest::upload(lensPicture(8, 8)), nullptr, kCircleShape, 40, true);
     EXPECT_EQ(filter->resource()->constantData.sampleNum, 41) << "e = 81 reduced by 2";
     EXPECT_FLOAT_EQ(filter->resource()->constantData.step[0], 2.0f / 8.0f);
     auto reduced = filter->reduce(ShaderTest::upload(lensPicture(17, 13)), 2);
@@ -157,7 +157,7 @@ TEST(BokehFilter, FilterRunsInTheExponentialDomainWithGoldenSizes)
         ASSERT_EQ(got.width, c.wantSize);
         ASSERT_EQ(got.height, c.wantSize);
         const int size = static_cast<int>(c.range);
-        const Image kernel = kernelOf(kCircle, size, {});
+        const Image kernel = kernelOf(kCircleShape, size, {});
         // 光の強さ 0 still takes e^(1 + rgb) and back, with base 1.
         const float base = 1.0f + 0.15f * static_cast<float>(c.strength);
         const Image want = lensReference(image, size, c.fixed || c.frameBuffer, base, kernel);

@@ -12,6 +12,8 @@
 #include "tests/effect/filter/ColorReference.h"
 #include "tests/effect/filter/DecorationReference.h"
 
+namespace border_filter_test {
+
 namespace {
 
 using ShaderTest::Image;
@@ -384,3 +386,5 @@ TEST(BorderFilter, ThePatternAnswersOfBothFilters)
 }
 
 }  // namespace
+
+}  // namespace border_filter_test

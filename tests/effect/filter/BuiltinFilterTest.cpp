@@ -88,6 +88,8 @@
 #include <string>
 #include <vector>
 
+namespace builtin_filter_test {
+
 using namespace Effect;
 
 namespace {
@@ -851,3 +853,5 @@ TEST(BuiltinFilterTest, ExpandedColourReadsItsTracksAtTheContextTime)
 }
 
 }  // namespace
+
+}  // namespace builtin_filter_test

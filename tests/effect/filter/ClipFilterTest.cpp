@@ -13,6 +13,8 @@
 #include "render/AnchorItemParam.h"
 #include "tests/media/ShaderTestSupport.h"
 
+namespace clip_filter_test {
+
 namespace {
 
 using ShaderTest::Image;
@@ -347,3 +349,5 @@ TEST_F(ClipFilterAnchorTest, ADragMovesTheMarginOfItsHandleAtItsSection)
 }
 
 }  // namespace
+
+}  // namespace clip_filter_test

@@ -28,6 +28,8 @@
 #include "tests/effect/filter/BlurReference.h"
 #include "tests/effect/filter/ColorReference.h"
 
+namespace distort_filter_test {
+
 namespace {
 
 using ShaderTest::Image;
@@ -524,3 +526,5 @@ TEST(DistortFilters, InstancesShareTheirClassesShaders)
 }
 
 }  // namespace
+
+}  // namespace distort_filter_test

@@ -8,6 +8,8 @@
 #include "tests/effect/filter/FilterReference.h"
 #include "tests/media/ObjectShaderSupport.h"
 
+namespace gradation_filter_test {
+
 namespace {
 
 using ShaderTest::Image;
@@ -181,3 +183,5 @@ TEST(GradationFilter, TheDefaultsTurnTheTopHalfWhite)
 }
 
 }  // namespace
+
+}  // namespace gradation_filter_test

@@ -18,6 +18,8 @@
 #include "tests/effect/filter/BlurReference.h"
 #include "tests/effect/filter/ColorReference.h"
 
+namespace light_filters_test {
+
 namespace {
 
 using ColorReference::registered;
@@ -584,3 +586,5 @@ TEST(LightFilters, WithoutTheRegisteredBlursRaise)
 }
 
 }  // namespace
+
+}  // namespace light_filters_test

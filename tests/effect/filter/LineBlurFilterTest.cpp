@@ -14,6 +14,8 @@
 #include "render/RenderVideoTargetObject.h"
 #include "tests/effect/filter/ColorReference.h"
 
+namespace line_blur_filter_test {
+
 namespace {
 
 using ColorReference::registered;
@@ -242,3 +244,5 @@ TEST(BorderBlur, BothModesMatchTheReferenceAndKeepTheSize)
 }
 
 }  // namespace
+
+}  // namespace line_blur_filter_test

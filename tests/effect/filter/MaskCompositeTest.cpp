@@ -20,6 +20,8 @@
 #include "tests/effect/filter/ColorReference.h"
 #include "tests/effect/filter/FilterReference.h"
 
+namespace mask_composite_test {
+
 namespace {
 
 using ShaderTest::Image;
@@ -381,3 +383,5 @@ TEST(PictureFilters, InstancesShareTheirClassesShaders)
 }
 
 }  // namespace
+
+}  // namespace mask_composite_test

@@ -19,6 +19,8 @@
 #include "render/RenderVideoTargetObject.h"
 #include "tests/media/ShaderTestSupport.h"
 
+namespace placement_filter_test {
+
 namespace {
 
 using ShaderTest::Image;
@@ -322,3 +324,5 @@ TEST(TempDraw, ASecondPassesThroughAndALaterTurnIsAboutTheFramesCentre)
 }
 
 }  // namespace
+
+}  // namespace placement_filter_test

@@ -19,6 +19,8 @@
 #include "tests/effect/filter/ColorReference.h"
 #include "tests/effect/filter/DecorationReference.h"
 
+namespace shadow_edge_filter_test {
+
 namespace {
 
 using ShaderTest::Image;
@@ -341,3 +343,5 @@ TEST(EdgeFilter, WritingOneCheckWhileBothAreOnSwitchesTheOtherOff)
 }
 
 }  // namespace
+
+}  // namespace shadow_edge_filter_test

@@ -13,6 +13,8 @@
 #include "platform/gpu/shader/HlslCompiler.h"
 #include "shaders/BuiltinShader.h"
 
+namespace shader_compile_test {
+
 namespace {
 
 using namespace Platform::Gpu;
@@ -263,3 +265,5 @@ float4 main(float4 pos : SV_Position) : SV_Target
 }
 
 }  // namespace
+
+}  // namespace shader_compile_test

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace quaternion_test {
+
 namespace {
 
 using Platform::Math::Quaternion;
@@ -71,7 +73,7 @@ TEST(QuaternionTest, InverseLnAndExp)
     // ln of the identity is zero, exp of zero the identity.
     expectNear(Platform::Math::ln({0.0f, 0.0f, 0.0f, 1.0f}), {0.0f, 0.0f, 0.0f, 0.0f});
     expectNear(Platform::Math::exp({0.0f, 0.0f, 0.0f, 0.0f}), {0.0f, 0.0f, 0.0f, 1.0f});
-    expectNear(Platform::Math::inverse({0.0f, 0.0f, 0.0f, 0.0f}), {0.0f, 0.0f, 0.0f, 0.0f});
+    expectNear(Platform::Math::inverse(Quaternion{0.0f, 0.0f, 0.0f, 0.0f}), {0.0f, 0.0f, 0.0f, 0.0f});
 }
 
 TEST(QuaternionTest, SlerpTakesTheShorterArc)
@@ -121,3 +123,5 @@ TEST(QuaternionTest, SquadSetupChoosesSigns)
 }
 
 }  // namespace
+
+}  // namespace quaternion_test

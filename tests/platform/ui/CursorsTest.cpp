@@ -8,6 +8,8 @@
 
 #include "QtApplication.h"
 
+namespace cursors_test {
+
 namespace {
 
 QImage maskOf(Platform::Ui::CursorShape shape)
@@ -48,3 +50,5 @@ TEST(CursorsTest, TheHandleCursorsAreOwnPicturesAndRefusalIsTheForbiddenSign)
 }
 
 }  // namespace
+
+}  // namespace cursors_test

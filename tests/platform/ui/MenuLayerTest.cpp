@@ -14,6 +14,8 @@
 #include <QMenu>
 #include <QPointer>
 
+namespace menu_layer_test {
+
 namespace {
 
 using namespace Platform::Ui;
@@ -191,3 +193,5 @@ TEST(MenuLayerRadioTest, RadioRunsAreChoicesOfTheirOwn)
     EXPECT_FALSE(setPositionChecked(menu, 9, true));
     destroyMenu(menu);
 }
+
+}  // namespace menu_layer_test

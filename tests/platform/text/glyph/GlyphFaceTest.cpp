@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <string>
 
+namespace glyph_face_test {
+
 namespace {
 
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new TestSupport::UiEnvironment);
@@ -133,3 +135,5 @@ TEST(GlyphFace, QuadraticCurvesFillAsTheirCubicForms)
 }
 
 }  // namespace
+
+}  // namespace glyph_face_test
