@@ -215,11 +215,14 @@ TEST_F(PropertyRowRebuildTest, AFileChosenInThePickerRebuildsTheBlockUnderTheRow
         const std::filesystem::path path = folder / name;
         std::ofstream(path) << "x";
         // The picker proposes the file chosen before; the answer selects the new one.
+        // selectFile drops the list's selection of the proposed file, which the list makes once
+        // its folder has loaded, but leaves the name field alone while the field has the focus;
+        // the path typed into the field then decides.
         TestSupport::answerNextModal([path](QWidget* widget) {
             auto* dialog = qobject_cast<QFileDialog*>(widget);
             ASSERT_NE(dialog, nullptr);
             dialog->selectFile(QString::fromStdWString(path.wstring()));
-            static_cast<QDialog*>(dialog)->accept();
+            TestSupport::typeFileAndAccept(widget, path.wstring());
         });
         // The name button's click, as the button runs it.
         Control::TextIconButtonControl& button = *rowFor<Component::EffectItemFileControl>(input->file).nameButton;
