@@ -132,17 +132,13 @@ private:
 
     void stop()
     {
-        if (pid_ <= 0) {
+        const pid_t pid = pid_;
+        if (pid <= 0) {
             return;
         }
-        ::close(requests_);
-        if (answers_ != nullptr) {
-            std::fclose(answers_);
-        }
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, nullptr, 0);
-        pid_ = -1;
-        answers_ = nullptr;
+        forget();
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
     }
 
     // In a forked child the interpreter is the parent's: close its ends, leave it running.
@@ -153,6 +149,7 @@ private:
             std::fclose(answers_);
         }
         pid_ = -1;
+        requests_ = -1;
         answers_ = nullptr;
     }
 

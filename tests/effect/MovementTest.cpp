@@ -8,10 +8,10 @@
 #include "render/RenderVideoTargetObject.h"
 #include "MessageOf.h"
 #include "MovementModes.h"
+#include "tests/PythonScript.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <limits>
@@ -260,16 +260,10 @@ TEST_F(MovementTest, RandomWanderingMatchesTheReference)
     const char* source = std::getenv("QV_SOURCE_DIR");
     ASSERT_NE(source, nullptr);
     const std::string script = std::string(source) + "/tests/effect/random_unit.py";
-    const std::string command = "/usr/bin/python3 " + script + " X 100 10000000 -10000000 0 10 2 0 1 2 3 -1 25";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string output;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof(buffer), pipe) != nullptr) {
-        output += buffer;
-    }
-    ASSERT_EQ(pclose(pipe), 0) << output;
-    std::istringstream lines(output);
+    const TestSupport::ScriptRun run =
+        TestSupport::runPythonScript(script, "X 100 10000000 -10000000 0 10 2 0 1 2 3 -1 25");
+    ASSERT_EQ(run.status, 0) << run.output << run.errors;
+    std::istringstream lines(run.output);
     std::int64_t seed = 0;
     lines >> seed;
     EXPECT_EQ(static_cast<std::int32_t>(item.getRandomSeed() ^ ((10u << 8) ^ 2u)), seed);

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "tests/PythonScript.h"
+#include "tests/media/FigureSupport.h"
 
 namespace TestSupport {
 
@@ -39,13 +38,9 @@ Image imageReference(const std::string& script, const Image& image, const std::s
         std::filesystem::temp_directory_path() / ("reference_out_" + std::to_string(::getpid()) + ".raw");
     std::ostringstream command;
     command << in << ' ' << out << ' ' << image.width << ' ' << image.height << ' ' << arguments;
-    const TestSupport::ScriptRun run =
-        TestSupport::runPythonScript(std::string(source) + "/tests/effect/filter/" + script, command.str());
-    if (run.status != 0) {
-        throw std::runtime_error(script + " failed: " + run.output + run.errors);
-    }
+    std::istringstream values(
+        FigureTest::runReference(std::string(source) + "/tests/effect/filter/" + script, command.str()));
     Image result;
-    std::istringstream values(run.output);
     values >> result.width >> result.height;
     for (double value = 0.0; printed != nullptr && values >> value;) {
         printed->push_back(value);
