@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -32,6 +33,34 @@ inline double median(std::vector<double> values)
 inline bool runCommand(const std::string& command)
 {
     return std::system(command.c_str()) == 0;
+}
+
+// As runCommand, and `peakKilobytes` gets the command's own peak resident size. The command is
+// started by a small interpreter: a child forked from this process would report this process's
+// size at the fork as its peak. 0 when the peak could not be read.
+inline bool runCommandPeak(const std::string& command, long& peakKilobytes)
+{
+    peakKilobytes = 0;
+    if (::setenv("QV_BENCH_COMMAND", command.c_str(), 1) != 0) {
+        return false;
+    }
+    std::FILE* runner = ::popen("/usr/bin/python3 -c 'import os, resource, subprocess, sys\n"
+                                "code = subprocess.run(os.environ[\"QV_BENCH_COMMAND\"], shell=True, "
+                                "stdout=sys.stderr).returncode\n"
+                                "print(code, resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)'",
+                                "r");
+    if (runner == nullptr) {
+        return false;
+    }
+    int code = -1;
+    long peak = 0;
+    const bool read = std::fscanf(runner, "%d %ld", &code, &peak) == 2;
+    const int status = ::pclose(runner);
+    if (!read || status != 0) {
+        return false;
+    }
+    peakKilobytes = peak;
+    return code == 0;
 }
 
 }  // namespace Bench

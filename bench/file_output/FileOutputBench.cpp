@@ -73,8 +73,8 @@ double textShift(int frame)
     return -800.0 + 1600.0 * frame / (kFrames - 1);
 }
 
-// Wall time of ffmpeg writing `frames` frames; negative on failure.
-double ffmpegRun(const fs::path& clip, const fs::path& photo, const fs::path& out, int frames)
+// Wall time of ffmpeg writing `frames` frames, negative on failure; `peak` is raised to its peak memory.
+double ffmpegRun(const fs::path& clip, const fs::path& photo, const fs::path& out, int frames, long& peak)
 {
     // gblur of the blur's variance at 範囲 10; the photograph at 80 % centred 100 right and 50 up;
     // the text centred, shifted as textShift.
@@ -89,8 +89,10 @@ double ffmpegRun(const fs::path& clip, const fs::path& photo, const fs::path& ou
                                 + " -filter_complex \"" + graph + "\" -map '[out]' -frames:v "
                                 + std::to_string(frames) + " -threads 2 -c:v rawvideo -f avi '" + out.string() + "'";
     const auto start = Clock::now();
-    const bool ok = Bench::runCommand(command);
+    long runPeak = 0;
+    const bool ok = Bench::runCommandPeak(command, runPeak);
     const double elapsed = seconds(Clock::now() - start);
+    peak = std::max(peak, runPeak);
     return ok ? elapsed : -1.0;
 }
 
@@ -195,9 +197,10 @@ int measure()
 
     // ffmpeg first, alone.
     double ffmpegTime = 1e9;
-    ffmpegRun(clip, photo, theirs, kWarmFrames);
+    long ffmpegPeak = 0;
+    ffmpegRun(clip, photo, theirs, kWarmFrames, ffmpegPeak);
     for (int round = 0; round < 2; ++round) {
-        const double t = ffmpegRun(clip, photo, theirs, kFrames);
+        const double t = ffmpegRun(clip, photo, theirs, kFrames, ffmpegPeak);
         if (t < 0) {
             std::fprintf(stderr, "ffmpeg failed\n");
             fs::remove_all(folder);
@@ -205,7 +208,6 @@ int measure()
         }
         ffmpegTime = std::min(ffmpegTime, t);
     }
-    const long ffmpegPeak = peakKilobytes(RUSAGE_CHILDREN);
 
     Scene scene = makeScene(edit, services.effects(), services.input, clip, photo);
     Render::RenderVideoWorker video(Media::Direct3DService::Get(), edit, 16588800, {0.0f, 0.0f, 0.0f, 0.0f});

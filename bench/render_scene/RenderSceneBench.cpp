@@ -69,15 +69,16 @@ constexpr int kMotionFrames = 30;
 constexpr int kFfmpegShort = 10;
 constexpr std::int32_t kSceneId = 1;
 
-long peakKilobytes(int who)
+long peakKilobytes()
 {
     rusage usage{};
-    getrusage(who, &usage);
+    getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
 }
 
-// Wall time of ffmpeg making `frames` frames; negative when it fails.
-double ffmpegRun(const std::string& input, const std::string& threads, int frames)
+// Wall time of ffmpeg making `frames` frames, negative when it fails; `peak` is raised to its peak
+// memory.
+double ffmpegRun(const std::string& input, const std::string& threads, int frames, long& peak)
 {
     const std::string graph =
         "[0:v]format=rgba,gblur=sigma=4.47,scale=1024:576,"
@@ -88,9 +89,11 @@ double ffmpegRun(const std::string& input, const std::string& threads, int frame
                                 + " -loop 1 -framerate 30 -i '" + input + "' -filter_complex \"" + graph
                                 + "\" -map '[out]' -frames:v " + std::to_string(frames) + " -f null -";
     const auto start = Clock::now();
-    const int status = std::system(command.c_str());
+    long runPeak = 0;
+    const bool ok = Bench::runCommandPeak(command, runPeak);
     const double elapsed = seconds(Clock::now() - start);
-    return status == 0 ? elapsed : -1.0;
+    peak = std::max(peak, runPeak);
+    return ok ? elapsed : -1.0;
 }
 
 std::shared_ptr<Edit::Object> makeScene(Edit::EditService& edit, Plugin::InputService& input,
@@ -153,12 +156,12 @@ int measure()
     // ffmpeg first, alone; the best of two runs of each length.
     double shortRun = 1e9;
     double longRun = 1e9;
+    long ffmpegPeak = 0;
     for (int round = 0; round < 2; ++round) {
-        shortRun = std::min(shortRun, ffmpegRun(photo.string(), threads, kFfmpegShort));
-        longRun = std::min(longRun, ffmpegRun(photo.string(), threads, kFrames));
+        shortRun = std::min(shortRun, ffmpegRun(photo.string(), threads, kFfmpegShort, ffmpegPeak));
+        longRun = std::min(longRun, ffmpegRun(photo.string(), threads, kFrames, ffmpegPeak));
     }
-    const long ffmpegPeak = peakKilobytes(RUSAGE_CHILDREN);
-    if (shortRun < 0 || longRun < 0) {
+    if (shortRun < 0 || longRun < 0 || ffmpegPeak == 0) {
         std::fprintf(stderr, "ffmpeg failed\n");
         std::filesystem::remove(photo);
         return 1;
@@ -193,7 +196,7 @@ int measure()
     }
     const double motionFrame = seconds(Clock::now() - motionStart) / kMotionFrames;
     worker.stop();
-    const long ourPeak = peakKilobytes(RUSAGE_SELF);
+    const long ourPeak = peakKilobytes();
     if (bytes < std::size_t(kFrameWidth) * kFrameHeight * 8) {
         std::fprintf(stderr, "short read-back (%zu bytes)\n", bytes);
         std::filesystem::remove(photo);
