@@ -11,7 +11,8 @@
 # Both run with two threads (LP_NUM_THREADS 2; ffmpeg -threads 2 -filter_threads 2) on the
 # cores this script may use. Goal: at least ffmpeg's frame rate.
 # Usage: taskset -c CORES run.sh QUELMO2 QV_XWINDOW (the build's bin/quelmo2 and bin/qv-xwindow;
-# bin/bench_file_output_app passes them).
+# bin/bench_file_output_app passes them). The run's files, two AVIs of 1.9 GB among them, go in
+# a folder under $TMPDIR (/tmp unless set), removed at the end.
 set -u
 program=$1
 xwindow=$2
