@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <limits>
 
 #include "core/SettingService.h"
 #include "core/Singleton.h"
@@ -56,6 +57,17 @@ int altLeftClickMode()
     return 0;
 }
 
+// Grid cells of about this many pixels a side, and no more than this many cells a
+// side, so that rectangles parked far away keep a rebuild small.
+constexpr std::int64_t kCellSize = 32;
+constexpr std::int64_t kMaxCells = 64;
+
+// For a non-negative numerator and a positive denominator.
+std::int64_t ceilDiv(std::int64_t numerator, std::int64_t denominator)
+{
+    return (numerator + denominator - 1) / denominator;
+}
+
 // Counts the messages in hand; the count falls again also when a handler throws.
 class Nesting {
 public:
@@ -92,6 +104,7 @@ void MouseCursor::addMouse(WindowMouse* target)
 {
     mice_.push_back(target);
     entries_.push_back({target, target->rect});
+    indexStale_ = true;
 }
 
 void MouseCursor::removeMouse(WindowMouse* target)
@@ -103,6 +116,7 @@ void MouseCursor::removeMouse(WindowMouse* target)
         mice_.pop_back();
         entries_[index] = entries_.back();
         entries_.pop_back();
+        indexStale_ = true;
     }
     for (WindowMouse** reference : {&focus_, &pressed_, &hover_, &dropHover_, &holdKeyTarget_, &pickColor_}) {
         if (*reference == target) {
@@ -111,6 +125,87 @@ void MouseCursor::removeMouse(WindowMouse* target)
     }
     if (holdKeyTarget_ == nullptr) {
         holdKey_ = 0;
+    }
+}
+
+void MouseCursor::rebuildIndex()
+{
+    indexStale_ = false;
+    indexed_ = false;
+    cellStarts_.clear();
+    cellEntries_.clear();
+    constexpr std::int64_t kLow = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int64_t kHigh = std::numeric_limits<std::int32_t>::max();
+    std::int64_t left = kHigh;
+    std::int64_t top = kHigh;
+    std::int64_t right = kLow;
+    std::int64_t bottom = kLow;
+    for (const Entry& entry : entries_) {
+        if (entry.rect == nullptr) {
+            continue;
+        }
+        const WindowRect& r = *entry.rect;
+        const std::int64_t farX = std::int64_t{r.x} + r.width;
+        const std::int64_t farY = std::int64_t{r.y} + r.height;
+        // Past the 32-bit range the containment test wraps; only the full scan gives its answer.
+        if (farX < kLow || farX > kHigh || farY < kLow || farY > kHigh) {
+            return;
+        }
+        if (r.width <= 0 || r.height <= 0) {
+            continue;
+        }
+        left = std::min<std::int64_t>(left, r.x);
+        top = std::min<std::int64_t>(top, r.y);
+        right = std::max(right, farX);
+        bottom = std::max(bottom, farY);
+    }
+    indexed_ = true;
+    if (left >= right || top >= bottom) {
+        gridLeft_ = gridTop_ = gridRight_ = gridBottom_ = 0;
+        return;
+    }
+    gridLeft_ = left;
+    gridTop_ = top;
+    gridRight_ = right;
+    gridBottom_ = bottom;
+    columns_ = std::clamp(ceilDiv(right - left, kCellSize), std::int64_t{1}, kMaxCells);
+    rows_ = std::clamp(ceilDiv(bottom - top, kCellSize), std::int64_t{1}, kMaxCells);
+    cellWidth_ = ceilDiv(right - left, columns_);
+    cellHeight_ = ceilDiv(bottom - top, rows_);
+    const auto cells = static_cast<std::size_t>(columns_ * rows_);
+    const auto eachCell = [this](const WindowRect& r, auto&& visit) {
+        if (r.width <= 0 || r.height <= 0) {
+            return;
+        }
+        const std::int64_t firstColumn = (r.x - gridLeft_) / cellWidth_;
+        const std::int64_t lastColumn = (std::int64_t{r.x} + r.width - 1 - gridLeft_) / cellWidth_;
+        const std::int64_t firstRow = (r.y - gridTop_) / cellHeight_;
+        const std::int64_t lastRow = (std::int64_t{r.y} + r.height - 1 - gridTop_) / cellHeight_;
+        for (std::int64_t row = firstRow; row <= lastRow; ++row) {
+            for (std::int64_t column = firstColumn; column <= lastColumn; ++column) {
+                visit(static_cast<std::size_t>(row * columns_ + column));
+            }
+        }
+    };
+    // Count per cell, sum up to each cell's end, then fill backwards so that each end
+    // comes down to its cell's start and every cell keeps its entries ascending.
+    cellStarts_.assign(cells + 1, 0);
+    for (const Entry& entry : entries_) {
+        if (entry.rect != nullptr) {
+            eachCell(*entry.rect, [this](std::size_t cell) { ++cellStarts_[cell]; });
+        }
+    }
+    for (std::size_t cell = 1; cell < cells; ++cell) {
+        cellStarts_[cell] += cellStarts_[cell - 1];
+    }
+    cellStarts_[cells] = cellStarts_[cells - 1];
+    cellEntries_.resize(cellStarts_[cells]);
+    for (std::size_t index = entries_.size(); index-- > 0;) {
+        if (entries_[index].rect != nullptr) {
+            eachCell(*entries_[index].rect, [this, index](std::size_t cell) {
+                cellEntries_[--cellStarts_[cell]] = static_cast<std::uint32_t>(index);
+            });
+        }
     }
 }
 
@@ -124,32 +219,54 @@ WindowMouse* MouseCursor::hitTest(Platform::Ui::Window* window, std::int32_t x, 
     if (pressed_ != nullptr) {
         return pressed_;
     }
+    if (indexStale_) {
+        rebuildIndex();
+    }
     WindowMouse* best = nullptr;
     std::int32_t bestDistance = 0;
-    for (const Entry& entry : entries_) {
+    const auto consider = [&](const Entry& entry) {
         if (entry.rect == nullptr) {
-            continue;
+            return;
         }
         const WindowRect& r = *entry.rect;
         if (!r.contains(x, y)) {
-            continue;
+            return;
         }
         WindowMouse* target = entry.target;
         if (target->window != window || !target->visible) {
-            continue;
+            return;
         }
         if (best != nullptr && target->depth < best->depth) {
-            continue;
+            return;
         }
         const std::int32_t distance = std::abs(r.x + r.width / 2 - x) + std::abs(r.y + r.height / 2 - y);
         if (best != nullptr && target->depth == best->depth && distance >= bestDistance) {
-            continue;
+            return;
         }
         if (filter && !filter(*target)) {
-            continue;
+            return;
         }
         best = target;
         bestDistance = distance;
+    };
+    if (!indexed_) {
+        for (const Entry& entry : entries_) {
+            consider(entry);
+        }
+    } else if (x >= gridLeft_ && x < gridRight_ && y >= gridTop_ && y < gridBottom_) {
+        const auto cell =
+            static_cast<std::size_t>((y - gridTop_) / cellHeight_ * columns_ + (x - gridLeft_) / cellWidth_);
+        for (std::uint32_t k = cellStarts_[cell]; k < cellStarts_[cell + 1]; ++k) {
+            const std::size_t index = cellEntries_[k];
+            consider(entries_[index]);
+            if (indexStale_) {
+                // The filter moved a target: the rest goes as the full scan would go on.
+                for (std::size_t rest = index + 1; rest < entries_.size(); ++rest) {
+                    consider(entries_[rest]);
+                }
+                break;
+            }
+        }
     }
     return best != nullptr && best->enabled ? best : nullptr;
 }

@@ -40,6 +40,8 @@ public:
     void addMouse(WindowMouse* target);
     // Forgets the target and every reference to it.
     void removeMouse(WindowMouse* target);
+    // A target's rectangle was written; the hit test reads the rectangles afresh.
+    void rectChanged() { indexStale_ = true; }
 
     // The pressed target starts a drag at (x, y) of its own rectangle.
     void beginCapture(std::int32_t x, std::int32_t y, CursorShape shape);
@@ -124,6 +126,26 @@ private:
         const WindowRect* rect;
     };
     std::vector<Entry> entries_;
+    // The entries again by grid cell, so a hit test reads only the rectangles near the
+    // point: for each cell, the indices into entries_ of every rectangle overlapping
+    // it, ascending, so candidates come in registration order as in a full scan.
+    // Rebuilt on the first hit test after a target is added, removed or reports a
+    // rectangle change.
+    void rebuildIndex();
+    bool indexStale_ = true;
+    // False while a rectangle's far edge leaves the 32-bit range: the hit test then scans all.
+    bool indexed_ = false;
+    std::int64_t gridLeft_ = 0;
+    std::int64_t gridTop_ = 0;
+    std::int64_t gridRight_ = 0;
+    std::int64_t gridBottom_ = 0;
+    std::int64_t cellWidth_ = 1;
+    std::int64_t cellHeight_ = 1;
+    std::int64_t columns_ = 0;
+    std::int64_t rows_ = 0;
+    // cellEntries_[cellStarts_[c] .. cellStarts_[c + 1]) belong to cell c.
+    std::vector<std::uint32_t> cellStarts_;
+    std::vector<std::uint32_t> cellEntries_;
     InputMethodState ime_;
     WindowMouse* focus_ = nullptr;
     WindowMouse* pressed_ = nullptr;

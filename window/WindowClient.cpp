@@ -170,6 +170,9 @@ void WindowClient::updateRect(bool force)
     }
     const bool changed = !sameRect(next, rectangle);
     rectangle = next;
+    if (changed) {
+        rectChanged();
+    }
     if (tabHolder_) {
         tabHolder_->layout(withStrip, strip);
     }

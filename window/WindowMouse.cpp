@@ -77,6 +77,13 @@ void WindowMouse::onDragLeave() {}
 void WindowMouse::onPickColor(const PickedColor*) {}
 void WindowMouse::onMouseHover() {}
 
+void WindowMouse::rectChanged()
+{
+    if (mouseCursor != nullptr) {
+        mouseCursor->rectChanged();
+    }
+}
+
 void WindowMouse::beginPickColor()
 {
     if (mouseCursor != nullptr) {

@@ -25,6 +25,7 @@ struct WindowRect {
     {
         return px >= x && py >= y && px < x + width && py < y + height;
     }
+    bool operator==(const WindowRect&) const = default;
 };
 
 // A colour read from the screen.
@@ -88,6 +89,9 @@ public:
 
     // Makes this target the one that receives the next colour picked from the screen.
     void beginPickColor();
+    // Every write to the rectangle is followed by this call: the dispatcher keeps where the
+    // rectangles lie and otherwise goes on finding this target where it was.
+    void rectChanged();
 
     std::uint8_t dragging = 0;
     std::uint8_t hovered = 0;
@@ -101,7 +105,8 @@ public:
     std::uint8_t acceptDrop = 0;
     // Null when no dispatcher existed at construction; the target is then never hit.
     MouseCursor* mouseCursor;
-    // Fixed at construction; the dispatcher keeps it beside the registration.
+    // Fixed at construction; the dispatcher keeps it beside the registration. Its owner
+    // reports each change of the rectangle with rectChanged.
     const WindowRect* const rect;
     // Of several targets under the pointer the deepest wins.
     std::int32_t depth;

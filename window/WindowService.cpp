@@ -303,7 +303,11 @@ void WindowService::onSize(std::int32_t width, std::int32_t height)
         areaWidth = width;
         areaHeight = height;
     }
-    clientRect_ = WindowRect{0, 0, width, height};
+    const WindowRect client{0, 0, width, height};
+    if (client != clientRect_) {
+        clientRect_ = client;
+        rectChanged();
+    }
     layoutWidth = width + separatorSize() - 2;
     layoutHeight = height + separatorSize() - footerHeight();
     relayout(true);

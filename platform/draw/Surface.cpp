@@ -5,9 +5,13 @@
 #include "platform/text/TextLayoutDraw.h"
 
 #include <QPainterPathStroker>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace Platform::Draw {
 
@@ -60,6 +64,108 @@ QPainterPath flattened(const QPainterPath& path, double tolerance)
     return lines;
 }
 
+// Qt's antialiasing rasterizer walks every scanline of an edge once for each band of rows
+// it renders, so a tall figure costs the square of its height. Cut into slices this tall,
+// each piece of an edge is walked about once. The coverage of a row comes only from the
+// pieces within it, so the slices add up to the figure; the cuts round to the rasterizer's
+// 64th of a pixel, which moves an edge pixel's coverage by a level at most.
+constexpr int kSliceRows = 32;
+
+// The polygon's part at or below (keepBelow) or at or above the line y = limit; the cut
+// adds only level edges, which cover nothing.
+void clipAtRow(const std::vector<QPointF>& polygon, double limit, bool keepBelow, std::vector<QPointF>& part)
+{
+    part.clear();
+    const auto keeps = [&](const QPointF& p) { return keepBelow ? p.y() >= limit : p.y() <= limit; };
+    for (std::size_t i = 0; i < polygon.size(); ++i) {
+        const QPointF& a = polygon[i];
+        const QPointF& b = polygon[(i + 1) % polygon.size()];
+        const bool keepA = keeps(a);
+        if (keepA) {
+            part.push_back(a);
+        }
+        if (keepA != keeps(b)) {
+            const double t = (limit - a.y()) / (b.y() - a.y());
+            part.emplace_back(a.x() + t * (b.x() - a.x()), limit);
+        }
+    }
+}
+
+// The figure as slices of kSliceRows rows from top to bottom; the path has lines only.
+QPainterPath sliced(const QPainterPath& path, int top, int bottom)
+{
+    std::vector<std::vector<QPointF>> polygons;
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (e.isMoveTo() || polygons.empty()) {
+            polygons.emplace_back();
+        }
+        polygons.back().emplace_back(e.x, e.y);
+    }
+    QPainterPath slices;
+    slices.setFillRule(path.fillRule());
+    std::vector<QPointF> below;
+    std::vector<QPointF> slice;
+    for (int y = top; y < bottom; y += kSliceRows) {
+        for (const std::vector<QPointF>& polygon : polygons) {
+            clipAtRow(polygon, y, true, below);
+            clipAtRow(below, std::min(y + kSliceRows, bottom), false, slice);
+            if (slice.size() < 3) {
+                continue;
+            }
+            slices.moveTo(slice[0]);
+            for (std::size_t k = 1; k < slice.size(); ++k) {
+                slices.lineTo(slice[k]);
+            }
+            slices.closeSubpath();
+        }
+    }
+    return slices;
+}
+
+// Qt's raster engine hands the spans of a large fill to the global thread pool in pieces and
+// waits for each, unless it runs on one of the pool's threads already; on a busy or a single
+// core the hand-offs cost more than the spans. One pool thread takes the whole fill instead.
+void fillOnPoolThread(QPainter& painter, const QPainterPath& figure, const QBrush& brush)
+{
+    QThreadPool* pool = QThreadPool::globalInstance();
+    if (pool == nullptr || pool->contains(QThread::currentThread())) {
+        painter.fillPath(figure, brush);
+        return;
+    }
+    // A reserved thread runs however busy the pool is: the wait cannot starve.
+    pool->reserveThread();
+    QSemaphore done;
+    pool->startOnReservedThread([&] {
+        painter.fillPath(figure, brush);
+        done.release();
+    });
+    done.acquire();
+}
+
+void fillPath(Surface::Impl& impl, const QPainterPath& path, const QBrush& brush)
+{
+    QPainter& painter = *impl.painter;
+    const QTransform transform = painter.combinedTransform();
+    const QRectF bounds = transform.mapRect(path.controlPointRect());
+    const double height = impl.image->height();
+    if (!std::isfinite(bounds.top()) || !std::isfinite(bounds.bottom())) {
+        painter.fillPath(path, brush);
+        return;
+    }
+    const int top = static_cast<int>(std::clamp(std::floor(bounds.top()), 0.0, height));
+    const int bottom = static_cast<int>(std::clamp(std::ceil(bounds.bottom()), 0.0, height));
+    if (bottom - top <= 2 * kSliceRows) {
+        painter.fillPath(path, brush);
+        return;
+    }
+    bool lines = transform.isIdentity();
+    for (int i = 0; lines && i < path.elementCount(); ++i) {
+        lines = !path.elementAt(i).isCurveTo();
+    }
+    fillOnPoolThread(painter, lines ? sliced(path, top, bottom) : path, brush);
+}
+
 // The stroke's outline is filled rather than stroked: the painter's thin-pen
 // paths join and cap thin strokes in their own way.
 void strokeOutline(Surface::Impl& impl, const QPainterPath& path, const Brush& brush, float width,
@@ -68,7 +174,7 @@ void strokeOutline(Surface::Impl& impl, const QPainterPath& path, const Brush& b
     QPainterPathStroker stroker(toQPen(brush, width, style));
     stroker.setCurveThreshold(tolerance);
     const QPainterPath outline = stroker.createStroke(flattened(path, tolerance));
-    impl.painter->fillPath(outline, toQBrush(brush));
+    fillPath(impl, outline, toQBrush(brush));
     impl.markDrawn(outline.controlPointRect());
 }
 
@@ -171,7 +277,7 @@ void Surface::fillRoundedRectangle(const RectF& rect, float radius, const Brush&
     }
     QPainterPath path;
     path.addRoundedRect(QRectF(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top), radius, radius);
-    impl_->painter->fillPath(path, toQBrush(brush));
+    fillPath(*impl_, path, toQBrush(brush));
     impl_->markDrawn(path.controlPointRect());
 }
 
@@ -194,7 +300,7 @@ void Surface::fillEllipse(const PointF& centre, float radiusX, float radiusY, co
     }
     QPainterPath path;
     path.addEllipse(QPointF(centre.x, centre.y), radiusX, radiusY);
-    impl_->painter->fillPath(path, toQBrush(brush));
+    fillPath(*impl_, path, toQBrush(brush));
     impl_->markDrawn(path.controlPointRect());
 }
 
@@ -226,7 +332,7 @@ void Surface::fillGeometry(const PathGeometry& geometry, const Brush& brush)
     if (!isDrawing()) {
         return;
     }
-    impl_->painter->fillPath(geometry.impl().path, toQBrush(brush));
+    fillPath(*impl_, geometry.impl().path, toQBrush(brush));
     impl_->markDrawn(geometry.impl().path.controlPointRect());
 }
 

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
@@ -55,9 +56,12 @@ float halfToFloat(std::uint16_t h)
 
 std::uint16_t floatToHalf(float f)
 {
-    // Exact for the few values the tests use (0, 0.25, 0.5, 1).
+    // Exact for the few values the tests use: 0 and signed powers of two times 1 to 2 in eighths.
     if (f == 0.0f) {
         return 0;
+    }
+    if (f < 0.0f) {
+        return static_cast<std::uint16_t>(0x8000 | floatToHalf(-f));
     }
     int exponent = 0;
     const float m = std::frexp(f, &exponent);  // f = m * 2^exponent, m in [0.5, 1)
@@ -439,6 +443,69 @@ TEST(RenderTargetDirect3D, ScopesBuildOnTheTextureAsTheGpuLeftIt)
             return insideRect(x, y, 8, 8, 12, 12) ? blue : background;
         },
         "after a GPU write");
+}
+
+// Half-float texels beyond 0 to 1 stay as they are where nothing is drawn, and a translucent
+// drawing blends over them unclamped: premultiplied colour plus (1 - alpha) times the texel,
+// whether a rectangle or a figure taller than the slices tall figures are filled in.
+TEST(RenderTargetDirect3D, HalfFloatTexelsBeyondOneBlendUnclamped)
+{
+    using Texel = std::array<float, 4>;
+    struct Case {
+        const char* name;
+        Texel background;
+        Color color;
+        bool tallFigure;
+    };
+    const std::vector<Case> cases = {
+        {"over 2 and -0.25, half alpha", {2.0f, -0.25f, 0.5f, 1.0f}, {1, 0.5f, 0, 0.5f}, false},
+        {"over 4 and 8, quarter alpha", {4.0f, 0.0f, 8.0f, 0.5f}, {0, 0, 1, 0.25f}, false},
+        {"opaque over -0.5 and 1.5", {-0.5f, 1.5f, 0.25f, 0.75f}, {0, 1, 0, 1}, false},
+        {"tall figure over 2 and -0.25", {2.0f, -0.25f, 0.5f, 1.0f}, {1, 0.5f, 0, 0.5f}, true},
+        {"tall figure over 4 and 8", {4.0f, 0.0f, 8.0f, 0.5f}, {0, 0, 1, 0.25f}, true},
+    };
+    constexpr std::uint32_t kWidth = 16;
+    constexpr std::uint32_t kHeight = 96;
+    for (const Case& c : cases) {
+        std::vector<std::uint16_t> texels(kWidth * kHeight * 4);
+        for (std::size_t i = 0; i < texels.size(); ++i) {
+            texels[i] = floatToHalf(c.background[i % 4]);
+        }
+        const auto texture = makeTexture(Gpu::kFormatRgba16Float, kWidth, kHeight, texels.data(), kWidth * 8);
+        auto target = Media::RenderTargetDirect3D::create(*gpu().device, *gpu().context, texture);
+        const SolidColorBrush brush(c.color);
+        {
+            Media::RenderTargetDirect3D::DrawScope scope(*target);
+            if (c.tallFigure) {
+                // Columns 4 to 9 covered on every row; the left edge leans.
+                Platform::Draw::PathGeometry figure;
+                figure.beginFigure({2.3f, -1.0f});
+                figure.addLine({9.6f, -1.0f});
+                figure.addLine({9.6f, 97.0f});
+                figure.addLine({3.1f, 97.0f});
+                figure.endFigure(true);
+                target->drawGeometry(&figure, &brush, 0, 0, nullptr, 0, nullptr, nullptr);
+            } else {
+                target->getTarget()->fillRectangle(Platform::Draw::RectF{4, 0, 10, 96}, brush);
+            }
+        }
+        const auto bytes = readBack(texture, 8);
+        Texel want;
+        for (int k = 0; k < 3; ++k) {
+            const float channel = k == 0 ? c.color.r : k == 1 ? c.color.g : c.color.b;
+            want[k] = channel * c.color.a + c.background[k] * (1.0f - c.color.a);
+        }
+        want[3] = c.color.a + c.background[3] * (1.0f - c.color.a);
+        for (const int y : {0, 31, 32, 50, 95}) {
+            const Texel drawn = texel16f(bytes, kWidth, 6, y);
+            for (int k = 0; k < 4; ++k) {
+                EXPECT_NEAR(drawn[k], want[k], 0.002f * std::max(1.0f, std::abs(want[k])))
+                    << c.name << ": row " << y << " channel " << k;
+            }
+            EXPECT_EQ(texel16f(bytes, kWidth, 1, y), c.background) << c.name << ": row " << y;
+            EXPECT_EQ(texel16f(bytes, kWidth, 12, y), c.background) << c.name << ": row " << y;
+        }
+    }
 }
 
 // A clear announced to the surface and then drawn over on the GPU is not taken for the picture.

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -10,6 +13,7 @@
 #include "core/Singleton.h"
 #include "platform/ui/GuiApplication.h"
 #include "platform/ui/Window.h"
+#include "window/WindowControl.h"
 #include "window/WindowMouse.h"
 #include "window/WindowService.h"
 
@@ -87,6 +91,13 @@ public:
     {
         log("wheel " + std::to_string(delta));
     }
+    bool acceptsWheel() override
+    {
+        if (whileAskedForWheel) {
+            whileAskedForWheel();
+        }
+        return true;
+    }
     bool onKeyDown(std::int32_t key) override
     {
         log("key " + std::to_string(key));
@@ -113,11 +124,20 @@ public:
     void onPickColor(const Window::PickedColor* color) override { log(color ? "picked" : "pick cancelled"); }
     void onMouseHover() override { log("hover"); }
 
+    // Moves the target as a widget's layout does: the rectangle, then the report.
+    void place(Window::WindowRect area)
+    {
+        area_ = area;
+        rectChanged();
+    }
+    const std::string& name() const { return name_; }
+
     std::optional<CursorShape> captureShape;
     std::optional<CursorShape> moveShape;
     // Takes the moves but not the drop, as a list that stops at a file nothing reads.
     bool refuseDrop = false;
     std::function<void()> whilePressed;
+    std::function<void()> whileAskedForWheel;
 
 private:
     static std::string pos(std::int32_t x, std::int32_t y) { return std::to_string(x) + "," + std::to_string(y); }
@@ -662,6 +682,289 @@ TEST_F(MouseCursorTest, AnActivationDuringAPressKeepsTheHoldKey)
     send(activate);
     EXPECT_EQ(only("released").size(), 1u) << "Control is up";
     EXPECT_EQ(cursor().getHoldKeyTarget(), nullptr);
+}
+
+// Targets that change between two moves: the second move goes where a lookup over the
+// targets as they now are sends it.
+TEST_F(MouseCursorTest, TheHitTestFollowsTargetsThatChangeBetweenMoves)
+{
+    Platform::Ui::Window other;
+    struct Row {
+        const char* name;
+        std::function<void(MouseCursorTest&)> build;
+        std::function<void(MouseCursorTest&)> change;
+        const char* before;
+        const char* after;
+    };
+    const auto probe = [](MouseCursorTest& t, const std::string& name) -> Probe& {
+        for (const auto& p : t.probes) {
+            if (p->name() == name) {
+                return *p;
+            }
+        }
+        throw std::logic_error("no probe " + name);
+    };
+    const auto panelAndWidget = [](Window::WindowRect widget) {
+        return [widget](MouseCursorTest& t) {
+            t.add("panel", {0, 0, 400, 300}, 100);
+            t.add("widget", widget, 201);
+        };
+    };
+    const Window::WindowRect under{40, 40, 50, 50};
+    const Window::WindowRect away{200, 200, 50, 50};
+    const std::vector<Row> rows = {
+        {"moved under the pointer", panelAndWidget(away),
+         [&](MouseCursorTest& t) { probe(t, "widget").place(under); }, "panel", "widget"},
+        {"moved away from the pointer", panelAndWidget(under),
+         [&](MouseCursorTest& t) { probe(t, "widget").place(away); }, "widget", "panel"},
+        {"grown under the pointer", panelAndWidget({0, 0, 20, 20}),
+         [&](MouseCursorTest& t) { probe(t, "widget").place({0, 0, 100, 100}); }, "panel", "widget"},
+        {"shrunk away from the pointer", panelAndWidget({0, 0, 100, 100}),
+         [&](MouseCursorTest& t) { probe(t, "widget").place({0, 0, 20, 20}); }, "widget", "panel"},
+        {"moved far beyond every other target", panelAndWidget(away),
+         [&](MouseCursorTest& t) { probe(t, "widget").place({5000, -7000, 10, 10}); }, "panel", "panel"},
+        {"a far target moved back under the pointer",
+         [](MouseCursorTest& t) {
+             t.add("panel", {0, 0, 400, 300}, 100);
+             t.add("widget", {-90000, 90000, 10, 10}, 201);
+         },
+         [&](MouseCursorTest& t) { probe(t, "widget").place(under); }, "panel", "widget"},
+        {"placed where its far edge leaves the 32-bit range", panelAndWidget(away),
+         [&](MouseCursorTest& t) { probe(t, "widget").place({2147483600, 0, 100, 100}); }, "panel", "panel"},
+        {"back from beyond the 32-bit range",
+         [](MouseCursorTest& t) {
+             t.add("panel", {0, 0, 400, 300}, 100);
+             t.add("widget", {2147483600, 0, 100, 100}, 201);
+         },
+         [&](MouseCursorTest& t) { probe(t, "widget").place(under); }, "panel", "widget"},
+        {"hidden", panelAndWidget(under), [&](MouseCursorTest& t) { probe(t, "widget").visible = 0; }, "widget",
+         "panel"},
+        {"shown",
+         [](MouseCursorTest& t) {
+             t.add("panel", {0, 0, 400, 300}, 100);
+             t.add("widget", {40, 40, 50, 50}, 201).visible = 0;
+         },
+         [&](MouseCursorTest& t) { probe(t, "widget").visible = 1; }, "panel", "widget"},
+        {"disabled", panelAndWidget(under), [&](MouseCursorTest& t) { probe(t, "widget").enabled = 0; }, "widget",
+         ""},
+        {"moved to another window", panelAndWidget(under),
+         [&](MouseCursorTest& t) { probe(t, "widget").window = &other; }, "widget", "panel"},
+        {"moved into this window",
+         [&](MouseCursorTest& t) {
+             t.add("panel", {0, 0, 400, 300}, 100);
+             t.add("widget", {40, 40, 50, 50}, 201).window = &other;
+         },
+         [&](MouseCursorTest& t) { probe(t, "widget").window = t.window.get(); }, "panel", "widget"},
+        {"removed", panelAndWidget(under),
+         [](MouseCursorTest& t) {
+             std::erase_if(t.probes, [](const auto& p) { return p->name() == "widget"; });
+         },
+         "widget", "panel"},
+        {"added under the pointer", panelAndWidget(away),
+         [](MouseCursorTest& t) { t.add("late", {40, 40, 50, 50}, 201); }, "panel", "late"},
+        {"sunk below the panel", panelAndWidget(under),
+         [&](MouseCursorTest& t) { probe(t, "widget").depth = 50; }, "widget", "panel"},
+        // Equal rectangles at equal depth: the earlier registration wins, and removing a target
+        // moves the last registration into its place.
+        {"a removal reorders a tie",
+         [](MouseCursorTest& t) {
+             t.add("first", {300, 250, 10, 10});
+             t.add("a", {0, 0, 120, 120});
+             t.add("b", {0, 0, 120, 120});
+         },
+         [](MouseCursorTest& t) {
+             std::erase_if(t.probes, [](const auto& p) { return p->name() == "first"; });
+         },
+         "a", "b"},
+        {"a tie broken by moving the other centre nearer",
+         [](MouseCursorTest& t) {
+             t.add("a", {0, 0, 140, 140});
+             t.add("b", {0, 0, 140, 140});
+         },
+         [&](MouseCursorTest& t) { probe(t, "b").place({10, 10, 100, 100}); }, "a", "b"},
+    };
+    const auto hovered = [this]() -> std::string {
+        for (const auto& p : probes) {
+            if (p.get() == cursor().getHover()) {
+                return p->name();
+            }
+        }
+        return "";
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        probes.clear();
+        row.build(*this);
+        move(50, 50);
+        EXPECT_EQ(hovered(), row.before);
+        row.change(*this);
+        calls.clear();
+        move(60, 60);
+        EXPECT_EQ(hovered(), row.after);
+        const std::vector<std::string> moves = only(":move");
+        if (*row.after == '\0') {
+            EXPECT_TRUE(moves.empty());
+        } else {
+            EXPECT_EQ(moves, (std::vector<std::string>{std::string(row.after) + ":move " +
+                                                       std::to_string(60 - probe(*this, row.after).rect->x) + "," +
+                                                       std::to_string(60 - probe(*this, row.after).rect->y)}));
+        }
+    }
+}
+
+// A target asked during a hit test may move another: the targets after it are looked at as
+// they are by then.
+TEST_F(MouseCursorTest, ATargetMovedDuringTheHitTestIsSeenWhereItWentTo)
+{
+    Probe& panel = add("panel", {0, 0, 400, 300}, 100);
+    Probe& late = add("late", {200, 200, 50, 50}, 201);
+    panel.acceptWheel = 1;
+    late.acceptWheel = 1;
+    panel.whileAskedForWheel = [&late] { late.place({40, 40, 50, 50}); };
+    wheel(50, 50, 120);
+    EXPECT_EQ(only("wheel"), (std::vector<std::string>{"late:wheel 120"}));
+}
+
+// A control that draws nothing.
+class Widget final : public Window::WindowControl {
+public:
+    Widget(Window::WindowControlList* list, Window::WindowRect layout)
+        : WindowControl(list, layout.x, layout.y, layout.width, layout.height)
+    {
+    }
+    void procPaint() override {}
+};
+
+// Widgets laid out by their list: a layout that moves them moves where they are hit.
+TEST_F(MouseCursorTest, LaidOutWidgetsAreHitWhereTheLayoutPutThem)
+{
+    struct Lists {
+        Window::WindowRect area;
+        Window::WindowRect clip{0, 0, 400, 300};
+        Window::WindowControlList list{nullptr, &area, &clip, 150};
+    };
+    struct Row {
+        const char* name;
+        Window::WindowRect area;
+        std::function<void(Lists&, Widget&)> change;
+        bool before;
+        bool after;
+    };
+    // The widget lies 20 pixels into the area, 20 pixels a side; the pointer goes to (50, 50), then (55, 55).
+    const std::vector<Row> rows = {
+        {"the panel moves it under the pointer", {100, 100, 200, 100},
+         [](Lists& l, Widget&) {
+             l.area = {20, 20, 200, 100};
+             l.list.updateRect();
+         },
+         false, true},
+        {"the panel moves it away", {20, 20, 200, 100},
+         [](Lists& l, Widget&) {
+             l.area = {100, 100, 200, 100};
+             l.list.updateRect();
+         },
+         true, false},
+        {"scrolled under the pointer", {20, 80, 200, 100},
+         [](Lists& l, Widget&) {
+             l.list.scrollY = 50;
+             l.list.updateRect();
+         },
+         false, true},
+        {"clipped away by a shrinking clip", {20, 20, 200, 100},
+         [](Lists& l, Widget&) {
+             l.clip = {0, 0, 45, 45};
+             l.list.updateRect();
+         },
+         true, false},
+        {"taken out of the layout", {20, 20, 200, 100}, [](Lists&, Widget& widget) { widget.hideFromLayout(); },
+         true, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        probes.clear();
+        add("panel", {0, 0, 400, 300}, 100);
+        Lists lists;
+        lists.area = row.area;
+        lists.list.updateRect();
+        Widget widget(&lists.list, {20, 20, 20, 20});
+        widget.window = window.get();
+        move(50, 50);
+        EXPECT_EQ(cursor().getHover() == &widget, row.before);
+        row.change(lists, widget);
+        move(55, 55);
+        EXPECT_EQ(cursor().getHover() == &widget, row.after);
+        EXPECT_EQ(cursor().getHover() == probes.front().get(), !row.after);
+        move(0, 0);
+    }
+}
+
+// Many targets added, moved, hidden and removed at random: each move goes where the rules
+// choose among the targets as they are, registration order breaking ties.
+TEST_F(MouseCursorTest, RandomChangesAgreeWithAFreshLookup)
+{
+    std::mt19937 random(7);
+    const auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    const auto randomRect = [&]() {
+        return Window::WindowRect{pick(-20, 390), pick(-20, 290), pick(-5, 120), pick(-5, 90)};
+    };
+    const auto expected = [this](int x, int y) -> Window::WindowMouse* {
+        Window::WindowMouse* best = nullptr;
+        std::int32_t bestDistance = 0;
+        for (Window::WindowMouse* m : cursor().getMouseList()) {
+            const Window::WindowRect& r = *m->rect;
+            if (m->window != window.get() || !m->visible || !r.contains(x, y)) {
+                continue;
+            }
+            const std::int32_t distance = std::abs(r.x + r.width / 2 - x) + std::abs(r.y + r.height / 2 - y);
+            if (best == nullptr || m->depth > best->depth || (m->depth == best->depth && distance < bestDistance)) {
+                best = m;
+                bestDistance = distance;
+            }
+        }
+        return best != nullptr && best->enabled ? best : nullptr;
+    };
+    for (int i = 0; i < 40; ++i) {
+        add("p" + std::to_string(i), randomRect(), 100 + pick(0, 3));
+    }
+    int serial = 40;
+    int lastX = -1;
+    for (int step = 0; step < 3000; ++step) {
+        if (step % 3 == 0) {
+            Probe& p = *probes[static_cast<std::size_t>(pick(0, static_cast<int>(probes.size()) - 1))];
+            switch (pick(0, 5)) {
+            case 0:
+                p.place(randomRect());
+                break;
+            case 1:
+                p.visible ^= 1;
+                break;
+            case 2:
+                p.depth = 100 + pick(0, 3);
+                break;
+            case 3:
+                p.enabled = pick(0, 4) != 0 ? 1 : 0;
+                break;
+            case 4:
+                if (probes.size() > 10) {
+                    std::erase_if(probes, [&p](const auto& q) { return q.get() == &p; });
+                }
+                break;
+            default:
+                add("p" + std::to_string(serial++), randomRect(), 100 + pick(0, 3));
+                break;
+            }
+        }
+        int x = pick(0, 399);
+        if (x == lastX) {
+            x = (x + 1) % 400;
+        }
+        lastX = x;
+        const int y = pick(0, 299);
+        Window::WindowMouse* const wanted = expected(x, y);
+        move(x, y);
+        ASSERT_EQ(cursor().getHover(), wanted) << "step " << step << " at " << x << "," << y;
+        ASSERT_EQ(cursor().hitTest(window.get(), x, y), wanted) << "step " << step;
+    }
 }
 
 }  // namespace

@@ -75,7 +75,11 @@ void TextIconButtonControl::procMove()
 {
     const Window::WindowRect& c = clippedRect;
     iconControl.visible = iconBitmap != nullptr ? 1 : 0;
-    iconControl.area = Window::WindowRect{c.x + c.width - c.height, c.y, c.height, c.height};
+    const Window::WindowRect placed{c.x + c.width - c.height, c.y, c.height, c.height};
+    if (placed != iconControl.area) {
+        iconControl.area = placed;
+        iconControl.rectChanged();
+    }
 }
 
 void TextIconButtonControl::procPaint()

@@ -129,7 +129,11 @@ void TrackBarControl::updateLayout()
     rangeEndX = length * rangeEndFraction + thumbHalf;
     selectStartX = length * selectStartFraction + thumbHalf;
     selectEndX = length * selectEndFraction + thumbHalf;
-    thumb.area = Window::WindowRect{c.x + nearest(cursorX), c.y, thumbWidth, c.height};
+    const Window::WindowRect placed{c.x + nearest(cursorX), c.y, thumbWidth, c.height};
+    if (placed != thumb.area) {
+        thumb.area = placed;
+        thumb.rectChanged();
+    }
 }
 
 void TrackBarControl::procMove()

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <numbers>
 #include <vector>
@@ -205,13 +206,18 @@ struct ShapeCompare {
     double mean = 0.0;
     int covered = 0;  // reference pixels at least half covered
 };
+// Pixels that skipped names are left out.
 template <class Inside>
-ShapeCompare shapeCompare(Platform::Draw::WindowTarget& target, int width, int height, Inside inside)
+ShapeCompare shapeCompare(Platform::Draw::WindowTarget& target, int width, int height, Inside inside,
+                          const std::function<bool(int, int)>& skipped = {})
 {
     ShapeCompare result;
     double sum = 0.0;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
+            if (skipped && skipped(x, y)) {
+                continue;
+            }
             int hits = 0;
             for (int sy = 0; sy < 8; ++sy) {
                 for (int sx = 0; sx < 8; ++sx) {
@@ -385,6 +391,123 @@ TEST(Surface, RoundCapsAndJoinsAgainstACpuReference)
                 EXPECT_GT(compared.worst, 120) << c.name << " flat and mitred";
             }
         }
+    }
+}
+
+// Whether the segment passes through the pixel (x, y), by clipping it to the pixel's square.
+bool segmentMeetsBox(PointF a, PointF b, int x, int y)
+{
+    double low = 0.0;
+    double high = 1.0;
+    const double start[2] = {a.x, a.y};
+    const double delta[2] = {b.x - a.x, b.y - a.y};
+    const double box[2] = {static_cast<double>(x), static_cast<double>(y)};
+    for (int axis = 0; axis < 2; ++axis) {
+        if (delta[axis] == 0.0) {
+            if (start[axis] < box[axis] || start[axis] > box[axis] + 1.0) {
+                return false;
+            }
+            continue;
+        }
+        double t0 = (box[axis] - start[axis]) / delta[axis];
+        double t1 = (box[axis] + 1.0 - start[axis]) / delta[axis];
+        if (t0 > t1) {
+            std::swap(t0, t1);
+        }
+        low = std::max(low, t0);
+        high = std::min(high, t1);
+    }
+    return low <= high;
+}
+
+// Winding number of the closed polygon about (x, y).
+int windingAbout(const std::vector<PointF>& polygon, double x, double y)
+{
+    int winding = 0;
+    for (std::size_t i = 0; i < polygon.size(); ++i) {
+        const PointF a = polygon[i];
+        const PointF b = polygon[(i + 1) % polygon.size()];
+        const double side = (b.x - a.x) * (y - a.y) - (x - a.x) * (b.y - a.y);
+        if (a.y <= y && b.y > y && side > 0) {
+            ++winding;
+        } else if (a.y > y && b.y <= y && side < 0) {
+            --winding;
+        }
+    }
+    return winding;
+}
+
+// Figures taller than the target, off the pixel grid and crossing themselves: filled and
+// stroked, each row of pixels covered as the figure covers it, with no seams between rows.
+TEST(Surface, TallFiguresAgainstACpuReference)
+{
+    using Polygon = std::vector<PointF>;
+    const Polygon star = {{48.3f, 6.4f}, {84.3f, 150.4f}, {4.3f, 54.4f}, {92.3f, 54.4f}, {12.3f, 150.4f}};
+    const Polygon sliver = {{20.3f, -10.0f}, {27.9f, -10.0f}, {31.2f, 175.0f}, {23.4f, 175.0f}};
+    struct Case {
+        const char* name;
+        std::vector<Polygon> reference;
+        bool winding;
+        float strokeWidth;  // 0: filled
+    };
+    const std::vector<Case> cases = {
+        {"star, alternate", {star}, false, 0.0f},
+        {"star, winding", {star}, true, 0.0f},
+        {"sliver past both ends", {sliver}, true, 0.0f},
+        {"star and sliver in one geometry", {star, sliver}, false, 0.0f},
+        // The rectangle (10.5, 8.25)-(60.5, 150.75) stroked 3 wide with miter corners.
+        {"stroked rectangle",
+         {{{9.0f, 6.75f}, {62.0f, 6.75f}, {62.0f, 152.25f}, {9.0f, 152.25f}},
+          {{12.0f, 9.75f}, {59.0f, 9.75f}, {59.0f, 149.25f}, {12.0f, 149.25f}}},
+         false,
+         3.0f},
+    };
+    constexpr int kWidth = 100;
+    constexpr int kHeight = 160;
+    for (const Case& c : cases) {
+        const auto inside = [&](double x, double y) {
+            int winding = 0;
+            for (const Polygon& polygon : c.reference) {
+                winding += windingAbout(polygon, x, y);
+            }
+            return c.winding ? winding != 0 : winding % 2 != 0;
+        };
+        Platform::Draw::WindowTarget target;
+        target.resize(kWidth, kHeight);
+        target.beginDraw();
+        target.fillRectangle(RectF{0, 0, kWidth, kHeight}, SolidColorBrush(Color{0, 0, 0, 1}));
+        const SolidColorBrush red(Color{1, 0, 0, 1});
+        if (c.strokeWidth > 0.0f) {
+            target.drawRectangle(RectF{10.5f, 8.25f, 60.5f, 150.75f}, red, c.strokeWidth, nullptr);
+        } else {
+            Platform::Draw::PathGeometry geometry;
+            geometry.setFillMode(c.winding ? Platform::Draw::FillMode::Winding : Platform::Draw::FillMode::Alternate);
+            for (const Polygon& polygon : c.reference) {
+                geometry.beginFigure(polygon.front());
+                for (std::size_t i = 1; i < polygon.size(); ++i) {
+                    geometry.addLine(polygon[i]);
+                }
+                geometry.endFigure(true);
+            }
+            target.fillGeometry(geometry, red);
+        }
+        ASSERT_EQ(target.endDraw(), 0);
+        // Where two edges share a pixel, the rasterizer adds up their areas before the fill rule
+        // instead of measuring the region: those pixels are its own.
+        const auto edgesThrough = [&](int x, int y) {
+            int count = 0;
+            for (const Polygon& polygon : c.reference) {
+                for (std::size_t i = 0; i < polygon.size(); ++i) {
+                    count += segmentMeetsBox(polygon[i], polygon[(i + 1) % polygon.size()], x, y) ? 1 : 0;
+                }
+            }
+            return count;
+        };
+        const auto shared = [&](int x, int y) { return edgesThrough(x, y) >= 2; };
+        const ShapeCompare compared = shapeCompare(target, kWidth, kHeight, inside, shared);
+        EXPECT_GT(compared.covered, 500) << c.name;
+        EXPECT_LE(compared.worst, 40) << c.name;
+        EXPECT_LT(compared.mean, 0.5) << c.name;
     }
 }
 
