@@ -244,10 +244,11 @@ int measure()
                 "= %.2f x ffmpeg (goal with 2 threads: at least 1.0; with 8: at least 1.4)\n",
                 threads.c_str(), threads.c_str(), std::thread::hardware_concurrency(), 1.0 / ffmpegFrame,
                 1.0 / ourFrame, ratio);
-    std::printf("  frame %.1f ms: file read and upload %.1f ms, blur passes %.1f ms, read-back %.1f ms, the draw, "
-                "clears and the walk %.1f ms\n",
-                ourFrame * 1e3, upload * 1e3, blurPasses * 1e3, readBack * 1e3,
-                (ourFrame - upload - blurPasses - readBack) * 1e3);
+    // The file is read and uploaded once (the picture stays in the VRAM cache): not a part of the frame.
+    std::printf("  frame %.1f ms: blur passes %.1f ms, read-back %.1f ms, the draw, clears and the walk %.1f ms; "
+                "the file's read and upload, once: %.1f ms\n",
+                ourFrame * 1e3, blurPasses * 1e3, readBack * 1e3, (ourFrame - blurPasses - readBack) * 1e3,
+                upload * 1e3);
     std::printf("  peak memory: ours %.0f MB, ffmpeg %.0f MB = %.2f x (goal: at most 1.5)\n", ourPeak / 1024.0,
                 ffmpegPeak / 1024.0, static_cast<double>(ourPeak) / static_cast<double>(ffmpegPeak));
     std::printf("  with \"モーションブラー\" (分解能 10): %.1f ms a frame = %.2f x the frame without it (goal: at most 12)\n",
