@@ -78,6 +78,10 @@ double roundFixed6(double value)
     // divides to the nearest double, as reading its text would.
     const double magnitude = std::fabs(value);
     if (magnitude < 1e6) {
+        // A whole number is its own millionths: no division needed (the sign of -0 stays too).
+        if (static_cast<double>(static_cast<std::int64_t>(value)) == value) {
+            return value;
+        }
         const double scaled = magnitude * 1e6;
         // Truncation is the floor of a value this small and not negative, without a library call.
         const double whole = static_cast<double>(static_cast<std::uint64_t>(scaled));
@@ -605,8 +609,19 @@ void LuaInstance::setPackagePath()
     engine.lua_getfield(state, LUA_GLOBALSINDEX, "package");
     if (engine.lua_type(state, -1) == LUA_TTABLE) {
         for (const auto& path : paths) {
-            engine.lua_pushstring(state, path.value.c_str());
-            engine.lua_setfield(state, -2, path.field);
+            // Most runs find the text the last run set: read raw, it is compared, not interned again.
+            engine.lua_pushstring(state, path.field);
+            engine.lua_rawget(state, -2);
+            std::size_t size = 0;
+            const char* held = engine.lua_type(state, -1) == LUA_TSTRING ? engine.lua_tolstring(state, -1, &size)
+                                                                          : nullptr;
+            const bool same = held != nullptr && size == path.value.size()
+                              && std::memcmp(held, path.value.data(), size) == 0;
+            engine.pop(state);
+            if (!same) {
+                engine.lua_pushstring(state, path.value.c_str());
+                engine.lua_setfield(state, -2, path.field);
+            }
         }
     }
     engine.pop(state);
@@ -656,12 +671,28 @@ int LuaInstance::loadChunk(Lua::lua_State* state)
     return 1;
 }
 
+void LuaInstance::pushHostFunction(lua_CFunction function)
+{
+    // A closure made per call was garbage at every run; the registry keeps one, keyed by its address.
+    auto* key = reinterpret_cast<void*>(function);
+    engine.lua_pushlightuserdata(state, key);
+    engine.lua_rawget(state, LUA_REGISTRYINDEX);
+    if (engine.lua_type(state, -1) == LUA_TFUNCTION) {
+        return;
+    }
+    engine.pop(state);
+    engine.lua_pushcclosure(state, function, 0);
+    engine.lua_pushlightuserdata(state, key);
+    engine.lua_pushvalue(state, -2);
+    engine.lua_rawset(state, LUA_REGISTRYINDEX);
+}
+
 void LuaInstance::run(const std::string& text, int results, const char* place, const Script::RunBudget& budget)
 {
     // A chunk the state compiled before runs again without being compiled: the text is the key.
     // Under a protected call, as the cache may need memory the run's bound refuses.
     ChunkLoad load{&text, 0};
-    engine.lua_pushcclosure(state, &LuaInstance::loadChunk, 0);
+    pushHostFunction(&LuaInstance::loadChunk);
     engine.lua_pushlightuserdata(state, &load);
     const int called = engine.lua_pcall(state, 1, 1, 0);
     if (called != 0 || load.status != 0) {
@@ -717,7 +748,7 @@ int LuaInstance::runProtected(Lua::lua_State* state)
 void LuaInstance::protect(void (LuaInstance::*body)(), const Script::RunBudget& budget)
 {
     ProtectedCall call{this, body, false, {}};
-    engine.lua_pushcclosure(state, &LuaInstance::runProtected, 0);
+    pushHostFunction(&LuaInstance::runProtected);
     engine.lua_pushlightuserdata(state, &call);
     if (engine.lua_pcall(state, 1, 0, 0) != 0) {
         const std::string error = budget.describe(engine.toString(state, -1));

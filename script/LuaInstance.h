@@ -106,6 +106,8 @@ private:
     bool pushFieldAccessor(const char* const* names, std::size_t count, bool setter);
     // Pushes the chunk of the text, from the cache or compiled (then cached), or the load error.
     static int loadChunk(Lua::lua_State* state);
+    // Pushes the C function as a Lua function the state keeps, made on first use.
+    void pushHostFunction(lua_CFunction function);
     // Loads and runs text with the local values as its arguments; raises with the
     // Lua message, or the bound the run crossed.
     void run(const std::string& text, int results, const char* place, const Script::RunBudget& budget);
