@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <cerrno>
-#include <cctype>
 #include <climits>
 #include <set>
 #include <string_view>
@@ -237,13 +236,19 @@ void LuaInstance::storeObjectVariables()
 
 namespace {
 
+// ASCII letters, as the C library's under the program's UTF-8 character locale, without a call per byte.
+bool isLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+
 bool isName(std::string_view text)
 {
-    if (text.empty() || !(std::isalpha(static_cast<unsigned char>(text[0])) || text[0] == '_')) {
+    if (text.empty() || !isLetter(text[0])) {
         return false;
     }
     for (const char c : text) {
-        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) {
+        if (!(isLetter(c) || (c >= '0' && c <= '9'))) {
             return false;
         }
     }
@@ -299,11 +304,20 @@ bool firstRefusal(const std::string& what)
     return named.insert(what).second;
 }
 
+// The registry slot of the accessors a state compiled, by its address.
+const char accessorSlot = 0;
+
+void* slotKey(const char& slot)
+{
+    return const_cast<char*>(&slot);
+}
+
 }  // namespace
+
+const char LuaInstance::chunkCacheSlot = 0;
 
 bool LuaInstance::pushFieldAccessor(const char* const* names, std::size_t count, bool setter)
 {
-    static constexpr const char* kAccessorsKey = "quelmo.accessors";
     // Keyed by the addresses of the names, which are the program's constant texts: no text built per run.
     char key[1 + kAccessorFieldLimit * sizeof(const char*)];
     if (count > kAccessorFieldLimit) {
@@ -312,12 +326,14 @@ bool LuaInstance::pushFieldAccessor(const char* const* names, std::size_t count,
     key[0] = setter ? 's' : 'g';
     std::memcpy(key + 1, names, count * sizeof(const char*));
     const std::size_t keySize = 1 + count * sizeof(const char*);
-    engine.lua_getfield(state, LUA_REGISTRYINDEX, kAccessorsKey);
+    engine.lua_pushlightuserdata(state, slotKey(accessorSlot));
+    engine.lua_rawget(state, LUA_REGISTRYINDEX);
     if (engine.lua_type(state, -1) != LUA_TTABLE) {
         engine.pop(state);
         engine.lua_createtable(state, 0, 4);
-        engine.lua_pushvalue(state, -1);
-        engine.lua_setfield(state, LUA_REGISTRYINDEX, kAccessorsKey);
+        engine.lua_pushlightuserdata(state, slotKey(accessorSlot));
+        engine.lua_pushvalue(state, -2);
+        engine.lua_rawset(state, LUA_REGISTRYINDEX);
     }
     engine.lua_pushlstring(state, key, keySize);
     engine.lua_rawget(state, -2);
@@ -633,12 +649,14 @@ int LuaInstance::loadChunk(Lua::lua_State* state)
     auto* load = static_cast<ChunkLoad*>(lua.lua_touserdata(state, 1));
     const std::string& text = *load->text;
     lua.lua_settop(state, 0);
-    lua.lua_getfield(state, LUA_REGISTRYINDEX, kChunkCacheKey);
+    lua.lua_pushlightuserdata(state, slotKey(chunkCacheSlot));
+    lua.lua_rawget(state, LUA_REGISTRYINDEX);
     if (lua.lua_type(state, 1) != LUA_TTABLE) {
         lua.lua_settop(state, 0);
         lua.lua_createtable(state, 1, 0);
+        lua.lua_pushlightuserdata(state, slotKey(chunkCacheSlot));
         lua.lua_pushvalue(state, 1);
-        lua.lua_setfield(state, LUA_REGISTRYINDEX, kChunkCacheKey);
+        lua.lua_rawset(state, LUA_REGISTRYINDEX);
     }
     lua.lua_pushlstring(state, text.data(), text.size());
     lua.lua_rawget(state, 1);
@@ -660,8 +678,9 @@ int LuaInstance::loadChunk(Lua::lua_State* state)
     if (count > kChunkCacheEntries) {
         lua.lua_createtable(state, 1, 0);
         lua.lua_replace(state, 1);
+        lua.lua_pushlightuserdata(state, slotKey(chunkCacheSlot));
         lua.lua_pushvalue(state, 1);
-        lua.lua_setfield(state, LUA_REGISTRYINDEX, kChunkCacheKey);
+        lua.lua_rawset(state, LUA_REGISTRYINDEX);
     }
     lua.lua_pushinteger(state, count > kChunkCacheEntries ? 1 : count);
     lua.lua_rawseti(state, 1, 1);
