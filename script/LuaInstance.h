@@ -126,8 +126,9 @@ private:
     bool locked = false;
     std::int64_t startCounter = 0;
     bool ownState = false;
-    // The locals of the prelude, in order, and their values.
-    std::vector<std::string> localNames;
+    // The locals of the prelude, in order (views of the effect's item keys, read while
+    // the prelude is written), and their values.
+    std::vector<std::string_view> localNames;
     std::vector<Script::ScriptValue> localValues;
 };
 
