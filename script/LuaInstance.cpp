@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <cerrno>
-#include <cctype>
 #include <climits>
 #include <set>
 #include <string_view>
@@ -78,6 +77,10 @@ double roundFixed6(double value)
     // divides to the nearest double, as reading its text would.
     const double magnitude = std::fabs(value);
     if (magnitude < 1e6) {
+        // A whole number is its own millionths: no division needed (the sign of -0 stays too).
+        if (static_cast<double>(static_cast<std::int64_t>(value)) == value) {
+            return value;
+        }
         const double scaled = magnitude * 1e6;
         // Truncation is the floor of a value this small and not negative, without a library call.
         const double whole = static_cast<double>(static_cast<std::uint64_t>(scaled));
@@ -233,13 +236,19 @@ void LuaInstance::storeObjectVariables()
 
 namespace {
 
+// ASCII letters, as the C library's under the program's UTF-8 character locale, without a call per byte.
+bool isLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+
 bool isName(std::string_view text)
 {
-    if (text.empty() || !(std::isalpha(static_cast<unsigned char>(text[0])) || text[0] == '_')) {
+    if (text.empty() || !isLetter(text[0])) {
         return false;
     }
     for (const char c : text) {
-        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) {
+        if (!(isLetter(c) || (c >= '0' && c <= '9'))) {
             return false;
         }
     }
@@ -295,11 +304,20 @@ bool firstRefusal(const std::string& what)
     return named.insert(what).second;
 }
 
+// The registry slot of the accessors a state compiled, by its address.
+const char accessorSlot = 0;
+
+void* slotKey(const char& slot)
+{
+    return const_cast<char*>(&slot);
+}
+
 }  // namespace
+
+const char LuaInstance::chunkCacheSlot = 0;
 
 bool LuaInstance::pushFieldAccessor(const char* const* names, std::size_t count, bool setter)
 {
-    static constexpr const char* kAccessorsKey = "quelmo.accessors";
     // Keyed by the addresses of the names, which are the program's constant texts: no text built per run.
     char key[1 + kAccessorFieldLimit * sizeof(const char*)];
     if (count > kAccessorFieldLimit) {
@@ -308,12 +326,14 @@ bool LuaInstance::pushFieldAccessor(const char* const* names, std::size_t count,
     key[0] = setter ? 's' : 'g';
     std::memcpy(key + 1, names, count * sizeof(const char*));
     const std::size_t keySize = 1 + count * sizeof(const char*);
-    engine.lua_getfield(state, LUA_REGISTRYINDEX, kAccessorsKey);
+    engine.lua_pushlightuserdata(state, slotKey(accessorSlot));
+    engine.lua_rawget(state, LUA_REGISTRYINDEX);
     if (engine.lua_type(state, -1) != LUA_TTABLE) {
         engine.pop(state);
         engine.lua_createtable(state, 0, 4);
-        engine.lua_pushvalue(state, -1);
-        engine.lua_setfield(state, LUA_REGISTRYINDEX, kAccessorsKey);
+        engine.lua_pushlightuserdata(state, slotKey(accessorSlot));
+        engine.lua_pushvalue(state, -2);
+        engine.lua_rawset(state, LUA_REGISTRYINDEX);
     }
     engine.lua_pushlstring(state, key, keySize);
     engine.lua_rawget(state, -2);
@@ -605,8 +625,19 @@ void LuaInstance::setPackagePath()
     engine.lua_getfield(state, LUA_GLOBALSINDEX, "package");
     if (engine.lua_type(state, -1) == LUA_TTABLE) {
         for (const auto& path : paths) {
-            engine.lua_pushstring(state, path.value.c_str());
-            engine.lua_setfield(state, -2, path.field);
+            // Most runs find the text the last run set: read raw, it is compared, not interned again.
+            engine.lua_pushstring(state, path.field);
+            engine.lua_rawget(state, -2);
+            std::size_t size = 0;
+            const char* held = engine.lua_type(state, -1) == LUA_TSTRING ? engine.lua_tolstring(state, -1, &size)
+                                                                          : nullptr;
+            const bool same = held != nullptr && size == path.value.size()
+                              && std::memcmp(held, path.value.data(), size) == 0;
+            engine.pop(state);
+            if (!same) {
+                engine.lua_pushstring(state, path.value.c_str());
+                engine.lua_setfield(state, -2, path.field);
+            }
         }
     }
     engine.pop(state);
@@ -618,12 +649,14 @@ int LuaInstance::loadChunk(Lua::lua_State* state)
     auto* load = static_cast<ChunkLoad*>(lua.lua_touserdata(state, 1));
     const std::string& text = *load->text;
     lua.lua_settop(state, 0);
-    lua.lua_getfield(state, LUA_REGISTRYINDEX, kChunkCacheKey);
+    lua.lua_pushlightuserdata(state, slotKey(chunkCacheSlot));
+    lua.lua_rawget(state, LUA_REGISTRYINDEX);
     if (lua.lua_type(state, 1) != LUA_TTABLE) {
         lua.lua_settop(state, 0);
         lua.lua_createtable(state, 1, 0);
+        lua.lua_pushlightuserdata(state, slotKey(chunkCacheSlot));
         lua.lua_pushvalue(state, 1);
-        lua.lua_setfield(state, LUA_REGISTRYINDEX, kChunkCacheKey);
+        lua.lua_rawset(state, LUA_REGISTRYINDEX);
     }
     lua.lua_pushlstring(state, text.data(), text.size());
     lua.lua_rawget(state, 1);
@@ -645,8 +678,9 @@ int LuaInstance::loadChunk(Lua::lua_State* state)
     if (count > kChunkCacheEntries) {
         lua.lua_createtable(state, 1, 0);
         lua.lua_replace(state, 1);
+        lua.lua_pushlightuserdata(state, slotKey(chunkCacheSlot));
         lua.lua_pushvalue(state, 1);
-        lua.lua_setfield(state, LUA_REGISTRYINDEX, kChunkCacheKey);
+        lua.lua_rawset(state, LUA_REGISTRYINDEX);
     }
     lua.lua_pushinteger(state, count > kChunkCacheEntries ? 1 : count);
     lua.lua_rawseti(state, 1, 1);
@@ -656,12 +690,28 @@ int LuaInstance::loadChunk(Lua::lua_State* state)
     return 1;
 }
 
+void LuaInstance::pushHostFunction(lua_CFunction function)
+{
+    // A closure made per call was garbage at every run; the registry keeps one, keyed by its address.
+    auto* key = reinterpret_cast<void*>(function);
+    engine.lua_pushlightuserdata(state, key);
+    engine.lua_rawget(state, LUA_REGISTRYINDEX);
+    if (engine.lua_type(state, -1) == LUA_TFUNCTION) {
+        return;
+    }
+    engine.pop(state);
+    engine.lua_pushcclosure(state, function, 0);
+    engine.lua_pushlightuserdata(state, key);
+    engine.lua_pushvalue(state, -2);
+    engine.lua_rawset(state, LUA_REGISTRYINDEX);
+}
+
 void LuaInstance::run(const std::string& text, int results, const char* place, const Script::RunBudget& budget)
 {
     // A chunk the state compiled before runs again without being compiled: the text is the key.
     // Under a protected call, as the cache may need memory the run's bound refuses.
     ChunkLoad load{&text, 0};
-    engine.lua_pushcclosure(state, &LuaInstance::loadChunk, 0);
+    pushHostFunction(&LuaInstance::loadChunk);
     engine.lua_pushlightuserdata(state, &load);
     const int called = engine.lua_pcall(state, 1, 1, 0);
     if (called != 0 || load.status != 0) {
@@ -717,7 +767,7 @@ int LuaInstance::runProtected(Lua::lua_State* state)
 void LuaInstance::protect(void (LuaInstance::*body)(), const Script::RunBudget& budget)
 {
     ProtectedCall call{this, body, false, {}};
-    engine.lua_pushcclosure(state, &LuaInstance::runProtected, 0);
+    pushHostFunction(&LuaInstance::runProtected);
     engine.lua_pushlightuserdata(state, &call);
     if (engine.lua_pcall(state, 1, 0, 0) != 0) {
         const std::string error = budget.describe(engine.toString(state, -1));

@@ -92,8 +92,9 @@ private:
 
     void enter();
     void setPackagePath();
-    // The compiled chunks a pooled state keeps, by their text, in its registry.
-    static constexpr const char* kChunkCacheKey = "quelmo.chunks";
+    // The compiled chunks a pooled state keeps, by their text, in its registry
+    // (under this slot's address: no key text to look up at every run).
+    static const char chunkCacheSlot;
     static constexpr lua_Integer kChunkCacheEntries = 64;
     static constexpr std::size_t kChunkCacheTextLimit = 64 * 1024;
     struct ChunkLoad {
@@ -106,6 +107,8 @@ private:
     bool pushFieldAccessor(const char* const* names, std::size_t count, bool setter);
     // Pushes the chunk of the text, from the cache or compiled (then cached), or the load error.
     static int loadChunk(Lua::lua_State* state);
+    // Pushes the C function as a Lua function the state keeps, made on first use.
+    void pushHostFunction(lua_CFunction function);
     // Loads and runs text with the local values as its arguments; raises with the
     // Lua message, or the bound the run crossed.
     void run(const std::string& text, int results, const char* place, const Script::RunBudget& budget);
@@ -123,8 +126,9 @@ private:
     bool locked = false;
     std::int64_t startCounter = 0;
     bool ownState = false;
-    // The locals of the prelude, in order, and their values.
-    std::vector<std::string> localNames;
+    // The locals of the prelude, in order (views of the effect's item keys, read while
+    // the prelude is written), and their values.
+    std::vector<std::string_view> localNames;
     std::vector<Script::ScriptValue> localValues;
 };
 

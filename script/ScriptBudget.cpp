@@ -1,5 +1,6 @@
 #include "script/ScriptBudget.h"
 
+#include <climits>
 #include <stdexcept>
 
 namespace Script {
@@ -67,7 +68,9 @@ RunBudget::RunBudget(const Plugin::LuaModule& lua, Lua::lua_State* state, StateM
 
 RunBudget::~RunBudget()
 {
-    lua.lua_sethook(state, nullptr, 0, 0);
+    // Switching the hook off and on again makes LuaJIT rewrite its dispatch table twice a run:
+    // between runs it stays set, with a count no code outside a run reaches.
+    lua.lua_sethook(state, &RunBudget::countHook, LUA_MASKCOUNT, INT_MAX);
     if (meter.refused) {
         collect();
     }

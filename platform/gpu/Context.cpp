@@ -119,6 +119,17 @@ void Context::checkEpoch()
     }
 }
 
+// A program made current with glUseProgram would outrank the pipeline; clearing it again on
+// every draw makes llvmpipe rebuild its shader state, so it happens once per epoch.
+void Context::usePipeline()
+{
+    if (!applied_.pipelineBound) {
+        glUseProgram(0);
+        glBindProgramPipeline(core_->pipeline);
+        applied_.pipelineBound = true;
+    }
+}
+
 void Context::useProgramStage(unsigned stageBit, unsigned program, unsigned& applied)
 {
     if (applied != program) {
@@ -286,29 +297,37 @@ HResult Context::draw(std::uint32_t vertexCount, std::uint32_t startVertex)
     }
     ContextScope scope(core_);
     std::uint32_t targetFormat = 0;
+    checkEpoch();
+    GLuint framebuffer = core_->emptyFramebuffer;
     if (target_) {
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GlAccess::framebuffer(*target_->texture()));
+        framebuffer = GlAccess::framebuffer(*target_->texture());
         targetFormat = target_->texture()->desc().format;
     } else {
         glNamedFramebufferParameteri(core_->emptyFramebuffer, GL_FRAMEBUFFER_DEFAULT_WIDTH,
                                      std::max(1, static_cast<int>(viewport_.width)));
         glNamedFramebufferParameteri(core_->emptyFramebuffer, GL_FRAMEBUFFER_DEFAULT_HEIGHT,
                                      std::max(1, static_cast<int>(viewport_.height)));
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, core_->emptyFramebuffer);
+        // Its size changes from draw to draw: bound afresh each time, released after.
+        applied_.drawFramebuffer = kUnknown;
+    }
+    // llvmpipe revalidates its whole framebuffer state after any rebinding, even back to the
+    // same one: the target stays bound between draws and is bound again only when it changes.
+    if (applied_.drawFramebuffer != framebuffer) {
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+        applied_.drawFramebuffer = framebuffer;
+        ++counters_.framebufferBinds;
     }
     glViewportIndexedf(0, viewport_.x, viewport_.y, viewport_.width, viewport_.height);
     glDepthRangeIndexed(0, viewport_.minDepth, viewport_.maxDepth);
 
-    checkEpoch();
     const unsigned vs = bindStage(vertex_);
     const unsigned ps = bindStage(pixel_);
     if (vs == 0 || ps == 0) {
         return kFail;
     }
-    glUseProgram(0);
+    usePipeline();
     useProgramStage(GL_VERTEX_SHADER_BIT, vs, applied_.vertexProgram);
     useProgramStage(GL_FRAGMENT_SHADER_BIT, ps, applied_.pixelProgram);
-    glBindProgramPipeline(core_->pipeline);
 
     const BlendDesc blend = blend_ ? blend_->desc() : BlendDesc{};
     if (!applied_.blendKnown || !(applied_.blend == blend)
@@ -386,7 +405,10 @@ HResult Context::draw(std::uint32_t vertexCount, std::uint32_t startVertex)
         markImagesWritten(vertex_);
         markImagesWritten(pixel_);
     }
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    if (!target_) {
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        applied_.drawFramebuffer = 0;
+    }
     return hresultFromGl(glGetError());
 }
 
@@ -401,9 +423,8 @@ HResult Context::dispatch(std::uint32_t x, std::uint32_t y, std::uint32_t z)
     if (cs == 0) {
         return kFail;
     }
-    glUseProgram(0);
+    usePipeline();
     useProgramStage(GL_COMPUTE_SHADER_BIT, cs, applied_.computeProgram);
-    glBindProgramPipeline(core_->pipeline);
     glDispatchCompute(x, y, z);
     glMemoryBarrier(GL_ALL_BARRIER_BITS);
     markImagesWritten(compute_);

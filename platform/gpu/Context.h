@@ -97,6 +97,7 @@ private:
     unsigned bindStage(Stage& stage);
     // Raises the write count of the read-write textures the stage's shader binds.
     void markImagesWritten(Stage& stage);
+    void usePipeline();
     void useProgramStage(unsigned stageBit, unsigned program, unsigned& applied);
 
     // What GL holds now, so that a draw repeats no state call; kUnknown where it may hold anything.
@@ -107,6 +108,8 @@ private:
         unsigned vertexProgram = kUnknown;
         unsigned pixelProgram = kUnknown;
         unsigned computeProgram = kUnknown;
+        bool pipelineBound = false;
+        unsigned drawFramebuffer = kUnknown;
         bool blendKnown = false;
         BlendDesc blend;
         float blendFactor[4] = {0.0f, 0.0f, 0.0f, 0.0f};

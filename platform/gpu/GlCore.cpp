@@ -172,12 +172,16 @@ std::size_t GlCore::pooledBytes() const
 
 void GlCore::recycleTexture(const PooledTexture& texture)
 {
+    // A deleted framebuffer may be the bound one, and GL hands its name out again:
+    // the context must not trust its record of the binding.
     if (texture.bytes > kPoolBytes / 4) {
         glDeleteFramebuffers(1, &texture.framebuffer);
         glDeleteTextures(1, &texture.name);
+        ++stateEpoch;
         return;
     }
     while (!texturePool.empty() && (texturePool.size() >= kPoolLimit || pooledBytes() + texture.bytes > kPoolBytes)) {
+        ++stateEpoch;
         glDeleteFramebuffers(1, &texturePool.front().framebuffer);
         glDeleteTextures(1, &texturePool.front().name);
         texturePool.erase(texturePool.begin());

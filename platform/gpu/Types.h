@@ -151,6 +151,7 @@ struct CallCounters {
     std::uint64_t samplerBinds = 0;
     std::uint64_t uniformUploads = 0;  // a constant buffer's bytes set as uniforms
     std::uint64_t vertexInputs = 0;    // vertex array or vertex buffer bound
+    std::uint64_t framebufferBinds = 0;
     std::uint64_t draws = 0;
 };
 

@@ -49,6 +49,43 @@ TEST(ShaderState, ConsecutivePassesReachGlOnce)
     expectNear(readBack(*target), fixture(1), "copy after alpha");
 }
 
+// The target stays bound between passes: a pass onto another target, or onto one whose
+// framebuffer name was freed and handed out again, must still land on its own target.
+TEST(ShaderState, PassesLandOnTheirOwnTargetWhileTheBindingIsKept)
+{
+    struct AlphaOffset {
+        float alpha;
+        std::int32_t offset[2];
+    };
+    auto half = constantsOf(AlphaOffset{0.5f, {0, 0}});
+    auto whole = constantsOf(AlphaOffset{1.0f, {0, 0}});
+    const Image source = fixture(2);
+    const Image halved = made(4, 4, [&](int x, int y) { return scale(source.at(x, y), 0.5f); });
+    auto texture = upload(source);
+    auto first = upload(blank(4, 4));
+    auto second = upload(blank(4, 4));
+    auto& context = *Media::Direct3DService::Get().context;
+    set().alphaOffsetShader.draw(*first, *texture, half, nullptr);
+    const auto binds = context.counters().framebufferBinds;
+    set().alphaOffsetShader.draw(*first, *texture, half, nullptr);
+    EXPECT_EQ(context.counters().framebufferBinds, binds);
+    set().alphaOffsetShader.draw(*second, *texture, half, nullptr);
+    set().alphaOffsetShader.draw(*first, *texture, whole, nullptr);
+    expectNear(readBack(*first), source, "first target, back to it");
+    expectNear(readBack(*second), halved, "second target");
+
+    // The bound target goes with eight more textures after it, past what the pool keeps.
+    set().alphaOffsetShader.draw(*first, *texture, half, nullptr);
+    first.reset();
+    for (int width = 5; width < 13; ++width) {
+        upload(blank(width, 2)).reset();
+    }
+    auto third = upload(blank(4, 4));
+    set().alphaOffsetShader.draw(*third, *texture, whole, nullptr);
+    expectNear(readBack(*third), source, "target made after the bound one went");
+    expectNear(readBack(*second), halved, "second target untouched");
+}
+
 TEST(ShaderState, StatesAreMadeOnceOnFirstRequest)
 {
     auto& lists = shared();

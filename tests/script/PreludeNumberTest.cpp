@@ -43,7 +43,8 @@ TEST(PreludeNumber, ValuesAreTheWrittenTextReadBack)
     std::uniform_int_distribution<int> steps(-2000000, 2000000);
     std::vector<double> values = {0.5,       0.0,       -0.0,           1.0 / 3.0, -2.5, 0.0078125, 0.0000005,
                                   0.0000015, -1e-7,     999999.9999995, 1e6,       1e7 + 0.25, 123456.789, 4e-7,
-                                  HUGE_VAL,  -HUGE_VAL, 5e-324,         0.1,       -0.7, 2.675,    1e-300};
+                                  HUGE_VAL,  -HUGE_VAL, 5e-324,         0.1,       -0.7, 2.675,    1e-300,
+                                  42.0,      -3.0,      999999.0,       -999999.0, 1.0,  -1.0};
     for (int i = 0; i < 200000; ++i) {
         values.push_back(i % 2 == 0 ? wide(random) : steps(random) / 128.0);
     }

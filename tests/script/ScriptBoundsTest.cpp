@@ -47,6 +47,22 @@ TEST(ScriptBounds, LoopsEndAtTheInstructionBudgetAndTheStateGoesOn)
     }
 }
 
+TEST(ScriptBounds, EachRunOfAPooledStateHasTheWholeBudget)
+{
+    const Limits limits(2, 512);
+    for (const bool jit : {true, false}) {
+        SCOPED_TRACE(jit ? "LuaJIT" : "Lua");
+        ScriptHarness h(jit);
+        // Three fifths of the budget, run after run: nothing carries over from the run before.
+        for (int i = 0; i < 4; ++i) {
+            const auto r = h.runEffect("for i = 1, 1200000 do end");
+            ASSERT_FALSE(r.failed) << i << ": " << r.error;
+        }
+        EXPECT_TRUE(mentions(h.runEffect("for i = 1, 2500000 do end"), Script::kInstructionLimitText));
+        EXPECT_FALSE(h.runEffect("for i = 1, 1200000 do end").failed);
+    }
+}
+
 TEST(ScriptBounds, MemoryEndsAtTheCeilingAndIsGivenBack)
 {
     const Limits limits(1000, 16);

@@ -418,6 +418,27 @@ TEST(ScriptRun, MetamethodsOnObjOrPackageThatRaiseFailTheRunNotTheProgram)
     }
 }
 
+TEST(ScriptRun, EveryRunFindsThePackagePathsItsFolderGives)
+{
+    for (const bool jit : {true, false}) {
+        SCOPED_TRACE(jit ? "LuaJIT" : "Lua");
+        ScriptHarness h(jit);
+        const auto first = h.runMovement("return #package.path + #package.cpath");
+        ASSERT_FALSE(first.failed) << first.error;
+        // A run that moves the paths (or drops one) leaves the next run the same paths as the first.
+        for (const char* change : {"package.path = 'elsewhere/?.lua'", "package.cpath = package.path",
+                                   "package.path = nil", "package.cpath = 1"}) {
+            SCOPED_TRACE(change);
+            ASSERT_FALSE(h.runEffect(change).failed);
+            const auto after = h.runMovement("return #package.path + #package.cpath");
+            ASSERT_FALSE(after.failed) << after.error;
+            EXPECT_EQ(after.value, first.value);
+            const auto kept = h.runMovement("return package.path ~= package.cpath and 1 or 0");
+            EXPECT_EQ(kept.value, 1.0);
+        }
+    }
+}
+
 TEST(ScriptRun, ATextRunAgainRunsAsWrittenWhateverTheLastRunDid)
 {
     for (const bool jit : {true, false}) {
