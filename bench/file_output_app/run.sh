@@ -10,9 +10,9 @@
 # text, write rawvideo bgr24 AVI) once before and once after the export; its faster run counts.
 # Both run with two threads (LP_NUM_THREADS 2; ffmpeg -threads 2 -filter_threads 2) on the
 # cores this script may use. Goal: at least ffmpeg's frame rate.
-# Usage: taskset -c CORES run.sh QUELMO2 QV_XWINDOW (the build's bin/quelmo2 and bin/qv-xwindow;
-# bin/bench_file_output_app passes them). The run's files, two AVIs of 1.9 GB among them, go in
-# a folder under $TMPDIR (/tmp unless set), removed at the end.
+# Usage: taskset -c CORES tests/isolate.sh sh run.sh QUELMO2 QV_XWINDOW (the build's bin/quelmo2
+# and bin/qv-xwindow; bin/bench_file_output_app does this). The run's files, two AVIs of 1.9 GB
+# among them, go in isolate.sh's folder under $TMPDIR (/tmp unless set), removed at the end.
 set -u
 program=$1
 xwindow=$2
@@ -28,15 +28,9 @@ export LIBGL_ALWAYS_SOFTWARE=1
 # The tests' shader cache, so that a run compiles no shader the tests already did.
 export MESA_SHADER_CACHE_DIR="${MESA_SHADER_CACHE_DIR:-$(cd "$(dirname "$program")/.." && pwd)/mesa-shader-cache}"
 
-# A home, data folder and display of the run's own, as the end-to-end tests have.
-dir=$(mktemp -d "${TMPDIR:-/tmp}/file_output_app.XXXXXX") || exit 1
-mkdir -p "$dir/home/.local/share" "$dir/runtime"
-chmod 700 "$dir/runtime"
-export HOME="$dir/home"
-export XDG_DATA_HOME="$dir/home/.local/share"
-export XDG_CONFIG_HOME="$dir/home/.config"
-export XDG_RUNTIME_DIR="$dir/runtime"
-export QV_TEST_TMP="$dir"
+# A home and data folder of the run's own, as the end-to-end tests have: tests/isolate.sh makes
+# them (bin/bench_file_output_app runs this script under it).
+dir=${QV_TEST_TMP:?run under tests/isolate.sh}
 
 # The fixture's Xvfb trap gives way to one that ends everything the run started.
 cleanup() {
