@@ -18,11 +18,6 @@ namespace Window {
 
 namespace {
 
-bool sameRect(const WindowRect& a, const WindowRect& b)
-{
-    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
-}
-
 constexpr const wchar_t* kAreaCaptions[] = {L"左側エリア", L"右側エリア", L"上側エリア", L"下側エリア", L"中央エリア"};
 
 }  // namespace
@@ -168,7 +163,7 @@ void WindowClient::updateRect(bool force)
             tabHolder_.reset();
         }
     }
-    const bool changed = !sameRect(next, rectangle);
+    const bool changed = next != rectangle;
     rectangle = next;
     if (changed) {
         rectChanged();
