@@ -304,8 +304,10 @@ bool firstRefusal(const std::string& what)
     return named.insert(what).second;
 }
 
-// The registry slot of the accessors a state compiled, by its address.
+// Registry slots, by their addresses: no key text to look up at every run. The accessors a
+// state compiled, and the compiled chunks a pooled state keeps by their text.
 const char accessorSlot = 0;
+const char chunkCacheSlot = 0;
 
 void* slotKey(const char& slot)
 {
@@ -313,8 +315,6 @@ void* slotKey(const char& slot)
 }
 
 }  // namespace
-
-const char LuaInstance::chunkCacheSlot = 0;
 
 bool LuaInstance::pushFieldAccessor(const char* const* names, std::size_t count, bool setter)
 {

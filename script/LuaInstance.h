@@ -92,9 +92,7 @@ private:
 
     void enter();
     void setPackagePath();
-    // The compiled chunks a pooled state keeps, by their text, in its registry
-    // (under this slot's address: no key text to look up at every run).
-    static const char chunkCacheSlot;
+    // Of the compiled chunks a pooled state keeps, by their text, in its registry.
     static constexpr lua_Integer kChunkCacheEntries = 64;
     static constexpr std::size_t kChunkCacheTextLimit = 64 * 1024;
     struct ChunkLoad {
