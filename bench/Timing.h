@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -35,12 +37,11 @@ inline bool runCommand(const std::string& command)
     return std::system(command.c_str()) == 0;
 }
 
-// As runCommand, and `peakKilobytes` gets the command's own peak resident size. The command is
-// started by a small interpreter: a child forked from this process would report this process's
-// size at the fork as its peak. 0 when the peak could not be read.
+// As runCommand, and `peakKilobytes` is raised to the command's own peak resident size. The
+// command is started by a small interpreter: a child forked from this process would report this
+// process's size at the fork as its peak. Left as it was when the peak could not be read.
 inline bool runCommandPeak(const std::string& command, long& peakKilobytes)
 {
-    peakKilobytes = 0;
     if (::setenv("QV_BENCH_COMMAND", command.c_str(), 1) != 0) {
         return false;
     }
@@ -59,8 +60,16 @@ inline bool runCommandPeak(const std::string& command, long& peakKilobytes)
     if (!read || status != 0) {
         return false;
     }
-    peakKilobytes = peak;
+    peakKilobytes = std::max(peakKilobytes, peak);
     return code == 0;
+}
+
+// This process's peak resident size.
+inline long ownPeakKilobytes()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
 }
 
 }  // namespace Bench

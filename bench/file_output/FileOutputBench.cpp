@@ -6,7 +6,6 @@
 // moving text, and writes rawvideo bgr24 AVI. Both with two threads (LP_NUM_THREADS 2; ffmpeg
 // -threads 2 -filter_threads 2) on the cores this process may use. Goal: at least ffmpeg's frame
 // rate. Each side runs twice after a short warm-up and keeps its faster run.
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -60,13 +59,6 @@ constexpr int kWarmFrames = 10;
 constexpr const char* kText = "Quelmo Vantor2 ファイル出力";
 constexpr const char* kFont = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
 
-long peakKilobytes(int who)
-{
-    rusage usage{};
-    getrusage(who, &usage);
-    return usage.ru_maxrss;
-}
-
 // The text starts 800 pixels left of the centre and moves 1600 pixels over the 300 frames.
 double textShift(int frame)
 {
@@ -89,10 +81,8 @@ double ffmpegRun(const fs::path& clip, const fs::path& photo, const fs::path& ou
                                 + " -filter_complex \"" + graph + "\" -map '[out]' -frames:v "
                                 + std::to_string(frames) + " -threads 2 -c:v rawvideo -f avi '" + out.string() + "'";
     const auto start = Clock::now();
-    long runPeak = 0;
-    const bool ok = Bench::runCommandPeak(command, runPeak);
+    const bool ok = Bench::runCommandPeak(command, peak);
     const double elapsed = seconds(Clock::now() - start);
-    peak = std::max(peak, runPeak);
     return ok ? elapsed : -1.0;
 }
 
@@ -260,7 +250,7 @@ int measure()
     }
     video.stop();
     sound.stop();
-    const long ourPeak = peakKilobytes(RUSAGE_SELF);
+    const long ourPeak = Bench::ownPeakKilobytes();
     const auto ourSize = fs::exists(ours) ? fs::file_size(ours) : 0;
     const auto theirSize = fs::exists(theirs) ? fs::file_size(theirs) : 0;
     fs::remove_all(folder);

@@ -7,7 +7,6 @@
 // with 2 threads and 1.4 times it with 8; peak memory at most 1.5 times ffmpeg's. Then the same object
 // gets "モーションブラー" (分解能 10) after its blur: a frame with the blur's ten sub-renders
 // takes at most 12 times the frame without it.
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -69,13 +68,6 @@ constexpr int kMotionFrames = 30;
 constexpr int kFfmpegShort = 10;
 constexpr std::int32_t kSceneId = 1;
 
-long peakKilobytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
 // Wall time of ffmpeg making `frames` frames, negative when it fails; `peak` is raised to its peak
 // memory.
 double ffmpegRun(const std::string& input, const std::string& threads, int frames, long& peak)
@@ -89,10 +81,8 @@ double ffmpegRun(const std::string& input, const std::string& threads, int frame
                                 + " -loop 1 -framerate 30 -i '" + input + "' -filter_complex \"" + graph
                                 + "\" -map '[out]' -frames:v " + std::to_string(frames) + " -f null -";
     const auto start = Clock::now();
-    long runPeak = 0;
-    const bool ok = Bench::runCommandPeak(command, runPeak);
+    const bool ok = Bench::runCommandPeak(command, peak);
     const double elapsed = seconds(Clock::now() - start);
-    peak = std::max(peak, runPeak);
     return ok ? elapsed : -1.0;
 }
 
@@ -196,7 +186,7 @@ int measure()
     }
     const double motionFrame = seconds(Clock::now() - motionStart) / kMotionFrames;
     worker.stop();
-    const long ourPeak = peakKilobytes();
+    const long ourPeak = Bench::ownPeakKilobytes();
     if (bytes < std::size_t(kFrameWidth) * kFrameHeight * 8) {
         std::fprintf(stderr, "short read-back (%zu bytes)\n", bytes);
         std::filesystem::remove(photo);
