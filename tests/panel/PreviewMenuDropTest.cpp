@@ -281,6 +281,13 @@ protected:
         Platform::Ui::noteKeyModifiers(false, false, false);
         Platform::Ui::setDialogDriver({});
         Window::ToolTips::reset();
+        waitForRenders();
+    }
+
+    // The preview renders a drop's result on its worker, which reads the scene's layers: the
+    // test writes them without the edit lock, so only once that worker is idle.
+    void waitForRenders()
+    {
         render.getInstance()->getVideoWorker().getThread().waitIdle();
         render.getInstance()->getVideoWorker().waitObjectIdle();
     }
@@ -721,6 +728,7 @@ TEST_F(PreviewMenuDropTest, DropRules)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        waitForRenders();
         editService().settings.adjustSceneByDropFile = 0;
         saveQuestions = 0;
         status.clear();
