@@ -171,6 +171,8 @@ int measure()
         renderFrame(worker, i, bytes);
     }
     const double ourFrame = seconds(Clock::now() - start) / kFrames;
+    // Taken here: ffmpeg made the same frames, and the motion blur below keeps frames of its own.
+    const long ourPeak = Bench::ownPeakKilobytes();
 
     // The object turns 0.1 degree a frame, so every sub-render draws it somewhere else. The first
     // frame after the filter came renders once and starts the trail.
@@ -186,7 +188,6 @@ int measure()
     }
     const double motionFrame = seconds(Clock::now() - motionStart) / kMotionFrames;
     worker.stop();
-    const long ourPeak = Bench::ownPeakKilobytes();
     if (bytes < std::size_t(kFrameWidth) * kFrameHeight * 8) {
         std::fprintf(stderr, "short read-back (%zu bytes)\n", bytes);
         std::filesystem::remove(photo);
