@@ -664,12 +664,17 @@ int LuaInstance::loadChunk(Lua::lua_State* state)
         // A chunk that changed its own environment last time starts from the globals again.
         lua.lua_pushvalue(state, LUA_GLOBALSINDEX);
         lua.lua_setfenv(state, 2);
-        return 1;
+        lua.lua_replace(state, 1);
+        return 1 + pushChunkArguments(lua, state, *load);
     }
     lua.lua_settop(state, 1);
     load->status = lua.luaL_loadstring(state, text.c_str());
-    if (load->status != 0 || text.size() > kChunkCacheTextLimit) {
+    if (load->status != 0) {
         return 1;
+    }
+    if (text.size() > kChunkCacheTextLimit) {
+        lua.lua_replace(state, 1);
+        return 1 + pushChunkArguments(lua, state, *load);
     }
     // Slot 1 counts the chunks; a full cache starts again rather than grow.
     lua.lua_rawgeti(state, 1, 1);
@@ -687,7 +692,20 @@ int LuaInstance::loadChunk(Lua::lua_State* state)
     lua.lua_pushlstring(state, text.data(), text.size());
     lua.lua_pushvalue(state, 2);
     lua.lua_rawset(state, 1);
-    return 1;
+    lua.lua_replace(state, 1);
+    return 1 + pushChunkArguments(lua, state, *load);
+}
+
+int LuaInstance::pushChunkArguments(const LuaModule& lua, Lua::lua_State* state, const ChunkLoad& load)
+{
+    const int count = load.arguments != nullptr ? static_cast<int>(load.arguments->size()) : 0;
+    if (count > 0 && lua.lua_checkstack(state, count) == 0) {
+        lua.luaL_error(state, "too many script arguments (%d)", count);
+    }
+    for (int i = 0; i < count; ++i) {
+        Script::pushScriptValue(lua, state, (*load.arguments)[static_cast<std::size_t>(i)]);
+    }
+    return count;
 }
 
 void LuaInstance::pushHostFunction(lua_CFunction function)
@@ -710,20 +728,18 @@ void LuaInstance::run(const std::string& text, int results, const char* place, c
 {
     // A chunk the state compiled before runs again without being compiled: the text is the key.
     // Under a protected call, as the cache may need memory the run's bound refuses.
-    ChunkLoad load{&text, 0};
+    // The arguments too: a long text item may need more memory than the run's bound.
+    ChunkLoad load{&text, 0, &localValues};
+    const int base = engine.lua_gettop(state);
     pushHostFunction(&LuaInstance::loadChunk);
     engine.lua_pushlightuserdata(state, &load);
-    const int called = engine.lua_pcall(state, 1, 1, 0);
+    const int called = engine.lua_pcall(state, 1, LUA_MULTRET, 0);
     if (called != 0 || load.status != 0) {
         const char* message = engine.toString(state, -1);
         const std::string error = called != 0 ? budget.describe(message) : message != nullptr ? message : "";
         reportScriptError(error.c_str(), text);
-        engine.pop(state);
+        engine.lua_settop(state, base);
         throw std::runtime_error(error);
-    }
-    engine.lua_checkstack(state, static_cast<int>(localValues.size()) + 1);
-    for (const Script::ScriptValue& value : localValues) {
-        Script::pushScriptValue(engine, state, value);
     }
     const int arguments = static_cast<int>(localValues.size());
     startCounter = Platform::Os::performanceCounter();

@@ -98,6 +98,8 @@ private:
     struct ChunkLoad {
         const std::string* text;
         int status;
+        // Pushed after the chunk, as its arguments.
+        const std::vector<Script::ScriptValue>* arguments;
     };
     // Pushes a function of the state that sets (or returns) the named fields of the
     // table it is given, compiled once per list of names; false when a name is no plain name.
@@ -105,6 +107,8 @@ private:
     bool pushFieldAccessor(const char* const* names, std::size_t count, bool setter);
     // Pushes the chunk of the text, from the cache or compiled (then cached), or the load error.
     static int loadChunk(Lua::lua_State* state);
+    // Pushes the run's arguments after its chunk; their count.
+    static int pushChunkArguments(const LuaModule& lua, Lua::lua_State* state, const ChunkLoad& load);
     // Pushes the C function as a Lua function the state keeps, made on first use.
     void pushHostFunction(lua_CFunction function);
     // Loads and runs text with the local values as its arguments; raises with the

@@ -3,6 +3,7 @@
 #include "ScriptHarness.h"
 #include "core/ScopedHooks.h"
 #include "effect/EffectHooks.h"
+#include "effect/item/EffectItemString.h"
 #include "effect/filter/ScriptEdit.h"
 #include "script/ScriptBudget.h"
 #include "script/ScriptPrint.h"
@@ -80,6 +81,26 @@ TEST(ScriptBounds, MemoryEndsAtTheCeilingAndIsGivenBack)
         EXPECT_FALSE(after.failed) << after.error;
         EXPECT_LT(h.engine->getMeter(h.engine->createLuaState()).getUsed(), 16 << 20);
         h.engine->releaseLuaState();
+    }
+}
+
+// A project may hold an item whose text is larger than a run's memory bound: the run fails
+// for memory while its arguments are made, the program and the state go on.
+TEST(ScriptBounds, AnArgumentBeyondTheBoundFailsTheRunNotTheProgram)
+{
+    const Limits limits(1000, 1);
+    for (const bool jit : {true, false}) {
+        SCOPED_TRACE(jit ? "LuaJIT" : "Lua");
+        std::vector<Effect::EffectItem*> owner;
+        ScriptHarness h(jit);
+        auto item = std::make_unique<Effect::EffectItemString>(owner, L"w", std::wstring(std::size_t(2) << 20, L'a'));
+        Effect::EffectItemString& word = *item;
+        h.effect->scriptItems["@local word"] = std::move(item);
+        const auto r = h.runEffect("result = #word");
+        EXPECT_TRUE(mentions(r, Script::kMemoryLimitText)) << r.error;
+        word.value = L"short";
+        const auto after = h.runEffect("if word ~= 'short' then error('given ' .. #word) end");
+        EXPECT_FALSE(after.failed) << after.error;
     }
 }
 
