@@ -187,10 +187,13 @@ void writeSamples(const float* buffer, std::int32_t channel)
     });
 }
 
+// Products of a rate, a scale and a frame overflow 64 bits.
+__extension__ typedef __int128 Wide;
+
 // round(numerator / denominator), halves away from zero, for a positive denominator.
-std::int64_t roundedRatio(__int128 numerator, __int128 denominator)
+std::int64_t roundedRatio(Wide numerator, Wide denominator)
 {
-    const __int128 half = numerator >= 0 ? numerator * 2 + denominator : numerator * 2 - denominator;
+    const Wide half = numerator >= 0 ? numerator * 2 + denominator : numerator * 2 - denominator;
     return static_cast<std::int64_t>(half / (denominator * 2));
 }
 
@@ -231,8 +234,8 @@ std::int64_t FilterPluginEffect::objectSampleCount(std::int32_t sampleRate, std:
     if (rate < 1) {
         return 0;
     }
-    const __int128 perScale = __int128(sampleRate) * scale;
-    return roundedRatio(perScale * (__int128(end) + 1), rate) - roundedRatio(perScale * start, rate);
+    const Wide perScale = Wide(sampleRate) * scale;
+    return roundedRatio(perScale * (Wide(end) + 1), rate) - roundedRatio(perScale * start, rate);
 }
 
 FilterPluginEffect::FilterPluginEffect(std::shared_ptr<FilterPlugin> plugin, bool)
