@@ -3,7 +3,6 @@
 # scene's end: the disk file holds the 3 s of 440 Hz tone that open the movie's sound, between
 # silences, as sox reads it. The movie's last 2 s are silent: however late a busy machine's
 # sound device takes the samples, the end of the play then cuts only silence.
-# Skips (77) while the program renders no sound of a movie yet.
 set -u
 program=$1
 xwindow=$2
@@ -19,10 +18,7 @@ play_to_end playback "$project"
 raw="-t raw -r 48000 -e floating-point -b 32 -c 2"
 # shellcheck disable=SC2086
 peak=$(sox $raw "$SDL_DISKAUDIOFILE" -n stat 2>&1 | awk '/Maximum amplitude/ {print $3}')
-if awk -v p="$peak" 'BEGIN { exit !(p < 0.01) }'; then
-  echo "SKIP: the program played silence: movie sound is not rendered yet"
-  exit 77
-fi
+awk -v p="$peak" 'BEGIN { exit !(p < 0.01) }' && fail "the program played silence (peak amplitude $peak)"
 # The tone alone: leading and trailing silence cut.
 # shellcheck disable=SC2086
 stats=$(sox $raw "$SDL_DISKAUDIOFILE" -n remix 1 silence 1 0.01 1% reverse silence 1 0.01 1% reverse stat 2>&1)
