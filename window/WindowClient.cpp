@@ -163,11 +163,7 @@ void WindowClient::updateRect(bool force)
             tabHolder_.reset();
         }
     }
-    const bool changed = next != rectangle;
-    rectangle = next;
-    if (changed) {
-        rectChanged();
-    }
+    const bool changed = placeRect(rectangle, next);
     if (tabHolder_) {
         tabHolder_->layout(withStrip, strip);
     }

@@ -89,14 +89,9 @@ void WindowControl::setRect(std::int32_t left, std::int32_t top, std::int32_t ri
     // A clip of negative size counts as empty (clamping needs its low bound first).
     const std::int32_t clipRight = std::max(c.x, c.x + c.width);
     const std::int32_t clipBottom = std::max(c.y, c.y + c.height);
-    const WindowRect previous = clippedRect;
-    clippedRect.x = std::clamp(left, c.x, clipRight);
-    clippedRect.y = std::clamp(top, c.y, clipBottom);
-    clippedRect.width = std::clamp(right, c.x, clipRight) - clippedRect.x;
-    clippedRect.height = std::clamp(bottom, c.y, clipBottom) - clippedRect.y;
-    if (clippedRect != previous) {
-        rectChanged();
-    }
+    const std::int32_t x = std::clamp(left, c.x, clipRight);
+    const std::int32_t y = std::clamp(top, c.y, clipBottom);
+    placeRect(clippedRect, {x, y, std::clamp(right, c.x, clipRight) - x, std::clamp(bottom, c.y, clipBottom) - y});
 }
 
 void WindowControl::trackMouseHover()

@@ -84,6 +84,16 @@ void WindowMouse::rectChanged()
     }
 }
 
+bool WindowMouse::placeRect(WindowRect& area, const WindowRect& placed)
+{
+    if (area == placed) {
+        return false;
+    }
+    area = placed;
+    rectChanged();
+    return true;
+}
+
 void WindowMouse::beginPickColor()
 {
     if (mouseCursor != nullptr) {

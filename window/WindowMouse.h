@@ -92,6 +92,9 @@ public:
     // Every write to the rectangle is followed by this call: the dispatcher keeps where the
     // rectangles lie and otherwise goes on finding this target where it was.
     void rectChanged();
+    // Writes placed into area, the rectangle rect points at, and reports it when it changed;
+    // whether it did.
+    bool placeRect(WindowRect& area, const WindowRect& placed);
 
     std::uint8_t dragging = 0;
     std::uint8_t hovered = 0;

@@ -303,11 +303,7 @@ void WindowService::onSize(std::int32_t width, std::int32_t height)
         areaWidth = width;
         areaHeight = height;
     }
-    const WindowRect client{0, 0, width, height};
-    if (client != clientRect_) {
-        clientRect_ = client;
-        rectChanged();
-    }
+    placeRect(clientRect_, {0, 0, width, height});
     layoutWidth = width + separatorSize() - 2;
     layoutHeight = height + separatorSize() - footerHeight();
     relayout(true);

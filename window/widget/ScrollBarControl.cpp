@@ -212,12 +212,8 @@ void ScrollBarControl::updateThumb()
     const Window::WindowRect& c = clippedRect;
     const std::int32_t along = arrowLength + nearest(thumbStart);
     const std::int32_t size = nearest(thumbEnd - thumbStart) + 1;
-    const Window::WindowRect placed = vertical ? Window::WindowRect{c.x, c.y + along, c.width, size}
-                                               : Window::WindowRect{c.x + along, c.y, size, c.height};
-    if (placed != thumb.area) {
-        thumb.area = placed;
-        thumb.rectChanged();
-    }
+    thumb.placeRect(thumb.area, vertical ? Window::WindowRect{c.x, c.y + along, c.width, size}
+                                         : Window::WindowRect{c.x + along, c.y, size, c.height});
 }
 
 void ScrollBarControl::onLButtonDown(std::int32_t x, std::int32_t y)

@@ -75,11 +75,7 @@ void TextIconButtonControl::procMove()
 {
     const Window::WindowRect& c = clippedRect;
     iconControl.visible = iconBitmap != nullptr ? 1 : 0;
-    const Window::WindowRect placed{c.x + c.width - c.height, c.y, c.height, c.height};
-    if (placed != iconControl.area) {
-        iconControl.area = placed;
-        iconControl.rectChanged();
-    }
+    iconControl.placeRect(iconControl.area, {c.x + c.width - c.height, c.y, c.height, c.height});
 }
 
 void TextIconButtonControl::procPaint()

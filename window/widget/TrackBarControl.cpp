@@ -129,11 +129,7 @@ void TrackBarControl::updateLayout()
     rangeEndX = length * rangeEndFraction + thumbHalf;
     selectStartX = length * selectStartFraction + thumbHalf;
     selectEndX = length * selectEndFraction + thumbHalf;
-    const Window::WindowRect placed{c.x + nearest(cursorX), c.y, thumbWidth, c.height};
-    if (placed != thumb.area) {
-        thumb.area = placed;
-        thumb.rectChanged();
-    }
+    thumb.placeRect(thumb.area, {c.x + nearest(cursorX), c.y, thumbWidth, c.height});
 }
 
 void TrackBarControl::procMove()
