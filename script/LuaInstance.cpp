@@ -647,8 +647,26 @@ int LuaInstance::loadChunk(Lua::lua_State* state)
 {
     const LuaModule& lua = Script::lua();
     auto* load = static_cast<ChunkLoad*>(lua.lua_touserdata(state, 1));
-    const std::string& text = *load->text;
     lua.lua_settop(state, 0);
+    if (!pushChunk(lua, state, *load)) {
+        return 1;
+    }
+    // The chunk, then its arguments, are what the call returns.
+    lua.lua_replace(state, 1);
+    lua.lua_settop(state, 1);
+    const int count = static_cast<int>(load->arguments->size());
+    if (lua.lua_checkstack(state, count) == 0) {
+        lua.luaL_error(state, "too many script arguments (%d)", count);
+    }
+    for (const Script::ScriptValue& value : *load->arguments) {
+        Script::pushScriptValue(lua, state, value);
+    }
+    return 1 + count;
+}
+
+bool LuaInstance::pushChunk(const LuaModule& lua, Lua::lua_State* state, ChunkLoad& load)
+{
+    const std::string& text = *load.text;
     lua.lua_pushlightuserdata(state, slotKey(chunkCacheSlot));
     lua.lua_rawget(state, LUA_REGISTRYINDEX);
     if (lua.lua_type(state, 1) != LUA_TTABLE) {
@@ -664,17 +682,15 @@ int LuaInstance::loadChunk(Lua::lua_State* state)
         // A chunk that changed its own environment last time starts from the globals again.
         lua.lua_pushvalue(state, LUA_GLOBALSINDEX);
         lua.lua_setfenv(state, 2);
-        lua.lua_replace(state, 1);
-        return 1 + pushChunkArguments(lua, state, *load);
+        return true;
     }
     lua.lua_settop(state, 1);
-    load->status = lua.luaL_loadstring(state, text.c_str());
-    if (load->status != 0) {
-        return 1;
+    load.status = lua.luaL_loadstring(state, text.c_str());
+    if (load.status != 0) {
+        return false;
     }
     if (text.size() > kChunkCacheTextLimit) {
-        lua.lua_replace(state, 1);
-        return 1 + pushChunkArguments(lua, state, *load);
+        return true;
     }
     // Slot 1 counts the chunks; a full cache starts again rather than grow.
     lua.lua_rawgeti(state, 1, 1);
@@ -692,20 +708,7 @@ int LuaInstance::loadChunk(Lua::lua_State* state)
     lua.lua_pushlstring(state, text.data(), text.size());
     lua.lua_pushvalue(state, 2);
     lua.lua_rawset(state, 1);
-    lua.lua_replace(state, 1);
-    return 1 + pushChunkArguments(lua, state, *load);
-}
-
-int LuaInstance::pushChunkArguments(const LuaModule& lua, Lua::lua_State* state, const ChunkLoad& load)
-{
-    const int count = load.arguments != nullptr ? static_cast<int>(load.arguments->size()) : 0;
-    if (count > 0 && lua.lua_checkstack(state, count) == 0) {
-        lua.luaL_error(state, "too many script arguments (%d)", count);
-    }
-    for (int i = 0; i < count; ++i) {
-        Script::pushScriptValue(lua, state, (*load.arguments)[static_cast<std::size_t>(i)]);
-    }
-    return count;
+    return true;
 }
 
 void LuaInstance::pushHostFunction(lua_CFunction function)

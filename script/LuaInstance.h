@@ -105,10 +105,11 @@ private:
     // table it is given, compiled once per list of names; false when a name is no plain name.
     static constexpr std::size_t kAccessorFieldLimit = 64;
     bool pushFieldAccessor(const char* const* names, std::size_t count, bool setter);
-    // Pushes the chunk of the text, from the cache or compiled (then cached), or the load error.
+    // Returns the chunk of the text, from the cache or compiled (then cached), and after it the
+    // run's arguments; or the load error.
     static int loadChunk(Lua::lua_State* state);
-    // Pushes the run's arguments after its chunk; their count.
-    static int pushChunkArguments(const LuaModule& lua, Lua::lua_State* state, const ChunkLoad& load);
+    // On an empty stack: the cache table at 1 and the chunk on top; false with the load error on top.
+    static bool pushChunk(const LuaModule& lua, Lua::lua_State* state, ChunkLoad& load);
     // Pushes the C function as a Lua function the state keeps, made on first use.
     void pushHostFunction(lua_CFunction function);
     // Loads and runs text with the local values as its arguments; raises with the
