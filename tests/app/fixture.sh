@@ -732,13 +732,16 @@ carry_files() {
   _press_x=$((_source_x + 60))
   _press_y=$((_source_y + 60))
   drag_log="$QV_TEST_TMP/drag_source.log"
+  # The last drag's log said "ready" too, and the new source may not have truncated it yet
+  # when the wait below first reads it.
+  rm -f "$drag_log"
   "$drag_source" "$@" "$_source_x" "$_source_y" >"$drag_log" 2>&1 &
   drag_pid=$!
   for _ in $(seq 1 600); do
-    grep -q ready "$drag_log" && break
+    grep -qs ready "$drag_log" && break
     sleep 0.1
   done
-  grep -q ready "$drag_log" || fail "the drag source did not show"
+  grep -qs ready "$drag_log" || fail "the drag source did not show: $(cat "$drag_log" 2>/dev/null)"
   sleep 0.5
   xdotool mousemove "$_press_x" "$_press_y" mousedown 1 || fail "xdotool could not press on the drag source"
   for _step in 1 2 3 4 5 6 7 8 9 10; do
