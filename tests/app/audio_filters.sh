@@ -18,17 +18,13 @@ right_rms() {
     awk '/RMS     amplitude/ {print $3}'
 }
 
-# audible_play NAME PROJECT: play_to_end, repeated (three plays at most) while the whole sound is
-# silent, which a busy machine's play now and then gives.
+# audible_play NAME PROJECT: play_to_end; a play silent throughout fails.
 audible_play() {
-  for _try in 1 2 3; do
-    play_to_end "$1" "$2"
-    # shellcheck disable=SC2086
-    _peak=$(sox $raw "$SDL_DISKAUDIOFILE" -n stat 2>&1 | awk '/Maximum amplitude/ {print $3}')
-    awk -v p="$_peak" 'BEGIN { exit !(p < 0.01) }' || return 0
-    echo "play of $1: silent throughout; playing again"
-  done
-  fail "three plays of $1 were silent throughout"
+  play_to_end "$1" "$2"
+  # shellcheck disable=SC2086
+  _peak=$(sox $raw "$SDL_DISKAUDIOFILE" -n stat 2>&1 | awk '/Maximum amplitude/ {print $3}')
+  awk -v p="$_peak" 'BEGIN { exit !(p < 0.01) }' && fail "the play of $1 was silent (peak amplitude $_peak)"
+  return 0
 }
 
 plain="$QV_TEST_TMP/plain.vnp2"

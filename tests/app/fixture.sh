@@ -377,6 +377,30 @@ tone_movie() {
     -c:v mjpeg -c:a pcm_s16le -t 5 "$1" || fail "ffmpeg could not make the movie"
 }
 
+# play_ended: waits, two minutes at most, for the play's end at the scene's end (the scenes
+# played here last 5 s). A stop of the sound is not that end when a start follows: sound that
+# ran dry stops and starts again a second later. So the end is as many stops as starts,
+# unchanged for 3 s, 7 s after the start was seen.
+play_ended() {
+  _since_start=0
+  _quiet=0
+  _counts=""
+  for _ in $(seq 1 1200); do
+    _now=$(cat "$data"/Log/*.log 2>/dev/null | grep -cE "(start|stop) audio player")
+    _stops=$(cat "$data"/Log/*.log 2>/dev/null | grep -c "stop audio player")
+    if [ "$_now" = "$_counts" ]; then
+      _quiet=$((_quiet + 1))
+    else
+      _quiet=0
+      _counts=$_now
+    fi
+    [ $((_stops * 2)) -eq "$_now" ] && [ "$_quiet" -ge 30 ] && [ "$_since_start" -ge 70 ] && return 0
+    _since_start=$((_since_start + 1))
+    sleep 0.1
+  done
+  return 1
+}
+
 # play_to_end NAME PROJECT: Space plays PROJECT through SDL's disk driver until the play ends
 # at the scene's end; $SDL_DISKAUDIOFILE then holds the sound. A player that falls behind the
 # clock (the sound ran dry) skips ahead by design and says so by starting its sound again; such
@@ -390,8 +414,7 @@ play_to_end() {
     wait_main
     xdotool windowfocus --sync "$main_window" key space || fail "xdotool could not press Space"
     log_shows 1200 "start audio player" || fail "Space did not start the playback"
-    # The play ends by itself at the scene's end.
-    log_shows 1200 "stop audio player" || fail "the playback did not end within two minutes"
+    play_ended || fail "the playback did not end within two minutes"
     close_editor
     [ -s "$SDL_DISKAUDIOFILE" ] || fail "no sound written to $SDL_DISKAUDIOFILE"
     _starts=$(cat "$data"/Log/*.log | grep -c "start audio player")
