@@ -9,7 +9,6 @@ xwindow=$2
 
 movie="$QV_TEST_TMP/tone.avi"
 tone_movie "$movie"
-raw="-t raw -r 48000 -e floating-point -b 32 -c 2"
 
 # right_rms: the RMS of the right channel's tone, silences cut, in the last play's sound.
 right_rms() {
@@ -18,23 +17,14 @@ right_rms() {
     awk '/RMS     amplitude/ {print $3}'
 }
 
-# audible_play NAME PROJECT: play_to_end; a play silent throughout fails.
-audible_play() {
-  play_to_end "$1" "$2"
-  # shellcheck disable=SC2086
-  _peak=$(sox $raw "$SDL_DISKAUDIOFILE" -n stat 2>&1 | awk '/Maximum amplitude/ {print $3}')
-  awk -v p="$_peak" 'BEGIN { exit !(p < 0.01) }' && fail "the play of $1 was silent (peak amplitude $_peak)"
-  return 0
-}
-
 plain="$QV_TEST_TMP/plain.vnp2"
 movie_project "$plain" "$movie" 149
-audible_play plain "$plain"
+play_to_end plain "$plain"
 plain_rms=$(right_rms)
 
 filtered="$QV_TEST_TMP/filtered.vnp2"
 movie_project "$filtered" "$movie" 149 "$(effect 音量調整 音量=50.00 左右=100.00)"
-audible_play filtered "$filtered"
+play_to_end filtered "$filtered"
 filtered_rms=$(right_rms)
 # shellcheck disable=SC2086
 left_peak=$(sox $raw "$SDL_DISKAUDIOFILE" -n remix 1 stat 2>&1 | awk '/Maximum amplitude/ {print $3}')

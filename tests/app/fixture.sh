@@ -386,25 +386,29 @@ play_ended() {
   _quiet=0
   _counts=""
   for _ in $(seq 1 1200); do
-    _now=$(cat "$data"/Log/*.log 2>/dev/null | grep -cE "(start|stop) audio player")
-    _stops=$(cat "$data"/Log/*.log 2>/dev/null | grep -c "stop audio player")
+    _now=$(cat "$data"/Log/*.log 2>/dev/null |
+      awk '/start audio player/ { s++ } /stop audio player/ { t++ } END { print s + 0, t + 0 }')
     if [ "$_now" = "$_counts" ]; then
       _quiet=$((_quiet + 1))
     else
       _quiet=0
       _counts=$_now
     fi
-    [ $((_stops * 2)) -eq "$_now" ] && [ "$_quiet" -ge 30 ] && [ "$_since_start" -ge 70 ] && return 0
+    [ "${_now% *}" = "${_now#* }" ] && [ "$_quiet" -ge 30 ] && [ "$_since_start" -ge 70 ] && return 0
     _since_start=$((_since_start + 1))
     sleep 0.1
   done
   return 1
 }
 
+# The format of the sound SDL's disk driver writes, for sox.
+raw="-t raw -r 48000 -e floating-point -b 32 -c 2"
+
 # play_to_end NAME PROJECT: Space plays PROJECT through SDL's disk driver until the play ends
-# at the scene's end; $SDL_DISKAUDIOFILE then holds the sound. A player that falls behind the
-# clock (the sound ran dry) skips ahead by design and says so by starting its sound again; such
-# a play is repeated from a fresh start, three plays at most.
+# at the scene's end; $SDL_DISKAUDIOFILE then holds the sound ($raw), and a play silent
+# throughout fails. A player that falls behind the clock (the sound ran dry) skips ahead by
+# design and says so by starting its sound again; such a play is repeated from a fresh start,
+# three plays at most.
 play_to_end() {
   export SDL_AUDIODRIVER=disk
   for _attempt in 1 2 3; do
@@ -418,7 +422,12 @@ play_to_end() {
     close_editor
     [ -s "$SDL_DISKAUDIOFILE" ] || fail "no sound written to $SDL_DISKAUDIOFILE"
     _starts=$(cat "$data"/Log/*.log | grep -c "start audio player")
-    [ "$_starts" -eq 1 ] && return 0
+    if [ "$_starts" -eq 1 ]; then
+      # shellcheck disable=SC2086
+      _peak=$(sox $raw "$SDL_DISKAUDIOFILE" -n stat 2>&1 | awk '/Maximum amplitude/ {print $3}')
+      awk -v p="$_peak" 'BEGIN { exit !(p < 0.01) }' && fail "the play of $1 was silent (peak amplitude $_peak)"
+      return 0
+    fi
     [ "$_attempt" -eq 3 ] && fail "the sound ran dry and restarted in each of three plays"
     echo "play $_attempt: the sound ran dry and restarted ($_starts starts); playing again"
   done

@@ -15,10 +15,6 @@ project="$QV_TEST_TMP/tone.vnp2"
 movie_project "$project" "$movie" 149
 play_to_end playback "$project"
 
-raw="-t raw -r 48000 -e floating-point -b 32 -c 2"
-# shellcheck disable=SC2086
-peak=$(sox $raw "$SDL_DISKAUDIOFILE" -n stat 2>&1 | awk '/Maximum amplitude/ {print $3}')
-awk -v p="$peak" 'BEGIN { exit !(p < 0.01) }' && fail "the program played silence (peak amplitude $peak)"
 # The tone alone: leading and trailing silence cut.
 # shellcheck disable=SC2086
 stats=$(sox $raw "$SDL_DISKAUDIOFILE" -n remix 1 silence 1 0.01 1% reverse silence 1 0.01 1% reverse stat 2>&1)
