@@ -63,6 +63,7 @@ box=$(new_window "$before") || fail "no version box"
 [ "$(xdotool getwindowname "$box")" = "Quelmo Vantor2" ] || fail "the box is \"$(xdotool getwindowname "$box")\""
 named_window "Quelmo Vantor2" >/dev/null || fail "named_window does not find the box"
 press_return "$box"
+wait_gone "$box"
 
 close_editor menus
 

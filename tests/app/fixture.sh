@@ -277,6 +277,12 @@ wait_box() {
   box_window=$("$xwindow" other main quelmo2 60) || fail "no box shown"
 }
 
+# wait_gone WINDOW: waits until a box has gone. The main window is shown beneath a box
+# and refuses a close while the box blocks it, so answering a box is not enough.
+wait_gone() {
+  "$xwindow" gone "$1" 60 || fail "the box stayed"
+}
+
 # press_return WINDOW: the keyboard's Return on that window.
 press_return() {
   xdotool windowfocus --sync "$1" key Return || fail "xdotool could not press Return"

@@ -25,6 +25,7 @@ fi
 wait_box
 echo "warning box $box_window"
 "$xwindow" close "$box_window"
+wait_gone "$box_window"
 wait_main
 close_main
 wait_exit

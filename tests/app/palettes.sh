@@ -18,6 +18,7 @@ wait_box
 title=$(xdotool getwindowname "$box_window") || fail "no title of the box"
 [ "$title" = "Quelmo Vantor2" ] || fail "box titled '$title'"
 press_return "$box_window"
+wait_gone "$box_window"
 wait_main
 close_main
 wait_exit

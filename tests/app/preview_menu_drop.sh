@@ -107,6 +107,7 @@ log_shows 300 "create object [動画ファイル] layer=4 frame=10" || fail "no 
 drop_on_picture "プロジェクトを開く" "$other"
 wait_box
 "$xwindow" close "$box_window"
+wait_gone "$box_window"
 sleep 1
 grep -qF "load project file : $other" "$data"/Log/*.log && fail "the project opened although the question was closed"
 # Saved, it opens at once.

@@ -42,6 +42,7 @@ python3 "$project_check" same-objects "$project" "$recover" || fail "recovery fi
 start_editor restore
 wait_box
 press_return "$box_window"
+wait_gone "$box_window"
 wait_main
 close_main
 wait_exit

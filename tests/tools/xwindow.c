@@ -3,7 +3,8 @@
  *   window of that class (a message box) gets WM_DELETE_WINDOW. Prints the id.
  * qv-xwindow other ROLE CLASS SECONDS: waits until a mapped top-level window of
  *   WM_CLASS CLASS without role ROLE (a message box) is shown; closes nothing. Prints the id.
- * qv-xwindow close ID: sends WM_DELETE_WINDOW to the window, as a close button does. */
+ * qv-xwindow close ID: sends WM_DELETE_WINDOW to the window, as a close button does.
+ * qv-xwindow gone ID SECONDS: waits until the window is no longer shown (unmapped or destroyed). */
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -100,6 +101,20 @@ static int waitFor(Display* d, const char* role, const char* cls, int seconds, i
     return 1;
 }
 
+static int waitGone(Display* d, Window w, int seconds)
+{
+    time_t end = time(NULL) + seconds;
+    while (time(NULL) < end) {
+        XWindowAttributes attr;
+        if (!XGetWindowAttributes(d, w, &attr) || attr.map_state != IsViewable) {
+            return 0;
+        }
+        usleep(100 * 1000);
+    }
+    fprintf(stderr, "window 0x%lx still shown after %d s\n", (unsigned long)w, seconds);
+    return 1;
+}
+
 int main(int argc, char** argv)
 {
     Display* d = XOpenDisplay(NULL);
@@ -116,8 +131,10 @@ int main(int argc, char** argv)
     } else if (argc == 3 && strcmp(argv[1], "close") == 0) {
         sendDelete(d, (Window)strtoul(argv[2], NULL, 0));
         rc = 0;
+    } else if (argc == 4 && strcmp(argv[1], "gone") == 0) {
+        rc = waitGone(d, (Window)strtoul(argv[2], NULL, 0), atoi(argv[3]));
     } else {
-        fprintf(stderr, "usage: qv-xwindow wait|other ROLE CLASS SECONDS | close ID\n");
+        fprintf(stderr, "usage: qv-xwindow wait|other ROLE CLASS SECONDS | close ID | gone ID SECONDS\n");
     }
     XCloseDisplay(d);
     return rc;
