@@ -22,7 +22,7 @@ packages=(
   libluajit-5.1-2 liblua5.1-0 luajit libluajit-5.1-dev
   libboost-math-dev
   # display, screenshots and outside tools used by tests
-  libx11-dev xvfb xdotool x11-utils imagemagick ffmpeg sox xclip librsvg2-bin
+  libx11-dev libxext-dev xvfb xdotool x11-utils imagemagick ffmpeg sox xclip librsvg2-bin
   python3 python3-fonttools python3-numpy python3-scipy
   locales-all fontconfig fonts-noto-cjk fonts-dejavu-core
   # the model loader's outside reader and its benchmark baseline

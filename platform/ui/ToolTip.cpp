@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QScreen>
 #include <QThread>
-#include <QWindow>
 
 #include <cstdlib>
 
@@ -32,7 +31,13 @@ int cursorHeight()
     return static_cast<int>(size * ratio + 0.5);
 }
 
-ToolTipWindow::ToolTipWindow() : label_(new QLabel(nullptr, Qt::ToolTip | Qt::FramelessWindowHint))
+// Not the toolkit's tooltip type: it makes a tooltip's window anew at each showing and maps it
+// taking input, so a press landing on a tip just shown went to the tip, not to the window beneath.
+// A window of our own, kept from the window manager, has its empty input region from its creation.
+ToolTipWindow::ToolTipWindow()
+    : label_(new QLabel(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint |
+                                     Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus |
+                                     Qt::WindowTransparentForInput))
 {
     label_->setObjectName(QStringLiteral("quelmo2ToolTip"));
     label_->setWordWrap(false);
@@ -87,17 +92,6 @@ void ToolTipWindow::move(ScreenPoint point)
 void ToolTipWindow::setVisible(bool shown)
 {
     label_->setVisible(shown);
-    if (!shown) {
-        return;
-    }
-    // Presses go to the window beneath, at the same point: the tip's window takes no input. The
-    // toolkit makes that window anew at each showing, and gives it an empty input region only when
-    // its flags change, not when the flag comes with it.
-    if (QWindow* handle = label_->windowHandle(); handle != nullptr) {
-        const Qt::WindowFlags flags = handle->flags();
-        handle->setFlags(flags & ~Qt::WindowTransparentForInput);
-        handle->setFlags(flags | Qt::WindowTransparentForInput);
-    }
 }
 
 bool ToolTipWindow::isVisible() const

@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "XWindowFacts.h"
 #include "QtApplication.h"
 #include "platform/ui/KeyState.h"
 
@@ -56,6 +57,48 @@ TEST(ToolTipWindowTest, StaysWherePlacedUnwrappedUntilHidden)
     EXPECT_TRUE(tip->isVisible());
     tip->setVisible(false);
     EXPECT_FALSE(tip->isVisible());
+}
+
+// On a display of its own: the window a tip is shown in has no input region before it is
+// mapped, so a press landing on a tip as it appears reaches the window beneath. A window made
+// at each showing and cleared after its mapping would take such a press.
+TEST(ToolTipWindowTest, TakesNoInputFromItsShowingOnTheDisplay)
+{
+    if (std::getenv("QV_TOOLTIP_X11") == nullptr) {
+        GTEST_SKIP() << "needs the X11 run";
+    }
+    TestSupport::ensureQtApplication();
+    std::unique_ptr<Platform::Ui::ToolTipWindow> tip;
+    ASSERT_EQ(Platform::Ui::ToolTipWindow::create(tip), Platform::Os::kOk);
+    const auto tipWindow = [] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->objectName() == QStringLiteral("quelmo2ToolTip") && top->windowHandle() != nullptr) {
+                return top->windowHandle()->winId();
+            }
+        }
+        return WId{0};
+    };
+    WId hidden = 0;
+    for (int showing = 0; showing < 3; ++showing) {
+        tip->setText(L"ヒント " + std::to_wstring(showing));
+        tip->move({40 + 10 * showing, 60});
+        tip->setVisible(true);
+        const WId shown = tipWindow();
+        ASSERT_NE(shown, WId{0}) << "showing " << showing;
+        if (showing > 0) {
+            EXPECT_EQ(shown, hidden) << "showing " << showing << " mapped another window than the one waiting";
+        }
+        const TestSupport::XWindowFacts facts = TestSupport::xWindowFacts(shown);
+        EXPECT_TRUE(facts.shown) << "showing " << showing;
+        EXPECT_EQ(facts.inputRectangles, 0) << "showing " << showing;
+
+        tip->setVisible(false);
+        QApplication::processEvents();
+        hidden = tipWindow();
+        const TestSupport::XWindowFacts waiting = TestSupport::xWindowFacts(hidden);
+        EXPECT_FALSE(waiting.shown) << "after showing " << showing;
+        EXPECT_EQ(waiting.inputRectangles, 0) << "after showing " << showing;
+    }
 }
 
 // The cursor theme's size when the environment names one, else 32; a value
