@@ -180,4 +180,29 @@ TEST_F(CaseServerTest, EndingTheAskerEndsItsCase)
     }
 }
 
+// A server ends when idle; a request queued as it ends was never started, and is asked again
+// (here the second server cannot serve, so the program runs directly).
+TEST_F(CaseServerTest, ARequestQueuedAsTheServerGoesIdleIsAskedAgain)
+{
+    const std::string client = std::string(std::getenv("QV_BINARY_DIR")) + "/bin/qv-case-run";
+    const std::string program = std::string(std::getenv("QV_SOURCE_DIR")) + "/tests/tools/case_server_idle.py";
+    const std::filesystem::path state = folder / "starts";
+    const std::filesystem::path out = folder / "idle.out";
+    const std::filesystem::path err = folder / "idle.err";
+    const pid_t asker = fork();
+    if (asker == 0) {
+        setenv("QV_CASE_IDLE_STATE", state.c_str(), 1);
+        unsetenv("QV_CASE_SERVER");
+        dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
+        dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
+        execl(client.c_str(), client.c_str(), program.c_str(), "--the-case", static_cast<char*>(nullptr));
+        _exit(91);
+    }
+    const int status = waitFor(asker);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 7) << TestSupport::readText(err);
+    EXPECT_EQ(TestSupport::readText(out), "ran directly --the-case\n");
+    EXPECT_EQ(TestSupport::readText(state), "server\nserver\n") << "the request was not asked again";
+}
+
 }  // namespace

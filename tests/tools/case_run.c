@@ -22,6 +22,9 @@
 
 extern char** environ;
 
+/* The server's answer as the case starts (tests/CaseServer.cpp). */
+enum { kStarted = 0x51564353 };
+
 static void run_directly(char** argv)
 {
     execv(argv[0], argv);
@@ -137,6 +140,38 @@ static int send_request(int fd, char** argv, int argc)
     return sent == (ssize_t)at ? 0 : -1;
 }
 
+/* Starts a server and waits until it takes connections; -1 if none does. */
+static int start_and_connect(const char* program, const char* name)
+{
+    pid_t server = start_server(program, name);
+    int fd = -1;
+    /* A busy machine may take seconds to load the program. A server that ends at once
+     * with 0 lost the race to another one starting beside it; with another status it
+     * cannot serve, and neither can the others. */
+    for (int tries = 0; fd < 0 && tries < 600; ++tries) {
+        int status = 0;
+        if (server > 0 && waitpid(server, &status, WNOHANG) == server) {
+            server = 0;
+            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+                break;
+            }
+        }
+        pause_ms(tries < 50 ? 10 : 100);
+        fd = connect_to(name);
+    }
+    return fd;
+}
+
+static int end_as(int status)
+{
+    if (WIFSIGNALED(status)) {
+        signal(WTERMSIG(status), SIG_DFL);
+        raise(WTERMSIG(status));
+        return 128 + WTERMSIG(status);
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 125;
+}
+
 int main(int argc, char** argv)
 {
     if (argc < 2) {
@@ -160,37 +195,33 @@ int main(int argc, char** argv)
     snprintf(name, sizeof name, "qv-cases-%016llx-%llx-%lld.%09ld", (unsigned long long)hash,
              (unsigned long long)file.st_ino, (long long)file.st_mtim.tv_sec, file.st_mtim.tv_nsec);
 
-    int fd = connect_to(name);
-    if (fd < 0) {
-        pid_t server = start_server(program[0], name);
-        /* A busy machine may take seconds to load the program. A server that ends at once
-         * with 0 lost the race to another one starting beside it; with another status it
-         * cannot serve, and neither can the others. */
-        for (int tries = 0; fd < 0 && tries < 600; ++tries) {
-            int status = 0;
-            if (server > 0 && waitpid(server, &status, WNOHANG) == server) {
-                server = 0;
-                if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-                    break;
-                }
-            }
-            pause_ms(tries < 50 ? 10 : 100);
-            fd = connect_to(name);
+    /* The server answers once as it starts the case and once as it ends. A server that ends
+     * before its first answer went idle with our request queued and never ran the case, so
+     * the case is asked again. */
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        int fd = connect_to(name);
+        if (fd < 0) {
+            fd = start_and_connect(program[0], name);
         }
+        if (fd < 0 || send_request(fd, program, argc - 1) != 0) {
+            run_directly(program);
+        }
+        int first[2] = {0, 0};
+        ssize_t got = recv(fd, first, sizeof first, 0);
+        if (got == (ssize_t)sizeof(int)) {
+            return end_as(first[0]); /* refused before starting */
+        }
+        if (got == (ssize_t)sizeof first && first[0] == kStarted) {
+            int status = 0;
+            got = recv(fd, &status, sizeof status, MSG_WAITALL);
+            if (got != (ssize_t)sizeof status) {
+                fprintf(stderr, "case_run: the case server of %s ended during the case\n", program[0]);
+                return 125;
+            }
+            return end_as(status);
+        }
+        close(fd);
     }
-    if (fd < 0 || send_request(fd, program, argc - 1) != 0) {
-        run_directly(program);
-    }
-    int status = 0;
-    ssize_t got = recv(fd, &status, sizeof status, MSG_WAITALL);
-    if (got != (ssize_t)sizeof status) {
-        fprintf(stderr, "case_run: the case server of %s ended during the case\n", program[0]);
-        return 125;
-    }
-    if (WIFSIGNALED(status)) {
-        signal(WTERMSIG(status), SIG_DFL);
-        raise(WTERMSIG(status));
-        return 128 + WTERMSIG(status);
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 125;
+    run_directly(program);
+    return 127;
 }
