@@ -23,16 +23,6 @@ typed() {
   xdotool windowfocus --sync "$1" type --delay 30 "$2" || fail "xdotool could not type $2"
 }
 
-# wait_gone WINDOW: waits until the window is no longer shown.
-wait_gone() {
-  for _ in $(seq 1 600); do
-    xdotool getwindowname "$1" >/dev/null 2>&1 || return 0
-    xwininfo -id "$1" 2>/dev/null | grep -q "IsViewable" || return 0
-    sleep 0.1
-  done
-  fail "window $1 still shown"
-}
-
 start_editor file_menu
 wait_main
 wait_watched
