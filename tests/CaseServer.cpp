@@ -28,8 +28,8 @@ constexpr std::string_view kServerFlag = "--qv-case-server=";
 constexpr int kIdleMilliseconds = 30000;
 constexpr std::size_t kMaxRequest = 1 << 20;
 constexpr int kStreams = 3;
-// The first answer, sent as the case starts; the asker takes a server that ends before it as
-// one that went idle with the request still queued, and asks again.
+// The first answer, sent as the case starts (no wait status has this value); the asker takes a
+// server that ends before it as one that went idle with the request still queued, and asks again.
 constexpr int kStarted = 0x51564353;
 
 // What the asker sends: its folder, its argument count, its arguments and its environment,
@@ -228,8 +228,7 @@ Request* serve(const std::string& name)
         }
         // Its own group, so that ending the case ends what it started too.
         setpgid(pid, pid);
-        const int started[2] = {kStarted, static_cast<int>(pid)};
-        send(connection, started, sizeof started, MSG_NOSIGNAL);
+        send(connection, &kStarted, sizeof kStarted, MSG_NOSIGNAL);
         running.push_back({pid, pidfd, connection});
     }
 }

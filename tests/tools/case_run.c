@@ -22,7 +22,7 @@
 
 extern char** environ;
 
-/* The server's answer as the case starts (tests/CaseServer.cpp). */
+/* The server's answer as the case starts (tests/CaseServer.cpp); no wait status has this value. */
 enum { kStarted = 0x51564353 };
 
 static void run_directly(char** argv)
@@ -206,21 +206,19 @@ int main(int argc, char** argv)
         if (fd < 0 || send_request(fd, program, argc - 1) != 0) {
             run_directly(program);
         }
-        int first[2] = {0, 0};
-        ssize_t got = recv(fd, first, sizeof first, 0);
-        if (got == (ssize_t)sizeof(int)) {
-            return end_as(first[0]); /* refused before starting */
+        int status = 0;
+        if (recv(fd, &status, sizeof status, MSG_WAITALL) != (ssize_t)sizeof status) {
+            close(fd);
+            continue;
         }
-        if (got == (ssize_t)sizeof first && first[0] == kStarted) {
-            int status = 0;
-            got = recv(fd, &status, sizeof status, MSG_WAITALL);
-            if (got != (ssize_t)sizeof status) {
-                fprintf(stderr, "case_run: the case server of %s ended during the case\n", program[0]);
-                return 125;
-            }
-            return end_as(status);
+        if (status != kStarted) {
+            return end_as(status); /* refused before starting */
         }
-        close(fd);
+        if (recv(fd, &status, sizeof status, MSG_WAITALL) != (ssize_t)sizeof status) {
+            fprintf(stderr, "case_run: the case server of %s ended during the case\n", program[0]);
+            return 125;
+        }
+        return end_as(status);
     }
     run_directly(program);
     return 127;
