@@ -67,7 +67,7 @@ void UpdateSection::markTimingChanged()
 
 void UpdateSection::beginUndoGroup()
 {
-    if (commitUndo) {
+    if (commitUndo || joinsGroup_) {
         return;
     }
     auto* undo = System::Singleton<Undo::UndoService>::getInstance();

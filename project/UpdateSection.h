@@ -29,6 +29,10 @@ public:
 
     // Sets commitUndo and opens the undo group, once per section.
     void beginUndoGroup();
+    // The section is one step of a gesture (a drag) that opened the undo group before it and
+    // commits it at its end: records pushed inside it, also by an effect that hears of the
+    // change, join that group instead of opening one, which would drop the gesture's records.
+    void joinUndoGroup() { joinsGroup_ = true; }
     // An object's effects changed: the block list and the tool panels showing them follow.
     void markEffectsChanged();
     // As above, and the property panel's target object itself changed.
@@ -63,6 +67,7 @@ private:
 
     EditLock* lock_;
     std::int32_t lockDepth_ = 0;
+    bool joinsGroup_ = false;
 };
 
 }  // namespace Edit

@@ -281,6 +281,9 @@ void EditLayerObjectControl::notifyEdgeMoved()
     }
     const std::int32_t kind = pressZone == Zone::StartEdge ? 4 : 5;
     Edit::UpdateSection section = edit().beginUpdateSection();
+    // An input records its play position, and may cut the object back to its media, inside the
+    // drag's own step.
+    section.joinUndoGroup();
     // A copy: an input may refile objects while it hears of its range.
     const auto objects = selection;
     for (std::size_t i = 0; i < objects.size(); ++i) {
@@ -402,6 +405,7 @@ Timeline::MoveStep EditLayerObjectControl::moveSelectedObjects(std::int32_t laye
     const std::int32_t lastFrame = s.layers.lastFrame;
     {
         Edit::UpdateSection section = edit().beginUpdateSection();
+        section.joinUndoGroup();
         section.objectsChanged = true;
         section.itemValuesChanged = true;
         section.timePanelChanged = true;
@@ -484,6 +488,7 @@ std::int32_t EditLayerObjectControl::dragEdge(bool endEdge, std::int32_t delta)
     std::int32_t applied = 0;
     {
         Edit::UpdateSection section = edit().beginUpdateSection();
+        section.joinUndoGroup();
         section.objectsChanged = true;
         section.itemValuesChanged = true;
         section.timePanelChanged = true;
@@ -582,6 +587,7 @@ std::int32_t EditLayerObjectControl::moveObjectSectionFrame(std::int32_t delta)
     const std::int32_t lastFrame = s.layers.lastFrame;
     {
         Edit::UpdateSection section = edit().beginUpdateSection();
+        section.joinUndoGroup();
         // Shift moves a start or an end, which the layer's list and the scene length follow.
         section.objectsChanged = shift;
         section.itemValuesChanged = true;

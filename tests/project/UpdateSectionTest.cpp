@@ -308,6 +308,38 @@ TEST_F(UpdateSectionTest, ExceptionInsideTheEditReleasesTheLockAndCommitsTheGrou
     EXPECT_TRUE(taken);
 }
 
+TEST_F(UpdateSectionTest, AGesturesStepsJoinItsGroupWhateverTheyRecord)
+{
+    // A drag opens the group, records the object, and changes it over several sections; one of
+    // them records an effect the way an input does when it hears of its new range.
+    undo.beginGroup();
+    undo.pushObjectUpdate(known);
+    const auto effect = known->effects.list.front();
+    auto& value = static_cast<Fixture::ItemEffect&>(*effect).value;
+    {
+        auto section = edit.beginUpdateSection();
+        section.joinUndoGroup();
+        known->frame.end -= 10;
+        section.objectsChanged = true;
+    }
+    {
+        auto section = edit.beginUpdateSection();
+        section.joinUndoGroup();
+        section.beginUndoGroup();
+        undo.pushEffectUpdate(effect);
+        value.value = 7;
+        EXPECT_FALSE(section.commitUndo) << "the gesture commits, not its step";
+    }
+    EXPECT_TRUE(undo.isGroupOpen());
+    EXPECT_TRUE(history().steps.empty());
+    undo.commit();
+    ASSERT_EQ(history().steps.size(), 1u);
+    EXPECT_EQ(history().steps.front().size(), 2u) << "the range and the effect in one step";
+    undo.undo();
+    EXPECT_EQ(known->frame.end, 99);
+    EXPECT_EQ(value.value, 0);
+}
+
 TEST_F(UpdateSectionTest, SectionsLeaveTheThreadCountAtZero)
 {
     EXPECT_EQ(Edit::EditLock::threadSectionCount(), 0);
