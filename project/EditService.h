@@ -173,8 +173,14 @@ public:
     BackupHistory backupHistory{*this};
 
 private:
+    // The restored project is in none of the user's files: it counts as modified, and the
+    // recovery file stays until the project is saved or the user declines to save it.
+    void keepRecovery();
+    void dropRecovery();
+
     std::shared_ptr<Scene> currentScene_;
     EditLock lock_;
+    bool recoveryKept_ = false;
 };
 
 }  // namespace Edit

@@ -192,6 +192,8 @@ void EditService::resetProject()
     if (auto* undo = undoService()) {
         undo->setModified(false);
     }
+    // The restored work goes with the project it was.
+    dropRecovery();
     copyBuffer.clear();
     project.clear();
     if (auto* events = eventService()) {
@@ -293,6 +295,7 @@ bool EditService::saveProject(const std::wstring& path, bool silent)
         if (auto* undo = undoService()) {
             undo->setModified(false);
         }
+        dropRecovery();
     }
     setFooter(L"");
     if (written) {
@@ -338,6 +341,7 @@ bool EditService::confirmSave()
     case SaveAnswer::Yes:
         return saveCurrentProject();
     case SaveAnswer::No:
+        dropRecovery();
         return true;
     case SaveAnswer::Cancel:
         break;
@@ -388,8 +392,10 @@ void EditService::applicationBegin()
         if (confirm(L"前回アプリケーションが正常に終了しませんでした\n\nプロジェクトを復元しますか？") &&
             loadProject(kRecoverFile, false, false, false)) {
             options[CommandLineOption::Recovered] = std::wstring();
+            keepRecovery();
+        } else {
+            deleteFile(kRecoverFile);
         }
-        deleteFile(kRecoverFile);
     }
 
     if (options.count(CommandLineOption::Recovered) != 0) {
@@ -426,6 +432,11 @@ void EditService::applicationExit()
     if (settings.editResume != 0 && !System::applicationExceptionOccurred) {
         saveProject(kResumeFile, true);
     }
+    // An exit that asked nothing (the session ending) leaves the restored work unsaved: the next
+    // start offers it as it is now, not as it was restored.
+    if (recoveryKept_ && !System::applicationExceptionOccurred) {
+        saveProject(kRecoverFile, true);
+    }
 }
 
 void EditService::applicationRestart()
@@ -445,6 +456,9 @@ void EditService::applicationRestart()
         System::Log::warn(place, "can not restart because restart file not saved");
         return;
     }
+    // The restart file carries the restored work on; a recovery file left beside it would be
+    // offered in its place.
+    dropRecovery();
     System::applicationRestartRequested = true;
     if (hooks.postQuit) {
         hooks.postQuit();
@@ -495,6 +509,22 @@ void EditService::applicationRecovery(EditLock::Hold faulting, int readWaitMs)
         lock_.unlockShared();
     }
     deleteFile(kResumeFile);
+}
+
+void EditService::keepRecovery()
+{
+    recoveryKept_ = true;
+    if (auto* undo = undoService()) {
+        undo->setModified(true);
+    }
+}
+
+void EditService::dropRecovery()
+{
+    if (recoveryKept_) {
+        recoveryKept_ = false;
+        deleteFile(kRecoverFile);
+    }
 }
 
 void EditService::stopBackupTimer()

@@ -31,6 +31,7 @@
 #include "project/EditService.h"
 #include "project/Object.h"
 #include "project/Scene.h"
+#include "project/undo/UndoService.h"
 #include "QtApplication.h"
 
 // The editor's own crash protection, in real processes: a child edits the
@@ -307,6 +308,8 @@ int runStartingEditor(int toTest, int answer)
         }
         writeAll(toTest, reportLine("backups", backups));
         writeAll(toTest, reportLine("model", describeModel()));
+        const auto* undo = System::Singleton<Undo::UndoService>::getInstance();
+        writeAll(toTest, undo != nullptr && undo->isModified() ? "modified\n" : "saved\n");
         // Once the loop runs: before it, a quit is lost.
         Platform::Ui::postTask([] { Platform::Ui::quitEventLoop(); });
     });
@@ -458,8 +461,11 @@ TEST_F(CrashTest, ASegmentationFaultIsRecoveredAtTheNextStart)
         EXPECT_NE(std::find(model.objects.begin(), model.objects.end(), object), model.objects.end())
             << "not restored: " << object;
     }
+    EXPECT_EQ(starter.nextLine(), "modified") << "the restored work is in no file of the user's";
     EXPECT_EQ(starter.wait(), 0);
-    EXPECT_FALSE(fs::exists(dataFolder() / "recover.vnp2"));
+    // The run ended without the close's question, neither saving nor declining the restored work:
+    // the next start offers it again.
+    EXPECT_TRUE(fs::is_regular_file(dataFolder() / "recover.vnp2"));
 }
 
 // SIGKILL runs nothing; the automatic backup written before it is offered by

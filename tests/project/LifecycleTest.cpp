@@ -255,9 +255,9 @@ const std::vector<Case>& cases()
          {"work/user.vnp2"}, false, {}},
         {"start with -restart and no restart file opens nothing", Start, {"resume", "a"}, {"-restart", "@a"}, true,
          false, false, {}, {}, {}, true, "current", "", {"resume", "a"}, {}, false, {}},
-        {"start after a crash, restored: the argument is ignored", Start, {"recover", "a", "resume"}, {"@a"}, true,
-         false, false, {true}, {}, {}, true, "recover", "work/user.vnp2", {"a", "resume"}, {"work/user.vnp2"},
-         false, {"restore"}},
+        {"start after a crash, restored: the argument is ignored, the work counts as unsaved", Start,
+         {"recover", "a", "resume"}, {"@a"}, true, false, false, {true}, {}, {}, true, "recover", "work/user.vnp2",
+         {"recover", "a", "resume"}, {"work/user.vnp2"}, true, {"restore"}},
         {"start after a crash, declined: the argument opens", Start, {"recover", "a", "resume"}, {"@a"}, true,
          false, false, {false}, {}, {}, true, "a", "work/a.vnp2", {"a", "resume"}, {"work/a.vnp2"}, false,
          {"restore"}},
@@ -727,9 +727,101 @@ TEST_F(LifecycleTest, RecoveryFileIsRestoredAtTheNextStart)
     edit.applicationBegin();
     EXPECT_EQ(edit.project.findScene(0)->name, L"crashed");
     EXPECT_EQ(edit.project.path, full("work/current.vnp2"));
-    EXPECT_FALSE(fs::exists(fixed(L"%AppData%/recover.vnp2")));
+    EXPECT_TRUE(undo.isModified());
     // The exception backup stays listed.
     EXPECT_EQ(exceptionBackups(fixed(L"%Backup%")).size(), 1u);
+}
+
+// A restored project is the user's work in none of their files: the title shows it unsaved, a
+// close asks, and the recovery file stays until the work is saved or the user declines it.
+TEST_F(LifecycleTest, ARestoredProjectCountsAsModifiedUntilSavedOrDeclined)
+{
+    const fs::path recover = fixed(L"%AppData%/recover.vnp2");
+    const fs::path user = root / "work/user.vnp2";
+    enum class Then { Save, SaveAtClose, DeclineAtClose, CancelAtClose, OpenOtherDeclining, Restart, SessionEnds };
+    const struct {
+        const char* name;
+        Then then;
+        bool modified;
+        bool recoverKept;
+        // What the user's file holds afterwards: the restored scene, or nothing written.
+        const char* userFile;
+        std::vector<std::string> asked;
+    } rows[] = {
+        {"saved from the menu", Then::Save, false, false, "recover", {}},
+        {"Yes at the close", Then::SaveAtClose, false, false, "recover", {"save?"}},
+        {"No at the close", Then::DeclineAtClose, true, false, "", {"save?"}},
+        {"Cancel at the close", Then::CancelAtClose, true, true, "", {"save?"}},
+        {"another project opened, No", Then::OpenOtherDeclining, false, false, "", {"save?"}},
+        {"a restart", Then::Restart, true, false, "", {}},
+        {"the session ends without a question", Then::SessionEnds, true, true, "", {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        System::applicationRestartRequested = false;
+        fs::remove(user);
+        fs::remove(fixed(L"%AppData%/restart.vnp2"));
+        edit.resetProject();
+        prepare("recover");
+        prepare("a");
+        std::vector<bool> heard;
+        eventService().modifiedListeners.subscribe(this, [&heard](bool value) { heard.push_back(value); });
+        fakes.confirms = {true};
+        edit.applicationBegin();
+        ASSERT_EQ(edit.project.findScene(0)->name, L"recover");
+        EXPECT_TRUE(undo.isModified()) << "restored";
+        EXPECT_EQ(heard, std::vector<bool>{true}) << "the title shows the restored project unsaved";
+        EXPECT_TRUE(fs::exists(recover)) << "kept while unsaved";
+        fakes.asked.clear();
+
+        switch (row.then) {
+        case Then::Save:
+            EXPECT_TRUE(edit.saveCurrentProject());
+            break;
+        case Then::SaveAtClose:
+        case Then::DeclineAtClose:
+        case Then::CancelAtClose:
+            fakes.saveAnswers = {row.then == Then::SaveAtClose      ? SaveAnswer::Yes
+                                 : row.then == Then::DeclineAtClose ? SaveAnswer::No
+                                                                    : SaveAnswer::Cancel};
+            if (edit.confirmSave()) {
+                // The window closes, and the exit steps run.
+                eventService().exitListeners.call();
+            } else {
+                EXPECT_EQ(row.then, Then::CancelAtClose);
+            }
+            break;
+        case Then::OpenOtherDeclining:
+            fakes.saveAnswers = {SaveAnswer::No};
+            EXPECT_TRUE(edit.loadProject(full("work/a.vnp2"), true, true, false));
+            break;
+        case Then::Restart:
+            edit.applicationRestart();
+            EXPECT_TRUE(fs::exists(fixed(L"%AppData%/restart.vnp2")));
+            break;
+        case Then::SessionEnds:
+            scene().name = L"edited";
+            eventService().exitListeners.call();
+            break;
+        }
+        eventService().modifiedListeners.unsubscribe(this);
+        EXPECT_EQ(undo.isModified(), row.modified);
+        EXPECT_EQ(fs::exists(recover), row.recoverKept);
+        EXPECT_EQ(askedKinds(), row.asked);
+        if (*row.userFile) {
+            Edit::Project written;
+            written.loadProjectFile(user.wstring());
+            EXPECT_EQ(System::wideToUtf8(written.findScene(0)->name), row.userFile);
+        } else {
+            EXPECT_FALSE(fs::exists(user));
+        }
+        if (row.then == Then::SessionEnds) {
+            Edit::Project kept;
+            kept.loadProjectFile(recover.wstring());
+            EXPECT_EQ(kept.findScene(0)->name, L"edited") << "the next start offers the work as it was left";
+        }
+    }
+    System::applicationRestartRequested = false;
 }
 
 TEST_F(LifecycleTest, ExitWritesTheResumeFileOnlyWhenOnAndNotFailed)
