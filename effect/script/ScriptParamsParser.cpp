@@ -425,7 +425,11 @@ void ScriptParamsParser::line(const std::string& text)
             }
             list->addItem(readInteger(entry.substr(at + 1), 0), wide(entry.substr(0, at)));
         }
-        if (!list->containsValue(value) && !list->getNames().empty()) {
+        // A choice of nothing has no value a project could hold: every save of one would fail.
+        if (list->getNames().empty()) {
+            throw std::invalid_argument("script param select without entries [" + key + "]");
+        }
+        if (!list->containsValue(value)) {
             value = list->getFirstValue();
         }
         claim(key, label);

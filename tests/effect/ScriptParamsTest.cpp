@@ -190,6 +190,8 @@ TEST_F(ScriptParamsTest, EachDirectiveMakesItsItem)
         // 5 is no entry: the smallest number is the default.
         {"--select@m:Mode=5,A=0,B=1", {"Effect::EffectItemSelect 11 @local m [Mode] 0 {A=0;B=1;}"}},
         {"--select@m:Mode=2,A=3,B=2,C=3,bad,D=4", {"Effect::EffectItemSelect 11 @local m [Mode] 2 {B=2;A=3;}"}},
+        // Bytes that are no UTF-8 read as U+FFFD, in labels as in every other field.
+        {"--select@m:Mode\xe3,A\xe3\x81=0", {"Effect::EffectItemSelect 11 @local m [Mode\xef\xbf\xbd] 0 {A\xef\xbf\xbd=0;}"}},
         {"--dialog:Size,local s=10;Show/chk,c=1;Col/col,k=\"00ff00\";Fig/fig,f=\"円\";",
          {"Effect::EffectItemString 100 s [Size] '10'", "Effect::EffectItemCheckInteger 103 @c [Show] on row",
           "Effect::EffectItemColor 10 @k [Col] 00ff00", "Effect::EffectItemFigureSelect 19 @f [Fig] 1 円"}},
@@ -262,6 +264,11 @@ TEST_F(ScriptParamsTest, ABadLineStopsTheScanAndKeepsEarlierItems)
         {"--track0:A,x,1,0\n--track1:B,0,1,0", 0, {"(default)"}, 0},
         {"--track0:A,0,1,0\n--data:2000\n--track1:B,0,1,0", 1, {"(default)"}, 0},
         {"--track0:A,0,1,0\n--select@s:S=99999999999,A=1", 1, {"(default)"}, 0},
+        // A choice of nothing: no value of it could be saved. The ten bytes of the last
+        // one name no entry either.
+        {"--track0:A,0,1,0\n--select@s:S\n--track1:B,0,1,0", 1, {"(default)"}, 0},
+        {"--track0:A,0,1,0\n--select@s:S,bad,A=1\n--track1:B,0,1,0", 1, {"(default)"}, 0},
+        {"--select:\xe3", 0, {"(default)"}, 0},
         // The engine step still runs after a bad "--script".
         {"--track0:A,0,1,0\n--script:nope\n--track1:B,0,1,0", 1, {"nope", "(default)"}, 0},
         {"--track@a:A,0,1,0\n--track@b:B,0,1,0\n--track@c:C,0,1,0\n--track@d:D,0,1,0\n--trackgroup@a,b,c,d:G\n", 4,
