@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "project/NameValue.h"
+
 namespace Edit {
 
 Layer::Layer(std::int32_t index) : index(index)
@@ -56,7 +58,7 @@ void Layer::save(System::IniFile::Save& writer, std::int32_t sceneId, std::int32
 
 void Layer::load(const System::IniFile::SectionRef& section)
 {
-    name = section.findValue("name").toString(L"");
+    name = readNameValue(section.findValue("name"), "Edit::Layer::load");
     lock = section.findValue("lock").toInt(0) != 0;
     hide = section.findValue("hide").toInt(0) != 0;
     x = section.findValue("x").toInt(0);

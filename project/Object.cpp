@@ -10,6 +10,7 @@
 #include "effect/item/EffectItem.h"
 #include "project/Group.h"
 #include "project/LayerObjectManager.h"
+#include "project/NameValue.h"
 
 namespace Edit {
 
@@ -272,7 +273,7 @@ void Object::loadFlags(const System::IniFile::SectionRef& section)
     groupControl = section.findValue("group.control").toInt(1) != 0;
     camera = section.findValue("camera").toInt(1) != 0;
     clipping = section.findValue("clipping").toInt(0) != 0;
-    name = section.findValue("name").toString(L"");
+    name = readNameValue(section.findValue("name"), "Edit::Object::loadFlags");
 }
 
 void Object::loadEffectIniFile(System::IniFile& file, const std::string& sectionName)

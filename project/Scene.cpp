@@ -9,6 +9,7 @@
 #include "core/Text.h"
 #include "core/TranslateService.h"
 #include "project/Group.h"
+#include "project/NameValue.h"
 #include "project/NewSceneSettings.h"
 #include "project/Object.h"
 #include "project/PathValue.h"
@@ -202,7 +203,7 @@ void Scene::saveSettings(System::IniFile::Save& writer, std::int32_t sceneNumber
 void Scene::loadSettings(const System::IniFile::SectionRef& section)
 {
     const auto& settings = NewSceneSettings::current();
-    name = section.findValue("name").toString(L"");
+    name = readNameValue(section.findValue("name"), "Edit::Scene::loadSettings");
     if (name.empty()) {
         name = makeDefaultName(id);
     }

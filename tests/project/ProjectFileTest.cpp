@@ -24,6 +24,7 @@
 #include "project/FrameRatePreset.h"
 #include "project/Group.h"
 #include "project/GroupIdMap.h"
+#include "project/NameValue.h"
 #include "project/NewSceneSettings.h"
 #include "project/Object.h"
 #include "project/Project.h"
@@ -834,6 +835,44 @@ TEST_F(ProjectFileTest, PathsNoFileSystemTakesAreDroppedNotFatal)
         }
     }
     EXPECT_EQ(dropped, 2u);
+}
+
+// Names longer than the box that renames them are cut when read: a name of 131,072
+// characters held the interface for minutes at every paint of it.
+TEST_F(ProjectFileTest, NamesLongerThanTheirBoxAreCutWhenRead)
+{
+    std::string longName;
+    for (int i = 0; i < 131072; ++i) {
+        longName += "長";
+    }
+    const std::string fitting(Edit::kNameLengthLimit, 'n');
+    const std::string text = "[project]\r\n" + kScene0 + "name=" + longName + "\r\n" +
+                             "[layer.0]\r\nlayer=0\r\nname=" + std::string(40000, 'L') + "\r\n" +
+                             "[layer.1]\r\nlayer=1\r\nname=" + fitting + "\r\n" +
+                             object("0", "layer=0\r\nframe=0,9\r\nname=" + longName + "\r\n");
+    LogCapture log;
+    Edit::Project project;
+    ASSERT_EQ(loadText(project, text), "");
+    const Edit::Scene& scene = *project.findScene(0);
+    // Compared whole, not printed whole.
+    EXPECT_TRUE(scene.name == std::wstring(Edit::kNameLengthLimit, L'長')) << scene.name.size();
+    EXPECT_TRUE(scene.layers.getEntry(0).layer->name == std::wstring(Edit::kNameLengthLimit, L'L'));
+    EXPECT_TRUE(scene.layers.getEntry(1).layer->name == std::wstring(Edit::kNameLengthLimit, L'n'));
+    ASSERT_EQ(scene.layers.getEntry(0).objects.size(), 1u);
+    const std::wstring& objectName = scene.layers.getEntry(0).objects[0]->name;
+    EXPECT_TRUE(objectName == std::wstring(Edit::kNameLengthLimit, L'長')) << objectName.size();
+    std::size_t cut = 0;
+    for (const auto& line : log.snapshot()) {
+        cut += line.message.rfind("name cut to 32767 characters.", 0) == 0;
+    }
+    EXPECT_EQ(cut, 3u);
+
+    const fs::path saved = dir / "saved.vnp2";
+    project.saveProjectFile(saved.wstring());
+    Edit::Project again;
+    again.loadProjectFile(saved.wstring());
+    EXPECT_TRUE(again.findScene(0)->name == scene.name);
+    EXPECT_TRUE(again.findScene(0)->layers.getEntry(0).objects[0]->name == objectName);
 }
 
 TEST_F(ProjectFileTest, PluginDataTheWriterRefusesIsDroppedAndTheProjectStillSaves)
