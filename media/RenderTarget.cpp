@@ -1,5 +1,6 @@
 #include "media/RenderTarget.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -226,7 +227,11 @@ void RenderTarget::drawText(const wchar_t* text, const Platform::Text::QtTextFor
     const float top = toFloat(y) + toFloat(originY);
     const float right = width != 0 ? left + toFloat(width) : toFloat(areaLeft + areaWidth);
     const float bottom = height != 0 ? top + toFloat(height) : toFloat(areaTop + areaHeight);
-    const Platform::Text::QtTextLayout layout(*format, text, right - left, bottom - top);
+    // What lies beyond the box or the area is clipped: a name of thousands of characters
+    // is laid out only as far as it can show.
+    const float shownRight = std::min(right, toFloat(areaLeft + areaWidth));
+    const Platform::Text::QtTextLayout layout(*format, Platform::Text::displayedText(text, shownRight - left),
+                                              right - left, bottom - top);
     const RectF clip{left, top, right, bottom};
     target->drawTextLayout(layout, PointF{left, top}, *brush, &clip);
 }

@@ -29,6 +29,36 @@ bool isBreak(wchar_t c)
 
 }  // namespace
 
+std::uint32_t displayLength(float width)
+{
+    const double pixels = std::ceil(std::max(0.0, static_cast<double>(width)));
+    return static_cast<std::uint32_t>(std::min(pixels, 1.0e9)) + 2;
+}
+
+std::wstring displayedText(const std::wstring& text, float width)
+{
+    const std::size_t limit = displayLength(width);
+    if (text.size() <= limit) {
+        return text;
+    }
+    std::wstring shown;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = start;
+        while (end < text.size() && !isBreak(text[end])) {
+            ++end;
+        }
+        shown.append(text, start, std::min(end - start, limit));
+        if (end == text.size()) {
+            break;
+        }
+        const std::size_t breakLength = text[end] == L'\r' && end + 1 < text.size() && text[end + 1] == L'\n' ? 2 : 1;
+        shown.append(text, end, breakLength);
+        start = end + breakLength;
+    }
+    return shown;
+}
+
 struct QtTextLayout::Impl {
     // One source line: characters [start, end) and the break after it.
     struct Line {
@@ -40,6 +70,8 @@ struct QtTextLayout::Impl {
         bool trimmed = false;
         // The sign is left out when not even it fits.
         bool sign = false;
+        // Longer than a trimmed line can show: only its first characters are laid out.
+        bool cut = false;
         int displayStart = 0;
         int displayLength = 0;
     };
@@ -53,6 +85,16 @@ struct QtTextLayout::Impl {
     bool trimming = false;
     std::vector<Line> lines;
     std::unique_ptr<QTextLayout> layout;
+    // Laid out at the first use after a change, not at each change.
+    bool built = false;
+
+    void ensureBuilt()
+    {
+        if (!built) {
+            build();
+            built = true;
+        }
+    }
 
     void splitLines()
     {
@@ -111,7 +153,7 @@ struct QtTextLayout::Impl {
         for (std::size_t i = 0; i < lines.size(); ++i) {
             Line& line = lines[i];
             line.displayStart = static_cast<int>(display.size());
-            display += sourceSpan(line.start, line.trimmed ? line.start + line.kept : line.end);
+            display += sourceSpan(line.start, line.trimmed || line.cut ? line.start + line.kept : line.end);
             if (line.trimmed && line.sign) {
                 display += kEllipsis;
             }
@@ -133,6 +175,15 @@ struct QtTextLayout::Impl {
         }
         offset[text.size()] = at;
         splitLines();
+        if (trimming) {
+            const std::uint32_t limit = displayLength(maxWidth);
+            for (Line& line : lines) {
+                if (line.end - line.start > limit) {
+                    line.kept = limit;
+                    line.cut = true;
+                }
+            }
+        }
         layout = layOut(displayText());
         if (!trimming) {
             return;
@@ -145,16 +196,23 @@ struct QtTextLayout::Impl {
         for (std::size_t i = 0; i < lines.size() && static_cast<int>(i) < layout->lineCount(); ++i) {
             Line& line = lines[i];
             const QTextLine ql = layout->lineAt(static_cast<int>(i));
-            if (ql.naturalTextWidth() <= maxWidth) {
+            if (ql.naturalTextWidth() <= maxWidth && !line.cut) {
                 continue;
             }
-            // The longest prefix that leaves room for the sign; at least nothing.
-            std::uint32_t kept = 0;
-            for (std::uint32_t k = line.end - line.start; k > 0; --k) {
+            // The longest prefix that leaves room for the sign; at least nothing. Each look
+            // measures from the line's start, so the search halves rather than steps.
+            const auto fits = [&](std::uint32_t k) {
                 const int cursor = line.displayStart + (offset[line.start + k] - offset[line.start]);
-                if (ql.cursorToX(cursor) + signWidth <= maxWidth) {
-                    kept = k;
-                    break;
+                return ql.cursorToX(cursor) + signWidth <= maxWidth;
+            };
+            std::uint32_t kept = 0;
+            std::uint32_t over = line.kept + 1;
+            while (over - kept > 1) {
+                const std::uint32_t middle = kept + (over - kept) / 2;
+                if (fits(middle)) {
+                    kept = middle;
+                } else {
+                    over = middle;
                 }
             }
             line.kept = kept;
@@ -230,7 +288,6 @@ QtTextLayout::QtTextLayout(const QtTextFormat& format, std::wstring text, float 
     impl_->text = std::move(text);
     impl_->maxWidth = maxWidth;
     impl_->maxHeight = maxHeight;
-    impl_->build();
 }
 
 QtTextLayout::~QtTextLayout() = default;
@@ -238,13 +295,19 @@ QtTextLayout::~QtTextLayout() = default;
 void QtTextLayout::setTrimming(const TrimmingSign* sign)
 {
     impl_->trimming = sign != nullptr;
-    impl_->build();
+    impl_->built = false;
 }
 
 void QtTextLayout::setMaxWidth(float maxWidth)
 {
     impl_->maxWidth = maxWidth;
-    impl_->build();
+    impl_->built = false;
+}
+
+const QtTextLayout::Impl& QtTextLayout::impl() const
+{
+    impl_->ensureBuilt();
+    return *impl_;
 }
 
 float QtTextLayout::getMaxWidth() const
@@ -259,7 +322,7 @@ const std::wstring& QtTextLayout::getText() const
 
 std::wstring QtTextLayout::getShownText() const
 {
-    QString shown = impl_->layout->text();
+    QString shown = impl().layout->text();
     shown.replace(kLineSeparator, QLatin1Char('\n'));
     return shown.toStdWString();
 }
@@ -269,7 +332,7 @@ TextMetrics QtTextLayout::getMetrics() const
     TextMetrics metrics;
     metrics.layoutWidth = impl_->maxWidth;
     metrics.layoutHeight = impl_->maxHeight;
-    const QTextLayout& layout = *impl_->layout;
+    const QTextLayout& layout = *impl().layout;
     metrics.lineCount = static_cast<std::uint32_t>(layout.lineCount());
     for (int i = 0; i < layout.lineCount(); ++i) {
         const QTextLine line = layout.lineAt(i);
@@ -284,7 +347,7 @@ TextMetrics QtTextLayout::getMetrics() const
 HitTestMetrics QtTextLayout::hitTestTextPosition(std::uint32_t position, bool trailing, float& x, float& y) const
 {
     position = std::min<std::uint32_t>(position, static_cast<std::uint32_t>(impl_->text.size()));
-    const std::size_t index = impl_->lineOf(position);
+    const std::size_t index = impl().lineOf(position);
     HitTestMetrics metrics = impl_->box(index, position);
     x = trailing ? metrics.left + metrics.width : metrics.left;
     y = metrics.top;
@@ -293,7 +356,7 @@ HitTestMetrics QtTextLayout::hitTestTextPosition(std::uint32_t position, bool tr
 
 HitTestMetrics QtTextLayout::hitTestPoint(float x, float y, bool& isTrailingHit, bool& isInside) const
 {
-    const QTextLayout& layout = *impl_->layout;
+    const QTextLayout& layout = *impl().layout;
     std::size_t index = impl_->lines.size() - 1;
     bool insideY = false;
     if (y < 0.0f) {
@@ -337,7 +400,7 @@ std::vector<HitTestMetrics> QtTextLayout::hitTestTextRange(std::uint32_t positio
                                                          float originY) const
 {
     std::vector<HitTestMetrics> result;
-    const auto n = static_cast<std::uint32_t>(impl_->text.size());
+    const auto n = static_cast<std::uint32_t>(impl().text.size());
     const std::uint32_t begin = std::min(position, n);
     const std::uint32_t end = std::min<std::uint64_t>(static_cast<std::uint64_t>(position) + length, n);
     for (std::size_t i = 0; i < impl_->lines.size(); ++i) {

@@ -36,6 +36,12 @@ struct HitTestMetrics {
     bool isTrimmed = false;
 };
 
+// How many characters of a line a box of the width can show, and one more: every
+// shown character moves the pen on by at least a pixel.
+std::uint32_t displayLength(float width);
+// The text with each line cut to displayLength characters, for drawing it clipped to the width.
+std::wstring displayedText(const std::wstring& text, float width);
+
 // Text laid out in one format, left-aligned from (0, 0), never wrapped; line
 // feeds and carriage returns break lines.
 class QtTextLayout {
@@ -46,6 +52,7 @@ public:
     QtTextLayout& operator=(const QtTextLayout&) = delete;
 
     // Lines wider than the maximum width are cut at a character and end with the sign.
+    // Only as much of a long line is laid out as the width can show.
     void setTrimming(const TrimmingSign* sign);
     void setMaxWidth(float maxWidth);
     float getMaxWidth() const;
@@ -63,7 +70,8 @@ public:
                                                  float originY) const;
 
     struct Impl;
-    const Impl& impl() const { return *impl_; }
+    // Laid out for the current text, width and trimming.
+    const Impl& impl() const;
 
 private:
     std::unique_ptr<Impl> impl_;

@@ -80,6 +80,49 @@ TEST(TextLayout, TrimmedLayoutFitsItsWidthAndEndsWithTheSign)
     EXPECT_EQ(two.get()->getShownText().substr(two.get()->getShownText().find(L'\n')), L"\nab");
 }
 
+// A name of 131,072 characters in a label 200 pixels wide: only what the width can show is
+// laid out, and the label is what a short text of the same start gives.
+TEST(TextLayout, ALongLineIsTrimmedAsFarAsItsWidthShows)
+{
+    auto format = monoFormat(12.0f);
+    const std::wstring name(131072, L'長');
+    const auto shownAt = [&](const std::wstring& text, std::int32_t width) {
+        Resource::TextLayout layout([&](std::shared_ptr<Platform::Text::QtTextLayout>* slot) {
+            *slot = Resource::TextLayout::create(format, text.c_str(), 0);
+        });
+        layout.setTrimming(width, format.getTrimmingSign());
+        EXPECT_LE(layout.getSize().width, static_cast<float>(width) + 0.01f);
+        return layout.get()->getShownText();
+    };
+    const std::wstring shown = shownAt(name, 200);
+    ASSERT_GT(shown.size(), 5u);
+    EXPECT_EQ(shown.back(), L'\u2026');
+    EXPECT_EQ(shown, shownAt(name.substr(0, 100), 200));
+    // Characters of no width: the line is cut all the same, and says so.
+    const std::wstring marks = L"a" + std::wstring(5000, L'\u0301');
+    const std::wstring cut = shownAt(marks, 60);
+    EXPECT_EQ(cut.back(), L'\u2026');
+    EXPECT_LE(cut.size(), Platform::Text::displayLength(60.0f) + 1);
+}
+
+TEST(TextLayout, DisplayedTextCutsEachLineToWhatItsWidthCanShow)
+{
+    const struct {
+        std::wstring text;
+        float width;
+        std::wstring shown;
+    } cases[] = {
+        {L"abc", 10.0f, L"abc"},
+        {std::wstring(20, L'x'), 3.0f, L"xxxxx"},
+        {L"xxxxxxxx\r\nyy\nzzzzzzzz\r", 2.0f, L"xxxx\r\nyy\nzzzz\r"},
+        {L"abcdef", -5.0f, L"ab"},
+        {L"", 0.0f, L""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Platform::Text::displayedText(c.text, c.width), c.shown) << c.width;
+    }
+}
+
 TEST(TextLayout, NegativeTrimmingWidthIsZeroAndLengthZeroReadsToTheNull)
 {
     auto format = monoFormat(12.0f);
