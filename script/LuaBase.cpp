@@ -46,6 +46,38 @@ int textLoad(Lua::lua_State* state)
     return lua.lua_gettop(state) - 2;
 }
 
+// A message handler of xpcall runs where the error was raised, before the stack
+// unwinds. When that is the count hook, both run times call it with their hooks
+// off, so a handler that never ends would hold the thread past every bound: a
+// run past its bound gets its message back unhandled. Upvalue 1 is the script's handler.
+int boundedHandler(Lua::lua_State* state)
+{
+    const LuaModule& lua = Script::lua();
+    lua.lua_settop(state, 1);
+    if (Script::RunBudget::crossed()) {
+        return 1;
+    }
+    lua.lua_pushvalue(state, lua_upvalueindex(1));
+    lua.lua_pushvalue(state, 1);
+    lua.lua_call(state, 1, 1);
+    return 1;
+}
+
+// The handler as given when it is no function (xpcall reports that itself), else under boundedHandler.
+int guardHandler(Lua::lua_State* state)
+{
+    const LuaModule& lua = Script::lua();
+    lua.lua_settop(state, 1);
+    if (lua.lua_type(state, 1) == LUA_TFUNCTION) {
+        lua.lua_pushcclosure(state, &boundedHandler, 1);
+    }
+    return 1;
+}
+
+// Made of Lua, not C, so that LuaJIT still yields across it as across its own xpcall.
+constexpr char kBoundedXpcall[] = "local xpcall, guard = ... "
+                                  "return function(f, handler, ...) return xpcall(f, guard(handler), ...) end";
+
 }  // namespace
 
 LuaBase::LuaBase(ScriptLock& lock) : lock(lock) {}
@@ -108,6 +140,7 @@ Lua::lua_State* LuaBase::createLuaState()
     luaL_openlibs(state);
     interpretOnly(state);
     Script::Pattern::install(*this, state);
+    boundHandlers(state);
     Script::registerFunctions(*this, state);
     pool.push_back(state);
     ++depth;
@@ -141,6 +174,21 @@ void LuaBase::interpretOnly(Lua::lua_State* state) const
     }
 }
 
+void LuaBase::boundHandlers(Lua::lua_State* state) const
+{
+    if (luaL_loadstring(state, kBoundedXpcall) != 0) {
+        pop(state);
+        return;
+    }
+    lua_getfield(state, LUA_GLOBALSINDEX, "xpcall");
+    lua_pushcclosure(state, &guardHandler, 0);
+    if (lua_pcall(state, 2, 1, 0) != 0) {
+        pop(state);
+        return;
+    }
+    lua_setfield(state, LUA_GLOBALSINDEX, "xpcall");
+}
+
 void LuaBase::closeLuaState(Lua::lua_State* state)
 {
     lua_close(state);
@@ -166,8 +214,11 @@ Lua::lua_State* LuaBase::createLuaStateRestricted()
     }
     interpretOnly(state);
     Script::Pattern::install(*this, state);
-    // Files stay out of reach: dofile and loadfile go, load takes text only.
-    for (const char* name : {"dofile", "loadfile"}) {
+    boundHandlers(state);
+    // Files stay out of reach: dofile and loadfile go, load takes text only. newproxy
+    // goes too: it makes the only userdata a script can give a finaliser, and finalisers
+    // run with the count hook off, at any allocation and when the state closes.
+    for (const char* name : {"dofile", "loadfile", "newproxy"}) {
         lua_pushnil(state);
         lua_setfield(state, LUA_GLOBALSINDEX, name);
     }

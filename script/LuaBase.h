@@ -64,6 +64,8 @@ private:
     // Loads the library and makes a state whose memory is metered.
     Lua::lua_State* newState(const char* place);
     void interpretOnly(Lua::lua_State* state) const;
+    // Puts the message handlers that xpcall is given under the run's bounds.
+    void boundHandlers(Lua::lua_State* state) const;
 
     ScriptLock& lock;
     std::unordered_map<Lua::lua_State*, std::unique_ptr<Script::StateMeter>> meters;

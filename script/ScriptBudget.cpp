@@ -127,6 +127,12 @@ void RunBudget::chargeBytes(std::size_t bytes)
     }
 }
 
+bool RunBudget::crossed()
+{
+    const RunBudget* run = activeRun;
+    return run != nullptr && run->stop != nullptr;
+}
+
 std::string RunBudget::describe(const char* message) const
 {
     const std::string text = message != nullptr ? message : "";

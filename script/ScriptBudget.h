@@ -70,6 +70,8 @@ public:
     static const char* charge(std::uint64_t steps);
     // Host memory a run's call is about to hold; raises when the run's ceiling has no room for it.
     static void chargeBytes(std::size_t bytes);
+    // Whether the innermost run is past a bound.
+    static bool crossed();
     // The error text of a failed run: the bound it crossed, or the Lua message.
     std::string describe(const char* message) const;
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ScriptHarness.h"
 #include "core/ScopedHooks.h"
 #include "effect/EffectHooks.h"
@@ -23,6 +25,17 @@ bool mentions(const ScriptHarness::Result& result, const char* text)
 {
     return result.failed && result.error.find(text) != std::string::npos;
 }
+
+// The harness's engine as the default one, for "スクリプト制御".
+struct DefaultEngine {
+    explicit DefaultEngine(ScriptHarness& h)
+    {
+        Effect::effectHooks().defaultScriptEngine = [&h]() -> std::shared_ptr<Plugin::ScriptPlugin> {
+            return h.engine;
+        };
+    }
+    System::ScopedHooks<Effect::EffectHooks> hooks{Effect::effectHooks()};
+};
 
 }  // namespace
 
@@ -203,5 +216,54 @@ TEST(ScriptBounds, PatternsMatchAsTheRunTimesOwnAndStopAtTheBudget)
             const auto r = h.runEffect(endless);
             EXPECT_TRUE(mentions(r, Script::kInstructionLimitText) || mentions(r, Script::kMemoryLimitText)) << r.error;
         }
+    }
+}
+
+TEST(ScriptBounds, MessageHandlersAndFinalisersRunInsideTheBudget)
+{
+    const Limits limits(2, 512);
+    for (const bool jit : {true, false}) {
+        SCOPED_TRACE(jit ? "LuaJIT" : "Lua");
+        ScriptHarness h(jit);
+        const DefaultEngine engine(h);
+        Effect::ScriptEdit edit;
+        for (const bool restricted : {false, true}) {
+            SCOPED_TRACE(restricted ? "restricted" : "pooled");
+            const auto run = [&](const std::string& text) {
+                return restricted ? h.runEffect(edit, text) : h.runEffect(text);
+            };
+            // The count hook's error would reach the handler with the hook off: it is not run.
+            const std::size_t before = h.scriptLines().size();
+            const auto r = run("xpcall(function() while true do end end, "
+                               "function(m) print('handler ran') for i = 1, 1e8 do end return m end)");
+            EXPECT_TRUE(mentions(r, Script::kInstructionLimitText)) << r.error;
+            const auto lines = h.scriptLines();
+            EXPECT_EQ(std::count(lines.begin() + static_cast<std::ptrdiff_t>(before), lines.end(), "handler ran"), 0);
+            // Any other error is handled, by a handler that is itself counted.
+            const auto handled = run("local ok, m = xpcall(function() error('plain', 0) end, "
+                                     "function(m) return 'handled ' .. m end) "
+                                     "assert(not ok and m == 'handled plain', m)");
+            EXPECT_FALSE(handled.failed) << handled.error;
+            EXPECT_TRUE(mentions(run("xpcall(function() error('x') end, function(m) while true do end end)"),
+                                 Script::kInstructionLimitText));
+            if (jit) {
+                const auto passed = run("local ok, a = xpcall(function(a, b) return a + b end, print, 2, 3) "
+                                        "assert(ok and a == 5) "
+                                        "local co = coroutine.wrap(function() "
+                                        "xpcall(function() coroutine.yield(1) end, print) return 2 end) "
+                                        "assert(co() == 1 and co() == 2)");
+                EXPECT_FALSE(passed.failed) << passed.error;
+            }
+        }
+        // A finaliser runs with the hook off, also when the state closes: project text makes none.
+        const auto proxy = h.runEffect(edit, "local p = newproxy(true) "
+                                             "getmetatable(p).__gc = function() for i = 1, 1e8 do end end");
+        EXPECT_TRUE(proxy.failed && proxy.error.find("newproxy") != std::string::npos) << proxy.error;
+        // Nor do tables: neither run time gives them finalisers.
+        EXPECT_FALSE(h.runEffect(edit, "setmetatable({}, {__gc = function() print('finalised') end}) "
+                                       "collectgarbage() collectgarbage()")
+                         .failed);
+        const auto lines = h.scriptLines();
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "finalised"), 0);
     }
 }
