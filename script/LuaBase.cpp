@@ -130,11 +130,11 @@ const LuaBase::PackagePaths& LuaBase::getPackagePaths(const std::wstring& folder
 Lua::lua_State* LuaBase::createLuaState()
 {
     static constexpr const char* kPlace = "Plugin::LuaBase::createLuaState";
+    if (depth + restrictedDepth >= kMaxDepth) {
+        throw System::makeException(kPlace, "lua recursive call limit exceeded.");
+    }
     if (depth < static_cast<std::int32_t>(pool.size())) {
         return pool[depth++];
-    }
-    if (depth >= kMaxDepth) {
-        throw System::makeException(kPlace, "lua recursive call limit exceeded.");
     }
     Lua::lua_State* state = newState(kPlace);
     luaL_openlibs(state);
@@ -202,7 +202,13 @@ Script::StateMeter& LuaBase::getMeter(Lua::lua_State* state) const
 
 Lua::lua_State* LuaBase::createLuaStateRestricted()
 {
-    Lua::lua_State* state = newState("Plugin::LuaBase::createLuaStateRestricted");
+    static constexpr const char* kPlace = "Plugin::LuaBase::createLuaStateRestricted";
+    // Each restricted run has a state of its own, so the pool's length does not bound
+    // them: a project text that loads its own layer would nest until the stack ends.
+    if (depth + restrictedDepth >= kMaxDepth) {
+        throw System::makeException(kPlace, "lua recursive call limit exceeded.");
+    }
+    Lua::lua_State* state = newState(kPlace);
     const struct {
         lua_CFunction open;
         const char* name;
@@ -229,7 +235,16 @@ Lua::lua_State* LuaBase::createLuaStateRestricted()
     }
     Script::registerFunctions(*this, state);
     lua_settop(state, 0);
+    ++restrictedDepth;
     return state;
+}
+
+void LuaBase::releaseLuaStateRestricted(Lua::lua_State* state)
+{
+    closeLuaState(state);
+    if (restrictedDepth > 0) {
+        --restrictedDepth;
+    }
 }
 
 double LuaBase::executeScript(const std::string& text)

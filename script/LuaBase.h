@@ -42,8 +42,10 @@ public:
     // Gives the innermost pooled state back.
     void releaseLuaState();
     // A fresh state with only base, table, string and math, owned by the caller,
-    // who closes it with closeLuaState.
+    // who gives it back with releaseLuaStateRestricted. It counts towards the
+    // nesting limit as a pooled state does.
     Lua::lua_State* createLuaStateRestricted();
+    void releaseLuaStateRestricted(Lua::lua_State* state);
     void closeLuaState(Lua::lua_State* state);
     // What a state of this engine holds, for the budget of a run in it.
     Script::StateMeter& getMeter(Lua::lua_State* state) const;
@@ -71,6 +73,8 @@ private:
     std::unordered_map<Lua::lua_State*, std::unique_ptr<Script::StateMeter>> meters;
     std::vector<Lua::lua_State*> pool;
     std::int32_t depth = 0;
+    // Restricted states in use.
+    std::int32_t restrictedDepth = 0;
     Lua::lua_State* immediate = nullptr;
     PackagePaths packagePaths;
     bool packagePathsMade = false;

@@ -174,7 +174,7 @@ void LuaInstance::enter()
 LuaInstance::~LuaInstance()
 {
     if (ownState) {
-        engine.closeLuaState(state);
+        engine.releaseLuaStateRestricted(state);
     } else {
         engine.releaseLuaState();
     }

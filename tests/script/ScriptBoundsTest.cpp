@@ -8,6 +8,7 @@
 #include "effect/item/EffectItemString.h"
 #include "effect/filter/ScriptEdit.h"
 #include "script/ScriptBudget.h"
+#include "script/ScriptPluginInstance.h"
 #include "script/ScriptPrint.h"
 
 namespace {
@@ -217,6 +218,31 @@ TEST(ScriptBounds, PatternsMatchAsTheRunTimesOwnAndStopAtTheBudget)
             EXPECT_TRUE(mentions(r, Script::kInstructionLimitText) || mentions(r, Script::kMemoryLimitText)) << r.error;
         }
     }
+}
+
+// Each run of "スクリプト制御" has a state of its own; a project text that makes
+// its own layer run again nested them until the stack ran out.
+TEST(ScriptBounds, RunsOfProjectTextNestFourDeepAsOtherRunsDo)
+{
+    ScriptHarness h;
+    const DefaultEngine engine(h);
+    Effect::ScriptEdit edit;
+    std::vector<std::unique_ptr<Plugin::ScriptPluginInstance>> held;
+    for (int i = 0; i < 4; ++i) {
+        held.push_back(h.engine->createEffectInstance(edit, h.context));
+    }
+    EXPECT_THROW(h.engine->createEffectInstance(edit, h.context), std::runtime_error);
+    EXPECT_THROW(h.engine->createEffectInstance(*h.effect, h.context), std::runtime_error);
+    held.pop_back();
+    held.push_back(h.engine->createEffectInstance(*h.effect, h.context));
+    EXPECT_THROW(h.engine->createEffectInstance(edit, h.context), std::runtime_error);
+    held.clear();
+    for (int i = 0; i < 4; ++i) {
+        held.push_back(h.engine->createEffectInstance(*h.effect, h.context));
+    }
+    EXPECT_EQ(h.engine->getDepth(), 4);
+    held.clear();
+    EXPECT_FALSE(h.runEffect(edit, "x = 1").failed);
 }
 
 TEST(ScriptBounds, MessageHandlersAndFinalisersRunInsideTheBudget)
