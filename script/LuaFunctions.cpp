@@ -5,13 +5,19 @@
 #include <stdexcept>
 
 #include "script/LuaCurrent.h"
+#include "script/ScriptBudget.h"
 
 namespace Script {
 
 int runBody(Body body, Lua::lua_State* state, char (&error)[kErrorTextSize])
 {
     try {
-        return body(state);
+        // The count hook sees only Lua's own instructions: a loop of calls into the
+        // program, or one long call, is bounded here.
+        RunBudget::checkCall();
+        const int results = body(state);
+        RunBudget::checkCall();
+        return results;
     } catch (const std::exception& e) {
         std::snprintf(error, sizeof error, "%s", e.what());
     }

@@ -34,7 +34,8 @@ using Body = int (*)(Lua::lua_State* state);
 constexpr std::size_t kErrorTextSize = 1024;
 
 // Runs the body; on a standard exception copies its text into error (cut to fit)
-// and returns -1. Lua's own errors pass through untouched.
+// and returns -1. Lua's own errors pass through untouched. A run past one of its
+// bounds fails before and after the body.
 int runBody(Body body, Lua::lua_State* state, char (&error)[kErrorTextSize]);
 // luaL_error(state, "%s", error) through the current binding; does not return.
 int raiseError(Lua::lua_State* state, const char* error);

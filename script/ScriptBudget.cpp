@@ -1,5 +1,7 @@
 #include "script/ScriptBudget.h"
 
+#include <algorithm>
+#include <chrono>
 #include <climits>
 #include <stdexcept>
 
@@ -9,6 +11,13 @@ namespace {
 
 std::atomic<bool> cancelled{false};
 thread_local RunBudget* activeRun = nullptr;
+
+std::int64_t steadyNow()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 }  // namespace
 
@@ -26,6 +35,11 @@ void cancelRuns()
 bool runsCancelled()
 {
     return cancelled.load(std::memory_order_relaxed);
+}
+
+void resumeRuns()
+{
+    cancelled.store(false, std::memory_order_relaxed);
 }
 
 StateMeter::StateMeter(const Plugin::LuaModule& lua, Lua::lua_State* state)
@@ -62,6 +76,10 @@ RunBudget::RunBudget(const Plugin::LuaModule& lua, Lua::lua_State* state, StateM
     // What the state already holds (globals a pooled state keeps) is not this run's.
     meter.limit += meter.used;
     meter.refused = false;
+    deadline = steadyNow() + static_cast<std::int64_t>(std::max(limits.timeMilliseconds, 1)) * 1000000;
+    if (outer != nullptr) {
+        deadline = std::min(deadline, outer->deadline);
+    }
     activeRun = this;
     lua.lua_sethook(state, &RunBudget::countHook, LUA_MASKCOUNT, kHookInterval);
 }
@@ -99,6 +117,8 @@ const char* RunBudget::check()
     } else if (meter.refused) {
         // A script that caught the refusal with pcall and goes on.
         stop = kMemoryLimitText;
+    } else if (steadyNow() > deadline) {
+        stop = kTimeLimitText;
     } else {
         return nullptr;
     }
@@ -124,6 +144,15 @@ void RunBudget::chargeBytes(std::size_t bytes)
         && static_cast<std::int64_t>(bytes) > run->meter.limit - run->meter.used) {
         run->meter.refused = true;
         throw std::runtime_error(kMemoryLimitText);
+    }
+}
+
+void RunBudget::checkCall()
+{
+    if (RunBudget* run = activeRun) {
+        if (const char* bound = run->check()) {
+            throw std::runtime_error(bound);
+        }
     }
 }
 

@@ -15,6 +15,8 @@ struct RunLimits {
     std::int32_t instructionMillions = 1000;
     // Bytes a state may hold while a run is in it, in MiB.
     std::int32_t memoryMegabytes = 512;
+    // Milliseconds a run may last, its calls into the program included.
+    std::int32_t timeMilliseconds = 10000;
 };
 RunLimits& runLimits();
 
@@ -24,10 +26,14 @@ constexpr int kHookInterval = 10000;
 constexpr const char* kInstructionLimitText = "script instruction limit exceeded";
 constexpr const char* kMemoryLimitText = "script memory limit exceeded";
 constexpr const char* kCancelledText = "script run cancelled";
+constexpr const char* kTimeLimitText = "script time limit exceeded";
 
-// Makes every running and later run fail at its next hook look: the program is closing.
+// Makes every running and later run fail at its next hook look or call into the
+// program: the program is closing.
 void cancelRuns();
 bool runsCancelled();
+// Lets runs go on again; for tests.
+void resumeRuns();
 
 // Counts what a state holds through its allocator and refuses growth beyond the
 // limit while a run is armed. The state's own allocator does the work, so this
@@ -53,9 +59,9 @@ private:
     bool refused = false;
 };
 
-// One run's budget, from its start to its end: the count hook on the state and
-// the meter armed. Runs nest (a script that runs another); the innermost is the
-// one the hook charges.
+// One run's budget, from its start to its end: the count hook on the state, the
+// meter armed and the deadline. Runs nest (a script that runs another); the
+// innermost is the one the hook charges, and none ends later than the run around it.
 class RunBudget {
 public:
     RunBudget(const Plugin::LuaModule& lua, Lua::lua_State* state, StateMeter& meter);
@@ -70,6 +76,9 @@ public:
     static const char* charge(std::uint64_t steps);
     // Host memory a run's call is about to hold; raises when the run's ceiling has no room for it.
     static void chargeBytes(std::size_t bytes);
+    // Before and after every call of a script into the program: raises with the bound's
+    // text once the innermost run is past one (cancelled, out of time or memory).
+    static void checkCall();
     // Whether the innermost run is past a bound.
     static bool crossed();
     // The error text of a failed run: the bound it crossed, or the Lua message.
@@ -86,6 +95,8 @@ private:
     Lua::lua_State* state;
     StateMeter& meter;
     RunBudget* outer;
+    // Steady clock nanoseconds.
+    std::int64_t deadline = 0;
     std::uint64_t instructions = 0;
     std::uint64_t instructionLimit = 0;
     const char* stop = nullptr;

@@ -20,6 +20,7 @@
 #include "render/RenderVideoTargetObject.h"
 #include "script/LuaCurrent.h"
 #include "script/LuaFunctions.h"
+#include "script/ScriptBudget.h"
 #include "script/ScriptHooks.h"
 #include "script/ScriptRandom.h"
 #include "script/ScriptRunContext.h"
@@ -288,6 +289,8 @@ int multiObject(Lua::lua_State* state)
     {
         SubObjectScope pieces(context, count);
         for (std::int32_t i = 0; i < count; ++i) {
+            // A count of billions of pieces is one call: each piece is looked at.
+            RunBudget::checkCall();
             loadObjectVariables();
             l.lua_pushvalue(state, 2);
             if (l.lua_pcall(state, 0, 0, 0) != 0) {

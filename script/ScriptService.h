@@ -37,6 +37,8 @@ private:
     System::Config::Int instructionLimitParameter{section, "InstructionLimit",
                                                   Script::runLimits().instructionMillions, 1000};
     System::Config::Int memoryLimitParameter{section, "MemoryLimit", Script::runLimits().memoryMegabytes, 512};
+    // Milliseconds.
+    System::Config::Int timeLimitParameter{section, "TimeLimit", Script::runLimits().timeMilliseconds, 10000};
     std::unique_ptr<System::Config::SectionStorage> storage;
 
     ScriptLock lock;

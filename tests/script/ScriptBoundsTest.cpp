@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "ScriptHarness.h"
 #include "core/ScopedHooks.h"
 #include "effect/EffectHooks.h"
 #include "effect/item/EffectItemString.h"
 #include "effect/filter/ScriptEdit.h"
+#include "script/LuaFunctions.h"
 #include "script/ScriptBudget.h"
 #include "script/ScriptPluginInstance.h"
 #include "script/ScriptPrint.h"
@@ -15,9 +18,9 @@ namespace {
 
 // Small bounds for one case, the defaults again after it.
 struct Limits {
-    Limits(std::int32_t instructionMillions, std::int32_t memoryMegabytes)
+    Limits(std::int32_t instructionMillions, std::int32_t memoryMegabytes, std::int32_t timeMilliseconds = 10000)
     {
-        Script::runLimits() = {instructionMillions, memoryMegabytes};
+        Script::runLimits() = {instructionMillions, memoryMegabytes, timeMilliseconds};
     }
     ~Limits() { Script::runLimits() = {}; }
 };
@@ -25,6 +28,36 @@ struct Limits {
 bool mentions(const ScriptHarness::Result& result, const char* text)
 {
     return result.failed && result.error.find(text) != std::string::npos;
+}
+
+// Calls into the program that the count hook never sees: a few Lua instructions each.
+int slowCalls = 0;
+int slowCall(Lua::lua_State*)
+{
+    ++slowCalls;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return 0;
+}
+
+// The program closes during the third call.
+int closingCalls = 0;
+int closingCall(Lua::lua_State*)
+{
+    if (++closingCalls == 3) {
+        Script::cancelRuns();
+    }
+    return 0;
+}
+
+// Publishes both in the state that the harness's effect runs take first.
+void publishTestCalls(ScriptHarness& h)
+{
+    Lua::lua_State* state = h.engine->createLuaState();
+    h.engine->lua_pushcclosure(state, &Script::published<slowCall>, 0);
+    h.engine->lua_setfield(state, LUA_GLOBALSINDEX, "slow");
+    h.engine->lua_pushcclosure(state, &Script::published<closingCall>, 0);
+    h.engine->lua_setfield(state, LUA_GLOBALSINDEX, "closing");
+    h.engine->releaseLuaState();
 }
 
 // The harness's engine as the default one, for "スクリプト制御".
@@ -217,6 +250,35 @@ TEST(ScriptBounds, PatternsMatchAsTheRunTimesOwnAndStopAtTheBudget)
             const auto r = h.runEffect(endless);
             EXPECT_TRUE(mentions(r, Script::kInstructionLimitText) || mentions(r, Script::kMemoryLimitText)) << r.error;
         }
+    }
+}
+
+TEST(ScriptBounds, CallsIntoTheProgramEndARunPastItsTimeOrAfterTheClose)
+{
+    for (const bool jit : {true, false}) {
+        SCOPED_TRACE(jit ? "LuaJIT" : "Lua");
+        ScriptHarness h(jit);
+        publishTestCalls(h);
+        {
+            const Limits limits(1000, 512, 100);
+            slowCalls = 0;
+            const auto r = h.runEffect("for i = 1, 400 do slow() end");
+            EXPECT_TRUE(mentions(r, Script::kTimeLimitText)) << r.error;
+            EXPECT_LT(slowCalls, 400);
+        }
+        {
+            // Lua alone, with more instructions than the time allows.
+            const Limits limits(5000, 512, 100);
+            EXPECT_TRUE(mentions(h.runEffect("while true do end"), Script::kTimeLimitText));
+        }
+        // The call during which the program closes is the run's last.
+        closingCalls = 0;
+        const auto closed = h.runEffect("for i = 1, 100 do closing() end");
+        EXPECT_TRUE(mentions(closed, Script::kCancelledText)) << closed.error;
+        EXPECT_EQ(closingCalls, 3);
+        Script::resumeRuns();
+        const auto after = h.runEffect("for i = 1, 3 do slow() end");
+        EXPECT_FALSE(after.failed) << after.error;
     }
 }
 
