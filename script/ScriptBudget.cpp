@@ -55,7 +55,7 @@ void* StateMeter::allocate(void* data, void* block, std::size_t oldSize, std::si
     const std::int64_t before = block != nullptr ? static_cast<std::int64_t>(oldSize) : 0;
     const std::int64_t growth = static_cast<std::int64_t>(newSize) - before;
     // Only growth is refused: Lua counts on frees and shrinks to succeed.
-    if (growth > 0 && meter->limit > 0 && meter->used + growth > meter->limit) {
+    if (growth > 0 && meter->limit > 0 && meter->used + meter->host + growth > meter->limit) {
         meter->refused = true;
         return nullptr;
     }
@@ -67,7 +67,7 @@ void* StateMeter::allocate(void* data, void* block, std::size_t oldSize, std::si
 }
 
 RunBudget::RunBudget(const Plugin::LuaModule& lua, Lua::lua_State* state, StateMeter& meter)
-    : lua(lua), state(state), meter(meter), outer(activeRun)
+    : lua(lua), state(state), meter(meter), outer(activeRun), outerGate(Platform::Gpu::threadMemoryGate())
 {
     const RunLimits& limits = runLimits();
     instructionLimit = static_cast<std::uint64_t>(limits.instructionMillions > 0 ? limits.instructionMillions : 1)
@@ -75,12 +75,14 @@ RunBudget::RunBudget(const Plugin::LuaModule& lua, Lua::lua_State* state, StateM
     meter.limit = static_cast<std::int64_t>(limits.memoryMegabytes > 0 ? limits.memoryMegabytes : 1) << 20;
     // What the state already holds (globals a pooled state keeps) is not this run's.
     meter.limit += meter.used;
+    meter.host = 0;
     meter.refused = false;
     deadline = steadyNow() + static_cast<std::int64_t>(std::max(limits.timeMilliseconds, 1)) * 1000000;
     if (outer != nullptr) {
         deadline = std::min(deadline, outer->deadline);
     }
     activeRun = this;
+    Platform::Gpu::setThreadMemoryGate(this);
     lua.lua_sethook(state, &RunBudget::countHook, LUA_MASKCOUNT, kHookInterval);
 }
 
@@ -93,6 +95,8 @@ RunBudget::~RunBudget()
         collect();
     }
     meter.limit = 0;
+    meter.host = 0;
+    Platform::Gpu::setThreadMemoryGate(outerGate);
     activeRun = outer;
 }
 
@@ -141,7 +145,7 @@ void RunBudget::chargeBytes(std::size_t bytes)
 {
     RunBudget* run = activeRun;
     if (run != nullptr && run->meter.limit > 0
-        && static_cast<std::int64_t>(bytes) > run->meter.limit - run->meter.used) {
+        && static_cast<std::int64_t>(bytes) > run->meter.limit - run->meter.used - run->meter.host) {
         run->meter.refused = true;
         throw std::runtime_error(kMemoryLimitText);
     }
@@ -160,6 +164,22 @@ bool RunBudget::crossed()
 {
     const RunBudget* run = activeRun;
     return run != nullptr && run->stop != nullptr;
+}
+
+bool RunBudget::admit(std::uint64_t bytes)
+{
+    const auto size = static_cast<std::int64_t>(std::min<std::uint64_t>(bytes, INT64_MAX / 2));
+    if (meter.limit > 0 && meter.used + meter.host + size > meter.limit) {
+        meter.refused = true;
+        return false;
+    }
+    meter.host += size;
+    return true;
+}
+
+void RunBudget::release(std::uint64_t bytes)
+{
+    meter.host -= static_cast<std::int64_t>(std::min<std::uint64_t>(bytes, INT64_MAX / 2));
 }
 
 std::string RunBudget::describe(const char* message) const

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/gpu/MemoryGate.h"
 #include "script/LuaModule.h"
 
 namespace Script {
@@ -13,7 +14,7 @@ namespace Script {
 struct RunLimits {
     // Lua instructions a run may execute, in millions.
     std::int32_t instructionMillions = 1000;
-    // Bytes a state may hold while a run is in it, in MiB.
+    // Bytes a state and the textures of the run's calls may hold while a run is in it, in MiB.
     std::int32_t memoryMegabytes = 512;
     // Milliseconds a run may last, its calls into the program included.
     std::int32_t timeMilliseconds = 10000;
@@ -54,15 +55,18 @@ private:
     lua_Alloc original = nullptr;
     void* originalData = nullptr;
     std::int64_t used = 0;
+    // Bytes of the textures the armed run made and still holds (less what it ended).
+    std::int64_t host = 0;
     // Zero: no bound (no run armed).
     std::int64_t limit = 0;
     bool refused = false;
 };
 
 // One run's budget, from its start to its end: the count hook on the state, the
-// meter armed and the deadline. Runs nest (a script that runs another); the
-// innermost is the one the hook charges, and none ends later than the run around it.
-class RunBudget {
+// meter armed, the deadline, and the thread's texture gate. Runs nest (a script
+// that runs another); the innermost is the one the hook charges, and none ends
+// later than the run around it.
+class RunBudget final : private Platform::Gpu::MemoryGate {
 public:
     RunBudget(const Plugin::LuaModule& lua, Lua::lua_State* state, StateMeter& meter);
     ~RunBudget();
@@ -86,6 +90,8 @@ public:
 
 private:
     static void countHook(Lua::lua_State* state, lua_Debug* record);
+    bool admit(std::uint64_t bytes) override;
+    void release(std::uint64_t bytes) override;
     // The bound the run crossed, or null; once crossed, every instruction raises again.
     const char* check();
     // Garbage of a run refused for memory goes at once, so that the next run starts below the bound.
@@ -95,6 +101,7 @@ private:
     Lua::lua_State* state;
     StateMeter& meter;
     RunBudget* outer;
+    Platform::Gpu::MemoryGate* outerGate;
     // Steady clock nanoseconds.
     std::int64_t deadline = 0;
     std::uint64_t instructions = 0;

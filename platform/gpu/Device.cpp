@@ -8,6 +8,7 @@
 #include "platform/gpu/Context.h"
 #include "platform/gpu/ContextScope.h"
 #include "platform/gpu/GlCore.h"
+#include "platform/gpu/MemoryGate.h"
 #include "platform/gpu/ShaderProgram.h"
 #include "platform/gpu/VideoMemory.h"
 #include "platform/os/Machine.h"
@@ -16,6 +17,7 @@ namespace Platform::Gpu {
 
 using Platform::Os::kFail;
 using Platform::Os::kInvalidArgument;
+using Platform::Os::kOutOfMemory;
 using Platform::Os::kOk;
 
 namespace {
@@ -193,6 +195,10 @@ HResult Device::createTexture2D(const TextureDesc& desc, const SubresourceData* 
     if (initial && initial->memory == nullptr) {
         return kInvalidArgument;
     }
+    const std::size_t bytes = std::size_t(desc.width) * desc.height * info->texelBytes * desc.sampleCount;
+    if (MemoryGate* gate = threadMemoryGate(); gate != nullptr && !gate->admit(bytes)) {
+        return kOutOfMemory;
+    }
     ContextScope scope(core_);
     clearErrors();
     std::shared_ptr<Texture> texture(GlAccess::newTexture());
@@ -234,7 +240,7 @@ HResult Device::createTexture2D(const TextureDesc& desc, const SubresourceData* 
     }
     GlAccess::name(*texture) = name;
     // Counted once the object owns the storage: its destructor takes the same bytes off.
-    core_->heldBytes += std::size_t(desc.width) * desc.height * info->texelBytes * desc.sampleCount;
+    core_->heldBytes += bytes;
     if (!multisampled) {
         const GLint identity[4] = {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA};
         const GLint alphaOnly[4] = {GL_ZERO, GL_ZERO, GL_ZERO, GL_ALPHA};

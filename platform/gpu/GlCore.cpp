@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/gpu/ContextScope.h"
+#include "platform/gpu/MemoryGate.h"
 
 namespace Platform::Gpu {
 
@@ -369,6 +370,9 @@ Texture::~Texture()
         const FormatInfo* info = formatInfo(desc_.format);
         const std::size_t bytes = std::size_t(desc_.width) * desc_.height * info->texelBytes * desc_.sampleCount;
         core_->heldBytes -= bytes;
+        if (MemoryGate* gate = threadMemoryGate()) {
+            gate->release(bytes);
+        }
         core_->recycleTexture({target_, info->internal, desc_.width, desc_.height, desc_.sampleCount, name_,
                                framebuffer_, bytes});
     }

@@ -20,6 +20,7 @@
 #include "render/ImageCache.h"
 #include "render/MediaCacheHooks.h"
 #include "render/ResourceCache.h"
+#include "script/ScriptBudget.h"
 
 namespace {
 
@@ -159,6 +160,37 @@ TEST_F(ScriptBufferFunctionsTest, CopyIntoTheTempBufferRenewsTheDrawTarget)
     ASSERT_TRUE(instance->drawTarget);
     EXPECT_EQ(instance->drawTarget, cache.find("tempbuffer"));
     EXPECT_EQ(instance->drawTarget->width, 2u);
+}
+
+// The pictures a run's calls make and keep count against its memory: 16 MiB hold one
+// picture of 1024 × 1024, not five, and never one of 4096 × 4096, which is refused
+// before it is made. A picture that is replaced gives its bytes back.
+TEST_F(ScriptBufferFunctionsTest, PicturesTheCallsMakeCountAgainstTheRunsMemory)
+{
+    Script::runLimits().memoryMegabytes = 16;
+    struct Restore {
+        ~Restore() { Script::runLimits() = {}; }
+    } restore;
+    const struct {
+        const char* script;
+        const char* result;
+        const char* error;
+    } cases[] = {
+        {"obj.clearbuffer('cache:big', 4096, 4096)", "nil", Script::kMemoryLimitText},
+        {"obj.load('figure', '四角形', 0xffffff, 4096)", "nil", Script::kMemoryLimitText},
+        {"for i = 1, 5 do obj.clearbuffer('cache:' .. i, 1024, 1024) end", "nil", Script::kMemoryLimitText},
+        {"obj.clearbuffer('cache:one', 1024, 1024) result = 'kept'", "kept", ""},
+        {"for i = 1, 20 do obj.clearbuffer('object', 1024, 1000 + i) end result = obj.h", "1020", ""},
+        {"pcall(obj.clearbuffer, 'cache:big', 4096, 4096) local t = {} for i = 1, 1e5 do t[i] = {} end", "nil",
+         Script::kMemoryLimitText},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        resetImage();
+        const Outcome outcome = run(c.script);
+        EXPECT_EQ(outcome.result, c.result);
+        EXPECT_NE(outcome.error.find(c.error), std::string::npos) << outcome.error;
+    }
 }
 
 }  // namespace
