@@ -139,6 +139,10 @@ void EffectItemNumberControl::procMove()
     } else {
         startSlider->layoutX = 0;
         startSlider->layoutWidth = 0;
+        // Off the layout as well: laid over the start slider it would paint its stale value
+        // over the shown one at the panel's next paint.
+        endSlider->layoutX = -1;
+        endSlider->layoutWidth = -1;
         endSlider->visible = 0;
     }
 }

@@ -6,6 +6,13 @@
 #include <vector>
 
 #include "core/Text.h"
+#include "effect/item/EffectItemColor.h"
+#include "effect/item/EffectItemNumber.h"
+#include "media/RenderTarget.h"
+#include "panel/property/EffectItemNumberControl.h"
+#include "panel/tool/EffectColorSettingComponent.h"
+#include "render/AnchorControl.h"
+#include "window/widget/SliderInputControl.h"
 #include "platform/ui/dialog/DialogWindow.h"
 #include "project/ObjectFrameSection.h"
 #include "project/ProjectHooks.h"
@@ -402,3 +409,136 @@ TEST_F(SettingComponentTest, FoldingAllFoldsEveryEffectUnlessAllAreFolded)
 }
 
 }  // namespace
+
+namespace setting_component_rows {
+
+// A filter with a number row, a colour and a handle whose drag moves its X by the mouse's dx.
+class ShownValueEffect : public Effect::EffectBase {
+public:
+    ShownValueEffect() : EffectBase(L"テスト表示値", Effect::EffectKind::Filter, Effect::EffectMedia::Video) {}
+    std::shared_ptr<EffectBase> create() override { return std::make_shared<ShownValueEffect>(); }
+    bool anchorEvent(Anchor::AnchorItemParam& record, std::int32_t) override
+    {
+        if (record.event == 1) {
+            x.setValueAt(x.getPointValueDouble(0) + record.dx, 0);
+        }
+        return true;
+    }
+
+    Effect::EffectItemNumber x{items, L"X", 0.0, -1000.0, 1000.0, 0.01};
+    Effect::EffectItemColor color{items, L"色", 0xff, 0xff, 0xff};
+};
+
+class ShownValueTest : public SettingComponentFixture {
+public:
+    void SetUp() override
+    {
+        SettingComponentFixture::SetUp();
+        colors_ = std::make_unique<System::Singleton<Component::EffectColorSettingComponent>>();
+        effect = std::make_shared<ShownValueEffect>();
+        object = addObject(0, 0, 99, {});
+        object->effects.list = {effect};
+        scene().view.focusObject = object;
+        makePanel().setVisible(true);
+    }
+    void TearDown() override
+    {
+        colors_.reset();
+        SettingComponentFixture::TearDown();
+    }
+
+    Component::EffectItemNumberControl& row()
+    {
+        auto* shown = dynamic_cast<Component::EffectItemNumberControl*>(panel().getBlocks().at(0)->rows.at(0).get());
+        EXPECT_NE(shown, nullptr);
+        return *shown;
+    }
+    // The window's pixels over the value of the row's slider: as the panel painted it, and as
+    // the slider showing the value draws itself alone (its step buttons draw over what lies
+    // below them, so they are left out).
+    std::pair<QImage, QImage> sliderPictures()
+    {
+        Control::SliderInputControl& slider = *row().startSlider;
+        const Window::WindowRect& value = slider.surface->fullRect;
+        const QRect area(value.x, value.y, value.width, value.height);
+        const QImage painted = grab().copy(area);
+        {
+            const Media::RenderTarget::DrawScope draw(service());
+            slider.procPaint();
+        }
+        return {painted, grab().copy(area)};
+    }
+
+    std::shared_ptr<ShownValueEffect> effect;
+    std::shared_ptr<Edit::Object> object;
+
+private:
+    std::unique_ptr<System::Singleton<Component::EffectColorSettingComponent>> colors_;
+};
+
+// However the value changed, the row shows it: its slider holds the value's text and nothing of
+// the panel paints over what that slider draws.
+TEST_F(ShownValueTest, TheRowShowsEveryChangeWhateverMadeIt)
+{
+    struct Case {
+        const char* what;
+        std::function<void(ShownValueTest&)> change;
+        const wchar_t* shown;
+    };
+    const Case cases[] = {
+        {"a preview handle's drag",
+         [](ShownValueTest& t) {
+             Anchor::AnchorControl handles;
+             Anchor::AnchorItem item;
+             item.kind = 9;
+             item.flags = Anchor::AnchorItem::interactiveFlag;
+             item.object = t.object;
+             item.effect = t.effect;
+             item.screen = {0.0f, 0.0f, 0.5f, 1.0f};
+             handles.anchors.add(std::move(item));
+             handles.layoutItems({0.0f, 0.0f, 200.0f, 100.0f}, 200.0f);
+             ASSERT_TRUE(handles.hoverAt(100.0f, 50.0f));
+             handles.leftPress(false, {});
+             handles.dragStep(12, 0, false);
+             handles.dragStep(25, 0, false);
+             handles.endDrag();
+         },
+         L"25.00"},
+        {"the row, then the colour panel",
+         [](ShownValueTest& t) {
+             t.row().startSlider->changeValue(12000);
+             auto& colors = *System::Singleton<Component::EffectColorSettingComponent>::getInstance();
+             colors.setTarget(t.object, &t.effect->color, false);
+             colors.setColor(Media::ColorF{1.0f, 128 / 255.0f, 0.0f, 1.0f});
+             colors.applyColor();
+             ASSERT_EQ(t.effect->color.green, 128);
+         },
+         L"120.00"},
+        {"an undo",
+         [](ShownValueTest& t) {
+             t.row().startSlider->changeValue(-700);
+             t.row().startSlider->changeValue(3000);
+             t.undo().undo();
+         },
+         L"-7.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        effect->x.points = {0};
+        panel().setTarget(nullptr);
+        panel().setTarget(object);
+        c.change(*this);
+        EXPECT_EQ(row().startSlider->valueText, c.shown);
+        const auto [painted, alone] = sliderPictures();
+        ASSERT_EQ(painted.size(), alone.size());
+        int differing = 0;
+        for (int y = 0; y < painted.height(); ++y) {
+            for (int x = 0; x < painted.width(); ++x) {
+                differing += painted.pixel(x, y) != alone.pixel(x, y) ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(differing, 0);
+    }
+}
+
+}  // namespace setting_component_rows

@@ -703,6 +703,10 @@ void SliderInputControl::procMove()
 
 void SliderInputControl::procPaint()
 {
+    // The parts have visible flags of their own, set for the slider's edit mode.
+    if (!visible) {
+        return;
+    }
     for (Window::WindowControl* part : parts.controls) {
         part->procPaint();
     }
