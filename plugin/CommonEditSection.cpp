@@ -683,6 +683,8 @@ bool setObjectItemValue(OBJECT_HANDLE handle, const char16_t* effect, const char
     markObjectChange(*section);
     if (section->scene->view.focusObject == object) {
         section->sectionsChanged = true;
+        // The property panel shows the focused object: its rows read the new value.
+        section->itemValuesChanged = true;
         section->colorPanelChanged = true;
         section->textPanelChanged = true;
     }

@@ -489,6 +489,9 @@ TEST_F(CommonEditSectionTest, SetObjectItemValueMarksTheFocusedObjectsPanels)
     project->refreshColor = [&] { ++refreshed; };
     project->refreshText = [&] { ++refreshed; };
     project->forgetSectionState = [&] { ++refreshed; };
+    // The property panel's rows read the value again.
+    project->showsObject = [] { return true; };
+    project->refreshBlocks = [&] { ++refreshed; };
     const auto object = placed(0, 0, 99);
     Effect::EffectBase& text = *object->effects.list.front();
     for (const bool focused : {false, true}) {
@@ -499,7 +502,7 @@ TEST_F(CommonEditSectionTest, SetObjectItemValueMarksTheFocusedObjectsPanels)
         inSection([&](EDIT_SECTION* e) {
             EXPECT_TRUE(e->set_object_item_value(object.get(), u"テキスト", u"テキスト", value.c_str()));
         });
-        EXPECT_EQ(refreshed, focused ? 3 : 0);
+        EXPECT_EQ(refreshed, focused ? 4 : 0);
         // The shown name was kept from the last write until the event dropped it.
         EXPECT_EQ(text.getDisplayName(), System::utf8ToWide(value));
     }
