@@ -248,25 +248,37 @@ AnchorItem& AnchorList::addFrameEdges(const std::shared_ptr<Edit::Object>& objec
                                       const std::array<Vector4, 4>& corners, const Vector4& centre,
                                       const Matrix& matrix, std::uint32_t flags)
 {
-    std::array<Vector4, 4> sides;
+    // Where each corner lies: the sides of the rectangle it meets.
+    static constexpr std::uint32_t kCornerFlags[4] = {0x80A0, 0x80C0, 0x8120, 0x8140};
     std::array<Vector4, 4> clip;
     for (std::size_t i = 0; i < 4; ++i) {
-        sides[i] = midpoint4(corners[i], corners[(i + 1) % 4]);
         clip[i] = Math::transform(corners[i], matrix);
-        if (isBehind(clip[i])) {
-            return none();
-        }
     }
-    const Vector4 rectangle = midpoint4(sides[0], sides[2]);
+    const float ax = clip[2].x - clip[0].x;
+    const float ay = clip[2].y - clip[0].y;
+    const float bx = clip[1].x - clip[0].x;
+    const float by = clip[1].y - clip[0].y;
+    if (ax * by - ay * bx < 0.0f) {
+        flags |= mirroredFrameFlag;
+    }
+    const Vector4 rectangle = midpoint4(corners[0], corners[2]);
     const std::size_t first = items_.size();
     for (std::size_t i = 0; i < 4; ++i) {
-        const Vector4& fixed = sides[(i + 2) % 4];
-        AnchorItem item = makeAnchorItem(6, object, effect, index, flags);
+        const Vector4& before = clip[(i + 3) % 4];
+        const Vector4& after = clip[(i + 1) % 4];
+        const auto sameSpot = [&clip, i](const Vector4& other) {
+            return other.x == clip[i].x && other.y == clip[i].y;
+        };
+        if (isBehind(clip[i]) || isBehind(before) || isBehind(after) || sameSpot(before) || sameSpot(after)) {
+            continue;
+        }
+        const Vector4& fixed = corners[(i + 2) % 4];
+        AnchorItem item = makeAnchorItem(6, object, effect, index, flags | kCornerFlags[i]);
         item.matrix = matrix;
-        item.start = {sides[i].x, sides[i].y, sides[i].z, 1.0f};
+        item.start = {corners[i].x, corners[i].y, corners[i].z, 1.0f};
         item.current = item.start;
-        item.screen = Math::transform(item.start, matrix);
-        item.line = {clip[i], clip[(i + 1) % 4]};
+        item.screen = clip[i];
+        item.line = {before, after};
         item.values[0] = fixed.x;
         item.values[1] = fixed.y;
         item.values[2] = fixed.z;
@@ -275,7 +287,7 @@ AnchorItem& AnchorList::addFrameEdges(const std::shared_ptr<Edit::Object>& objec
         item.values[5] = centre.z - rectangle.z;
         add(std::move(item));
     }
-    return items_[first];
+    return items_.size() > first ? items_[first] : none();
 }
 
 AnchorItem& AnchorList::addRotationBall(const std::shared_ptr<Edit::Object>& object,
@@ -330,9 +342,12 @@ std::vector<Math::Vector4> anchorClipPoints(const AnchorItem& item)
     case 12:
     case 14:
         return item.line;
-    case 6:
-        // The handle, then the middle of the opposite side it is kept apart from.
-        return {item.screen, Math::transform({item.values[0], item.values[1], item.values[2], 1.0f}, item.matrix)};
+    case 6: {
+        // The corner, then the corners beside it, which it is kept apart from.
+        std::vector<Math::Vector4> points{item.screen};
+        points.insert(points.end(), item.line.begin(), item.line.end());
+        return points;
+    }
     default:
         return {item.screen};
     }

@@ -62,7 +62,7 @@ struct AnchorItem {
     static constexpr std::uint32_t snapTargetFlag = 0x4000000;
     static constexpr std::uint32_t neverPickedFlag = 0x10000000;
     static constexpr std::uint32_t rawOffsetFlag = 0x40000000;
-    // Smallest side of a frame outline as picked and drawn, and the gap kept between edge handles.
+    // Smallest side of a frame outline as picked and drawn, and the gap kept between corner handles.
     static constexpr float minimumBox = 16.0f;
     // Longest axis arrow on screen.
     static constexpr float arrowLength = 40.0f;
@@ -84,7 +84,7 @@ struct AnchorItem {
     Platform::Math::Vector4 current;
     // Where the handle shows: its point through the matrix it was added with (clip space).
     Platform::Math::Vector4 screen;
-    // Display-only line points (kinds 11 and 12).
+    // Display-only line points (kinds 11 and 12); the points a handle is placed from (kinds 4, 6, 10).
     std::vector<Platform::Math::Vector4> line;
     // Of a coloured line: red, green, blue, alpha in 0..1.
     float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
@@ -97,8 +97,8 @@ struct AnchorItem {
     // kind 5 (rotation ball): 0-3 the object's rotation quaternion (x, y, z, w), 4-6, 7-9 and
     //   10-12 the screen's horizontal, vertical and depth directions in the object's space,
     //   16-31 the rows of the ball's rotation matrix (the quaternion with the face-the-camera turn);
-    // kind 6 (frame edge): 0-2 the fixed point of a resize (the opposite edge), 3-5 the
-    //   handle's centre offset;
+    // kind 6 (frame corner): 0-2 the fixed point of a resize (the opposite corner), 3-5 the
+    //   handle's centre offset; line holds the two corners beside it (clip space);
     // kind 15 (camera): 0-2 the target offsets, 3-5 the target, 6 the polar angle, 7 the
     //   azimuth, 8 the distance, 9 1 when the target follows the camera;
     // kind 1 (button): 0 the state, 1 and 2 its width and height in screen pixels.
@@ -126,6 +126,8 @@ public:
 
     static constexpr std::uint32_t pointFlag = 0x8000;
     static constexpr std::uint32_t buttonFlags = 0x68000;
+    // Of corner handles: the rectangle shows mirrored (its projected winding is negative).
+    static constexpr std::uint32_t mirroredFrameFlag = 0x10;
     static constexpr float buttonSize = 32.0f;
     // The axis factor's bound for an axis seen almost end-on.
     static constexpr float maxAxisFactor = 10.0f;
@@ -182,10 +184,13 @@ public:
                            const std::shared_ptr<Effect::EffectBase>& effect, std::int32_t index, const Vector4& from,
                            const Vector4& to, const Vector4& direction, const Matrix& matrix, const Vector4& origin,
                            std::uint32_t flags);
-    // The four edge handles (kind 6) of a rectangle whose corners go round it (points of the
-    // matrix's space), one per side from corner i to corner i + 1: each starts at its side's
-    // middle, keeps the opposite side's middle as the fixed point and its offset from the
-    // rectangle's centre to centre. Answers the first; none when any is behind the view.
+    // The four corner handles (kind 6) of a rectangle whose corners (points of the matrix's
+    // space) are given as its own plane has them: (-w/2, -h/2), (+w/2, -h/2), (+w/2, +h/2),
+    // (-w/2, +h/2). Each sits on its corner with its corner's flags, keeps the corners beside it
+    // for the placement, the opposite corner as the fixed point of a resize and its offset from
+    // the rectangle's middle to centre; a mirrored projection adds mirroredFrameFlag to all. A
+    // corner behind the view, beside one, or on the spot of one beside it has no handle.
+    // Answers the first made.
     AnchorItem& addFrameEdges(const std::shared_ptr<Edit::Object>& object,
                               const std::shared_ptr<Effect::EffectBase>& effect, std::int32_t index,
                               const std::array<Vector4, 4>& corners, const Vector4& centre, const Matrix& matrix,

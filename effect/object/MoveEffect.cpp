@@ -376,8 +376,10 @@ void MoveEffect::createMoveAnchors(Render::RenderVideoTargetObject& context, std
     if (rotationItem != nullptr) {
         edgeFlags |= rotatingEdge;
     }
-    list.addFrameEdges(context.object, self, index, through(rectangleCorners(float(width), float(height)), local),
-                       origin, parent, edgeFlags);
+    // The corner handles take the corners round from (-w/2, -h/2).
+    const std::array<Math::Vector4, 4> frame = rectangleCorners(float(width), float(height));
+    list.addFrameEdges(context.object, self, index, through({frame[1], frame[2], frame[3], frame[0]}, local), origin,
+                       parent, edgeFlags);
 }
 
 Math::Vector4 MoveEffect::getAnchorPathPoint(Render::RenderVideoTargetObject& context, double position)

@@ -167,6 +167,16 @@ std::vector<Record> repeat(std::vector<Record> records, Record record, int count
     return records;
 }
 
+// The records, then the four corner handles of a frame that turns (0x100000), each with its
+// corner's flags.
+std::vector<Record> withCorners(std::vector<Record> records)
+{
+    for (const std::uint32_t corner : {0x80A0u, 0x80C0u, 0x8120u, 0x8140u}) {
+        records.push_back({6, 0x100000u | corner, 0});
+    }
+    return records;
+}
+
 TEST_F(MoveAnchorTest, HandlesAcrossFocusFixedMovingAndWholeObjectItems)
 {
     struct Case {
@@ -188,7 +198,7 @@ TEST_F(MoveAnchorTest, HandlesAcrossFocusFixedMovingAndWholeObjectItems)
          {{10, kPoint | kCurrent | kOwnSize | kNotFixed, kEvery}, {2, kNotFixed | kSnap, kEvery}}, 0, 0},
         // The panel's section 0: the rotation ball and the four frame edges at point 0.
         {"fixed, focused, in the panel", "40", {}, true, true, 45,
-         repeat({frameAndDot[0], frameAndDot[1], {5, kPoint | 0x80000, 0}}, {6, 0x100000, 0}, 4), 0, 0},
+         withCorners({frameAndDot[0], frameAndDot[1], {5, kPoint | 0x80000, 0}}), 0, 0},
         // Two inner points: a frame at each of the four points, 32 samples a section.
         {"moving, focused", "0,10,20,30,直線移動,0", {30, 60}, true, false, 45,
          repeat({{10, kPoint | kCurrent | kOwnSize | kNotFixed, kEvery}, {2, kSnap, kEvery},
@@ -315,9 +325,9 @@ TEST_F(MoveAnchorTest, UnderACameraTheAxesAppearAndTheMarkerFollowsTheObject)
     shown = object.get();
     pass(0, *output);
     // Not drawn flat: no snapping.
-    const std::vector<Record> expected = {{10, kPoint | 0x10000 | kOwnSize, kEvery}, {2, 0, kEvery},
-                                          {5, kPoint | 0x80000, 0},  {4, 4, 0}, {4, 8, 0}, {4, 0x10, 0}, {6, 0x100000, 0},
-                                          {6, 0x100000, 0}, {6, 0x100000, 0}, {6, 0x100000, 0}};
+    const std::vector<Record> expected =
+        withCorners({{10, kPoint | 0x10000 | kOwnSize, kEvery}, {2, 0, kEvery}, {5, kPoint | 0x80000, 0}, {4, 4, 0},
+                     {4, 8, 0}, {4, 0x10, 0}});
     EXPECT_EQ(handles(), expected);
     EXPECT_EQ(camera->marker.x, 40.0f);
     EXPECT_EQ(camera->marker.y, -10.0f);
@@ -327,10 +337,12 @@ TEST_F(MoveAnchorTest, UnderACameraTheAxesAppearAndTheMarkerFollowsTheObject)
     expectAt(axis.line[0], planePoint(40.0f, -10.0f));
     expectAt(axis.line[1], planePoint(0.0f, -10.0f));
     EXPECT_NEAR(axis.values[0], 1.0f / (1.0f - std::pow(40.0f / std::hypot(40.0f, 10.0f, 1024.0f), 2.0f)), 1e-4);
-    // The frame's left edge keeps the right one fixed; the edges lie 10 and 5 from the object.
-    const AnchorItem& left = *ofKind(6)[0];
-    EXPECT_FLOAT_EQ(left.start.x, 30.0f);
-    EXPECT_FLOAT_EQ(left.values[0], 50.0f);
+    // The frame's first corner keeps the opposite one fixed; the corners lie 10 and 5 from the object.
+    const AnchorItem& first = *ofKind(6)[0];
+    EXPECT_FLOAT_EQ(first.start.x, 30.0f);
+    EXPECT_FLOAT_EQ(first.start.y, -15.0f);
+    EXPECT_FLOAT_EQ(first.values[0], 50.0f);
+    EXPECT_FLOAT_EQ(first.values[1], -5.0f);
 }
 
 TEST_F(MoveAnchorTest, InsideAGroupOrCompositeTheCentreIsMarkedAndOnlyAPlanarGroupSnaps)
@@ -413,9 +425,8 @@ TEST_F(MoveAnchorTest, InsideAGroupOrCompositeTheCentreIsMarkedAndOnlyAPlanarGro
     context.view.camera = cameraObject;
     shown = object.get();
     pass(45, *output);
-    const std::vector<Record> expected = {{10, kPoint | 0x10000 | kOwnSize, kEvery}, {2, 0, kEvery}, {3, 0, 0},
-                                          {5, kPoint | 0x80000, 0},  {6, 0x100000, 0}, {6, 0x100000, 0},
-                                          {6, 0x100000, 0}, {6, 0x100000, 0}};
+    const std::vector<Record> expected =
+        withCorners({{10, kPoint | 0x10000 | kOwnSize, kEvery}, {2, 0, kEvery}, {3, 0, 0}, {5, kPoint | 0x80000, 0}});
     EXPECT_EQ(handles(), expected);
     expectAt(ofKind(3)[0]->screen, planePoint(-30.0f, 20.0f));
     expectAt(ofKind(2)[0]->screen, planePoint(10.0f, 10.0f));

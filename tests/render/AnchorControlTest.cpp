@@ -109,10 +109,10 @@ TEST(AnchorPlacementTest, ItemsLandOnTheCanvasAsThePlacementRulesSay)
     // A horizontal sliver 2 pixels tall and 60 long, and a quad collapsed into one point.
     list.add(outlineItem({{ndcX(400), ndcY(229)}, {ndcX(460), ndcY(229)}, {ndcX(460), ndcY(231)}, {ndcX(400), ndcY(231)}}));
     list.add(outlineItem({{0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}}));
-    // An edge handle 10 pixels from the opposite side's middle, and two arrows.
-    AnchorItem edge = pointItem(6, ndcX(300), ndcY(100));
-    edge.values = {ndcX(310), ndcY(100), 0.5f};
-    list.add(edge);
+    // A corner handle 10 pixels from one corner beside it and 6 from the other, and two arrows.
+    AnchorItem corner = pointItem(6, ndcX(300), ndcY(100));
+    corner.line = {ndc(ndcX(310), ndcY(100)), ndc(ndcX(300), ndcY(106))};
+    list.add(corner);
     AnchorItem longArrow = pointItem(4, 0.0f, 0.0f);
     longArrow.line = {ndc(0.0f, 0.0f), ndc(ndcX(520), 0.0f)};
     list.add(longArrow);
@@ -136,7 +136,7 @@ TEST(AnchorPlacementTest, ItemsLandOnTheCanvasAsThePlacementRulesSay)
         {"projected point", 2, 0, 580.0f, 140.0f},
         {"collapsed quad: 16 x 16 square, top left", 4, 0, 412.0f, 222.0f},
         {"collapsed quad: bottom right", 4, 2, 428.0f, 238.0f},
-        {"edge handle pushed 3 pixels away from the opposite side", 5, 0, 297.0f, 100.0f},
+        {"corner pushed away from both corners beside it, from where it was", 5, 0, 297.0f, 95.0f},
         {"long arrow cut to 40 pixels", 6, 1, 460.0f, 230.0f},
         {"short arrow kept", 7, 1, 420.0f, 210.0f},
     };

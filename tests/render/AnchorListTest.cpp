@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace anchor_list_test {
 
@@ -219,35 +221,69 @@ TEST_F(AnchorListTest, ASegmentKeepsTheFactorOfItsAxisSeenFromTheEye)
     }
 }
 
-TEST_F(AnchorListTest, FrameEdgesKeepTheOppositeSideAndTheCentreOffset)
+TEST_F(AnchorListTest, FrameEdgesAreTheCornersWithTheOppositeCornerFixed)
 {
-    // A 40 × 20 rectangle around (10, 0, 5); the object's position is (12, 1, 5).
-    const std::array<Vector4, 4> corners = {Vector4{-10.0f, 10.0f, 5.0f, 1.0f}, Vector4{-10.0f, -10.0f, 5.0f, 1.0f},
-                                            Vector4{30.0f, -10.0f, 5.0f, 1.0f}, Vector4{30.0f, 10.0f, 5.0f, 1.0f}};
-    list.addFrameEdges(object, effect, 0, corners, {12.0f, 1.0f, 5.0f, 1.0f}, matrix, 0x100000);
-    const auto& items = list.getItems();
-    ASSERT_EQ(items.size(), 4u);
-    const float middles[4][2] = {{-10.0f, 0.0f}, {10.0f, -10.0f}, {30.0f, 0.0f}, {10.0f, 10.0f}};
-    for (std::size_t i = 0; i < 4; ++i) {
-        SCOPED_TRACE(i);
-        const AnchorItem& edge = items[i];
-        EXPECT_EQ(edge.kind, 6);
-        EXPECT_EQ(edge.flags, 0x100000u);
-        expectClip(edge.start, middles[i][0], middles[i][1], 5.0f, 1.0f);
-        const float* opposite = middles[(i + 2) % 4];
-        EXPECT_FLOAT_EQ(edge.values[0], opposite[0]);
-        EXPECT_FLOAT_EQ(edge.values[1], opposite[1]);
-        EXPECT_FLOAT_EQ(edge.values[2], 5.0f);
-        EXPECT_FLOAT_EQ(edge.values[3], 2.0f);
-        EXPECT_FLOAT_EQ(edge.values[4], 1.0f);
-        EXPECT_FLOAT_EQ(edge.values[5], 0.0f);
-        ASSERT_EQ(edge.line.size(), 2u);
+    // A 40 x 20 rectangle around (10, 0, 5) as the view sees it; the object's position is
+    // (12, 1, 5). Through the matrix a corner (x, y, 5) lands at clip (x, y, 1, 5).
+    const std::array<Vector4, 4> corners = {Vector4{-10.0f, 10.0f, 5.0f, 1.0f}, Vector4{30.0f, 10.0f, 5.0f, 1.0f},
+                                            Vector4{30.0f, -10.0f, 5.0f, 1.0f}, Vector4{-10.0f, -10.0f, 5.0f, 1.0f}};
+    const Vector4 centre{12.0f, 1.0f, 5.0f, 1.0f};
+    const std::uint32_t cornerFlags[4] = {0x80A0, 0x80C0, 0x8120, 0x8140};
+    for (const bool mirrored : {false, true}) {
+        SCOPED_TRACE(mirrored);
+        std::array<Vector4, 4> shown = corners;
+        for (Vector4& corner : shown) {
+            corner.y = mirrored ? -corner.y : corner.y;
+        }
+        list.clear();
+        list.addFrameEdges(object, effect, 0, shown, centre, matrix, 0x100000);
+        const auto& items = list.getItems();
+        ASSERT_EQ(items.size(), 4u);
+        for (std::size_t i = 0; i < 4; ++i) {
+            SCOPED_TRACE(i);
+            const AnchorItem& handle = items[i];
+            EXPECT_EQ(handle.kind, 6);
+            EXPECT_EQ(handle.flags, 0x100000u | cornerFlags[i] | (mirrored ? 0x10u : 0u));
+            expectClip(handle.start, shown[i].x, shown[i].y, 5.0f, 1.0f);
+            expectClip(handle.screen, shown[i].x, shown[i].y, 1.0f, 5.0f);
+            const Vector4& opposite = shown[(i + 2) % 4];
+            EXPECT_FLOAT_EQ(handle.values[0], opposite.x);
+            EXPECT_FLOAT_EQ(handle.values[1], opposite.y);
+            EXPECT_FLOAT_EQ(handle.values[2], 5.0f);
+            EXPECT_FLOAT_EQ(handle.values[3], 2.0f);
+            EXPECT_FLOAT_EQ(handle.values[4], 1.0f);
+            EXPECT_FLOAT_EQ(handle.values[5], 0.0f);
+            ASSERT_EQ(handle.line.size(), 2u);
+            expectClip(handle.line[0], shown[(i + 3) % 4].x, shown[(i + 3) % 4].y, 1.0f, 5.0f);
+            expectClip(handle.line[1], shown[(i + 1) % 4].x, shown[(i + 1) % 4].y, 1.0f, 5.0f);
+        }
     }
-    list.clear();
-    std::array<Vector4, 4> behind = corners;
-    behind[2].z = 0.5f;
-    list.addFrameEdges(object, effect, 0, behind, {12.0f, 1.0f, 5.0f, 1.0f}, matrix, 0);
-    EXPECT_TRUE(list.getItems().empty());
+
+    // A corner behind the view takes its handle and its neighbours' with it; a corner on the spot
+    // of one beside it has none.
+    struct Case {
+        const char* name;
+        std::function<void(std::array<Vector4, 4>&)> change;
+        std::vector<std::uint32_t> kept;
+    };
+    const Case cases[] = {
+        {"the third corner behind", [](auto& c) { c[2].z = 0.5f; }, {0x80A0}},
+        {"the first two on one spot", [](auto& c) { c[1].x = c[0].x; }, {0x8120, 0x8140}},
+        {"all behind", [](auto& c) { for (auto& corner : c) corner.z = 0.5f; }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::array<Vector4, 4> changed = corners;
+        c.change(changed);
+        list.clear();
+        const AnchorItem& first = list.addFrameEdges(object, effect, 0, changed, centre, matrix, 0);
+        std::vector<std::uint32_t> kept;
+        for (const AnchorItem& handle : list.getItems()) {
+            kept.push_back(handle.flags);
+        }
+        EXPECT_EQ(kept, c.kept);
+        EXPECT_EQ(first.kind, c.kept.empty() ? 0 : 6);
+    }
 }
 
 }  // namespace anchor_list_test
