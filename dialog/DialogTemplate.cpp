@@ -189,7 +189,15 @@ void DialogTemplate::layout(QWidget* window)
     const bool buttonRow = okButton || !commands.empty() || note != nullptr;
     const std::int32_t clientHeight = buttonRow ? y + 12 + row : y;
     const std::int32_t labelColumn = labelWidth > 0 ? labelWidth + 8 : 0;
-    const std::int32_t clientWidth = widest + 24 + labelColumn;
+    // OK and キャンセル close the row at its right end; the note and the commands fill it from the left.
+    const std::int32_t closing = okButton ? 2 * (4 * row + 12) : 0;
+    std::int32_t rowWidth = note != nullptr ? noteWidth + 24 : 12;
+    for (const Command& command : commands) {
+        if (command.text != nullptr) {
+            rowWidth += (command.width != 0 ? command.width : 4 * row) + 12;
+        }
+    }
+    const std::int32_t clientWidth = std::max(widest + 24 + labelColumn, rowWidth + closing);
     width = std::max(width, clientWidth);
     height = std::max(height, clientHeight);
     if (okButton || buttonMode == 3) {
@@ -239,14 +247,18 @@ void DialogTemplate::layout(QWidget* window)
             continue;
         }
         const std::int32_t buttonWidth = command.width != 0 ? command.width : 4 * row;
-        const std::int32_t x = std::min(next, width - buttonWidth - 12);
+        const std::int32_t x = std::min(next, width - closing - buttonWidth - 12);
         DialogItem::createControl(window, L"Button", Platform::Ui::kWsTabStop | Platform::Ui::kBsVCenter,
                                   command.text, command.id, x, buttonTop, buttonWidth, row);
         next += buttonWidth + 12;
     }
     if (okButton) {
+        // キャンセル ends the dialog as Esc and the close box do: nothing is written.
+        const std::int32_t cancelX = std::max(12, width - 4 * row - 12);
         DialogItem::createControl(window, L"Button", Platform::Ui::kWsTabStop | Platform::Ui::kBsVCenter, L"OK", 6,
-                                  std::max(12, width - 4 * row - 12), buttonTop, 4 * row, row);
+                                  std::max(12, cancelX - 4 * row - 12), buttonTop, 4 * row, row);
+        DialogItem::createControl(window, L"Button", Platform::Ui::kWsTabStop | Platform::Ui::kBsVCenter,
+                                  L"キャンセル", 2, cancelX, buttonTop, 4 * row, row);
     }
     onInitDialog(window);
 }

@@ -255,9 +255,9 @@ drop_files_here
 grep -q copied "$drag_log" || fail "the editor did not take the drop: $(cat "$drag_log")"
 wait_box
 sleep 0.5
-# Its OK button, at the bottom right (Return stays in the name box).
+# Its OK button, left of キャンセル at the bottom right (Return stays in the name box).
 eval "$(xdotool getwindowgeometry --shell "$box_window")"
-xdotool mousemove --window "$box_window" $((WIDTH - 55)) $((HEIGHT - 22)) click 1 ||
+xdotool mousemove --window "$box_window" $((WIDTH - 145)) $((HEIGHT - 22)) click 1 ||
   fail "xdotool could not press the dialog's OK"
 log_shows 100 "set current scnene (create) [clip](2)" || fail "the dropped clip made no current scene"
 new_scene() {

@@ -82,7 +82,8 @@ box_window=$(named_window "プリセットを作成") || fail "no preset dialog"
 sleep 0.5
 xdotool windowfocus --sync "$box_window" type --delay 30 "mine" || fail "xdotool could not type the name"
 eval "$(xdotool getwindowgeometry --shell "$box_window")"
-xdotool mousemove --window "$box_window" $((WIDTH - 54)) $((HEIGHT - 22)) click 1 || fail "xdotool could not press OK"
+# OK stands left of キャンセル at the bottom right.
+xdotool mousemove --window "$box_window" $((WIDTH - 145)) $((HEIGHT - 22)) click 1 || fail "xdotool could not press OK"
 preset="$XDG_DATA_HOME/quelmo2/Default/mine.params"
 wait_until "no preset file" test -s "$preset"
 python3 - "$preset" "$curve" <<'PY' || fail "the preset does not hold the curve $curve"

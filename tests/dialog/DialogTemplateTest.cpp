@@ -34,6 +34,9 @@ struct Shown {
     std::vector<QRect> labels;
     bool hasOk = false;
     QRect ok;
+    bool hasCancel = false;
+    QRect cancel;
+    std::wstring cancelText;
     std::vector<QRect> commandButtons;
     bool acceptedByReturn = false;
 };
@@ -83,6 +86,11 @@ protected:
             if (QWidget* ok = Platform::Ui::findDialogControl(window, 6)) {
                 shown.hasOk = true;
                 shown.ok = ok->geometry();
+            }
+            if (QWidget* cancel = Platform::Ui::findDialogControl(window, 2)) {
+                shown.hasCancel = true;
+                shown.cancel = cancel->geometry();
+                shown.cancelText = Platform::Ui::controlText(cancel);
             }
             Platform::Ui::sendDialogKey(window, Qt::Key_Return, Qt::NoModifier);
             shown.acceptedByReturn = !window.isVisible();
@@ -153,7 +161,11 @@ TEST_P(DialogLayoutTest, ClientRectanglesButtonsPlacementAndEnter)
         itemsHeight += (h > 0 ? h : r) + 6;
     }
     const bool buttonRow = c.ok || c.commands > 0 || c.note != nullptr;
-    const int clientWidth = std::max({c.givenWidth, 324 + column});
+    const int noteWidth = c.note != nullptr ? labelWidth(c.note) : 0;
+    // OK and キャンセル close the button row; the note and the commands before them never overlap them.
+    const int closing = c.ok ? 2 * (4 * r + 12) : 0;
+    const int rowWidth = (c.note != nullptr ? noteWidth + 24 : 12) + c.commands * (4 * r + 12) + closing;
+    const int clientWidth = std::max({c.givenWidth, 324 + column, rowWidth});
     const int clientHeight = 18 + itemsHeight + (buttonRow ? 12 + r : 0);
     EXPECT_EQ(shown.client.width(), clientWidth);
     EXPECT_EQ(shown.client.height(), clientHeight);
@@ -177,15 +189,17 @@ TEST_P(DialogLayoutTest, ClientRectanglesButtonsPlacementAndEnter)
 
     const int buttonTop = y + 6;
     EXPECT_EQ(shown.hasOk, c.ok);
+    EXPECT_EQ(shown.hasCancel, c.ok);
     EXPECT_EQ(dialog.okButton, c.ok);
     if (c.ok) {
-        EXPECT_EQ(shown.ok, QRect(std::max(12, clientWidth - 4 * r - 12), buttonTop, 4 * r, r));
+        EXPECT_EQ(shown.cancel, QRect(clientWidth - 4 * r - 12, buttonTop, 4 * r, r));
+        EXPECT_EQ(shown.ok, QRect(clientWidth - 2 * (4 * r + 12), buttonTop, 4 * r, r));
+        EXPECT_EQ(shown.cancelText, L"キャンセル");
     }
     ASSERT_EQ(shown.commandButtons.size(), static_cast<std::size_t>(c.commands));
-    const int noteWidth = c.note != nullptr ? labelWidth(c.note) : 0;
     int next = c.note != nullptr ? noteWidth + 24 : 12;
     for (const QRect& button : shown.commandButtons) {
-        EXPECT_EQ(button, QRect(std::min(next, clientWidth - 4 * r - 12), buttonTop, 4 * r, r));
+        EXPECT_EQ(button, QRect(std::min(next, clientWidth - closing - 4 * r - 12), buttonTop, 4 * r, r));
         next += 4 * r + 12;
     }
 
@@ -212,7 +226,8 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"ModeOwnButtonsCentredNoEnter", {0}, {}, nullptr, 0, 3, 1, 0, false, true, false},
         LayoutCase{"SpaceLabelOpensColumn", {0, 0}, {L" ", nullptr}, nullptr, 0, 0, 1, 0, true, true, true},
         LayoutCase{"GivenWidthWins", {0}, {}, nullptr, 0, 0, 0, 600, false, false, true},
-        LayoutCase{"NoteAndCommandsMakeButtonRow", {0}, {}, L"注記です", 2, 0, 0, 0, false, false, true}),
+        LayoutCase{"NoteAndCommandsMakeButtonRow", {0}, {}, L"注記です", 2, 0, 0, 0, false, false, true},
+        LayoutCase{"CommandsBeforeOkAndCancel", {0, 0}, {}, L"注記です", 2, 0, 0, 0, true, true, false}),
     [](const testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
 
 // Opened from a context menu's command, the dialog opens where the menu opened,

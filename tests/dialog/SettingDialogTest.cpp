@@ -41,6 +41,7 @@
 #include "render/WaveformCache.h"
 #include "window/ToolTips.h"
 
+#include <QAbstractButton>
 #include <QDialog>
 #include <QWidget>
 
@@ -55,6 +56,8 @@ struct Driven {
     std::vector<int> choices;
     bool refused = false;
     std::wstring tip;
+    // Cancel was the dialog's own "キャンセル" button.
+    bool cancelButton = false;
 };
 
 // Each input in creation order: a text to type (a combo box takes it as a choice index), or empty to leave it.
@@ -82,7 +85,8 @@ protected:
         return Setting::getUserSettingStore()->getValue("Edit", key).text;
     }
 
-    // Types the inputs, then presses OK (6) or Cancel (2); a refusal is recorded and cancelled.
+    // Types the inputs, then presses OK (6) or clicks the キャンセル button (2, pressed as a
+    // command when the dialog has no such button); a refusal is recorded and cancelled.
     void drive(const Inputs& typed, int command)
     {
         Platform::Ui::setDialogDriver([this, typed, command](QDialog& window) {
@@ -101,7 +105,13 @@ protected:
                     Platform::Ui::setControlText(inputs[i], typed[i]);
                 }
             }
-            Platform::Ui::pressDialogCommand(window, command);
+            auto* cancel = qobject_cast<QAbstractButton*>(Platform::Ui::findDialogControl(window, 2));
+            driven.cancelButton = cancel != nullptr && Platform::Ui::controlText(cancel) == L"キャンセル";
+            if (command == 2 && cancel != nullptr) {
+                cancel->click();
+            } else {
+                Platform::Ui::pressDialogCommand(window, command);
+            }
             if (window.isVisible()) {
                 driven.refused = true;
                 driven.tip = Window::ToolTips::isShown() ? Window::ToolTips::getText() : L"";
@@ -292,6 +302,7 @@ TEST_F(CacheDialogTest, CancelAfterEditsAppliesNothing)
     drive(Inputs(7, L"150"), 2);
     Dialog::CacheSizeDialog dialog(L"キャッシュサイズの設定");
     EXPECT_FALSE(dialog.show());
+    EXPECT_TRUE(driven.cancelButton);
     EXPECT_FALSE(driven.refused);
     EXPECT_EQ(sizes(), before);
 }
@@ -607,6 +618,8 @@ TEST_F(SettingDialogTest, CancelAfterEditsWritesNothing)
         SCOPED_TRACE(name);
         drive(Inputs(20, L"1"), 2);
         EXPECT_FALSE(show());
+        EXPECT_TRUE(driven.cancelButton);
+        EXPECT_FALSE(driven.refused);
         EXPECT_EQ(values(), before);
     }
 }
