@@ -42,6 +42,9 @@ void WindowFooter::setStatus(const std::wstring& text, const std::optional<std::
     }
     if (shown != status_) {
         status_ = shown;
+        if (!status_.empty()) {
+            notice_.clear();
+        }
         const bool busy = !status_.empty();
         if (auto* cursor = System::Singleton<MouseCursor>::getInstance()) {
             cursor->setCursor(busy ? CursorShape::Wait : CursorShape::Arrow);
@@ -54,6 +57,22 @@ void WindowFooter::setStatus(const std::wstring& text, const std::optional<std::
     progress_ = progress;
     window_.setStatusText(status_);
     repaintAtOnce();
+}
+
+void WindowFooter::setNotice(const std::wstring& text)
+{
+    if (text == notice_) {
+        return;
+    }
+    notice_ = text;
+    if (repaint) {
+        repaint();
+    }
+}
+
+void WindowFooter::clearNotice()
+{
+    setNotice(L"");
 }
 
 void WindowFooter::repaintAtOnce()
@@ -101,7 +120,7 @@ void WindowFooter::paint(Media::RenderTargetWindow& target, std::int32_t left, s
     }
     // A long left text is cut a margin before the right one.
     const std::int32_t leftLimit = std::min(width, rightX - margin);
-    const std::wstring& shown = status_.empty() ? left_ : status_;
+    const std::wstring& shown = !status_.empty() ? status_ : !notice_.empty() ? notice_ : left_;
     const std::int32_t leftWidth = leftLimit - margin;
     if (!shown.empty() && leftWidth >= 1) {
         target.drawText(shown.c_str(), format.get(), brush, margin, y, leftWidth, textHeight);

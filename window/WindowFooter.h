@@ -19,7 +19,7 @@ namespace Window {
 
 // Status strip along the bottom of the main window, drawn into its render
 // target: a left and a right text, or while a long operation runs its status
-// text over a progress bar, with the wait cursor. The desktop has no taskbar
+// text over a progress bar, with the wait cursor, or a notice of its end. The desktop has no taskbar
 // progress, so none is shown there.
 class WindowFooter : public Resource::FontResource {
 public:
@@ -30,8 +30,13 @@ public:
     // The text is translated and followed by the extra text after a space; an
     // empty text ends the status display. The footer shows the change at once.
     void setStatus(const std::wstring& text, const std::optional<std::wstring>& extra, double progress);
+    // A word on something finished, shown in the left text's place without the busy look until
+    // the user's next press or key (clearNotice) or the next status.
+    void setNotice(const std::wstring& text);
+    void clearNotice();
 
     const std::wstring& getStatus() const { return status_; }
+    const std::wstring& getNotice() const { return notice_; }
     double getProgress() const { return progress_; }
     const std::wstring& getLeftText() const { return left_; }
     const std::wstring& getRightText() const { return right_; }
@@ -49,6 +54,7 @@ private:
     std::wstring left_;
     std::wstring right_;
     std::wstring status_;
+    std::wstring notice_;
     double progress_ = 0.0;
 };
 

@@ -108,6 +108,14 @@ bool isLockedInput(Platform::Ui::MessageType type)
            Platform::Ui::isMouseMessage(type) || Platform::Ui::isDropMessage(type);
 }
 
+// A press or a key of the user's: the end of what the footer's notice tells.
+bool isUserAction(Platform::Ui::MessageType type)
+{
+    using Platform::Ui::MessageType;
+    return type == MessageType::LButtonDown || type == MessageType::RButtonDown ||
+           type == MessageType::MButtonDown || type == MessageType::KeyDown || type == MessageType::SysKeyDown;
+}
+
 }  // namespace
 
 WindowService::WindowService() : WindowMouse(nullptr, &clientRect_, 0), title_(kProductTitle)
@@ -247,6 +255,12 @@ bool WindowService::classProc(Platform::Ui::Window& window, const Platform::Ui::
         }
         if (isLockedInput(message.type)) {
             return true;
+        }
+    }
+    if (isUserAction(message.type)) {
+        auto* service = System::Singleton<WindowService>::getInstance();
+        if (service != nullptr && service->footer_) {
+            service->footer_->clearNotice();
         }
     }
     if (auto* cursor = System::Singleton<MouseCursor>::getInstance()) {

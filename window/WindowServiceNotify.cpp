@@ -4,6 +4,7 @@
 #include "core/Singleton.h"
 #include "core/Timer.h"
 #include "core/TranslateService.h"
+#include "window/WindowFooter.h"
 #include "platform/shell/TrayIcon.h"
 
 namespace Window {
@@ -49,6 +50,10 @@ void WindowService::notifyFileOutputComplete()
     if (!Platform::Shell::showTrayMessage(cut(L"Quelmo Vantor2", 63), cut(message, 255), kBalloonMilliseconds)) {
         System::Log::infoW("Window::WindowService::notifyFileOutputComplete", L"notification area unavailable: %s",
                            message.c_str());
+        // Without a balloon the footer tells it, until the user acts again.
+        if (auto* windows = System::Singleton<WindowService>::getInstance()) {
+            windows->getFooter().setNotice(message);
+        }
     }
     state.iconShown = true;
     state.iconTimer.set(kBalloonMilliseconds, [] { removeNotifyIcon(); });

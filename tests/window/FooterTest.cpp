@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "InstallFolder.h"
 #include "QtApplication.h"
+#include "core/CoreHooks.h"
 #include "core/EventService.h"
+#include "core/ScopedHooks.h"
 #include "core/FileName.h"
 #include "core/SettingService.h"
 #include "core/Singleton.h"
@@ -19,10 +22,14 @@
 #include "platform/ui/Window.h"
 #include "window/MouseCursor.h"
 #include "window/WindowService.h"
+#include "platform/shell/TrayIcon.h"
 
 // After the program's headers: the toolkit defines words they use.
 #include <QApplication>
 #include <QCursor>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QSystemTrayIcon>
 #include <QMenuBar>
 #include <QWidget>
 
@@ -71,6 +78,7 @@ protected:
 
     void TearDown() override
     {
+        Window::WindowService::removeNotifyIcon();
         footer().setStatus(L"", std::nullopt, 0.0);
         windows.reset();
         resources.reset();
@@ -188,6 +196,68 @@ TEST_F(FooterTest, LongLeftTextStopsBeforeTheRightText)
             ASSERT_EQ(both->getPixel(x, y), rightOnly->getPixel(x, y)) << x << "," << y;
         }
     }
+}
+
+// Without a notification area the end of a file output stays in the strip, in the left text's
+// place and without the busy look, until the user's next key or press or the next status.
+TEST_F(FooterTest, WithoutANotificationAreaTheOutputsEndStaysUntilTheNextAction)
+{
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        GTEST_SKIP() << "the desktop has a notification area: the balloon tells the end";
+    }
+    // The notice's icon timer, as the loop would run it.
+    System::ScopedHooks<System::CoreHooks> hooks{System::coreHooks()};
+    hooks->addLoopHandle = [](Sync::WaitHandle, std::function<void()>) { return true; };
+    hooks->removeLoopHandle = [](Sync::WaitHandle) {};
+    const std::wstring done = L"ファイル出力が完了しました";
+    // What the strip shows with each left text and no notice.
+    footer().setText(done, L"00:00:00.00");
+    const auto withDone = shown();
+    footer().setText(L"Root 1920x1080", std::nullopt);
+    const auto plain = shown();
+    const auto same = [](const Platform::Draw::Bitmap& a, const Platform::Draw::Bitmap& b, int top, int bottom) {
+        for (int y = top; y < bottom; ++y) {
+            for (int x = 0; x < a.getWidth(); ++x) {
+                if (a.getPixel(x, y) != b.getPixel(x, y)) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    };
+    const int top = stripBottomRow() + 2 - Setting::Metric::footerHeight;
+    const int bottom = stripBottomRow() + 2;
+    ASSERT_FALSE(same(*withDone, *plain, top, bottom)) << "the texts show";
+
+    const auto ends = [&](const std::function<void()>& action) {
+        Window::WindowService::notifyFileOutputComplete();
+        EXPECT_EQ(footer().getNotice(), done);
+        EXPECT_TRUE(same(*shown(), *withDone, top, bottom)) << "the notice stands in the left text's place";
+        EXPECT_EQ(cursor().getCursor(), Window::CursorShape::Arrow);
+        // The loop's own business leaves it.
+        QApplication::processEvents();
+        EXPECT_EQ(footer().getNotice(), done);
+        action();
+        EXPECT_EQ(footer().getNotice(), L"");
+    };
+    QWidget* widget = service().getMainWindow()->widget();
+    ends([&] {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QApplication::sendEvent(widget, &key);
+        EXPECT_TRUE(same(*shown(), *plain, top, bottom)) << "the left text is back";
+    });
+    ends([&] {
+        const QPointF at(100, 60);
+        QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::RightButton, Qt::RightButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(widget, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), Qt::RightButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(widget, &release);
+    });
+    ends([&] { footer().setStatus(L"ファイル出力中", L"0.00% (0/4)", 0.0); });
+    footer().setStatus(L"", std::nullopt, 0.0);
+    EXPECT_TRUE(same(*shown(), *plain, top, bottom)) << "the next output's end of status shows the left text";
 }
 
 }  // namespace
