@@ -168,7 +168,7 @@ void DisplayMenu::appendPanels(Window::WindowMenu& top)
         return [name] {
             auto* service = windowService();
             if (Window::WindowClient* client = panelNamed(name); service != nullptr && client != nullptr) {
-                service->toggleClientVisible(client);
+                service->togglePanel(client);
             }
         };
     };

@@ -322,6 +322,46 @@ void DockState::insertIntoArea(WindowClient& client)
     }
 }
 
+bool DockState::showLeavesRoom(WindowClient& client, std::int32_t width, std::int32_t height, std::int32_t s)
+{
+    struct Saved {
+        WindowClient* client;
+        float left, top, right, bottom;
+        std::int32_t hide;
+        WindowRect before;
+    };
+    std::vector<Saved> saved;
+    for (WindowClient* c : docked) {
+        saved.push_back({c, c->left, c->top, c->right, c->bottom, c->hide, dockedPixelRect(*c, width, height, s)});
+    }
+    insertIntoArea(client);
+    client.hide = 0;
+    areaLayout();
+    bool room = true;
+    for (const Saved& entry : saved) {
+        const WindowClient& c = *entry.client;
+        if (c.isHidden()) {
+            continue;
+        }
+        const WindowRect after = dockedPixelRect(c, width, height, s);
+        const bool shown = entry.hide == 0;
+        const std::int32_t wide = shown ? std::min(entry.before.width, minimumShownSize) : minimumShownSize;
+        const std::int32_t high = shown ? std::min(entry.before.height, minimumShownSize) : minimumShownSize;
+        const bool lostHeight = shown && c.keepsHeight && after.height < entry.before.height;
+        if (after.width < wide || after.height < high || lostHeight) {
+            room = false;
+        }
+    }
+    for (const Saved& entry : saved) {
+        entry.client->left = entry.left;
+        entry.client->top = entry.top;
+        entry.client->right = entry.right;
+        entry.client->bottom = entry.bottom;
+        entry.client->hide = entry.hide;
+    }
+    return room;
+}
+
 void DockState::moveUp(WindowClient& client)
 {
     const std::vector<WindowClient*> sorted = sortedOfArea(client.area);

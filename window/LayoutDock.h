@@ -44,6 +44,12 @@ public:
     std::vector<WindowClient*> sortedOfArea(std::int32_t area) const;
     // Makes room for a panel (not yet shown, or docked again) in its area.
     void insertIntoArea(WindowClient& client);
+    // Whether showing the hidden, docked client in its area leaves room in a layout of width by
+    // height: no shown panel that keeps its height loses any, and the client and every shown
+    // panel keep at least minimumShownSize pixels each way (one smaller already does not
+    // shrink). Leaves the placements as they were.
+    bool showLeavesRoom(WindowClient& client, std::int32_t width, std::int32_t height, std::int32_t separator);
+    static constexpr std::int32_t minimumShownSize = 100;
     void moveUp(WindowClient& client);
     void moveDown(WindowClient& client);
     void moveToFront(WindowClient& client);

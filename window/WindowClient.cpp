@@ -254,6 +254,34 @@ bool WindowClient::setFloating(bool on)
     } else {
         dock.insertIntoArea(*this);
     }
+    rebuildLater();
+    return true;
+}
+
+void WindowClient::floatAtDefaultPlace()
+{
+    if (floatable == 0 || floating != 0 || service == nullptr) {
+        return;
+    }
+    const float layoutWidth = static_cast<float>(service->layoutWidth);
+    const float layoutHeight = static_cast<float>(service->layoutHeight);
+    const float l = leftParameter.defaultValue;
+    const float t = topParameter.defaultValue;
+    std::int32_t sx = static_cast<std::int32_t>(layoutWidth * l);
+    std::int32_t sy = static_cast<std::int32_t>(layoutHeight * t);
+    if (Platform::Ui::Window* main = service->getMainWindow()) {
+        main->clientToScreen(sx, sy);
+    }
+    x = sx;
+    y = sy;
+    w = std::max(static_cast<std::int32_t>(layoutWidth * (rightParameter.defaultValue - l)), 1);
+    h = std::max(static_cast<std::int32_t>(layoutHeight * (bottomParameter.defaultValue - t)), 1);
+    floating = 1;
+    rebuildLater();
+}
+
+void WindowClient::rebuildLater()
+{
     // The rebuild destroys this panel, and its floating window with it; the
     // caller (a menu or a system command of that window) returns first.
     Platform::Ui::postTask([panel = name] {
@@ -266,7 +294,6 @@ bool WindowClient::setFloating(bool on)
         }
         WindowService::postCommand(Event::EventCommandType::UpdateLayout, 0, nullptr);
     });
-    return true;
 }
 
 void WindowClient::createWindowMenu(BaseMenu& menu)

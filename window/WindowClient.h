@@ -69,6 +69,9 @@ public:
     void setArea(std::int32_t area);
     // False when already in that state. The rebuild runs after the current dispatch.
     bool setFloating(bool on);
+    // Shows the hidden, docked panel in a window of its own at its default size and place over
+    // the main window; the rebuild runs after the current dispatch.
+    void floatAtDefaultPlace();
 
     bool isHidden() const { return hide != 0; }
     bool isFloating() const { return floatingWindow_ != nullptr; }
@@ -88,6 +91,8 @@ public:
 
     WindowService* service;
     WindowRect rectangle;
+    // Showing another panel takes none of this one's height (the timeline).
+    bool keepsHeight = false;
     const std::wstring name;
     const std::int32_t floatable;
 
@@ -138,6 +143,8 @@ public:
     void runWindowCommand(std::int32_t id);
 
 private:
+    // Rebuilds the panel shown after the current dispatch, docked or floating as its section says.
+    void rebuildLater();
 
     std::unique_ptr<WindowFloating> floatingWindow_;
     std::unique_ptr<WindowGroupTab::Holder> tabHolder_;

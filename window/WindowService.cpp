@@ -501,6 +501,16 @@ void WindowService::toggleClientVisible(WindowClient* client)
     updateLayout();
 }
 
+void WindowService::togglePanel(WindowClient* client)
+{
+    if (client != nullptr && client->isHidden() && !client->isFloating() && !client->isGrouped() &&
+        client->floatable != 0 && !dock.showLeavesRoom(*client, layoutWidth, layoutHeight, separatorSize())) {
+        client->floatAtDefaultPlace();
+        return;
+    }
+    toggleClientVisible(client);
+}
+
 void WindowService::setGroup(WindowClient* client, bool on)
 {
     if (client == nullptr) {

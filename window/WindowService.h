@@ -51,6 +51,9 @@ public:
     void relayout(bool force);
     // Shows a hidden panel in its place, or hides a shown one.
     void toggleClientVisible(WindowClient* client);
+    // The Display menu's toggle: a hidden docked panel whose place would leave no room (see
+    // DockState::showLeavesRoom) opens in a window of its own at its default size instead.
+    void togglePanel(WindowClient* client);
     // Puts a panel into the group of its area, or takes it out.
     void setGroup(WindowClient* client, bool on);
 

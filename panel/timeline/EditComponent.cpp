@@ -121,6 +121,8 @@ EditComponent::EditComponent()
       controls_(getHostTarget(), &rectangle, &rectangle, 200)
 {
     acceptContextMenu = 1;
+    // A tool panel shown beside it never squeezes the layers out of view.
+    keepsHeight = true;
     rulerHeight = styleMetric("TimeGaugeHeight", 28);
     headerWidth = styleMetric("LayerHeaderWidth", 120);
     defaultLayerHeight = styleMetric("LayerHeight", 0);

@@ -34,6 +34,8 @@ Panel::Panel(const PanelInfo& made)
     : Window::WindowClientRenderTarget(made.name, made.section, made.record, made.floatable), info(made)
 {
     acceptContextMenu = 1;
+    // As the timeline panel does.
+    keepsHeight = made.section == "Window.edit";
 }
 
 Panel::~Panel()

@@ -6,6 +6,7 @@
 
 #include "DockFixture.h"
 #include "QtApplication.h"
+#include "core/Text.h"
 #include "platform/ui/GuiApplication.h"
 #include "platform/ui/Menu.h"
 #include "window/PopupMenu.h"
@@ -167,6 +168,74 @@ TEST_F(DockLayoutTest, PlacementsGiveTheseRectangles)
             EXPECT_EQ(show(services.panel(name).rectangle), show(rect));
         }
         expectSoundLayout(c.name);
+    }
+}
+
+// A panel shown from the Display menu takes its place in the layout when that leaves the
+// timeline its height and every shown panel in view; otherwise it opens in a window of its own
+// at its default size over the main window. One by one and all after one another.
+TEST_F(DockLayoutTest, APanelShownFromTheMenuNeverBuriesTheTimeline)
+{
+    struct Case {
+        std::vector<std::wstring> shown;
+        std::vector<std::wstring> floating;
+        // The client width the case is for; 0 for both.
+        std::int32_t width = 0;
+    };
+    const std::wstring colour = L"色設定", time = L"時間制御編集", text = L"テキスト編集", layer = L"レイヤー設定",
+                       log = L"ログ表示", info = L"システム情報";
+    const Case cases[] = {
+        {{colour}, {}},
+        {{time}, {}},
+        {{layer}, {}},
+        {{log}, {log}},
+        {{info}, {info}},
+        // The right column takes a third panel; the bottom band three more beside the timeline at
+        // 1080p, two at 720p.
+        {{colour, time, text, layer, log, info}, {log, info}, 1920},
+        {{colour, time, text, layer, log, info}, {layer, log, info}, 1280},
+    };
+    for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{1920, 1080}}) {
+        for (const Case& c : cases) {
+            if (c.width != 0 && c.width != width) {
+                continue;
+            }
+            std::wstring name;
+            for (const std::wstring& shown : c.shown) {
+                name += shown + L" ";
+            }
+            SCOPED_TRACE(std::to_string(width) + " " + System::wideToUtf8(name));
+            services.reset();
+            addEditorPanels();
+            services.layoutAt(width, height);
+            const std::int32_t timeline = services.panel(L"レイヤー編集").rectangle.height;
+            for (const std::wstring& shown : c.shown) {
+                services.windows().togglePanel(&services.panel(shown));
+                DockTest::Services::runPosted();
+                services.layoutAt(width, height);
+            }
+            EXPECT_EQ(services.panel(L"レイヤー編集").rectangle.height, timeline);
+            for (const std::wstring& shown : c.shown) {
+                Panel& panel = services.panel(shown);
+                EXPECT_FALSE(panel.isHidden()) << System::wideToUtf8(shown);
+                const bool floats = std::find(c.floating.begin(), c.floating.end(), shown) != c.floating.end();
+                ASSERT_EQ(panel.isFloating(), floats) << System::wideToUtf8(shown);
+                if (floats) {
+                    // The size of its default place in the layout area.
+                    const Window::PlacementRecord& home = panel.info.record;
+                    const float across = static_cast<float>(services.windows().layoutWidth);
+                    const float down = static_cast<float>(services.windows().layoutHeight);
+                    EXPECT_EQ(panel.w, static_cast<std::int32_t>(across * (home.right - home.left)));
+                    EXPECT_EQ(panel.h, static_cast<std::int32_t>(down * (home.bottom - home.top)));
+                }
+            }
+            for (Window::WindowClient* shown : visibleDocked()) {
+                const std::string shownName = System::wideToUtf8(shown->name);
+                EXPECT_GE(shown->rectangle.width, Window::DockState::minimumShownSize) << shownName;
+                EXPECT_GE(shown->rectangle.height, Window::DockState::minimumShownSize) << shownName;
+            }
+            expectSoundLayout(System::wideToUtf8(name));
+        }
     }
 }
 
