@@ -11,6 +11,7 @@
 #include "media/ImageCapture.h"
 #include "media/RenderTargetWindow.h"
 #include "media/resource/TextLayout.h"
+#include "panel/preview/PreviewEditComponent.h"
 #include "platform/draw/Bitmap.h"
 #include "window/widget/LayoutControl.h"
 #include "window/widget/TextControl.h"
@@ -199,6 +200,15 @@ HistogramComponent::~HistogramComponent()
 void HistogramComponent::recreateClient(bool visible)
 {
     System::Singleton<HistogramComponent>::recreateInstance(visible);
+}
+
+void HistogramComponent::setVisible(bool visible)
+{
+    WindowClient::setVisible(visible);
+    auto* preview = System::Singleton<PreviewEditComponent>::getInstance();
+    if (visible && preview != nullptr && !preview->isHidden()) {
+        updateFromFrame(preview->handoff->capture);
+    }
 }
 
 void HistogramComponent::procMove()

@@ -83,6 +83,8 @@ public:
     void procPaint() override;
     void procMove() override;
     void recreateClient(bool visible) override;
+    // Shown, it counts the still frame the main preview shows now, not only the next one.
+    void setVisible(bool visible) override;
     // Copies the frame and queues its count; a count still waiting gives way. Nothing while hidden.
     void updateFromFrame(Media::ImageCapture& capture);
     // The same for a frame guarded by the mutex.

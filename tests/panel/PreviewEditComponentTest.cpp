@@ -332,6 +332,30 @@ TEST_F(PreviewEditComponentTest, StillFramesAndNotPlaybackReachTheHistogram)
     unsetenv("SDL_AUDIODRIVER");
 }
 
+// A histogram shown after the frame came counts the frame the preview shows at once.
+TEST_F(PreviewEditComponentTest, AHistogramShownLaterCountsTheShownFrame)
+{
+    System::Singleton<Component::HistogramComponent> histogramPanel;
+    Component::HistogramComponent& histogram = *System::Singleton<Component::HistogramComponent>::getInstance();
+    histogram.setVisible(false);
+    panel().setVisible(true);
+    ASSERT_TRUE(runUntil([this] { return panel().getFrameBitmap() != nullptr; }));
+    Worker::WorkerThread& counting = System::Singleton<Event::EventService>::getInstance()->getWorker();
+    counting.waitIdle();
+    Component::HistogramHandoff& counted = *histogram.handoff;
+    {
+        std::lock_guard lock(counted.mutex);
+        ASSERT_FALSE(counted.fresh) << "a hidden histogram counts nothing";
+    }
+    histogram.setVisible(true);
+    counting.waitIdle();
+    std::lock_guard lock(counted.mutex);
+    EXPECT_TRUE(counted.fresh);
+    // The background alone: one value in each strip.
+    EXPECT_GT(counted.strips[3].statistics.maximum, 0.0f);
+    EXPECT_EQ(counted.strips[3].statistics.minimum, counted.strips[3].statistics.maximum);
+}
+
 TEST_F(PreviewEditComponentTest, EachClipboardItemRendersOnceMoreAndPostsTheSceneImage)
 {
     struct Case {

@@ -1,0 +1,97 @@
+#!/bin/sh
+# Tool panels shown from the Display menu of a real run, in the default layout of a 1280 x 720
+# window over a grey 1920 x 1080 picture: "ヒストグラム", whose place in the layout would take the
+# timeline's height, opens in a window of its own with the picture's grey counted at once (one
+# white column at value 128) over its default place; "色設定" takes its place in the right
+# column. The timeline keeps its look throughout.
+set -u
+program=$1
+xwindow=$2
+. "$(dirname "$0")/fixture.sh"
+
+convert -size 1920x1080 xc:'#808080' "$QV_TEST_TMP/g.png" || fail "convert could not write the picture"
+project="$QV_TEST_TMP/grey.vnp2"
+{
+  scene_header 1920 1080
+  next_object=0
+  image_object 0 "$QV_TEST_TMP/g.png"
+} | crlf >"$project"
+write_window_store
+start_editor display_panels "$project"
+wait_main
+wait_watched
+
+shot="$QV_TEST_TMP/main_shot.png"
+# The timeline of the default layout: the bottom band between the side columns.
+timeline_box=700x150+300+520
+timeline_crop() {
+  convert "$shot" -crop "$timeline_box" +repage "$1" || fail "convert could not crop the timeline"
+}
+same_timeline() {
+  timeline_crop "$QV_TEST_TMP/timeline.png"
+  missed="$(compare -metric AE "$QV_TEST_TMP/timeline.png" "$QV_TEST_TMP/timeline_before.png" null: 2>&1) pixels differ"
+  [ "$(compare -metric AE "$QV_TEST_TMP/timeline.png" "$QV_TEST_TMP/timeline_before.png" null: 2>&1)" = "0" ]
+}
+# show_panel DOWNS: the Display menu (left of "設定", reached from "ファイル" by three Lefts) opens
+# on "レイアウト"; the panel item that many entries below it.
+show_panel() {
+  open_menu_bar
+  sleep 0.3
+  set -- Left Left Left $(seq 1 "$1" | sed 's/.*/Down/') Return
+  xdotool key --delay 150 "$@" || fail "xdotool could not press $*"
+}
+
+sleep 2
+main_shot
+timeline_crop "$QV_TEST_TMP/timeline_before.png"
+
+# "ヒストグラム" is the eleventh panel: the timeline, the property panel, the preview, the scene
+# preview, the colour, time, text and layer panels, the scene and object lists, then it.
+show_panel 11
+histogram=$(named_window '^ヒストグラム$') || fail "the histogram did not open in a window of its own"
+eval "$(xdotool getwindowgeometry --shell "$histogram")"
+[ "$WIDTH" -gt "$HEIGHT" ] || fail "the histogram's window is ${WIDTH}x$HEIGHT, not its default band"
+# The luminance strip, the top quarter below the title: one white run, its middle at value 128
+# of the strip's inner box (the colour (48, 48, 48) and its grid lines).
+white_column() {
+  import -window "$histogram" "$QV_TEST_TMP/histogram.png" 2>/dev/null || return 1
+  set -- $(picture_search "$QV_TEST_TMP/histogram.png" '
+grid = ("303030", "404040", "505050", "ffffff")
+for y in range(height // 4, 20, -1):
+    white = [x for x in range(width) if rgb(x, y) == "ffffff"]
+    if not white:
+        continue
+    left, right = white[0], white[-1]
+    while left > 0 and rgb(left - 1, y) in grid:
+        left -= 1
+    while right + 1 < width and rgb(right + 1, y) in grid:
+        right += 1
+    if right - left > 200:
+        runs = sum(1 for x in white if rgb(x - 1, y) != "ffffff")
+        print(runs, int(((white[0] + white[-1]) / 2 - left) * 256 / (right + 1 - left)))
+        sys.exit(0)
+')
+  [ $# -eq 2 ] || { missed="no white column"; return 1; }
+  column_runs=$1
+  column_value=$2
+}
+wait_until "the histogram shows no column for the frame on show" white_column
+[ "$column_runs" -eq 1 ] || fail "the luminance strip has $column_runs white columns"
+[ "$column_value" -eq 128 ] || fail "the white column stands at $column_value"
+# Its window opens over its default place, the bottom band; moved up over the preview (clear of
+# the menu bar), it uncovers the timeline, which the screenshot of the main window then shows.
+xdotool windowmove "$histogram" 0 100 || fail "xdotool could not move the histogram's window"
+shot_until "the histogram changed the timeline" same_timeline
+
+# "色設定", the fifth, docks below the property panel in the right column.
+show_panel 5
+colour_docked() {
+  missed="no colour wheel at the right"
+  [ -n "$(find_colour "$shot" ff0000 1030 400 1280 700)" ]
+}
+shot_until "the colour panel did not show at the right" colour_docked
+xdotool search --onlyvisible --name '^色設定$' >/dev/null && fail "the colour panel opened in a window of its own"
+same_timeline || fail "the colour panel changed the timeline: $missed"
+
+close_editor display_panels
+exit 0
