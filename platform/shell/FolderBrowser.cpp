@@ -4,6 +4,7 @@
 #include <cwctype>
 #include <optional>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -44,6 +45,36 @@ bool sameLetters(const std::wstring& a, const std::wstring& b)
            });
 }
 
+// Whole kilobytes, rounded up, with thousands commas: "36,567 KB".
+QString sizeText(qint64 bytes)
+{
+    QString digits = QString::number((std::max<qint64>(bytes, 0) + 1023) / 1024);
+    for (qsizetype at = digits.size() - 3; at > 0; at -= 3) {
+        digits.insert(at, QLatin1Char(','));
+    }
+    return digits + QStringLiteral(" KB");
+}
+
+// The size and date columns as the Japanese interface writes them, whatever the desktop's
+// locale: "36,567 KB" and "2026/12/17 14:09"; a folder has no size.
+class FolderModel final : public QFileSystemModel {
+public:
+    using QFileSystemModel::QFileSystemModel;
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role == Qt::DisplayRole && index.isValid()) {
+            if (index.column() == sectionOf(FolderColumn::Size)) {
+                return isDir(index) ? QString() : sizeText(size(index));
+            }
+            if (index.column() == sectionOf(FolderColumn::DateModified)) {
+                return lastModified(index).toString(QStringLiteral("yyyy/MM/dd HH:mm"));
+            }
+        }
+        return QFileSystemModel::data(index, role);
+    }
+};
+
 class QtFolderBrowser final : public FolderBrowser {
 public:
     QtFolderBrowser(Ui::Window& host, Events events) : host_(host), events_(std::move(events))
@@ -53,7 +84,7 @@ public:
         // Rows are clicked, chosen and dragged out like in any file browser.
         Ui::keepOwnInput(*frame_);
         frame_->hide();
-        model_ = new QFileSystemModel(frame_);
+        model_ = new FolderModel(frame_);
         model_->setReadOnly(true);
         model_->setFilter(QDir::AllEntries | QDir::NoDotAndDotDot);
         tree_ = new QTreeView(frame_);

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <sys/time.h>
 
 #include "QtApplication.h"
 #include "platform/ui/Window.h"
@@ -310,6 +313,49 @@ TEST_F(FolderBrowserTest, HistoryGoesBackForwardAndUp)
 }
 
 // The desktop folder when there is one, else the home folder.
+// Sizes and dates as the Japanese interface writes them, whatever the desktop's locale: whole
+// kilobytes rounded up with thousands commas, year/month/day hour:minute; folders show no size.
+TEST_F(FolderBrowserTest, SizesAndDatesAreWrittenTheJapaneseWay)
+{
+    fs::resize_file(root / "file.txt", 0);
+    std::ofstream(root / "small.txt") << "text";
+    std::ofstream(root / "big.avi").close();
+    fs::resize_file(root / "big.avi", 37444000);
+    // 2026-12-17 14:09:30 local time.
+    std::tm local{};
+    local.tm_year = 2026 - 1900;
+    local.tm_mon = 11;
+    local.tm_mday = 17;
+    local.tm_hour = 14;
+    local.tm_min = 9;
+    local.tm_sec = 30;
+    local.tm_isdst = -1;
+    const timeval times[2] = {{std::mktime(&local), 0}, {std::mktime(&local), 0}};
+    ASSERT_EQ(::utimes((root / "big.avi").c_str(), times), 0);
+    ASSERT_EQ(browser->browseTo(wide(root)), Platform::Os::kOk);
+    struct Case {
+        const char* name;
+        int column;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"big.avi", 1, QStringLiteral("36,567 KB")}, {"big.avi", 3, QStringLiteral("2026/12/17 14:09")},
+        {"small.txt", 1, QStringLiteral("1 KB")},    {"file.txt", 1, QStringLiteral("0 KB")},
+        {"inner", 1, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.column));
+        const QModelIndex row = rowOf(QString::fromUtf8(c.name));
+        ASSERT_TRUE(row.isValid());
+        const QModelIndex cell = row.siblingAtColumn(c.column);
+        // The model reads the file's details after its name.
+        for (int wait = 0; wait < 500 && cell.data().toString() != c.shown; ++wait) {
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        EXPECT_EQ(cell.data().toString().toStdString(), c.shown.toStdString());
+    }
+}
+
 TEST(DesktopFolderTest, IsTheDesktopOrHome)
 {
     TestSupport::ensureQtApplication();
