@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -180,6 +181,28 @@ TEST_F(ShippedFilesTest, StyleColours)
             EXPECT_NO_THROW(piece.toRGBA()) << key;
         }
     }
+}
+
+// Selected text in an edit box ("Text" over "TextSelect" over the box's "Background") reads at
+// the contrast asked of ordinary text, 4.5 : 1.
+TEST_F(ShippedFilesTest, SelectedTextStaysReadable)
+{
+    auto color = style.getSection("Color");
+    const Media::ColorF text = color.getValue("Text").toRGBA();
+    const Media::ColorF select = color.getValue("TextSelect").toRGBA();
+    const Media::ColorF background = color.getValue("Background").toRGBA();
+    // The relative luminance of a colour of 0..1 sRGB channels.
+    const auto luminance = [](float r, float g, float b) {
+        const auto linear = [](float c) {
+            return c <= 0.03928f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+        };
+        return 0.2126f * linear(r) + 0.7152f * linear(g) + 0.0722f * linear(b);
+    };
+    const auto over = [&](float top, float below) { return top * select.a + below * (1.0f - select.a); };
+    const float fill = luminance(over(select.r, background.r), over(select.g, background.g),
+                                 over(select.b, background.b));
+    const float letters = luminance(text.r, text.g, text.b);
+    EXPECT_GE((std::max(fill, letters) + 0.05f) / (std::min(fill, letters) + 0.05f), 4.5f);
 }
 
 TEST_F(ShippedFilesTest, StyleLayoutFontAndFormat)
