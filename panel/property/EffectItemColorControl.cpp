@@ -127,9 +127,8 @@ void EffectItemColorControl::updateValue()
     }
     hexField->setText(hexColorText(*this->item), !hexField->inGesture, false);
     valuesText->text = picking ? translate(L"マウスクリックで色を取得") : colorValuesText(*this->item);
-    for (const auto& child : children) {
-        child->procPaint();
-    }
+    // With the row's background: the values' text is drawn without one of its own.
+    repaint();
 }
 
 void EffectItemColorControl::applyTyped(const std::wstring& text)
@@ -157,8 +156,9 @@ void EffectItemColorControl::applyTyped(const std::wstring& text)
         return;
     }
     valuesText->text = colorValuesText(*this->item);
-    valuesText->procPaint();
-    swatch->procPaint();
+    // With the row's background: the values' text is drawn without one of its own, and the
+    // edit's close painted the row with the old values.
+    repaint();
     if (auto* colors = System::Singleton<EffectColorSettingComponent>::getInstance()) {
         colors->refreshColor();
     }

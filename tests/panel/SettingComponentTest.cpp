@@ -9,9 +9,11 @@
 #include "effect/item/EffectItemColor.h"
 #include "effect/item/EffectItemNumber.h"
 #include "media/RenderTarget.h"
+#include "panel/property/EffectItemColorControl.h"
 #include "panel/property/EffectItemNumberControl.h"
 #include "panel/tool/EffectColorSettingComponent.h"
 #include "render/AnchorControl.h"
+#include "window/widget/ButtonInputControl.h"
 #include "window/widget/SliderInputControl.h"
 #include "platform/ui/dialog/DialogWindow.h"
 #include "project/ObjectFrameSection.h"
@@ -535,6 +537,59 @@ TEST_F(ShownValueTest, TheRowShowsEveryChangeWhateverMadeIt)
         for (int y = 0; y < painted.height(); ++y) {
             for (int x = 0; x < painted.width(); ++x) {
                 differing += painted.pixel(x, y) != alone.pixel(x, y) ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(differing, 0);
+    }
+}
+
+// The colour row's values beside its swatch, after a colour typed into its field or set in
+// the colour panel, are what the row shows painted anew: the old text does not stay under the
+// new one.
+TEST_F(ShownValueTest, TheColourValuesShowOnlyTheNewColour)
+{
+    struct Case {
+        const char* what;
+        std::function<void(ShownValueTest&, Component::EffectItemColorControl&)> change;
+    };
+    const Case cases[] = {
+        {"typed into the field",
+         [](ShownValueTest&, Component::EffectItemColorControl& row) {
+             Control::ButtonInputControl& field = *row.hexField;
+             field.beginCallback(field);
+             field.valueText = L"ff8000";
+             field.changeCallback(field);
+             field.endCallback(field);
+         }},
+        {"set in the colour panel",
+         [](ShownValueTest& t, Component::EffectItemColorControl&) {
+             auto& colors = *System::Singleton<Component::EffectColorSettingComponent>::getInstance();
+             colors.setTarget(t.object, &t.effect->color, false);
+             colors.setColor(Media::ColorF{1.0f, 128 / 255.0f, 0.0f, 1.0f});
+             colors.applyColor();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        effect->color.red = effect->color.green = effect->color.blue = 0xff;
+        panel().setTarget(nullptr);
+        panel().setTarget(object);
+        auto* colourRow =
+            dynamic_cast<Component::EffectItemColorControl*>(panel().getBlocks().at(0)->rows.at(1).get());
+        ASSERT_NE(colourRow, nullptr);
+        const Window::WindowRect& box = colourRow->valuesText->fullRect;
+        const QRect area(box.x, box.y, box.width, box.height);
+        const QImage white = grab().copy(area);
+        c.change(*this, *colourRow);
+        ASSERT_EQ(colourRow->valuesText->text, L"255,128,0");
+        const QImage changed = grab().copy(area);
+        panel().repaint();
+        const QImage anew = grab().copy(area);
+        EXPECT_NE(anew, white) << "the text changed on the screen";
+        int differing = 0;
+        for (int y = 0; y < anew.height(); ++y) {
+            for (int x = 0; x < anew.width(); ++x) {
+                differing += changed.pixel(x, y) != anew.pixel(x, y) ? 1 : 0;
             }
         }
         EXPECT_EQ(differing, 0);
