@@ -16,6 +16,7 @@
 #include "core/Log.h"
 #include "core/Singleton.h"
 #include "core/Text.h"
+#include "core/TranslateService.h"
 #include "effect/EffectBase.h"
 #include "effect/item/EffectItem.h"
 #include "platform/os/PosixFile.h"
@@ -231,7 +232,8 @@ bool EditService::loadProject(const std::wstring& path, bool askToSave, bool set
 {
     if (!fileExists(path)) {
         if (const auto& error = projectHooks().showError) {
-            error(L"指定のファイルが存在しません");
+            // The file on a line of its own: a start on a mistyped name says which.
+            error(Translate::TranslateService::translateMessage(L"指定のファイルが存在しません") + L"\n" + path);
         }
         return false;
     }

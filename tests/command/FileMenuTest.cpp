@@ -181,7 +181,7 @@ TEST_F(FileMenuTest, ADeletedRecentFileIsReportedAndKeepsItsEntry)
     windows().refreshMenus();
     EXPECT_EQ(Platform::Ui::positionText(list.menu, 0), L"&1 " + gone);
     EXPECT_TRUE(windows().runCommand(list.firstId));
-    EXPECT_EQ(asked, std::vector<std::wstring>{L"指定のファイルが存在しません"});
+    EXPECT_EQ(asked, std::vector<std::wstring>{L"指定のファイルが存在しません\n" + gone});
     EXPECT_EQ(edit.projectHistory.getFileList(), std::vector<std::wstring>{gone});
 }
 

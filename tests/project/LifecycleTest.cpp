@@ -150,8 +150,10 @@ protected:
                 kinds.push_back("save?");
             } else if (text.starts_with(L"save:")) {
                 kinds.push_back("save as");
-            } else if (text == L"error:指定のファイルが存在しません") {
-                kinds.push_back("missing");
+            } else if (text.starts_with(L"error:指定のファイルが存在しません\n")) {
+                // The box names the file on its second line.
+                const std::wstring named = text.substr(text.find(L'\n') + 1);
+                kinds.push_back("missing " + fs::path(named).filename().string());
             } else {
                 kinds.push_back(System::wideToUtf8(text));
             }
@@ -249,7 +251,7 @@ const std::vector<Case>& cases()
          true, false, false, {}, {}, {}, true, "resume", "work/user.vnp2", {"capital", "resume"},
          {"work/user.vnp2"}, false, {}},
         {"start with a missing argument: error, then a reset", Start, {"resume"}, {"@nothing"}, true, false, false,
-         {}, {}, {}, true, "Root", "", {"resume"}, {}, false, {"missing"}},
+         {}, {}, {}, true, "Root", "", {"resume"}, {}, false, {"missing nothing.vnp2"}},
         {"start with -restart reads and deletes the restart file", Start, {"restart", "resume", "a"},
          {"-restart", "@a"}, true, false, false, {}, {}, {}, true, "restart", "work/user.vnp2", {"resume", "a"},
          {"work/user.vnp2"}, false, {}},
@@ -281,7 +283,7 @@ const std::vector<Case>& cases()
         {"backup keeps only its folder and enters no list", Backup, {"backup"}, {"backup"}, true, false, true, {},
          {}, {}, true, "backup", "data/Backup/", {"backup"}, {}, false, {}},
         {"missing file: error box, the open project stays", Recent, {}, {"a"}, true, true, true, {}, {}, {}, false,
-         "current", "work/current.vnp2", {}, {}, true, {"missing"}},
+         "current", "work/current.vnp2", {}, {}, true, {"missing a.vnp2"}},
         {"moved project whose media still exist: no question", OpenEntry, {"moved", "media"}, {"moved"}, true,
          false, false, {}, {}, {}, true, "moved", "work/new/m.vnp2", {"moved", "media"}, {"work/new/m.vnp2"},
          false, {}, {"work/media.png", ""}},
