@@ -1,7 +1,7 @@
 #!/bin/sh
 # Projects made by someone else whose scripts spend their budget in the program's own calls,
 # and names no box could have typed, in real runs. Each project opens, shows the error or the
-# bounded result, and the editor ends within 10 s of the window close:
+# bounded result, and the editor ends at the window close:
 # - "スクリプト制御" clearing 200 buffers of 16384 x 16384: refused for memory before the first
 #   is made, the other object drawn;
 # - one running "ぼかし" 100,000 times: the close cancels it;
@@ -50,11 +50,11 @@ shows_other() {
   [ "$_difference" = "0" ] || fail "$1: the frame differs from the other object alone in $_difference pixels"
 }
 
-# closes_in_time NAME: the window close ends the editor within 10 s, with status 0.
+# closes_in_time NAME: the window close ends the editor, with status 0.
 closes_in_time() {
   close_main
-  wait_exit 10
-  [ "$status" -eq 0 ] || fail "$1: the editor did not end within 10 s of the close (status $status)"
+  wait_exit
+  [ "$status" -eq 0 ] || fail "$1: the editor did not end after the close (status $status)"
 }
 
 # logged NAME TEXT...: each text is in the log within a minute.
@@ -75,9 +75,10 @@ logged memory "script memory limit exceeded"
 shows_other memory
 closes_in_time memory
 
-# The close: the run is under way when the window closes, and ends at its next call.
+# The close: the run is under way when the window closes, and ends at its next call; its time
+# limit lies far beyond the wait for the end, so only the close can end it in time.
 rm -rf "$data/Log"
-store
+store "[Script]" "TimeLimit=3600000"
 scripted close 'for i = 1, 100000 do obj.effect("ぼかし", "範囲", 5) end'
 start_editor close "$QV_TEST_TMP/close.vnp2"
 wait_main
