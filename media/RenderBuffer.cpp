@@ -184,6 +184,13 @@ void RenderBuffer::clearAuxiliaryBuffers()
     staleShadows.assign(shadowBuffers.size(), true);
 }
 
+void RenderBuffer::clearLights()
+{
+    lights.clear();
+    shadowBuffers.clear();
+    staleShadows.clear();
+}
+
 std::unique_ptr<ResourceBuffer> RenderBuffer::copyToResourceBuffer(bool plainCopy)
 {
     ContextScope scope(*Direct3D.device);

@@ -45,6 +45,8 @@ public:
     ResourceBuffer* getShadowBuffer(std::size_t light);
     // Every auxiliary buffer reads as cleared when next asked for through its getter.
     void clearAuxiliaryBuffers();
+    // Empties the light list and its shadow maps: a camera's lights light only its own objects.
+    void clearLights();
 
     std::unique_ptr<ResourceBuffer> copyToResourceBuffer(bool plainCopy);
     std::shared_ptr<ImageBuffer> copyToImageBuffer();

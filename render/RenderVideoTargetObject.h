@@ -112,6 +112,10 @@ public:
     bool handleOption2 = true;
     bool positionLocked = false;
     bool cameraButtonPending = true;
+    // The active camera's finishing already ran in this frame, before a whole-frame control
+    // (a scene change, a partial filter) took the frame: its next finishing lights and resolves
+    // only what was drawn since, and runs its frame-wide passes no second time.
+    bool cameraResumed = false;
     bool clippingButtonPending = true;
     bool extendedColor = false;
     bool targetObjectRender = false;

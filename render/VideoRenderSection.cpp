@@ -81,7 +81,8 @@ struct VideoRenderSection::Walk {
     void drawClippingObject(const std::shared_ptr<Edit::Object>& object, RenderVideoTargetObject& context);
     void applyLayerMatrix(std::int32_t layer);
     void flushComposite();
-    void flushCamera();
+    // A camera flushed to resume after a whole-frame control keeps its lights for the rest of its range.
+    void flushCamera(bool resume = false);
     void finishClipping();
     void post(std::function<void()> task) { worker.postObjectTask(std::move(task)); }
 
@@ -229,9 +230,10 @@ void VideoRenderSection::Walk::layerStep(std::int32_t i)
             timeControlLastLayer = ownRangeEnd(*object);
         } else if (first.sceneChange) {
             const std::shared_ptr<Edit::Object> camera = context.view.camera;
-            flushCamera();
+            flushCamera(true);
             runControl(object, context);
             context.view.camera = camera;
+            context.cameraResumed = camera != nullptr;
         } else {
             runControl(object, context);
         }
@@ -382,7 +384,7 @@ void VideoRenderSection::Walk::flushComposite()
     }
 }
 
-void VideoRenderSection::Walk::flushCamera()
+void VideoRenderSection::Walk::flushCamera(bool resume)
 {
     if (!context.view.camera) {
         return;
@@ -422,7 +424,11 @@ void VideoRenderSection::Walk::flushCamera()
         drawObject(entry.object, entry.context);
     }
     runControl(context.view.camera, context);
+    if (!resume) {
+        post([frameTarget] { frameTarget->clearLights(); });
+    }
     context.view.camera.reset();
+    context.cameraResumed = false;
     context.cameraButtonPending = false;
     for (auto& entry : flatList) {
         drawObject(entry.object, entry.context);

@@ -103,7 +103,8 @@ Render::RenderVideoTargetObjectView CameraControl::getOutputView(Render::RenderV
 
 void CameraControl::anchorPass(Render::RenderVideoTargetObject& context, std::int32_t width, std::int32_t height)
 {
-    if (context.anchors == nullptr) {
+    // A camera resumed after a scene change gave its handles at its first finishing.
+    if (context.anchors == nullptr || context.cameraResumed) {
         return;
     }
     createCameraAnchors(context);
@@ -328,9 +329,16 @@ void CameraControl::finish(Render::RenderVideoTargetObject& context)
         applyLighting(context, *frame,
                       getCornerRays(float(frame->width), float(frame->height), stateFor(context).view));
     }
-    if (frame != nullptr) {
+    if (frame != nullptr && !context.cameraResumed) {
         drawGuides(context);
+    }
+    if (frame != nullptr) {
         resolveTransparency(*frame);
+    }
+    // The guides, the depth of field and the camera effects' passes (bloom) act on the whole
+    // frame: a second run after a scene change would apply them twice to what was drawn before.
+    if (context.cameraResumed) {
+        return;
     }
     const double blur = depthOfField.getValue(context);
     if (frame != nullptr && blur > 0.0) {
