@@ -37,7 +37,10 @@ struct WatchState {
     std::thread worker;
 };
 
-WatchState state;
+// Never destroyed: a library that ends the process with exit() while the process is
+// watched (the toolkit, when its display connection breaks) would otherwise destroy the
+// running thread's handle, which aborts the process.
+WatchState& state = *new WatchState;
 
 void closeDescriptor(int& fd)
 {

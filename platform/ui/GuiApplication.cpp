@@ -11,6 +11,7 @@
 #include <QTranslator>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace Platform::Ui {
@@ -60,13 +61,33 @@ void loadToolkitTexts()
 
 std::optional<DesktopFacts> factsOverride;
 
+QtMessageHandler handlerBeforeStart = nullptr;
+
+// The toolkit reports a start it cannot make (no display to connect to, no platform plugin)
+// as a fatal message, after which it aborts. Nothing of the user's is open yet: the start
+// ends with the message and status 1 instead.
+void endStartOnFatal(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (handlerBeforeStart != nullptr) {
+        handlerBeforeStart(type, context, message);
+    } else {
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+    }
+    if (type == QtFatalMsg) {
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+}
+
 }  // namespace
 
 GuiApplication::GuiApplication(int& argc, char** argv)
 {
     // Style metrics are scaled by the settings service itself; Qt must not scale again.
     setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
+    handlerBeforeStart = qInstallMessageHandler(endStartOnFatal);
     app = new GuardedApplication(argc, argv);
+    qInstallMessageHandler(handlerBeforeStart);
     // QApplication has just run setlocale(LC_ALL, ""): numbers and UTF-8 come back.
     Platform::Os::setupLocale();
     QApplication::setQuitOnLastWindowClosed(false);
