@@ -1,5 +1,7 @@
 #include "platform/audio/SoundFile.h"
 
+#include "platform/audio/VoiceEngine.h"
+
 #include <SDL.h>
 
 #include <cstdlib>
@@ -46,7 +48,7 @@ void playSoundFile(const std::filesystem::path& path)
     auto& sound = soundDevice();
     std::lock_guard lock(sound.mutex);
     sound.closeLocked();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    if (startAudioSubsystem() != 0) {
         fail("SDL_InitSubSystem");
     }
     SDL_AudioSpec spec{};

@@ -135,9 +135,15 @@ struct MasteringVoice::Impl {
     }
 };
 
+int startAudioSubsystem()
+{
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    return SDL_InitSubSystem(SDL_INIT_AUDIO);
+}
+
 HResult VoiceEngine::create(std::unique_ptr<VoiceEngine>& engine)
 {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    if (startAudioSubsystem() != 0) {
         return sdlFailure();
     }
     engine.reset(new VoiceEngine());

@@ -11,6 +11,10 @@ using Os::HResult;
 
 class SourceVoice;
 
+// Starts SDL's audio subsystem (0 on success, as SDL answers) without the TERM and INT
+// handlers SDL would install: they swallow the signals into an event queue nobody reads.
+int startAudioSubsystem();
+
 // SDL's audio subsystem, started while an engine lives.
 class VoiceEngine {
 public:

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -67,6 +68,10 @@ TEST_F(SoundFileTest, PlaysTheFileOnItsOwnDevice)
     const fs::path wav = folder / "done.wav";
     writeWav(wav, 22050, 2205);
     Platform::Audio::playSoundFile(wav);
+    // The process's TERM stays its own while the device is open.
+    struct sigaction action {};
+    ASSERT_EQ(sigaction(SIGTERM, nullptr, &action), 0);
+    EXPECT_EQ(action.sa_handler, SIG_DFL);
     for (int i = 0; i < 500 && Platform::Audio::isSoundFilePlaying(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

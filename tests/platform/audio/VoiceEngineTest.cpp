@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <thread>
 #include <vector>
@@ -72,6 +73,19 @@ TEST_F(VoiceEngineTest, OneSourcePerDeviceAndBadRatesRefused)
     EXPECT_EQ(SourceVoice::create(*master, 0, zeroRate), Platform::Os::kInvalidArgument);
     EXPECT_EQ(zeroRate, nullptr);
     EXPECT_GE(SourceVoice::create(*master, 22050, second), 0);
+}
+
+// The process keeps its own TERM and INT: SDL's handlers would swallow them into its event
+// queue, which nobody reads, so a playing editor ignored a logout's TERM.
+TEST_F(VoiceEngineTest, TheSignalsKeepTheirActionsWhileTheEngineRuns)
+{
+    std::unique_ptr<VoiceEngine> engine;
+    ASSERT_GE(VoiceEngine::create(engine), 0);
+    for (const int signal : {SIGTERM, SIGINT}) {
+        struct sigaction action {};
+        ASSERT_EQ(sigaction(signal, nullptr, &action), 0);
+        EXPECT_EQ(action.sa_handler, SIG_DFL) << "signal " << signal;
+    }
 }
 
 TEST_F(VoiceEngineTest, UnknownDriverFailsToStart)
