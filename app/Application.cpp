@@ -40,6 +40,7 @@
 #include "panel/tool/SystemInfoComponent.h"
 #include "platform/os/Process.h"
 #include "platform/os/Recovery.h"
+#include "platform/os/Termination.h"
 #include "platform/ui/GuiApplication.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Window.h"
@@ -378,6 +379,40 @@ void Application::startRecoveryWatch()
     }
 }
 
+void Application::watchTermination()
+{
+    terminated_ = false;
+    termination_.reset();
+    termination_ = std::make_unique<Platform::Os::TerminationRequest>();
+    if (const Platform::Os::HResult hr = termination_->result(); hr != Platform::Os::kOk) {
+        System::Log::warn("App::Application::watchTermination", "TERM ends the process at once (HRESULT: 0x%08X)",
+                          static_cast<unsigned>(hr));
+        termination_.reset();
+        return;
+    }
+    // A desktop's logout sends TERM; the loop ends there as on a window close, also while a
+    // box or a play runs: boxes left open give their escape answer.
+    instance<Window::WindowService>().addWaitHandle({termination_->descriptor(), true}, [this] {
+        System::Log::info("App::Application::watchTermination", "terminate requested");
+        terminated_ = true;
+        Platform::Ui::quitEventLoop();
+    });
+}
+
+void Application::endTerminatedSession()
+{
+    if (termination_) {
+        instance<Window::WindowService>().removeWaitHandle({termination_->descriptor(), true});
+    }
+    // Nobody is there to answer whether to save: unsaved work goes where the next start
+    // offers to restore it.
+    const auto* undo = System::Singleton<Undo::UndoService>::getInstance();
+    if (terminated_ && !System::applicationExceptionOccurred && !System::applicationRestartRequested &&
+        undo != nullptr && undo->isModified()) {
+        instance<Edit::EditService>().applicationRecovery();
+    }
+}
+
 void Application::shutdownWork()
 {
     // A script still running stops at its next instruction count instead of holding the workers.
@@ -406,6 +441,7 @@ int Application::run()
         instance<Window::WindowService>().getFooter().setStatus(L"", std::nullopt, 0.0);
         watchMainWindowClose();
         instance<Event::EventService>().startupListeners.call();
+        watchTermination();
         startRecoveryWatch();
         showStartupNotices();
 
@@ -418,12 +454,14 @@ int Application::run()
             System::handleLoopException(e);
             status = 1;
         }
+        endTerminatedSession();
         shutdownWork();
         rows.releaseAll();
     } catch (const std::exception& e) {
         System::handleStartupFailure(e);
         status = 1;
     }
+    termination_.reset();
 
     if (System::applicationRestartRequested) {
         restartStarter_(Platform::Os::executablePath(), {"-restart"});

@@ -8,6 +8,7 @@
 
 namespace Platform::Os {
 class RecoveryWatch;
+class TerminationRequest;
 }
 
 namespace App {
@@ -35,7 +36,7 @@ public:
     // Runs before the loop starts, once start-up is complete (tests drive the loop with it).
     void setLoopEntry(std::function<void()> entry) { loopEntry_ = std::move(entry); }
 
-    // Exit status: 0 after a normal exit or a restart, 1 after a failure.
+    // Exit status: 0 after a normal exit, a restart or TERM, 1 after a failure.
     int run();
 
 private:
@@ -45,12 +46,17 @@ private:
     void shutdownWork();
     void watchMainWindowClose();
     void startRecoveryWatch();
+    void watchTermination();
+    void endTerminatedSession();
 
     StartupObserver* observer_ = nullptr;
     RestartStarter restartStarter_;
     std::function<void()> loopEntry_;
     // Alive from the end of start-up until the edit service is released.
     std::unique_ptr<Platform::Os::RecoveryWatch> recoveryWatch_;
+    // From the end of start-up on, TERM ends the loop as a window close does.
+    std::unique_ptr<Platform::Os::TerminationRequest> termination_;
+    bool terminated_ = false;
 };
 
 }  // namespace App

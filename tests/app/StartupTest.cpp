@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -364,6 +365,36 @@ TEST_F(StartupTest, FooterHookShowsTheTextInTheMainWindow)
     });
     EXPECT_EQ(application.run(), 0);
     EXPECT_EQ(shown, (std::vector<std::wstring>{L"Saving...", L""}));
+}
+
+// TERM, which a desktop's logout sends, ends the loop as a window close does, without a
+// question: unsaved work goes to the recovery file the next start offers, a saved project
+// leaves none. The next TERM would end the process at once.
+TEST_F(StartupTest, TermEndsTheRunWithoutAskingAndKeepsUnsavedWorkForTheNextStart)
+{
+    for (const bool modified : {true, false}) {
+        SCOPED_TRACE(modified ? "unsaved work" : "nothing unsaved");
+        System::applicationExceptionOccurred = false;
+        boxes.clear();
+        recorder.releasedRows.clear();
+        application.setLoopEntry([modified] {
+            Platform::Ui::postTask([modified] {
+                System::Singleton<Undo::UndoService>::getInstance()->setModified(modified);
+                raise(SIGTERM);
+            });
+        });
+        EXPECT_EQ(application.run(), 0);
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_EQ(recorder.releasedRows, reversed(kTable));
+        if (modified) {
+            expectRecoveryFilesAndRemove();
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(dataFile(L"recover.vnp2")));
+        }
+        struct sigaction action {};
+        ASSERT_EQ(sigaction(SIGTERM, nullptr, &action), 0);
+        EXPECT_EQ(action.sa_handler, SIG_DFL);
+    }
 }
 
 // Closing the main window asks about unsaved work first: Cancel keeps the
