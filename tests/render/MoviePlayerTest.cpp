@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -466,6 +467,114 @@ TEST_F(MoviePlayerTest, TheEndOfTheRangeStopsAtTheEndFrameAndReturns)
     EXPECT_FALSE(player->isPlaying());
     EXPECT_EQ(scene().view.playFrame, 89);
     EXPECT_EQ(scene().view.cursorFrame, 80);
+}
+
+// A play of the whole range, ticked every 12 ms of the play clock, with a video worker that
+// renders each request in `cost` of clock time, one after another, and passes over requests
+// below the playback frame as the real worker does. The sound's blocks come at once.
+struct TimedPlay {
+    struct Shown {
+        int frame;
+        double clock;
+    };
+    std::vector<Shown> shown;
+    int ticks = 0;
+    int rendered = 0;
+    int passedOver = 0;
+    double endedAt = 0.0;
+};
+
+TimedPlay playWithRenderCost(MoviePlayerTest& t, double cost)
+{
+    TimedPlay play;
+    const auto costTicks = static_cast<std::int64_t>(cost * kFrequency);
+    const std::int64_t tickLength = 12 * kFrequency / 1000;
+    std::deque<std::int32_t> queue;
+    std::size_t taken = 0;
+    std::optional<std::int32_t> running;
+    std::int64_t doneAt = 0;
+    t.scene().view.cursorFrame = 0;
+    t.player->play(kEdit, false);
+    // Runs the worker until the time: each finished frame arrives when it is done.
+    auto workUntil = [&](std::int64_t until) {
+        for (;;) {
+            while (taken < t.workers->videoRequests.size()) {
+                queue.push_back(t.workers->videoRequests[taken++]);
+            }
+            if (!running) {
+                while (!queue.empty() && queue.front() < t.workers->playbackFrame) {
+                    queue.pop_front();
+                    ++play.passedOver;
+                }
+                if (queue.empty()) {
+                    break;
+                }
+                running = queue.front();
+                queue.pop_front();
+                doneAt = std::max(doneAt, t.now) + costTicks;
+            }
+            if (doneAt > until) {
+                break;
+            }
+            t.now = doneAt;
+            t.player->onFrameArrived(*running, nullptr);
+            ++play.rendered;
+            running.reset();
+        }
+        t.workers->videoQueued = queue.size();
+    };
+    doneAt = t.now;
+    while (t.player->isPlaying() && play.ticks < 10000) {
+        const std::int64_t tickAt = t.now + tickLength;
+        workUntil(tickAt);
+        t.now = tickAt;
+        t.deliverAudio();
+        const std::size_t before = t.presented.size();
+        const double clock = t.clockTime();
+        t.player->onTimer();
+        for (std::size_t i = before; i < t.presented.size(); ++i) {
+            play.shown.push_back({t.presented[i], std::max(clock, t.clockTime())});
+        }
+        play.endedAt = t.clockTime();
+        ++play.ticks;
+    }
+    return play;
+}
+
+// A range the worker renders faster than it plays shows every frame on time; one it renders
+// three frame times a frame keeps the same clock: it ends after as many ticks, shows what it
+// could close behind the clock, and passes over the rest.
+TEST_F(MoviePlayerTest, PlaybackKeepsTheClockWhetherTheFramesRenderInTimeOrNot)
+{
+    const double frameTime = 1.0 / 30.0;
+    const double end = 89 * frameTime;
+    const TimedPlay inTime = playWithRenderCost(*this, 0.02);
+    ASSERT_EQ(inTime.shown.size(), 90u);
+    for (std::size_t i = 0; i < inTime.shown.size(); ++i) {
+        EXPECT_EQ(inTime.shown[i].frame, static_cast<int>(i));
+        EXPECT_GE(inTime.shown[i].clock, i * frameTime - 1e-6) << "frame " << i << " shown early";
+        EXPECT_LT(inTime.shown[i].clock, (i + 1) * frameTime) << "frame " << i << " shown late";
+    }
+    EXPECT_EQ(inTime.passedOver, 0);
+    EXPECT_GT(inTime.endedAt, end + 0.05);
+    EXPECT_LT(inTime.endedAt, end + 0.05 + 0.013);
+
+    presented.clear();
+    const double cost = 3 * frameTime;
+    const TimedPlay late = playWithRenderCost(*this, cost);
+    EXPECT_GT(late.endedAt, end + 0.05);
+    EXPECT_LT(late.endedAt, end + 0.05 + 0.013);
+    ASSERT_GE(late.shown.size(), 20u);
+    EXPECT_LT(late.shown.size(), 45u);
+    EXPECT_GT(late.passedOver, 0);
+    for (std::size_t i = 0; i < late.shown.size(); ++i) {
+        const TimedPlay::Shown& shown = late.shown[i];
+        if (i > 0) {
+            EXPECT_GT(shown.frame, late.shown[i - 1].frame);
+        }
+        // Shown no later than its render and a frame behind the clock: no slow motion.
+        EXPECT_LE(shown.clock - shown.frame * frameTime, cost + 2 * frameTime) << "frame " << shown.frame;
+    }
 }
 
 TEST_F(MoviePlayerTest, ATimerThatCannotBeClearedStillStopsEverythingThenRaises)
