@@ -435,26 +435,30 @@ int Application::run()
     try {
         Rows rows(observer_);
         createRows(rows);
+        {
+            // The toolkit ends the process with exit() when its display connection breaks, while
+            // the workers run: the process then ends at once, without destructors under them.
+            const Platform::Os::ImmediateExitScope exitAtOnce;
+            instance<Plugin::ModuleService>().saveTrustFile();
+            instance<Window::WindowService>().updateLayout();
+            instance<Window::WindowService>().getFooter().setStatus(L"", std::nullopt, 0.0);
+            watchMainWindowClose();
+            instance<Event::EventService>().startupListeners.call();
+            watchTermination();
+            startRecoveryWatch();
+            showStartupNotices();
 
-        instance<Plugin::ModuleService>().saveTrustFile();
-        instance<Window::WindowService>().updateLayout();
-        instance<Window::WindowService>().getFooter().setStatus(L"", std::nullopt, 0.0);
-        watchMainWindowClose();
-        instance<Event::EventService>().startupListeners.call();
-        watchTermination();
-        startRecoveryWatch();
-        showStartupNotices();
-
-        if (loopEntry_) {
-            loopEntry_();
+            if (loopEntry_) {
+                loopEntry_();
+            }
+            try {
+                instance<Window::WindowService>().processMessage();
+            } catch (const std::exception& e) {
+                System::handleLoopException(e);
+                status = 1;
+            }
+            endTerminatedSession();
         }
-        try {
-            instance<Window::WindowService>().processMessage();
-        } catch (const std::exception& e) {
-            System::handleLoopException(e);
-            status = 1;
-        }
-        endTerminatedSession();
         shutdownWork();
         rows.releaseAll();
     } catch (const std::exception& e) {

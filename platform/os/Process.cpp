@@ -7,8 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <system_error>
 #include <vector>
 
@@ -115,6 +117,32 @@ std::string checkStartLimits(int descriptors, std::uint64_t addressBytes)
     }
     munmap(reserve, addressBytes);
     return {};
+}
+
+namespace {
+
+std::atomic<int> immediateExitScopes{0};
+
+void exitAtOnce()
+{
+    if (immediateExitScopes.load() > 0) {
+        std::fflush(nullptr);
+        ::_exit(1);
+    }
+}
+
+}  // namespace
+
+ImmediateExitScope::ImmediateExitScope()
+{
+    static const bool registered = std::atexit(exitAtOnce) == 0;
+    (void)registered;
+    immediateExitScopes.fetch_add(1);
+}
+
+ImmediateExitScope::~ImmediateExitScope()
+{
+    immediateExitScopes.fetch_sub(1);
 }
 
 }  // namespace Platform::Os

@@ -19,4 +19,17 @@ bool startDetached(const std::filesystem::path& program, const std::vector<std::
 // them is raised to the hard one; a failure that is no limit's refuses nothing.
 std::string checkStartLimits(int descriptors, std::uint64_t addressBytes);
 
+// While one lives, exit() ends the process at once with status 1, without the destructors of
+// static objects and the libraries' exit handlers: a library that calls exit() (the toolkit,
+// when its display connection breaks) does so while the workers still run, and those would
+// run under them. The first one made registers the handler that does it, so it must be made
+// after the objects whose destruction it passes over.
+class ImmediateExitScope {
+public:
+    ImmediateExitScope();
+    ~ImmediateExitScope();
+    ImmediateExitScope(const ImmediateExitScope&) = delete;
+    ImmediateExitScope& operator=(const ImmediateExitScope&) = delete;
+};
+
 }  // namespace Platform::Os

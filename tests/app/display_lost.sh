@@ -10,8 +10,9 @@ xwindow=$2
 
 write_window_store
 
-# A display number with no server: none of its sockets exists.
-absent=$((xvfb_display + 1))
+# A display number with no server, far above those that servers started with -displayfd take
+# (the lowest free ones), so that no check running beside this one starts a server there.
+absent=60000
 while [ -e "/tmp/.X11-unix/X$absent" ] || [ -e "/tmp/.X$absent-lock" ]; do
   absent=$((absent + 1))
 done

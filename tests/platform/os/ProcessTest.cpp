@@ -6,7 +6,10 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "ChildProcess.h"
 
@@ -68,6 +71,40 @@ TEST(ProcessTest, StartLimitsRaiseOnlyAShortSoftDescriptorLimit)
 {
     EXPECT_EQ(softLimitAfterCheck(16), 512 / 16);
     EXPECT_EQ(softLimitAfterCheck(256), 256 / 16);
+}
+
+}  // namespace
+
+namespace {
+
+// What ends a child that calls exit(7): inside a scope the process ends at once with status 1,
+// after it the ordinary exit with 7 again; scopes nest.
+TEST(ProcessTest, ExitInsideAnImmediateExitScopeEndsAtOnceWithStatusOne)
+{
+    const struct {
+        const char* name;
+        int scopes;
+        bool endedBefore;
+        int status;
+    } rows[] = {
+        {"inside a scope", 1, false, 1},
+        {"inside two nested scopes", 2, false, 1},
+        {"after the scope ended", 1, true, 7},
+    };
+    for (const auto& row : rows) {
+        const int status = TestSupport::runChild([&row] {
+            std::vector<std::unique_ptr<Platform::Os::ImmediateExitScope>> scopes;
+            for (int i = 0; i < row.scopes; ++i) {
+                scopes.push_back(std::make_unique<Platform::Os::ImmediateExitScope>());
+            }
+            if (row.endedBefore) {
+                scopes.clear();
+            }
+            std::exit(7);
+            return 0;
+        });
+        EXPECT_EQ(status, row.status) << row.name;
+    }
 }
 
 }  // namespace
