@@ -1,5 +1,7 @@
 #include "app/Application.h"
 
+#include <optional>
+
 #include "app/Hooks.h"
 #include "command/MainMenu.h"
 #include "core/ApplicationState.h"
@@ -433,12 +435,13 @@ int Application::run()
     int status = 0;
     fillHooks();
     try {
+        // The toolkit ends the process with exit() when its display connection breaks, also
+        // during the start, while the workers run: the process then ends at once, without
+        // destructors under them.
+        std::optional<Platform::Os::ImmediateExitScope> exitAtOnce(std::in_place);
         Rows rows(observer_);
         createRows(rows);
         {
-            // The toolkit ends the process with exit() when its display connection breaks, while
-            // the workers run: the process then ends at once, without destructors under them.
-            const Platform::Os::ImmediateExitScope exitAtOnce;
             instance<Plugin::ModuleService>().saveTrustFile();
             instance<Window::WindowService>().updateLayout();
             instance<Window::WindowService>().getFooter().setStatus(L"", std::nullopt, 0.0);
@@ -459,6 +462,7 @@ int Application::run()
             }
             endTerminatedSession();
         }
+        exitAtOnce.reset();
         shutdownWork();
         rows.releaseAll();
     } catch (const std::exception& e) {

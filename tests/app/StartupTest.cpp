@@ -27,6 +27,7 @@
 #include "project/undo/UndoService.h"
 #include "platform/ui/Window.h"
 #include "window/WindowService.h"
+#include "ChildProcess.h"
 #include "QtApplication.h"
 
 #include <QClipboard>
@@ -113,11 +114,15 @@ public:
     std::vector<std::string> created;
     std::vector<std::string> releasedRows;
     std::string failAt;
+    std::string exitAt;
 
     void creating(const std::string& row) override
     {
         if (row == failAt) {
             throw std::runtime_error("constructor failed in " + row);
+        }
+        if (row == exitAt) {
+            std::exit(5);
         }
         created.push_back(row);
     }
@@ -195,6 +200,19 @@ TEST_P(StartupFailureTest, ReleasesOnlyEarlierRowsThenShowsTheError)
 
 // The first row, the edit service's row and the last row.
 INSTANTIATE_TEST_SUITE_P(Rows, StartupFailureTest, testing::Values(0u, 25u, 42u));
+
+// The toolkit ends the process with exit() when its display connection breaks, which can
+// happen during the start too, while the workers made so far run: the process ends at once
+// with status 1, never under destructors that end it with a fault or std::terminate.
+TEST_F(StartupTest, AnExitDuringTheStartEndsTheProcessAtOnceWithStatusOne)
+{
+    for (const std::size_t row : {25u, 42u}) {
+        SCOPED_TRACE(kTable[row]);
+        recorder.exitAt = kTable[row];
+        const int status = TestSupport::runChild([this] { return application.run() + 10; });
+        EXPECT_EQ(status, 1);
+    }
+}
 
 TEST_F(StartupTest, HandlerExceptionShowsBoxOnceRecoversAndShutsDown)
 {
