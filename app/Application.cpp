@@ -442,6 +442,8 @@ int Application::run()
         Rows rows(observer_);
         createRows(rows);
         {
+            // Again once the start has set up the libraries' own exit handlers.
+            const Platform::Os::ImmediateExitScope exitAtOnceRunning;
             instance<Plugin::ModuleService>().saveTrustFile();
             instance<Window::WindowService>().updateLayout();
             instance<Window::WindowService>().getFooter().setStatus(L"", std::nullopt, 0.0);

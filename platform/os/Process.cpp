@@ -135,8 +135,9 @@ void exitAtOnce()
 
 ImmediateExitScope::ImmediateExitScope()
 {
-    static const bool registered = std::atexit(exitAtOnce) == 0;
-    (void)registered;
+    // Exit handlers run last registered first: registered again with each scope, the check
+    // runs ahead of the handlers the libraries set up before the scope began.
+    std::atexit(exitAtOnce);
     immediateExitScopes.fetch_add(1);
 }
 
