@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/callgrind/Callgrind.h"
 #include "command/EditCommand.h"
 #include "core/EventService.h"
 #include "core/Singleton.h"
@@ -131,28 +132,11 @@ int runOne(const std::string& command, std::int32_t count)
     return 0;
 }
 
-// Instructions callgrind counts inside the command; -1 when the child cannot run or fails.
+// Instructions callgrind counts inside the command; -1 when the child cannot run, fails or is not counted.
 double countInstructions(const std::string& command, std::int32_t count)
 {
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    const std::string line = "valgrind --tool=callgrind --callgrind-out-file=/dev/null --collect-atstart=no "
-                             "'--toggle-collect=*measuredCommand*' '" +
-                             self + "' --run " + command + " " + std::to_string(count) + " 2>&1";
-    std::FILE* output = popen(line.c_str(), "r");
-    if (output == nullptr) {
-        return -1.0;
-    }
-    double collected = -1.0;
-    bool failed = false;
-    char text[512];
-    while (std::fgets(text, sizeof text, output) != nullptr) {
-        if (const char* found = std::strstr(text, "Collected : ")) {
-            collected = std::strtod(found + 12, nullptr);
-        }
-        failed = failed || std::strstr(text, "did not do its work") != nullptr;
-    }
-    const int status = pclose(output);
-    return failed || status != 0 ? -1.0 : collected;
+    return Bench::callgrindCount({"*measuredCommand*"}, {std::filesystem::read_symlink("/proc/self/exe").string(),
+                                                        "--run", command, std::to_string(count)});
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include <string>
 
 #include "FileFixture.h"
+#include "bench/callgrind/Callgrind.h"
 #include "core/IniFile.h"
 #include "project/Object.h"
 #include "project/Project.h"
@@ -183,44 +184,33 @@ fs::path writeBadLayerProject(int objects)
     return path;
 }
 
-// Instructions callgrind counts inside one load by a fresh child; -1 when it cannot run.
+// Instructions callgrind counts inside one load by a fresh child; -1 when it cannot count.
 double loadInstructions(const fs::path& path)
 {
-    const std::string command = "valgrind --tool=callgrind --callgrind-out-file=/dev/null --collect-atstart=no "
-                                "'--toggle-collect=Edit::Project::loadProjectFile*' '" +
-                                fs::read_symlink("/proc/self/exe").string() + "' --load-only '" + path.string() +
-                                "' 2>&1";
-    std::FILE* output = popen(command.c_str(), "r");
-    if (output == nullptr) {
-        return -1.0;
-    }
-    double collected = -1.0;
-    char line[512];
-    while (std::fgets(line, sizeof line, output) != nullptr) {
-        const char* found = std::strstr(line, "Collected : ");
-        if (found != nullptr) {
-            collected = std::strtod(found + 12, nullptr);
-        }
-    }
-    pclose(output);
-    return collected;
+    return Bench::callgrindCount({"Edit::Project::loadProjectFile*"},
+                                 {fs::read_symlink("/proc/self/exe").string(), "--load-only", path.string()});
 }
 
-void compareBadLayerGrowth()
+// False when the growth could not be counted or misses its goal.
+bool compareBadLayerGrowth()
 {
     double perObject[2] = {0.0, 0.0};
     const int sizes[2] = {10000, 100000};
     for (int i = 0; i < 2; ++i) {
         const double instructions = loadInstructions(writeBadLayerProject(sizes[i]));
         if (instructions < 0.0) {
-            std::printf("callgrind not available: bad-layer growth not measured\n");
-            return;
+            std::printf("callgrind could not count a load of %d objects: bad-layer growth not measured\n",
+                        sizes[i]);
+            return false;
         }
         perObject[i] = instructions / sizes[i];
         std::printf("%d objects with layer=x: %.0f instructions per object\n", sizes[i], perObject[i]);
     }
-    std::printf("bad-layer growth per object 10,000 -> 100,000: %.2fx (goal at most 1.2x)\n",
-                perObject[1] / perObject[0]);
+    const double growth = perObject[1] / perObject[0];
+    const bool met = growth <= 1.2;
+    std::printf("bad-layer growth per object 10,000 -> 100,000: %.2fx (goal at most 1.2x)%s\n", growth,
+                met ? "" : "  GOAL MISSED");
+    return met;
 }
 
 }  // namespace
@@ -244,7 +234,7 @@ int main(int argc, char** argv)
         ensureProjectFile(objects);
         compareWithConfigparser(objects);
     }
-    compareBadLayerGrowth();
+    const bool counted = compareBadLayerGrowth();
     benchmark::Shutdown();
-    return 0;
+    return counted ? 0 : 1;
 }

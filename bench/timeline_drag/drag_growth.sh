@@ -5,25 +5,18 @@
 # beside it: it includes the refiling of the changed layers, linear in their objects.
 # Usage: drag_growth.sh BUILD_DIR (a build with -DQV_BUILD_BENCH=ON).
 set -eu
-program="$1/bin/bench_timeline_drag"
-out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
-# count N FUNCTION...: the instructions spent inside the functions for N objects a layer.
-count() {
-  n=$1
-  shift
-  toggles=""
-  for f in "$@"; do
-    toggles="$toggles --toggle-collect=$f"
-  done
-  # shellcheck disable=SC2086
-  valgrind --tool=callgrind --callgrind-out-file="$out/$n" $toggles "$program" step "$n" 2>&1 |
-    sed -n 's/.*Collected : \([0-9]*\).*/\1/p'
-}
-search_few=$(count 10000 'Component::Timeline::findFreeOffset*' 'Component::EditLayerObjectControl::snapDragDelta*')
-search_many=$(count 100000 'Component::Timeline::findFreeOffset*' 'Component::EditLayerObjectControl::snapDragDelta*')
-step_few=$(count 10000 'Component::EditLayerObjectControl::dragMove*')
-step_many=$(count 100000 'Component::EditLayerObjectControl::dragMove*')
+build="$1"
+program="$build/bin/bench_timeline_drag"
+set -f
+. "$(dirname "$0")/../callgrind/count.sh"
+search='Component::Timeline::findFreeOffset* Component::EditLayerObjectControl::snapDragDelta*'
+step='Component::EditLayerObjectControl::dragMove*'
+# shellcheck disable=SC2086
+search_few=$(callgrind_count "$build" $search -- "$program" step 10000)
+# shellcheck disable=SC2086
+search_many=$(callgrind_count "$build" $search -- "$program" step 100000)
+step_few=$(callgrind_count "$build" "$step" -- "$program" step 10000)
+step_many=$(callgrind_count "$build" "$step" -- "$program" step 100000)
 echo "search and snap, 10,000 objects a layer:  $search_few instructions"
 echo "search and snap, 100,000 objects a layer: $search_many instructions"
 echo "whole step, 10,000 objects a layer:       $step_few instructions"

@@ -4,13 +4,12 @@
 # 1,000 one-pixel bars. Goal: the count grows at most 1.5 x.
 # Usage: row_growth.sh BUILD_DIR (a build with -DQV_BUILD_BENCH=ON).
 set -eu
-program="$1/bin/bench_timeline_paint"
-out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
+build="$1"
+program="$build/bin/bench_timeline_paint"
+set -f
+. "$(dirname "$0")/../callgrind/count.sh"
 count() {
-  valgrind --tool=callgrind --callgrind-out-file="$out/$1" \
-    --toggle-collect='Component::EditLayerObjectControl::drawLayer*' "$program" row "$1" 2>&1 |
-    sed -n 's/.*Collected : \([0-9]*\).*/\1/p'
+  callgrind_count "$build" 'Component::EditLayerObjectControl::drawLayer*' -- "$program" row "$1"
 }
 few=$(count 1000)
 many=$(count 100000)
