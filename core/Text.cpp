@@ -4,9 +4,11 @@
 #include <cinttypes>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <type_traits>
 
 #include "platform/os/Cp932.h"
 #include "platform/os/Utf8.h"
@@ -182,6 +184,54 @@ void cutText(std::string& text, std::size_t limit)
     }
     text.resize(limit);
     dropCutCharacter(text);
+}
+
+bool isControlCharacter(wchar_t c)
+{
+    return c < 0x20 || (c >= 0x7f && c < 0xa0) || c == 0x2028 || c == 0x2029;
+}
+
+namespace {
+
+template <class Char>
+std::basic_string<Char> escapedControls(std::basic_string_view<Char> text)
+{
+    std::basic_string<Char> shown;
+    shown.reserve(text.size());
+    for (const Char c : text) {
+        // Bytes of a UTF-8 text above 0x7f are parts of characters, never controls.
+        const auto code = static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<Char>>(c));
+        if (sizeof(Char) == 1 ? code >= 0x20 && code != 0x7f : !isControlCharacter(static_cast<wchar_t>(code))) {
+            shown += c;
+            continue;
+        }
+        const char* named = code == '\r' ? "\\r" : code == '\n' ? "\\n" : code == '\t' ? "\\t" : code == 0 ? "\\0" : nullptr;
+        char codeText[8];
+        if (named == nullptr) {
+            if (code < 0x100) {
+                std::snprintf(codeText, sizeof codeText, "\\x%02x", static_cast<unsigned>(code));
+            } else {
+                std::snprintf(codeText, sizeof codeText, "\\u%04x", static_cast<unsigned>(code));
+            }
+            named = codeText;
+        }
+        for (const char* p = named; *p != 0; ++p) {
+            shown += static_cast<Char>(*p);
+        }
+    }
+    return shown;
+}
+
+}  // namespace
+
+std::string escapeControls(std::string_view text)
+{
+    return escapedControls(text);
+}
+
+std::wstring escapeControls(std::wstring_view text)
+{
+    return escapedControls(text);
 }
 
 std::string vformatNarrow(const char* format, va_list args)

@@ -39,6 +39,14 @@ std::wstring formatString(const wchar_t* format, ...);
 // Cuts a narrow text to at most `limit` bytes without leaving half a UTF-8 character.
 void cutText(std::string& text, std::size_t limit);
 
+// True for a character no name of a file, key or member may hold: the C0 and C1
+// controls, DEL and the Unicode line and paragraph separators.
+bool isControlCharacter(wchar_t c);
+// The text with each control character written as \r, \n, \t, \0 or its code
+// (\x1b, \u2028), so that a name from outside keeps its log line one line.
+std::string escapeControls(std::string_view text);
+std::wstring escapeControls(std::wstring_view text);
+
 // Replaces every occurrence left to right; inserted text is never searched again.
 void replaceAll(std::wstring& text, const std::wstring& find, const std::wstring& replacement);
 

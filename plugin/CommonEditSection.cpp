@@ -222,13 +222,30 @@ const char* getParamString(const char* key)
     return found == map->end() ? nullptr : found->second.c_str();
 }
 
+// What the project writer writes and its reader reads back the same: a value or
+// key that breaks its line (or a key that would end as "=", start a comment or a
+// section, or stand for the plug-in's name) would fail every later save, or come
+// back as something else.
+bool savesAsSet(std::string_view key, std::string_view value)
+{
+    const auto breaks = [](std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; };
+    return !breaks(key) && !breaks(value) && key.find('=') == std::string_view::npos && !key.starts_with(';')
+           && !(key.starts_with('[') && value.ends_with(']')) && key != "plugin.name";
+}
+
 void setParamString(const char* key, const char* value)
 {
     if (key == nullptr) {
         return;
     }
+    const std::string_view text = value != nullptr ? value : "";
+    if (!savesAsSet(key, text)) {
+        System::Log::warn("Plugin::CommonPlugin::setParamString", "plugin data refused. plugin=%s key=%s",
+                          System::escapeControls(state().dataKey).c_str(), System::escapeControls(key).c_str());
+        return;
+    }
     if (auto* map = pluginData(true)) {
-        (*map)[key] = value != nullptr ? value : "";
+        (*map)[key] = text;
     }
 }
 

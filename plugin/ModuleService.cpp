@@ -108,21 +108,6 @@ std::wstring fileNameOf(const std::wstring& path)
     return separator == std::wstring::npos ? path : path.substr(separator + 1);
 }
 
-// The name with its control characters shown as \r, \n and \0, for the log line.
-std::wstring escapedName(const std::wstring& name)
-{
-    std::wstring shown;
-    for (const wchar_t c : name) {
-        switch (c) {
-        case L'\r': shown += L"\\r"; break;
-        case L'\n': shown += L"\\n"; break;
-        case L'\0': shown += L"\\0"; break;
-        default: shown += c; break;
-        }
-    }
-    return shown;
-}
-
 }  // namespace
 
 ModuleService::ModuleService() = default;
@@ -191,7 +176,7 @@ bool ModuleService::checkTrust(const std::wstring& fileName, const std::wstring&
     // begin another: such a file is never asked about, let alone stored.
     if (key.find_first_of(std::wstring_view(L"\r\n\0", 3)) != std::wstring::npos) {
         System::Log::warnW(kPlace, L"file name holds a line break or a zero byte, not used: %s",
-                           escapedName(key).c_str());
+                           System::escapeControls(key).c_str());
         return false;
     }
     if (install) {

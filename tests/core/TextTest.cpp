@@ -211,6 +211,20 @@ TEST_F(TextTest, CutText)
     }
 }
 
+// Names from outside keep their log line one line; other characters stay as they are.
+TEST_F(TextTest, EscapeControls)
+{
+    EXPECT_EQ(System::escapeControls(std::string_view("a\r\nb\tc\x1b\x7f\xE8\xA1\xA8")), "a\\r\\nb\\tc\\x1b\\x7f\xE8\xA1\xA8");
+    EXPECT_EQ(System::escapeControls(std::string_view("\0x", 2)), "\\0x");
+    EXPECT_EQ(System::escapeControls(std::wstring_view(L"x\n\x85\x2028\x8868\xa0")), L"x\\n\\x85\\u2028\x8868\xa0");
+    for (const wchar_t c : {L'\0', L'\x1f', L'\x7f', L'\x9f', L'\x2028', L'\x2029'}) {
+        EXPECT_TRUE(System::isControlCharacter(c)) << int(c);
+    }
+    for (const wchar_t c : {L' ', L'~', L'\xa0', L'\x3042', L'\x2027'}) {
+        EXPECT_FALSE(System::isControlCharacter(c)) << int(c);
+    }
+}
+
 TEST_F(TextTest, ReplaceAll)
 {
     const struct {

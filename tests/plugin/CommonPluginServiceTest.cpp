@@ -357,6 +357,57 @@ TEST_F(CommonSectionTest, ProjectFileBinaryValues)
     EXPECT_EQ(file->get_param_string("b"), nullptr);
 }
 
+// What the project file cannot hold is refused with a log line, so that a plug-in
+// never makes the next save fail; what is taken saves and reads back the same.
+TEST_F(CommonSectionTest, ProjectDataTheProjectFileCannotHoldIsRefused)
+{
+    PROJECT_FILE* file = service->getEditSection().projectFile("key");
+    const struct {
+        const char* key;
+        const char* value;
+        bool taken;
+    } cases[] = {
+        {"plain", "a value = with signs; [and] brackets", true},
+        {"empty", "", true},
+        {"日本語", "値", true},
+        {"cr", "a\rb", false},
+        {"lf", "a\nb", false},
+        {"ends in cr", "a\r", false},
+        {"line\nbreak", "v", false},
+        {"k=v", "v", false},
+        {";comment", "v", false},
+        {"[section", "v]", false},
+        {"[bracket", "v", true},
+        {"plugin.name", "other", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        LogCapture log;
+        file->set_param_string(c.key, c.value);
+        const char* stored = file->get_param_string(c.key);
+        EXPECT_EQ(stored != nullptr, c.taken);
+        if (c.taken) {
+            EXPECT_STREQ(stored, c.value);
+        }
+        EXPECT_EQ(log.contains("WARN|Plugin::CommonPlugin::setParamString|plugin data refused. plugin=key key="), !c.taken);
+    }
+    // The binary form goes the same way: its digits always fit, a key may not.
+    const std::uint8_t bytes[2] = {1, 2};
+    file->set_param_binary("bin=ary", bytes, 2);
+    EXPECT_EQ(file->get_param_string("bin=ary"), nullptr);
+    file->set_param_binary("binary", bytes, 2);
+    EXPECT_STREQ(file->get_param_string("binary"), "0102");
+
+    auto& project = edit.getInstance()->project;
+    const std::wstring path = System::FileName::expandedPath(L"%AppData%/data.vnp2");
+    project.saveProjectFile(path);
+    const auto saved = project.pluginData;
+    project.pluginData.clear();
+    project.loadProjectFile(path);
+    EXPECT_EQ(project.pluginData, saved);
+    EXPECT_EQ(project.pluginData["key"].size(), 5u);
+}
+
 // After start-up the edit handle lists effects, their items and the module rows.
 TEST_F(CommonSectionTest, EnumerationsListEffectsItemsAndModules)
 {
