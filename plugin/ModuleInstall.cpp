@@ -101,8 +101,13 @@ void ModuleService::requestInstallPluginScriptFile(const std::vector<std::wstrin
     if (!installPending) {
         return;
     }
-    // Written now, so that the restarted program loads the files without asking.
-    saveTrustFile();
+    // Written now, so that the restarted program loads the files without asking;
+    // the user hears when it was not, as the files will be asked about again.
+    try {
+        writeTrustFile();
+    } catch (const std::exception& e) {
+        showFailure(e);
+    }
     if (const auto& restart = pluginHooks().requestRestart) {
         restart();
     }

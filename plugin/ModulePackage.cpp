@@ -111,10 +111,13 @@ std::vector<std::wstring> ModuleService::filterMembers(const std::vector<std::ws
     for (const std::wstring& path : paths) {
         const bool allowed = std::any_of(std::begin(kMemberFolders), std::end(kMemberFolders),
                                          [&path](const wchar_t* folder) { return path.rfind(folder, 0) == 0; });
-        if (!allowed || path.find(L"..") != std::wstring::npos) {
+        // A control character in a name would break the record's and the trust
+        // list's lines, and make a file no one can tell apart in the question.
+        if (!allowed || path.find(L"..") != std::wstring::npos
+            || std::any_of(path.begin(), path.end(), System::isControlCharacter)) {
             // Said once per member: package.ini and package.txt are expected here.
             if (path != L"package.ini" && path != L"package.txt") {
-                System::Log::warnW(kPlace, L"member refused : %s", path.c_str());
+                System::Log::warnW(kPlace, L"member refused : %s", System::escapeControls(path).c_str());
             }
             continue;
         }
@@ -142,6 +145,12 @@ ModuleService::Package::~Package() = default;
 bool ModuleService::Package::open(const std::wstring& archivePath)
 {
     path = archivePath;
+    // Its name goes into the record, one line of it.
+    const std::wstring archiveName = nameOf(path);
+    if (std::any_of(archiveName.begin(), archiveName.end(), System::isControlCharacter)) {
+        throw System::makeException("Plugin::ModuleService::Package::open", "invalid package file name",
+                                    System::wideToUtf8(System::escapeControls(archiveName)));
+    }
     zip = std::make_shared<System::Zip>();
     zip->openFile(path);
     const std::vector<std::wstring> all = zip->getFileList();
@@ -302,7 +311,9 @@ bool ModuleService::confirmInstallPackage(const std::wstring& path)
             const std::size_t slash = member.find(L'\\');
             const std::wstring first = member.substr(0, slash);
             const std::wstring key = first == L"Plugin" || first == L"Script" ? member.substr(slash + 1) : member;
-            trustMap.insert_or_assign(key, TrustEntry{1, true, true});
+            if (isTrustKey(key)) {
+                trustMap.insert_or_assign(key, TrustEntry{1, true, true});
+            }
         }
     }
     return true;

@@ -138,6 +138,17 @@ void ModuleService::loadTrustFile()
 
 void ModuleService::saveTrustFile()
 {
+    try {
+        writeTrustFile();
+    } catch (const std::exception&) {
+        // The error's builder has logged it; the list is asked for again at the next start.
+        System::Log::errorW("Plugin::ModuleService::saveTrustFile", L"trust file not saved : %s",
+                            System::FileName::expandedPath(kTrustFile).c_str());
+    }
+}
+
+void ModuleService::writeTrustFile()
+{
     bool write = false;
     for (const auto& [key, entry] : trustMap) {
         if (!entry.seen || entry.changed) {
@@ -149,19 +160,26 @@ void ModuleService::saveTrustFile()
         return;
     }
     const std::wstring path = System::FileName::expandedPath(kTrustFile);
-    try {
-        System::IniFile::Save writer(path);
-        for (const auto& [key, entry] : trustMap) {
-            if (!entry.seen) {
-                continue;
-            }
-            writer.writeSection(System::wideToUtf8(key));
-            writer.writeValue("trust", std::to_string(entry.trust));
+    System::IniFile::Save writer(path);
+    for (const auto& [key, entry] : trustMap) {
+        if (!entry.seen) {
+            continue;
         }
-        writer.finish();
-    } catch (const std::exception&) {
-        // The list is asked for again at the next start.
+        // One key the file cannot hold must not cost every other entry its save.
+        if (!isTrustKey(key)) {
+            System::Log::warnW("Plugin::ModuleService::saveTrustFile", L"trust key not saved : %s",
+                               System::escapeControls(key).c_str());
+            continue;
+        }
+        writer.writeSection(System::wideToUtf8(key));
+        writer.writeValue("trust", std::to_string(entry.trust));
     }
+    writer.finish();
+}
+
+bool ModuleService::isTrustKey(const std::wstring& key)
+{
+    return !key.empty() && key.find_first_of(std::wstring_view(L"\r\n\0", 3)) == std::wstring::npos;
 }
 
 bool ModuleService::checkTrust(const std::wstring& fileName, const std::wstring& folderName, int fileType,
@@ -172,9 +190,8 @@ bool ModuleService::checkTrust(const std::wstring& fileName, const std::wstring&
         throw System::makeException(kPlace, "invalid trust file type");
     }
     const std::wstring key = folderName.empty() ? fileName : folderName + L"\\" + fileName;
-    // A line break or a zero in the name would end its section in the list and
-    // begin another: such a file is never asked about, let alone stored.
-    if (key.find_first_of(std::wstring_view(L"\r\n\0", 3)) != std::wstring::npos) {
+    // Such a file is never asked about, let alone stored.
+    if (!isTrustKey(key)) {
         System::Log::warnW(kPlace, L"file name holds a line break or a zero byte, not used: %s",
                            System::escapeControls(key).c_str());
         return false;

@@ -94,11 +94,16 @@ public:
     // Never reports: a broken file only means asking again.
     void loadTrustFile();
     // Writes only when an entry was set this run or a listed file was not met;
-    // entries not met are dropped. Never reports.
+    // entries not met are dropped. A failure is logged; the list is asked for again
+    // at the next start.
     void saveTrustFile();
     // True when the file may be used; a file not trusted yet is asked for once.
     // folderName: the sub-folder below the plug-in or script folder, or empty.
     bool checkTrust(const std::wstring& fileName, const std::wstring& folderName, int fileType, bool install);
+
+    // False for a key the list cannot hold: a line break or a zero byte would end
+    // its section in the file and begin another.
+    static bool isTrustKey(const std::wstring& key);
 
     // The trust check of a plug-in file found by a scan: the path is cut after its
     // last separator; folderName is the sub-folder it was found in, or empty.
@@ -153,6 +158,8 @@ public:
     const std::unordered_map<std::wstring, TrustEntry>& getTrustMap() const { return trustMap; }
 
 private:
+    // saveTrustFile's work; raises when the file cannot be written.
+    void writeTrustFile();
     static void checkRecordSizes(void* library, const std::wstring& path);
     // The first sub-folder of the script folder that holds a file of the name, or empty.
     static std::wstring findScriptSubFolder(const std::wstring& fileName);

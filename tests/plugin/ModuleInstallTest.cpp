@@ -265,6 +265,50 @@ TEST_F(ModuleInstallTest, PackagesInstallTheirFilesAndRecord)
     EXPECT_EQ(installed[0].subFolders, std::vector<std::wstring>{L"Script\\tools"});
 }
 
+// A member whose name holds a control character is refused before the question and
+// never written; the package's other files, its record and the trust list still are.
+TEST_F(ModuleInstallTest, MembersWithControlCharactersAreNeverListedOrWritten)
+{
+    const fs::path named = package("named.vn2pkg.zip", {"Plugin/a\r\nb.vnx2=x", "Script/t\x1b.anm2=x",
+                                                        "Script/s\u2028.anm2=x", "Plugin/good.vnx2=g"});
+    Plugin::ModuleService& modules = start();
+    LogCapture log;
+    modules.requestInstallPluginScriptFile({wide(named)});
+    EXPECT_EQ(listed, std::vector<std::string>{"Plugin\\good.vnx2"});
+    EXPECT_EQ(trustKeys(), std::vector<std::string>{"good.vnx2=1"});
+    EXPECT_TRUE(log.contains("member refused : Plugin\\a\\r\\nb.vnx2"));
+    EXPECT_TRUE(log.contains("member refused : Script\\t\\x1b.anm2"));
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(readText(data / "module.ini"), "[good.vnx2]\r\ntrust=1\r\n");
+    stop();
+    EXPECT_EQ(readText(data / "Plugin" / "good.vnx2"), "g");
+    EXPECT_EQ(readText(data / "Package" / "named.vn2pkg.ini"),
+              "[package]\r\nname=named\r\ninformation=\r\nfile=named.vn2pkg.zip\r\nuninstallSubFolderFile=0\r\n"
+              "[files]\r\n0=Plugin\\good.vnx2\r\n");
+    for (const char* folder : {"Plugin", "Script"}) {
+        for (const auto& entry : fs::directory_iterator(data / folder)) {
+            EXPECT_EQ(entry.path().filename(), "good.vnx2");
+        }
+    }
+
+    // An archive whose own name would break the record's line is refused, and said so.
+    const fs::path broken = package("a\nb.vn2pkg.zip", {"Plugin/c.vnx2=c"});
+    start().requestInstallPluginScriptFile({wide(broken)});
+    EXPECT_EQ(restarts, 1);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find("invalid package file name"), std::string::npos) << shown[0];
+}
+
+// A trust list that cannot be written is said, as its files will be asked about again.
+TEST_F(ModuleInstallTest, AFailedTrustListSaveIsShown)
+{
+    fs::create_directories(data / "module.ini");
+    start().requestInstallPluginScriptFile({wide(package("p.vn2pkg.zip", {"Plugin/a.vnx2=a"})), wide(drop("b.vnx2"))});
+    EXPECT_EQ(restarts, 1);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find("module.ini"), std::string::npos) << shown[0];
+}
+
 // An update lists and removes what the old version had and the new one lacks.
 TEST_F(ModuleInstallTest, UpdatesRemoveFilesTheNewVersionLacks)
 {
