@@ -306,17 +306,29 @@ bool ModuleService::confirmInstallPackage(const std::wstring& path)
         return false;
     }
     for (const std::wstring& member : package.files) {
-        const int type = getInstallFileType(nameOf(member));
-        if (type == kPluginFile || type == kScriptFile) {
-            const std::size_t slash = member.find(L'\\');
-            const std::wstring first = member.substr(0, slash);
-            const std::wstring key = first == L"Plugin" || first == L"Script" ? member.substr(slash + 1) : member;
-            if (isTrustKey(key)) {
-                trustMap.insert_or_assign(key, TrustEntry{1, true, true});
-            }
+        const std::wstring key = packageTrustKey(member);
+        if (!key.empty()) {
+            trustMap.insert_or_assign(key, TrustEntry{1, true, true});
         }
     }
     return true;
+}
+
+std::wstring ModuleService::packageTrustKey(const std::wstring& member)
+{
+    // A module elsewhere would give a key that names another file, one the question
+    // never listed: "Figure\x.vnf2" names the plug-in "Plugin\Figure\x.vnf2".
+    const int type = getInstallFileType(nameOf(member));
+    const std::wstring_view folder = type == kPluginFile ? L"Plugin\\" : type == kScriptFile ? L"Script\\" : L"";
+    if (folder.empty() || !member.starts_with(folder)) {
+        return std::wstring();
+    }
+    std::wstring key = member.substr(folder.size());
+    // The scans look one sub-folder deep.
+    if (std::count(key.begin(), key.end(), L'\\') > 1 || !isTrustKey(key)) {
+        return std::wstring();
+    }
+    return key;
 }
 
 void ModuleService::requestUninstallPackages(QWidget* owner, const std::vector<std::wstring>& recordPaths)

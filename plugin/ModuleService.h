@@ -104,6 +104,10 @@ public:
     // False for a key the list cannot hold: a line break or a zero byte would end
     // its section in the file and begin another.
     static bool isTrustKey(const std::wstring& key);
+    // The key under which the scans meet a package member: a plug-in below "Plugin\"
+    // or a script below "Script\", in that folder or one sub-folder of it, without
+    // the folder's name; empty for every other member.
+    static std::wstring packageTrustKey(const std::wstring& member);
 
     // The trust check of a plug-in file found by a scan: the path is cut after its
     // last separator; folderName is the sub-folder it was found in, or empty.

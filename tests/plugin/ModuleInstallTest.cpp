@@ -299,6 +299,21 @@ TEST_F(ModuleInstallTest, MembersWithControlCharactersAreNeverListedOrWritten)
     EXPECT_NE(shown[0].find("invalid package file name"), std::string::npos) << shown[0];
 }
 
+// Trust entries come only from plug-ins in the plug-in folder and scripts in the
+// script folder, as deep as the scans look; any other member names no module.
+TEST_F(ModuleInstallTest, TrustEntriesComeOnlyFromModulesInTheirOwnFolders)
+{
+    const fs::path mixed = package("mixed.vn2pkg.zip",
+                                   {"Figure/x.vnf2=f", "Plugin/x.anm2=s", "Script/y.vnx2=p", "Plugin/a/b/deep.vnx2=d",
+                                    "Language/z.anm2=l", "Plugin/sub/ok.vnx2=p", "Script/s/ok.anm2=s",
+                                    "Script/top.mod2=m", "Plugin/TOP.VNF2=p"});
+    start().requestInstallPluginScriptFile({wide(mixed)});
+    EXPECT_EQ(listed.size(), 9u);
+    EXPECT_EQ(trustKeys(), (std::vector<std::string>{"TOP.VNF2=1", "s\\ok.anm2=1", "sub\\ok.vnx2=1", "top.mod2=1"}));
+    EXPECT_EQ(Plugin::ModuleService::packageTrustKey(L"Figure\\x.vnf2"), L"");
+    EXPECT_EQ(Plugin::ModuleService::packageTrustKey(L"Plugin\\x.vnx2"), L"x.vnx2");
+}
+
 // A trust list that cannot be written is said, as its files will be asked about again.
 TEST_F(ModuleInstallTest, AFailedTrustListSaveIsShown)
 {
