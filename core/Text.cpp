@@ -206,7 +206,7 @@ std::basic_string<Char> escapedControls(std::basic_string_view<Char> text)
             continue;
         }
         const char* named = code == '\r' ? "\\r" : code == '\n' ? "\\n" : code == '\t' ? "\\t" : code == 0 ? "\\0" : nullptr;
-        char codeText[8];
+        char codeText[16];
         if (named == nullptr) {
             if (code < 0x100) {
                 std::snprintf(codeText, sizeof codeText, "\\x%02x", static_cast<unsigned>(code));

@@ -79,6 +79,7 @@ void Zip::openFile(const std::wstring& path)
 {
     archive = std::make_unique<Platform::Shell::ZipArchive>();
     entries.clear();
+    entryIndex.clear();
     std::string error;
     if (!archive->open(Platform::Os::toFileSystemPath(path), error)) {
         archive.reset();
@@ -87,6 +88,7 @@ void Zip::openFile(const std::wstring& path)
     for (const auto& member : archive->members()) {
         if (!member.folder) {
             entries.push_back({entryPathOf(member.name), &member});
+            entryIndex.try_emplace(entries.back().path, entries.size() - 1);
         }
     }
 }
@@ -113,10 +115,14 @@ std::vector<std::wstring> Zip::getFileList() const
 
 const Zip::Entry* Zip::findEntry(const std::wstring& entry) const
 {
-    const std::wstring wanted = entryPathOf(entry);
-    const auto found =
-        std::find_if(entries.begin(), entries.end(), [&wanted](const Entry& e) { return e.path == wanted; });
-    return found == entries.end() ? nullptr : &*found;
+    const auto found = entryIndex.find(entryPathOf(entry));
+    return found == entryIndex.end() ? nullptr : &entries[found->second];
+}
+
+std::uint64_t Zip::getFileSize(const std::wstring& entry) const
+{
+    const Entry* found = findEntry(entry);
+    return found == nullptr ? 0 : found->member->size;
 }
 
 std::string Zip::getFileText(const std::wstring& entry) const
@@ -186,13 +192,25 @@ const char* Zip::refusalOf(const std::wstring& entry) const
 void Zip::copyFile(const std::vector<std::wstring>& list, const std::wstring& destination) const
 {
     static constexpr const char* kPlace = "System::Zip::copyFile";
+    // One entry that fails does not keep the others from their place; the first
+    // failure is raised once all were tried.
+    std::exception_ptr firstFailure;
     for (const std::wstring& entry : list) {
         Log::infoW(kPlace, L"copy : %s -> %s", entry.c_str(), destination.c_str());
         if (const char* refusal = refusalOf(entry)) {
             Log::warnW(kPlace, L"refused : %s (%s)", entry.c_str(), utf8ToWide(refusal).c_str());
             continue;
         }
-        copyEntry(*findEntry(entry), entryPathOf(entry), destination);
+        try {
+            copyEntry(*findEntry(entry), entryPathOf(entry), destination);
+        } catch (...) {
+            if (!firstFailure) {
+                firstFailure = std::current_exception();
+            }
+        }
+    }
+    if (firstFailure) {
+        std::rethrow_exception(firstFailure);
     }
 }
 
@@ -217,9 +235,19 @@ void Zip::copyEntry(const Entry& entry, const std::wstring& entryPath, const std
     out.open(target, File::WRITE_ATOMIC);
     std::exception_ptr writeFailure;
     std::string failure;
+    // The library checks what it unpacks against the stored checksum only: a small
+    // entry may unpack to any size. Past the size it states, nothing more is written.
+    const std::uint64_t stated = entry.member->size;
+    std::uint64_t written = 0;
+    bool larger = false;
     const bool read = archive->read(
         entry.member->index,
-        [&out, &writeFailure](const char* data, std::size_t size) {
+        [&](const char* data, std::size_t size) {
+            if (size > stated - written) {
+                larger = true;
+                return false;
+            }
+            written += size;
             try {
                 out.write(data, static_cast<std::uint32_t>(size));
                 return true;
@@ -231,6 +259,9 @@ void Zip::copyEntry(const Entry& entry, const std::wstring& entryPath, const std
         failure);
     if (writeFailure) {
         std::rethrow_exception(writeFailure);
+    }
+    if (larger) {
+        throw makeException(kPlace, "file larger than the archive states.", wideToUtf8(entryPath));
     }
     if (!read) {
         throw makeException(kPlace, "fileOperation->PerformOperations() failed.", failure);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Platform::Shell {
@@ -27,9 +28,13 @@ public:
     std::vector<std::wstring> getFileList() const;
     // The entry's bytes unconverted; an entry over the limit raises before it is read.
     std::string getFileText(const std::wstring& entry) const;
+    // The size the archive states for the entry; 0 for no such entry.
+    std::uint64_t getFileSize(const std::wstring& entry) const;
     // Copies each entry to the destination (ending in a separator) plus its path,
     // making folders as needed and replacing files. Entries that could leave the
-    // destination are logged and skipped, see refusalOf.
+    // destination are logged and skipped, see refusalOf. An entry that cannot be
+    // copied, one that unpacks to more than its stated size among them, is not
+    // written; the others are, and the first failure is raised at the end.
     void copyFile(const std::vector<std::wstring>& entries, const std::wstring& destination) const;
 
     // Why an entry path must not be written below a folder, or null when it may be:
@@ -46,6 +51,8 @@ private:
 
     std::unique_ptr<Platform::Shell::ZipArchive> archive;
     std::vector<Entry> entries;
+    // Each path's first entry, so that a lookup costs the same in any archive.
+    std::unordered_map<std::wstring, std::size_t> entryIndex;
 };
 
 }  // namespace System

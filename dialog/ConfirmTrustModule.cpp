@@ -1,7 +1,10 @@
 #include "dialog/ConfirmTrustModule.h"
 
+#include <cstdint>
+#include <iterator>
 #include <memory>
 
+#include "core/Text.h"
 #include "dialog/DialogItem.h"
 #include "dialog/DialogItemStatic.h"
 #include "platform/ui/dialog/DialogControl.h"
@@ -21,6 +24,22 @@ constexpr float kPackageIconScale = 2.25f;
 std::wstring suffix(const wchar_t* word)
 {
     return L" (" + translateDialogText(word) + L")";
+}
+
+// Bytes in the largest unit that keeps a figure of at least one, 1024 to the next.
+std::wstring sizeText(std::uint64_t bytes)
+{
+    if (bytes < 1024) {
+        return std::to_wstring(bytes) + L" B";
+    }
+    static const wchar_t* const kUnits[] = {L"KB", L"MB", L"GB", L"TB"};
+    double value = static_cast<double>(bytes) / 1024.0;
+    std::size_t unit = 0;
+    while (value >= 1024.0 && unit + 1 < std::size(kUnits)) {
+        value /= 1024.0;
+        ++unit;
+    }
+    return System::formatString(L"%.1f %s", value, kUnits[unit]);
 }
 
 }  // namespace
@@ -60,8 +79,17 @@ void ConfirmTrustModule::addFileList(const std::vector<Plugin::PackageFile>& fil
 {
     auto* list = add<DialogItemListView<PackageFileView>>(128, false, false);
     list->addColumn(L"", 0);
+    std::uint64_t total = 0;
+    std::size_t brought = 0;
     for (const Plugin::PackageFile& file : files) {
         std::wstring text = file.path;
+        // What a package brings is shown with its size, so that an archive that
+        // unpacks to far more than itself is seen before it is accepted.
+        if (showStates && file.size >= 0) {
+            text += L" [" + sizeText(static_cast<std::uint64_t>(file.size)) + L"]";
+            total += static_cast<std::uint64_t>(file.size);
+            ++brought;
+        }
         if (showStates && file.state == Plugin::PackageFile::kOverwrite) {
             text += suffix(L"上書き");
         } else if (showStates && file.state == Plugin::PackageFile::kDelete) {
@@ -71,6 +99,11 @@ void ConfirmTrustModule::addFileList(const std::vector<Plugin::PackageFile>& fil
             text += suffix(L"パッケージの競合");
         }
         list->rows.push_back(std::make_unique<PackageFileView>(std::move(text)));
+    }
+    if (brought > 1) {
+        addVerbatim(System::formatString(L"合計 %llu ファイル [%s]", static_cast<unsigned long long>(brought),
+                                         sizeText(total).c_str()),
+                    true);
     }
 }
 

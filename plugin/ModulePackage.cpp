@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <set>
 #include <system_error>
+#include <unordered_set>
 
 #include "core/Exception.h"
 #include "core/File.h"
@@ -35,11 +36,24 @@ std::wstring lowerCase(const std::wstring& text)
     return lower;
 }
 
-bool listedIn(const std::vector<std::wstring>& list, const std::wstring& path)
-{
-    const std::wstring wanted = lowerCase(path);
-    return std::any_of(list.begin(), list.end(), [&wanted](const std::wstring& p) { return lowerCase(p) == wanted; });
-}
+// Paths compared without letter case, each looked up at the same cost however many
+// a package lists.
+class PathSet {
+public:
+    PathSet() = default;
+    explicit PathSet(const std::vector<std::wstring>& paths)
+    {
+        for (const std::wstring& path : paths) {
+            add(path);
+        }
+    }
+    // False when it was there already.
+    bool add(const std::wstring& path) { return folded.insert(lowerCase(path)).second; }
+    bool contains(const std::wstring& path) const { return folded.count(lowerCase(path)) != 0; }
+
+private:
+    std::unordered_set<std::wstring> folded;
+};
 
 std::wstring nameOf(const std::wstring& path)
 {
@@ -71,32 +85,39 @@ std::wstring dateText(std::uint64_t fileTime)
 }
 
 // The files as the questions list them: those a package brings (overwriting those
-// that exist), then those it removes; each marked when another package lists it too.
-std::vector<PackageFile> fileRecords(const std::vector<std::wstring>& files, const std::vector<std::wstring>& removed,
-                                     const std::vector<std::wstring>& shared)
+// that exist) with their sizes, then those it removes; each marked when another
+// package lists it too.
+std::vector<PackageFile> fileRecords(const std::vector<std::wstring>& files, const std::vector<std::uint64_t>& sizes,
+                                     const std::vector<std::wstring>& removed, const PathSet& shared)
 {
     std::vector<PackageFile> records;
-    for (const std::wstring& file : files) {
-        const bool exists = System::File::exists(dataPathOf(file));
-        records.push_back({file, exists ? PackageFile::kOverwrite : PackageFile::kPlain, listedIn(shared, file)});
+    records.reserve(files.size() + removed.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const bool exists = System::File::exists(dataPathOf(files[i]));
+        records.push_back({files[i], exists ? PackageFile::kOverwrite : PackageFile::kPlain, shared.contains(files[i]),
+                           i < sizes.size() ? static_cast<std::int64_t>(sizes[i]) : -1});
     }
     for (const std::wstring& file : removed) {
-        records.push_back({file, PackageFile::kDelete, listedIn(shared, file)});
+        records.push_back({file, PackageFile::kDelete, shared.contains(file), -1});
     }
     return records;
 }
 
 // The files every other installed package lists.
-std::vector<std::wstring> filesOfOtherPackages(const std::wstring& recordPath, std::vector<std::wstring>* subFolders)
+PathSet filesOfOtherPackages(const std::wstring& recordPath, PathSet* subFolders)
 {
-    std::vector<std::wstring> files;
+    PathSet files;
     for (const ModuleService::InstalledPackage& other : ModuleService::getInstalledPackageList(false)) {
         if (other.recordPath == recordPath) {
             continue;
         }
-        files.insert(files.end(), other.files.begin(), other.files.end());
+        for (const std::wstring& file : other.files) {
+            files.add(file);
+        }
         if (subFolders) {
-            subFolders->insert(subFolders->end(), other.subFolders.begin(), other.subFolders.end());
+            for (const std::wstring& folder : other.subFolders) {
+                subFolders->add(folder);
+            }
         }
     }
     return files;
@@ -123,8 +144,17 @@ std::vector<std::wstring> ModuleService::filterMembers(const std::vector<std::ws
         }
         kept.push_back(path);
     }
-    std::sort(kept.begin(), kept.end(),
-              [](const std::wstring& a, const std::wstring& b) { return Media::toUtf16(a) < Media::toUtf16(b); });
+    // Each name converted once, not once per comparison.
+    std::vector<std::pair<std::u16string, std::wstring>> keyed;
+    keyed.reserve(kept.size());
+    for (std::wstring& path : kept) {
+        keyed.emplace_back(Media::toUtf16(path), std::move(path));
+    }
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    kept.clear();
+    for (auto& [key, path] : keyed) {
+        kept.push_back(std::move(path));
+    }
     return kept;
 }
 
@@ -146,15 +176,40 @@ bool ModuleService::Package::open(const std::wstring& archivePath)
 {
     path = archivePath;
     // Its name goes into the record, one line of it.
+    static constexpr const char* kPlace = "Plugin::ModuleService::Package::open";
     const std::wstring archiveName = nameOf(path);
     if (std::any_of(archiveName.begin(), archiveName.end(), System::isControlCharacter)) {
-        throw System::makeException("Plugin::ModuleService::Package::open", "invalid package file name",
+        throw System::makeException(kPlace, "invalid package file name",
                                     System::wideToUtf8(System::escapeControls(archiveName)));
     }
     zip = std::make_shared<System::Zip>();
     zip->openFile(path);
     const std::vector<std::wstring> all = zip->getFileList();
+    if (all.size() > kFileCountLimit) {
+        throw System::makeFormattedException(kPlace, "too many files in package", L"%s: %llu files, at most %llu",
+                                             archiveName.c_str(), static_cast<unsigned long long>(all.size()),
+                                             static_cast<unsigned long long>(kFileCountLimit));
+    }
     files = filterMembers(all);
+    // Bounded before the question, by the sizes the archive states; the copy never
+    // writes more than those.
+    sizes.clear();
+    std::uint64_t total = 0;
+    for (const std::wstring& member : files) {
+        const std::uint64_t size = zip->getFileSize(member);
+        if (size > kFileSizeLimit) {
+            throw System::makeFormattedException(kPlace, "package file too large", L"%s: %llu bytes, at most %llu",
+                                                 member.c_str(), static_cast<unsigned long long>(size),
+                                                 static_cast<unsigned long long>(kFileSizeLimit));
+        }
+        total += size;
+        sizes.push_back(size);
+    }
+    if (total > kTotalSizeLimit) {
+        throw System::makeFormattedException(kPlace, "package too large", L"%s: %llu bytes, at most %llu",
+                                             archiveName.c_str(), static_cast<unsigned long long>(total),
+                                             static_cast<unsigned long long>(kTotalSizeLimit));
+    }
     hasText = std::find(all.begin(), all.end(), L"package.txt") != all.end();
     hasIni = std::find(all.begin(), all.end(), L"package.ini") != all.end();
     const std::wstring fileName = nameOf(path);
@@ -196,7 +251,14 @@ void ModuleService::Package::install(const std::wstring& target) const
     if (System::File::exists(record) && old.read(record, false)) {
         uninstallPackage(old);
     }
-    zip->copyFile(files, target);
+    // The record is written even when a copy failed, so that what was copied can
+    // still be uninstalled.
+    std::exception_ptr copyFailure;
+    try {
+        zip->copyFile(files, target);
+    } catch (...) {
+        copyFailure = std::current_exception();
+    }
     System::Log::infoW(kPlace, L"create : %s", record.c_str());
     System::Log::verboseW(kPlace, L"saveFile : %s", record.c_str());
     System::IniFile::Save writer(record);
@@ -210,6 +272,9 @@ void ModuleService::Package::install(const std::wstring& target) const
         writer.writeValue(std::to_string(i).c_str(), files[i]);
     }
     writer.finish();
+    if (copyFailure) {
+        std::rethrow_exception(copyFailure);
+    }
 }
 
 bool ModuleService::InstalledPackage::read(const std::wstring& path, bool withDate)
@@ -293,16 +358,17 @@ bool ModuleService::confirmInstallPackage(const std::wstring& path)
     InstalledPackage old;
     const std::wstring record = package.getRecordPath();
     if (System::File::exists(record) && old.read(record, false)) {
+        const PathSet kept(package.files);
         for (const std::wstring& member : old.files) {
-            if (!listedIn(package.files, member) && System::File::exists(dataPathOf(member))) {
+            if (!kept.contains(member) && System::File::exists(dataPathOf(member))) {
                 removed.push_back(member);
             }
         }
     }
-    const std::vector<std::wstring> shared = filesOfOtherPackages(record, nullptr);
+    const PathSet shared = filesOfOtherPackages(record, nullptr);
     const auto& confirm = pluginHooks().confirmInstallPackage;
-    if (!confirm || !confirm(fileRecords(package.files, removed, shared), package.name, package.information,
-                             package.text)) {
+    if (!confirm || !confirm(fileRecords(package.files, package.sizes, removed, shared), package.name,
+                             package.information, package.text)) {
         return false;
     }
     for (const std::wstring& member : package.files) {
@@ -339,15 +405,16 @@ void ModuleService::requestUninstallPackages(QWidget* owner, const std::vector<s
         if (!package.read(recordPath, false) || package.files.empty()) {
             continue;
         }
-        std::vector<std::wstring> otherFolders;
-        const std::vector<std::wstring> shared = filesOfOtherPackages(recordPath, &otherFolders);
+        PathSet otherFolders;
+        const PathSet shared = filesOfOtherPackages(recordPath, &otherFolders);
         std::vector<std::wstring> ownFolders;
         for (const std::wstring& folder : package.subFolders) {
-            if (!listedIn(otherFolders, folder)) {
+            if (!otherFolders.contains(folder)) {
                 ownFolders.push_back(folder);
             }
         }
         if (package.uninstallSubFolderFile) {
+            PathSet listed(package.files);
             // Links are listed as themselves and never walked into.
             const fs::path data = Platform::Os::toFileSystemPath(dataFolder());
             for (const std::wstring& folder : ownFolders) {
@@ -360,14 +427,14 @@ void ModuleService::requestUninstallPackages(QWidget* owner, const std::vector<s
                     }
                     std::wstring relative = Platform::Os::fromFileSystemPath(walk->path().lexically_relative(data));
                     std::replace(relative.begin(), relative.end(), L'/', L'\\');
-                    if (!listedIn(package.files, relative)) {
+                    if (listed.add(relative)) {
                         package.files.push_back(relative);
                     }
                 }
             }
         }
         const auto& confirm = pluginHooks().confirmUninstallPackage;
-        if (confirm && confirm(owner, fileRecords({}, package.files, shared), package.name, package.information)) {
+        if (confirm && confirm(owner, fileRecords({}, {}, package.files, shared), package.name, package.information)) {
             uninstallPackages.push_back(std::move(package));
             uninstallPending = true;
         }

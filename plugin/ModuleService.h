@@ -47,15 +47,24 @@ public:
     struct Package {
         Package();
         ~Package();
-        // False when no member is usable; an archive that cannot be read raises.
+        // False when no member is usable; an archive that cannot be read, or one
+        // past the bounds below, raises.
         bool open(const std::wstring& archivePath);
         // Replaces an installed version, copies the members below the target and
         // writes the record.
         void install(const std::wstring& target) const;
         std::wstring getRecordPath() const;
 
+        // Bounds of an archive: its entries, each member's size and their sum as the
+        // archive states them. Far above any package of plug-ins and scripts.
+        static constexpr std::size_t kFileCountLimit = 10000;
+        static constexpr std::uint64_t kFileSizeLimit = std::uint64_t(256) << 20;
+        static constexpr std::uint64_t kTotalSizeLimit = std::uint64_t(1) << 30;
+
         std::wstring path;
         std::vector<std::wstring> files;
+        // The stated size of each member, in the order of files.
+        std::vector<std::uint64_t> sizes;
         bool hasText = false;
         bool hasIni = false;
         std::wstring id;

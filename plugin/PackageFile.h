@@ -16,6 +16,8 @@ struct PackageFile {
     std::int32_t state = kPlain;
     // Another installed package lists the file too.
     bool conflict = false;
+    // Bytes the package brings; -1 for a file it removes.
+    std::int64_t size = -1;
 };
 
 }  // namespace Plugin

@@ -2,12 +2,16 @@
 
 Each entry is NAME=TEXT for a file, NAME/ for a folder, NAME->TARGET for a Unix
 symbolic link, or cp932:HEX=TEXT for a file whose stored name is the given bytes
-without the UTF-8 flag, as a Japanese system writes it."""
+without the UTF-8 flag, as a Japanese system writes it. stated:SIZE:NAME=TEXT
+is a file whose headers state SIZE bytes whatever TEXT unpacks to, and
+repeat:COUNT:NAME=TEXT stands for COUNT files, "{}" in NAME numbering them."""
+import struct
 import sys
 import zipfile
 
 out, entries = sys.argv[1], sys.argv[2:]
 raw_names = []
+stated = []
 with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as archive:
     for entry in entries:
         if entry.startswith("cp932:"):
@@ -17,6 +21,17 @@ with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as archive:
             stand_in = ("r%d" % len(raw_names)).ljust(len(raw), "_").encode("ascii")
             raw_names.append((stand_in, raw))
             archive.writestr(stand_in.decode("ascii"), text)
+        elif entry.startswith("stated:"):
+            size, _, rest = entry[len("stated:"):].partition(":")
+            name, _, text = rest.partition("=")
+            stated.append((name.encode("utf-8"), int(size)))
+            archive.writestr(name, text)
+        elif entry.startswith("repeat:"):
+            count, _, rest = entry[len("repeat:"):].partition(":")
+            name, _, text = rest.partition("=")
+            # Stored: a compressor made for each of thousands of files costs seconds.
+            for i in range(int(count)):
+                archive.writestr(name.replace("{}", str(i)), text, compress_type=zipfile.ZIP_STORED)
         elif "->" in entry:
             name, _, target = entry.partition("->")
             info = zipfile.ZipInfo(name)
@@ -28,10 +43,20 @@ with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as archive:
         else:
             name, _, text = entry.partition("=")
             archive.writestr(name, text)
-if raw_names:
+if raw_names or stated:
     with open(out, "rb") as handle:
-        data = handle.read()
+        data = bytearray(handle.read())
     for stand_in, raw in raw_names:
         data = data.replace(stand_in, raw)
+    # The unpacked size sits at offset 22 of a local header and 24 of a central one.
+    for signature, size_at, name_length_at, name_at in ((b"PK\x03\x04", 22, 26, 30), (b"PK\x01\x02", 24, 28, 46)):
+        at = data.find(signature)
+        while at >= 0:
+            (length,) = struct.unpack_from("<H", data, at + name_length_at)
+            name = bytes(data[at + name_at:at + name_at + length])
+            for wanted, size in stated:
+                if name == wanted:
+                    struct.pack_into("<I", data, at + size_at, size)
+            at = data.find(signature, at + 4)
     with open(out, "wb") as handle:
         handle.write(data)

@@ -149,8 +149,8 @@ TEST_F(ConfirmTrustModuleTest, InstallAndUninstallFormsListTheirItems)
     const std::wstring uninstallHeading = L"下記のプラグインまたはスクリプトのファイルをアンインストールします";
     const std::wstring uninstallRestart = L"*※アンインストール後にアプリケーションを再起動します";
     const std::vector<Plugin::PackageFile> files = {
-        {L"Plugin\\a.vnx2", 0, false},
-        {L"Plugin\\b.vnx2", 1, true},
+        {L"Plugin\\a.vnx2", 0, false, 1000},
+        {L"Plugin\\b.vnx2", 1, true, 3 * 1024 * 1024 + 512 * 1024},
         {L"Script\\c.anm2", 2, false},
         {L"Script\\d.anm2", 2, true},
     };
@@ -169,12 +169,12 @@ TEST_F(ConfirmTrustModuleTest, InstallAndUninstallFormsListTheirItems)
         {"package", [&] { return Dialog::ConfirmTrustModule::confirmInstallPackage(files, L"道具", L"説明", L"本文"); },
          L"プラグイン・スクリプトのインストール",
          {heading, L"*道具", L"説明", L"{本文}",
-          L"<Plugin\\a.vnx2|Plugin\\b.vnx2 (overwrite) (パッケージの競合)|Script\\c.anm2 (delete)|"
+          L"<Plugin\\a.vnx2 [1000 B]|Plugin\\b.vnx2 [3.5 MB] (overwrite) (パッケージの競合)|Script\\c.anm2 (delete)|"
           L"Script\\d.anm2 (delete) (パッケージの競合)>",
-          risk1, risk2, restart},
+          L"合計 2 ファイル [3.5 MB]", risk1, risk2, restart},
          true},
         {"bare package", [&] { return Dialog::ConfirmTrustModule::confirmInstallPackage({files[0]}, L"", L"", L""); },
-         L"プラグイン・スクリプトのインストール", {heading, L"<Plugin\\a.vnx2>", risk1, risk2, restart}, true},
+         L"プラグイン・スクリプトのインストール", {heading, L"<Plugin\\a.vnx2 [1000 B]>", risk1, risk2, restart}, true},
         {"uninstall",
          [&] { return Dialog::ConfirmTrustModule::confirmUninstallPackage(nullptr, files, L"道具", L"説明"); },
          L"プラグイン・スクリプトのアンインストール",

@@ -105,6 +105,7 @@ protected:
         static const char* const kStates[] = {"", " overwrite", " delete"};
         for (const Plugin::PackageFile& file : files) {
             listed.push_back(System::wideToUtf8(file.path) + kStates[file.state] + (file.conflict ? " conflict" : ""));
+            sizes.push_back(file.size);
         }
     }
 
@@ -125,6 +126,7 @@ protected:
     std::unique_ptr<Plugin::ModuleService> service;
     std::vector<std::string> asked;
     std::vector<std::string> listed;
+    std::vector<std::int64_t> sizes;
     std::set<std::string> refused;
     bool acceptPackages = true;
     int restarts = 0;
@@ -322,6 +324,81 @@ TEST_F(ModuleInstallTest, AFailedTrustListSaveIsShown)
     EXPECT_EQ(restarts, 1);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_NE(shown[0].find("module.ini"), std::string::npos) << shown[0];
+}
+
+// The archive's own statements bound it before the question: its number of files,
+// each member's size and their sum; the question shows the sizes. At the limits it is asked.
+TEST_F(ModuleInstallTest, PackagesPastTheirBoundsAreRefusedBeforeTheQuestion)
+{
+    using Package = Plugin::ModuleService::Package;
+    const auto stated = [](std::uint64_t size, const std::string& name) {
+        return "stated:" + std::to_string(size) + ":" + name + "=x";
+    };
+    const auto many = [](std::size_t count) { return "repeat:" + std::to_string(count) + ":Script/f{}.anm2=x"; };
+    struct Case {
+        const char* name;
+        std::vector<std::string> entries;
+        const char* refusal;
+    };
+    const std::uint64_t member = Package::kFileSizeLimit;
+    const Case cases[] = {
+        {"files at the limit", {many(Package::kFileCountLimit)}, nullptr},
+        {"one file more", {many(Package::kFileCountLimit - 1), "package.txt=t", "Other/x.txt=o"},
+         "too many files in package"},
+        {"a member at the limit", {stated(member, "Plugin/a.vnx2"), "Plugin/b.vnx2=b"}, nullptr},
+        {"a member a byte over", {stated(member + 1, "Plugin/a.vnx2"), "Plugin/b.vnx2=b"}, "package file too large"},
+        {"the sum at the limit",
+         {stated(member, "Plugin/a.vnx2"), stated(member, "Plugin/b.vnx2"), stated(member, "Plugin/c.vnx2"),
+          stated(member, "Plugin/d.vnx2")},
+         nullptr},
+        {"the sum a byte over",
+         {stated(member, "Plugin/a.vnx2"), stated(member, "Plugin/b.vnx2"), stated(member, "Plugin/c.vnx2"),
+          stated(member, "Plugin/d.vnx2"), "Plugin/e.vnx2=e"},
+         "package too large"},
+    };
+    acceptPackages = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        asked.clear();
+        shown.clear();
+        sizes.clear();
+        const fs::path archive = package("bounds.vn2pkg.zip", c.entries);
+        start().requestInstallPluginScriptFile({wide(archive)});
+        EXPECT_EQ(asked.size(), c.refusal == nullptr ? 1u : 0u);
+        EXPECT_TRUE(service->getInstallRequests().empty());
+        if (c.refusal == nullptr) {
+            EXPECT_TRUE(shown.empty());
+            continue;
+        }
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_NE(shown[0].find(c.refusal), std::string::npos) << shown[0];
+    }
+    // What the question was told of the member at the limit.
+    sizes.clear();
+    start().requestInstallPluginScriptFile({wide(package("sized.vn2pkg.zip", {stated(member, "Plugin/a.vnx2"),
+                                                                             "Plugin/b.vnx2=four"}))});
+    EXPECT_EQ(sizes, (std::vector<std::int64_t>{std::int64_t(member), 4}));
+}
+
+// A member that unpacks to more than its archive states is not written past that
+// size, nor kept; the other files are, and the record lists them all for their uninstall.
+TEST_F(ModuleInstallTest, AMemberLargerThanItsStatedSizeIsNotWritten)
+{
+    start().requestInstallPluginScriptFile({wide(package(
+        "bomb.vn2pkg.zip", {"stated:10:Plugin/a.vnx2=" + std::string(100000, 'a'), "Plugin/b.vnx2=b"}))});
+    EXPECT_EQ(sizes, (std::vector<std::int64_t>{10, 1}));
+    stop();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find("file larger than the archive states."), std::string::npos) << shown[0];
+    EXPECT_NE(shown[0].find("Plugin\\a.vnx2"), std::string::npos) << shown[0];
+    EXPECT_FALSE(fs::exists(data / "Plugin" / "a.vnx2"));
+    EXPECT_EQ(readText(data / "Plugin" / "b.vnx2"), "b");
+    for (const auto& entry : fs::directory_iterator(data / "Plugin")) {
+        EXPECT_EQ(entry.path().filename(), "b.vnx2");
+    }
+    EXPECT_EQ(readText(data / "Package" / "bomb.vn2pkg.ini"),
+              "[package]\r\nname=bomb\r\ninformation=\r\nfile=bomb.vn2pkg.zip\r\nuninstallSubFolderFile=0\r\n"
+              "[files]\r\n0=Plugin\\a.vnx2\r\n1=Plugin\\b.vnx2\r\n");
 }
 
 // An update lists and removes what the old version had and the new one lacks.
