@@ -185,6 +185,19 @@ void logSave(const std::wstring& path)
     System::Log::infoW("Edit::EditService::saveProject", L"save project file : %s", path.c_str());
 }
 
+// What saves of the project left beside it when the program was killed mid-save.
+// A save of another program that still holds its temporary, or wrote it moments
+// ago, keeps it.
+void removeAbandonedSaves(const std::wstring& path, const char* place)
+{
+    constexpr std::int64_t kIdleSeconds = 10;
+    const auto removed = Platform::Os::removeAbandonedTemporaries(
+        Platform::Os::toFileSystemPath(System::FileName::expandedPath(path)), kIdleSeconds);
+    for (const auto& file : removed) {
+        System::Log::infoW(place, L"stale temporary file removed. file=%s", Platform::Os::fromFileSystemPath(file).c_str());
+    }
+}
+
 }  // namespace
 
 void EditService::resetProject()
@@ -245,6 +258,7 @@ bool EditService::loadProject(const std::wstring& path, bool askToSave, bool set
     setFooter(L"Loading...");
 
     const std::wstring opened = System::FileName::expandedPath(path);
+    removeAbandonedSaves(opened, "Edit::EditService::loadProject");
     UpdateSection section = beginUpdateSection();
     bool read = true;
     try {
@@ -299,6 +313,7 @@ bool EditService::saveProject(const std::wstring& path, bool silent)
         }
         dropRecovery();
     }
+    removeAbandonedSaves(path, "Edit::EditService::saveProject");
     setFooter(L"");
     if (written) {
         projectHistory.push(project.path);

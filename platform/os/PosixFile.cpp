@@ -3,18 +3,22 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <cwchar>
 #include <cwctype>
 #include <random>
+#include <string_view>
 
 #include "platform/os/ErrorCode.h"
 #include "platform/os/RegularFile.h"
@@ -161,8 +165,16 @@ bool PosixFile::open(const std::filesystem::path& path, Mode newMode)
         candidate += suffix;
         fd = ::open(candidate.c_str(), flags, 0666);
         if (fd >= 0) {
-            temporary = candidate;
-            break;
+            // Held until the file is renamed or discarded: a temporary no one holds was
+            // left by a writer that died (removeAbandonedTemporaries). One held at once
+            // is being removed as such, between its making and this lock; another name is taken.
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+                temporary = candidate;
+                break;
+            }
+            ::close(fd);
+            fd = -1;
+            continue;
         }
         if (errno != EEXIST) {
             target.clear();
@@ -322,6 +334,61 @@ void PosixFile::discardTemporary()
         temporary.clear();
     }
     target.clear();
+}
+
+namespace {
+
+bool isTemporaryName(const std::string& name, const std::string& targetName)
+{
+    // "<target>.<8 hex digits>.tmp", as open() names them.
+    constexpr std::size_t kSuffix = 13;
+    if (name.size() != targetName.size() + kSuffix || name.compare(0, targetName.size(), targetName) != 0) {
+        return false;
+    }
+    const std::string_view suffix = std::string_view(name).substr(targetName.size());
+    return suffix.front() == '.' && suffix.substr(9) == ".tmp"
+           && std::all_of(suffix.begin() + 1, suffix.begin() + 9, [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+}
+
+}  // namespace
+
+std::vector<std::filesystem::path> removeAbandonedTemporaries(const std::filesystem::path& path, std::int64_t idleSeconds)
+{
+    std::vector<std::filesystem::path> removed;
+    const std::filesystem::path target = followLinks(path);
+    const std::string targetName = target.filename().native();
+    if (targetName.empty()) {
+        return removed;
+    }
+    const std::filesystem::path folder = target.parent_path();
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (dir == nullptr) {
+        return removed;
+    }
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!isTemporaryName(entry->d_name, targetName)) {
+            continue;
+        }
+        const std::filesystem::path candidate = folder / entry->d_name;
+        const int fd = ::open(candidate.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0) {
+            continue;
+        }
+        struct stat held {};
+        struct stat named {};
+        // Only a plain file that no writer holds, written last a while ago (its writer
+        // locks it just after making it), and still the file of that name.
+        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+            && now.tv_sec - held.st_mtim.tv_sec >= idleSeconds && ::lstat(candidate.c_str(), &named) == 0
+            && named.st_dev == held.st_dev && named.st_ino == held.st_ino && ::unlink(candidate.c_str()) == 0) {
+            removed.push_back(candidate);
+        }
+        ::close(fd);
+    }
+    ::closedir(dir);
+    return removed;
 }
 
 bool createDirectories(const std::filesystem::path& path)

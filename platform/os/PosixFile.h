@@ -65,6 +65,13 @@ private:
 // written, and a flush on a busy disk can outlast the time the crash leaves it.
 void setFlushOnFinish(bool flush);
 
+// Removes the temporary files that atomic writes of the target left beside it when
+// their process ended mid-write: those no writer holds that were last written
+// idleSeconds or longer ago. Links to the target are followed as the writes follow
+// them. The paths removed.
+std::vector<std::filesystem::path> removeAbandonedTemporaries(const std::filesystem::path& target,
+                                                               std::int64_t idleSeconds);
+
 // Creates the folder and its missing parents; an existing folder is success.
 bool createDirectories(const std::filesystem::path& path);
 bool isDirectory(const std::filesystem::path& path);

@@ -2,6 +2,7 @@
 
 #include <sys/resource.h>
 
+#include <chrono>
 #include <csignal>
 #include <deque>
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include "core/IniFile.h"
 #include "core/Text.h"
 #include "effect/item/EffectItemFile.h"
+#include "platform/os/PosixFile.h"
 
 namespace fs = std::filesystem;
 
@@ -449,6 +451,79 @@ TEST_F(LifecycleTest, SaveOnAFullDiskAnswersFalseKeepsTheOldFileAndCancelsTheAsk
     EXPECT_EQ(code, 0);
     EXPECT_EQ(TestSupport::readText(target), old);
     EXPECT_EQ(std::distance(fs::directory_iterator(root / "work"), fs::directory_iterator()), 2) << "no temporary left";
+}
+
+// A save killed midway leaves its temporary beside the project: opening or saving the
+// project removes it, but not one a running save holds, one written moments ago, nor
+// the temporaries of another file or names of another form.
+TEST_F(LifecycleTest, OpeningOrSavingRemovesTheTemporariesOfKilledSaves)
+{
+    const fs::path project = root / "work" / "current.vnp2";
+    const auto temporaries = [&] {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(root / "work")) {
+            if (entry.path().extension() == ".tmp") {
+                names.insert(entry.path().filename().string());
+            }
+        }
+        return names;
+    };
+    for (const bool save : {false, true}) {
+        SCOPED_TRACE(save ? "save" : "open");
+        for (const auto& entry : fs::directory_iterator(root / "work")) {
+            if (entry.path().extension() == ".tmp") {
+                fs::remove(entry.path());
+            }
+        }
+        TestSupport::writeText(project, projectText(project.string(), "current", ""));
+        // Two saves killed after writing part of the file, as SIGKILL leaves them.
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(TestSupport::runChild([&] {
+                          Platform::Os::PosixFile file;
+                          std::size_t done = 0;
+                          if (!file.open(project, Platform::Os::PosixFile::Mode::WriteAtomic)
+                              || !file.write("[project]", 9, done)) {
+                              return 1;
+                          }
+                          std::raise(SIGKILL);
+                          return 2;
+                      }),
+                      128 + SIGKILL);
+        }
+        std::set<std::string> killed = temporaries();
+        ASSERT_EQ(killed.size(), 2u);
+        // Left a while ago; the same left just now stays until later.
+        const auto earlier = fs::file_time_type::clock::now() - std::chrono::hours(1);
+        const auto later = fs::file_time_type::clock::now() + std::chrono::hours(1);
+        fs::last_write_time(root / "work" / *killed.begin(), earlier);
+        fs::last_write_time(root / "work" / *killed.rbegin(), later);
+        const std::string fresh = *killed.rbegin();
+        // A save of another program that is running now, also written a while ago.
+        Platform::Os::PosixFile running;
+        ASSERT_TRUE(running.open(project, Platform::Os::PosixFile::Mode::WriteAtomic));
+        fs::last_write_time(running.temporaryPath(), earlier);
+        const std::vector<std::string> others = {"other.vnp2.0123abcd.tmp", "current.vnp2.0123abcg.tmp",
+                                                 "current.vnp2.0123abcd.tmp.tmp", "current.vnp2.tmp"};
+        for (const std::string& name : others) {
+            TestSupport::writeText(root / "work" / name, "x");
+            fs::last_write_time(root / "work" / name, earlier);
+        }
+        LogCapture log;
+        if (save) {
+            openCurrent(true, true);
+            EXPECT_TRUE(edit.saveProject(edit.project.path, false));
+        } else {
+            EXPECT_TRUE(edit.loadProject(System::utf8ToWide(project.string()), false, true, false));
+        }
+        std::set<std::string> left(others.begin(), others.end());
+        left.insert(fresh);
+        left.insert(running.temporaryPath().filename().string());
+        EXPECT_EQ(temporaries(), left);
+        EXPECT_EQ(countLines(log, System::Log::INFO, save ? "Edit::EditService::saveProject" : "Edit::EditService::loadProject",
+                             "stale temporary file removed. file=" + (root / "work" / *killed.begin()).string()),
+                  1);
+        running.close();
+    }
 }
 
 TEST_F(LifecycleTest, SaveTouchesFooterModifiedFlagAndRecentListOnlyWhenNotSilent)
