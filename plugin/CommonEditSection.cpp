@@ -1127,16 +1127,24 @@ EDIT_SECTION makeReadTable()
 
 using SectionCall = CommonEditSection::SectionCall;
 
-void runSectionCall(CommonPluginService& service, const SectionCall& call)
+// True when the section opened and its function returned without an error; a
+// refused lock (the thread already holds it) or a fault inside is logged and false.
+bool runSectionCall(CommonPluginService& service, const SectionCall& call)
 {
-    if (call.paramFunction != nullptr) {
-        service.callEditSection(call.parameter, call.paramFunction);
-    } else if (call.function != nullptr) {
-        service.callEditSection(call.function);
+    try {
+        if (call.paramFunction != nullptr) {
+            service.callEditSection(call.parameter, call.paramFunction);
+        } else if (call.function != nullptr) {
+            service.callEditSection(call.function);
+        }
+        return true;
+    } catch (const std::exception& e) {
+        System::Log::error("Plugin::CommonEditSection::call_edit_section", "%s", e.what());
+        return false;
     }
 }
 
-bool callEditSectionOn(const SectionCall& call)
+bool callEditSectionOn(SectionCall& call)
 {
     static constexpr const char* kPlace = "Plugin::CommonEditSection::call_edit_section";
     if (outputRunning()) {
@@ -1152,17 +1160,12 @@ bool callEditSectionOn(const SectionCall& call)
             System::Log::warn(kPlace, "called while the thread holds an edit section");
             return false;
         }
-        Event::Payload<const SectionCall*> payload(&call);
+        Event::Payload<SectionCall*> payload(&call);
         const auto type = call.paramFunction != nullptr ? Event::EventCommandType::CallEditSectionParam
                                                         : Event::EventCommandType::CallEditSection;
-        return Event::sendEventCommand(type, 0, &payload);
+        return Event::sendEventCommand(type, 0, &payload) && call.ran;
     }
-    try {
-        runSectionCall(*service, call);
-    } catch (const std::exception& e) {
-        System::Log::error(kPlace, "%s", e.what());
-    }
-    return true;
+    return runSectionCall(*service, call);
 }
 
 bool callReadSectionOn(void* parameter, void (*function)(EDIT_SECTION*), void (*paramFunction)(void*, EDIT_SECTION*),
@@ -1417,9 +1420,13 @@ bool enumEffectItem(const char16_t* effect, void* parameter, void (*function)(vo
 EDIT_HANDLE makeHandleTable()
 {
     EDIT_HANDLE t{};
-    t.call_edit_section = [](void (*f)(EDIT_SECTION*)) { return callEditSectionOn({f, nullptr, nullptr}); };
+    t.call_edit_section = [](void (*f)(EDIT_SECTION*)) {
+        SectionCall call{f, nullptr, nullptr};
+        return callEditSectionOn(call);
+    };
     t.call_edit_section_param = [](void* p, void (*f)(void*, EDIT_SECTION*)) {
-        return callEditSectionOn({nullptr, p, f});
+        SectionCall call{nullptr, p, f};
+        return callEditSectionOn(call);
     };
     t.get_edit_info = &getEditInfo;
     t.restart_host_app = [] {
@@ -1523,16 +1530,12 @@ void CommonEditSection::callProjectHandler(CommonPlugin& plugin, void (*function
 
 void CommonEditSection::runSentCall(Event::CommandPayload* payload)
 {
-    const auto* call = dynamic_cast<const Event::Payload<const SectionCall*>*>(payload);
+    const auto* call = dynamic_cast<const Event::Payload<SectionCall*>*>(payload);
     CommonPluginService* service = CommonPluginService::active();
     if (call == nullptr || call->value == nullptr || service == nullptr) {
         return;
     }
-    try {
-        runSectionCall(*service, *call->value);
-    } catch (const std::exception& e) {
-        System::Log::error("Plugin::CommonEditSection::call_edit_section", "%s", e.what());
-    }
+    call->value->ran = runSectionCall(*service, *call->value);
 }
 
 void CommonEditSection::setDropPosition(std::int32_t layer, std::int32_t frame)

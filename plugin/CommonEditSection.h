@@ -54,6 +54,8 @@ public:
         void (*function)(EDIT_SECTION*) = nullptr;
         void* parameter = nullptr;
         void (*paramFunction)(void*, EDIT_SECTION*) = nullptr;
+        // Set on the interface thread when the section opened and ran without an error.
+        bool ran = false;
     };
     // Runs a sent call on the interface thread; a failure is logged.
     static void runSentCall(Event::CommandPayload* payload);

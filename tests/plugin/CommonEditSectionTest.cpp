@@ -284,6 +284,64 @@ TEST_F(CommonEditSectionTest, CallFromAnotherThreadRunsOnTheInterfaceThread)
     EXPECT_EQ(scene().name, L"別スレッド");
 }
 
+// A section that did not run whole answers false: one asked from inside another on
+// the interface thread (its lock is refused), and one whose function failed, on the
+// interface thread or sent there from another.
+TEST_F(CommonEditSectionTest, ASectionThatFailedAnswersFalse)
+{
+    static EDIT_HANDLE* handle = nullptr;
+    handle = section().createEditHandle(nullptr);
+    static int innerRan = 0;
+    static int innerAnswer = -1;
+    innerRan = 0;
+    innerAnswer = -1;
+    LogCapture log;
+    EXPECT_TRUE(handle->call_edit_section([](EDIT_SECTION*) {
+        innerAnswer = handle->call_edit_section([](EDIT_SECTION*) { ++innerRan; }) ? 1 : 0;
+    }));
+    EXPECT_EQ(innerAnswer, 0);
+    EXPECT_EQ(innerRan, 0);
+    EXPECT_TRUE(log.contains("ERROR|Plugin::CommonEditSection::call_edit_section|"));
+
+    const auto failing = [](EDIT_SECTION* e) {
+        static std::array<std::uint8_t, 5000> bytes{};
+        e->get_project_file(handle)->set_param_binary("key", bytes.data(), std::int32_t(bytes.size()));
+    };
+    EXPECT_FALSE(handle->call_edit_section(failing));
+    EXPECT_FALSE(handle->call_edit_section_param(nullptr, [](void*, EDIT_SECTION* e) {
+        static std::array<std::uint8_t, 5000> bytes{};
+        e->get_project_file(handle)->set_param_binary("key", bytes.data(), std::int32_t(bytes.size()));
+    }));
+    EXPECT_TRUE(handle->call_edit_section([](EDIT_SECTION* e) { e->set_scene_name(u"成功"); }));
+
+    System::ScopedHooks<System::CoreHooks> core{System::coreHooks()};
+    std::mutex mutex;
+    std::condition_variable changed;
+    Event::CommandPayload* pending = nullptr;
+    bool done = false;
+    core->sendCommand = [&](Event::EventCommandType, std::intptr_t, Event::CommandPayload* payload) {
+        std::unique_lock lock(mutex);
+        pending = payload;
+        changed.notify_all();
+        changed.wait(lock, [&] { return done; });
+        return true;
+    };
+    std::atomic<bool> answer{true};
+    std::thread worker([&] { answer = handle->call_edit_section(failing); });
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return pending != nullptr; });
+    }
+    Plugin::CommonEditSection::runSentCall(pending);
+    {
+        std::lock_guard lock(mutex);
+        done = true;
+    }
+    changed.notify_all();
+    worker.join();
+    EXPECT_FALSE(answer);
+}
+
 // Aliases: one object placed like a new one, or a group moved later until it fits.
 TEST_F(CommonEditSectionTest, CreateObjectFromAliasPlacesOneObjectOrMovesAGroup)
 {
