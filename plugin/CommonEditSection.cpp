@@ -22,6 +22,7 @@
 #include "effect/EffectEvent.h"
 #include "effect/EffectService.h"
 #include "effect/script/SceneChangeScript.h"
+#include "effect/item/EffectItemNumber.h"
 #include "effect/item/HexText.h"
 #include "media/TextDraw.h"
 #include "plugin/CommonPlugin.h"
@@ -686,6 +687,19 @@ const char* getObjectItemValue(OBJECT_HANDLE handle, const char16_t* effect, con
     }
 }
 
+bool holdsNonFiniteNumber(const Effect::EffectItem& item, const std::string& text)
+{
+    if (item.typeCode >= Effect::EffectItemType::Number && item.typeCode <= Effect::EffectItemType::SpeedNumber) {
+        return Effect::EffectItemNumber::holdsNonFiniteNumber(text);
+    }
+    if (item.typeCode == Effect::EffectItemType::CheckSection) {
+        // One number per section, each read as on when not zero.
+        const std::vector<std::string> fields = System::split(text, ',');
+        return std::any_of(fields.begin(), fields.end(), &Effect::EffectItemNumber::isNonFiniteNumber);
+    }
+    return false;
+}
+
 bool setObjectItemValue(OBJECT_HANDLE handle, const char16_t* effect, const char16_t* item, const char* value)
 {
     static constexpr const char* kPlace = "Plugin::CommonEditSection::set_object_item_value";
@@ -695,6 +709,12 @@ bool setObjectItemValue(OBJECT_HANDLE handle, const char16_t* effect, const char
     }
     const FoundItem found = findItem(*object, effect, item);
     if (found.item == nullptr) {
+        return false;
+    }
+    // A "nan" or "inf" would be stored as some other number, or none.
+    const std::string text = value != nullptr ? value : "";
+    if (holdsNonFiniteNumber(*found.item, text)) {
+        System::Log::warn(kPlace, "non-finite number refused. value=%s", System::escapeControls(text).c_str());
         return false;
     }
     markObjectChange(*section);
@@ -711,7 +731,7 @@ bool setObjectItemValue(OBJECT_HANDLE handle, const char16_t* effect, const char
         }
     }
     try {
-        found.item->fromString(value != nullptr ? value : "");
+        found.item->fromString(text);
     } catch (const std::exception& e) {
         System::Log::warn(kPlace, "%s", e.what());
         return false;

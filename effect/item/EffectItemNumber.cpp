@@ -576,6 +576,35 @@ void EffectItemNumber::fromString(const std::string& text)
     }
 }
 
+bool EffectItemNumber::isNonFiniteNumber(const std::string& field)
+{
+    try {
+        return !std::isfinite(System::stod(field));
+    } catch (const std::exception&) {
+        return false;  // no number, or one fromString refuses itself
+    }
+}
+
+bool EffectItemNumber::holdsNonFiniteNumber(const std::string& text)
+{
+    const auto nonFinite = &EffectItemNumber::isNonFiniteNumber;
+    // The layout fromString reads: values, then a moving track's movement name and
+    // flags; after "|" the movement's parameters and its time curve.
+    const std::vector<std::string> parts = split(text, '|');
+    const std::vector<std::string> fields = split(parts[0], ',');
+    const std::size_t values = fields.size() == 1 ? 1 : fields.size() > 2 ? fields.size() - 2 : 0;
+    if (std::any_of(fields.begin(), fields.begin() + static_cast<std::ptrdiff_t>(values), nonFinite)) {
+        return true;
+    }
+    for (std::size_t i = 1; i < parts.size(); ++i) {
+        const std::vector<std::string> numbers = split(parts[i], ',');
+        if (std::any_of(numbers.begin(), numbers.end(), nonFinite)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void EffectItemNumber::loadVnjValue(const std::string& text, const std::wstring&, const wchar_t*, bool isNumber)
 {
     // A script passing a number gives the value itself, not an older track text.

@@ -80,6 +80,12 @@ public:
     std::unique_ptr<EffectItem> clone() const override;
     std::string toString() const override;
     void fromString(const std::string& text) override;
+    // Whether a text fromString takes holds a number that is not finite ("nan",
+    // "inf") among its values, movement parameters or time curve; a file keeps
+    // such a text readable, a plug-in's write is refused for it.
+    static bool holdsNonFiniteNumber(const std::string& text);
+    // One field read as a number that is not finite; false for no number at all.
+    static bool isNonFiniteNumber(const std::string& field);
     void loadVnjValue(const std::string& text, const std::wstring& key, const wchar_t* effectName,
                       bool isNumber) override;
     void insertSection(std::int32_t index, const SectionValueMap& values) override;

@@ -503,6 +503,13 @@ TEST_F(CommonEditSectionTest, SetObjectItemValueFindsClampsAndUndoes)
         {object.get(), u"テキスト", u"サイズ", "1e300", true, [&] { return size() == std::vector{100000}; }},
         {object.get(), u"テキスト", u"サイズ", "3e9", true, [&] { return size() == std::vector{100000}; }},
         {object.get(), u"テキスト", u"サイズ", "-1e300", true, [&] { return size() == std::vector{100}; }},
+        {object.get(), u"テキスト", u"サイズ", "10,20,直線移動,0", true, [&] { return size() == std::vector{1000, 2000}; }},
+        // Numbers that are not finite are refused, also inside a moving track.
+        {object.get(), u"テキスト", u"サイズ", "nan", false, [&] { return size() == std::vector{4000}; }},
+        {object.get(), u"テキスト", u"サイズ", " -INF", false, [&] { return size() == std::vector{4000}; }},
+        {object.get(), u"テキスト", u"サイズ", "infinity", false, [&] { return size() == std::vector{4000}; }},
+        {object.get(), u"テキスト", u"サイズ", "10,nan,直線移動,0", false, [&] { return size() == std::vector{4000}; }},
+        {object.get(), u"方向ブラー", u"範囲", "NaN", false, [&] { return blur(0) == std::vector{20}; }},
         {object.get(), u"方向ブラー:1", u"範囲", "7", true,
          [&] { return blur(0) == std::vector{20} && blur(1) == std::vector{7}; }},
         {object.get(), u"方向ブラー", u"範囲", "8", true,
