@@ -185,6 +185,16 @@ void logSave(const std::wstring& path)
     System::Log::infoW("Edit::EditService::saveProject", L"save project file : %s", path.c_str());
 }
 
+// A project is kept by its absolute path in its listed form: one named relative to
+// the folder the program started in, or with "." in it, is the same file as the one
+// opened from the file dialog, and one entry of the recent list.
+std::wstring absoluteProjectPath(const std::wstring& path)
+{
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(Platform::Os::toFileSystemPath(path), error);
+    return listedPath(error ? path : Platform::Os::fromFileSystemPath(absolute));
+}
+
 // What saves of the project left beside it when the program was killed mid-save.
 // A save of another program that still holds its temporary, or wrote it moments
 // ago, keeps it.
@@ -257,7 +267,7 @@ bool EditService::loadProject(const std::wstring& path, bool askToSave, bool set
     System::Log::infoW("Edit::EditService::loadProject", L"load project file : %s", path.c_str());
     setFooter(L"Loading...");
 
-    const std::wstring opened = System::FileName::expandedPath(path);
+    const std::wstring opened = absoluteProjectPath(System::FileName::expandedPath(path));
     removeAbandonedSaves(opened, "Edit::EditService::loadProject");
     UpdateSection section = beginUpdateSection();
     bool read = true;

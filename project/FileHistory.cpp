@@ -99,6 +99,28 @@ std::vector<BackupName> scanBackups()
 
 }  // namespace
 
+std::wstring listedPath(const std::wstring& path)
+{
+    std::wstring listed = path.starts_with(L'/') ? L"/" : L"";
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const std::size_t end = std::min(path.find(L'/', start), path.size());
+        const std::wstring_view part = std::wstring_view(path).substr(start, end - start);
+        if (!part.empty() && part != L".") {
+            if (!listed.empty() && listed.back() != L'/') {
+                listed += L'/';
+            }
+            listed += part;
+        }
+        start = end + 1;
+    }
+    // A path ending in a separator names no file, and keeps saying so.
+    if (path.ends_with(L'/') && !listed.ends_with(L'/')) {
+        listed += L'/';
+    }
+    return listed;
+}
+
 void FileHistory::push(const std::wstring& path)
 {
     if (!hasFileName(path)) {
@@ -148,11 +170,14 @@ void ProjectHistory::load()
             if (!Platform::Os::isValidUtf8(text)) {
                 return;
             }
-            std::wstring path = Platform::Os::decodeUtf8(text);
+            std::wstring path = listedPath(Platform::Os::decodeUtf8(text));
             if (!System::FileName::fitsPathLimit(path)) {
                 return;
             }
-            files.push_back(std::move(path));
+            // A file is listed once, where it first stands.
+            if (std::find(files.begin(), files.end(), path) == files.end()) {
+                files.push_back(std::move(path));
+            }
         }
     } catch (const std::exception&) {
         // An unreadable history is an empty one; the entries read so far stay.

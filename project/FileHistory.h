@@ -65,6 +65,10 @@ private:
     EditService& service_;
 };
 
+// A path as the recent list keeps it: without "." parts and doubled separators, so
+// that one file is one entry; ".." stays, as a link may give it another meaning.
+std::wstring listedPath(const std::wstring& path);
+
 // Every file (not folder) matching the pattern in its folder, with full paths.
 std::vector<std::wstring> listFilesOfPattern(const std::wstring& pattern);
 

@@ -83,6 +83,19 @@ INSTANTIATE_TEST_SUITE_P(
                  {L"/p/a.vnp2", L"/p/c.vnp2"}}),
     [](const testing::TestParamInfo<PushCase>& info) { return std::string(info.param.name); });
 
+// One file, one spelling: "." parts and doubled separators go, ".." stays.
+TEST(FileHistory, ListedPathsDropDotsAndDoubledSeparators)
+{
+    const std::pair<std::wstring, std::wstring> cases[] = {
+        {L"/a//b/./c.vnp2", L"/a/b/c.vnp2"}, {L"./a.vnp2", L"a.vnp2"},   {L"a/../b.vnp2", L"a/../b.vnp2"},
+        {L"//x.vnp2", L"/x.vnp2"},           {L"/", L"/"},              {L"", L""},
+        {L"/p/dir/", L"/p/dir/"},            {L"/p/./", L"/p/"},        {L"/ユーザー/./作品.vnp2", L"/ユーザー/作品.vnp2"},
+    };
+    for (const auto& [path, listed] : cases) {
+        EXPECT_EQ(Edit::listedPath(path), listed) << System::wideToUtf8(path);
+    }
+}
+
 TEST(FileHistory, GetFileAnswersEmptyOutsideTheList)
 {
     RecordingHistory history;
@@ -190,7 +203,11 @@ INSTANTIATE_TEST_SUITE_P(
         HistoryFileCase{"empty_value_passed_over", "[project]\r\n1=\r\n2=/p/b.vnp2\r\n", {L"/p/b.vnp2"}},
         HistoryFileCase{"other_sections_ignored", "[recent]\r\n1=/p/r.vnp2\r\n[project]\r\n2=/p/b.vnp2\r\n",
                         {L"/p/b.vnp2"}},
-        HistoryFileCase{"no_project_section", "[Project]\r\n1=/p/a.vnp2\r\n", {}}),
+        HistoryFileCase{"no_project_section", "[Project]\r\n1=/p/a.vnp2\r\n", {}},
+        HistoryFileCase{"repeats_listed_once_where_first",
+                        "[project]\r\n1=/p/a.vnp2\r\n2=/p/b.vnp2\r\n3=/p/a.vnp2\r\n4=/p//b.vnp2\r\n"
+                        "5=/p/./a.vnp2\r\n6=/p/../p/a.vnp2\r\n7=/p/b.vnp2\r\n",
+                        {L"/p/a.vnp2", L"/p/b.vnp2", L"/p/../p/a.vnp2"}}),
     [](const testing::TestParamInfo<HistoryFileCase>& info) { return std::string(info.param.name); });
 
 TEST_F(HistoryFolderTest, HistorySaveWritesNumberedKeysAndReadsBack)

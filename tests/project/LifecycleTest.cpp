@@ -453,6 +453,25 @@ TEST_F(LifecycleTest, SaveOnAFullDiskAnswersFalseKeepsTheOldFileAndCancelsTheAsk
     EXPECT_EQ(std::distance(fs::directory_iterator(root / "work"), fs::directory_iterator()), 2) << "no temporary left";
 }
 
+// A project opened by a path relative to the starting folder, or spelled with "." or
+// doubled separators, is kept by its absolute path: one file, one recent entry, and
+// no move fix-up asked for it.
+TEST_F(LifecycleTest, EverySpellingOfAProjectIsOneRecentEntry)
+{
+    prepare("a");
+    const fs::path started = fs::current_path();
+    fs::current_path(root);
+    edit.projectHistory.files.clear();
+    for (const std::wstring& spelling : {std::wstring(L"work/./a.vnp2"), full("work/a.vnp2"), std::wstring(L"./work//a.vnp2")}) {
+        SCOPED_TRACE(System::wideToUtf8(spelling));
+        EXPECT_TRUE(edit.loadProject(spelling, false, true, false));
+        EXPECT_EQ(edit.project.path, full("work/a.vnp2"));
+    }
+    fs::current_path(started);
+    EXPECT_EQ(edit.projectHistory.files, std::vector<std::wstring>{full("work/a.vnp2")});
+    EXPECT_TRUE(askedKinds().empty());
+}
+
 // A save killed midway leaves its temporary beside the project: opening or saving the
 // project removes it, but not one a running save holds, one written moments ago, nor
 // the temporaries of another file or names of another form.
