@@ -54,10 +54,15 @@ struct Folder {
         return it->second;
     }
 
-    void list(const std::wstring& prefix, std::vector<std::wstring>& out) const
+    // The prefix is one buffer for the whole walk: a copy at each level would keep
+    // every level's path alive at once, which a deep entry name makes gigabytes.
+    void list(std::wstring& prefix, std::vector<std::wstring>& out) const
     {
+        const std::size_t length = prefix.size();
         for (const std::wstring& name : order) {
-            folders.at(name).list(prefix + name + L"\\", out);
+            prefix.append(name).append(L"\\");
+            folders.at(name).list(prefix, out);
+            prefix.resize(length);
         }
         for (const std::wstring& name : files) {
             out.push_back(prefix + name);
@@ -109,7 +114,8 @@ std::vector<std::wstring> Zip::getFileList() const
         }
     }
     std::vector<std::wstring> list;
-    root.list(L"", list);
+    std::wstring prefix;
+    root.list(prefix, list);
     return list;
 }
 

@@ -174,9 +174,9 @@ ModuleService::Package::~Package() = default;
 
 bool ModuleService::Package::open(const std::wstring& archivePath)
 {
+    static constexpr const char* kPlace = "Plugin::ModuleService::Package::open";
     path = archivePath;
     // Its name goes into the record, one line of it.
-    static constexpr const char* kPlace = "Plugin::ModuleService::Package::open";
     const std::wstring archiveName = nameOf(path);
     if (std::any_of(archiveName.begin(), archiveName.end(), System::isControlCharacter)) {
         throw System::makeException(kPlace, "invalid package file name",
@@ -309,13 +309,14 @@ bool ModuleService::InstalledPackage::read(const std::wstring& path, bool withDa
         read.push_back(found->second.toString());
     }
     files = filterMembers(read);
+    std::unordered_set<std::wstring> seen;
     for (const std::wstring& member : files) {
         const std::size_t first = member.find(L'\\');
         const std::size_t second = member.find(L'\\', first + 1);
         if (second != std::wstring::npos) {
-            const std::wstring folder = member.substr(0, second);
-            if (std::find(subFolders.begin(), subFolders.end(), folder) == subFolders.end()) {
-                subFolders.push_back(folder);
+            std::wstring folder = member.substr(0, second);
+            if (seen.insert(folder).second) {
+                subFolders.push_back(std::move(folder));
             }
         }
     }

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "FileText.h"
 #include "InstallFolder.h"
 #include "MessageOf.h"
@@ -59,6 +61,24 @@ TEST_F(ZipTest, ListsSubFoldersFirstAndNamesInEitherEncoding)
         zip.openFile(archive("list" + std::to_string(n++) + ".zip", c.entries));
         EXPECT_EQ(zip.getFileList(), c.list);
     }
+}
+
+// A name of 30,000 folder levels (60 KB, within what a zip entry holds) lists in
+// memory of its own size, not of every level's path at once (some 3.6 GB).
+TEST_F(ZipTest, ADeepEntryNameListsInLittleMemory)
+{
+    std::string deep;
+    for (int i = 0; i < 30000; ++i) {
+        deep += "a/";
+    }
+    const std::wstring path = archive("deep.zip", {deep + "f=x"});
+    const int status = TestSupport::runChildWithAddressSpace(std::uint64_t(256) << 20, [&] {
+        System::Zip zip;
+        zip.openFile(path);
+        const std::vector<std::wstring> list = zip.getFileList();
+        return list.size() == 1 && list[0].size() == 60001 && list[0].back() == L'f' ? 0 : 1;
+    });
+    EXPECT_EQ(status, 0);
 }
 
 TEST_F(ZipTest, ReadsEntriesWholeAndRefusesMissingOnes)
