@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/callgrind/Callgrind.h"
 #include "core/FileName.h"
 #include "core/Text.h"
 #include "plugin/ModuleService.h"
@@ -98,22 +99,9 @@ double updateInstructions(const fs::path& archive, const fs::path& install, int 
     }
     std::printf("update of %d files natively: question %.1f ms, install %.1f ms\n", files, taken.question,
                 taken.install);
-    const std::string command = "valgrind --tool=callgrind --callgrind-out-file=/dev/null --collect-atstart=no "
-                                "'--toggle-collect=Plugin::ModuleService::confirmInstallPackage*' "
-                                "'--toggle-collect=Plugin::ModuleService::Package::install*' '" +
-                                self + "'" + arguments + " 2>&1";
-    std::FILE* output = popen(command.c_str(), "r");
-    if (output == nullptr) {
-        return -1.0;
-    }
-    double collected = -1.0;
-    char line[512];
-    while (std::fgets(line, sizeof line, output) != nullptr) {
-        if (const char* found = std::strstr(line, "Collected : ")) {
-            collected = std::strtod(found + 12, nullptr);
-        }
-    }
-    return pclose(output) == 0 ? collected : -1.0;
+    return Bench::callgrindCount(
+        {"Plugin::ModuleService::confirmInstallPackage*", "Plugin::ModuleService::Package::install*"},
+        {self, "--install", archive.string(), install.string()});
 }
 
 }  // namespace
