@@ -20,11 +20,11 @@
 #include "bench/ChildRuns.h"
 #include "bench/FilterServices.h"
 #include "bench/ImageScene.h"
+#include "bench/MovieInput.h"
 #include "bench/Timing.h"
 #include "core/Singleton.h"
 #include "core/Text.h"
 #include "core/WorkerThread.h"
-#include "effect/EffectHooks.h"
 #include "effect/EffectService.h"
 #include "effect/movement/MovementDefine.h"
 #include "effect/object/MovieLoad.h"
@@ -33,8 +33,6 @@
 #include "media/AudioBuffer.h"
 #include "media/Direct2DService.h"
 #include "media/ImageBuffer.h"
-#include "plugin/InputFile.h"
-#include "plugin/InputFileInfo.h"
 #include "plugin/InputPlugin.h"
 #include "plugin/OutputRender.h"
 #include "plugin/OutputService.h"
@@ -42,7 +40,6 @@
 #include "project/EditService.h"
 #include "project/Object.h"
 #include "project/Scene.h"
-#include "render/MediaCacheHooks.h"
 #include "render/RenderAudioWorker.h"
 #include "render/RenderVideoWorker.h"
 
@@ -86,27 +83,6 @@ double ffmpegRun(const fs::path& clip, const fs::path& photo, const fs::path& ou
     return ok ? elapsed : -1.0;
 }
 
-// The program's link between effects, caches and the input service.
-void fillInputHooks(Plugin::InputService& input)
-{
-    auto& effect = Effect::effectHooks();
-    effect.getInputFile = [&input](const std::wstring& path, int stream) -> std::optional<Effect::InputFileInfo> {
-        const auto file = input.getInputFile(path, stream);
-        if (!file) {
-            return std::nullopt;
-        }
-        return Plugin::describeInputFile(*file);
-    };
-    auto& cache = Cache::mediaCacheHooks();
-    cache.makeTrackName = [](const std::wstring& path, std::int32_t track) {
-        return Plugin::InputService::MakeMultiTrackFileName(path, track);
-    };
-    cache.timeToFrame = [&input](const std::wstring& name, double time) {
-        const auto file = input.getInputFile(name, Plugin::InputService::Video);
-        return file ? file->timeToFrame(time) : -1;
-    };
-}
-
 struct Scene {
     std::shared_ptr<Edit::Scene> scene;
     Plugin::OutputSceneSettings settings;
@@ -131,7 +107,7 @@ Scene makeScene(Edit::EditService& edit, Effect::EffectService& effects, Plugin:
     std::shared_ptr<Effect::VideoOutput> photoOutput;
     auto photoObject = BenchScene::makeImageObject(input, photo, kFrames - 1, photoOutput);
     photoObject->layer = 1;
-    fillInputHooks(input);
+    Bench::fillInputHooks(input);
 
     auto text = std::dynamic_pointer_cast<Effect::TextInput>(effects.createEffect(L"テキスト"));
     text->text.text = System::utf8ToWide(kText);
