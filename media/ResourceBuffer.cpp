@@ -29,6 +29,14 @@ ResourceBuffer::ResourceBuffer(std::uint32_t width_, std::uint32_t height_, std:
     }
 }
 
+ResourceBuffer::ResourceBuffer(std::uint32_t width_, std::uint32_t height_, std::uint32_t format_, Overwritten)
+    : width(std::min(width_, kMaxSize)), height(std::min(height_, kMaxSize)), format(format_), overwritten_(true)
+{
+    if (width != 0 || height != 0) {
+        createTexture2D();
+    }
+}
+
 ResourceBuffer::ResourceBuffer(const ImageBuffer& image, YuvConvertOption option)
     : format(Direct3DService::Get().pixelFormat)
 {
@@ -63,8 +71,11 @@ void ResourceBuffer::createTexture2D(const Platform::Gpu::SubresourceData* initi
     desc.format = format;
     desc.sampleCount = 1;
     const bool drawable = format == Direct3D.pixelFormat || format == Direct3D.maskFormat || format == kFormatR32Float
-                          || format == kFormatRg32Float;
+                          || format == kFormatRg32Float || format == kFormatRgba32Float;
     desc.bindFlags = drawable ? (kBindShaderResource | kBindRenderTarget | kBindUnorderedAccess) : kBindShaderResource;
+    if (overwritten_ && initial == nullptr) {
+        desc.bindFlags |= kBindOverwritten;
+    }
     texture.reset();
     System::checkHResult(Direct3D.device->createTexture2D(desc, initial, texture), "Direct3D.device->createTexture2D",
                          "Media::ResourceBuffer::createTexture2D");

@@ -28,6 +28,9 @@ public:
 
     ResourceBuffer(std::uint32_t width, std::uint32_t height);
     ResourceBuffer(std::uint32_t width, std::uint32_t height, std::uint32_t format);
+    // For a pass that writes every texel before any is read: recycled storage comes as it is, not cleared.
+    struct Overwritten {};
+    ResourceBuffer(std::uint32_t width, std::uint32_t height, std::uint32_t format, Overwritten);
     ResourceBuffer(const ImageBuffer& image, YuvConvertOption option);
     ~ResourceBuffer();
     ResourceBuffer(const ResourceBuffer&) = delete;
@@ -64,6 +67,7 @@ public:
 
 private:
     std::unique_ptr<RenderTargetDirect3D> surface_;
+    bool overwritten_ = false;
 };
 
 }  // namespace Media

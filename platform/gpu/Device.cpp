@@ -222,7 +222,7 @@ HResult Device::createTexture2D(const TextureDesc& desc, const SubresourceData* 
             glTextureParameteri(name, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
             glTextureParameteri(name, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         }
-    } else if (initial == nullptr || desc.format == kFormatG8R8G8B8Unorm) {
+    } else if ((initial == nullptr && !(desc.bindFlags & kBindOverwritten)) || desc.format == kFormatG8R8G8B8Unorm) {
         // Recycled storage starts cleared, as new storage does.
         if (multisampled) {
             const float zero[4] = {0, 0, 0, 0};

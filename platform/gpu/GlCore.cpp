@@ -1,5 +1,6 @@
 #include "platform/gpu/GlCore.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <vector>
@@ -16,6 +17,7 @@ constexpr FormatInfo kFormats[] = {
     {kFormatRgba16Unorm, GL_RGBA16, GL_RGBA, GL_UNSIGNED_SHORT, 8, 8, "rgba16"},
     {kFormatRgba16Snorm, GL_RGBA16_SNORM, GL_RGBA, GL_SHORT, 8, 8, "rgba16_snorm"},
     {kFormatRg32Float, GL_RG32F, GL_RG, GL_FLOAT, 8, 8, "rg32f"},
+    {kFormatRgba32Float, GL_RGBA32F, GL_RGBA, GL_FLOAT, 16, 16, "rgba32f"},
     {kFormatRgba8Unorm, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, 4, 4, "rgba8"},
     {kFormatR32Float, GL_R32F, GL_RED, GL_FLOAT, 4, 4, "r32f"},
     {kFormatA8Unorm, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, 4, 1, "rgba8"},
@@ -175,19 +177,38 @@ void GlCore::recycleTexture(const PooledTexture& texture)
 {
     // A deleted framebuffer may be the bound one, and GL hands its name out again:
     // the context must not trust its record of the binding.
-    if (texture.bytes > kPoolBytes / 4) {
-        glDeleteFramebuffers(1, &texture.framebuffer);
-        glDeleteTextures(1, &texture.name);
+    const auto drop = [this](const PooledTexture& t) {
+        glDeleteFramebuffers(1, &t.framebuffer);
+        glDeleteTextures(1, &t.name);
         ++stateEpoch;
+    };
+    if (texture.bytes > kLargePoolBytes) {
+        drop(texture);
         return;
     }
-    while (!texturePool.empty() && (texturePool.size() >= kPoolLimit || pooledBytes() + texture.bytes > kPoolBytes)) {
-        ++stateEpoch;
-        glDeleteFramebuffers(1, &texturePool.front().framebuffer);
-        glDeleteTextures(1, &texturePool.front().name);
-        texturePool.erase(texturePool.begin());
+    // The oldest entries of the texture's own class make room: large ones against their own
+    // limits, the others against the pool's (its buffers included).
+    const bool large = texture.bytes > kPoolBytes / 4;
+    const auto sameClass = [large](const PooledTexture& t) { return (t.bytes > kPoolBytes / 4) == large; };
+    const std::size_t limit = large ? kLargePoolLimit : kPoolLimit;
+    const std::size_t budget = large ? kLargePoolBytes : kPoolBytes;
+    const auto held = [&] { return large ? largePooledBytes() : pooledBytes() - largePooledBytes(); };
+    for (auto count = std::size_t(std::count_if(texturePool.begin(), texturePool.end(), sameClass));
+         count > 0 && (count >= limit || held() + texture.bytes > budget); --count) {
+        const auto oldest = std::find_if(texturePool.begin(), texturePool.end(), sameClass);
+        drop(*oldest);
+        texturePool.erase(oldest);
     }
     texturePool.push_back(texture);
+}
+
+std::size_t GlCore::largePooledBytes() const
+{
+    std::size_t total = 0;
+    for (const auto& t : texturePool) {
+        total += t.bytes > kPoolBytes / 4 ? t.bytes : 0;
+    }
+    return total;
 }
 
 GlCore::PooledTexture GlCore::takeTexture(GLenum target, GLenum internal, std::uint32_t width, std::uint32_t height,
@@ -210,7 +231,8 @@ void GlCore::recycleBuffer(std::size_t size, GLuint name)
         glDeleteBuffers(1, &name);
         return;
     }
-    while (!bufferPool.empty() && (bufferPool.size() >= kPoolLimit || pooledBytes() + size > kPoolBytes)) {
+    while (!bufferPool.empty()
+           && (bufferPool.size() >= kPoolLimit || pooledBytes() - largePooledBytes() + size > kPoolBytes)) {
         glDeleteBuffers(1, &bufferPool.front().name);
         bufferPool.erase(bufferPool.begin());
     }

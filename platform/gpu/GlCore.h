@@ -80,11 +80,16 @@ public:
     };
     static constexpr std::size_t kPoolLimit = 8;
     static constexpr std::size_t kPoolBytes = std::size_t(256) << 20;
+    // Textures above a quarter of kPoolBytes (a grown picture, a filter's table, made again each
+    // frame) are kept in a budget of their own, the latest few.
+    static constexpr std::size_t kLargePoolLimit = 2;
+    static constexpr std::size_t kLargePoolBytes = std::size_t(512) << 20;
     std::vector<PooledTexture> texturePool;
     std::vector<PooledBuffer> bufferPool;
     // Under a context scope. The second form returns 0 when nothing fits.
     void recycleTexture(const PooledTexture& texture);
     std::size_t pooledBytes() const;
+    std::size_t largePooledBytes() const;
     PooledTexture takeTexture(GLenum target, GLenum internal, std::uint32_t width, std::uint32_t height,
                               std::uint32_t samples);
     void recycleBuffer(std::size_t size, GLuint name);

@@ -29,6 +29,9 @@ enum BindFlag : std::uint32_t {
     kBindShaderResource = 0x8,
     kBindRenderTarget = 0x20,
     kBindUnorderedAccess = 0x80,
+    // The layer's own: every texel is written before it is read, so recycled storage is handed
+    // out as it is, not cleared.
+    kBindOverwritten = 0x80000000,
 };
 
 // Format support bits reported by Device::checkFormatSupport.

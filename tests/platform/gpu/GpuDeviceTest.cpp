@@ -40,15 +40,15 @@ TEST(GpuDevice, ReportsItselfAndItsFormats)
 {
     EXPECT_EQ(gpu().device->featureLevel(), 0xb100u);
     EXPECT_FALSE(gpu().device->gpuName().empty());
-    for (std::uint32_t format : {28u, 87u, 65u, 10u, 69u, 11u, 13u}) {
+    for (std::uint32_t format : {28u, 87u, 65u, 10u, 69u, 11u, 13u, 2u}) {
         std::uint32_t support = 0;
         EXPECT_EQ(gpu().device->checkFormatSupport(format, support), 0);
         EXPECT_TRUE(support & kSupportTexture2D) << format;
     }
     std::uint32_t support = 0;
-    EXPECT_EQ(gpu().device->checkFormatSupport(2, support), static_cast<HResult>(0x80070057));
+    EXPECT_EQ(gpu().device->checkFormatSupport(6, support), static_cast<HResult>(0x80070057));
     std::shared_ptr<Texture> t;
-    TextureDesc desc{4, 4, 2, 1, kBindShaderResource};
+    TextureDesc desc{4, 4, 6, 1, kBindShaderResource};
     EXPECT_EQ(gpu().device->createTexture2D(desc, nullptr, t), static_cast<HResult>(0x80070057));
     desc = {4, 4, 69, 1, kBindRenderTarget};
     EXPECT_EQ(gpu().device->createTexture2D(desc, nullptr, t), static_cast<HResult>(0x80070057));
@@ -198,6 +198,37 @@ TEST(GpuDevice, FormatsReadAsTheProgramExpects)
     auto s = GpuTest::texture(13, 2, 1, kBindShaderResource | kBindRenderTarget, snorm, 16);
     const auto back = GpuTest::readBack(s);
     EXPECT_EQ(std::memcmp(back.data(), snorm, 16), 0);
+}
+
+// Storage above a quarter of the pool is kept for the next texture of its size too, as smaller
+// storage is; it comes cleared, unless the texture's maker writes every texel before reading one.
+TEST(GpuDevice, LargeStorageComesAgainClearedUnlessOverwritten)
+{
+    // 70.56 MB of four floats a texel.
+    constexpr std::uint32_t side = 2100;
+    const auto corner = [](const std::shared_ptr<Texture>& large) {
+        auto small = GpuTest::texture(kFormatRgba32Float, 2, 1, kBindShaderResource);
+        const Box box{0, 0, 0, 2, 1, 1};
+        EXPECT_EQ(gpu().context->copySubresourceRegion(small, 0, 0, large, &box), 0);
+        std::vector<float> texels(8);
+        const auto bytes = GpuTest::readBack(small);
+        std::memcpy(texels.data(), bytes.data(), std::min(bytes.size(), texels.size() * sizeof(float)));
+        return texels;
+    };
+    const float grey[4] = {0.5f, 0.25f, 0.125f, 1.0f};
+    {
+        auto first = GpuTest::texture(kFormatRgba32Float, side, side, kTarget);
+        std::shared_ptr<RenderTargetView> rtv;
+        ASSERT_EQ(gpu().device->createRenderTargetView(first, rtv), 0);
+        gpu().context->clearRenderTargetView(rtv, grey);
+    }
+    {
+        auto again = GpuTest::texture(kFormatRgba32Float, side, side, kTarget | kBindOverwritten);
+        EXPECT_EQ(corner(again), (std::vector<float>{0.5f, 0.25f, 0.125f, 1.0f, 0.5f, 0.25f, 0.125f, 1.0f}))
+            << "the storage comes again as it was";
+    }
+    auto cleared = GpuTest::texture(kFormatRgba32Float, side, side, kTarget);
+    EXPECT_EQ(corner(cleared), std::vector<float>(8, 0.0f));
 }
 
 TEST(GpuDevice, EmptyTextureSlotReadsZero)
