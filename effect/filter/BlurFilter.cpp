@@ -6,7 +6,10 @@
 #include "effect/OperationTable.h"
 #include "effect/filter/FilterPass.h"
 #include "media/ConstantBufferCommon.h"
+#include "media/Direct3DService.h"
 #include "media/ResourceBuffer.h"
+#include "media/resource/ShaderResource.h"
+#include "platform/gpu/ContextScope.h"
 #include "render/RenderVideoTargetObject.h"
 
 namespace Effect {
@@ -18,6 +21,12 @@ constexpr OperationTable::Row kRows[] = {{"filterVideo", true}, {"radialBlur", t
 constexpr OperationTable kOperations{"Effect::BlurFilter", kRows};
 
 constexpr std::int32_t kMaxSide = static_cast<std::int32_t>(Media::ResourceBuffer::kMaxSize);
+// The table's sampler: linear, the last column repeated beyond the picture's reach.
+constexpr std::size_t kSamplerClamp = 1;
+// Below this length a segment reads few texels, and the table's rows part from them the most.
+constexpr double kShortSegment = 32.0;
+// Keeps a ray that runs along an axis off the texel boundary on the axis.
+constexpr float kAxisNudge = 1.0f / 1024.0f;
 
 }  // namespace
 
@@ -25,6 +34,10 @@ BlurFilter::CommonResource::CommonResource()
 {
     loadFilterShader(radial, "radialBlurShader");
     Media::ConstantBufferCommon::create(constant0, nullptr, sizeof(Constant));
+    loadFilterShader(table, "radialTableShader");
+    loadFilterShader(tableBlur, "radialTableBlurShader");
+    loadFilterShader(shortRadial, "radialShortShader");
+    Media::ConstantBufferCommon::create(tableConstant, nullptr, sizeof(TableConstant));
 }
 
 BlurFilter::CommonResource::~CommonResource() = default;
@@ -107,10 +120,80 @@ std::unique_ptr<Media::ResourceBuffer> BlurFilter::radialBlur(Media::ResourceBuf
     auto& c = common->constantData;
     c = {samples, range * 0.01f / static_cast<float>(samples), {cx, cy},
          {static_cast<float>(left), static_cast<float>(top)}, {0.0f, 0.0f}};
+    // Every pixel is drawn.
     auto out = std::make_unique<Media::ResourceBuffer>(static_cast<std::uint32_t>(right - left),
-                                                       static_cast<std::uint32_t>(bottom - top));
-    constantPass(*out, common->radial, common->constant0, &c, image);
+                                                       static_cast<std::uint32_t>(bottom - top),
+                                                       Media::Direct3DService::Get().pixelFormat,
+                                                       Media::ResourceBuffer::Overwritten{});
+    if (static_cast<std::uint64_t>(samples) * out->width * out->height <= common->directReads) {
+        constantPass(*out, common->radial, common->constant0, &c, image);
+    } else {
+        radialFromTable(*out, image);
+    }
     return out;
+}
+
+void BlurFilter::radialFromTable(Media::ResourceBuffer& out, Media::ResourceBuffer& image)
+{
+    auto& c = common->constantData;
+    const double cx = c.center[0];
+    const double cy = c.center[1];
+    // The farthest point a sample reads: a corner of the picture, whose first column and row also
+    // take the positions from -1 on, as the integer parts toward zero do.
+    double reach = 0.0;
+    for (const double px : {-1.0, static_cast<double>(image.width)}) {
+        for (const double py : {-1.0, static_cast<double>(image.height)}) {
+            reach = std::max(reach, std::hypot(px - cx, py - cy));
+        }
+    }
+    const double step = std::max(1.0, reach / (kMaxSide - 2));
+    const auto columns = static_cast<std::uint32_t>(std::ceil(reach / step)) + 2;
+    // Neighbouring rays at most about a pixel apart where they leave the picture: a step of the
+    // place turns a ray by up to twice the angle, midway between the axes.
+    const auto intervals =
+        static_cast<std::uint32_t>(std::clamp(std::ceil(2.0 * reach), 1.0, kMaxSide / 4.0 - 1.0));
+    const std::uint32_t rows = 4 * (intervals + 1);
+    Media::ResourceBuffer table(columns, rows, Platform::Gpu::kFormatRgba32Float, Media::ResourceBuffer::Overwritten{});
+    auto& t = common->tableData;
+    t = {c.sampleNum,
+         c.sampleStep,
+         {c.center[0], c.center[1]},
+         {c.offset[0], c.offset[1]},
+         static_cast<float>(intervals),
+         static_cast<float>(step),
+         {1.0f / static_cast<float>(columns), 1.0f / static_cast<float>(rows)},
+         kAxisNudge,
+         0.0f};
+    computePass(table, common->table, common->tableConstant, &t, image, nullptr, (rows + 63) / 64, 1);
+    if (!table.shaderResourceView) {
+        table.createShaderResourceView();
+    }
+    auto& d3d = Media::Direct3DService::Get();
+    {
+        Platform::Gpu::ContextScope scope(*d3d.device);
+        d3d.bindPixelSampler0(Resource::ShaderResources::get().samplerStates.state(kSamplerClamp));
+        common->tableBlur.draw(out, table, common->tableConstant, nullptr);
+    }
+    // The square around the centre that holds every pixel whose segment is short.
+    const double around = kShortSegment / (static_cast<double>(c.sampleNum - 1) * c.sampleStep);
+    const auto edge = [](double value, std::uint32_t size) {
+        return static_cast<std::uint32_t>(std::clamp(value, 0.0, static_cast<double>(size)));
+    };
+    const std::uint32_t x0 = edge(std::floor(cx - around - c.offset[0]), out.width);
+    const std::uint32_t y0 = edge(std::floor(cy - around - c.offset[1]), out.height);
+    const std::uint32_t x1 = edge(std::ceil(cx + around - c.offset[0]), out.width);
+    const std::uint32_t y1 = edge(std::ceil(cy + around - c.offset[1]), out.height);
+    if (x1 <= x0 || y1 <= y0) {
+        return;
+    }
+    Media::ResourceBuffer middle(x1 - x0, y1 - y0);
+    CommonResource::Constant part = c;
+    part.offset[0] += static_cast<float>(x0);
+    part.offset[1] += static_cast<float>(y0);
+    constantPass(middle, common->shortRadial, common->constant0, &part, image);
+    Platform::Gpu::ContextScope scope(*d3d.device);
+    const Platform::Gpu::Box box{0, 0, 0, middle.width, middle.height, 1};
+    d3d.context->copySubresourceRegion(out.texture, x0, y0, middle.texture, &box);
 }
 
 }  // namespace Effect

@@ -3,6 +3,7 @@
 #include "effect/EffectBase.h"
 #include "effect/item/EffectItemCheck.h"
 #include "effect/item/EffectItemNumber.h"
+#include "media/ComputeShader.h"
 #include "media/PixelShader.h"
 #include "platform/gpu/Objects.h"
 
@@ -16,7 +17,9 @@ public:
     BlurFilter();
     ~BlurFilter() override;
 
-    // The radial pass and its constants.
+    // The radial pass and its constants; and the same picture from a table of integrals along rays
+    // (radialTable.cs, radialTableBlur.ps) for blurs whose direct sum would read too many texels,
+    // the pixels whose segments are short from the direct sum counted texel by texel (radialShort.ps).
     struct CommonResource {
         struct Constant {
             std::int32_t sampleNum;
@@ -25,11 +28,29 @@ public:
             float offset[2];
             float padding[2];
         };
+        struct TableConstant {
+            std::int32_t sampleNum;
+            float sampleStep;
+            float center[2];
+            float offset[2];
+            float rayIntervals;
+            float radialStep;
+            float tableScale[2];
+            float nudge;
+            float padding;
+        };
         CommonResource();
         ~CommonResource();
         Media::PixelShader radial;
         std::shared_ptr<Platform::Gpu::Buffer> constant0;
         Constant constantData{};
+        Media::ComputeShader table;
+        Media::PixelShader tableBlur;
+        Media::PixelShader shortRadial;
+        std::shared_ptr<Platform::Gpu::Buffer> tableConstant;
+        TableConstant tableData{};
+        // Above this many texel reads (samples times output pixels) the table serves; tests lower it.
+        std::uint64_t directReads = std::uint64_t{1} << 25;
     };
 
     std::shared_ptr<EffectBase> create() override;
@@ -49,6 +70,10 @@ public:
     EffectItemCheck fixedSize{items, L"サイズ固定", false, true};
 
 private:
+    // The direct sum's picture from a table of integrals along rays, the pixels of short segments
+    // from the direct sum; the direct pass's constants are set.
+    void radialFromTable(Media::ResourceBuffer& out, Media::ResourceBuffer& image);
+
     std::shared_ptr<CommonResource> common;
 };
 

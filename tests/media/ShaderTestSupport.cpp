@@ -91,6 +91,22 @@ Image fixture(unsigned seed, int width, int height)
     });
 }
 
+Image photograph(unsigned seed, int width, int height)
+{
+    unsigned noise = seed * 2654435761u + 12345u;
+    return made(width, height, [&noise, width, height](int x, int y) {
+        noise = noise * 1103515245u + 12345u;
+        const float grain = static_cast<float>(static_cast<int>((noise >> 16) & 31) - 16) / 255.0f;
+        const bool edge = (x * 8 / width + y * 6 / height) % 2 == 0;
+        const float b = static_cast<float>(y) / static_cast<float>(height) * 0.8f + (edge ? 0.16f : 0.0f);
+        const float g = static_cast<float>(x + y) / static_cast<float>(width + height);
+        const float r = static_cast<float>(x) / static_cast<float>(width) * 0.86f;
+        const float a = y * 5 / height == 3 ? 0.5f : 1.0f;
+        const auto channel = [&](float v) { return std::clamp(v + grain, 0.0f, 1.0f) * a; };
+        return Pixel{channel(r), channel(g), channel(b), a};
+    });
+}
+
 Image blank(int width, int height, const Pixel& value)
 {
     return made(width, height, [value](int, int) { return value; });
@@ -173,6 +189,41 @@ void expectNear(const Image& got, const Image& want, const std::string& what, fl
             EXPECT_NEAR(got.pixels[i][c], want.pixels[i][c], allowed) << what << " texel " << i << " channel " << c;
         }
     }
+}
+
+double expectSamePicture(const Image& got, const Image& want, const std::string& what, double minimumPsnr,
+                         float worst)
+{
+    EXPECT_EQ(got.width, want.width) << what;
+    EXPECT_EQ(got.height, want.height) << what;
+    if (got.pixels.size() != want.pixels.size() || got.pixels.empty()) {
+        ADD_FAILURE() << what << ": sizes differ";
+        return 0.0;
+    }
+    double squares = 0.0;
+    float largest = 0.0f;
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < got.pixels.size(); ++i) {
+        for (std::size_t c = 0; c < 4; ++c) {
+            const float off = std::abs(got.pixels[i][c] - want.pixels[i][c]);
+            if (std::isnan(off)) {
+                ADD_FAILURE() << what << ": texel " << i << " channel " << c << " is NaN";
+                return 0.0;
+            }
+            squares += static_cast<double>(off) * off;
+            if (off > largest) {
+                largest = off;
+                at = i;
+            }
+        }
+    }
+    const double mean = squares / static_cast<double>(got.pixels.size() * 4);
+    const double psnr = mean > 0.0 ? 10.0 * std::log10(1.0 / mean) : 200.0;
+    EXPECT_GE(psnr, minimumPsnr) << what;
+    EXPECT_LE(largest, worst) << what << ": texel " << at % static_cast<std::size_t>(want.width) << ", "
+                              << at / static_cast<std::size_t>(want.width) << " is off by " << largest * 255.0f
+                              << " / 255";
+    return psnr;
 }
 
 Pixel scale(Pixel p, float k)

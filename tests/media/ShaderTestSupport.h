@@ -32,6 +32,9 @@ float quantised(float f);
 
 // Premultiplied texels with varied channels, quantised to half floats.
 Image fixture(unsigned seed, int width = 4, int height = 4);
+// A picture as a camera gives one: smooth light across it, a grid of hard edges (eight columns,
+// six rows), fine grain of up to 16 / 255 and a translucent band; premultiplied, half floats.
+Image photograph(unsigned seed, int width, int height);
 Image blank(int width, int height, const Pixel& value = {0, 0, 0, 0});
 Image made(int width, int height, const std::function<Pixel(int, int)>& texel);
 
@@ -51,6 +54,10 @@ std::shared_ptr<Platform::Gpu::Buffer> constantsOf(const T& value)
 
 // Each channel within half precision of the reference (and never NaN).
 void expectNear(const Image& got, const Image& want, const std::string& what, float tolerance = 2e-3f);
+// The same picture another way: at least minimumPsnr dB over every channel, no channel of any
+// texel off by more than worst (8 / 255 unless given), never NaN. Returns the PSNR.
+double expectSamePicture(const Image& got, const Image& want, const std::string& what, double minimumPsnr = 40.0,
+                         float worst = 8.0f / 255.0f);
 
 Pixel scale(Pixel p, float k);
 Pixel mix(const Pixel& a, const Pixel& b, float f);

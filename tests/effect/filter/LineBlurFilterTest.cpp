@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -113,6 +114,48 @@ TEST(RadialBlur, RoutineLeavesItsInputAndCapsTheExtent)
     EXPECT_EQ(centre[0], -1.0f);
     EXPECT_EQ(centre[3], -1.0f);
     ShaderTest::expectNear(readBack(*input), image, "the input is left as it was");
+}
+
+// Blurs whose direct sum would read too many texels take the table of integrals along rays, the
+// pixels of short segments the direct sum counted texel by texel. Forced here at sizes where the
+// reference is quick, the picture must stay the direct sum's.
+TEST(RadialBlur, TheTableGivesTheDirectSumsPicture)
+{
+    struct Row {
+        const char* name;
+        int width, height;
+        double range, x, y;
+        bool fixed;
+    };
+    const Row rows[] = {
+        {"範囲 75 as the flash blurs", 160, 90, 75, 0, 0, false},
+        {"範囲 75, the centre between texel corners", 160, 90, 75, 13.3, -7.6, false},
+        {"範囲 20 on a wide picture", 400, 226, 20, 0, 0, false},
+        {"範囲 50 and サイズ固定", 200, 120, 50, -20, 10, true},
+        {"the centre right of the picture", 120, 80, 60, 90, 0, false},
+        {"short segments only", 160, 90, 20, 4, 2, false},
+    };
+    auto blur = registered<Effect::BlurFilter>();
+    auto& common = *blur->resource();
+    const std::uint64_t directReads = common.directReads;
+    common.directReads = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Image image = ShaderTest::photograph(3, row.width, row.height);
+        Buffer input = upload(image);
+        float centre[2] = {0.0f, 0.0f};
+        Buffer out = blur->radialBlur(*input, centre[0], centre[1], static_cast<float>(row.range),
+                                      static_cast<float>(row.x), static_cast<float>(row.y), row.fixed);
+        std::vector<double> printed;
+        const Image want = reference(image, "radial", {row.range, row.x, row.y, row.fixed ? 1.0 : 0.0}, printed);
+        ASSERT_EQ(printed.size(), 3u);
+        EXPECT_EQ(common.constantData.sampleNum, static_cast<int>(printed[0]));
+        EXPECT_FLOAT_EQ(centre[0], static_cast<float>(printed[1]));
+        EXPECT_FLOAT_EQ(centre[1], static_cast<float>(printed[2]));
+        const double psnr = ShaderTest::expectSamePicture(readBack(*out), want, row.name);
+        std::printf("%s: %.1f dB\n", row.name, psnr);
+    }
+    common.directReads = directReads;
 }
 
 TEST(DirectionalBlur, ExtentSamplesAndPictureMatchTheReference)
