@@ -1,5 +1,6 @@
 #include "effect/filter/FlashFilter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -7,7 +8,9 @@
 #include "effect/OperationTable.h"
 #include "effect/filter/BlurFilter.h"
 #include "effect/filter/LightPass.h"
+#include "media/Direct3DService.h"
 #include "media/ResourceBuffer.h"
+#include "platform/gpu/ContextScope.h"
 #include "render/RenderVideoTargetObject.h"
 
 namespace Effect {
@@ -20,6 +23,35 @@ constexpr OperationTable kOperations{"Effect::FlashFilter", kRows};
 
 // Samples reach three quarters of the way to the burst's centre.
 constexpr float kFlashRange = 75.0f;
+
+// The burst's pixel (x, y) takes the picture's (x + px, y + py) with the blend, which leaves the
+// burst as it is where the picture adds nothing: only the part under the picture is drawn, through
+// a copy of its own.
+void composite(Media::ResourceBuffer& flash, Media::ResourceBuffer& image, std::int32_t px, std::int32_t py,
+               LightPass::Blend blend)
+{
+    const std::int64_t left = std::max<std::int64_t>(-std::int64_t{px}, 0);
+    const std::int64_t top = std::max<std::int64_t>(-std::int64_t{py}, 0);
+    const std::int64_t right = std::min<std::int64_t>(flash.width, std::int64_t{image.width} - px);
+    const std::int64_t bottom = std::min<std::int64_t>(flash.height, std::int64_t{image.height} - py);
+    if (right <= left || bottom <= top) {
+        return;
+    }
+    const auto width = static_cast<std::uint32_t>(right - left);
+    const auto height = static_cast<std::uint32_t>(bottom - top);
+    Media::ResourceBuffer under(width, height);
+    auto& d3d = Media::Direct3DService::Get();
+    {
+        Platform::Gpu::ContextScope scope(*d3d.device);
+        under.copyFromRegion(flash, static_cast<std::int32_t>(left), static_cast<std::int32_t>(top), width, height);
+    }
+    LightPass::offsetCopy(under, image, static_cast<std::int32_t>(left + px), static_cast<std::int32_t>(top + py),
+                          blend);
+    Platform::Gpu::ContextScope scope(*d3d.device);
+    const Platform::Gpu::Box box{0, 0, 0, width, height, 1};
+    d3d.context->copySubresourceRegion(flash.texture, static_cast<std::uint32_t>(left),
+                                       static_cast<std::uint32_t>(top), under.texture, &box);
+}
 
 }  // namespace
 
@@ -46,10 +78,32 @@ std::unique_ptr<Media::ResourceBuffer> FlashFilter::filterVideo(Render::RenderVi
                                                                 std::unique_ptr<Media::ResourceBuffer>&& image)
 {
     const bool fixed = fixedSize.value || context.frameBuffer;
+    // The tint, (colour x alpha, alpha), and the dimming, x strength, act on each texel alike, so
+    // they give the same burst on the picture before its blur as on the blur: a pass over the
+    // picture instead of two over a burst of sixteen times its pixels.
+    float color[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    const auto s = static_cast<float>(strength.getValue(context) / 100.0);
+    std::unique_ptr<Media::ResourceBuffer> light;
+    if (!lightColor.unset || s < 1.0f) {
+        light = image->clone();
+        if (!lightColor.unset) {
+            const Media::ColorF c = lightColor.getColor(&context);
+            color[0] = c.r;
+            color[1] = c.g;
+            color[2] = c.b;
+            LightPass::fill(*light, color, LightPass::Tint);
+        }
+        if (s < 1.0f) {
+            color[3] = s;
+            LightPass::fill(*light, color, LightPass::Multiply);
+        }
+    }
     float shift[2] = {0.0f, 0.0f};
     auto flash = getRegisteredDefault<BlurFilter>(L"放射ブラー")
-                     .radialBlur(*image, shift[0], shift[1], kFlashRange, static_cast<float>(x.getValue(context)),
-                                 static_cast<float>(y.getValue(context)), fixed);
+                     .radialBlur(light ? *light : *image, shift[0], shift[1], kFlashRange,
+                                 static_cast<float>(x.getValue(context)), static_cast<float>(y.getValue(context)),
+                                 fixed);
+    light.reset();
     context.view.centre[0] += shift[0];
     context.view.centre[1] += shift[1];
     // The left and top of the burst's extent, where the picture sits.
@@ -59,28 +113,8 @@ std::unique_ptr<Media::ResourceBuffer> FlashFilter::filterVideo(Render::RenderVi
     };
     const std::int32_t px = place(image->width, flash->width, shift[0]);
     const std::int32_t py = place(image->height, flash->height, shift[1]);
-    float color[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    if (!lightColor.unset) {
-        const Media::ColorF c = lightColor.getColor(&context);
-        color[0] = c.r;
-        color[1] = c.g;
-        color[2] = c.b;
-        LightPass::fill(*flash, color, LightPass::Tint);
-    }
-    const auto s = static_cast<float>(strength.getValue(context) / 100.0);
-    if (s < 1.0f) {
-        color[3] = s;
-        LightPass::fill(*flash, color, LightPass::Multiply);
-    }
-    switch (compositeMode.value) {
-    case 0:
-        LightPass::offsetCopy(*flash, *image, px, py, LightPass::AddImage);
-        break;
-    case 1:
-        LightPass::offsetCopy(*flash, *image, px, py, LightPass::Over);
-        break;
-    default:
-        break;
+    if (compositeMode.value == 0 || compositeMode.value == 1) {
+        composite(*flash, *image, px, py, compositeMode.value == 0 ? LightPass::AddImage : LightPass::Over);
     }
     return flash;
 }
