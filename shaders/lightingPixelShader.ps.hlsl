@@ -5,14 +5,9 @@
 SamplerState sampler0 : register(s0);
 Texture2D normalBuffer : register(t0);
 Texture2D depthBuffer : register(t1);
-Texture2D shadow0 : register(t2);
-Texture2D shadow1 : register(t3);
-Texture2D shadow2 : register(t4);
-Texture2D shadow3 : register(t5);
-Texture2D shadow4 : register(t6);
-Texture2D shadow5 : register(t7);
-Texture2D shadow6 : register(t8);
-Texture2D shadow7 : register(t9);
+// Slots 2 to 9. One array read at a light's index, not a choice among eight textures: a software
+// rasteriser runs every branch of such a choice, each with its 25 taps, for every light.
+Texture2D shadows[8] : register(t2);
 
 // 912 bytes. A light record (48 bytes: type int, pos three floats; col four floats; range, depth,
 // dummy two floats) is one register each for rows 0, 1 and 2 of source[i], so that col sits at
@@ -50,39 +45,13 @@ float2 moments(Texture2D map, float2 uv)
     return sum;
 }
 
-float2 shadowMoments(int i, float2 uv)
-{
-    if (i == 0) {
-        return moments(shadow0, uv);
-    }
-    if (i == 1) {
-        return moments(shadow1, uv);
-    }
-    if (i == 2) {
-        return moments(shadow2, uv);
-    }
-    if (i == 3) {
-        return moments(shadow3, uv);
-    }
-    if (i == 4) {
-        return moments(shadow4, uv);
-    }
-    if (i == 5) {
-        return moments(shadow5, uv);
-    }
-    if (i == 6) {
-        return moments(shadow6, uv);
-    }
-    return moments(shadow7, uv);
-}
-
 // 1 when the pixel lies in front of the map's mean depth, else the variance bound. The pixel is
 // (x, y) as SV_Position gives it (the pixel centre, 0.5 past the integer texel) with its depth.
 float shadowFactor(int i, float2 pixel, float depth)
 {
     float4 q = mul(projection[i], float4(pixel, depth, 1.0));
     q /= q.w;
-    float2 m = shadowMoments(i, q.xy * 0.5 + 0.5);
+    float2 m = moments(shadows[i], q.xy * 0.5 + 0.5);
     float t = q.z;
     if (t < m.x) {
         return 1.0;

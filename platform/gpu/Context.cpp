@@ -253,19 +253,21 @@ unsigned Context::bindStage(Stage& stage)
         return 0;
     }
     for (const auto& s : GlAccess::glsl(*stage.shader).samplers) {
-        const auto& view = stage.textures[s.textureSlot];
-        // An empty slot reads (0, 0, 0, 0), as a null view does.
-        glBindTextureUnit(s.textureSlot, view ? textureName(view->texture()) : core_->zeroTexture);
-        // Loads ignore the sampler: one on a unit that the shader also samples must not unbind it.
-        if (s.samplerSlot < 0) {
-            continue;
-        }
-        const auto& sampler = stage.samplers[static_cast<std::size_t>(s.samplerSlot)];
-        const unsigned samplerName = sampler ? GlAccess::name(*sampler) : 0;
-        if (s.textureSlot < kTextureSlots && applied_.samplers[s.textureSlot] != samplerName) {
-            glBindSampler(s.textureSlot, samplerName);
-            applied_.samplers[s.textureSlot] = samplerName;
-            ++counters_.samplerBinds;
+        for (std::uint32_t unit = s.textureSlot; unit < s.textureSlot + s.count && unit < kTextureSlots; ++unit) {
+            const auto& view = stage.textures[unit];
+            // An empty slot reads (0, 0, 0, 0), as a null view does.
+            glBindTextureUnit(unit, view ? textureName(view->texture()) : core_->zeroTexture);
+            // Loads ignore the sampler: one on a unit that the shader also samples must not unbind it.
+            if (s.samplerSlot < 0) {
+                continue;
+            }
+            const auto& sampler = stage.samplers[static_cast<std::size_t>(s.samplerSlot)];
+            const unsigned samplerName = sampler ? GlAccess::name(*sampler) : 0;
+            if (applied_.samplers[unit] != samplerName) {
+                glBindSampler(unit, samplerName);
+                applied_.samplers[unit] = samplerName;
+                ++counters_.samplerBinds;
+            }
         }
     }
     for (std::uint32_t slot : GlAccess::glsl(*stage.shader).imageSlots) {

@@ -181,9 +181,8 @@ TEST(ObjectShaders, BindingsAndRasterizerOrderedSlotsFollowThePart)
         {"transparentResolveShader",
          {},
          {{"depthBuffer", 1}, {"transparentBuffer", 2}, {"transparentDepthBuffer", 3}}},
-        {"lightingPixelShader",
-         {{"normalBuffer", 0}, {"depthBuffer", 1}, {"shadow0", 2}, {"shadow7", 9}},
-         {}},
+        // The eight shadow maps are one array from slot 2 on, an element a slot up to 9.
+        {"lightingPixelShader", {{"normalBuffer", 0}, {"depthBuffer", 1}, {"shadows", 2}}, {}},
         {"focusBlurRadiusShader", {{"depthBuffer", 0}, {"transparentDepthBuffer", 1}, {"transparentBuffer", 2}}, {}},
         {"focusBlurShader", {{"tex", 0}, {"blur", 1}}, {}},
     };

@@ -220,6 +220,20 @@ bool emitGlsl(const Reflection& reflection, const std::vector<std::uint32_t>& bl
             || spvc_compiler_build_combined_image_samplers(compiler) != SPVC_SUCCESS) {
             break;
         }
+        // The slots each texture takes: one, or an array's length.
+        std::vector<std::pair<unsigned, std::uint32_t>> textureCounts;
+        spvc_resources images = nullptr;
+        if (spvc_compiler_create_shader_resources(compiler, &images) == SPVC_SUCCESS) {
+            const spvc_reflected_resource* list = nullptr;
+            size_t count = 0;
+            spvc_resources_get_resource_list_for_type(images, SPVC_RESOURCE_TYPE_SEPARATE_IMAGE, &list, &count);
+            for (size_t i = 0; i < count; ++i) {
+                const spvc_type type = spvc_compiler_get_type_handle(compiler, list[i].type_id);
+                if (spvc_type_get_num_array_dimensions(type) == 1 && spvc_type_array_dimension_is_literal(type, 0)) {
+                    textureCounts.emplace_back(list[i].id, spvc_type_get_array_dimension(type, 0));
+                }
+            }
+        }
         const spvc_combined_image_sampler* combined = nullptr;
         size_t combinedCount = 0;
         spvc_compiler_get_combined_image_samplers(compiler, &combined, &combinedCount);
@@ -227,6 +241,11 @@ bool emitGlsl(const Reflection& reflection, const std::vector<std::uint32_t>& bl
         for (size_t i = 0; i < combinedCount; ++i) {
             CombinedSampler s;
             s.textureSlot = spvc_compiler_get_decoration(compiler, combined[i].image_id, SpvDecorationBinding);
+            for (const auto& [image, count] : textureCounts) {
+                if (image == combined[i].image_id) {
+                    s.count = count;
+                }
+            }
             s.samplerSlot = combined[i].sampler_id == dummy
                                 ? -1
                                 : static_cast<std::int32_t>(spvc_compiler_get_decoration(

@@ -9,11 +9,13 @@
 namespace Platform::Gpu::Shader {
 
 // A texture read in GLSL: the texture of slot `textureSlot` read through the
-// sampler of slot `samplerSlot` (-1: reads without a sampler, such as Load).
+// sampler of slot `samplerSlot` (-1: reads without a sampler, such as Load). An array of
+// textures takes `count` slots from `textureSlot` on, all read through the one sampler.
 struct CombinedSampler {
     std::string name;
     std::uint32_t textureSlot = 0;
     std::int32_t samplerSlot = -1;
+    std::uint32_t count = 1;
 };
 
 struct GlslShader {

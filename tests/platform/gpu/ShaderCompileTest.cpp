@@ -232,6 +232,58 @@ float4 main(float4 pos : SV_Position) : SV_Target
     EXPECT_FLOAT_EQ(GpuTest::halfToFloat(h[3]), 2.5f);
 }
 
+// An array of textures takes one slot for each element from its register on, all read through the
+// one sampler, at constant indices and at an index the constants give.
+TEST(ShaderCompile, TextureArrayTakesASlotForEachElement)
+{
+    auto ps = GpuTest::shader(R"(
+SamplerState sampler0 : register(s0);
+Texture2D layers[3] : register(t1);
+cbuffer constant0 : register(b0) { int pick; int3 pad; };
+float4 main(float4 pos : SV_Position) : SV_Target
+{
+    float2 uv = float2(0.5, 0.5);
+    return float4(layers[0].SampleLevel(sampler0, uv, 0.0).r, layers[1].SampleLevel(sampler0, uv, 0.0).r,
+                  layers[2].SampleLevel(sampler0, uv, 0.0).r, layers[pick].SampleLevel(sampler0, uv, 0.0).r);
+}
+)", "ps_5_0");
+    const float values[3] = {0.25f, 0.5f, 0.75f};
+    std::vector<std::shared_ptr<ShaderResourceView>> views;
+    for (float v : values) {
+        auto layer = GpuTest::texture(kFormatR32Float, 1, 1, kBindShaderResource, &v, sizeof v);
+        views.emplace_back();
+        ASSERT_EQ(GpuTest::gpu().device->createShaderResourceView(layer, views.back()), 0);
+    }
+    SamplerDesc desc;
+    desc.filter = 0;  // point
+    std::shared_ptr<SamplerState> sampler;
+    ASSERT_EQ(GpuTest::gpu().device->createSamplerState(desc, sampler), 0);
+    const std::int32_t bytes[4] = {2, 0, 0, 0};
+    std::shared_ptr<Buffer> cb;
+    ASSERT_EQ(GpuTest::gpu().device->createBuffer(sizeof bytes, bytes, cb), 0);
+    auto& context = *GpuTest::gpu().context;
+    for (std::uint32_t i = 0; i < 3; ++i) {
+        context.psSetShaderResource(1 + i, views[i]);
+    }
+    context.psSetSampler(0, sampler);
+    context.psSetConstantBuffer(0, cb);
+    auto target = GpuTest::texture(kFormatRgba32Float, 1, 1, kBindRenderTarget | kBindShaderResource);
+    GpuTest::pass(target, ps, nullptr);
+    context.psSetConstantBuffer(0, nullptr);
+    context.psSetSampler(0, nullptr);
+    for (std::uint32_t i = 0; i < 3; ++i) {
+        context.psSetShaderResource(1 + i, nullptr);
+    }
+    const auto pixels = GpuTest::readBack(target);
+    ASSERT_EQ(pixels.size(), 4 * sizeof(float));
+    float got[4];
+    std::memcpy(got, pixels.data(), sizeof got);
+    EXPECT_FLOAT_EQ(got[0], 0.25f);
+    EXPECT_FLOAT_EQ(got[1], 0.5f);
+    EXPECT_FLOAT_EQ(got[2], 0.75f);
+    EXPECT_FLOAT_EQ(got[3], 0.75f);
+}
+
 // fmod and % keep the dividend's sign, as HLSL defines them; GLSL's mod would take the divisor's.
 TEST(ShaderCompile, FloatRemainderKeepsTheDividendsSign)
 {
