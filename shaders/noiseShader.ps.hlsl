@@ -63,20 +63,17 @@ float strength(float2 p)
         float a2 = noise.Sample(sampler0, (p + 79.0 * (i + 1.0) + 0.5) / 256.0).r;
         return saturate(a1 + (a2 - a1) * f - limit);
     }
-    float v;
-    if (type == 0) {
-        v = fractal(float3(p, accelerate), false) + 0.5;
-    } else if (type == 1) {
-        v = 1.0 - 2.0 * fractal(float3(p, accelerate), true);
-    } else if (type == 2) {
-        v = 2.0 * fractal(float3(p, accelerate), true);
-    } else if (type == 4) {
-        v = sin((0.5 - fractal(float3(p, accelerate), true) + p.x / 256.0) * 4.0 * PI) * 0.5 + 0.5;
-    } else if (type == 5) {
-        v = sin(sin(fractal(float3(p, accelerate), false) * 8.0 * PI) * 2.0 * PI) * 0.5 + 0.5;
-    } else {
+    if (type < 0 || type > 5) {
         return 0.0;
     }
+    // One fractal for every type, the type's mapping chosen afterwards: a software rasteriser
+    // runs every branch of a choice, and each fractal is 48 texel reads.
+    float f = fractal(float3(p, accelerate), type == 1 || type == 2 || type == 4);
+    float v = f + 0.5;
+    v = type == 1 ? 1.0 - 2.0 * f : v;
+    v = type == 2 ? 2.0 * f : v;
+    v = type == 4 ? sin((0.5 - f + p.x / 256.0) * 4.0 * PI) * 0.5 + 0.5 : v;
+    v = type == 5 ? sin(sin(f * 8.0 * PI) * 2.0 * PI) * 0.5 + 0.5 : v;
     return saturate((v - limit) * limitRatio);
 }
 
