@@ -1,4 +1,7 @@
 /* Sample input plug-in: 8-bit 4:2:2 YUV4MPEG2 files, handed over as "YUY2". */
+/* fseeko and ftello are POSIX, not ISO C: a strict -std=c11 hides them without these. */
+#define _POSIX_C_SOURCE 200809L
+#define _FILE_OFFSET_BITS 64
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
