@@ -10,7 +10,16 @@
  * Every module must also declare, once, the record sizes it was built with:
  *     QUELMO2_DECLARE_RECORD_SIZES
  * at file scope; the host refuses a module without it ("plugin table size
- * mismatch."). Records only ever grow at the end. */
+ * mismatch."). Records only ever grow at the end. A script module includes
+ * quelmo2_script_module.h before that line, in the same file: the line fills in
+ * the sizes of the headers included above it (the compiler refuses the other
+ * order).
+ *
+ * The host guards its calls into a module against processor faults (a bad
+ * pointer, a division by zero, an illegal instruction): the call fails with an
+ * error and the editor goes on. abort(), a failed assert() and exit() are not
+ * guarded: they end the editor, after it has written its recovery backup of the
+ * open project. Report a failure through the call's return value instead. */
 #ifndef QUELMO2_PLUGIN_H
 #define QUELMO2_PLUGIN_H
 
@@ -571,7 +580,15 @@ typedef struct QUELMO2_RECORD_SIZES {
 #define QUELMO2_SCRIPT_MODULE_RECORD_SIZES 0, 0, 0
 #endif
 
+/* Declared with one element when the script module header came after the sizes, with two by
+ * that header: the two declarations conflict, so that order fails to compile instead of
+ * declaring zero sizes. Never defined. */
+#define QUELMO2_SCRIPT_MODULE_HEADER_BEFORE_SIZES 1
+
 #define QUELMO2_DECLARE_RECORD_SIZES                                                                        \
+    QUELMO2_EXTERN const char                                                                               \
+        quelmo2_script_module_h_must_come_before_QUELMO2_DECLARE_RECORD_SIZES                               \
+            [QUELMO2_SCRIPT_MODULE_HEADER_BEFORE_SIZES];                                                    \
     QUELMO2_EXTERN QUELMO2_EXPORT const QUELMO2_RECORD_SIZES Quelmo2RecordSizes;                            \
     const QUELMO2_RECORD_SIZES Quelmo2RecordSizes = {                                                      \
         QUELMO2_RECORD_COUNT,                                                                               \

@@ -8,7 +8,8 @@
  * SCRIPT_MODULE_CALL it is given; texts passed in are valid until it returns.
  * Texts of the tables are UTF-16 (char16_t); booleans are one byte. The layouts
  * below only ever grow at the end. Like every module, a script module states
- * QUELMO2_DECLARE_RECORD_SIZES once (see quelmo2_plugin.h). */
+ * QUELMO2_DECLARE_RECORD_SIZES once (see quelmo2_plugin.h), in a file that
+ * includes this header above that line; the other order fails to compile. */
 #ifndef QUELMO2_SCRIPT_MODULE_H
 #define QUELMO2_SCRIPT_MODULE_H
 
@@ -20,9 +21,16 @@
 
 #include "quelmo2_plugin.h"
 
+#undef QUELMO2_SCRIPT_MODULE_HEADER_BEFORE_SIZES
+#define QUELMO2_SCRIPT_MODULE_HEADER_BEFORE_SIZES 2
+
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+/* Conflicts with the one-element declaration of a QUELMO2_DECLARE_RECORD_SIZES above this
+ * header, which would have declared the script module records' sizes as zero. */
+extern const char quelmo2_script_module_h_must_come_before_QUELMO2_DECLARE_RECORD_SIZES[2];
 
 typedef struct SCRIPT_MODULE_CALL {
     /* Indexes count the call's arguments from 0; one outside them gives 0, null or false. */
