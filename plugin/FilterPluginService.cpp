@@ -30,8 +30,8 @@ bool isWord(const char16_t* text, const char16_t* word)
 }
 
 // Reads one record; runs inside the guard, since the record lies in the module's memory.
-// False for a kind word the host does not know.
-bool readItem(void* record, FilterPluginItem& item, const std::wstring& pluginName)
+// False for a kind word the host does not know, which is left in `word`.
+bool readItem(void* record, FilterPluginItem& item, const std::wstring& pluginName, std::wstring& word)
 {
     const auto* head = static_cast<const FILTER_ITEM_SEPARATOR*>(record);
     const char16_t* type = head->type != nullptr ? head->type : u"";
@@ -86,6 +86,7 @@ bool readItem(void* record, FilterPluginItem& item, const std::wstring& pluginNa
     } else if (isWord(type, u"button")) {
         item.kind = Kind::Button;
     } else {
+        word = utf16ToWide(type);
         return false;
     }
     return true;
@@ -131,7 +132,7 @@ void FilterPlugin::initializeFilterPlugin(const FILTER_PLUGIN_TABLE* source)
     kind = (table.flag & FILTER_PLUGIN_FLAG_INPUT) != 0 ? Effect::EffectKind::Input : Effect::EffectKind::Filter;
     media = static_cast<std::uint8_t>(table.flag & (FILTER_PLUGIN_FLAG_VIDEO | FILTER_PLUGIN_FLAG_AUDIO));
     if (media == 0) {
-        throw System::makeException(kPlace, "invalid filter plugin flag");
+        throw System::makeFormattedException(kPlace, "invalid filter plugin flag", L"Plugin: %s", faultLabel.c_str());
     }
     filterObject = kind == Effect::EffectKind::Filter && (table.flag & FILTER_PLUGIN_FLAG_FILTER) != 0;
 }
@@ -144,20 +145,25 @@ const std::vector<FilterPluginItem>& FilterPlugin::getItems()
     }
     std::vector<FilterPluginItem> read;
     bool known = true;
+    std::wstring unknownName;
+    std::wstring unknownWord;
     void** records = table.items;
     System::guardedCall(
         [&] {
             for (void** entry = records; entry != nullptr && *entry != nullptr && known; ++entry) {
                 FilterPluginItem item;
-                known = readItem(*entry, item, name);
+                known = readItem(*entry, item, name, unknownWord);
                 if (known) {
                     read.push_back(std::move(item));
+                } else {
+                    unknownName = std::move(item.name);
                 }
             }
         },
         "items", kEffectPlace, faultLabel.c_str());
     if (!known) {
-        throw System::makeException(kEffectPlace, "invalid item type");
+        throw System::makeFormattedException(kEffectPlace, "invalid item type", L"Effect: %s\nItem: %s\nType: %s",
+                                             name.c_str(), unknownName.c_str(), unknownWord.c_str());
     }
     items_ = std::move(read);
     itemsRead_ = true;

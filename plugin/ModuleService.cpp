@@ -54,49 +54,50 @@ bool readWholeFile(const std::wstring& path, std::string& bytes)
 // Sizes of the records a module and the host exchange, by their index in the
 // module's size declaration.
 struct RecordLayout {
+    const wchar_t* name;
     std::uint32_t hostSize;
     // The first published size; a module-filled record is never shorter.
     std::uint32_t leastSize;
     bool hostFilled;
 };
 constexpr RecordLayout kRecordLayouts[] = {
-    {sizeof(LOG_HANDLE), 40, true},
-    {sizeof(CONFIG_HANDLE), 56, true},
-    {sizeof(FONT_INFO), 16, true},
-    {sizeof(SCRIPT_MODULE_CALL), 28 * 8, true},
-    {sizeof(SCRIPT_MODULE_FUNCTION), 16, false},
-    {sizeof(SCRIPT_MODULE_TABLE), 16, false},
-    {sizeof(INPUT_PLUGIN_TABLE), 96, false},
+    {L"LOG_HANDLE", sizeof(LOG_HANDLE), 40, true},
+    {L"CONFIG_HANDLE", sizeof(CONFIG_HANDLE), 56, true},
+    {L"FONT_INFO", sizeof(FONT_INFO), 16, true},
+    {L"SCRIPT_MODULE_CALL", sizeof(SCRIPT_MODULE_CALL), 28 * 8, true},
+    {L"SCRIPT_MODULE_FUNCTION", sizeof(SCRIPT_MODULE_FUNCTION), 16, false},
+    {L"SCRIPT_MODULE_TABLE", sizeof(SCRIPT_MODULE_TABLE), 16, false},
+    {L"INPUT_PLUGIN_TABLE", sizeof(INPUT_PLUGIN_TABLE), 96, false},
     // The host owns the info record and zeroes it; the module fills a prefix.
-    {sizeof(INPUT_INFO), 48, true},
-    {sizeof(BITMAP_INFO_HEADER), 40, false},
-    {sizeof(WAVE_FORMAT), 16, false},
-    {sizeof(FILTER_PLUGIN_TABLE), 56, false},
-    {sizeof(FILTER_ITEM_TRACK), 48, false},
-    {sizeof(FILTER_ITEM_CHECK), 24, false},
-    {sizeof(FILTER_ITEM_COLOR), 24, false},
-    {sizeof(FILTER_ITEM_SELECT), 32, false},
-    {sizeof(FILTER_ITEM_SELECT_ITEM), 16, false},
-    {sizeof(FILTER_ITEM_TEXT), 24, false},
-    {sizeof(FILTER_ITEM_FILE), 32, false},
-    {sizeof(FILTER_ITEM_DATA), 32, false},
-    {sizeof(FILTER_ITEM_SEPARATOR), 16, false},
-    {sizeof(FILTER_ITEM_BUTTON), 24, false},
-    {sizeof(SCENE_INFO), 20, true},
-    {sizeof(OBJECT_INFO), 80, true},
-    {sizeof(FILTER_PROC_VIDEO), 48, true},
-    {sizeof(FILTER_PROC_AUDIO), 32, true},
-    {sizeof(OUTPUT_PLUGIN_TABLE), 56, false},
-    {sizeof(OUTPUT_INFO), 88, true},
-    {sizeof(HOST_APP_TABLE), 192, true},
-    {sizeof(COMMON_PLUGIN_TABLE), 16, false},
-    {sizeof(PROJECT_FILE), 48, true},
-    {sizeof(EDIT_SECTION), 272, true},
-    {sizeof(EDIT_HANDLE), 88, true},
-    {sizeof(EDIT_INFO), 76, true},
-    {sizeof(OBJECT_LAYER_FRAME), 12, true},
-    {sizeof(MEDIA_INFO), 24, true},
-    {sizeof(MODULE_INFO), 24, true},
+    {L"INPUT_INFO", sizeof(INPUT_INFO), 48, true},
+    {L"BITMAP_INFO_HEADER", sizeof(BITMAP_INFO_HEADER), 40, false},
+    {L"WAVE_FORMAT", sizeof(WAVE_FORMAT), 16, false},
+    {L"FILTER_PLUGIN_TABLE", sizeof(FILTER_PLUGIN_TABLE), 56, false},
+    {L"FILTER_ITEM_TRACK", sizeof(FILTER_ITEM_TRACK), 48, false},
+    {L"FILTER_ITEM_CHECK", sizeof(FILTER_ITEM_CHECK), 24, false},
+    {L"FILTER_ITEM_COLOR", sizeof(FILTER_ITEM_COLOR), 24, false},
+    {L"FILTER_ITEM_SELECT", sizeof(FILTER_ITEM_SELECT), 32, false},
+    {L"FILTER_ITEM_SELECT_ITEM", sizeof(FILTER_ITEM_SELECT_ITEM), 16, false},
+    {L"FILTER_ITEM_TEXT", sizeof(FILTER_ITEM_TEXT), 24, false},
+    {L"FILTER_ITEM_FILE", sizeof(FILTER_ITEM_FILE), 32, false},
+    {L"FILTER_ITEM_DATA", sizeof(FILTER_ITEM_DATA), 32, false},
+    {L"FILTER_ITEM_SEPARATOR", sizeof(FILTER_ITEM_SEPARATOR), 16, false},
+    {L"FILTER_ITEM_BUTTON", sizeof(FILTER_ITEM_BUTTON), 24, false},
+    {L"SCENE_INFO", sizeof(SCENE_INFO), 20, true},
+    {L"OBJECT_INFO", sizeof(OBJECT_INFO), 80, true},
+    {L"FILTER_PROC_VIDEO", sizeof(FILTER_PROC_VIDEO), 48, true},
+    {L"FILTER_PROC_AUDIO", sizeof(FILTER_PROC_AUDIO), 32, true},
+    {L"OUTPUT_PLUGIN_TABLE", sizeof(OUTPUT_PLUGIN_TABLE), 56, false},
+    {L"OUTPUT_INFO", sizeof(OUTPUT_INFO), 88, true},
+    {L"HOST_APP_TABLE", sizeof(HOST_APP_TABLE), 192, true},
+    {L"COMMON_PLUGIN_TABLE", sizeof(COMMON_PLUGIN_TABLE), 16, false},
+    {L"PROJECT_FILE", sizeof(PROJECT_FILE), 48, true},
+    {L"EDIT_SECTION", sizeof(EDIT_SECTION), 272, true},
+    {L"EDIT_HANDLE", sizeof(EDIT_HANDLE), 88, true},
+    {L"EDIT_INFO", sizeof(EDIT_INFO), 76, true},
+    {L"OBJECT_LAYER_FRAME", sizeof(OBJECT_LAYER_FRAME), 12, true},
+    {L"MEDIA_INFO", sizeof(MEDIA_INFO), 24, true},
+    {L"MODULE_INFO", sizeof(MODULE_INFO), 24, true},
 };
 static_assert(std::size(kRecordLayouts) == QUELMO2_RECORD_COUNT);
 
@@ -275,7 +276,9 @@ void ModuleService::checkRecordSizes(void* library, const std::wstring& path)
     const auto* declared =
         static_cast<const QUELMO2_RECORD_SIZES*>(Platform::Os::librarySymbol(library, "Quelmo2RecordSizes"));
     if (declared == nullptr) {
-        throw System::makeFormattedException(kPlace, "plugin table size mismatch.", L"Plugin: %s", path.c_str());
+        throw System::makeFormattedException(kPlace, "plugin table size mismatch.",
+                                             L"Plugin: %s\nNo record sizes declared (QUELMO2_DECLARE_RECORD_SIZES)",
+                                             path.c_str());
     }
     // The declaration lies in the module's memory; a count past what any header
     // writes is refused before anything behind it is read.
@@ -291,15 +294,17 @@ void ModuleService::checkRecordSizes(void* library, const std::wstring& path)
         },
         "Quelmo2RecordSizes", kPlace, path.c_str());
     const std::vector<std::uint32_t> sizes(read.begin(), read.begin() + std::min(count, kRecordCountLimit));
-    if (!recordSizesFit(count, sizes)) {
-        throw System::makeFormattedException(kPlace, "plugin table size mismatch.", L"Plugin: %s", path.c_str());
+    const std::wstring mismatch = recordSizeMismatch(count, sizes);
+    if (!mismatch.empty()) {
+        throw System::makeFormattedException(kPlace, "plugin table size mismatch.", L"Plugin: %s\n%s", path.c_str(),
+                                             mismatch.c_str());
     }
 }
 
-bool ModuleService::recordSizesFit(std::uint32_t count, const std::vector<std::uint32_t>& sizes)
+std::wstring ModuleService::recordSizeMismatch(std::uint32_t count, const std::vector<std::uint32_t>& sizes)
 {
     if (count > kRecordCountLimit || sizes.size() != count) {
-        return false;
+        return System::formatString(L"%u records declared, at most %zu known", count, std::size(kRecordLayouts));
     }
     for (std::size_t i = 0; i < sizes.size(); ++i) {
         // 0: the module's headers did not hold the record, so it cannot use it.
@@ -307,16 +312,22 @@ bool ModuleService::recordSizesFit(std::uint32_t count, const std::vector<std::u
             continue;
         }
         if (i >= std::size(kRecordLayouts)) {
-            return false;
+            return System::formatString(L"record %zu: %u bytes declared for a record this version does not know", i,
+                                        sizes[i]);
         }
         const RecordLayout& layout = kRecordLayouts[i];
         // A record the host fills may be shorter in the module (it reads a prefix);
         // one the module fills must hold at least the first published layout.
-        if (sizes[i] > layout.hostSize || (!layout.hostFilled && sizes[i] < layout.leastSize)) {
-            return false;
+        if (sizes[i] > layout.hostSize) {
+            return System::formatString(L"%s: %u bytes declared, at most %u known", layout.name, sizes[i],
+                                        layout.hostSize);
+        }
+        if (!layout.hostFilled && sizes[i] < layout.leastSize) {
+            return System::formatString(L"%s: %u bytes declared, at least %u needed", layout.name, sizes[i],
+                                        layout.leastSize);
         }
     }
-    return true;
+    return std::wstring();
 }
 
 std::wstring ModuleService::getTranslatedTypeLabel(int type)

@@ -129,8 +129,9 @@ public:
     // Its own end, when it has one; the caller unloads it after.
     static void UninitializePlugin(void* library);
     // The check of a library's size declaration, which states the size of each
-    // record as the library was built; count is the number it declares.
-    static bool recordSizesFit(std::uint32_t count, const std::vector<std::uint32_t>& sizes);
+    // record as the library was built; count is the number it declares. Empty when
+    // the sizes fit, else which record and which sizes do not.
+    static std::wstring recordSizeMismatch(std::uint32_t count, const std::vector<std::uint32_t>& sizes);
     // More records than any header will ever list.
     static constexpr std::uint32_t kRecordCountLimit = 256;
 

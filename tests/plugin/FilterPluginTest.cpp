@@ -137,7 +137,10 @@ TEST_F(FilterPluginTest, RegistrationTakesKindMediaAndLabelFromTheFlag)
 
     EXPECT_EQ(load("flagzerofilter"), nullptr);
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].rfind(L"Failed to register filter plugin.\n\ninvalid filter plugin flag", 0), 0u)
+    // The refusal names the module beside the text.
+    const std::wstring refusal = L"Failed to register filter plugin.\n\ninvalid filter plugin flag\n\n[Note]\nPlugin: ";
+    EXPECT_EQ(errors[0].rfind(refusal, 0), 0u) << System::wideToUtf8(errors[0]);
+    EXPECT_NE(errors[0].find(L"flagzerofilter.vnf2\n", refusal.size()), std::wstring::npos)
         << System::wideToUtf8(errors[0]);
     EXPECT_EQ(service.getPluginList().size(), 2u);
     const auto rows = service.getModuleInfoList();
@@ -149,7 +152,10 @@ TEST_F(FilterPluginTest, RegistrationTakesKindMediaAndLabelFromTheFlag)
 
     const auto unknown = load("unknownitemfilter");
     ASSERT_NE(unknown, nullptr);
-    EXPECT_NE(TestSupport::messageOf([&] { effectOf(unknown); }).find("invalid item type"), std::string::npos);
+    const std::string message = TestSupport::messageOf([&] { effectOf(unknown); });
+    EXPECT_NE(message.find("invalid item type\n\n[Note]\nEffect: Test Filter\nItem: Strength\nType: slider"),
+              std::string::npos)
+        << message;
 }
 
 TEST_F(FilterPluginTest, RecordsBecomeItemsAndItemValuesReachTheRecords)

@@ -126,8 +126,12 @@ TEST_F(PluginStartupTest, StartUpCallsInOrderAndRefusesWithTheTexts)
         {"configfault", "RLC",
          {"(void (*)(CONFIG_HANDLE*))initializeConfigProc() structured exception\n\n[Note]\nCode: 0x",
           "Module: ", "configfault.vnx2" + place + "\n\n[Plugin]\n", "configfault.vnx2"}},
-        {"undeclared", "", {"plugin table size mismatch.\n\n[Note]\nPlugin: ", "undeclared.vnx2" + place}},
-        {"larger", "", {"plugin table size mismatch.\n\n[Note]\nPlugin: ", "larger.vnx2" + place}},
+        {"undeclared", "",
+         {"plugin table size mismatch.\n\n[Note]\nPlugin: ",
+          "undeclared.vnx2\nNo record sizes declared (QUELMO2_DECLARE_RECORD_SIZES)" + place}},
+        {"larger", "",
+         {"plugin table size mismatch.\n\n[Note]\nPlugin: ",
+          "larger.vnx2\nLOG_HANDLE: 48 bytes declared, at most 40 known" + place}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.module);
@@ -247,34 +251,39 @@ TEST_F(PluginStartupTest, WithoutALanguageTextsComeBackAsTheyAre)
 }
 
 // The size declaration against the host's records: a record the host fills may
-// be shorter in the module, one the module fills may not be shorter than published.
+// be shorter in the module, one the module fills may not be shorter than published;
+// a refusal names the record and both sizes.
 TEST(PluginRecordSizes, DeclarationsFitOnlyWithinTheHostsRecords)
 {
     struct Case {
         std::uint32_t count;
         std::vector<std::uint32_t> sizes;
-        bool fits;
+        // Empty when the sizes fit.
+        std::wstring mismatch;
     };
     const Case cases[] = {
-        {6, {40, 56, 16, 224, 16, 16}, true},
-        {3, {40, 56, 16}, true},
-        {6, {32, 48, 16, 200, 16, 16}, true},
-        {6, {40, 56, 16, 0, 0, 0}, true},
-        {0, {}, true},
-        {1, {48}, false},
-        {6, {40, 56, 16, 232, 16, 16}, false},
-        {6, {40, 56, 16, 224, 8, 16}, false},
-        {6, {40, 56, 16, 224, 16, 24}, false},
-        {7, {40, 56, 16, 224, 16, 16, 8}, false},
-        {7, {40, 56, 16, 224, 16, 16, 0}, true},
-        {Plugin::ModuleService::kRecordCountLimit + 1, {}, false},
+        {6, {40, 56, 16, 224, 16, 16}, L""},
+        {3, {40, 56, 16}, L""},
+        {6, {32, 48, 16, 200, 16, 16}, L""},
+        {6, {40, 56, 16, 0, 0, 0}, L""},
+        {0, {}, L""},
+        {1, {48}, L"LOG_HANDLE: 48 bytes declared, at most 40 known"},
+        {6, {40, 56, 16, 232, 16, 16}, L"SCRIPT_MODULE_CALL: 232 bytes declared, at most 224 known"},
+        {6, {40, 56, 16, 224, 8, 16}, L"SCRIPT_MODULE_FUNCTION: 8 bytes declared, at least 16 needed"},
+        {6, {40, 56, 16, 224, 16, 24}, L"SCRIPT_MODULE_TABLE: 24 bytes declared, at most 16 known"},
+        {7, {40, 56, 16, 224, 16, 16, 8}, L"INPUT_PLUGIN_TABLE: 8 bytes declared, at least 96 needed"},
+        {7, {40, 56, 16, 224, 16, 16, 0}, L""},
+        {Plugin::ModuleService::kRecordCountLimit + 1, {},
+         std::to_wstring(Plugin::ModuleService::kRecordCountLimit + 1) + L" records declared, at most 36 known"},
     };
     for (const Case& c : cases) {
         std::string shown;
         for (const std::uint32_t size : c.sizes) {
             shown += std::to_string(size) + " ";
         }
-        EXPECT_EQ(Plugin::ModuleService::recordSizesFit(c.count, c.sizes), c.fits) << shown;
+        EXPECT_EQ(System::wideToUtf8(Plugin::ModuleService::recordSizeMismatch(c.count, c.sizes)),
+                  System::wideToUtf8(c.mismatch))
+            << shown;
     }
 }
 

@@ -29,7 +29,7 @@ static FILTER_ITEM_CHECK group = {u"group", u"group", false};
 static FILTER_ITEM_SEPARATOR separator = {u"separator", u"separator"};
 static FILTER_ITEM_BUTTON button = {u"button", u"button", NULL};
 #ifdef FILTER_BAD_ITEM
-static FILTER_ITEM_SEPARATOR unknown = {u"slider", u"slider"};
+static FILTER_ITEM_SEPARATOR unknown = {u"slider", u"Strength"};
 #endif
 
 static void* items[] = {&track, &check, &color,     &mode,      &text,   &string, &file, &folder, &data,
