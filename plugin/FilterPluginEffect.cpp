@@ -20,15 +20,9 @@
 #include "effect/item/EffectItemString.h"
 #include "effect/item/EffectItemText.h"
 #include "media/AudioBuffer.h"
-#include "media/Direct3DService.h"
-#include "media/PixelShader.h"
-#include "media/RenderBuffer.h"
 #include "media/ResourceBuffer.h"
-#include "media/ShaderBuffer.h"
 #include "media/TextDraw.h"
-#include "media/resource/ShaderResource.h"
-#include "platform/gpu/ContextScope.h"
-#include "platform/gpu/Types.h"
+#include "plugin/RgbaExchange.h"
 #include "project/Object.h"
 #include "project/Scene.h"
 #include "render/RenderAudioTargetObject.h"
@@ -92,26 +86,12 @@ void keepFailure(Call* call, Body&& body)
     }
 }
 
-Media::PixelShader& copyShader()
-{
-    return Resource::ShaderResources::get().set->copyShader;
-}
-
 void readImage(void* buffer)
 {
     keepFailure(currentVideo, [buffer](VideoCall& call) {
-        if (!call.image || buffer == nullptr) {
-            return;
+        if (call.image && buffer != nullptr) {
+            RgbaExchange::read(*call.image, buffer);
         }
-        Media::ResourceBuffer& image = *call.image;
-        Media::RenderBuffer staging(Platform::Gpu::kFormatRgba8Unorm, 1, 0);
-        {
-            Platform::Gpu::ContextScope scope(*Media::Direct3DService::Get().device);
-            staging.createTexture2D(image.width, image.height);
-            Media::ShaderResourceBuffer source(image);
-            copyShader().draw(staging, source.getShaderResourceView(), nullptr);
-        }
-        staging.copyToRGBA(buffer);
     });
 }
 
@@ -136,13 +116,9 @@ void writeImage(const void* buffer, std::int32_t width, std::int32_t height)
             call.object.width = width;
             call.object.height = height;
         }
-        if (buffer == nullptr) {
-            return;
+        if (buffer != nullptr) {
+            RgbaExchange::write(*call.image, buffer);
         }
-        Media::ResourceBuffer upload(0, 0, Platform::Gpu::kFormatRgba8Unorm);
-        upload.copyFromRGBA(Platform::Gpu::kFormatRgba8Unorm, buffer, w, h);
-        Platform::Gpu::ContextScope scope(*Media::Direct3DService::Get().device);
-        copyShader().draw(*call.image, upload, nullptr);
     });
 }
 
