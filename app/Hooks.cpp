@@ -134,8 +134,9 @@ void runCommand(Event::EventCommandType type, std::intptr_t, Event::CommandPaylo
 {
     switch (type) {
     case Event::EventCommandType::ShowException:
+        // The event service has logged the text already; the box alone remains.
         if (const auto* text = payloadOf<std::string>(payload)) {
-            Dialog::showExceptionBox(std::runtime_error(*text));
+            Dialog::showErrorBox(*text, Dialog::kExceptionCaption);
         }
         break;
     case Event::EventCommandType::ShowError:

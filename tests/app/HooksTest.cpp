@@ -15,6 +15,7 @@
 #include "core/CacheService.h"
 #include "core/CoreHooks.h"
 #include "core/EventService.h"
+#include "core/LogCapture.h"
 #include "core/ScopedHooks.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/dialog/DialogControl.h"
@@ -345,6 +346,30 @@ TEST_F(HooksTest, CommandErrorsReachTheErrorBoxWithoutTheClosingSentence)
     EXPECT_EQ(shown[0].icon, MessageBoxIcon::Error);
     EXPECT_EQ(shown[1].text, L"not saved.");
     EXPECT_EQ(shown[1].caption, L"Quelmo Vantor2");
+}
+
+// An exception posted from a worker, as a failed file output posts its writer's fault, is
+// logged once and shown once when the interface thread runs the command.
+TEST_F(HooksTest, APostedExceptionIsLoggedAndShownOnce)
+{
+    using namespace Platform::Ui;
+    App::fillHooks();
+    std::vector<MessageBoxRequest> shown;
+    setMessageBoxSink([&](const MessageBoxRequest& request) {
+        shown.push_back(request);
+        return kResultOk;
+    });
+    LogCapture log;
+    Event::EventService events;
+    Event::Payload<std::string> text("table.func_output() structured exception");
+    events.processEventCommandMessage(static_cast<int>(Event::EventCommandType::ShowException), 0, &text);
+    setMessageBoxSink({});
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, L"table.func_output() structured exception");
+    EXPECT_EQ(shown[0].caption, L"Quelmo Vantor2 [2.0.0] : Application Exception");
+    const std::vector<std::string> logged = {
+        "ERROR|Dialog::showException|show exception dialog.\ntable.func_output() structured exception"};
+    EXPECT_EQ(log.texts(), logged);
 }
 
 TEST_F(HooksTest, ServicesThatDoNotExistAnswerAsIfTheyHadNothingToOffer)
