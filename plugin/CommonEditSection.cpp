@@ -1528,6 +1528,12 @@ void CommonEditSection::runFullSection(const std::function<void(EDIT_SECTION*)>&
     body(&full_);
 }
 
+Edit::Scene* CommonEditSection::sectionScene() const
+{
+    const State& s = state();
+    return s.section != nullptr ? s.section->scene.get() : nullptr;
+}
+
 EDIT_HANDLE* CommonEditSection::createEditHandle(CommonPlugin* plugin)
 {
     handles_.push_back({makeHandleTable(), plugin});

@@ -9,6 +9,7 @@
 #include "quelmo2_plugin.h"
 
 namespace Edit {
+class Scene;
 class UpdateSection;
 }
 
@@ -34,6 +35,8 @@ public:
     // Stops playback, opens an edit transaction on the current scene, starts the
     // section and runs the body with the full table; the close commits.
     void runFullSection(const std::function<void(EDIT_SECTION*)>& body);
+    // The scene of the open section; null outside one or before any scene is current.
+    Edit::Scene* sectionScene() const;
     // The section start inside a transaction someone else opened.
     void beginSection(Edit::UpdateSection& section);
     EDIT_SECTION* fullTable() { return &full_; }

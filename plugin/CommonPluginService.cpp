@@ -511,6 +511,13 @@ void CommonPluginService::callEditSection(void* parameter, void (*function)(void
     });
 }
 
+void CommonPluginService::callEditSection(const std::function<void(Edit::Scene*, EDIT_SECTION*)>& body)
+{
+    runPluginCall([&] {
+        editSection_->runFullSection([&](EDIT_SECTION* edit) { body(editSection_->sectionScene(), edit); });
+    });
+}
+
 void CommonPluginService::callEditSection(const MenuEntry& entry)
 {
     if (entry.paramFunction != nullptr) {

@@ -19,6 +19,7 @@ struct FILTER_PLUGIN_TABLE;
 struct SCRIPT_MODULE_TABLE;
 
 namespace Edit {
+class Scene;
 class UpdateSection;
 }
 
@@ -101,6 +102,9 @@ public:
     void callEditSection(void* parameter, void (*function)(void*, EDIT_SECTION*));
     // A parameter entry is called without any section.
     void callEditSection(const MenuEntry& entry);
+    // The same section for a filter plug-in's button, whose body also needs the
+    // section's scene (null before any scene is current).
+    void callEditSection(const std::function<void(Edit::Scene*, EDIT_SECTION*)>& body);
     // The drop position is what the section reports as the mouse position meanwhile.
     void callFileDrop(void (*function)(EDIT_SECTION*, const char16_t*), void* parameter,
                       void (*paramFunction)(void*, const char16_t*), const std::wstring& path, std::int32_t layer,

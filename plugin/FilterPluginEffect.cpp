@@ -7,6 +7,7 @@
 #include "core/Exception.h"
 #include "core/FileName.h"
 #include "core/GuardedCall.h"
+#include "core/Singleton.h"
 #include "effect/item/EffectItemButton.h"
 #include "effect/item/EffectItemCheck.h"
 #include "effect/item/EffectItemColor.h"
@@ -22,6 +23,7 @@
 #include "media/AudioBuffer.h"
 #include "media/ResourceBuffer.h"
 #include "media/TextDraw.h"
+#include "plugin/CommonPluginService.h"
 #include "plugin/RgbaExchange.h"
 #include "project/Object.h"
 #include "project/Scene.h"
@@ -254,7 +256,8 @@ FilterPluginEffect::FilterPluginEffect(std::shared_ptr<FilterPlugin> plugin, boo
             break;
         case Kind::Separator: item = std::make_unique<Effect::EffectItemSeparator>(items, record.name); break;
         case Kind::Button:
-            item = std::make_unique<Effect::EffectItemButton>(items, record.name, std::function<void()>(), 0.0f, 1.0f);
+            item = std::make_unique<Effect::EffectItemButton>(
+                items, record.name, [this, at = record.record] { pressButton(at); }, 0.0f, 1.0f);
             break;
         }
         ownedItems_.push_back(std::move(item));
@@ -262,6 +265,39 @@ FilterPluginEffect::FilterPluginEffect(std::shared_ptr<FilterPlugin> plugin, boo
 }
 
 FilterPluginEffect::~FilterPluginEffect() = default;
+
+void FilterPluginEffect::pressButton(void* record)
+{
+    void (*callback)(EDIT_SECTION*) = nullptr;
+    // The record lies in the module's memory.
+    System::guardedCall([&callback, record] { callback = static_cast<const FILTER_ITEM_BUTTON*>(record)->callback; },
+                        "callback", "Plugin::FilterPluginEffect::pressButton", plugin->faultLabel.c_str());
+    auto* service = System::Singleton<CommonPluginService>::getInstance();
+    if (callback == nullptr || service == nullptr) {
+        return;
+    }
+    service->callEditSection([this, callback](Edit::Scene* scene, EDIT_SECTION* edit) {
+        if (scene == nullptr || !scene->view.focusObject) {
+            return;
+        }
+        Render::RenderVideoTargetObject context;
+        context.scene = scene;
+        context.object = scene->view.focusObject;
+        context.layer = context.object->layer;
+        context.frame = scene->view.cursorFrame;
+        context.time = context.frame;
+        context.updateSectionTime();
+        {
+            // Not held over the callback: its edits may wait for the render workers, which take it.
+            std::lock_guard lock(plugin->callMutex);
+            updateTableItems([&context](const EffectItem& item) {
+                return EffectItem::to<Effect::EffectItemNumber>(item).getValue(context);
+            });
+        }
+        System::guardedCall([callback, edit] { callback(edit); }, "callback",
+                            "Plugin::CommonPluginService::callEditSection", plugin->faultLabel.c_str());
+    });
+}
 
 std::int32_t FilterPluginEffect::getAudioTrackInfo(std::int32_t query)
 {

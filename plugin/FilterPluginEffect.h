@@ -48,6 +48,9 @@ public:
     const std::shared_ptr<FilterPlugin> plugin;
 
 private:
+    // The button item's press, on the interface thread: the record's callback inside an
+    // edit section, with the records filled for the focused object at the cursor.
+    void pressButton(void* record);
     std::unique_ptr<Media::ResourceBuffer> callVideo(Render::RenderVideoTargetObject& context,
                                                      std::unique_ptr<Media::ResourceBuffer> image, const char* place);
     std::unique_ptr<Media::AudioBuffer> callAudio(Render::RenderAudioTargetObject& context,

@@ -29,6 +29,9 @@
 #include "effect/item/EffectItemNumber.h"
 #include "media/TextDraw.h"
 #include "plugin/CommonPluginService.h"
+#include "plugin/FilterPluginEffect.h"
+#include "plugin/FilterPluginService.h"
+#include "effect/item/EffectItemButton.h"
 #include "plugin/InputService.h"
 #include "plugin/OutputService.h"
 #include "plugin/PluginHooks.h"
@@ -468,6 +471,61 @@ TEST_F(CommonEditSectionTest, ObjectAliasRoundTripsAndIsSafeOnSeveralThreads)
 }
 
 // Item writes: the n-th match, the item's range, hidden items, and one undo step per section.
+// A filter plug-in's button: without a focused object nothing is called; with one, the
+// callback runs in an edit section with the item records filled for that object at the
+// cursor, and what it sets through the section lands in the object as one undo step.
+TEST_F(CommonEditSectionTest, AFilterPluginsButtonCallsBackForTheFocusedObject)
+{
+    System::ScopedHooks<Effect::EffectHooks> effectHooks{Effect::effectHooks()};
+    Plugin::FilterPluginService filters(false);
+    const std::wstring module = TestModules::path("testfilter", ".vnf2");
+    const auto plugin = filters.registerPlugin(module);
+    ASSERT_NE(plugin, nullptr);
+    Effect::effectHooks().filterPlugins = [plugin] {
+        Effect::FilterPluginEntry entry;
+        entry.create = [plugin] { return std::make_shared<Plugin::FilterPluginEffect>(plugin, true); };
+        entry.typeName = "Plugin::FilterPluginEffect";
+        entry.kind = plugin->kind;
+        return std::vector<Effect::FilterPluginEntry>{entry};
+    };
+    effects.getInstance()->registerFilterPlugins();
+    struct Pressed {
+        int calls;
+        double track;
+        OBJECT_LAYER_FRAME place;
+        bool changed;
+    };
+    const auto pressed = [&module] { return *TestModules::call<const Pressed*>(module, "TestPressed"); };
+
+    const auto object = placed(2, 10, 99);
+    const auto effect = object->addEffect(L"Test Filter");
+    ASSERT_NE(effect, nullptr);
+    using Effect::EffectItem;
+    auto& track = EffectItem::to<Effect::EffectItemNumber>(*effect->items[0]);
+    track.setValueAt(42.0, 0);
+    auto& button = EffectItem::to<Effect::EffectItemButton>(*effect->items.back());
+    ASSERT_TRUE(button.onClick);
+
+    scene().view.focusObject = nullptr;
+    button.onClick();
+    EXPECT_EQ(pressed().calls, 0);
+
+    scene().view.focusObject = object;
+    scene().view.cursorFrame = 20;
+    button.onClick();
+    const Pressed seen = pressed();
+    EXPECT_EQ(seen.calls, 1);
+    EXPECT_EQ(seen.track, 42.0);
+    EXPECT_EQ(seen.place.layer, 2);
+    EXPECT_EQ(seen.place.start, 10);
+    EXPECT_EQ(seen.place.end, 99);
+    EXPECT_TRUE(seen.changed);
+    EXPECT_EQ(track.getPointValueDouble(0), 150.0);
+    // One undo step takes the change back.
+    undo.getInstance()->undo();
+    EXPECT_EQ(track.getPointValueDouble(0), 42.0);
+}
+
 TEST_F(CommonEditSectionTest, SetObjectItemValueFindsClampsAndUndoes)
 {
     const auto object = placed(0, 0, 99);

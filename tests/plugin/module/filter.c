@@ -27,7 +27,8 @@ static unsigned char bytes[4] = {1, 2, 3, 4};
 static FILTER_ITEM_DATA data = {u"data", u"data", bytes, 4};
 static FILTER_ITEM_CHECK group = {u"group", u"group", false};
 static FILTER_ITEM_SEPARATOR separator = {u"separator", u"separator"};
-static FILTER_ITEM_BUTTON button = {u"button", u"button", NULL};
+static void pressButton(EDIT_SECTION* edit);
+static FILTER_ITEM_BUTTON button = {u"button", u"button", pressButton};
 #ifdef FILTER_BAD_ITEM
 static FILTER_ITEM_SEPARATOR unknown = {u"slider", u"Strength"};
 #endif
@@ -46,6 +47,28 @@ typedef struct Seen {
     int calls;
 } Seen;
 
+/* What the button's callback saw: the track record, the focused object's place, and
+ * whether setting that object's track item to 150 through the section succeeded. */
+typedef struct Pressed {
+    int calls;
+    double track;
+    OBJECT_LAYER_FRAME place;
+    bool changed;
+} Pressed;
+
+static Pressed pressed;
+
+static void pressButton(EDIT_SECTION* edit)
+{
+    ++pressed.calls;
+    pressed.track = track.value;
+    OBJECT_HANDLE focus = edit->get_focus_object();
+    if (focus != NULL) {
+        pressed.place = edit->get_object_layer_frame(focus);
+        pressed.changed = edit->set_object_item_value(focus, u"Test Filter", u"track", "150");
+    }
+}
+
 static Seen video;
 static Seen audio;
 static atomic_int inVideo;
@@ -56,6 +79,7 @@ QUELMO2_EXPORT void** TestItems(void) { return items; }
 QUELMO2_EXPORT const Seen* TestVideo(void) { return &video; }
 QUELMO2_EXPORT const Seen* TestAudio(void) { return &audio; }
 QUELMO2_EXPORT int TestOverlaps(void) { return atomic_load(&overlaps); }
+QUELMO2_EXPORT const Pressed* TestPressed(void) { return &pressed; }
 
 static void linger(void)
 {
