@@ -56,6 +56,18 @@ std::size_t nextLine(std::string_view text, std::size_t at)
     return at;
 }
 
+// Line ends before `at`, as nextLine counts them: CR LF, LF or a lone CR.
+std::size_t linesBefore(std::string_view text, std::size_t at)
+{
+    std::size_t lines = 0;
+    for (std::size_t i = 0; i < at; ++i) {
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'))) {
+            ++lines;
+        }
+    }
+    return lines;
+}
+
 std::unique_ptr<Media::ShaderBase> compileBlock(bool pixel, const std::string& sourceName, const std::string& source,
                                                 const std::string& name)
 {
@@ -111,7 +123,8 @@ void createShaderList(ScriptResource& resource)
         if (close == std::string_view::npos) {
             break;
         }
-        const std::string source(text.substr(at, close - at));
+        // Empty lines ahead of the block's text make the compiler's line numbers the script's own.
+        const std::string source = std::string(linesBefore(text, at), '\n') + std::string(text.substr(at, close - at));
         try {
             std::unique_ptr<Media::ShaderBase> shader = compileBlock(pixel, base + "." + name, source, name);
             // A later block of a name already taken is dropped; the first stays in force.

@@ -378,6 +378,27 @@ TEST_F(ScriptShaderFunctionsTest, ACompileErrorKeepsTheBlocksBeforeIt)
     EXPECT_EQ(loadFailures(), 1u);
 }
 
+// A compile error counts lines as the script does: "nonsense" stands on the script's line 6
+// (the block's second line), CRLF line ends as well as LF.
+TEST_F(ScriptShaderFunctionsTest, ACompileErrorNamesTheScriptsLine)
+{
+    for (const char* end : {"\n", "\r\n"}) {
+        SCOPED_TRACE(end[0] == '\r' ? "CRLF" : "LF");
+        LogCapture seen;
+        const std::string e = end;
+        setScript("-- first" + e + "local a = 1" + e + e + "obj.ox = a" + e + "--[[pixelshader@two:" + e
+                  + "float4 two(float4 pos : SV_Position) : SV_Target { return nonsense; }" + e + "]]" + e);
+        EXPECT_EQ(Effect::findPixelShader(*filter->getScriptResource(), "two"), nullptr);
+        std::string message;
+        for (const LogCapture::Line& line : seen.snapshot()) {
+            if (line.message.rfind("script shader load faild [テスト]\n", 0) == 0) {
+                message = line.message;
+            }
+        }
+        EXPECT_NE(message.find(".two(6): "), std::string::npos) << message;
+    }
+}
+
 TEST_F(ScriptShaderFunctionsTest, AReloadCompilesTheNewText)
 {
     Effect::ScriptResource& resource = *filter->getScriptResource();
