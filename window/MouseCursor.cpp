@@ -782,6 +782,9 @@ bool MouseCursor::procMessage(Platform::Ui::Window& window, const Message& messa
     case MessageType::MouseLeave:
     case MessageType::NcMouseMove:
         endHover();
+        // The pointer may come back where it left, as when a popup closed over it by a key:
+        // the next move or press there must make the hover current again, not pass as a repeat.
+        hasLastMove_ = false;
         return true;
     case MessageType::ContextMenu: {
         cancelPickColor();

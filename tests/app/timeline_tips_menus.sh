@@ -1,7 +1,8 @@
 #!/bin/sh
 # Tips and menus over the timeline in a real run on the panel fixture: a click on a bar's
 # tooltip lands in the strip beneath it, moving the cursor there, and the tip is gone; the layer
-# menu with its "オプション" sub-menu (closed by Escape, then by choosing an entry), the Edit menu
+# menu with its "オプション" sub-menu (closed by Escape, opened again in place without a move, then
+# closed by choosing an entry), the Edit menu
 # and an object's menu leave no window of the program mapped once closed, and rows 0 and 1 show
 # their colours again. Saves with Ctrl+S, read by configparser.
 set -u
@@ -44,12 +45,8 @@ no_new_windows() {
   fail "$1 left windows mapped: $(xdotool search --onlyvisible --class quelmo2 | sort | comm -13 "$before" - |
     while read -r id; do xdotool getwindowgeometry "$id" | tr '\n' ' '; done)"
 }
-# menu_keys X Y KEYS...: the menu of a right click there, walked with the keys. The pointer comes
-# from an empty row: after a sub-menu closed by keys, the layer header takes a right press only
-# once the pointer came back over it from elsewhere.
+# menu_keys X Y KEYS...: the menu of a right click there, walked with the keys.
 menu_keys() {
-  xdotool mousemove --window "$main_window" "$(strip_x 200)" "$(strip_row 9)" || fail "xdotool could not move"
-  sleep 0.3
   menu_at 3 "$@"
 }
 before="$QV_TEST_TMP/windows-first"
@@ -60,6 +57,12 @@ header_x=$((strip_left - 30))
 # The layer menu: eleven entries down, its "オプション" sub-menu.
 menu_keys "$header_x" "$(strip_row 0)" Down Down Down Down Down Down Down Down Down Down Down Right Escape Escape
 no_new_windows "the layer menu closed by Escape"
+# A menu closed by keys gives the pointer back where it was, without a move: a right click there
+# opens the layer menu again, after the sub-menu and after a plain Escape alike.
+for _ in 1 2; do
+  menu_keys "$header_x" "$(strip_row 0)" Escape
+  no_new_windows "the layer menu opened again in place"
+done
 # Rows 0 and 1 past the bars, where neither the selection nor the cursor layer (row 0 since the
 # layer menu) changes from here on.
 probe_x=$(strip_x 150)

@@ -533,6 +533,39 @@ TEST_F(MouseCursorTest, RestingBringsTheHoverMessage)
     EXPECT_FALSE(window->isHoverTracked());
 }
 
+// A popup takes the pointer from the window, which hears it leave; closed by a key, the popup
+// gives it back where it was, without a move. The next press or move at that same point finds
+// the target hovered again: a layer header's menu follows the row it hovers.
+TEST_F(MouseCursorTest, ThePointerBackWhereItLeftIsHoveredAgain)
+{
+    struct Row {
+        const char* name;
+        std::function<void(MouseCursorTest&)> after;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Row> rows = {
+        {"a right click", [](MouseCursorTest& t) { t.click(50, 50, Qt::RightButton); },
+         {"a:leave", "a:enter", "a:move 50,50", "a:rdown 50,50", "window:rup", "a:contextmenu 50,50"}},
+        {"a move", [](MouseCursorTest& t) { t.move(50, 50); }, {"a:leave", "a:enter", "a:move 50,50"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        probes.clear();
+        Probe& a = add("a", {0, 0, 100, 100});
+        a.acceptRightButton = 1;
+        a.acceptContextMenu = 1;
+        tick += 10000;
+        move(60, 60);
+        move(50, 50);
+        calls.clear();
+        QEvent leave(QEvent::Leave);
+        send(leave);
+        row.after(*this);
+        EXPECT_EQ(calls, row.expected);
+        EXPECT_EQ(cursor().getHover(), &a);
+    }
+}
+
 // A colour pick shows its cursor and ends with the next press: inside its own
 // widget with no colour, and a right press cancels it.
 TEST_F(MouseCursorTest, ColourPickEndsWithTheNextPress)
