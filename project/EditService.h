@@ -177,6 +177,8 @@ private:
     // recovery file stays until the project is saved or the user declines to save it.
     void keepRecovery();
     void dropRecovery();
+    // resetProject's work inside a transaction the caller holds.
+    void clearProject(UpdateSection& section);
 
     std::shared_ptr<Scene> currentScene_;
     EditLock lock_;

@@ -213,6 +213,11 @@ void removeAbandonedSaves(const std::wstring& path, const char* place)
 void EditService::resetProject()
 {
     UpdateSection section = beginUpdateSection();
+    clearProject(section);
+}
+
+void EditService::clearProject(UpdateSection& section)
+{
     if (auto* undo = undoService()) {
         undo->setModified(false);
     }
@@ -263,13 +268,15 @@ bool EditService::loadProject(const std::wstring& path, bool askToSave, bool set
     if (askToSave && !confirmSave()) {
         return false;
     }
-    resetProject();
+    // The project is emptied and read in one transaction: closed in between, it asked for a
+    // frame of the empty project, and the interface thread then waited for that render.
+    UpdateSection section = beginUpdateSection();
+    clearProject(section);
     System::Log::infoW("Edit::EditService::loadProject", L"load project file : %s", path.c_str());
     setFooter(L"Loading...");
 
     const std::wstring opened = absoluteProjectPath(System::FileName::expandedPath(path));
     removeAbandonedSaves(opened, "Edit::EditService::loadProject");
-    UpdateSection section = beginUpdateSection();
     bool read = true;
     try {
         project.loadProjectFile(opened);

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <deque>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <optional>
 #include <set>
@@ -416,6 +417,43 @@ TEST_F(LifecycleTest, FailedReadLeavesAnEmptyProjectWithoutPathWhateverTheFlags)
         }
     }
     eventService().projectLoadListeners.unsubscribe(this);
+}
+
+// The preview answers a change of the scene with a frame, whose render holds the edit lock shared
+// while it runs. Opening a project must not announce the emptied project on its way: the read
+// that follows would wait for that render, and the interface thread with it.
+TEST_F(LifecycleTest, OpeningAProjectWaitsForNoRenderOfTheEmptiedOne)
+{
+    prepare("a");
+    openCurrent(false, true);
+    std::vector<std::wstring> announced;
+    std::promise<void> loadReturned;
+    std::shared_future<void> released = loadReturned.get_future().share();
+    std::future<bool> render;
+    eventService().currentSceneListeners.subscribe(this, [&](int) {
+        announced.push_back(edit.getCurrentScene()->name);
+        if (render.valid()) {
+            return;
+        }
+        std::promise<void> holding;
+        std::future<void> held = holding.get_future();
+        render = std::async(std::launch::async, [this, released, &holding] {
+            Edit::ReadSection read = edit.getReadSection();
+            holding.set_value();
+            // Bounded only so that a load that waits for this render still ends and fails.
+            return released.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+        });
+        held.wait();
+    });
+
+    EXPECT_TRUE(edit.loadProject(full("work/a.vnp2"), false, true, false));
+    loadReturned.set_value();
+    eventService().currentSceneListeners.unsubscribe(this);
+
+    ASSERT_TRUE(render.valid());
+    EXPECT_TRUE(render.get()) << "the open waited for the render of the emptied project";
+    EXPECT_EQ(announced, std::vector<std::wstring>{L"a"});
+    EXPECT_EQ(edit.project.findScene(0)->name, L"a");
 }
 
 }  // namespace
