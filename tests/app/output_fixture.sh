@@ -26,6 +26,14 @@ open_output_picker() {
   picker=$(xdotool search --onlyvisible --name "$writer" | head -n1)
 }
 
+# picker_return: Return for the save picker, which has the focus, through the keyboard itself.
+# The picker closes on the press: a release sent to its window afterwards (xdotool's --window
+# once the focus has moved) never reaches the display, whose Return then stays down and repeats
+# into every editor started on it until something releases it.
+picker_return() {
+  xdotool key Return || fail "xdotool could not press Return"
+}
+
 # output_to PATH [WRITER [POSITION]]: open_output_picker, the path typed into the picker,
 # Return.
 output_to() {
@@ -34,7 +42,7 @@ output_to() {
   xdotool windowfocus --sync "$picker" key ctrl+a type --delay 30 "$1" || fail "xdotool could not type the path"
   # The picker may already have gone when the typed path completed itself; the
   # log tells whether the output started.
-  xdotool key --window "$picker" Return 2>/dev/null || true
+  picker_return
   log_shows 600 "export file start" || fail "the output did not start within a minute"
 }
 

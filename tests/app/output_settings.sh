@@ -70,7 +70,7 @@ export_jpeg() {
   # The pressed button keeps the focus: the name field's mnemonic takes it back.
   xdotool windowfocus --sync "$picker" key alt+n ctrl+a type --delay 30 "$QV_TEST_TMP/$1.jpg" ||
     fail "xdotool could not type the path"
-  xdotool key --window "$picker" Return 2>/dev/null || true
+  picker_return
   log_shows 600 "export file start" || fail "the output did not start within a minute"
   wait_output_complete
   close_editor "$1"
