@@ -2,6 +2,7 @@
 
 #include <QActionGroup>
 #include <QCursor>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -114,11 +115,68 @@ QAction* actionAt(MenuHandle menu, int position)
     return position < actions.size() ? actions[position] : nullptr;
 }
 
+// A key held down from before a menu opened reaches it as repeats only. They may move the
+// highlight but choose, close or jump to nothing: a Return still held from the box before ran
+// the first entry of the File menu that a click had just opened.
+class HeldKeyFilter final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyRelease) {
+            const auto* key = static_cast<const QKeyEvent*>(event);
+            lastReleaseKey_ = key->key();
+            lastReleaseTime_ = key->timestamp();
+        } else if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<const QKeyEvent*>(event);
+            if (isRepeat(*key) && !movesHighlight(key->key())) {
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    // The display repeats a held key as a release and a press at the same moment, a millisecond
+    // apart at most; the toolkit marks only some of those presses as repeats.
+    bool isRepeat(const QKeyEvent& key) const
+    {
+        if (key.isAutoRepeat()) {
+            return true;
+        }
+        const std::uint64_t time = key.timestamp();
+        return key.key() == lastReleaseKey_ && time != 0 && time >= lastReleaseTime_ && time - lastReleaseTime_ <= 1;
+    }
+
+    static bool movesHighlight(int key)
+    {
+        switch (key) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    int lastReleaseKey_ = 0;
+    std::uint64_t lastReleaseTime_ = 0;
+};
+
 QMenu* makeMenu(QWidget* parent)
 {
     auto* menu = new QMenu(parent);
     menu->setSeparatorsCollapsible(false);
     menu->setToolTipsVisible(false);
+    menu->installEventFilter(new HeldKeyFilter(menu));
     QObject::connect(menu, &QMenu::aboutToShow, menu,
                      [menu] { sendToBarWindow(menu, MessageType::InitMenuPopup, 0); });
     return menu;

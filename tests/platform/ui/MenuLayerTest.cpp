@@ -126,6 +126,56 @@ TEST_F(MenuLayerTest, AMenuRebuiltByItsOwnCommandIsDeletedOnceTheKeyIsHandled)
     destroyMenu(bar);
 }
 
+// A key held down from before a menu opened comes to it as repeats: the toolkit's, or the
+// display's release and press at one moment that the toolkit leaves unmarked. They move the
+// highlight and do nothing else; a fresh press of the same key chooses.
+TEST_F(MenuLayerTest, AHeldKeyMovesTheHighlightAndChoosesNothing)
+{
+    Window window;
+    Recorder recorder;
+    window.setHook(&recorder);
+    MenuHandle bar = createMenuBar();
+    MenuHandle top = createPopupMenu();
+    ASSERT_TRUE(insertSubMenu(bar, -1, top, L"top"));
+    ASSERT_TRUE(appendItem(top, 40000, L"first"));
+    ASSERT_TRUE(appendItem(top, 40001, L"&second"));
+    ASSERT_TRUE(appendItem(top, 40002, L"third"));
+    setWindowMenuBar(window, bar);
+    auto* menu = static_cast<QMenu*>(top.widget());
+    const auto send = [menu](QEvent::Type type, int key, bool repeat, std::uint64_t time, const QString& text = {}) {
+        QKeyEvent event(type, key, Qt::NoModifier, text, repeat);
+        event.setTimestamp(time);
+        QCoreApplication::sendEvent(menu, &event);
+    };
+    // The display's repeat: a release and a press `apart` milliseconds after it, both unmarked.
+    const auto displayRepeat = [&send](int key, std::uint64_t time, std::uint64_t apart) {
+        send(QEvent::KeyRelease, key, false, time);
+        send(QEvent::KeyPress, key, false, time + apart);
+    };
+    ASSERT_TRUE(popupBarMenu(bar, 0));
+    recorder.received.clear();
+    menu->setActiveAction(menu->actions().front());
+
+    send(QEvent::KeyPress, Qt::Key_Return, true, 1000);
+    displayRepeat(Qt::Key_Return, 1040, 0);
+    displayRepeat(Qt::Key_Return, 1080, 1);
+    send(QEvent::KeyPress, Qt::Key_Enter, true, 1120);
+    send(QEvent::KeyPress, Qt::Key_Space, true, 1160, QStringLiteral(" "));
+    displayRepeat(Qt::Key_S, 1200, 0);
+    send(QEvent::KeyPress, Qt::Key_Escape, true, 1240);
+    EXPECT_TRUE(recorder.received.empty());
+    EXPECT_TRUE(menu->isVisible()) << "a held Escape closed the menu";
+    EXPECT_EQ(menu->activeAction(), menu->actions().front());
+    displayRepeat(Qt::Key_Down, 1280, 0);
+    EXPECT_EQ(menu->activeAction(), menu->actions().at(1));
+    send(QEvent::KeyRelease, Qt::Key_Return, false, 1320);
+    send(QEvent::KeyPress, Qt::Key_Return, false, 1400);
+    EXPECT_EQ(recorder.received, (std::vector<std::pair<MessageType, int>>{{MessageType::Command, 40001}}));
+    menu->hide();
+    window.setHook(nullptr);
+    destroyMenu(bar);
+}
+
 TEST_F(MenuLayerTest, AContextMenuSendsNothingAndAGoneMenuAnswersAsEmpty)
 {
     Window window;
