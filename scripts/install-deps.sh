@@ -21,8 +21,9 @@ packages=(
   libzip-dev libglm-dev
   libluajit-5.1-2 liblua5.1-0 luajit libluajit-5.1-dev
   libboost-math-dev
-  # a session bus of each test's own (tests/isolate.sh), and the bus a desktop starts for its display
-  dbus dbus-x11
+  # a session bus of each test's own (tests/isolate.sh: the daemon and its session configuration),
+  # and the bus a desktop starts for its display
+  dbus dbus-daemon dbus-session-bus-common dbus-x11
   # display, screenshots and outside tools used by tests
   libx11-dev libxext-dev xvfb xdotool x11-utils imagemagick ffmpeg sox xclip librsvg2-bin
   python3 python3-fonttools python3-numpy python3-scipy
