@@ -138,7 +138,8 @@ void AudioRenderSection::Walk::layerStep(std::int32_t i)
         }
         return;
     }
-    if (first.kind != Effect::EffectKind::Input) {
+    // Without an output that mixes, reading the sound only ends in the output's refusal.
+    if (first.kind != Effect::EffectKind::Input || !mixesSound(*object)) {
         return;
     }
     setLayerVolume(i);

@@ -42,6 +42,12 @@ bool takesPart(const Edit::Object& object, bool (*carries)(std::uint8_t media))
     return !list.front()->disable;
 }
 
+bool mixesSound(const Edit::Object& object)
+{
+    const auto& list = object.effects.list;
+    return list.size() >= 2 && isAudio(list[1]->media);
+}
+
 std::int32_t rangeEnd(const Edit::Object& object)
 {
     const std::int32_t range = firstEffect(object).getLayerRange().value;

@@ -16,6 +16,7 @@
 #include "core/LogCapture.h"
 #include "core/WorkerThread.h"
 #include "effect/object/MovieOutput.h"
+#include "effect/object/VideoOutput.h"
 #include "media/AudioBuffer.h"
 #include "project/Layer.h"
 #include "render/RenderAudioWorker.h"
@@ -218,6 +219,32 @@ TEST_F(AudioRenderSectionTest, SkipsHiddenLayersDisabledAndPictureOnlyObjects)
     }
     EXPECT_EQ(playing.input->calls(), 1);
     EXPECT_FLOAT_EQ(block.getChannelData(1)[0], AudioTest::kConstantLevel);
+}
+
+// A movie ending in "標準描画", as projects written elsewhere hold them: its sound is never read,
+// and no block of a play logs the output's refusal to mix.
+TEST_F(AudioRenderSectionTest, AnObjectWhoseOutputOnlyDrawsIsNotReadAndLogsNothing)
+{
+    LogCapture log;
+    SceneBuilder build(scene());
+    auto drawn = build.tone(0, 0, 100, AudioTest::kConstant);
+    drawn.object->effects.list[1] = std::make_shared<Effect::VideoOutput>();
+    auto playing = build.tone(1, 0, 100, AudioTest::kConstant);
+
+    for (std::int32_t frame = 0; frame < 12; ++frame) {
+        const Media::AudioBuffer block = renderBlock(frame);
+        ASSERT_EQ(block.sampleCount, 1600);
+        EXPECT_FLOAT_EQ(block.getChannelData(0)[0], AudioTest::kConstantLevel) << "frame " << frame;
+    }
+    EXPECT_EQ(drawn.input->calls(), 0);
+    EXPECT_EQ(playing.input->calls(), 12);
+    std::vector<std::string> lines;
+    for (const auto& line : log.snapshot()) {
+        if (line.type->level >= 3) {
+            lines.push_back(line.text("|"));
+        }
+    }
+    EXPECT_TRUE(lines.empty()) << lines.size() << " warnings or errors, the first " << lines.front();
 }
 
 TEST_F(AudioRenderSectionTest, ASceneThatPlaysItselfIsRefusedWithAWarningAndStaysSilent)
