@@ -282,8 +282,9 @@ std::int32_t AudioCache::sourceRate(const std::wstring& name)
 std::shared_ptr<Media::AudioBlockBuffer> AudioCache::getBlock(const std::wstring& name, std::int32_t block)
 {
     const AudioCacheKey key{name, block};
+    // As the image cache's scene frames: made before the mix asks, never awaited.
     if (isSceneName(name)) {
-        return store_.lookup(key);
+        return store_.find(key);
     }
     // Most reads hit: build the loader only for a miss.
     if (auto data = store_.find(key)) {

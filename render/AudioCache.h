@@ -50,7 +50,8 @@ public:
     void preLoad(const std::wstring& path, std::int32_t track, AudioPosition position, std::int32_t count,
                  double offset, double speed);
     void removeSceneEntries();
-    // Blocks until block `block` of the name is read; used by the waveform build.
+    // Blocks until block `block` of a file is read (the waveform build reads so); a scene's
+    // block only when it is stored.
     std::shared_ptr<Media::AudioBlockBuffer> getBlock(const std::wstring& name, std::int32_t block);
 
     // Fills `output` (two channels, `count` samples) from the blocks.

@@ -83,6 +83,7 @@ void AudioRenderSection::Walk::run(std::int32_t frame, Media::AudioBuffer& block
         return;
     }
     inserted = true;
+    context.openScenes = std::make_shared<const std::vector<std::int32_t>>(keys.begin(), keys.end());
     for (std::int32_t i = 0; i <= scene.layers.lastLayer; ++i) {
         layerStep(i);
     }

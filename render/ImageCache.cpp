@@ -76,8 +76,10 @@ std::shared_ptr<Media::ImageBuffer> ImageCache::getMovieFrame(const std::wstring
     const auto name = trackName(path, track);
     if (isSceneName(name)) {
         const auto frame = sceneFrame(name, time);
-        // A lookup must not reserve: nobody would produce the frame.
-        return frame < 0 ? nullptr : store_.lookup({name, frame});
+        // Neither reserves (nobody would produce the frame) nor waits: the render thread makes
+        // scene frames in its preparation of the object, before the object's drawing asks,
+        // so a frame still in the making is one this drawing's own render waits for.
+        return frame < 0 ? nullptr : store_.find({name, frame});
     }
     const auto frame = fileFrame(name, time);
     if (frame < 0) {

@@ -24,7 +24,7 @@ public:
     // Blocks until decoded; empty when the file cannot be read.
     std::shared_ptr<Media::ImageBuffer> getImageFile(const std::wstring& path);
     void preLoadImageFile(const std::wstring& path);
-    // Waits for a scene frame being rendered but never renders one.
+    // A scene frame only when it is stored: never renders one, never waits for one.
     std::shared_ptr<Media::ImageBuffer> getMovieFrame(const std::wstring& path, std::int32_t track, double time);
     void preLoadMovieFrame(const std::wstring& path, std::int32_t track, double time);
     // Drops every frame rendered from a scene.

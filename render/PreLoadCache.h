@@ -95,24 +95,6 @@ public:
         return wait(*task);
     }
 
-    // Looks up, waits for a production in flight, but never reserves or loads.
-    std::shared_ptr<V> lookup(const K& key)
-    {
-        std::shared_ptr<LoadTask> task;
-        {
-            std::lock_guard lock(mutex_);
-            if (auto value = store_.find(key)) {
-                return value;
-            }
-            const auto it = pending_.find(key);
-            if (it == pending_.end()) {
-                return {};
-            }
-            task = it->second;
-        }
-        return wait(*task);
-    }
-
     // Reserves the key for an outside producer. True when the caller must
     // produce it and end with `store` or `release`; otherwise `value` holds
     // what was stored or awaited.

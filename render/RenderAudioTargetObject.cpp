@@ -1,5 +1,6 @@
 #include "render/RenderAudioTargetObject.h"
 
+#include <algorithm>
 #include <cwchar>
 
 #include "effect/EffectBase.h"
@@ -21,6 +22,11 @@ bool holdsSamples(const std::unique_ptr<Media::AudioBuffer>& block)
 }
 
 }  // namespace
+
+bool RenderAudioTargetObject::isInsideScene(std::int32_t sceneId) const
+{
+    return openScenes && std::find(openScenes->begin(), openScenes->end(), sceneId) != openScenes->end();
+}
 
 void RenderAudioTargetObject::updateSectionTime()
 {

@@ -64,6 +64,9 @@ public:
     // position(frame): the block's first sample in the scene.
     std::int64_t blockStart = 0;
     std::int32_t sampleCount = 0;
+    // The keys of the sections open around the object on the walking thread, its own
+    // section's among them; one list for all the objects of a section.
+    std::shared_ptr<const std::vector<std::int32_t>> openScenes;
 
     // Recomputes sectionTime for the object at frame and time.
     void updateSectionTime();
@@ -78,6 +81,9 @@ public:
     void outputAudio(std::unique_ptr<Media::AudioBuffer> block);
     // The object task on the object thread: input, filters, output.
     void runChain();
+    // Whether a section of the scene is open around the object: playing that scene here
+    // would play it inside itself.
+    bool isInsideScene(std::int32_t sceneId) const;
 
 private:
     template <class Body>

@@ -11,6 +11,7 @@
 #include "render/TargetChain.h"
 #include "render/VideoRenderSectionHost.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -314,6 +315,11 @@ std::unique_ptr<Media::ResourceBuffer> RenderVideoTargetObject::takeBeforeImage(
         return nullptr;
     }
     return std::move(worker->lastObjectImage());
+}
+
+bool RenderVideoTargetObject::isInsideScene(std::int32_t sceneId) const
+{
+    return openScenes && std::find(openScenes->begin(), openScenes->end(), sceneId) != openScenes->end();
 }
 
 RenderVideoTargetObject::FrameSampleRange RenderVideoTargetObject::getFrameSampleRange() const

@@ -99,6 +99,9 @@ public:
     std::int32_t baseFrame = 0;
     // The worker whose object thread runs the chain; none outside a section.
     VideoRenderSectionHost* worker = nullptr;
+    // The keys of the sections open around the object on its worker, its own section's among
+    // them; one list for all the objects of a section.
+    std::shared_ptr<const std::vector<std::int32_t>> openScenes;
 
     // Outputs that draw 1:1 set it; the chain then makes no output anchor pass.
     bool pixelExact = false;
@@ -150,6 +153,9 @@ public:
     void runChain();
     void checkExtendedColor();
     FrameSampleRange getFrameSampleRange() const;
+    // Whether a render of the whole scene is open around the object: showing that scene here
+    // would draw it inside itself.
+    bool isInsideScene(std::int32_t sceneId) const;
     // The image of the object drawn last in this frame on the worker; taking it empties
     // the slot, so a second take finds nothing. Object thread only.
     std::unique_ptr<Media::ResourceBuffer> takeBeforeImage();

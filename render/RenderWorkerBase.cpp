@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <exception>
+#include <mutex>
 #include <utility>
 
 #include "core/Log.h"
@@ -44,6 +45,19 @@ std::function<void()> RenderWorkerBase::loggedOnly(const char* threadName, std::
             System::Log::error("Worker::WorkerThread::processTask", "[%s] exception.\n%s", threadName, e.what());
         }
     };
+}
+
+void RenderWorkerBase::warnSceneInsideItself(std::int32_t sceneId, const char* place)
+{
+    static std::mutex mutex;
+    static std::unordered_set<std::int32_t> warned;
+    {
+        std::lock_guard lock(mutex);
+        if (!warned.insert(sceneId).second) {
+            return;
+        }
+    }
+    System::Log::warn(place, "recursive scene. index=%d", sceneId);
 }
 
 std::int64_t RenderWorkerBase::samplePosition(const Edit::Scene& scene, std::int32_t frame)

@@ -36,6 +36,10 @@ public:
     // any task's, and not raised again on the interface thread.
     static std::function<void()> loggedOnly(const char* threadName, std::function<void()> task);
 
+    // An object showing a scene inside a render of that scene was refused: said once per scene
+    // for the program's run, since every frame meets it again.
+    static void warnSceneInsideItself(std::int32_t sceneId, const char* place);
+
     // position(f) = llround(R × f × S / V): the first sample of frame f.
     static std::int64_t samplePosition(const Edit::Scene& scene, std::int32_t frame);
 

@@ -131,6 +131,7 @@ void VideoRenderSection::Walk::run(std::int32_t frame, std::int32_t maxLayer)
         return;
     }
     inserted = true;
+    context.openScenes = std::make_shared<const std::vector<std::int32_t>>(keys.begin(), keys.end());
 
     const std::int32_t last = std::min(scene.layers.lastLayer, maxLayer);
     for (std::int32_t i = 0; i <= last; ++i) {

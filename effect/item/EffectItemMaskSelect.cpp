@@ -17,6 +17,7 @@
 #include "project/Scene.h"
 #include "render/ImageCache.h"
 #include "render/RenderVideoTargetObject.h"
+#include "render/RenderWorkerBase.h"
 #include "render/ResourceCache.h"
 #include "render/MediaCacheHooks.h"
 
@@ -218,7 +219,8 @@ std::unique_ptr<Media::ResourceBuffer> EffectItemMaskSelect::getImage(const Rend
     }
     const double t = sceneTime(context);
     auto* images = imageCache();
-    if (sceneId == 0 || images == nullptr) {
+    // Inside a render of its own scene, the mask scene would be drawn inside itself.
+    if (sceneId == 0 || images == nullptr || context.isInsideScene(sceneId)) {
         return nullptr;
     }
     const auto frame = images->getMovieFrame(Cache::MakeSceneFileName(sceneId), 0, t);
@@ -238,6 +240,10 @@ void EffectItemMaskSelect::requestPreload(const Render::RenderVideoTargetObject&
         return;
     }
     if (sceneId > 0) {
+        if (context.isInsideScene(sceneId)) {
+            Render::RenderWorkerBase::warnSceneInsideItself(sceneId, "Effect::EffectItemMaskSelect::requestPreload");
+            return;
+        }
         images->preLoadMovieFrame(Cache::MakeSceneFileName(sceneId), 0, sceneTime(context));
     }
 }

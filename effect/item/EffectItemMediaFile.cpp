@@ -14,6 +14,7 @@
 #include "project/Scene.h"
 #include "render/ImageCache.h"
 #include "render/RenderVideoTargetObject.h"
+#include "render/RenderWorkerBase.h"
 #include "render/ResourceCache.h"
 #include "render/VramCache.h"
 #include "render/MediaCacheHooks.h"
@@ -213,7 +214,8 @@ std::shared_ptr<Media::ResourceBuffer> EffectItemMediaFile::getImage(const Rende
         auto* vram = service->getVramCache();
         return vram != nullptr ? vram->getImageResource(path) : nullptr;
     }
-    if (path.empty() && sceneId <= 0) {
+    // Inside a render of its own scene, the scene would be drawn inside itself.
+    if (path.empty() && (sceneId <= 0 || context.isInsideScene(sceneId))) {
         return {};
     }
     auto* images = service->getImageCache();
@@ -240,6 +242,10 @@ void EffectItemMediaFile::requestPreload(const Render::RenderVideoTargetObject& 
         return;
     }
     if (path.empty() && sceneId <= 0) {
+        return;
+    }
+    if (path.empty() && context.isInsideScene(sceneId)) {
+        Render::RenderWorkerBase::warnSceneInsideItself(sceneId, "Effect::EffectItemMediaFile::requestPreload");
         return;
     }
     if (auto* images = service->getImageCache()) {

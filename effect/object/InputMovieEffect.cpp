@@ -361,6 +361,7 @@ Render::RenderVideoTargetObject InputMovieEffect::videoViewOf(const Render::Rend
     view.time = context.time;
     view.object = context.object;
     view.sectionTime = context.sectionTime;
+    view.openScenes = context.openScenes;
     return view;
 }
 

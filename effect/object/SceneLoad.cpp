@@ -17,6 +17,7 @@
 #include "render/MediaCacheHooks.h"
 #include "render/RenderAudioTargetObject.h"
 #include "render/RenderVideoTargetObject.h"
+#include "render/RenderWorkerBase.h"
 
 #include <cwchar>
 
@@ -36,6 +37,20 @@ constexpr OperationTable kOperations{"Effect::SceneLoad", kRows, &InputMovieEffe
 Edit::EditService* editService()
 {
     return System::Singleton<Edit::EditService>::getInstance();
+}
+
+// A scene shown inside a render of itself is refused before its frame or sound is asked for:
+// the cache would wait for the render this object sits in. The preparation says so.
+template <class Context>
+bool insideItself(const Context& context, std::int32_t id, const char* place = nullptr)
+{
+    if (!context.isInsideScene(id)) {
+        return false;
+    }
+    if (place != nullptr) {
+        Render::RenderWorkerBase::warnSceneInsideItself(id, place);
+    }
+    return true;
 }
 
 // Scene 0 chooses none.
@@ -79,7 +94,7 @@ bool SceneLoad::updateMediaInfo()
 std::unique_ptr<Media::ResourceBuffer> SceneLoad::inputVideo(Render::RenderVideoTargetObject& context)
 {
     auto* cache = MediaInputFetch::imageCache();
-    if (scene.value <= 0 || cache == nullptr || !updateMediaInfo()) {
+    if (scene.value <= 0 || cache == nullptr || insideItself(context, scene.value) || !updateMediaInfo()) {
         return nullptr;
     }
     const auto image = cache->getMovieFrame(sceneFileName(), 0, getVideoTime(context));
@@ -89,7 +104,8 @@ std::unique_ptr<Media::ResourceBuffer> SceneLoad::inputVideo(Render::RenderVideo
 void SceneLoad::preInputVideo(Render::RenderVideoTargetObject& context)
 {
     auto* cache = MediaInputFetch::imageCache();
-    if (scene.value <= 0 || cache == nullptr || !updateMediaInfo()) {
+    if (scene.value <= 0 || cache == nullptr || insideItself(context, scene.value, "Effect::SceneLoad::preInputVideo")
+        || !updateMediaInfo()) {
         return;
     }
     cache->preLoadMovieFrame(sceneFileName(), 0, getVideoTime(context));
@@ -97,11 +113,17 @@ void SceneLoad::preInputVideo(Render::RenderVideoTargetObject& context)
 
 std::unique_ptr<Media::AudioBuffer> SceneLoad::inputAudio(Render::RenderAudioTargetObject& context)
 {
+    if (scene.value <= 0 || insideItself(context, scene.value)) {
+        return nullptr;
+    }
     return MediaInputFetch::readAudio(*this, sceneFileName(), 0, context);
 }
 
 void SceneLoad::preInputAudio(Render::RenderAudioTargetObject& context)
 {
+    if (scene.value <= 0 || insideItself(context, scene.value, "Effect::SceneLoad::preInputAudio")) {
+        return;
+    }
     MediaInputFetch::preLoadAudio(*this, sceneFileName(), 0, context);
 }
 

@@ -2,14 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <future>
 #include <stdexcept>
+#include <thread>
+#include <vector>
 
 #include "core/SettingService.h"
 #include "core/Singleton.h"
+#include "media/AudioBuffer.h"
 #include "media/ImageBuffer.h"
+#include "render/AudioCache.h"
 #include "render/MediaCacheHooks.h"
 
 namespace {
+
+// Only a hang guard: a lookup that waits answers once the making ends, this long at most.
+constexpr auto kWatchdog = std::chrono::seconds(20);
 
 class ImageCacheTest : public testing::Test {
 protected:
@@ -53,6 +63,56 @@ TEST_F(ImageCacheTest, SceneLookupThenPreloadRendersAndStores)
     EXPECT_TRUE(cache.getMovieFrame(L"*1", 0, 2.0));
     cache.removeSceneEntries();
     EXPECT_FALSE(cache.getMovieFrame(L"*1", 0, 2.0));
+}
+
+// A scene's frame or sound still in the making is not awaited by a lookup: the render thread
+// makes it in an object's preparation, and a lookup that waited on an object thread would hold
+// up the very tasks the making waits for. Each case makes the entry on a thread of its own and
+// looks it up meanwhile; the making returns once the lookup has answered.
+TEST_F(ImageCacheTest, SceneEntriesInTheMakingAreNotAwaited)
+{
+    Cache::ImageCache images;
+    Cache::AudioCache sounds;
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        std::function<bool()> found;
+    };
+    const Case cases[] = {
+        {"frame", [&] { images.preLoadMovieFrame(L"*1", 0, 2.0); },
+         [&] { return images.getMovieFrame(L"*1", 0, 2.0) != nullptr; }},
+        {"sound", [&] { sounds.preLoad(L"*1", 0, {48000, 48000}, 1600, 0.0, 1.0); },
+         [&] {
+             const auto block = sounds.getAudio(L"*1", 0, {48000, 48000}, 1600, 0.0, 1.0);
+             return block && block->getChannelData(0)[0] != 0.0f;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::promise<void> asked;
+        std::promise<void> answered;
+        std::shared_future<void> answer = answered.get_future().share();
+        auto& hooks = Cache::mediaCacheHooks();
+        hooks.renderSceneFrame = [&](const std::wstring&, std::int32_t) {
+            asked.set_value();
+            answer.wait_for(kWatchdog);
+            return Media::ImageBuffer::makeShared(87, 4, 2, 0);
+        };
+        hooks.createSceneAudioBlock = [&](const std::wstring&, std::int32_t,
+                                          const std::function<void(std::shared_ptr<Media::AudioBlockBuffer>)>& done) {
+            asked.set_value();
+            answer.wait_for(kWatchdog);
+            std::vector<float> ones(48000 * 2, 1.0f);
+            done(std::make_shared<Media::AudioBlockBuffer>(ones.data(), std::uint32_t(ones.size() * 4), 3, 32, 2));
+        };
+        std::thread maker(c.make);
+        asked.get_future().wait();
+        const bool early = c.found();
+        answered.set_value();
+        maker.join();
+        EXPECT_FALSE(early) << "the lookup waited for the making";
+        EXPECT_TRUE(c.found()) << "made and stored";
+    }
 }
 
 TEST_F(ImageCacheTest, FailingSubRenderLeavesNothingPending)

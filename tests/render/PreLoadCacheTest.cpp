@@ -197,33 +197,18 @@ TEST(PreLoadStoreTest, LoweringTheLimitEvictsLeastRecentlyUsedAtOnce)
     EXPECT_EQ(store.getTotal(), 40u);
 }
 
-TEST(PreLoadStoreTest, LookupWithoutProducerReservesNothingSoAPreloadStillRuns)
+TEST(PreLoadStoreTest, FindWithoutProducerReservesNothingSoAPreloadStillRuns)
 {
     ManualQueue queue;
     Store store(queue.poster());
     store.setLimit(100);
-    EXPECT_FALSE(store.lookup("*1"));
+    EXPECT_FALSE(store.find("*1"));
     EXPECT_EQ(store.getPendingCount(), 0u);
     std::shared_ptr<int> value;
     ASSERT_TRUE(store.reserve("*1", value)) << "the preload must find the key free";
+    EXPECT_FALSE(store.find("*1")) << "a find does not wait for the production";
     store.store("*1", std::make_shared<int>(9), 1);
-    EXPECT_EQ(*store.lookup("*1"), 9);
-}
-
-TEST(PreLoadStoreTest, LookupWaitsForAProductionInFlight)
-{
-    ManualQueue queue;
-    Store store(queue.poster());
-    store.setLimit(100);
-    std::shared_ptr<int> value;
-    ASSERT_TRUE(store.reserve("*1", value));
-    std::shared_ptr<int> seen;
-    std::thread reader([&] { seen = store.lookup("*1"); });
-    waitForWaiters(store, "*1", 1);
-    store.store("*1", std::make_shared<int>(4), 1);
-    reader.join();
-    ASSERT_TRUE(seen);
-    EXPECT_EQ(*seen, 4);
+    EXPECT_EQ(*store.find("*1"), 9);
 }
 
 TEST(PreLoadStoreTest, ReleasedReservationWakesWaitersEmptyAndFreesTheKey)
