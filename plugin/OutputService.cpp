@@ -207,6 +207,9 @@ void OutputService::outputFile(std::int32_t index)
         hooks.setLastOutputPath(job->path);
     }
     System::Log::infoW("Plugin::OutputService::outputFile", L"export file start : %s", job->path.c_str());
+    // Before the job runs: its frames name nested scenes as an output's from the first on.
+    job_ = job;
+    running_ = true;
     worker_->postTask([job] {
         bool saved = false;
         std::string failure;
@@ -226,7 +229,6 @@ void OutputService::outputFile(std::int32_t index)
             post();
         }
     });
-    job_ = job;
     job_->progress.startTime = tickMilliseconds();
     setOutputState(true);
     showProgress();
@@ -268,6 +270,7 @@ void OutputService::outputFileEnd()
     setOutputState(false);
 
     const char* place = "Plugin::OutputService::outputFileEnd";
+    running_ = false;
     const auto job = std::move(job_);
     job_.reset();
     if (job->isAborted()) {
@@ -305,10 +308,10 @@ void OutputService::setTimerClearForTesting(std::function<void()> clear)
 
 void OutputService::setOutputState(bool running)
 {
-    if (running == running_) {
+    if (running == outputState_) {
         return;
     }
-    running_ = running;
+    outputState_ = running;
     if (const auto& set = pluginHooks().setOutputState) {
         if (running) {
             set(true, [this](int) { confirmAbort(); });

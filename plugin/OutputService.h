@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -97,7 +98,8 @@ public:
     std::vector<Effect::ModuleInfo> getModuleInfoList() const;
     std::size_t getPluginCount() const { return plugins_.size(); }
     const std::shared_ptr<OutputFile>& getCurrentJob() const { return job_; }
-    bool isRunning() const { return job_ != nullptr; }
+    // Any thread: the render threads name nested scenes by it.
+    bool isRunning() const { return running_.load(); }
     OutputReadAhead& getReadAhead() { return *readAhead_; }
     Worker::WorkerThread& getWorker() { return *worker_; }
 
@@ -112,9 +114,12 @@ private:
     std::unique_ptr<OutputReadAhead> readAhead_;
     std::shared_ptr<OutputSource> source_;
     std::shared_ptr<OutputFile> job_;
+    // Set before the job's first frame is asked for, cleared once its renders are done.
+    std::atomic<bool> running_{false};
     Sync::Timer timer_;
     std::function<void()> clearTimer_;
-    bool running_ = false;
+    // The menus greyed and the abort hook in place.
+    bool outputState_ = false;
     // Declared last: stopped first.
     std::unique_ptr<Worker::WorkerThread> worker_;
 };

@@ -29,11 +29,39 @@ bool findSceneMediaInfo(const Edit::Project& project, const std::wstring& name, 
     return true;
 }
 
-std::wstring MakeSceneFileName(std::int32_t sceneId)
+namespace {
+
+thread_local std::optional<bool> threadMark;
+
+}  // namespace
+
+SceneNameMark::SceneNameMark(std::optional<bool> marked) : saved_(threadMark)
+{
+    if (marked) {
+        threadMark = marked;
+    }
+}
+
+SceneNameMark::~SceneNameMark()
+{
+    threadMark = saved_;
+}
+
+std::optional<bool> SceneNameMark::current()
+{
+    return threadMark;
+}
+
+bool SceneNameMark::now()
 {
     const auto& running = mediaCacheHooks().isOutputRunning;
+    return running && running();
+}
+
+std::wstring MakeSceneFileName(std::int32_t sceneId)
+{
     std::wstring name = L"*" + std::to_wstring(sceneId);
-    if (running && running()) {
+    if (threadMark.value_or(SceneNameMark::now())) {
         name += L'*';
     }
     return name;

@@ -62,8 +62,30 @@ struct MediaCacheHooks {
 MediaCacheHooks& mediaCacheHooks();
 
 // The cache name of a scene: "*" and the decimal id, with a further "*" while a file
-// output runs, so that the output's renders of a scene never replace the preview's.
+// output runs, so that the output's renders of a scene never replace the preview's. Inside
+// a render task, as the task's mark says.
 std::wstring MakeSceneFileName(std::int32_t sceneId);
+
+// Whether the scene names of a render task carry the output's "*", fixed for the task as it
+// found the output at its start: the task's preparation on its render thread and its drawing
+// on the object thread then name the same cache entries, also when an output starts or ends
+// in between (the drawing looked up a name the preparation never stored, and drew nothing).
+class SceneNameMark {
+public:
+    // Fixes the calling thread's mark until the scope ends; none leaves the thread as it is.
+    explicit SceneNameMark(std::optional<bool> marked);
+    ~SceneNameMark();
+    SceneNameMark(const SceneNameMark&) = delete;
+    SceneNameMark& operator=(const SceneNameMark&) = delete;
+
+    // The mark fixed on the calling thread; none outside a render task.
+    static std::optional<bool> current();
+    // The mark of a task starting now: whether a file output runs.
+    static bool now();
+
+private:
+    std::optional<bool> saved_;
+};
 
 // What the project's scene of a "*" name stands for; false when the name
 // names no scene of the project.

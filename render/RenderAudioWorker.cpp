@@ -9,6 +9,7 @@
 #include "project/ReadSection.h"
 #include "project/Scene.h"
 #include "render/AudioRenderSection.h"
+#include "render/MediaCacheHooks.h"
 #include "render/RenderService.h"
 #include "render/VideoRenderSection.h"
 
@@ -103,6 +104,7 @@ void RenderAudioWorker::requestRenderingAudio(RenderTaskType type, std::int32_t 
         thread_->cancelTasks(key);
     }
     thread_->addTask(key, loggedOnly(thread_->getName(), [this, type, sceneIndex, frame, callback] {
+                         const Cache::SceneNameMark names(Cache::SceneNameMark::now());
                          RenderService::dropSceneAudioBefore(type, sceneIndex);
                          ThreadKeysScope scope(activeSceneKeys());
                          runAudioTask(sceneIndex, frame, callback);

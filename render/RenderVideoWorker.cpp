@@ -17,6 +17,7 @@
 #include "project/Scene.h"
 #include "core/CacheService.h"
 #include "core/Singleton.h"
+#include "render/MediaCacheHooks.h"
 #include "render/ResourceCache.h"
 #include "render/RenderService.h"
 #include "render/VramCache.h"
@@ -124,6 +125,7 @@ void RenderVideoWorker::runFrameTask(RenderTaskType type, std::int32_t sceneInde
     if (isPlayback(type) && frame < playbackFrame.load(std::memory_order_relaxed)) {
         return;
     }
+    const Cache::SceneNameMark names(Cache::SceneNameMark::now());
     RenderService::dropSceneImagesBefore(type, sceneIndex);
     System::PerformanceCounter counter;
     counter.start();

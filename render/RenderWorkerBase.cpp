@@ -8,6 +8,7 @@
 #include "core/Log.h"
 #include "project/EditLock.h"
 #include "project/Scene.h"
+#include "render/MediaCacheHooks.h"
 
 namespace Render {
 
@@ -30,8 +31,9 @@ RenderWorkerBase::RenderWorkerBase() : activeSceneKeys_(8)
 
 std::function<void()> RenderWorkerBase::inFrameSection(std::function<void()> task)
 {
-    return [task = std::move(task)] {
+    return [task = std::move(task), mark = Cache::SceneNameMark::current()] {
         SectionCountRaise raise;
+        Cache::SceneNameMark names(mark);
         task();
     };
 }

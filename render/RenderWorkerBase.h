@@ -30,7 +30,8 @@ public:
 
     // A task for an object thread: it runs inside the frame's read section, so the
     // thread's section count is raised for its length, without a lock call (a
-    // second shared acquire under a waiting writer would deadlock).
+    // second shared acquire under a waiting writer would deadlock); it names scenes as
+    // the task that posts it does.
     static std::function<void()> inFrameSection(std::function<void()> task);
     // A failing task loses only itself: its error is logged as the worker logs
     // any task's, and not raised again on the interface thread.

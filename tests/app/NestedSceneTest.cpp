@@ -1,11 +1,13 @@
-// Scenes shown inside themselves, through the program's own caches, hooks and render workers:
-// a "シーン" object of scene 1 in scene 1 (reached from the root), two scenes showing each other,
-// and scene 1 rendered on its own. Each render ends, the other objects are drawn and mixed, the
-// inner object gives nothing, and one warning says so.
+// Nested scenes through the program's own caches, hooks and render workers. Scenes shown inside
+// themselves: a "シーン" object of scene 1 in scene 1 (reached from the root), two scenes showing
+// each other, and scene 1 rendered on its own; each render ends, the other objects are drawn and
+// mixed, the inner object gives nothing, and one warning says so. And a file output starting in
+// the middle of a frame, which keeps the frame's nested scene.
 #include "app/Hooks.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <future>
 #include <map>
 #include <memory>
@@ -219,6 +221,63 @@ TEST_F(NestedSceneTest, ASoundInsideItselfEndsWithTheInnerObjectSilent)
     }
     EXPECT_EQ(recursionWarnings(log),
               std::vector<std::string>{"WARN|Effect::SceneLoad::preInputAudio|recursive scene. index=1"});
+}
+
+// The interleaving of a file output that starts while a frame is rendered, as a loaded machine
+// let it happen: the frame's preparation of a "シーン" object finds the scene's frame cached
+// under the preview's name, the output starts, and only then does the object thread reach the
+// object. An object on layer 0 holds the object thread until the output has started, which an
+// object on layer 2 does in its own preparation. The frame draws the nested scene still.
+TEST_F(NestedSceneTest, AFrameKeepsItsSceneNamesWhenAnOutputStartsDuringIt)
+{
+    std::atomic<bool> output{false};
+    Cache::mediaCacheHooks().isOutputRunning = [&output] { return output.load(); };
+    SectionTest::SceneBuilder others(slots);
+    auto inner = std::make_shared<Edit::Object>(0, 0, 99);
+    inner->effects.list = {others.effect(L"テスト入力", Effect::EffectKind::Input), drawingOutput("one other")};
+    file(1, inner);
+    placeScene(0, 1, drawingOutput("root scene"));
+    auto render = [this] {
+        RenderTest::Gate done;
+        service().getVideoWorker().requestRenderingFrame(
+            RenderTaskType::Single, 0, 0, [&](std::int32_t, Media::RenderBuffer&, Anchor::AnchorList&) { done.open(); });
+        return done.wait();
+    };
+    // The preview's frame: scene 1 cached under "*1".
+    ASSERT_TRUE(render());
+    ASSERT_EQ(drawnNow()["root scene"], std::vector<std::int32_t>{0});
+
+    RenderTest::Gate started;
+    auto holder = std::make_shared<Edit::Object>(0, 0, 99);
+    auto held = others.effect(L"テスト入力", Effect::EffectKind::Input);
+    held->makeImage = [&started] {
+        started.wait();
+        return std::make_unique<Media::ResourceBuffer>(0, 0);
+    };
+    holder->effects.list = {held, others.effect(L"テスト出力", Effect::EffectKind::Output)};
+    sceneOf(0).layers.clear();
+    file(0, holder);
+    auto scene = std::make_shared<Effect::SceneLoad>();
+    scene->scene.value = 1;
+    auto shown = std::make_shared<Edit::Object>(1, 0, 99);
+    shown->effects.list = {scene, drawingOutput("root scene")};
+    file(0, shown);
+    auto starter = others.effect(L"テスト入力", Effect::EffectKind::Input);
+    starter->onPreInput = [&](Render::RenderVideoTargetObject&) {
+        output = true;
+        started.open();
+    };
+    auto starting = std::make_shared<Edit::Object>(2, 0, 99);
+    starting->effects.list = {starter, others.effect(L"テスト出力", Effect::EffectKind::Output)};
+    file(0, starting);
+    {
+        std::lock_guard lock(drawnMutex);
+        drawn.clear();
+    }
+    ASSERT_TRUE(render());
+    EXPECT_EQ(drawnNow()["root scene"], std::vector<std::int32_t>{0}) << "the nested scene went missing";
+    // The frames after it are the output's own.
+    EXPECT_EQ(Cache::MakeSceneFileName(1), L"*1*");
 }
 
 }  // namespace

@@ -61,6 +61,27 @@ TEST(OutputServiceTest, RegistrationOrderAndFailure)
               (std::vector<std::string>{"INFO:register output plugin [Fake]", "INFO:register output plugin [Second]"}));
 }
 
+// The render threads name nested scenes by isRunning(): it holds from before the job's first
+// frame is asked for until its end has waited for the renders.
+TEST(OutputServiceTest, AnOutputRunsForItsRendersFromTheJobsFirstStep)
+{
+    OutputHarness harness;
+    Plugin::OutputService service(false);
+    auto writer = addWriter(service);
+    std::promise<bool> seen;
+    writer->body = [&](OutputFakes::FakeOutputFile&) {
+        seen.set_value(service.isRunning());
+        return true;
+    };
+    EXPECT_FALSE(service.isRunning());
+    service.outputFile(0);
+    EXPECT_TRUE(seen.get_future().get()) << "the job started while no output ran";
+    service.getWorker().waitIdle();
+    EXPECT_TRUE(service.isRunning()) << "until its end";
+    service.outputFileEnd();
+    EXPECT_FALSE(service.isRunning());
+}
+
 TEST(OutputServiceTest, CompleteOutputAnnouncesAndRestores)
 {
     OutputHarness harness;
