@@ -89,6 +89,7 @@
 #include "render/AudioCache.h"
 #include "render/ImageCache.h"
 #include "render/IniFileCache.h"
+#include "render/MediaCacheClear.h"
 #include "render/MediaCacheHooks.h"
 #include "render/ModelCache.h"
 #include "render/MoviePlayer.h"
@@ -562,6 +563,11 @@ void fillProjectRenderHooks(Edit::ProjectHooks& hooks)
         }
         if (auto* audio = caches->getAudioCache()) {
             audio->removeSceneEntries();
+        }
+    };
+    hooks.removeStaleSceneRenders = [](Edit::Scene* edited) {
+        if (auto* edit = find<Edit::EditService>()) {
+            Cache::removeStaleSceneRenders(edit->project, edited);
         }
     };
     hooks.isPlaying = &isPlaying;

@@ -10,6 +10,7 @@
 namespace Edit {
 
 class Object;
+class Scene;
 
 // What the scene dialog shows and gives back (in and out).
 struct SceneDialogValues {
@@ -117,6 +118,9 @@ struct ProjectHooks {
     std::function<void()> waitPreloadIdle;
     // Removes every image and audio cache entry of a scene render ("*" keys).
     std::function<void()> removeSceneCaches;
+    // An edit changed what the scene renders (none: what any scene may render): the frames and
+    // sound kept of it, and of every scene that shows it, are dropped. Called under the edit lock.
+    std::function<void(Scene* edited)> removeStaleSceneRenders;
     std::function<bool()> isPlaying;
     std::function<bool()> isOutputRunning;
     // Ends the message loop (a restart).

@@ -107,9 +107,16 @@ UpdateSection::~UpdateSection()
             }
         });
     }
+    const ProjectHooks& panels = projectHooks();
+    // Before the lock goes: no render may find a scene's frames as they were before the edit.
+    // Nothing else renders them again when the scene is shown only inside another one.
+    const bool rendersChanged = commitUndo || objectsChanged || objectChanged || effectsChanged || sectionsChanged
+                                || itemValuesChanged || layersChanged;
+    if ((rendersChanged || sceneChanged) && panels.removeStaleSceneRenders) {
+        runStep([this, &panels] { panels.removeStaleSceneRenders(sceneChanged ? nullptr : scene.get()); });
+    }
     runStep([this] { releaseLock(); });
 
-    const ProjectHooks& panels = projectHooks();
     if (sectionsChanged && panels.forgetSectionState) {
         runStep([&panels] { panels.forgetSectionState(); });
     }

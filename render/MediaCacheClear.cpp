@@ -1,14 +1,24 @@
 #include "render/MediaCacheClear.h"
 
+#include <exception>
+#include <functional>
+#include <unordered_set>
+#include <vector>
+
 #include "core/CacheService.h"
 #include "core/Singleton.h"
 #include "effect/EffectService.h"
 #include "effect/object/MediaCacheGeneration.h"
 #include "project/EditService.h"
+#include "project/LayerObjectManager.h"
+#include "project/Object.h"
+#include "project/Project.h"
+#include "project/Scene.h"
 #include "render/AudioCache.h"
 #include "render/ImageCache.h"
 #include "render/IniFileCache.h"
 #include "render/MediaCacheHooks.h"
+#include "render/MediaCacheKey.h"
 #include "render/ModelCache.h"
 #include "render/VramCache.h"
 #include "render/WaveformCache.h"
@@ -16,6 +26,45 @@
 namespace Cache {
 
 namespace {
+
+bool shows(const Edit::Scene& scene, Edit::Scene& shown)
+{
+    for (const auto& entry : scene.layers.entries) {
+        if (!entry) {
+            continue;
+        }
+        for (const auto& object : entry->objects) {
+            for (const auto& effect : object->effects.list) {
+                try {
+                    if (effect->usesReferenceScene(shown)) {
+                        return true;
+                    }
+                } catch (const std::exception&) {
+                    // An effect that cannot say shows nothing of it.
+                }
+            }
+        }
+    }
+    return false;
+}
+
+// The edited scene and the scenes showing it, however deep.
+std::unordered_set<std::int32_t> scenesShowing(Edit::Project& project, Edit::Scene& edited)
+{
+    std::unordered_set<std::int32_t> stale{edited.id};
+    std::vector<Edit::Scene*> next{&edited};
+    while (!next.empty()) {
+        Edit::Scene& shown = *next.back();
+        next.pop_back();
+        for (const auto& [id, scene] : project.scenes) {
+            if (scene && !stale.contains(id) && shows(*scene, shown)) {
+                stale.insert(id);
+                next.push_back(scene.get());
+            }
+        }
+    }
+    return stale;
+}
 
 void clearEverything()
 {
@@ -54,6 +103,27 @@ void clearCaches(CacheService& caches)
     }
     if (auto* cache = caches.getAudioCache()) {
         cache->clear();
+    }
+}
+
+void removeStaleSceneRenders(Edit::Project& project, Edit::Scene* edited)
+{
+    auto* caches = System::Singleton<CacheService>::getInstance();
+    if (caches == nullptr) {
+        return;
+    }
+    std::function<bool(const MediaCacheKey&)> stale = [](const MediaCacheKey& key) { return isSceneName(key.name); };
+    if (edited != nullptr) {
+        stale = [ids = scenesShowing(project, *edited)](const MediaCacheKey& key) {
+            const auto id = sceneIdOfName(key.name);
+            return id && ids.contains(*id);
+        };
+    }
+    if (auto* image = caches->getImageCache()) {
+        image->getStore().removeIf(stale);
+    }
+    if (auto* audio = caches->getAudioCache()) {
+        audio->getStore().removeIf(stale);
     }
 }
 

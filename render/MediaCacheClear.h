@@ -1,5 +1,10 @@
 #pragma once
 
+namespace Edit {
+class Project;
+class Scene;
+}  // namespace Edit
+
 namespace Cache {
 
 class CacheService;
@@ -13,5 +18,10 @@ void clearCaches(CacheService& caches);
 // advances the media generation so that inputs read their file information
 // again, and has the effect service read the script files again.
 void clearMediaCaches();
+
+// An edit of a scene makes the frames and sound rendered of it stale, and those of every scene
+// that shows it, directly or through others: the image and audio caches drop them. Without an
+// edited scene, those of every scene.
+void removeStaleSceneRenders(Edit::Project& project, Edit::Scene* edited);
 
 }  // namespace Cache

@@ -193,6 +193,7 @@ TEST_F(HooksTest, TheProgramFillsEveryHookOfEveryFolder)
         {"showSectionAt", bool(p.showSectionAt)},
         {"waitPreloadIdle", bool(p.waitPreloadIdle)},
         {"removeSceneCaches", bool(p.removeSceneCaches)},
+        {"removeStaleSceneRenders", bool(p.removeStaleSceneRenders)},
         {"isPlaying", bool(p.isPlaying)},
         {"isOutputRunning", bool(p.isOutputRunning)},
         {"postQuit", bool(p.postQuit)},

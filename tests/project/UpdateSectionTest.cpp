@@ -34,6 +34,9 @@ public:
         };
         hooks_->refreshColor = [this] { note("color"); };
         hooks_->refreshText = [this] { note("text"); };
+        hooks_->removeStaleSceneRenders = [this](Edit::Scene* edited) {
+            note("renders:" + (edited ? std::to_string(edited->id) : std::string("all")));
+        };
         events.objectChangedListeners.subscribe(this, [this](const std::shared_ptr<Edit::Object>& object) {
             note("object:" + name(object));
         });
@@ -85,20 +88,24 @@ struct CloseCase {
     bool showing = true;
 };
 
+// What an edit changed in its scene's picture or sound drops that scene's renders while the
+// lock is still held; the rest is called once the lock is free.
 TEST_F(UpdateSectionTest, CloseCallsWhatTheFlagsAskInOrderAfterTheLockIsFree)
 {
     using S = Edit::UpdateSection;
     const std::vector<CloseCase> cases = {
         {"no flags", [](S&, auto&) {}, {}},
-        {"sections", [](S& s, auto&) { s.sectionsChanged = true; }, {"forget"}},
+        {"sections", [](S& s, auto&) { s.sectionsChanged = true; }, {"renders:0(locked)", "forget"}},
         {"effects and item values rebuild once",
          [](S& s, auto&) {
              s.effectsChanged = true;
              s.itemValuesChanged = true;
          },
-         {"rebuild"}},
-        {"item values refresh rows", [](S& s, auto&) { s.itemValuesChanged = true; }, {"rows"}},
-        {"item values without a shown object", [](S& s, auto&) { s.itemValuesChanged = true; }, {}, false},
+         {"renders:0(locked)", "rebuild"}},
+        {"item values refresh rows", [](S& s, auto&) { s.itemValuesChanged = true; }, {"renders:0(locked)", "rows"}},
+        {"item values without a shown object", [](S& s, auto&) { s.itemValuesChanged = true; },
+         {"renders:0(locked)"}, false},
+        {"an undo group alone", [](S& s, auto&) { s.beginUndoGroup(); }, {"renders:0(locked)"}},
         {"time panel carries the event object",
          [](S& s, UpdateSectionTest& t) {
              s.timePanelChanged = true;
@@ -113,14 +120,14 @@ TEST_F(UpdateSectionTest, CloseCallsWhatTheFlagsAskInOrderAfterTheLockIsFree)
              s.objectChanged = true;
              s.eventObject = t.known;
          },
-         {"object:known"}},
-        {"layers", [](S& s, auto&) { s.layersChanged = true; }, {"layers"}},
-        {"scene carries its id",
+         {"renders:0(locked)", "object:known"}},
+        {"layers", [](S& s, auto&) { s.layersChanged = true; }, {"renders:0(locked)", "layers"}},
+        {"scene carries its id; any scene may render otherwise",
          [](S& s, auto&) {
              s.sceneChanged = true;
              s.sceneId = 7;
          },
-         {"scene:7"}},
+         {"renders:all(locked)", "scene:7"}},
         {"focus",
          [](S& s, UpdateSectionTest& t) {
              t.scene().view.focusObject = t.known;
@@ -142,24 +149,24 @@ TEST_F(UpdateSectionTest, CloseCallsWhatTheFlagsAskInOrderAfterTheLockIsFree)
              t.scene().layers.entries[0]->removeDirty = true;
              s.objectsChanged = true;
          },
-         {"focus:empty"}},
+         {"renders:0(locked)", "focus:empty"}},
         {"focused object still in the scene",
          [](S& s, UpdateSectionTest& t) {
              t.scene().view.focusObject = t.known;
              s.objectsChanged = true;
          },
-         {}},
+         {"renders:0(locked)"}},
         {"effects changed: the blocks and the three tool panels", [](S& s, auto&) { s.markEffectsChanged(); },
-         {"rebuild", "time:empty", "color", "text"}},
+         {"renders:0(locked)", "rebuild", "time:empty", "color", "text"}},
         {"an object's effects changed: its event too",
          [](S& s, UpdateSectionTest& t) { s.markObjectEffectsChanged(t.known); },
-         {"rebuild", "time:known", "color", "text", "object:known"}},
+         {"renders:0(locked)", "rebuild", "time:known", "color", "text", "object:known"}},
         {"timing changed",
          [](S& s, UpdateSectionTest& t) {
              s.markTimingChanged();
              s.eventObject = t.known;
          },
-         {"forget", "time:known", "object:known"}},
+         {"renders:0(locked)", "forget", "time:known", "object:known"}},
         {"every flag, in the close's order",
          [](S& s, UpdateSectionTest& t) {
              t.scene().view.focusObject = t.known;
@@ -171,8 +178,8 @@ TEST_F(UpdateSectionTest, CloseCallsWhatTheFlagsAskInOrderAfterTheLockIsFree)
              s.cursorLayerChanged = true;
              s.sceneId = 2;
          },
-         {"forget", "rebuild", "time:empty", "color", "text", "object:empty", "layers", "scene:2", "focus:known",
-          "frame:5", "layer:1"}},
+         {"renders:all(locked)", "forget", "rebuild", "time:empty", "color", "text", "object:empty", "layers",
+          "scene:2", "focus:known", "frame:5", "layer:1"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -250,7 +257,7 @@ TEST_F(UpdateSectionTest, ListenerOpensItsOwnSectionWithoutDeadlock)
     events.getInstance()->removeListeners(&nestedOpened);
     EXPECT_TRUE(readOpened);
     EXPECT_TRUE(nestedOpened);
-    EXPECT_EQ(recorder.calls, (std::vector<std::string>{"layers", "frame:9"}));
+    EXPECT_EQ(recorder.calls, (std::vector<std::string>{"renders:0(locked)", "layers", "frame:9"}));
     EXPECT_EQ(Edit::EditLock::threadSectionCount(), 0);
 }
 
@@ -279,7 +286,7 @@ TEST_F(UpdateSectionTest, RaisingStepIsLoggedAndTheCloseGoesOn)
     }
     events.getInstance()->removeListeners(this);
     EXPECT_TRUE(log.contains("listener failed", " "));
-    EXPECT_EQ(recorder.calls, (std::vector<std::string>{"layers", "scene:3"}));
+    EXPECT_EQ(recorder.calls, (std::vector<std::string>{"renders:all(locked)", "layers", "scene:3"}));
     EXPECT_EQ(Edit::EditLock::threadSectionCount(), 0);
 }
 

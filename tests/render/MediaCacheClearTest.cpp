@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "RenderWorkerFixture.h"
 #include "core/CacheService.h"
@@ -14,7 +16,12 @@
 #include "media/AudioBuffer.h"
 #include "media/ImageBuffer.h"
 #include "media/WaveformBuffer.h"
+#include "effect/EffectBase.h"
 #include "project/EditLock.h"
+#include "project/EditService.h"
+#include "project/LayerObjectManager.h"
+#include "project/Object.h"
+#include "project/Scene.h"
 #include "render/AudioCache.h"
 #include "render/ImageCache.h"
 #include "render/IniFileCache.h"
@@ -134,6 +141,72 @@ TEST_F(MediaCacheClearTest, PendingLoadsSurviveAndTheirProducerStillDelivers)
     store.store({L"*1", 0}, Media::ImageBuffer::makeShared(87, 4, 2, 0), 32);
     EXPECT_EQ(store.getPendingCount(), 0u);
     EXPECT_TRUE(store.find({L"*1", 0}));
+}
+
+// Shows the scene of its id, as a "シーン" object does.
+class ShowsScene : public Effect::EffectBase {
+public:
+    explicit ShowsScene(std::int32_t shown)
+        : EffectBase(L"テストシーン", Effect::EffectKind::Input, Effect::EffectMedia::VideoAudio), shown(shown)
+    {
+    }
+    std::shared_ptr<EffectBase> create() override { return nullptr; }
+    bool usesReferenceScene(Edit::Scene& scene) override { return scene.id == shown; }
+    const std::int32_t shown;
+};
+
+// An edit of a scene drops what was rendered of it and of the scenes showing it, however deep,
+// in both caches and whether or not an output marked the names; the rest stays.
+TEST_F(MediaCacheClearTest, AnEditDropsTheRendersOfItsSceneAndOfTheScenesShowingIt)
+{
+    auto& project = edit().project;
+    // Scene 2 shows 1, scene 3 shows 2 and scene 4 shows nothing; scene 1 shows itself.
+    for (const auto& [id, shown] : std::vector<std::pair<std::int32_t, std::int32_t>>{{1, 1}, {2, 1}, {3, 2}, {4, -1}}) {
+        auto scene = project.getOrCreateScene(id);
+        auto object = std::make_shared<Edit::Object>(0, 0, 99);
+        if (shown >= 0) {
+            object->effects.list.push_back(std::make_shared<ShowsScene>(shown));
+        }
+        scene->layers.ensureLayer(0).objects.push_back(object);
+    }
+    const std::vector<std::wstring> names = {L"*1", L"*1*", L"*2", L"*3*", L"*4", L"/m/a.png"};
+    auto fillScenes = [&] {
+        for (const auto& name : names) {
+            caches().getImageCache()->getStore().store({name, 5}, Media::ImageBuffer::makeShared(87, 4, 2, 0), 32);
+            float samples[4] = {0.5f, 0.5f, 0.5f, 0.5f};
+            caches().getAudioCache()->getStore().store(
+                {name, 0}, std::make_shared<Media::AudioBlockBuffer>(samples, sizeof(samples), 3, 32, 2), 16);
+        }
+    };
+    auto kept = [&] {
+        std::vector<std::wstring> left;
+        for (const auto& name : names) {
+            const bool image = caches().getImageCache()->getStore().find({name, 5}) != nullptr;
+            const bool audio = caches().getAudioCache()->getStore().find({name, 0}) != nullptr;
+            EXPECT_EQ(image, audio) << "both caches alike";
+            if (image) {
+                left.push_back(name);
+            }
+        }
+        return left;
+    };
+    struct Case {
+        const char* name;
+        std::int32_t edited;
+        std::vector<std::wstring> left;
+    };
+    const Case cases[] = {
+        {"scene 1: every scene showing it, through scene 2 too", 1, {L"*4", L"/m/a.png"}},
+        {"scene 2: and scene 3 showing it", 2, {L"*1", L"*1*", L"*4", L"/m/a.png"}},
+        {"scene 4, shown by none", 4, {L"*1", L"*1*", L"*2", L"*3*", L"/m/a.png"}},
+        {"no scene: every scene's", -1, {L"/m/a.png"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fillScenes();
+        Cache::removeStaleSceneRenders(project, c.edited < 0 ? nullptr : project.findScene(c.edited).get());
+        EXPECT_EQ(kept(), c.left);
+    }
 }
 
 }  // namespace
