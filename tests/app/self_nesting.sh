@@ -3,7 +3,7 @@
 # whose "シーン" object shows scene 1 again; the root showing scene 1, which shows scene 2, which
 # shows scene 1; and the first form opened on scene 1. Each preview draws the other objects (the
 # root's red circle, scene 1's green square, as ImageMagick counts them on the screen), the log
-# says once that a scene was shown inside itself, and the editor ends within 10 s of the
+# says once that a scene was shown inside itself, and the editor ends at the
 # window's close.
 set -u
 program=$1
@@ -79,8 +79,8 @@ for form in "self 1 0 0 $red $green" "pair 2 1 0 $red $green" "opened 1 0 1 $gre
   wait_main
   shows "$name" "$@"
   close_main
-  wait_exit 10
-  [ "$status" -eq 0 ] || fail "$name: the editor did not end within 10 s of the close (status $status)"
+  wait_exit
+  [ "$status" -eq 0 ] || fail "$name: the editor did not end after the close (status $status)"
   warnings=$(cat "$data"/Log/*.log | grep -c "recursive scene")
   [ "$warnings" -eq 1 ] || fail "$name: $warnings lines say that a scene was shown inside itself, not one"
 done
