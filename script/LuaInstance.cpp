@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "core/Exception.h"
+#include "core/FileName.h"
 #include "core/GuardedCall.h"
 #include "core/Log.h"
 #include "core/Text.h"
@@ -312,6 +313,47 @@ const char chunkCacheSlot = 0;
 void* slotKey(const char& slot)
 {
     return const_cast<char*>(&slot);
+}
+
+// Of a "=" chunk name Lua keeps LUA_IDSIZE - 1 bytes; two of them are the brackets.
+constexpr std::size_t kChunkNameLimit = LUA_IDSIZE - 3;
+
+// "=[Blur.anm2]" for the script of a file, "=[@pack.anm2 @Blur]" for one of several in a file,
+// whose lines count from its "@" line. Lua's messages then begin with the file's name, and
+// reportScriptError still finds the end of the name by its brackets: a long name keeps its end,
+// and brackets of a name that do not pair become parentheses.
+std::string fileChunkName(const std::wstring& path, const std::wstring& entry)
+{
+    const std::size_t separator = path.find_last_of(L"/\\");
+    const std::wstring file = separator == std::wstring::npos ? path : path.substr(separator + 1);
+    const std::wstring base = System::FileName::getBaseName(path);
+    std::wstring shown = file;
+    if (entry != base) {
+        const bool pack = !base.empty() && base[0] == L'@' && entry.size() > base.size()
+                          && entry.compare(entry.size() - base.size(), base.size(), base) == 0;
+        shown += L" @" + (pack ? entry.substr(0, entry.size() - base.size()) : entry);
+    }
+    std::string name = System::wideToUtf8(shown);
+    if (name.size() > kChunkNameLimit) {
+        std::size_t start = name.size() - (kChunkNameLimit - 3);
+        while (start < name.size() && (static_cast<unsigned char>(name[start]) & 0xC0) == 0x80) {
+            ++start;
+        }
+        name = "..." + name.substr(start);
+    }
+    int depth = 0;
+    for (const char c : name) {
+        depth += c == '[' ? 1 : c == ']' ? -1 : 0;
+        if (depth < 0) {
+            break;
+        }
+    }
+    if (depth != 0) {
+        for (char& c : name) {
+            c = c == '[' ? '(' : c == ']' ? ')' : c;
+        }
+    }
+    return "=[" + name + "]";
 }
 
 }  // namespace
@@ -667,6 +709,7 @@ int LuaInstance::loadChunk(Lua::lua_State* state)
 bool LuaInstance::pushChunk(const LuaModule& lua, Lua::lua_State* state, ChunkLoad& load)
 {
     const std::string& text = *load.text;
+    const std::string& name = *load.name;
     lua.lua_pushlightuserdata(state, slotKey(chunkCacheSlot));
     lua.lua_rawget(state, LUA_REGISTRYINDEX);
     if (lua.lua_type(state, 1) != LUA_TTABLE) {
@@ -676,16 +719,37 @@ bool LuaInstance::pushChunk(const LuaModule& lua, Lua::lua_State* state, ChunkLo
         lua.lua_pushvalue(state, 1);
         lua.lua_rawset(state, LUA_REGISTRYINDEX);
     }
+    // At 2 the table the chunk is kept in: the cache, or for a named chunk the cache's table of
+    // that name, so that one text in two files keeps both names. No text that compiles begins
+    // with "=", so the names take no text's place.
+    const auto pushNamed = [&] {
+        lua.lua_pushlstring(state, name.data(), name.size());
+        lua.lua_rawget(state, 1);
+        if (lua.lua_type(state, -1) != LUA_TTABLE) {
+            lua.pop(state);
+            lua.lua_createtable(state, 0, 1);
+            lua.lua_pushlstring(state, name.data(), name.size());
+            lua.lua_pushvalue(state, -2);
+            lua.lua_rawset(state, 1);
+        }
+    };
+    if (name.empty()) {
+        lua.lua_pushvalue(state, 1);
+    } else {
+        pushNamed();
+    }
     lua.lua_pushlstring(state, text.data(), text.size());
-    lua.lua_rawget(state, 1);
-    if (lua.lua_type(state, 2) == LUA_TFUNCTION) {
+    lua.lua_rawget(state, 2);
+    if (lua.lua_type(state, 3) == LUA_TFUNCTION) {
         // A chunk that changed its own environment last time starts from the globals again.
         lua.lua_pushvalue(state, LUA_GLOBALSINDEX);
-        lua.lua_setfenv(state, 2);
+        lua.lua_setfenv(state, 3);
         return true;
     }
-    lua.lua_settop(state, 1);
-    load.status = lua.luaL_loadstring(state, text.c_str());
+    lua.lua_settop(state, 2);
+    // As luaL_loadstring does, up to the first zero byte; unnamed, the text names itself.
+    load.status = lua.luaL_loadbuffer(state, text.c_str(), std::strlen(text.c_str()),
+                                      name.empty() ? text.c_str() : name.c_str());
     if (load.status != 0) {
         return false;
     }
@@ -694,20 +758,26 @@ bool LuaInstance::pushChunk(const LuaModule& lua, Lua::lua_State* state, ChunkLo
     }
     // Slot 1 counts the chunks; a full cache starts again rather than grow.
     lua.lua_rawgeti(state, 1, 1);
-    const lua_Integer count = lua.lua_tointeger(state, 3) + 1;
-    lua.lua_settop(state, 2);
+    const lua_Integer count = lua.lua_tointeger(state, 4) + 1;
+    lua.lua_settop(state, 3);
     if (count > kChunkCacheEntries) {
         lua.lua_createtable(state, 1, 0);
         lua.lua_replace(state, 1);
         lua.lua_pushlightuserdata(state, slotKey(chunkCacheSlot));
         lua.lua_pushvalue(state, 1);
         lua.lua_rawset(state, LUA_REGISTRYINDEX);
+        if (name.empty()) {
+            lua.lua_pushvalue(state, 1);
+        } else {
+            pushNamed();
+        }
+        lua.lua_replace(state, 2);
     }
     lua.lua_pushinteger(state, count > kChunkCacheEntries ? 1 : count);
     lua.lua_rawseti(state, 1, 1);
     lua.lua_pushlstring(state, text.data(), text.size());
-    lua.lua_pushvalue(state, 2);
-    lua.lua_rawset(state, 1);
+    lua.lua_pushvalue(state, 3);
+    lua.lua_rawset(state, 2);
     return true;
 }
 
@@ -727,12 +797,13 @@ void LuaInstance::pushHostFunction(lua_CFunction function)
     engine.lua_rawset(state, LUA_REGISTRYINDEX);
 }
 
-void LuaInstance::run(const std::string& text, int results, const char* place, const Script::RunBudget& budget)
+void LuaInstance::run(const std::string& text, const std::string& name, int results, const char* place,
+                      const Script::RunBudget& budget)
 {
     // A chunk the state compiled before runs again without being compiled: the text is the key.
     // Under a protected call, as the cache may need memory the run's bound refuses.
     // The arguments too: a long text item may need more memory than the run's bound.
-    ChunkLoad load{&text, 0, &localValues};
+    ChunkLoad load{&text, &name, 0, &localValues};
     const int base = engine.lua_gettop(state);
     pushHostFunction(&LuaInstance::loadChunk);
     engine.lua_pushlightuserdata(state, &load);
@@ -806,7 +877,10 @@ void LuaInstance::executeEffect(const std::string& text)
     protect(&LuaInstance::publishVariables, budget);
     const std::string& prelude = Script::variablePrelude();
     const std::string loaded = prelude.empty() ? text : prelude + text;
-    run(loaded, 0, "Plugin::LuaInstance::executeEffect", budget);
+    const std::string name = scriptResource != nullptr && !scriptResource->path.empty() && text == scriptResource->text
+                                 ? fileChunkName(scriptResource->path, scriptResource->name)
+                                 : std::string();
+    run(loaded, name, 0, "Plugin::LuaInstance::executeEffect", budget);
     protect(&LuaInstance::storeVariables, budget);
     Render::RenderVideoTargetObject& context = getRenderVideoTarget();
     if (!context.frameBuffer && drawn && image) {
@@ -820,7 +894,10 @@ double LuaInstance::executeMovement(const std::string& text)
     engine.lua_settop(state, 0);
     const Script::RunBudget budget(engine, state, engine.getMeter(state));
     protect(&LuaInstance::setPackagePath, budget);
-    run(text, 1, "Plugin::LuaInstance::executeMovement", budget);
+    const std::string name = movement != nullptr && !movement->path.empty() && text == movement->scriptText
+                                 ? fileChunkName(movement->path, movement->scriptName)
+                                 : std::string();
+    run(text, name, 1, "Plugin::LuaInstance::executeMovement", budget);
     return engine.lua_tonumber(state, 1);
 }
 

@@ -97,6 +97,8 @@ private:
     static constexpr std::size_t kChunkCacheTextLimit = 64 * 1024;
     struct ChunkLoad {
         const std::string* text;
+        // The chunk's name; empty when the text names itself.
+        const std::string* name;
         int status;
         // Pushed after the chunk, as its arguments.
         const std::vector<Script::ScriptValue>* arguments;
@@ -112,9 +114,10 @@ private:
     static bool pushChunk(const LuaModule& lua, Lua::lua_State* state, ChunkLoad& load);
     // Pushes the C function as a Lua function the state keeps, made on first use.
     void pushHostFunction(lua_CFunction function);
-    // Loads and runs text with the local values as its arguments; raises with the
-    // Lua message, or the bound the run crossed.
-    void run(const std::string& text, int results, const char* place, const Script::RunBudget& budget);
+    // Loads and runs text, under the name unless that is empty, with the local values as its
+    // arguments; raises with the Lua message, or the bound the run crossed.
+    void run(const std::string& text, const std::string& name, int results, const char* place,
+             const Script::RunBudget& budget);
     // A code or table item's value as data; a value that is not data is refused and
     // the header's default takes its place. Returns the default's text when that is
     // code, which only the script's own header can write.

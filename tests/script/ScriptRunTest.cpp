@@ -18,6 +18,7 @@
 #include "effect/item/EffectItemText.h"
 #include "effect/script/ScriptMovement.h"
 #include "core/ScopedHooks.h"
+#include "core/Text.h"
 #include "effect/EffectHooks.h"
 #include "script/EffectScriptRun.h"
 #include "script/LuaCurrent.h"
@@ -146,6 +147,71 @@ TEST(ScriptRun, ErrorsLogTheLinesAroundThemOnBothEngines)
             // The state is usable after.
             EXPECT_FALSE(h.runEffect("obj.ox = 1").failed);
             EXPECT_EQ(h.engine->getDepth(), 0);
+        }
+    }
+}
+
+TEST(ScriptRun, ErrorsOfAScriptFileNameTheFile)
+{
+    std::string long16;
+    for (int i = 0; i < 16; ++i) {
+        long16 += "効";
+    }
+    for (const bool jit : {true, false}) {
+        SCOPED_TRACE(jit ? "LuaJIT" : "Lua");
+        const struct {
+            const wchar_t* path;
+            const wchar_t* name;
+            std::string thrown;
+        } cases[] = {
+            {L"/s/Blur.anm2", L"Blur", "[Blur.anm2]:2: boom"},
+            {L"/s/sub/@fx.anm2", L"Glow@fx", "[@fx.anm2 @Glow]:2: boom"},
+            {L"/app/script.anm2", L"Glow", "[script.anm2 @Glow]:2: boom"},
+            {L"/s/[old] Blur.anm2", L"[old] Blur", "[[old] Blur.anm2]:2: boom"},
+            {L"/s/a]b.anm2", L"a]b", "[a)b.anm2]:2: boom"},
+            {L"C:\\s\\x.anm", L"x", "[x.anm]:2: boom"},
+            {L"/s/効効効効効効効効効効効効効効効効効効効効効効効効効効効効効効.anm2", L"効効効効効効効効効効効効効効効効効効効効効効効効効効効効効効",
+             "[..." + long16 + ".anm2]:2: boom"},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(System::wideToUtf8(c.path));
+            ScriptHarness h(jit);
+            HarnessScript script(c.name);
+            script.getScriptResource()->path = c.path;
+            script.getScriptResource()->text = "local a = 1\nerror('boom')\nlocal b = 2\n";
+            const auto r = h.runEffect(script, script.getScriptResource()->text);
+            ASSERT_TRUE(r.failed);
+            EXPECT_EQ(r.error, c.thrown);
+            // The lines around the error are still found after the name.
+            EXPECT_EQ(h.scriptLines(),
+                      std::vector<std::string>{"boom\r\n> local a = 1\r\n> error('boom')\r\n> local b = 2"});
+        }
+
+        // One text in two files keeps each file's name; text that is not the file's names itself.
+        ScriptHarness h(jit);
+        HarnessScript first(L"One");
+        HarnessScript second(L"Two");
+        for (HarnessScript* script : {&first, &second}) {
+            script->getScriptResource()->path = std::wstring(L"/s/") + script->getScriptResource()->name + L".anm2";
+            script->getScriptResource()->text = "error('same')";
+        }
+        for (int round = 0; round < 2; ++round) {
+            EXPECT_EQ(h.runEffect(first, "error('same')").error, "[One.anm2]:1: same");
+            EXPECT_EQ(h.runEffect(second, "error('same')").error, "[Two.anm2]:1: same");
+        }
+        EXPECT_EQ(h.runEffect(first, "error('edit')").error, "[string \"error('edit')\"]:1: edit");
+
+        Effect::ScriptMovement movement(L"Ease");
+        movement.path = L"/s/Ease.tra2";
+        movement.scriptText = "\nerror('m')";
+        std::vector<Effect::EffectItem*> items;
+        Effect::EffectItemNumber item(items, L"X", 0.0, -1.0, 1.0, 0.1);
+        try {
+            h.engine->createMovementInstance(movement, item, h.context.sectionTime, h.context)
+                ->executeMovement(movement.scriptText);
+            ADD_FAILURE() << "no error";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()), "[Ease.tra2]:2: m");
         }
     }
 }
