@@ -39,6 +39,13 @@ static void* items[] = {&track, &check, &color,     &mode,      &text,   &string
                         &unknown,
 #endif
                         NULL};
+#ifdef FILTER_BUTTON_ONLY
+/* The track and the button alone, so that the button is the second row of the filter's block. */
+static void* buttonItems[] = {&track, &button, NULL};
+#define TABLE_ITEMS buttonItems
+#else
+#define TABLE_ITEMS items
+#endif
 
 typedef struct Seen {
     SCENE_INFO scene;
@@ -160,7 +167,7 @@ static FILTER_PLUGIN_TABLE table = {
     NULL,
 #endif
     u"Test Filter 1.0",
-    items,
+    TABLE_ITEMS,
     procVideo,
     procAudio,
 };
