@@ -710,6 +710,13 @@ bool LuaInstance::pushChunk(const LuaModule& lua, Lua::lua_State* state, ChunkLo
 {
     const std::string& text = *load.text;
     const std::string& name = *load.name;
+    // Source only: the loaders take a chunk that starts with the signature byte as bytecode,
+    // which they do not verify, and no bound of a run holds a forged one.
+    if (text.c_str()[0] == '\x1b') {
+        lua.lua_pushstring(state, "attempt to load a binary chunk");
+        load.status = LUA_ERRSYNTAX;
+        return false;
+    }
     lua.lua_pushlightuserdata(state, slotKey(chunkCacheSlot));
     lua.lua_rawget(state, LUA_REGISTRYINDEX);
     if (lua.lua_type(state, 1) != LUA_TTABLE) {

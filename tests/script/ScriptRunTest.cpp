@@ -117,6 +117,20 @@ TEST(ScriptRun, ItemsReachTheScriptAsValuesNotAsCode)
     EXPECT_FALSE(h.runEffect("assert(injected == nil and s == '\" injected = 1 --')").failed);
 }
 
+TEST(ScriptRun, ABinaryChunkIsRefusedOnBothEngines)
+{
+    for (const bool jit : {true, false}) {
+        SCOPED_TRACE(jit ? "LuaJIT" : "Lua");
+        for (const std::string& text : {std::string("\x1bLJ\x02\x0a\x00"), std::string("\x1bLua\x51\x00")}) {
+            ScriptHarness h(jit);
+            const auto r = h.runEffect(text);
+            ASSERT_TRUE(r.failed);
+            EXPECT_NE(r.error.find("attempt to load a binary chunk"), std::string::npos) << r.error;
+            EXPECT_FALSE(h.runEffect("obj.ox = 1").failed);
+        }
+    }
+}
+
 TEST(ScriptRun, ErrorsLogTheLinesAroundThemOnBothEngines)
 {
     for (const bool jit : {true, false}) {
