@@ -3,6 +3,7 @@
 #include <chrono>
 #include <exception>
 
+#include "core/CacheService.h"
 #include "core/Exception.h"
 #include "core/FileError.h"
 #include "core/FileName.h"
@@ -18,6 +19,7 @@
 #include "plugin/PluginHooks.h"
 #include "plugin/PluginLibrary.h"
 #include "plugin/PluginRegistration.h"
+#include "render/ImageCache.h"
 #include "render/PreLoadCache.h"
 
 namespace Plugin {
@@ -36,6 +38,12 @@ std::wstring translated(const wchar_t* text)
     return Translate::TranslateService::translateMessage(text);
 }
 
+Cache::ImageCache* imageCache()
+{
+    auto* caches = System::Singleton<Cache::CacheService>::getInstance();
+    return caches != nullptr ? caches->getImageCache() : nullptr;
+}
+
 // Frames and blocks from the render service, through the application's hooks.
 class HookOutputSource final : public OutputSource {
 public:
@@ -44,7 +52,12 @@ public:
                                                     bool straightAlpha) override
     {
         const auto& render = pluginHooks().renderFrame;
-        return render ? render(sceneIndex, frame, width, height, format, straightAlpha) : nullptr;
+        auto image = render ? render(sceneIndex, frame, width, height, format, straightAlpha) : nullptr;
+        // The frame is done: the decoded frames it passed by need not stay.
+        if (auto* cache = imageCache()) {
+            cache->passOutputFrame();
+        }
+        return image;
     }
     std::shared_ptr<Media::RawAudioBuffer> renderAudio(std::int32_t sceneIndex, std::int32_t frame,
                                                        std::uint32_t formatTag) override
@@ -210,6 +223,9 @@ void OutputService::outputFile(std::int32_t index)
     // Before the job runs: its frames name nested scenes as an output's from the first on.
     job_ = job;
     running_ = true;
+    if (auto* cache = imageCache()) {
+        cache->beginOutput();
+    }
     worker_->postTask([job] {
         bool saved = false;
         std::string failure;
@@ -252,6 +268,9 @@ void OutputService::outputFileEnd()
     readAhead_->clearVideo();
     readAhead_->waitAudioIdle();
     readAhead_->clearAudio();
+    if (auto* cache = imageCache()) {
+        cache->endOutput();
+    }
 
     // A failed cancellation is raised only after the service is idle again, so
     // that a later output can still start.

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 
 #include "render/MediaCacheKey.h"
 #include "render/PreLoadCache.h"
@@ -30,11 +32,35 @@ public:
     // Drops every frame rendered from a scene.
     void removeSceneEntries();
 
+    // A file output reads its clips once, front to back: the movie and scene
+    // frames it loads are dropped once an output frame is done without them,
+    // so they never push out what the preview keeps. Frames cached before the
+    // output began are left alone.
+    void beginOutput();
+    // One output frame is rendered: drops the output's frames that it neither
+    // loaded nor used.
+    void passOutputFrame();
+    // Drops what the output still holds.
+    void endOutput();
+
 private:
     Store::Loader makeFrameLoader(const std::wstring& name, std::int32_t frame);
+    // The frame loader whose frame a running output owns.
+    Store::Loader makeMovieFrameLoader(const std::wstring& name, std::int32_t frame);
     // The frame index of a scene name's time, or -1 when the scene is missing.
     static std::int32_t sceneFrame(const std::wstring& name, double time);
+    // While an output runs: the key becomes the output's, marked with the current frame,
+    // or when `mark` is false only unless it is the output's already.
+    void adoptForOutput(const ImageCacheKey& key, bool mark);
+    // While an output runs: an output's key is marked as used by the current frame.
+    void touchForOutput(const ImageCacheKey& key);
+    void dropOutputFrames(bool all);
 
+    std::mutex outputMutex_;
+    bool outputRunning_ = false;
+    std::int64_t outputFrame_ = 0;
+    // The output's keys and the last output frame that loaded or used each.
+    std::unordered_map<ImageCacheKey, std::int64_t, MediaCacheKeyHash> outputKeys_;
 };
 
 }  // namespace Cache

@@ -10,10 +10,16 @@
 
 #include "MessageOf.h"
 #include "OutputFakes.h"
+#include "core/CacheService.h"
+#include "core/CoreHooks.h"
 #include "core/LogCapture.h"
 #include "core/ScopedHooks.h"
+#include "core/SettingService.h"
+#include "core/Singleton.h"
 #include "core/WorkerThread.h"
 #include "plugin/PluginHooks.h"
+#include "render/ImageCache.h"
+#include "render/MediaCacheHooks.h"
 
 namespace {
 
@@ -290,6 +296,63 @@ TEST(OutputServiceTest, FailedTimerClearStillEndsTheOutput)
     service.setTimerClearForTesting(nullptr);
     harness.runToEnd(service);
     EXPECT_TRUE(service.isRunning());
+}
+
+// An output's renders read a clip front to back (the pre-input pass loads the frame ahead, the
+// input pass reads it), two frames in flight as the AVI writer asks: the clip's frames leave the
+// image cache once the output is past them, each is decoded once, and the frames the preview had
+// cached stay through the output and after it.
+TEST(OutputServiceTest, AnOutputLeavesTheImageCacheBounded)
+{
+    System::Singleton<Setting::SettingService> settings;
+    System::ScopedHooks<System::CoreHooks> core(System::coreHooks());
+    core->makeImageCache = [] { return std::make_shared<Cache::ImageCache>(); };
+    System::ScopedHooks<Cache::MediaCacheHooks> media(Cache::mediaCacheHooks());
+    std::atomic<int> decoded{0};
+    media->timeToFrame = [](const std::wstring&, double time) { return static_cast<std::int32_t>(time * 30 + 0.5); };
+    media->readVideo = [&decoded](const std::wstring&, std::int32_t) {
+        ++decoded;
+        return Media::ImageBuffer::makeShared(87, 4, 2, 0);
+    };
+    System::Singleton<Cache::CacheService> caches;
+    auto& images = *caches.getInstance()->getImageCache();
+    for (int k = 0; k < 4; ++k) {
+        ASSERT_TRUE(images.getMovieFrame(L"preview.avi", 0, k / 30.0));
+    }
+
+    OutputHarness harness;
+    harness.scene = OutputFakes::makeScene(120);
+    std::atomic<std::size_t> most{0};
+    harness.source->makeFrame = [&](std::int32_t frame, std::int32_t width, std::int32_t height,
+                                    std::uint32_t format) -> std::shared_ptr<Media::ImageBuffer> {
+        images.preLoadMovieFrame(L"clip.avi", 0, frame / 30.0);
+        if (!images.getMovieFrame(L"clip.avi", 0, frame / 30.0)) {
+            return nullptr;
+        }
+        most = std::max<std::size_t>(most, images.getStore().getCount());
+        return Media::ImageBuffer::makeShared(format, width, height, 0);
+    };
+    Plugin::OutputService service(false);
+    auto writer = addWriter(service);
+    writer->body = [](OutputFakes::FakeOutputFile& job) {
+        job.setVideoBufferSize(2);
+        for (std::int32_t i = 0; i < job.frameCount; ++i) {
+            if (!job.getVideoFrame(job.startFrame + i, 87, false)) {
+                return false;
+            }
+        }
+        return true;
+    };
+    harness.runToEnd(service);
+    service.outputFileEnd();
+    EXPECT_EQ(harness.balloons, 1) << "the output succeeded";
+    EXPECT_EQ(decoded.load(), 4 + 120);
+    // The preview's four and the clip's frames of the last two output frames.
+    EXPECT_LE(most.load(), 4u + 2u);
+    EXPECT_EQ(images.getStore().getCount(), 4u);
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_TRUE(images.getStore().find({L"preview.avi", k})) << k;
+    }
 }
 
 // Closing the program while an output runs stops the writer at its next frame.

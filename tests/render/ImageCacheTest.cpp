@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <future>
@@ -165,6 +166,75 @@ TEST_F(ImageCacheTest, LoweringTheSizeEvictsTheLeastRecentlyUsedAtOnce)
     EXPECT_TRUE(cache.getStore().find({L"a.png", 0}));
     EXPECT_TRUE(cache.getStore().find({L"c.png", 0}));
     EXPECT_FALSE(cache.getStore().find({L"b.png", 0}));
+}
+
+// An output reads a clip front to back, each frame loaded ahead by the pre-input pass, read by the
+// input pass, and the next output frame's loaded ahead before the pass ends; a nested scene's
+// frames come the same way. Each clip frame is decoded once, the cache holds no more than the last
+// frames, and what the preview had cached before the output stays through it and after it.
+TEST_F(ImageCacheTest, AnOutputDropsTheFramesItHasPassed)
+{
+    struct Case {
+        const char* name;
+        int slowdown;  // output frames per clip frame
+        int decoded;   // clip frames read
+    };
+    const Case cases[] = {{"full speed", 1, 300}, {"half speed", 2, 150}};
+    int sceneRenders = 0;
+    Cache::mediaCacheHooks().renderSceneFrame = [&](const std::wstring&, std::int32_t) {
+        ++sceneRenders;
+        return Media::ImageBuffer::makeShared(87, 4, 2, 0);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        reads = 0;
+        sceneRenders = 0;
+        Cache::ImageCache cache;
+        // The fixture's clips have ten frames a second; the middle of a frame's time.
+        const auto timeOf = [](int frame) { return (frame + 0.5) / 10.0; };
+        for (int k = 0; k < 5; ++k) {
+            ASSERT_TRUE(cache.getMovieFrame(L"preview.avi", 0, timeOf(k)));
+        }
+        ASSERT_TRUE(cache.getImageFile(L"still.png"));
+        const std::size_t previewEntries = cache.getStore().getCount();
+        ASSERT_EQ(previewEntries, 6u);
+        reads = 0;
+
+        cache.beginOutput();
+        std::size_t most = 0;
+        for (int k = 0; k < 300; ++k) {
+            const double t = timeOf(k / c.slowdown);
+            cache.preLoadMovieFrame(L"clip.avi", 0, t);
+            cache.preLoadMovieFrame(L"*1", 0, k / 30.0);
+            ASSERT_TRUE(cache.getImageFile(L"still.png"));
+            ASSERT_TRUE(cache.getMovieFrame(L"clip.avi", 0, t));
+            ASSERT_TRUE(cache.getMovieFrame(L"*1", 0, k / 30.0));
+            if (k + 1 < 300) {
+                cache.preLoadMovieFrame(L"clip.avi", 0, timeOf((k + 1) / c.slowdown));
+            }
+            most = std::max(most, cache.getStore().getCount());
+            cache.passOutputFrame();
+        }
+        cache.waitIdle();
+        EXPECT_EQ(reads, c.decoded) << "a frame loaded ahead outlives the pass before its use";
+        EXPECT_EQ(sceneRenders, 300);
+        // The clip's frames of the last, this and the next output frame, and the scene's of the
+        // last and this one.
+        EXPECT_LE(most, previewEntries + 5);
+        for (int k = 0; k < 5; ++k) {
+            EXPECT_TRUE(cache.getStore().find({L"preview.avi", k})) << k;
+        }
+        cache.endOutput();
+        EXPECT_EQ(cache.getStore().getCount(), previewEntries);
+        EXPECT_TRUE(cache.getStore().find({L"still.png", 0}));
+
+        // Without an output, the preview keeps what it read, as before.
+        for (int k = 0; k < 20; ++k) {
+            ASSERT_TRUE(cache.getMovieFrame(L"clip.avi", 0, timeOf(k)));
+        }
+        cache.passOutputFrame();
+        EXPECT_EQ(cache.getStore().getCount(), previewEntries + 20);
+    }
 }
 
 }  // namespace
