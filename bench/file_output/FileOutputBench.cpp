@@ -5,7 +5,9 @@
 // In the same run ffmpeg decodes the same clip, overlays the same photograph blurred alike and a
 // moving text, and writes rawvideo bgr24 AVI. Both with two threads (LP_NUM_THREADS 2; ffmpeg
 // -threads 2 -filter_threads 2) on the cores this process may use. Goal: at least ffmpeg's frame
-// rate. Each side runs twice after a short warm-up and keeps its faster run.
+// rate. Each side runs twice after a short warm-up and keeps its faster run. Memory: this
+// process's peak resident size against ffmpeg's; goal at most 6 times ffmpeg's: an export holds a
+// few decoded frames at a time, whatever the clip's length.
 #include <unistd.h>
 
 #include <algorithm>
@@ -247,7 +249,12 @@ int measure()
     std::printf("LP_NUM_THREADS=%s, ffmpeg -threads 2 -filter_threads 2, %u cores: ffmpeg %.1f frames/s, ours %.1f "
                 "frames/s = %.2f x ffmpeg (goal: at least 1.0)\n",
                 threads.c_str(), std::thread::hardware_concurrency(), ffmpegRate, ourRate, ourRate / ffmpegRate);
-    std::printf("  peak memory: ours %.0f MB, ffmpeg %.0f MB\n", ourPeak / 1024.0, ffmpegPeak / 1024.0);
+    if (ourPeak <= 0 || ffmpegPeak <= 0) {
+        std::fprintf(stderr, "peak memory not read: ours %ld kB, ffmpeg %ld kB\n", ourPeak, ffmpegPeak);
+        return 1;
+    }
+    std::printf("  peak memory: ours %.0f MB, ffmpeg %.0f MB = %.2f x ffmpeg (goal: at most 6.0)\n",
+                ourPeak / 1024.0, ffmpegPeak / 1024.0, static_cast<double>(ourPeak) / static_cast<double>(ffmpegPeak));
     std::fflush(stdout);
     return 0;
 }

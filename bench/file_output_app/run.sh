@@ -10,6 +10,9 @@
 # text, write rawvideo bgr24 AVI) once before and once after the export; its faster run counts.
 # Both run with two threads (LP_NUM_THREADS 2; ffmpeg -threads 2 -filter_threads 2) on the
 # cores this script may use. Goal: at least ffmpeg's frame rate.
+# Memory: the editor's peak resident size over its whole run (VmHWM, read before it closes)
+# against ffmpeg's larger peak of its two runs. Goal: at most 6 times ffmpeg's, about 1.2 GB:
+# an export holds a few frames at a time, whatever the clip's length.
 # Usage: taskset -c CORES tests/isolate.sh sh run.sh QUELMO2 QV_XWINDOW (the build's bin/quelmo2
 # and bin/qv-xwindow; bin/bench_file_output_app does this). The run's files, two AVIs of 1.9 GB
 # among them, go in isolate.sh's folder under $TMPDIR (/tmp unless set), removed at the end.
@@ -78,13 +81,22 @@ project="$dir/file_output.vnp2"
     "$(effect 標準描画 X=-800.00,800.00,直線移動,0 Y=0.00 Z=0.00 拡大率=100.000 透明度=0.00 合成モード=通常)"
 } | crlf >"$project"
 
+# peak_of COMMAND...: runs the command and appends its peak resident size in kB to $dir/peaks.
+peak_of() {
+  /usr/bin/python3 -c 'import resource, subprocess, sys
+code = subprocess.run(sys.argv[2:]).returncode
+with open(sys.argv[1], "a") as peaks:
+    peaks.write("%d\n" % resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)
+sys.exit(code)' "$dir/peaks" "$@"
+}
+
 # ffmpeg's run of that many frames; sets ffmpeg_time, its wall time in seconds.
 ffmpeg_run() {
   _graph="[1:v]format=rgba,gblur=sigma=4.47,scale=1024:576,colorchannelmixer=aa=0.8[p];"
   _graph="$_graph[0:v][p]overlay=x=(W-w)/2+100:y=(H-h)/2-50,drawtext=fontfile=$font:text='$text'"
   _graph="$_graph:fontsize=60:fontcolor=white:x=(w-text_w)/2-800+1600*n/$((frames - 1)):y=(h-text_h)/2,format=bgr24[out]"
   _start=$(date +%s.%N)
-  ffmpeg -nostdin -hide_banner -loglevel error -y -threads 2 -i "$clip" -loop 1 -framerate 30 -i "$photo" \
+  peak_of ffmpeg -nostdin -hide_banner -loglevel error -y -threads 2 -i "$clip" -loop 1 -framerate 30 -i "$photo" \
     -filter_threads 2 -filter_complex "$_graph" -map '[out]' -frames:v "$1" -threads 2 -c:v rawvideo -f avi \
     "$theirs" || fail "ffmpeg failed"
   ffmpeg_time=$(awk -v a="$_start" -v b="$(date +%s.%N)" 'BEGIN { printf "%.3f", b - a }')
@@ -146,6 +158,8 @@ watch_pid=
 [ "$watch_status" -eq 0 ] && [ -s "$dir/watched" ] || fail "the output did not end within twenty minutes"
 read -r seconds start_stamp end_stamp ending <"$dir/watched"
 [ "$ending" = complete ] || fail "the output ended as \"$ending\""
+our_peak=$(awk '/^VmHWM:/ { print $2 }' "/proc/$editor_pid/status")
+[ "${our_peak:-0}" -gt 0 ] 2>/dev/null || fail "the editor's peak memory could not be read"
 close_editor file_output_app
 
 probed=$(ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=width,height,nb_read_frames \
@@ -160,12 +174,18 @@ ffmpeg_after=$ffmpeg_time
 written_by_ffmpeg=$(ffprobe -v error -count_packets -select_streams v:0 -show_entries stream=nb_read_packets \
   -of csv=p=0 "$theirs")
 [ "$written_by_ffmpeg" = $frames ] || fail "ffmpeg wrote $written_by_ffmpeg frames"
+# The larger peak of the two full runs; the first line is the warm-up of ten frames.
+ffmpeg_peak=$(awk 'NR > 1 && $1 > peak { peak = $1 } END { print peak + 0 }' "$dir/peaks")
+[ "$ffmpeg_peak" -gt 0 ] || fail "ffmpeg's peak memory could not be read"
 
 awk -v threads="$LP_NUM_THREADS" -v cores="$(nproc)" -v frames=$frames -v ours="$seconds" \
-  -v before="$ffmpeg_before" -v after="$ffmpeg_after" -v from="$start_stamp" -v to="$end_stamp" 'BEGIN {
+  -v before="$ffmpeg_before" -v after="$ffmpeg_after" -v from="$start_stamp" -v to="$end_stamp" \
+  -v our_peak="$our_peak" -v ffmpeg_peak="$ffmpeg_peak" 'BEGIN {
   theirs = before < after ? before : after
   printf "LP_NUM_THREADS=%s, ffmpeg -threads 2 -filter_threads 2, %d cores: ffmpeg %.1f frames/s, ours %.1f " \
     "frames/s = %.2f x ffmpeg (goal: at least 1.0)\n", threads, cores, frames / theirs, frames / ours, theirs / ours
   printf "  ours: %.2f s from the log'\''s start line (%s) to its end line (%s); ffmpeg: %.2f s before, %.2f s after\n", \
     ours, from, to, before, after
+  printf "  peak memory: ours %.0f MB, ffmpeg %.0f MB = %.2f x ffmpeg (goal: at most 6.0)\n", \
+    our_peak / 1024, ffmpeg_peak / 1024, our_peak / ffmpeg_peak
 }'
