@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -71,12 +72,57 @@ bool startsWithHexPrefix(const char* p)
 
 constexpr std::size_t kWriteBufferSize = 1 << 20;
 
+// Whether any byte of the word is zero, and whether any equals the byte b: eight bytes a
+// step. Names and values are checked at every save, and a scan per forbidden byte cost more
+// than the write of the whole file.
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+
+bool hasZeroByte(std::uint64_t word)
+{
+    return ((word - kOnes) & ~word & (kOnes << 7)) != 0;
+}
+
+bool hasByte(std::uint64_t word, unsigned char b)
+{
+    return hasZeroByte(word ^ (kOnes * b));
+}
+
+// True when text holds a zero byte or one of the given bytes.
+template <unsigned char... Bytes>
+bool holdsAny(const char* text, std::size_t size)
+{
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text + i, 8);
+        if (hasZeroByte(word) || (hasByte(word, Bytes) || ...)) {
+            return true;
+        }
+    }
+    for (; i < size; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == 0 || ((c == Bytes) || ...)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // A zero byte cuts a name short, and a line break would start a new line of the
 // file: such a name could not be read back as it was written.
 bool breaksLine(const char* text, std::size_t size)
 {
-    return std::memchr(text, '\0', size) != nullptr || std::memchr(text, '\n', size) != nullptr ||
-           std::memchr(text, '\r', size) != nullptr;
+    return holdsAny<'\n', '\r'>(text, size);
+}
+
+bool isKeyText(const char* key, std::size_t size)
+{
+    return !holdsAny<'\n', '\r', '='>(key, size);
+}
+
+bool isValueText(const char* text, std::size_t size)
+{
+    return !holdsAny<'\n'>(text, size) && (size == 0 || text[size - 1] != '\r');
 }
 
 [[noreturn]] void refuseName(const std::string& name)
@@ -648,16 +694,25 @@ void IniFile::Save::writeValue(const char* key, const std::wstring& value)
 
 void IniFile::Save::writeValue(const char* key, const std::string& text)
 {
-    if (!takesKey(key)) {
+    const std::size_t keySize = std::strlen(key);
+    if (!isKeyText(key, keySize)) {
         failed = true;
         refuseName(key);
     }
-    const std::size_t keySize = std::strlen(key);
     // A line break inside a value, a trailing carriage return or a zero byte
     // would read back as another value: the save fails instead and keeps the old file.
-    if (!takesValue(text)) {
+    if (!isValueText(text.data(), text.size())) {
         failed = true;
         throw makeException("System::IniFile::Save", "ini file value invalid.", key);
+    }
+    const std::size_t lineSize = keySize + text.size() + 3;
+    if (memory == nullptr && buffer.size() + lineSize <= kWriteBufferSize) {
+        // The whole line fits the buffer: one check instead of one per piece.
+        buffer.append(key, keySize);
+        buffer.push_back('=');
+        buffer.append(text);
+        buffer.append("\r\n", 2);
+        return;
     }
     append(key, keySize);
     append("=", 1);
@@ -667,13 +722,12 @@ void IniFile::Save::writeValue(const char* key, const std::string& text)
 
 bool IniFile::Save::takesKey(const std::string& key)
 {
-    return !breaksLine(key.data(), key.size()) && key.find('=') == std::string::npos;
+    return isKeyText(key.data(), key.size());
 }
 
 bool IniFile::Save::takesValue(const std::string& text)
 {
-    return std::memchr(text.data(), '\n', text.size()) == nullptr &&
-           std::memchr(text.data(), '\0', text.size()) == nullptr && (text.empty() || text.back() != '\r');
+    return isValueText(text.data(), text.size());
 }
 
 void IniFile::Save::finish()

@@ -512,6 +512,21 @@ TEST(IniFileTest, WriterRefusesNamesAndValuesThatWouldNotReadBack)
         {"line feed in a section", "S\n[T]", "k", "v", true},
         {"zero byte in a section", std::string("S\0T", 3), "k", "v", true},
         {"empty section", "", "k", "v", true},
+        // Long names and values are scanned a word at a time: refused bytes in every part of
+        // a word and in the tail after the last whole word, and their neighbours taken.
+        {"line feed in a value's eighth byte", "S", "k", "abcdefg\nhij", true},
+        {"line feed in a long value's second word", "S", "k", "abcdefghij\nklmnop", true},
+        {"zero byte in a long value's tail", "S", "k", std::string("abcdefghijk\0", 12), true},
+        {"long value ending in carriage return", "S", "k", "abcdefghijklmnop\r", true},
+        {"long value with a carriage return and an equal sign", "S", "k", "abcdefgh\rij=klmnop", false},
+        {"long value of the refused bytes' neighbours", "S", "k", "\x0b\x0c\x0e\x01\x7f\x09\x3c\x3e\x0b\x0e", false},
+        {"long UTF-8 value", "S", "k", "値の文字列値の文字列", false},
+        {"equal sign in a long key's second word", "S", "abcdefghij=k", "v", true},
+        {"carriage return in a long key's first word", "S", "abcdef\rgh1234", "v", true},
+        {"zero byte in a long key's first word", "S", std::string("abc\0defghijk", 12), "v", true},
+        {"long key of the refused bytes' neighbours", "S", "\x0b\x0e\x3c\x3e\x01" "abcdefgh", "v", false},
+        {"line feed in a long section's second word", "Section123\n[T]", "k", "v", true},
+        {"carriage return in a long section's tail", "Section12345678\r", "k", "v", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
