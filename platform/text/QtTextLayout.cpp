@@ -128,6 +128,9 @@ struct QtTextLayout::Impl {
     std::unique_ptr<QTextLayout> layOut(const QString& display) const
     {
         auto result = std::make_unique<QTextLayout>(display, font, const_cast<QImage*>(&layoutDevice()));
+        // Kept shaped: otherwise every caret lookup and every paint shapes its line again and
+        // first works out the whole text's character breaks.
+        result->setCacheEnabled(true);
         QTextOption option;
         option.setWrapMode(QTextOption::NoWrap);
         result->setTextOption(option);
