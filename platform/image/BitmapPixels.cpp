@@ -22,6 +22,39 @@ std::uint32_t swizzle(std::uint32_t v)
     return (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
 }
 
+using Bytes32 = std::uint8_t __attribute__((vector_size(32)));
+using Octet = std::uint32_t __attribute__((vector_size(32)));
+
+bool hasAvx2()
+{
+    static const bool available = __builtin_cpu_supports("avx2");
+    return available;
+}
+
+// Eight pixels a step, the bytes exchanged by one shuffle: the shifts and masks of the
+// four-pixel loop took several times a copy of the frame, and playback swizzles every frame.
+__attribute__((target("avx2"))) std::uint32_t swizzleAvx2(const uchar* source, std::uint32_t* target,
+                                                          std::uint32_t width, std::uint32_t alphaFill,
+                                                          std::uint32_t& all)
+{
+    const Bytes32 order = {2,  1,  0,  3,  6,  5,  4,  7,  10, 9,  8,  11, 14, 13, 12, 15,
+                           18, 17, 16, 19, 22, 21, 20, 23, 26, 25, 24, 27, 30, 29, 28, 31};
+    const Octet fill = {alphaFill, alphaFill, alphaFill, alphaFill, alphaFill, alphaFill, alphaFill, alphaFill};
+    Octet kept = {0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u,
+                  0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u};
+    std::uint32_t x = 0;
+    for (; x + 8 <= width; x += 8) {
+        Octet v;
+        std::memcpy(&v, source + std::size_t(x) * 4, sizeof v);
+        v |= fill;
+        kept &= v;
+        const Octet out = reinterpret_cast<Octet>(__builtin_shuffle(reinterpret_cast<Bytes32>(v), order));
+        std::memcpy(target + x, &out, sizeof out);
+    }
+    all &= kept[0] & kept[1] & kept[2] & kept[3] & kept[4] & kept[5] & kept[6] & kept[7];
+    return x;
+}
+
 // R, G, B, A bytes to the bitmap's B, G, R, A words; the alpha of the row ANDed into alphas.
 void swizzleRow(const uchar* source, std::uint32_t* target, std::uint32_t width, std::uint32_t alphaFill,
                 std::uint32_t& alphas)
@@ -29,6 +62,9 @@ void swizzleRow(const uchar* source, std::uint32_t* target, std::uint32_t width,
     const Quad fill = {alphaFill, alphaFill, alphaFill, alphaFill};
     Quad all = {0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u};
     std::uint32_t x = 0;
+    if (hasAvx2()) {
+        x = swizzleAvx2(source, target, width, alphaFill, alphas);
+    }
     for (; x + 4 <= width; x += 4) {
         Quad v;
         std::memcpy(&v, source + std::size_t(x) * 4, sizeof v);
