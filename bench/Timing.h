@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sched.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -10,6 +11,23 @@
 #include <vector>
 
 namespace Bench {
+
+// The first two processors this process may run on, as taskset's list.
+inline std::string twoCores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    sched_getaffinity(0, sizeof set, &set);
+    std::string list;
+    int found = 0;
+    for (int cpu = 0; cpu < CPU_SETSIZE && found < 2; ++cpu) {
+        if (CPU_ISSET(cpu, &set)) {
+            list += (found++ ? "," : "") + std::to_string(cpu);
+        }
+    }
+    return list;
+}
+
 
 using Clock = std::chrono::steady_clock;
 

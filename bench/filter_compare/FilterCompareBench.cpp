@@ -148,22 +148,6 @@ const std::vector<Row>& rows()
     return table;
 }
 
-// The first two processors this process may run on, as taskset's list.
-std::string twoCores()
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    sched_getaffinity(0, sizeof set, &set);
-    std::string list;
-    int found = 0;
-    for (int cpu = 0; cpu < CPU_SETSIZE && found < 2; ++cpu) {
-        if (CPU_ISSET(cpu, &set)) {
-            list += (found++ ? "," : "") + std::to_string(cpu);
-        }
-    }
-    return list;
-}
-
 // ffmpeg's input of a raw 1920 x 1080 frame looped kFrames times.
 std::string rawInput(const std::string& frame)
 {
@@ -360,7 +344,7 @@ int main(int argc, char** argv)
     }
     // llvmpipe reads its thread count and inherits the affinity when the driver loads: a child
     // process pinned to the two cores from the start.
-    const std::string cores = twoCores();
+    const std::string cores = Bench::twoCores();
     std::string command = "QV_BENCH_CORES=" + cores + " LP_NUM_THREADS=2 taskset -c " + cores + " '" + argv[0] + "'";
     for (const std::string& name : names) {
         command += " '" + name + "'";
