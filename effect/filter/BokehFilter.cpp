@@ -26,6 +26,10 @@ constexpr OperationTable kOperations{"Effect::BokehFilter", kRows};
 constexpr std::int32_t kFullKernel = 80;
 constexpr std::size_t kSamplerBorder = 0;
 constexpr std::size_t kSamplerClamp = 1;
+// Texels a block of the row prefix sums, as LensBlock.hlsli has it: the float sums stay near the
+// kernel's own, a bright run far along the row leaving its rounding out of a dark one.
+constexpr std::uint32_t kPrefixBlock = 128;
+static_assert(kPrefixBlock >= kFullKernel);
 
 const Resource::FigureList* figureList()
 {
@@ -37,8 +41,10 @@ const Resource::FigureList* figureList()
 
 BokehFilter::CommonResource::CommonResource()
 {
-    loadFilterShader(clear, "lensClearShader");
-    loadFilterShader(edge, "lensEdgeShader");
+    loadFilterShader(clear, "lensRunClearShader");
+    loadFilterShader(edge, "lensRunEdgeShader");
+    loadFilterShader(runs, "lensRunsShader");
+    loadFilterShader(prefix, "lensPrefixShader");
     loadFilterShader(reduced, "lensReducedShader");
     Media::ConstantBufferCommon::create(constant0, nullptr, sizeof(Constant));
 }
@@ -139,6 +145,32 @@ std::unique_ptr<Media::ResourceBuffer> BokehFilter::bokehBlur(std::unique_ptr<Me
     }
     auto out = std::make_unique<Media::ResourceBuffer>(outWidth, outHeight);
     auto& d3d = Media::Direct3DService::Get();
+    if (!sampler) {
+        // A kernel row's run of one weight costs a few reads whatever its length.
+        Media::ResourceBuffer runs(side + 1, side, Platform::Gpu::kFormatRgba32Float,
+                                   Media::ResourceBuffer::Overwritten{});
+        common->constantData = constant;
+        computePass(runs, common->runs, common->constant0, &common->constantData, *kernel, nullptr,
+                    (side + 63) / 64, 1);
+        const std::uint32_t blocks = (image->width + kPrefixBlock - 1) / kPrefixBlock;
+        Media::ResourceBuffer prefix(blocks * (kPrefixBlock + 1), image->height, Platform::Gpu::kFormatRgba32Float,
+                                     Media::ResourceBuffer::Overwritten{});
+        computePass(prefix, common->prefix, common->constant0, &common->constantData, *image, nullptr,
+                    (image->height + 63) / 64, 1);
+        for (Media::ResourceBuffer* table : {&runs, &prefix}) {
+            if (!table->shaderResourceView) {
+                table->createShaderResourceView();
+            }
+        }
+        Platform::Gpu::ContextScope scope(*d3d.device);
+        common->constantData = constant;
+        d3d.context->updateSubresource(common->constant0, &common->constantData);
+        d3d.context->psSetConstantBuffer(0, common->constant0);
+        d3d.context->psSetShaderResource(2, runs.shaderResourceView);
+        shader->draw(*out, *image, prefix, nullptr);
+        d3d.context->psSetShaderResource(2, nullptr);
+        return out;
+    }
     {
         // The class's constants are shared by every instance: written and drawn inside one scope.
         Platform::Gpu::ContextScope scope(*d3d.device);

@@ -4,6 +4,7 @@
 #include "effect/item/EffectItemCheck.h"
 #include "effect/item/EffectItemNumber.h"
 #include "effect/item/EffectItemSelect.h"
+#include "media/ComputeShader.h"
 #include "media/PixelShader.h"
 #include "media/resource/FigureList.h"
 #include "platform/gpu/Objects.h"
@@ -22,7 +23,9 @@ public:
     BokehFilter();
     ~BokehFilter() override;
 
-    // The full-resolution passes (0 outside, edge repeated), the reduced pass and their constants.
+    // The full-resolution passes (0 outside, edge repeated), the reduced pass and their constants;
+    // the full-resolution passes read the kernel's runs of one weight (lensRuns.cs) as sums of
+    // row prefix sums (lensPrefix.cs).
     struct CommonResource {
         struct Constant {
             float offset[2];
@@ -36,6 +39,8 @@ public:
         Media::PixelShader clear;
         Media::PixelShader edge;
         Media::PixelShader reduced;
+        Media::ComputeShader runs;
+        Media::ComputeShader prefix;
         std::shared_ptr<Platform::Gpu::Buffer> constant0;
         Constant constantData{};
     };

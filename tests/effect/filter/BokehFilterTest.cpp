@@ -173,6 +173,35 @@ TEST(BokehFilter, FilterRunsInTheExponentialDomainWithGoldenSizes)
     }
 }
 
+TEST(BokehFilter, WideRowsKeepDarkRunsBesideBrightOnesAtTheStrongestLight)
+{
+    // Rows wider than a block of the row sums, a kernel run across a block's edge, and white far
+    // along the row before black: at 光の強さ 60 white weighs e^10 times black.
+    const int width = 300;
+    const int height = 20;
+    Image image = lensPicture(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (x < 150 && (x / 7 + y / 5) % 2 == 0) {
+                image(x, y) = {1, 1, 1, 1};
+            } else if (x >= 150) {
+                image(x, y) = {0, 0, 0.0625f * static_cast<float>(x % 3), 1};
+            }
+        }
+    }
+    for (const bool fixed : {false, true}) {
+        SCOPED_TRACE(fixed ? "サイズ固定" : "grown");
+        auto filter = ColorReference::registered<Effect::BokehFilter>();
+        filter->range.setValueAt(20, 0);
+        filter->lightStrength.setValueAt(60, 0);
+        filter->fixedSize.value = fixed;
+        Render::RenderVideoTargetObject context;
+        const Image got = ShaderTest::readBack(*filter->filterVideo(context, ShaderTest::upload(image)));
+        const Image want = lensReference(image, 20, fixed, 10.0f, kernelOf(kCircleShape, 20, {}));
+        ShaderTest::expectNear(got, want, "wide rows", 6e-3f);
+    }
+}
+
 TEST(BokehFilter, RangeZeroStillRunsTheExponentialPair)
 {
     auto filter = ColorReference::registered<Effect::BokehFilter>();

@@ -1,0 +1,2 @@
+// The lens blur from the kernel's runs, 0 outside.
+#include "LensRuns.hlsli"
