@@ -1,5 +1,7 @@
 #include "effect/filter/LightFilter.h"
 
+#include <algorithm>
+
 #include "effect/OperationTable.h"
 #include "effect/filter/FilterPass.h"
 #include "effect/filter/LightPass.h"
@@ -15,15 +17,24 @@ namespace {
 constexpr OperationTable::Row kRows[] = {{"filterVideo", true}};
 constexpr OperationTable kOperations{"Effect::LightFilter", kRows};
 
+// Of the running sums: lines side by side in a group.
+constexpr std::uint32_t kLines = 64;
+
+// Positions a thread walks, as LightRun.hlsli reckons them.
+std::uint32_t segmentLength(std::int32_t range)
+{
+    return static_cast<std::uint32_t>(std::max(32, 4 * range));
+}
+
 }  // namespace
 
 LightFilter::CommonResource::CommonResource()
 {
-    loadFilterShader(growX, "lightGrowXShader");
-    loadFilterShader(growAlphaY, "lightGrowAlphaYShader");
-    loadFilterShader(boxX, "lightBoxXShader");
-    loadFilterShader(alphaY, "lightAlphaYShader");
-    loadFilterShader(inverseAlphaY, "lightInverseAlphaYShader");
+    loadFilterShader(growX, "lightGrowXRun");
+    loadFilterShader(growAlphaY, "lightGrowAlphaYRun");
+    loadFilterShader(boxX, "lightBoxXRun");
+    loadFilterShader(alphaY, "lightAlphaYRun");
+    loadFilterShader(inverseAlphaY, "lightInverseAlphaYRun");
     Media::ConstantBufferCommon::create(constant0, nullptr, sizeof(Constant));
 }
 
@@ -65,11 +76,18 @@ LightFilter::Split LightFilter::splitOf(float strength, float ratio)
     return {strength, strength};
 }
 
-void LightFilter::pass(Media::ResourceBuffer& target, Media::PixelShader& shader, Media::ResourceBuffer& source,
-                       float divide, const std::shared_ptr<Platform::Gpu::BlendState>& blend)
+void LightFilter::pass(Media::ResourceBuffer& target, Media::ComputeShader& shader, Media::ResourceBuffer& source,
+                       float divide, bool vertical)
 {
-    common->constantData.divide = divide;
-    constantPass(target, shader, common->constant0, &common->constantData, source, nullptr, blend);
+    auto& k = common->constantData;
+    k.divide = divide;
+    k.width = static_cast<std::int32_t>(target.width);
+    k.height = static_cast<std::int32_t>(target.height);
+    const std::uint32_t lines = vertical ? target.width : target.height;
+    const std::uint32_t along = vertical ? target.height : target.width;
+    const std::uint32_t length = segmentLength(k.range);
+    computePass(target, shader, common->constant0, &k, source, nullptr, (lines + kLines - 1) / kLines,
+                (along + length - 1) / length);
 }
 
 std::unique_ptr<Media::ResourceBuffer> LightFilter::filterVideo(Render::RenderVideoTargetObject& context,
@@ -84,23 +102,24 @@ std::unique_ptr<Media::ResourceBuffer> LightFilter::filterVideo(Render::RenderVi
     requireFilterResource(common.get(), "Effect::LightFilter::filterVideo");
     const Media::ColorF c = color.getColor(&context);
     auto& k = common->constantData;
-    k = {{c.r, c.g, c.b, 1.0f}, e, 0.0f, {0.0f, 0.0f}};
+    k = {{c.r, c.g, c.b, 1.0f}, e, 0.0f, 0, 0};
     const float taps = static_cast<float>(2 * e + 1);
     const auto width = image->width;
     const auto height = image->height;
     if (inner > 0.0f) {
         Media::ResourceBuffer column(width, height);
-        pass(column, backlight.value ? common->inverseAlphaY : common->alphaY, *image, 1.0f / taps);
+        pass(column, backlight.value ? common->inverseAlphaY : common->alphaY, *image, 1.0f / taps, true);
+        Media::ResourceBuffer light(width, height);
+        pass(light, common->boxX, column, (backlight.value ? inner : inner / 2.0f) / taps, false);
         // Added where the image is opaque, its alpha kept.
-        pass(*image, common->boxX, column, (backlight.value ? inner : inner / 2.0f) / taps,
-             LightPass::state(LightPass::AddOpaque));
+        LightPass::offsetCopy(*image, light, 0, 0, LightPass::AddOpaque);
     }
     if (outer > 0.0f) {
         const auto grow = 2 * static_cast<std::uint32_t>(e);
         Media::ResourceBuffer tall(width, height + grow);
-        pass(tall, common->growAlphaY, *image, 1.0f / taps);
+        pass(tall, common->growAlphaY, *image, 1.0f / taps, true);
         auto wide = std::make_unique<Media::ResourceBuffer>(width + grow, height + grow);
-        pass(*wide, common->growX, tall, outer / taps);
+        pass(*wide, common->growX, tall, outer / taps, false);
         LightPass::offsetCopy(*wide, *image, -e, -e, LightPass::Over);
         image = std::move(wide);
     }

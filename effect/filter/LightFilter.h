@@ -4,7 +4,7 @@
 #include "effect/item/EffectItemCheck.h"
 #include "effect/item/EffectItemColor.h"
 #include "effect/item/EffectItemNumber.h"
-#include "media/PixelShader.h"
+#include "media/ComputeShader.h"
 #include "platform/gpu/Objects.h"
 
 #include <cstdint>
@@ -17,21 +17,23 @@ public:
     LightFilter();
     ~LightFilter() override;
 
-    // The five box passes over the alpha channel and their constants.
+    // The five box passes, running sums over segments of lines, and their constants.
     struct CommonResource {
         struct Constant {
             float color[4];
             std::int32_t range;
             float divide;
-            float padding[2];
+            // The output's size.
+            std::int32_t width;
+            std::int32_t height;
         };
         CommonResource();
         ~CommonResource();
-        Media::PixelShader growX;
-        Media::PixelShader growAlphaY;
-        Media::PixelShader boxX;
-        Media::PixelShader alphaY;
-        Media::PixelShader inverseAlphaY;
+        Media::ComputeShader growX;
+        Media::ComputeShader growAlphaY;
+        Media::ComputeShader boxX;
+        Media::ComputeShader alphaY;
+        Media::ComputeShader inverseAlphaY;
         std::shared_ptr<Platform::Gpu::Buffer> constant0;
         Constant constantData{};
     };
@@ -56,9 +58,9 @@ public:
     EffectItemColor color{items, L"色", 255, 255, 255, false, EffectItemType::Color};
 
 private:
-    // A pass of the constants into target; blend an entry of the shared list, or none.
-    void pass(Media::ResourceBuffer& target, Media::PixelShader& shader, Media::ResourceBuffer& source,
-              float divide, const std::shared_ptr<Platform::Gpu::BlendState>& blend = nullptr);
+    // A pass of the constants over all of target, vertical or not.
+    void pass(Media::ResourceBuffer& target, Media::ComputeShader& shader, Media::ResourceBuffer& source,
+              float divide, bool vertical);
 
     std::shared_ptr<CommonResource> common;
 };

@@ -382,6 +382,37 @@ TEST_F(LightFiltersTest, LightMatchesTheReference)
     }
 }
 
+TEST_F(LightFiltersTest, LightOnLinesLongerThanOneRunningSum)
+{
+    // Lines of several segments of 4 x 拡散 texels each, a transparent band across them.
+    Image image = ShaderTest::fixture(5, 150, 96);
+    for (int y = 0; y < 96; ++y) {
+        for (int x = 60; x < 75; ++x) {
+            image(x, y) = {0, 0, 0, 0};
+        }
+    }
+    struct Case {
+        const char* name;
+        double ratio;
+        bool backlight;
+    };
+    const Case cases[] = {{"inner and halo", 0, false}, {"逆光 and halo", 30, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto light = registered<Effect::LightFilter>();
+        light->spread.setValueAt(9, 0);
+        light->ratio.setValueAt(c.ratio, 0);
+        light->backlight.value = c.backlight;
+        const Tint colour = setTint(light->color, {1, 0.7, 0.3});
+        Buffer out = light->filterVideo(context, upload(image));
+        ASSERT_EQ(out->width, 168u);
+        ASSERT_EQ(out->height, 114u);
+        const Image want =
+            reference(image, "light", {100, 9, c.ratio, c.backlight ? 1.0 : 0.0, colour.r, colour.g, colour.b});
+        ShaderTest::expectNear(readBack(*out), want, c.name, 4e-3f);
+    }
+}
+
 TEST_F(LightFiltersTest, FlashMatchesTheReference)
 {
     struct Case {
