@@ -7,6 +7,8 @@
 #include "TexelRead.hlsli"
 
 Texture2D texture0 : register(t0);
+// The alpha's least and greatest over each tile of BORDER_TILE x BORDER_TILE source texels.
+Texture2D tiles : register(t2);
 SamplerState sampler0 : register(s0);
 cbuffer constant0 : register(b0)
 {
@@ -17,7 +19,13 @@ cbuffer constant0 : register(b0)
     int range;
     float inverseRange;
     float limit;
+    // The sum of the direct kernel's weights.
+    float weightSum;
 };
+
+#ifndef BORDER_TILE
+#define BORDER_TILE 16
+#endif
 
 float outlineOf(float coverage)
 {
@@ -28,6 +36,26 @@ float outlineOf(float coverage)
 float directOutline(float4 pos)
 {
     int2 q = pixelOf(pos) + int2(offset);
+    // A kernel inside the source over tiles of one alpha covers that alpha times its weights.
+    int2 low = q - int2(range, range);
+    int2 high = q + int2(range, range);
+    int2 size = texelCount(texture0);
+    if (low.x >= 0 && low.y >= 0 && high.x < size.x && high.y < size.y) {
+        int2 first = low / BORDER_TILE;
+        int2 last = high / BORDER_TILE;
+        float least = 1.0;
+        float most = 0.0;
+        for (int ty = first.y; ty <= last.y; ++ty) {
+            for (int tx = first.x; tx <= last.x; ++tx) {
+                float2 m = loadTexel(tiles, int2(tx, ty)).xy;
+                least = min(least, m.x);
+                most = max(most, m.y);
+            }
+        }
+        if (least == most) {
+            return outlineOf(least * weightSum);
+        }
+    }
     float coverage = 0.0;
     for (int j = -range; j <= range; ++j) {
         for (int i = -range; i <= range; ++i) {

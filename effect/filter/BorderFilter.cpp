@@ -1,5 +1,8 @@
 #include "effect/filter/BorderFilter.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "effect/OperationTable.h"
 #include "effect/filter/FilterPass.h"
 #include "media/ConstantBufferCommon.h"
@@ -25,6 +28,23 @@ constexpr OperationTable kOperations{"Effect::BorderFilter", kRows};
 constexpr std::size_t kBlendOver = 0;
 // Linear filtering, transparent black outside.
 constexpr std::size_t kSamplerBorder = 0;
+// Source texels a side of a tile of the outline, as BorderKernel.hlsli has it.
+constexpr std::uint32_t kTile = 16;
+
+// The sum of the direct kernel's weights, reckoned as the shader reckons each.
+float weightSumOf(std::int32_t range, float inverseRange)
+{
+    float sum = 0.0f;
+    for (std::int32_t j = -range; j <= range; ++j) {
+        for (std::int32_t i = -range; i <= range; ++i) {
+            const float w = 1.0f - std::min((std::sqrt(static_cast<float>(i * i + j * j)) - 1.0f) * inverseRange, 1.0f);
+            if (w > 0.0f) {
+                sum += w;
+            }
+        }
+    }
+    return sum;
+}
 
 }  // namespace
 
@@ -36,6 +56,7 @@ BorderFilter::CommonResource::CommonResource()
     loadFilterShader(sampled, "borderSampleShader");
     loadFilterShader(directPattern, "borderPatternShader");
     loadFilterShader(sampledPattern, "borderPatternSampleShader");
+    loadFilterShader(tiles, "borderTilesShader");
     Media::ConstantBufferCommon::create(constant0, nullptr, sizeof(Constant));
 }
 
@@ -121,7 +142,18 @@ std::unique_ptr<Media::ResourceBuffer> BorderFilter::drawBorder(Media::ResourceB
         c.offset[1] = -fs;
         const float reach = fs * static_cast<float>(b) / 100.0f + 1.0f;
         c.limit = reach * reach;
+        c.weightSum = weightSumOf(s, c.inverseRange);
+        // Most of a picture is all opaque or all clear around a pixel, where the kernel's sum is known.
+        Media::ResourceBuffer tiles((image.width + kTile - 1) / kTile, (image.height + kTile - 1) / kTile,
+                                    Platform::Gpu::kFormatRgba32Float, Media::ResourceBuffer::Overwritten{});
+        computePass(tiles, common->tiles, common->constant0, &c, image, nullptr, (tiles.width + 7) / 8,
+                    (tiles.height + 7) / 8);
+        if (!tiles.shaderResourceView) {
+            tiles.createShaderResourceView();
+        }
+        d3d.context->psSetShaderResource(2, tiles.shaderResourceView);
         constantPass(*out, picture ? common->directPattern : common->direct, common->constant0, &c, image, picture);
+        d3d.context->psSetShaderResource(2, nullptr);
         return out;
     }
     const Reduction reduction = reductionOf(s);

@@ -4,6 +4,7 @@
 #include "effect/item/EffectItemColor.h"
 #include "effect/item/EffectItemMediaFile.h"
 #include "effect/item/EffectItemNumber.h"
+#include "media/ComputeShader.h"
 #include "media/PixelShader.h"
 #include "platform/gpu/Objects.h"
 
@@ -29,7 +30,8 @@ public:
             std::int32_t range;
             float inverseRange;
             float limit;
-            float padding[3];
+            float weightSum;
+            float padding[2];
         };
         CommonResource();
         ~CommonResource();
@@ -37,6 +39,7 @@ public:
         Media::PixelShader sampled;
         Media::PixelShader directPattern;
         Media::PixelShader sampledPattern;
+        Media::ComputeShader tiles;
         std::shared_ptr<Platform::Gpu::Buffer> constant0;
         Constant constantData{};
     };

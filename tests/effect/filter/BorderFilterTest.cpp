@@ -177,6 +177,37 @@ TEST(BorderFilter, MatchesTheOutlineOfItsKernels)
     }
 }
 
+TEST(BorderFilter, WideRegionsOfOneAlphaMatchTheKernelsSum)
+{
+    // Opaque, half-covered and clear regions many kernels wide beside the fixture's detail: the
+    // outline where a kernel sees one alpha throughout, and where it does not.
+    Image image = holed(120, 80);
+    for (int y = 0; y < 80; ++y) {
+        for (int x = 0; x < 120; ++x) {
+            if (x >= 40 && x < 80) {
+                image(x, y) = y < 40 ? Pixel{0.3f, 0.2f, 0.1f, 1.0f} : Pixel{0.25f, 0.25f, 0.0f, 0.5f};
+            } else if (x >= 80) {
+                image(x, y) = y < 50 ? Pixel{0, 0, 0, 0} : Pixel{0.1f, 0.1f, 0.1f, 0.25f};
+            }
+        }
+    }
+    struct Case {
+        const char* name;
+        int size, blur;
+    };
+    const Case cases[] = {{"size 5, ぼかし 100", 5, 100}, {"size 12, ぼかし 60", 12, 60}, {"size 3, ぼかし 0", 3, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto filter = ColorReference::registered<Effect::BorderFilter>();
+        filter->size.setValueAt(c.size, 0);
+        filter->blur.setValueAt(c.blur, 0);
+        PatternRender render(nullptr);
+        Buffer out = filter->filterVideo(render.context, ShaderTest::upload(image));
+        ShaderTest::expectNear(ShaderTest::readBack(*out),
+                               borderReference(image, c.size, c.blur, {1, 1, 1, 1}, nullptr), c.name, 4e-3f);
+    }
+}
+
 TEST(BorderFilter, TheKernelWeightsAndTheReducedPaths)
 {
     // A single half-covered texel: the coverage around it is half the weight at that distance.
