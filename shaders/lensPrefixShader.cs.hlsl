@@ -1,5 +1,5 @@
-// The lens blur's row prefix sums: one thread a row, each block of LENS_BLOCK texels summed from 0
-// into its LENS_BLOCK + 1 texels of the table.
+// The lens blur's row prefix sums: one thread a row and block, block k holding the LENS_SPAN sums of
+// the texels from k x LENS_BLOCK, the first 0.
 #include "TexelRead.hlsli"
 #include "LensBlock.hlsli"
 
@@ -14,17 +14,17 @@ void main(uint3 id : SV_DispatchThreadID)
     if (y >= size.y) {
         return;
     }
-    int blocks = (size.x + LENS_BLOCK - 1) / LENS_BLOCK;
-    for (int k = 0; k < blocks; ++k) {
-        int base = k * (LENS_BLOCK + 1);
-        float4 sum = float4(0.0, 0.0, 0.0, 0.0);
-        output0[int2(base, y)] = sum;
-        for (int m = 0; m < LENS_BLOCK; ++m) {
-            int x = k * LENS_BLOCK + m;
-            if (x < size.x) {
-                sum += loadTexel(texture0, int2(x, y));
-            }
-            output0[int2(base + m + 1, y)] = sum;
-        }
+    int first = int(id.y) * LENS_BLOCK;
+    int base = int(id.y) * LENS_SPAN;
+    int count = min(LENS_SPAN - 1, size.x - first);
+    float4 sum = float4(0.0, 0.0, 0.0, 0.0);
+    output0[int2(base, y)] = sum;
+    int m = 0;
+    for (; m < count; ++m) {
+        sum += loadTexel(texture0, int2(first + m, y));
+        output0[int2(base + m + 1, y)] = sum;
+    }
+    for (; m < LENS_SPAN - 1; ++m) {
+        output0[int2(base + m + 1, y)] = sum;
     }
 }

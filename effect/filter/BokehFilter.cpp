@@ -1,11 +1,14 @@
 #include "effect/filter/BokehFilter.h"
 
 #include <algorithm>
+#include <array>
+#include <vector>
 
 #include "core/Singleton.h"
 #include "effect/OperationTable.h"
 #include "effect/filter/FilterPass.h"
 #include "media/ConstantBufferCommon.h"
+#include "media/CpuAccessBuffer.h"
 #include "media/Direct3DService.h"
 #include "media/ResourceBuffer.h"
 #include "media/resource/ResourceService.h"
@@ -26,10 +29,61 @@ constexpr OperationTable kOperations{"Effect::BokehFilter", kRows};
 constexpr std::int32_t kFullKernel = 80;
 constexpr std::size_t kSamplerBorder = 0;
 constexpr std::size_t kSamplerClamp = 1;
-// Texels a block of the row prefix sums, as LensBlock.hlsli has it: the float sums stay near the
-// kernel's own, a bright run far along the row leaving its rounding out of a dark one.
+// Texels a block of the row prefix sums starts apart and the sums it holds, as LensBlock.hlsli has
+// them: the float sums stay near the kernel's own, a bright run far along the row leaving its
+// rounding out of a dark one.
 constexpr std::uint32_t kPrefixBlock = 128;
-static_assert(kPrefixBlock >= kFullKernel);
+constexpr std::uint32_t kPrefixSpan = kPrefixBlock + 80;
+static_assert(kPrefixSpan - kPrefixBlock >= static_cast<std::uint32_t>(kFullKernel));
+// A single tap's offset in the pieces' list: column + kTapRow x row.
+constexpr std::int32_t kTapRow = 128;
+static_assert(kTapRow >= kFullKernel);
+
+// The kernel's pieces, as lensPieces.ps reads them.
+struct Pieces {
+    std::vector<std::array<float, 4>> runs;
+    std::vector<std::array<float, 4>> pairs;
+    double total = 0.0;
+};
+
+// Each kernel row split into runs of one alpha: a run of three or more taps is read from the prefix
+// sums, shorter ones tap by tap. Row j lies side - 1 - j rows below the padded pixel's top tap.
+Pieces piecesOf(const std::uint8_t* alpha, std::uint32_t rowPitch, std::int32_t side)
+{
+    Pieces pieces;
+    std::vector<std::pair<float, float>> taps;
+    for (std::int32_t j = 0; j < side; ++j) {
+        const auto* row = reinterpret_cast<const float*>(alpha + static_cast<std::size_t>(j) * rowPitch);
+        const std::int32_t dy = side - 1 - j;
+        std::int32_t i = 0;
+        while (i < side) {
+            const float weight = row[4 * i + 3];
+            std::int32_t end = i + 1;
+            while (end < side && row[4 * end + 3] == weight) {
+                ++end;
+            }
+            if (weight != 0.0f) {
+                pieces.total += static_cast<double>(weight) * (end - i);
+                if (end - i >= 3) {
+                    pieces.runs.push_back({static_cast<float>(dy), static_cast<float>(i), static_cast<float>(end),
+                                           weight});
+                } else {
+                    for (std::int32_t k = i; k < end; ++k) {
+                        taps.emplace_back(static_cast<float>(k + kTapRow * dy), weight);
+                    }
+                }
+            }
+            i = end;
+        }
+    }
+    if (taps.size() % 2 != 0) {
+        taps.emplace_back(0.0f, 0.0f);
+    }
+    for (std::size_t k = 0; k < taps.size(); k += 2) {
+        pieces.pairs.push_back({taps[k].first, taps[k].second, taps[k + 1].first, taps[k + 1].second});
+    }
+    return pieces;
+}
 
 const Resource::FigureList* figureList()
 {
@@ -41,12 +95,14 @@ const Resource::FigureList* figureList()
 
 BokehFilter::CommonResource::CommonResource()
 {
-    loadFilterShader(clear, "lensRunClearShader");
-    loadFilterShader(edge, "lensRunEdgeShader");
-    loadFilterShader(runs, "lensRunsShader");
-    loadFilterShader(prefix, "lensPrefixShader");
+    loadFilterShader(clear, "lensDirectClearShader");
+    loadFilterShader(edge, "lensDirectEdgeShader");
     loadFilterShader(reduced, "lensReducedShader");
+    loadFilterShader(pad, "lensPadShader");
+    loadFilterShader(pieces, "lensPiecesShader");
+    loadFilterShader(prefix, "lensPrefixShader");
     Media::ConstantBufferCommon::create(constant0, nullptr, sizeof(Constant));
+    Media::ConstantBufferCommon::create(pieceConstant, nullptr, sizeof(PieceConstant));
 }
 
 BokehFilter::CommonResource::~CommonResource() = default;
@@ -89,6 +145,96 @@ std::unique_ptr<Media::ResourceBuffer> BokehFilter::reduce(std::unique_ptr<Media
     return replacePass(std::move(image), set.boxAverageXShader, stepOffset, sizeof stepOffset, width, height);
 }
 
+std::unique_ptr<Media::ResourceBuffer> BokehFilter::drawKernel(const Edit::Scene* scene, std::int32_t shape,
+                                                               std::uint32_t side)
+{
+    const Resource::FigureList* figures = figureList();
+    if (figures == nullptr) {
+        return nullptr;
+    }
+    Resource::FrameReference frame;
+    if (scene != nullptr) {
+        frame = {static_cast<std::uint32_t>(std::max(scene->width, 0)),
+                 static_cast<std::uint32_t>(std::max(scene->height, 0))};
+    }
+    // Opaque black filled: the kernel's alpha weighs each tap.
+    return figures->createFigure(shape, frame, side, side, {0.0f, 0.0f, 0.0f, 1.0f}, 65536.0f, false);
+}
+
+std::unique_ptr<Media::ResourceBuffer> BokehFilter::pieceBlur(Media::ResourceBuffer& image,
+                                                              Media::ResourceBuffer& kernel, std::int32_t size,
+                                                              bool fixed, float base)
+{
+    const auto a = static_cast<std::uint64_t>(size);
+    const auto e = static_cast<std::uint32_t>(2 * size + 1);
+    // Every tap of the output lands in the picture grown by the margin on each side.
+    const std::uint64_t margin = fixed ? a : 2 * a;
+    const std::uint64_t paddedWidth = image.width + 2 * margin;
+    const std::uint64_t paddedHeight = image.height + 2 * margin;
+    const std::uint64_t blocks = (paddedWidth + kPrefixBlock - 1) / kPrefixBlock;
+    const std::uint64_t limit = Media::ResourceBuffer::kMaxSize;
+    if (paddedWidth > limit || paddedHeight > limit || blocks * kPrefixSpan > limit || kernel.width < e
+        || kernel.height < e) {
+        return nullptr;
+    }
+    const auto outWidth = static_cast<std::uint32_t>(fixed ? image.width : image.width + 2 * a);
+    const auto outHeight = static_cast<std::uint32_t>(fixed ? image.height : image.height + 2 * a);
+    Resource::ShaderSet& set = *Resource::ShaderResources::get().set;
+    auto& d3d = Media::Direct3DService::Get();
+
+    // The kernel's alpha on the CPU: its pieces are the same for every pixel.
+    Media::ResourceBuffer weights(e, e, Platform::Gpu::kFormatRgba32Float, Media::ResourceBuffer::Overwritten{});
+    sharedPass(weights, set.copyShader, nullptr, 0, kernel);
+    Pieces pieces;
+    {
+        Platform::Gpu::ContextScope scope(*d3d.device);
+        Media::CpuAccessBuffer staging(e, e, Platform::Gpu::kFormatRgba32Float);
+        staging.copyFrom(weights.texture);
+        Media::CpuAccessBuffer::MapScope mapped(staging);
+        pieces = piecesOf(mapped.data(), mapped.rowPitch(), static_cast<std::int32_t>(e));
+    }
+    std::vector<std::array<float, 4>> list = pieces.runs;
+    list.insert(list.end(), pieces.pairs.begin(), pieces.pairs.end());
+    if (list.empty()) {
+        list.push_back({});
+    }
+    Media::ResourceBuffer listBuffer(0, 0, Platform::Gpu::kFormatRgba32Float);
+    listBuffer.width = static_cast<std::uint32_t>(list.size());
+    listBuffer.height = 1;
+    const std::uint32_t listPitch = listBuffer.width * sizeof(list[0]);
+    const Platform::Gpu::SubresourceData listData{list.data(), listPitch, listPitch};
+    listBuffer.createTexture2D(&listData);
+    listBuffer.createShaderResourceView();
+
+    Media::ResourceBuffer padded(static_cast<std::uint32_t>(paddedWidth), static_cast<std::uint32_t>(paddedHeight),
+                                 d3d.pixelFormat, Media::ResourceBuffer::Overwritten{});
+    const struct {
+        std::int32_t margin;
+        std::int32_t clampEdge;
+        float base;
+    } padConstant{static_cast<std::int32_t>(margin), fixed ? 1 : 0, base};
+    sharedPass(padded, common->pad, &padConstant, sizeof padConstant, image);
+    Media::ResourceBuffer prefix(static_cast<std::uint32_t>(blocks * kPrefixSpan), padded.height,
+                                 Platform::Gpu::kFormatRgba32Float, Media::ResourceBuffer::Overwritten{});
+    computePass(prefix, common->prefix, common->constant0, &common->constantData, padded, nullptr,
+                (padded.height + 63) / 64, static_cast<std::uint32_t>(blocks));
+    if (!prefix.shaderResourceView) {
+        prefix.createShaderResourceView();
+    }
+
+    auto out = std::make_unique<Media::ResourceBuffer>(outWidth, outHeight);
+    Platform::Gpu::ContextScope scope(*d3d.device);
+    common->pieceData = {static_cast<std::int32_t>(pieces.runs.size()), static_cast<std::int32_t>(pieces.pairs.size()),
+                         pieces.total > 0.0 ? static_cast<float>(1.0 / pieces.total) : 0.0f,
+                         base > 0.0f ? 1.0f / base : 0.0f};
+    d3d.context->updateSubresource(common->pieceConstant, &common->pieceData);
+    d3d.context->psSetConstantBuffer(0, common->pieceConstant);
+    d3d.context->psSetShaderResource(2, listBuffer.shaderResourceView);
+    common->pieces.draw(*out, padded, prefix, nullptr);
+    d3d.context->psSetShaderResource(2, nullptr);
+    return out;
+}
+
 std::unique_ptr<Media::ResourceBuffer> BokehFilter::bokehBlur(std::unique_ptr<Media::ResourceBuffer>&& image,
                                                               const Edit::Scene* scene, std::int32_t shape,
                                                               std::int32_t size, bool fixed)
@@ -97,10 +243,6 @@ std::unique_ptr<Media::ResourceBuffer> BokehFilter::bokehBlur(std::unique_ptr<Me
         return std::move(image);
     }
     requireFilterResource(common.get(), "Effect::BokehFilter::bokehBlur");
-    const Resource::FigureList* figures = figureList();
-    if (figures == nullptr) {
-        return std::move(image);
-    }
     const auto w = static_cast<float>(image->width);
     const auto h = static_cast<float>(image->height);
     const std::uint32_t outWidth = fixed ? image->width : image->width + 2 * static_cast<std::uint32_t>(size);
@@ -108,11 +250,6 @@ std::unique_ptr<Media::ResourceBuffer> BokehFilter::bokehBlur(std::unique_ptr<Me
     const float ow = static_cast<float>(outWidth);
     const float oh = static_cast<float>(outHeight);
     const std::int32_t e = 2 * size + 1;
-    Resource::FrameReference frame;
-    if (scene != nullptr) {
-        frame = {static_cast<std::uint32_t>(std::max(scene->width, 0)),
-                 static_cast<std::uint32_t>(std::max(scene->height, 0))};
-    }
     CommonResource::Constant constant{};
     Media::PixelShader* shader = fixed ? &common->edge : &common->clear;
     std::shared_ptr<Platform::Gpu::SamplerState> sampler;
@@ -134,45 +271,22 @@ std::unique_ptr<Media::ResourceBuffer> BokehFilter::bokehBlur(std::unique_ptr<Me
         shader = &common->reduced;
         sampler = Resource::ShaderResources::get().samplerStates.state(fixed ? kSamplerClamp : kSamplerBorder);
     }
-    const auto side = static_cast<std::uint32_t>(constant.sampleNum);
-    // Opaque black filled: the kernel's alpha weighs each tap.
-    auto kernel = figures->createFigure(shape, frame, side, side, {0.0f, 0.0f, 0.0f, 1.0f}, 65536.0f, false);
+    auto kernel = drawKernel(scene, shape, static_cast<std::uint32_t>(constant.sampleNum));
     if (!kernel) {
         return std::move(image);
     }
-    if (sampler) {
+    // The class's constants are shared by every instance: the pieces' pass writes them again.
+    common->constantData = constant;
+    if (!sampler) {
+        if (auto out = pieceBlur(*image, *kernel, size, fixed, 0.0f)) {
+            return out;
+        }
+    } else {
         image = reduce(std::move(image), e / kFullKernel + 1);
     }
     auto out = std::make_unique<Media::ResourceBuffer>(outWidth, outHeight);
     auto& d3d = Media::Direct3DService::Get();
-    if (!sampler) {
-        // A kernel row's run of one weight costs a few reads whatever its length.
-        Media::ResourceBuffer runs(side + 1, side, Platform::Gpu::kFormatRgba32Float,
-                                   Media::ResourceBuffer::Overwritten{});
-        common->constantData = constant;
-        computePass(runs, common->runs, common->constant0, &common->constantData, *kernel, nullptr,
-                    (side + 63) / 64, 1);
-        const std::uint32_t blocks = (image->width + kPrefixBlock - 1) / kPrefixBlock;
-        Media::ResourceBuffer prefix(blocks * (kPrefixBlock + 1), image->height, Platform::Gpu::kFormatRgba32Float,
-                                     Media::ResourceBuffer::Overwritten{});
-        computePass(prefix, common->prefix, common->constant0, &common->constantData, *image, nullptr,
-                    (image->height + 63) / 64, 1);
-        for (Media::ResourceBuffer* table : {&runs, &prefix}) {
-            if (!table->shaderResourceView) {
-                table->createShaderResourceView();
-            }
-        }
-        Platform::Gpu::ContextScope scope(*d3d.device);
-        common->constantData = constant;
-        d3d.context->updateSubresource(common->constant0, &common->constantData);
-        d3d.context->psSetConstantBuffer(0, common->constant0);
-        d3d.context->psSetShaderResource(2, runs.shaderResourceView);
-        shader->draw(*out, *image, prefix, nullptr);
-        d3d.context->psSetShaderResource(2, nullptr);
-        return out;
-    }
     {
-        // The class's constants are shared by every instance: written and drawn inside one scope.
         Platform::Gpu::ContextScope scope(*d3d.device);
         common->constantData = constant;
         d3d.context->updateSubresource(common->constant0, &common->constantData);
@@ -195,10 +309,22 @@ std::unique_ptr<Media::ResourceBuffer> BokehFilter::filterVideo(Render::RenderVi
         return std::move(image);
     }
     const float base = 1.0f + 0.15f * static_cast<float>(lightStrength.getValue(context));
-    Resource::ShaderSet& set = *Resource::ShaderResources::get().set;
-    image = replacePass(std::move(image), set.expShader, &base, sizeof base, image->width, image->height);
     const bool fixed = fixedSize.value || context.frameBuffer;
     const std::int32_t size = EffectItemNumber::roundToUnit(range.getValue(context));
+    const std::int32_t e = 2 * size + 1;
+    if (size > 0 && e <= kFullKernel) {
+        requireFilterResource(common.get(), "Effect::BokehFilter::filterVideo");
+        // The exponential pair taken in the blur's own passes: two passes over the frame fewer.
+        if (auto kernel = drawKernel(context.scene, figure, static_cast<std::uint32_t>(e))) {
+            common->constantData = {};
+            common->constantData.sampleNum = e;
+            if (auto out = pieceBlur(*image, *kernel, size, fixed, base)) {
+                return out;
+            }
+        }
+    }
+    Resource::ShaderSet& set = *Resource::ShaderResources::get().set;
+    image = replacePass(std::move(image), set.expShader, &base, sizeof base, image->width, image->height);
     image = bokehBlur(std::move(image), context.scene, figure, size, fixed);
     const float inverse = 1.0f / base;
     return replacePass(std::move(image), set.logShader, &inverse, sizeof inverse, image->width, image->height);

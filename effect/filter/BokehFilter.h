@@ -23,9 +23,9 @@ public:
     BokehFilter();
     ~BokehFilter() override;
 
-    // The full-resolution passes (0 outside, edge repeated), the reduced pass and their constants;
-    // the full-resolution passes read the kernel's runs of one weight (lensRuns.cs) as sums of
-    // row prefix sums (lensPrefix.cs).
+    // The full-resolution passes tap by tap (0 outside, edge repeated), the reduced pass and their
+    // constants; and the quick full-resolution road: the picture padded (lensPad.ps), its row prefix
+    // sums (lensPrefix.cs) and the kernel's pieces read from them (lensPieces.ps).
     struct CommonResource {
         struct Constant {
             float offset[2];
@@ -34,15 +34,24 @@ public:
             std::int32_t sampleNum;
             std::int32_t padding;
         };
+        struct PieceConstant {
+            std::int32_t runCount;
+            std::int32_t pairCount;
+            float totalInverse;
+            float baseInverse;
+        };
         CommonResource();
         ~CommonResource();
         Media::PixelShader clear;
         Media::PixelShader edge;
         Media::PixelShader reduced;
-        Media::ComputeShader runs;
+        Media::PixelShader pad;
+        Media::PixelShader pieces;
         Media::ComputeShader prefix;
         std::shared_ptr<Platform::Gpu::Buffer> constant0;
+        std::shared_ptr<Platform::Gpu::Buffer> pieceConstant;
         Constant constantData{};
+        PieceConstant pieceData{};
     };
 
     std::shared_ptr<EffectBase> create() override;
@@ -66,6 +75,15 @@ public:
     EffectItemCheck fixedSize{items, L"サイズ固定", false, true};
 
 private:
+    // The kernel of figure shape at side x side ("背景" at the scene's size); null without one.
+    static std::unique_ptr<Media::ResourceBuffer> drawKernel(const Edit::Scene* scene, std::int32_t shape,
+                                                             std::uint32_t side);
+    // The full-resolution blur of image by kernel (2 size + 1 across) through its pieces; base above 0
+    // takes the exponential pair on the way. Null, image untouched, where the padded picture or its
+    // sums would pass the largest texture.
+    std::unique_ptr<Media::ResourceBuffer> pieceBlur(Media::ResourceBuffer& image, Media::ResourceBuffer& kernel,
+                                                     std::int32_t size, bool fixed, float base);
+
     std::shared_ptr<CommonResource> common;
 };
 

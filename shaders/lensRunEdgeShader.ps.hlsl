@@ -1,3 +1,0 @@
-// The lens blur from the kernel's runs, the edge repeated.
-#define LENS_CLAMP
-#include "LensRuns.hlsli"
