@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <vector>
 
 #include "core/Singleton.h"
@@ -35,14 +36,17 @@ constexpr std::size_t kSamplerClamp = 1;
 constexpr std::uint32_t kPrefixBlock = 128;
 constexpr std::uint32_t kPrefixSpan = kPrefixBlock + 80;
 static_assert(kPrefixSpan - kPrefixBlock >= static_cast<std::uint32_t>(kFullKernel));
-// A single tap's offset in the pieces' list: column + kTapRow x row.
-constexpr std::int32_t kTapRow = 128;
-static_assert(kTapRow >= kFullKernel);
+// A run's place in the pieces' list: row + kPlaceColumn x first column + kPlaceEnd x column past it;
+// a single tap's offset: column + kPlaceColumn x row.
+constexpr std::int32_t kPlaceColumn = 128;
+constexpr std::int32_t kPlaceEnd = 16384;
+static_assert(kPlaceColumn >= kFullKernel && kPlaceEnd >= kPlaceColumn * kPlaceColumn);
 
-// The kernel's pieces, as lensPieces.ps reads them.
+// The kernel's pieces, as lensPieces.ps reads them: runs two a vector, then pairs of single taps.
 struct Pieces {
-    std::vector<std::array<float, 4>> runs;
-    std::vector<std::array<float, 4>> pairs;
+    std::vector<std::array<float, 4>> vectors;
+    std::int32_t runs = 0;
+    std::int32_t pairs = 0;
     double total = 0.0;
 };
 
@@ -51,6 +55,7 @@ struct Pieces {
 Pieces piecesOf(const std::uint8_t* alpha, std::uint32_t rowPitch, std::int32_t side)
 {
     Pieces pieces;
+    std::vector<std::pair<float, float>> runs;
     std::vector<std::pair<float, float>> taps;
     for (std::int32_t j = 0; j < side; ++j) {
         const auto* row = reinterpret_cast<const float*>(alpha + static_cast<std::size_t>(j) * rowPitch);
@@ -65,23 +70,27 @@ Pieces piecesOf(const std::uint8_t* alpha, std::uint32_t rowPitch, std::int32_t 
             if (weight != 0.0f) {
                 pieces.total += static_cast<double>(weight) * (end - i);
                 if (end - i >= 3) {
-                    pieces.runs.push_back({static_cast<float>(dy), static_cast<float>(i), static_cast<float>(end),
-                                           weight});
+                    runs.emplace_back(static_cast<float>(dy + kPlaceColumn * i + kPlaceEnd * end), weight);
                 } else {
                     for (std::int32_t k = i; k < end; ++k) {
-                        taps.emplace_back(static_cast<float>(k + kTapRow * dy), weight);
+                        taps.emplace_back(static_cast<float>(k + kPlaceColumn * dy), weight);
                     }
                 }
             }
             i = end;
         }
     }
-    if (taps.size() % 2 != 0) {
-        taps.emplace_back(0.0f, 0.0f);
+    pieces.runs = static_cast<std::int32_t>(runs.size());
+    // The odd one out pairs with an empty piece: a run of no columns, a tap of no weight.
+    for (auto* list : {&runs, &taps}) {
+        if (list->size() % 2 != 0) {
+            list->emplace_back(0.0f, 0.0f);
+        }
+        for (std::size_t k = 0; k < list->size(); k += 2) {
+            pieces.vectors.push_back({(*list)[k].first, (*list)[k].second, (*list)[k + 1].first, (*list)[k + 1].second});
+        }
     }
-    for (std::size_t k = 0; k < taps.size(); k += 2) {
-        pieces.pairs.push_back({taps[k].first, taps[k].second, taps[k + 1].first, taps[k + 1].second});
-    }
+    pieces.pairs = static_cast<std::int32_t>(taps.size() / 2);
     return pieces;
 }
 
@@ -193,19 +202,9 @@ std::unique_ptr<Media::ResourceBuffer> BokehFilter::pieceBlur(Media::ResourceBuf
         Media::CpuAccessBuffer::MapScope mapped(staging);
         pieces = piecesOf(mapped.data(), mapped.rowPitch(), static_cast<std::int32_t>(e));
     }
-    std::vector<std::array<float, 4>> list = pieces.runs;
-    list.insert(list.end(), pieces.pairs.begin(), pieces.pairs.end());
-    if (list.empty()) {
-        list.push_back({});
+    if (pieces.vectors.size() > CommonResource::kPieces) {
+        return nullptr;
     }
-    Media::ResourceBuffer listBuffer(0, 0, Platform::Gpu::kFormatRgba32Float);
-    listBuffer.width = static_cast<std::uint32_t>(list.size());
-    listBuffer.height = 1;
-    const std::uint32_t listPitch = listBuffer.width * sizeof(list[0]);
-    const Platform::Gpu::SubresourceData listData{list.data(), listPitch, listPitch};
-    listBuffer.createTexture2D(&listData);
-    listBuffer.createShaderResourceView();
-
     Media::ResourceBuffer padded(static_cast<std::uint32_t>(paddedWidth), static_cast<std::uint32_t>(paddedHeight),
                                  d3d.pixelFormat, Media::ResourceBuffer::Overwritten{});
     const struct {
@@ -224,14 +223,15 @@ std::unique_ptr<Media::ResourceBuffer> BokehFilter::pieceBlur(Media::ResourceBuf
 
     auto out = std::make_unique<Media::ResourceBuffer>(outWidth, outHeight);
     Platform::Gpu::ContextScope scope(*d3d.device);
-    common->pieceData = {static_cast<std::int32_t>(pieces.runs.size()), static_cast<std::int32_t>(pieces.pairs.size()),
-                         pieces.total > 0.0 ? static_cast<float>(1.0 / pieces.total) : 0.0f,
-                         base > 0.0f ? 1.0f / base : 0.0f};
-    d3d.context->updateSubresource(common->pieceConstant, &common->pieceData);
+    CommonResource::PieceConstant& data = common->pieceData;
+    data.runCount = pieces.runs;
+    data.pairCount = pieces.pairs;
+    data.totalInverse = pieces.total > 0.0 ? static_cast<float>(1.0 / pieces.total) : 0.0f;
+    data.baseInverse = base > 0.0f ? 1.0f / base : 0.0f;
+    std::memcpy(data.pieces, pieces.vectors.data(), pieces.vectors.size() * sizeof(pieces.vectors[0]));
+    d3d.context->updateSubresource(common->pieceConstant, &data);
     d3d.context->psSetConstantBuffer(0, common->pieceConstant);
-    d3d.context->psSetShaderResource(2, listBuffer.shaderResourceView);
     common->pieces.draw(*out, padded, prefix, nullptr);
-    d3d.context->psSetShaderResource(2, nullptr);
     return out;
 }
 

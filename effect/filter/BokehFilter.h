@@ -34,11 +34,14 @@ public:
             std::int32_t sampleNum;
             std::int32_t padding;
         };
+        // Vectors of pieces the constants hold, as LensBlock.hlsli has it.
+        static constexpr std::size_t kPieces = 3136;
         struct PieceConstant {
             std::int32_t runCount;
             std::int32_t pairCount;
             float totalInverse;
             float baseInverse;
+            float pieces[kPieces][4];
         };
         CommonResource();
         ~CommonResource();
