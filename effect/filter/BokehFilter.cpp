@@ -87,7 +87,9 @@ Pieces piecesOf(const std::uint8_t* alpha, std::uint32_t rowPitch, std::int32_t 
             list->emplace_back(0.0f, 0.0f);
         }
         for (std::size_t k = 0; k < list->size(); k += 2) {
-            pieces.vectors.push_back({(*list)[k].first, (*list)[k].second, (*list)[k + 1].first, (*list)[k + 1].second});
+            const auto& first = (*list)[k];
+            const auto& second = (*list)[k + 1];
+            pieces.vectors.push_back({first.first, first.second, second.first, second.second});
         }
     }
     pieces.pairs = static_cast<std::int32_t>(taps.size() / 2);

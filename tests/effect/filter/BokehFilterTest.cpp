@@ -102,6 +102,7 @@ TEST(BokehFilter, BokehBlurIsTheMeanWeightedByKernelAlpha)
         {"円 40: reduced by 2, border sampler", 16, 12, 40, false, kCircleShape, 96, 92},
         {"円 40 fixed: reduced by 2, clamped sampler", 16, 12, 40, true, kCircleShape, 16, 12},
         {"円 45 on an odd size", 17, 13, 45, true, kCircleShape, 17, 13},
+        {"円 5 fixed, too wide to pad: tap by tap", 16380, 3, 5, true, kCircleShape, 16380, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
