@@ -6,6 +6,7 @@
 #include "media/ResourceBuffer.h"
 #include "project/Object.h"
 #include "project/Scene.h"
+#include "render/KeptPicture.h"
 #include "render/RenderVideoTargetObjectControls.h"
 #include "render/SectionObjects.h"
 #include "render/TargetChain.h"
@@ -126,24 +127,7 @@ void RenderVideoTargetObject::preInputVideo()
 std::unique_ptr<Media::ResourceBuffer> RenderVideoTargetObject::filterVideo(
     std::unique_ptr<Media::ResourceBuffer> image, const Effect::EffectBase* startAfter)
 {
-    bool started = startAfter == nullptr;
-    forEachMember([&](Edit::Object& member) {
-        for (const auto& effect : member.effects.list) {
-            if (!started) {
-                started = effect.get() == startAfter;
-                continue;
-            }
-            if (effect->kind != Effect::EffectKind::Filter || !isVideo(effect->media) || effect->disable) {
-                continue;
-            }
-            image = effect->filterVideo(*this, std::move(image));
-            if (!image) {
-                return false;
-            }
-        }
-        return true;
-    });
-    return image;
+    return filterChainRange(*this, std::move(image), startAfter, nullptr);
 }
 
 std::unique_ptr<Media::ResourceBuffer> RenderVideoTargetObject::applyFilterVideo(
@@ -269,6 +253,7 @@ void RenderVideoTargetObject::runChain()
         view.camera.reset();
     }
     checkExtendedColor();
+    KeptPicture::InputSourceScope source;
     std::unique_ptr<Media::ResourceBuffer> image = object->effects.list.front()->inputVideo(*this);
     if (!image) {
         return;
@@ -276,7 +261,7 @@ void RenderVideoTargetObject::runChain()
     if (worker != nullptr) {
         worker->lastObjectImage().reset();
     }
-    image = filterVideo(std::move(image), nullptr);
+    image = KeptPicture::filterChain(*this, std::move(image), source.take());
     if (!image) {
         return;
     }

@@ -6,6 +6,7 @@
 #include "effect/EffectBase.h"
 #include "project/Object.h"
 #include "project/Scene.h"
+#include "render/SectionObjects.h"
 #include "render/SectionTime.h"
 
 namespace Render {
@@ -66,6 +67,32 @@ void forEachChainMember(Target& target, Body&& body)
     }
     target.object = saved;
     target.sectionTime = savedTime;
+}
+
+// The chain's video filters after startAfter (all when null) up to and including stopAfter (to the
+// end when null), each consuming the picture and giving the next; stops at an empty picture.
+template <class Target, class Picture>
+Picture filterChainRange(Target& target, Picture image, const Effect::EffectBase* startAfter,
+                         const Effect::EffectBase* stopAfter)
+{
+    bool started = startAfter == nullptr;
+    forEachChainMember(target, [&](Edit::Object& member) {
+        for (const auto& effect : member.effects.list) {
+            if (!started) {
+                started = effect.get() == startAfter;
+                continue;
+            }
+            if (effect->kind != Effect::EffectKind::Filter || !isVideo(effect->media) || effect->disable) {
+                continue;
+            }
+            image = effect->filterVideo(target, std::move(image));
+            if (!image || effect.get() == stopAfter) {
+                return false;
+            }
+        }
+        return true;
+    });
+    return image;
 }
 
 }  // namespace Render

@@ -97,12 +97,19 @@ std::shared_ptr<Media::ResourceBuffer> VramCache::getImageResource(const std::ws
     return texture;
 }
 
-std::unique_ptr<Media::ResourceBuffer> VramCache::getImageResourceCopy(const std::wstring& path)
+std::unique_ptr<Media::ResourceBuffer> VramCache::getImageResourceCopy(const std::wstring& path,
+                                                                   std::shared_ptr<const void>* source)
 {
+    if (source != nullptr) {
+        source->reset();
+    }
     std::unique_ptr<Media::ResourceBuffer> copy;
     if (isUsable()) {
         if (auto cached = getImageResource(path)) {
             copy = cached->clone();
+            if (source != nullptr && copy) {
+                *source = std::move(cached);
+            }
         }
     } else if (auto image = imageCache_.getImageFile(path)) {
         copy = Media::ResourceBuffer::makeUnique(image.get(), {});
@@ -140,6 +147,26 @@ std::shared_ptr<Media::ResourceBuffer> VramCache::createWorkResource(std::uint64
     std::lock_guard lock(mutex_);
     store_.insert({ownerName(owner), 0}, texture, textureBytes(width, height));
     return texture;
+}
+
+void VramCache::storeWorkResource(std::uint64_t owner, std::shared_ptr<Media::ResourceBuffer> texture)
+{
+    if (!texture) {
+        return;
+    }
+    const std::uint64_t bytes = textureBytes(texture->width, texture->height);
+    std::lock_guard lock(mutex_);
+    store_.insert({ownerName(owner), 0}, std::move(texture), bytes);
+}
+
+void VramCache::removeWorkResource(std::uint64_t owner, const Media::ResourceBuffer* texture)
+{
+    const MediaCacheKey key{ownerName(owner), 0};
+    std::lock_guard lock(mutex_);
+    const auto stored = store_.find(key);
+    if (stored && stored.get() == texture) {
+        store_.removeIf([&key](const MediaCacheKey& entry) { return entry == key; });
+    }
 }
 
 std::shared_ptr<Media::ResourceBuffer> VramCache::findWorkResource(std::uint64_t owner, std::uint32_t width,

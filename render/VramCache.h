@@ -29,10 +29,17 @@ public:
     ImageCache& getImageCache() const { return imageCache_; }
 
     std::shared_ptr<Media::ResourceBuffer> getImageResource(const std::wstring& path);
-    std::unique_ptr<Media::ResourceBuffer> getImageResourceCopy(const std::wstring& path);
+    // source, when given, receives the stored texture the copy was taken from, or none when
+    // the copy was made from the decoded image.
+    std::unique_ptr<Media::ResourceBuffer> getImageResourceCopy(const std::wstring& path,
+                                                                std::shared_ptr<const void>* source = nullptr);
     void preLoadImageFile(const std::wstring& path);
     std::shared_ptr<Media::ResourceBuffer> createWorkResource(std::uint64_t owner, std::uint32_t width,
                                                               std::uint32_t height);
+    // Stores a texture made elsewhere under the owner, as createWorkResource stores a new one.
+    void storeWorkResource(std::uint64_t owner, std::shared_ptr<Media::ResourceBuffer> texture);
+    // Drops the owner's texture when it is that one.
+    void removeWorkResource(std::uint64_t owner, const Media::ResourceBuffer* texture);
     // Any size when both are 0.
     std::shared_ptr<Media::ResourceBuffer> findWorkResource(std::uint64_t owner, std::uint32_t width,
                                                             std::uint32_t height);

@@ -1,6 +1,7 @@
 // The benchmark scene: a 1920 x 1080 scene with an opaque background and one 1280 x 720 PNG
 // photograph under "標準描画" at X 100, Y -50, turned 30 degrees plus 0.1 degree a frame, zoom 80,
-// transparency 20, blurred by "ぼかし" at range 10; 300 frames requested as one-off renders,
+// transparency 20, blurred by "ぼかし" at range 10 (the blurred picture of the unchanged photograph
+// is kept from frame to frame); 300 frames requested as one-off renders,
 // each read back, with LP_NUM_THREADS 2 and 8. In the same run ffmpeg makes the 300 frames from
 // the same PNG (gblur of the two boxes' variance, scale, rotate, alpha 0.8, overlay onto a colour
 // source, rgba) with as many filter threads as llvmpipe has. Goals: at least ffmpeg's frame rate
@@ -51,6 +52,7 @@
 #include "project/Scene.h"
 #include "project/undo/UndoService.h"
 #include "render/ImageCache.h"
+#include "render/KeptPicture.h"
 #include "render/MediaCacheHooks.h"
 #include "render/RenderVideoWorker.h"
 #include "render/VramCache.h"
@@ -164,6 +166,7 @@ int measure()
     std::size_t bytes = 0;
     output->rotationZ.setValueAt(30.0, 0);
     renderFrame(worker, 0, bytes);
+    const std::uint64_t reusedBefore = Render::KeptPicture::reuseCount();
     const auto start = Clock::now();
     for (int i = 0; i < kFrames; ++i) {
         // Between requests the worker is idle: the item is not read while it changes.
@@ -171,6 +174,7 @@ int measure()
         renderFrame(worker, i, bytes);
     }
     const double ourFrame = seconds(Clock::now() - start) / kFrames;
+    const auto reused = static_cast<int>(Render::KeptPicture::reuseCount() - reusedBefore);
     // Taken here: ffmpeg made the same frames, and the motion blur below keeps frames of its own.
     const long ourPeak = Bench::ownPeakKilobytes();
 
@@ -236,10 +240,13 @@ int measure()
                 threads.c_str(), threads.c_str(), std::thread::hardware_concurrency(), 1.0 / ffmpegFrame,
                 1.0 / ourFrame, ratio);
     // The file is read and uploaded once (the picture stays in the VRAM cache): not a part of the frame.
-    std::printf("  frame %.1f ms: blur passes %.1f ms, read-back %.1f ms, the draw, clears and the walk %.1f ms; "
+    // A frame that took the blurred picture kept in the VRAM cache made no blur passes.
+    const double blurShare = blurPasses * (kFrames - reused) / kFrames;
+    std::printf("  frame %.1f ms: blur passes %.1f ms (in %d of %d frames; the others took the kept picture), "
+                "read-back %.1f ms, the draw, clears and the walk %.1f ms; "
                 "the file's read and upload, once: %.1f ms\n",
-                ourFrame * 1e3, blurPasses * 1e3, readBack * 1e3, (ourFrame - blurPasses - readBack) * 1e3,
-                upload * 1e3);
+                ourFrame * 1e3, blurPasses * 1e3, kFrames - reused, kFrames, readBack * 1e3,
+                (ourFrame - blurShare - readBack) * 1e3, upload * 1e3);
     std::printf("  peak memory: ours %.0f MB, ffmpeg %.0f MB = %.2f x (goal: at most 1.5)\n", ourPeak / 1024.0,
                 ffmpegPeak / 1024.0, static_cast<double>(ourPeak) / static_cast<double>(ffmpegPeak));
     std::printf("  with \"モーションブラー\" (分解能 10): %.1f ms a frame = %.2f x the frame without it (goal: at most 12)\n",

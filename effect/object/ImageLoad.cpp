@@ -13,6 +13,7 @@
 #include "project/EditService.h"
 #include "project/Scene.h"
 #include "render/ImageCache.h"
+#include "render/KeptPicture.h"
 #include "render/RenderVideoTargetObject.h"
 #include "render/VramCache.h"
 
@@ -73,7 +74,15 @@ std::unique_ptr<Media::ResourceBuffer> ImageLoad::inputVideo(Render::RenderVideo
         return image ? std::make_unique<Media::ResourceBuffer>(*image, Media::YuvConvertOption{}) : nullptr;
     }
     auto* vram = MediaInputFetch::vramCache();
-    return vram != nullptr ? vram->getImageResourceCopy(file.path) : nullptr;
+    if (vram == nullptr) {
+        return nullptr;
+    }
+    // The stored texture the copy comes from names the picture, so that the chain's filtered
+    // picture of it can be kept.
+    std::shared_ptr<const void> source;
+    auto copy = vram->getImageResourceCopy(file.path, &source);
+    Render::KeptPicture::noteInputSource(std::move(source));
+    return copy;
 }
 
 void ImageLoad::preInputVideo(Render::RenderVideoTargetObject& context)
