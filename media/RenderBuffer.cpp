@@ -6,6 +6,7 @@
 #include "core/Exception.h"
 #include "media/CpuAccessBuffer.h"
 #include "media/ImageBuffer.h"
+#include "media/OverwrittenTarget.h"
 #include "media/ResourceConvert.h"
 #include "media/resource/ShaderResource.h"
 #include "platform/gpu/ContextScope.h"
@@ -45,6 +46,35 @@ ResourceBuffer* auxiliaryBuffer(const Platform::Gpu::Device& device, std::unique
     return slot.get();
 }
 
+// Keeps the texture when the size is unchanged.
+void makeTexture(RenderBuffer& buffer, std::uint32_t width, std::uint32_t height, bool overwritten)
+{
+    if (width == buffer.width && height == buffer.height) {
+        return;
+    }
+    buffer.width = width;
+    buffer.height = height;
+    buffer.releaseTexture();
+    using namespace Platform::Gpu;
+    TextureDesc desc;
+    desc.width = width;
+    desc.height = height;
+    desc.format = buffer.format;
+    desc.sampleCount = buffer.sampleCount;
+    if (buffer.sampleCount != 1) {
+        desc.bindFlags = kBindRenderTarget;
+    } else if (buffer.format != buffer.Direct3D.pixelFormat) {
+        desc.bindFlags = kBindRenderTarget | kBindShaderResource;
+    } else {
+        desc.bindFlags = kBindRenderTarget | kBindShaderResource | kBindUnorderedAccess;
+    }
+    if (overwritten) {
+        desc.bindFlags |= kBindOverwritten;
+    }
+    System::checkHResult(buffer.Direct3D.device->createTexture2D(desc, nullptr, buffer.texture),
+                         "Direct3D.device->createTexture2D", "Media::RenderBuffer::createTexture2D");
+}
+
 }  // namespace
 
 RenderBuffer::RenderBuffer()
@@ -67,27 +97,12 @@ RenderBuffer::~RenderBuffer()
 
 void RenderBuffer::createTexture2D(std::uint32_t width_, std::uint32_t height_)
 {
-    if (width_ == width && height_ == height) {
-        return;
-    }
-    width = width_;
-    height = height_;
-    releaseTexture();
-    using namespace Platform::Gpu;
-    TextureDesc desc;
-    desc.width = width;
-    desc.height = height;
-    desc.format = format;
-    desc.sampleCount = sampleCount;
-    if (sampleCount != 1) {
-        desc.bindFlags = kBindRenderTarget;
-    } else if (format != Direct3D.pixelFormat) {
-        desc.bindFlags = kBindRenderTarget | kBindShaderResource;
-    } else {
-        desc.bindFlags = kBindRenderTarget | kBindShaderResource | kBindUnorderedAccess;
-    }
-    System::checkHResult(Direct3D.device->createTexture2D(desc, nullptr, texture), "Direct3D.device->createTexture2D",
-                         "Media::RenderBuffer::createTexture2D");
+    makeTexture(*this, width_, height_, false);
+}
+
+void createOverwrittenTexture2D(RenderBuffer& buffer, std::uint32_t width, std::uint32_t height)
+{
+    makeTexture(buffer, width, height, true);
 }
 
 const std::shared_ptr<Platform::Gpu::RenderTargetView>& RenderBuffer::createRenderTargetView()

@@ -27,19 +27,9 @@ std::int32_t ObjectFrameSection::getSectionIndex(std::int32_t frame) const
                                       [position](std::int32_t offset) { return offset <= position; }));
 }
 
-std::int32_t ObjectFrameSection::getSectionCount() const
-{
-    return std::int32_t(sectionOffsets.size()) + 1;
-}
-
 std::int32_t ObjectFrameSection::getPointFrame(std::size_t point) const
 {
     return start + sectionOffsets.at(point);
-}
-
-std::int64_t ObjectFrameSection::getSpan() const
-{
-    return std::int64_t(end) - start;
 }
 
 std::int64_t ObjectFrameSection::getSectionStart(std::int32_t section) const
@@ -47,20 +37,6 @@ std::int64_t ObjectFrameSection::getSectionStart(std::int32_t section) const
     const std::int32_t points = std::int32_t(sectionOffsets.size());
     const std::int32_t s = std::clamp(section, 0, points);
     return s == 0 ? start : std::int64_t(start) + sectionOffsets[std::size_t(s - 1)];
-}
-
-std::int64_t ObjectFrameSection::getSectionSpan(std::int32_t section) const
-{
-    const std::int32_t points = std::int32_t(sectionOffsets.size());
-    const std::int32_t s = std::clamp(section, 0, points);
-    const std::int64_t from = s == 0 ? 0 : sectionOffsets[std::size_t(s - 1)];
-    const std::int64_t to = s < points ? sectionOffsets[std::size_t(s)] : getSpan();
-    return to - from;
-}
-
-std::int32_t ObjectFrameSection::getSectionLength(std::int32_t section) const
-{
-    return toLength(getSectionSpan(section));
 }
 
 std::vector<double> ObjectFrameSection::getPointPositions() const

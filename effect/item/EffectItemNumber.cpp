@@ -242,26 +242,9 @@ const EffectItemNumber& EffectItemNumber::getGroupPartner(std::int32_t k) const
     return *this;
 }
 
-std::int32_t EffectItemNumber::clampValueIndex(std::int32_t index) const
+void EffectItemNumber::throwNoPoints()
 {
-    if (points.empty()) {
-        throw System::makeException("Effect::EffectItemNumber::clampValueIndex", "item value index out of range.");
-    }
-    if (index <= 0) {
-        return 0;
-    }
-    const std::int32_t count = static_cast<std::int32_t>(points.size());
-    return index >= count ? count - 1 : index;
-}
-
-float EffectItemNumber::getPointValue(std::int32_t index) const
-{
-    return static_cast<float>(points[clampValueIndex(index)]) / static_cast<float>(scale);
-}
-
-double EffectItemNumber::getPointValueDouble(std::int32_t index) const
-{
-    return static_cast<double>(points[clampValueIndex(index)]) / scale;
+    throw System::makeException("Effect::EffectItemNumber::clampValueIndex", "item value index out of range.");
 }
 
 void EffectItemNumber::setValueAt(double value, std::int32_t index)

@@ -50,10 +50,24 @@ public:
     // Whether the item belongs to a linked group of count members.
     bool isLinkedGroupOf(std::size_t count) const;
 
-    std::int32_t clampValueIndex(std::int32_t index) const;
-    float getPointValue(std::int32_t index) const;
+    // Inline with the two reads below: movement modes read several points at every value.
+    std::int32_t clampValueIndex(std::int32_t index) const
+    {
+        const std::int32_t count = static_cast<std::int32_t>(points.size());
+        if (count == 0) {
+            throwNoPoints();
+        }
+        return index <= 0 ? 0 : index >= count ? count - 1 : index;
+    }
+    float getPointValue(std::int32_t index) const
+    {
+        return static_cast<float>(points[clampValueIndex(index)]) / static_cast<float>(scale);
+    }
     // Point value in double precision (index clamped), as movement modes read it.
-    double getPointValueDouble(std::int32_t index) const;
+    double getPointValueDouble(std::int32_t index) const
+    {
+        return static_cast<double>(points[clampValueIndex(index)]) / scale;
+    }
     void setValueAt(double value, std::int32_t index);
     bool addValueAt(double delta, std::int32_t index);
     void setValueAtSection(const Edit::Object& object, std::int32_t section, double value);
@@ -116,6 +130,7 @@ protected:
     explicit EffectItemNumber(const EffectItemNumber& source);
 
 private:
+    [[noreturn]] static void throwNoPoints();
     // Fixed point count of the mode, 2 while middle points are ignored, else -1.
     std::int32_t fixedPointCount() const;
     std::string pointText(std::int32_t value) const;

@@ -39,7 +39,12 @@ double cubic(double p0, double p1, double p2, double p3, double t)
 
 double length(const Vector3& a, const Vector3& b)
 {
-    return std::hypot(b.x - a.x, b.y - a.y, b.z - a.z);
+    // Track values are far from the range where the squares could overflow, which the
+    // three-argument hypot guards against at several times the cost.
+    const double x = b.x - a.x;
+    const double y = b.y - a.y;
+    const double z = b.z - a.z;
+    return std::sqrt(x * x + y * y + z * z);
 }
 
 double linearValue(double y0, double y1, double t, bool acc, bool dec)

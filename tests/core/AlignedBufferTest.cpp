@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <set>
+#include <thread>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -65,6 +68,49 @@ TEST(AlignedBufferTest, MovingHandsTheBlockOver)
     c.free();
     EXPECT_EQ(c.data, nullptr);
     EXPECT_EQ(c.size, 0u);
+}
+
+// Picture-sized blocks freed are handed to the next request of their size, latest first,
+// a few at most; a request of another size never gets one. The sizes are odd so no other
+// test's blocks are among them.
+TEST(AlignedBufferTest, PictureBlocksComeAgainForTheirOwnSize)
+{
+    constexpr std::uint32_t kPicture = (2u << 20) + 96;
+    std::vector<System::AlignedBuffer> freed(5);
+    std::vector<std::uint8_t*> blocks;
+    for (auto& buffer : freed) {
+        buffer.allocMemory(kPicture);
+        buffer.data[kPicture - 1] = 7;
+        blocks.push_back(buffer.data);
+    }
+    for (auto& buffer : freed) {
+        buffer.free();
+    }
+
+    System::AlignedBuffer other;
+    other.allocMemory(kPicture + 32);
+    EXPECT_EQ(std::set<std::uint8_t*>(blocks.begin(), blocks.end()).count(other.data), 0u)
+        << "a kept block went to a request of another size";
+
+    // The four latest come back, newest first; the oldest was handed back to the library.
+    std::vector<System::AlignedBuffer> again(4);
+    for (std::size_t i = 0; i < again.size(); ++i) {
+        again[i].allocMemory(kPicture);
+        EXPECT_EQ(again[i].data, blocks[blocks.size() - 1 - i]) << i;
+        EXPECT_EQ(again[i].size, kPicture);
+        EXPECT_TRUE(aligned(again[i].data));
+    }
+
+    // A block freed on one thread serves a request on another.
+    std::uint8_t* moved = nullptr;
+    std::thread([&] {
+        System::AlignedBuffer made;
+        made.allocMemory(kPicture);
+        moved = made.data;
+    }).join();
+    System::AlignedBuffer taken;
+    taken.allocMemory(kPicture);
+    EXPECT_EQ(taken.data, moved);
 }
 
 }  // namespace

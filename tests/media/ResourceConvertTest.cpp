@@ -360,6 +360,48 @@ TEST(ResourceConvertTest, OtherReadBackFormatsAndCapture)
     EXPECT_NEAR(p[3], to8(0.5f), 1);
 }
 
+// The conversion passes take recycled storage uncleared: every texel of their target is drawn
+// without blending, so what a freed texture of the same size held never reaches the image.
+TEST(ResourceConvertTest, ReadBacksOnRecycledStorageHoldOnlyTheFrame)
+{
+    auto& device = d3d();
+    const float a = 0.5f;
+    const std::vector<Pixel> pixels(6, Pixel{0.4f * a, 0.2f * a, 0.8f * a, a});
+    auto frame = makeFrame(pixels, 3, 2);
+    // Red: straight in RGBA, premultiplied in BGRX, which keeps the colour and drops the alpha.
+    const struct {
+        std::uint32_t format;
+        std::size_t redByte;
+        float red;
+    } cases[] = {{28, 0, 0.4f}, {88, 2, 0.4f * a}};
+    for (const auto& [format, redByte, red] : cases) {
+        const auto fresh = frame->convertToImageBuffer(format, true);
+        {
+            RenderBuffer stale(format, 1, 0);
+            stale.createTexture2D(3, 2);
+            Platform::Gpu::ContextScope scope(*device.device);
+            const float bright[4] = {1.0f, 0.0f, 1.0f, 1.0f};
+            device.context->clearRenderTargetView(stale.createRenderTargetView(), bright);
+        }
+        const auto again = frame->convertToImageBuffer(format, true);
+        ASSERT_EQ(again->pitch, fresh->pitch);
+        EXPECT_EQ(std::memcmp(again->pixels.data, fresh->pixels.data, std::size_t(2) * fresh->pitch), 0) << format;
+        EXPECT_NEAR(again->pixels.data[redByte], to8(red), 1) << format;
+    }
+    device.outputYUVColorRange = 0;
+    {
+        RenderBuffer stale(28, 1, 0);
+        stale.createTexture2D(3, 2);
+        Platform::Gpu::ContextScope scope(*device.device);
+        const float bright[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        device.context->clearRenderTargetView(stale.createRenderTargetView(), bright);
+    }
+    const auto yuy2 = frame->convertToImageBuffer(107, false);
+    const Pixel yuv = rgbToYuv(YUVformat::rgbToYuvTable()[0].limited, pixels[0]);
+    EXPECT_NEAR(yuy2->pixels.data[0], to8(yuv[0]), 1);
+    EXPECT_NEAR(yuy2->pixels.data[1], to8(yuv[1]), 1);
+}
+
 TEST(ResourceConvertTest, CaptureResolvesMultisampledFrames)
 {
     auto& device = d3d();
