@@ -20,6 +20,21 @@ float4 main(float4 pos : SV_Position) : SV_Target
     float2 p = pos.xy + offset;
     float4 sum = readTexel(texture0, int2(p));
     float total = 1.0;
+    // Every tap lies on the segment between the two last ones: where both lie a texel inside the
+    // light, so does every tap, and the reads go without bounds tests.
+    float2 size = float2(texelCount(texture0));
+    float2 far = p + float(sampleNum - 1) * step;
+    float2 near = p - float(sampleNum - 1) * step * stepRatio;
+    if (all(min(far, near) >= 1.0) && all(max(far, near) < size - 1.0)) {
+        for (int i = 1; i < sampleNum; ++i) {
+            float w = rayWeight(i);
+            float2 forward = p + float(i) * step;
+            float2 backward = p - float(i) * step * stepRatio;
+            sum += w * (loadTexel(texture0, int2(forward)) + loadTexel(texture0, int2(backward)));
+            total += 2.0 * w;
+        }
+        return sum / total;
+    }
     for (int i = 1; i < sampleNum; ++i) {
         float w = rayWeight(i);
         float2 forward = p + float(i) * step;

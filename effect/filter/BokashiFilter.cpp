@@ -103,7 +103,9 @@ std::unique_ptr<Media::ResourceBuffer> BokashiFilter::dispatchPass(
     const std::shared_ptr<Platform::Gpu::Buffer>& constants, const void* data, std::uint32_t width,
     std::uint32_t height, std::uint32_t groupsX, std::uint32_t groupsY)
 {
-    auto out = std::make_unique<Media::ResourceBuffer>(width, height);
+    // Every line's segments cover it whole: no texel is read before the pass writes it.
+    auto out = std::make_unique<Media::ResourceBuffer>(width, height, Media::Direct3DService::Get().pixelFormat,
+                                                       Media::ResourceBuffer::Overwritten{});
     if (!image->shaderResourceView) {
         image->createShaderResourceView();
     }

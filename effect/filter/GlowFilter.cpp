@@ -9,6 +9,7 @@
 #include "effect/filter/FilterPass.h"
 #include "effect/filter/LightPass.h"
 #include "media/ConstantBufferCommon.h"
+#include "media/Direct3DService.h"
 #include "media/ResourceBuffer.h"
 #include "render/RenderVideoTargetObject.h"
 
@@ -115,13 +116,15 @@ void GlowFilter::drawRay(Media::ResourceBuffer& target, Media::ResourceBuffer& l
 
 std::unique_ptr<Media::ResourceBuffer> GlowFilter::litTiles(Media::ResourceBuffer& light)
 {
-    auto tiles = std::make_unique<Media::ResourceBuffer>(glowTileCount(light.width), glowTileCount(light.height));
+    auto tiles = std::make_unique<Media::ResourceBuffer>(glowTileCount(light.width), glowTileCount(light.height),
+                                                         Media::Direct3DService::Get().pixelFormat,
+                                                         Media::ResourceBuffer::Overwritten{});
     common->lightTiles.draw(*tiles, light, nullptr);
     return tiles;
 }
 
 void GlowFilter::drawRayThrough(Media::ResourceBuffer& target, Media::ResourceBuffer& light,
-                                Media::ResourceBuffer& tiles, float length, float ratio, float angle)
+                                Media::ResourceBuffer& tiles, float length, float ratio, float angle, bool over)
 {
     const float t = angle * 0.017453292f;
     const float diagonal = std::hypot(static_cast<float>(light.width), static_cast<float>(light.height));
@@ -136,9 +139,11 @@ void GlowFilter::drawRayThrough(Media::ResourceBuffer& target, Media::ResourceBu
          samples,
          {0.0f, 0.0f}};
     // Most of a frame is usually dark: the streak's taps run only in the tiles with light in reach.
-    Media::ResourceBuffer reach(glowTileCount(target.width), glowTileCount(target.height));
+    Media::ResourceBuffer reach(glowTileCount(target.width), glowTileCount(target.height),
+                                Media::Direct3DService::Get().pixelFormat, Media::ResourceBuffer::Overwritten{});
     constantPass(reach, common->rayReach, common->constant0, &c, tiles);
-    constantPass(target, common->ray, common->constant0, &c, light, &reach, LightPass::state(LightPass::AddLayer));
+    constantPass(target, common->ray, common->constant0, &c, light, &reach,
+                 LightPass::state(over ? LightPass::Replace : LightPass::AddLayer));
 }
 
 void GlowFilter::addLayer(Media::ResourceBuffer& target, Media::ResourceBuffer& layer)
@@ -161,9 +166,11 @@ std::unique_ptr<Media::ResourceBuffer> GlowFilter::filterVideo(Render::RenderVid
     const bool fixed = fixedSize.value || context.frameBuffer;
     const std::uint32_t width = fixed ? image->width : image->width + 2 * static_cast<std::uint32_t>(e);
     const std::uint32_t height = fixed ? image->height : image->height + 2 * static_cast<std::uint32_t>(e);
-    auto glow = std::make_unique<Media::ResourceBuffer>(width, height);
-    const float transparent[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    glow->clear(transparent);
+    // The first streak writes every texel, adding onto nothing: the buffer is cleared only when
+    // no streak is drawn.
+    auto glow = std::make_unique<Media::ResourceBuffer>(width, height, Media::Direct3DService::Get().pixelFormat,
+                                                        Media::ResourceBuffer::Overwritten{});
+    bool written = false;
     const auto rays = raysOf(form, static_cast<float>(e), static_cast<float>(ratio.getValue(context) / 100.0),
                              static_cast<float>(angle.getValue(context)));
     if (!rays.empty() && light->width > 0 && light->height > 0) {
@@ -171,9 +178,14 @@ std::unique_ptr<Media::ResourceBuffer> GlowFilter::filterVideo(Render::RenderVid
         const auto tiles = litTiles(*light);
         for (const Ray& ray : rays) {
             if (ray.length > 0.0f) {
-                drawRayThrough(*glow, *light, *tiles, ray.length, ray.ratio, ray.angle);
+                drawRayThrough(*glow, *light, *tiles, ray.length, ray.ratio, ray.angle, !written);
+                written = true;
             }
         }
+    }
+    if (!written) {
+        const float transparent[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        glow->clear(transparent);
     }
     if (rays.empty()) {
         // "通常" and unknown shapes: a soft glow of two layers.

@@ -69,9 +69,9 @@ public:
 private:
     // One texel per 16 x 16 tile of light, 1 where it holds light.
     std::unique_ptr<Media::ResourceBuffer> litTiles(Media::ResourceBuffer& light);
-    // drawRay with the light's tiles known.
+    // drawRay with the light's tiles known; over writes the target whole instead of adding onto it.
     void drawRayThrough(Media::ResourceBuffer& target, Media::ResourceBuffer& light, Media::ResourceBuffer& tiles,
-                        float length, float ratio, float angle);
+                        float length, float ratio, float angle, bool over = false);
 
     std::shared_ptr<CommonResource> common;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <numbers>
+#include <utility>
 
 #include "core/CacheService.h"
 #include "core/Log.h"
@@ -30,17 +31,46 @@ constexpr OperationTable kOperations{"Effect::MotionBlurFilter", kRows};
 
 // source x (1 - k) + destination x k, k the blend factor given with the draw.
 constexpr std::size_t kBlendTrail = 21;
+// destination x (1 - source alpha).
+constexpr std::size_t kBlendFade = 9;
 constexpr float kTransparent[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+// The smallest scale the trail's texture is kept at: the texture's values stay within 16 times
+// the picture's, far inside the half floats' range at every factor.
+constexpr float kLeastScale = 1.0f / 16.0f;
 
-// The frame's off-screen buffer with the factor of the pass that made it: the sub-renders it
-// queued blend with this factor, whatever a later pre-input pass stores in the instance.
-class MotionFrame final : public Render::RenderVideoWorker::RenderingResourceBuffer {
+}  // namespace
+
+// scale x texture = the trail's picture. Blending a sub-frame, trail x f + sub-frame x (1 - f),
+// becomes scale x f and the sub-frame added at (1 - f) / (scale x f), over the object's area only.
+struct MotionBlurFilter::TrailScale {
+    float scale = 1.0f;
+};
+
+namespace {
+
+// The frame's factor, kept for the sub-renders it queued whatever a later pre-input pass stores
+// in the instance, and the off-screen picture of a sub-render whose triangles may overlap.
+class MotionFrame final : public Render::PreInputBuffer {
 public:
-    MotionFrame(std::uint32_t width, std::uint32_t height, float factor)
-        : RenderingResourceBuffer(width, height), factor(factor)
+    MotionFrame(std::uint32_t width, std::uint32_t height, float factor,
+                std::shared_ptr<MotionBlurFilter::TrailScale> scale)
+        : factor(factor), scale(std::move(scale)), width(width), height(height)
     {
     }
+    Media::ResourceBuffer& offscreen()
+    {
+        if (!picture) {
+            picture = std::make_unique<Media::ResourceBuffer>(width, height);
+        }
+        return *picture;
+    }
     const float factor;
+    const std::shared_ptr<MotionBlurFilter::TrailScale> scale;
+
+private:
+    const std::uint32_t width;
+    const std::uint32_t height;
+    std::unique_ptr<Media::ResourceBuffer> picture;
 };
 
 Cache::VramCache* vramCache()
@@ -56,7 +86,8 @@ std::shared_ptr<Media::ResourceBuffer> trailOf(std::uint64_t owner, std::uint32_
 }
 
 // Object thread: the trail of this frame, kept when the factor lets the earlier frames show.
-void prepareTrail(std::uint64_t owner, std::uint32_t width, std::uint32_t height, float factor)
+void prepareTrail(std::uint64_t owner, std::uint32_t width, std::uint32_t height, float factor,
+                  MotionBlurFilter::TrailScale& scale)
 {
     Cache::VramCache* vram = vramCache();
     if (vram == nullptr) {
@@ -65,9 +96,50 @@ void prepareTrail(std::uint64_t owner, std::uint32_t width, std::uint32_t height
     const std::shared_ptr<Media::ResourceBuffer> trail = vram->findWorkResource(owner, width, height);
     if (!trail) {
         vram->createWorkResource(owner, width, height);
+        scale.scale = 1.0f;
     } else if (factor <= 0.0f) {
         trail->clear(kTransparent);
+        scale.scale = 1.0f;
     }
+}
+
+// The texture times k, in place.
+void scaleTexture(Media::ResourceBuffer& trail, float k)
+{
+    if (k == 1.0f) {
+        return;
+    }
+    if (!(k > 0.0f)) {
+        trail.clear(kTransparent);
+        return;
+    }
+    Resource::ShaderResources& resources = Resource::ShaderResources::get();
+    const float fade[4] = {0.0f, 0.0f, 0.0f, 1.0f - k};
+    auto& d3d = Media::Direct3DService::Get();
+    Platform::Gpu::ContextScope scope(*d3d.device);
+    d3d.context->updateSubresource(resources.set->sharedConstantBuffer, fade);
+    resources.set->fillColorShader.draw(trail, resources.set->sharedConstantBuffer,
+                                        resources.blendStates.state(kBlendFade));
+}
+
+// The texture made the trail's picture itself.
+void settle(Media::ResourceBuffer& trail, MotionBlurFilter::TrailScale& scale)
+{
+    scaleTexture(trail, scale.scale);
+    scale.scale = 1.0f;
+}
+
+// The weight a sub-frame is added at for the trail factor f, the scale moved on.
+float addedWeight(Media::ResourceBuffer& trail, MotionBlurFilter::TrailScale& scale, float f)
+{
+    const float kept = scale.scale * f;
+    if (kept < kLeastScale) {
+        scaleTexture(trail, kept);
+        scale.scale = 1.0f;
+        return 1.0f - f;
+    }
+    scale.scale = kept;
+    return (1.0f - f) / kept;
 }
 
 void blendIntoTrail(Media::ResourceBuffer& trail, Media::ResourceBuffer& picture, float factor)
@@ -91,7 +163,8 @@ std::shared_ptr<Edit::Object> firstMemberOf(const Render::RenderVideoTargetObjec
 }  // namespace
 
 MotionBlurFilter::MotionBlurFilter()
-    : EffectBase(L"モーションブラー", EffectKind::Filter, EffectMedia::Video, L"ぼかし")
+    : EffectBase(L"モーションブラー", EffectKind::Filter, EffectMedia::Video, L"ぼかし"),
+      trailScale(std::make_shared<TrailScale>())
 {
     declareOperations(kOperations);
     filterObject = true;
@@ -165,9 +238,11 @@ void MotionBlurFilter::preInputVideo(Render::RenderVideoTargetObject& context)
 
     const auto width = static_cast<std::uint32_t>(context.scene->width);
     const auto height = static_cast<std::uint32_t>(context.scene->height);
-    context.preInputBuffer = std::make_shared<MotionFrame>(width, height, f);
+    context.preInputBuffer = std::make_shared<MotionFrame>(width, height, f, trailScale);
     const std::uint64_t owner = ownerOf(this);
-    worker->postObjectTask([owner, width, height, f] { prepareTrail(owner, width, height, f); });
+    worker->postObjectTask([owner, width, height, f, scale = trailScale] {
+        prepareTrail(owner, width, height, f, *scale);
+    });
 
     const bool anchorsKept = context.resourceCache != nullptr && !afterimage.value;
     for (std::int32_t i = n - 1; i >= 0; --i) {
@@ -175,13 +250,14 @@ void MotionBlurFilter::preInputVideo(Render::RenderVideoTargetObject& context)
         if (context.frameBuffer) {
             worker->renderSceneAtTime(*context.scene, t, context.layer - 1,
                                       i == 0 && anchorsKept ? context.anchors : nullptr,
-                                      [owner, width, height, f](Media::RenderBuffer* frame) {
+                                      [owner, width, height, f, scale = trailScale](Media::RenderBuffer* frame) {
                                           const auto trail = trailOf(owner, width, height);
                                           if (!trail) {
                                               System::Log::warn("Effect::MotionBlurFilter::preInputVideo",
                                                                 "no motion frame buffer");
                                               return;
                                           }
+                                          settle(*trail, *scale);
                                           blendIntoTrail(*trail, *frame->copyToResourceBuffer(true), f);
                                       });
             continue;
@@ -202,14 +278,20 @@ void MotionBlurFilter::execute(Render::RenderVideoTargetObject& context, Media::
                                Media::ResourceBuffer& trail)
 {
     auto* frame = dynamic_cast<MotionFrame*>(context.preInputBuffer.get());
-    if (frame == nullptr || !frame->buffer) {
+    if (frame == nullptr) {
         System::Log::warn("Effect::MotionBlurFilter::execute", "no motion offscreen buffer");
         return;
     }
-    Media::ResourceBuffer& offscreen = *frame->buffer;
-    offscreen.clear(kTransparent);
-    drawAsFirstMember(context, offscreen, image);
-    blendIntoTrail(trail, offscreen, frame->factor);
+    if (context.vertexList) {
+        // Triangles of the object's own may overlap: drawn over a cleared picture, then blended whole.
+        Media::ResourceBuffer& offscreen = frame->offscreen();
+        offscreen.clear(kTransparent);
+        drawAsFirstMember(context, offscreen, image);
+        settle(trail, *frame->scale);
+        blendIntoTrail(trail, offscreen, frame->factor);
+        return;
+    }
+    addAsFirstMember(context, trail, image, addedWeight(trail, *frame->scale, frame->factor));
 }
 
 std::unique_ptr<Media::ResourceBuffer> MotionBlurFilter::filterVideo(Render::RenderVideoTargetObject& context,
@@ -227,6 +309,7 @@ std::unique_ptr<Media::ResourceBuffer> MotionBlurFilter::filterVideo(Render::Ren
         execute(context, *image, *trail);
         return nullptr;
     }
+    settle(*trail, *trailScale);
     if (context.frameBuffer) {
         return trail->clone();
     }

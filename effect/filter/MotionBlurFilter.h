@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 
 #include "effect/EffectBase.h"
 #include "effect/item/EffectItemCheck.h"
@@ -34,6 +35,9 @@ public:
     // object over first..last with n sub-frames a frame: less near the object's ends.
     static float trailFactor(double e, double position, double first, double last, std::int32_t n);
 
+    // What the trail's texture is multiplied by to give its picture.
+    struct TrailScale;
+
     EffectItemNumber interval{items, L"間隔", 1.0, 0.0, 100.0, 0.01};
     EffectItemNumber resolution{items, L"分解能", 10.0, 1.0, 100.0, 1.0};
     EffectItemCheck afterimage{items, L"残像", false, true};
@@ -41,6 +45,9 @@ public:
 private:
     // The trail of the scene's size for this instance; none outside a cache.
     std::shared_ptr<Media::ResourceBuffer> findTrail(const Render::RenderVideoTargetObject& context) const;
+
+    // Shared with the queued tasks.
+    std::shared_ptr<TrailScale> trailScale;
 
     double lastPosition = 0.0;
     std::int32_t lastRequestFrame = std::numeric_limits<std::int32_t>::max();

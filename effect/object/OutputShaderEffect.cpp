@@ -287,8 +287,8 @@ void OutputShaderEffect::drawShadow(const Media::RenderBuffer::Light& entry, Ren
     d3d.context->setRenderTarget(nullptr);
 }
 
-void OutputShaderEffect::drawAsFirstMember(Render::RenderVideoTargetObject& context, Media::ResourceBuffer& target,
-                                           Media::ResourceBuffer& source)
+template <class Draw>
+void OutputShaderEffect::asFirstMember(Render::RenderVideoTargetObject& context, const Draw& draw)
 {
     const std::shared_ptr<Edit::Object> saved = context.object;
     const Render::SectionTime savedTime = context.sectionTime;
@@ -297,7 +297,7 @@ void OutputShaderEffect::drawAsFirstMember(Render::RenderVideoTargetObject& cont
         context.updateSectionTime();
     }
     try {
-        drawObjectToBuffer(context, target, source);
+        draw();
     } catch (...) {
         context.object = saved;
         context.sectionTime = savedTime;
@@ -307,8 +307,26 @@ void OutputShaderEffect::drawAsFirstMember(Render::RenderVideoTargetObject& cont
     context.sectionTime = savedTime;
 }
 
+void OutputShaderEffect::drawAsFirstMember(Render::RenderVideoTargetObject& context, Media::ResourceBuffer& target,
+                                           Media::ResourceBuffer& source)
+{
+    asFirstMember(context, [&] { drawWeighted(context, target, source, 0.0f); });
+}
+
+void OutputShaderEffect::addAsFirstMember(Render::RenderVideoTargetObject& context, Media::ResourceBuffer& target,
+                                          Media::ResourceBuffer& source, float weight)
+{
+    asFirstMember(context, [&] { drawWeighted(context, target, source, weight); });
+}
+
 void OutputShaderEffect::drawObjectToBuffer(Render::RenderVideoTargetObject& context, Media::ResourceBuffer& target,
                                             Media::ResourceBuffer& source)
+{
+    drawWeighted(context, target, source, 0.0f);
+}
+
+void OutputShaderEffect::drawWeighted(Render::RenderVideoTargetObject& context, Media::ResourceBuffer& target,
+                                      Media::ResourceBuffer& source, float weight)
 {
     const Render::RenderVideoTargetObjectView view = getOutputView(context);
     const Math::Matrix matrix = Math::multiply(context.getWorldMatrix(view), context.getViewMatrix(view));
@@ -319,7 +337,15 @@ void OutputShaderEffect::drawObjectToBuffer(Render::RenderVideoTargetObject& con
     auto& d3d = direct3D();
     Platform::Gpu::ContextScope scope(*d3d.device);
     uploadOpaqueConstants(matrix);
+    if (weight != 0.0f) {
+        // The plain output is the source times the opacity: the weight rides on it.
+        shaders().set->objectConstantData.alpha = weight;
+        uploadObjectConstants();
+    }
     setDrawStates(view.sampler, false, true);
+    if (weight != 0.0f) {
+        d3d.bindBlendState(shaders().blendStates.state(kBlendAdd), nullptr);
+    }
     d3d.setRenderTargetResource(target);
     list->useShaderSet0();
     drawSource(&source, *list);

@@ -44,6 +44,10 @@ public:
     // The same with the transform of the chain's first object, which is current only for the draw.
     void drawAsFirstMember(Render::RenderVideoTargetObject& context, Media::ResourceBuffer& target,
                            Media::ResourceBuffer& source);
+    // The same drawing times weight added onto target, every channel, rather than drawn over it:
+    // a sum of drawings without a cleared buffer for each.
+    void addAsFirstMember(Render::RenderVideoTargetObject& context, Media::ResourceBuffer& target,
+                          Media::ResourceBuffer& source, float weight);
     void drawToResource(const Render::RenderVideoTargetObjectView& view, Media::ResourceBuffer& target,
                         Media::ResourceBuffer* source, Media::VertexList* list);
     void drawTransition(const Render::RenderVideoTargetObjectView& view, Media::RenderBuffer& target,
@@ -99,6 +103,12 @@ private:
     void uploadObjectConstants();
     // The matrix, full opacity and no blend mode.
     void uploadOpaqueConstants(const Platform::Math::Matrix& matrix);
+    // draw with the transform of the chain's first object current.
+    template <class Draw>
+    void asFirstMember(Render::RenderVideoTargetObject& context, const Draw& draw);
+    // drawObjectToBuffer with the opacity weight, added (weight 0: over).
+    void drawWeighted(Render::RenderVideoTargetObject& context, Media::ResourceBuffer& target,
+                      Media::ResourceBuffer& source, float weight);
 };
 
 }  // namespace Effect

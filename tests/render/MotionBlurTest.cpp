@@ -278,6 +278,36 @@ TEST_F(MotionBlurTest, TheTrailBlendsEachSubRenderOverTheOlderOnes)
     }
 }
 
+// Many sub-frames a frame, with factors small enough that the kept trail must be brought back to
+// its own scale in the middle of a frame: the same picture as blending them one after the other.
+TEST_F(MotionBlurTest, ManySubFramesGiveTheBlendsOneAfterAnother)
+{
+    auto object = addMoving();
+    struct Case {
+        std::int32_t resolution;
+        double interval;
+    };
+    for (const Case c : {Case{4, 0.5}, Case{8, 0.5}, Case{8, 1.0}, Case{4, 0.01}}) {
+        SCOPED_TRACE(testing::Message() << "分解能 " << c.resolution << ", 間隔 " << c.interval);
+        blur = std::make_shared<Effect::MotionBlurFilter>();
+        object->effects.list.back() = blur;
+        blur->resolution.setValueAt(c.resolution, 0);
+        blur->interval.setValueAt(c.interval, 0);
+        render(10);
+        output->got.reset();
+        render(12);
+        input->taken();
+        const float f = Effect::MotionBlurFilter::trailFactor(c.interval * c.resolution, 12.0, 0.0, 100.0,
+                                                              c.resolution);
+        Image want = placedSquare(10);
+        for (std::int32_t i = c.resolution - 1; i >= 0; --i) {
+            want = trailBlend(want, placedSquare(12.0 - 2.0 * i / c.resolution), f);
+        }
+        ASSERT_TRUE(output->got);
+        ShaderTest::expectNear(*output->got, want, "two frames on");
+    }
+}
+
 TEST_F(MotionBlurTest, NoIntervalOrTheCamerasFreeViewPassesThePicture)
 {
     addMoving();
