@@ -5,8 +5,9 @@
 SamplerState sampler0 : register(s0);
 Texture2D normalBuffer : register(t0);
 Texture2D depthBuffer : register(t1);
-// Slots 2 to 9. One array read at a light's index, not a choice among eight textures: a software
-// rasteriser runs every branch of such a choice, each with its 25 taps, for every light.
+// Slots 2 to 9, the maps filtered (shadowMomentsShader). One array read at a light's index, not a
+// choice among eight textures: a software rasteriser runs every branch of such a choice for every
+// light.
 Texture2D shadows[8] : register(t2);
 
 // 912 bytes. A light record (48 bytes: type int, pos three floats; col four floats; range, depth,
@@ -20,29 +21,16 @@ cbuffer Constant : register(b0)
     float3 ambient;                    // 900
 };
 
-// Weight w(i) w(j) / 256 of a tap, w = (1, 4, 6, 4, 1).
-#define TAP(map, uv, i, j, wi, wj, sum)                                        \
-    {                                                                          \
-        float2 v = map.SampleLevel(sampler0, uv, 0.0, int2(i, j)).rg;          \
-        sum += float2(v.r, v.g) * (wi * wj / 256.0);                           \
-    }
-#define TAP_ROW(map, uv, j, wj, sum)                                           \
-    TAP(map, uv, -2, j, 1.0, wj, sum)                                          \
-    TAP(map, uv, -1, j, 4.0, wj, sum)                                          \
-    TAP(map, uv, 0, j, 6.0, wj, sum)                                           \
-    TAP(map, uv, 1, j, 4.0, wj, sum)                                           \
-    TAP(map, uv, 2, j, 1.0, wj, sum)
-
-// Mean depth and mean square of the 5 x 5 texels around uv.
+// Mean depth and mean square of the 5 x 5 texels around uv, weights (1, 4, 6, 4, 1) x (1, 4, 6, 4, 1)
+// / 256: the map is given filtered, two texels larger on each side, so that one bilinear read at
+// the same place gives what 25 reads of the plain map gave.
 float2 moments(Texture2D map, float2 uv)
 {
-    float2 sum = float2(0.0, 0.0);
-    TAP_ROW(map, uv, -2, 1.0, sum)
-    TAP_ROW(map, uv, -1, 4.0, sum)
-    TAP_ROW(map, uv, 0, 6.0, sum)
-    TAP_ROW(map, uv, 1, 4.0, sum)
-    TAP_ROW(map, uv, 2, 1.0, sum)
-    return sum;
+    uint width;
+    uint height;
+    map.GetDimensions(width, height);
+    float2 size = float2(float(width), float(height));
+    return map.SampleLevel(sampler0, (uv * (size - 4.0) + 2.0) / size, 0.0).rg;
 }
 
 // 1 when the pixel lies in front of the map's mean depth, else the variance bound. The pixel is

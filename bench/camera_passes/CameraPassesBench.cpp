@@ -1,8 +1,8 @@
 // The camera's finishing passes on a 1920 x 1080 frame on llvmpipe, each as the camera runs it:
-// lighting (one shadowed light and an ambient light), the transparency resolve, depth of field at
-// "深度ぼけ" 3 and the light bloom at "拡散" 400. Against each, the same compiled programs drawn by
-// a bare GL loop over the same textures in the same run (the programs' constants as the pass left
-// them, its intermediate pictures made once). Goal: each pass within 1.3 x its bare loop.
+// lighting (one shadowed light, its map filtered first, and an ambient light), the transparency
+// resolve, depth of field at "深度ぼけ" 3 and the light bloom at "拡散" 400. Against each, the same
+// compiled programs drawn by a bare GL loop over the same textures in the same run (the programs'
+// constants as the pass left them, its intermediate pictures made once). Goal: each pass within 1.3 x its bare loop.
 // With LP_NUM_THREADS 2 and 8.
 #include <algorithm>
 #include <chrono>
@@ -92,6 +92,8 @@ struct BareDraw {
     std::vector<std::array<unsigned, 3>> textures;
     // (unit, texture, internal format)
     std::vector<std::array<unsigned, 3>> images;
+    float width = float(kWidth);
+    float height = float(kHeight);
 };
 
 unsigned textureOf(const Media::ResourceBuffer& buffer)
@@ -145,7 +147,7 @@ public:
     void draw(const BareDraw& d)
     {
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.framebuffer);
-        glViewportIndexedf(0, 0.0f, 0.0f, float(kWidth), float(kHeight));
+        glViewportIndexedf(0, 0.0f, 0.0f, d.width, d.height);
         glUseProgram(0);
         glUseProgramStages(pipeline_, GL_VERTEX_SHADER_BIT, d.vertexProgram);
         glUseProgramStages(pipeline_, GL_FRAGMENT_SHADER_BIT, d.pixelProgram);
@@ -260,21 +262,37 @@ int measure()
         const double layer = timed([&] { passes.applyLighting(context, frame, rays); });
         const unsigned program = programOf(*set.lightingPixelShader.shader, nullptr);
         const unsigned sampler = samplerOf(7);
-        const unsigned shadow = textureOf(*frame.getShadowBuffer(0));
+        // The shadow map filtered across and down, as the pass does it before lighting.
+        Media::ResourceBuffer& map = *frame.getShadowBuffer(0);
+        Media::ResourceBuffer across(map.width + 4, map.height, Gpu::kFormatRg32Float);
+        Media::ResourceBuffer both(map.width + 4, map.height + 4, Gpu::kFormatRg32Float);
+        const auto filter = [&](Media::PixelShader& shader, Media::ResourceBuffer& from, Media::ResourceBuffer& to) {
+            BareDraw d = bareDraw(framebufferOf(to.texture), set.positionVertexShader, set.positionQuad,
+                                  programOf(*shader.shader, nullptr), {{0, textureOf(from), sampler}});
+            d.width = float(to.width);
+            d.height = float(to.height);
+            return d;
+        };
+        const unsigned shadow = textureOf(both);
         const auto lit = [&](unsigned target, Media::ResourceBuffer& normals, Media::ResourceBuffer& depth) {
             return bareDraw(target, set.lightingVertexShader, set.normalQuadBuffer, program,
                             {{0, textureOf(normals), sampler}, {1, textureOf(depth), sampler}, {2, shadow, sampler}});
         };
-        const BareDraw draws[2] = {
+        const BareDraw draws[4] = {
+            filter(set.shadowMomentsXShader, map, across), filter(set.shadowMomentsYShader, across, both),
             lit(framebufferOf(frame.texture), *frame.getNormalBuffer(), *frame.getDepthBuffer()),
             lit(framebufferOf(frame.getTransparentBuffer()->texture), *frame.getNormalTransparentBuffer(),
                 *frame.getTransparentDepthBuffer())};
         const double bare = timed([&] {
             Gpu::ContextScope scope(*d3d.device);
             Bare loop;
-            for (const BareDraw& d : draws) {
-                loop.draw(d);
-            }
+            // The filter replaces, the lighting multiplies the target as the pass left the blend.
+            blendOff();
+            loop.draw(draws[0]);
+            loop.draw(draws[1]);
+            glEnablei(GL_BLEND, 0);
+            loop.draw(draws[2]);
+            loop.draw(draws[3]);
         });
         met = report("lighting", layer, bare) && met;
     }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "effect/object/CameraControl.h"
 #include "media/ConstantBufferCommon.h"
@@ -65,6 +67,22 @@ const std::shared_ptr<Platform::Gpu::UnorderedAccessView>& unorderedOf(Media::Re
 std::unique_ptr<Media::ResourceBuffer> destinationCopy(Media::RenderBuffer& frame, const Media::Direct3DService& d3d)
 {
     return frame.copyToResourceBuffer(frame.format == d3d.pixelFormat);
+}
+
+// The map's 5 x 5 filter of the lighting, made once for the frame's two lighting passes: the
+// filtered depth and square, two texels larger on each side, for one bilinear read a pixel where
+// the map took 25.
+std::unique_ptr<Media::ResourceBuffer> filteredShadow(Media::ResourceBuffer& map)
+{
+    auto& set = *Resource::ShaderResources::get().set;
+    const auto replace = Resource::ShaderResources::get().blendStates.state(kBlendReplace);
+    Media::ResourceBuffer across(map.width + 4, map.height, Platform::Gpu::kFormatRg32Float,
+                                 Media::ResourceBuffer::Overwritten{});
+    set.shadowMomentsXShader.draw(across, map, replace);
+    auto both = std::make_unique<Media::ResourceBuffer>(map.width + 4, map.height + 4, Platform::Gpu::kFormatRg32Float,
+                                                        Media::ResourceBuffer::Overwritten{});
+    set.shadowMomentsYShader.draw(*both, across, replace);
+    return both;
 }
 
 // A light record as the shadow views take it: the map looks from one unit towards the light.
@@ -473,14 +491,20 @@ void OutputShaderEffect::applyLighting(Render::RenderVideoTargetObject& context,
     set.normalQuadBuffer.writeQuad(0, quad);
     set.normalQuadBuffer.update();
     Media::ConstantBufferCommon::create(buffer, &constant, sizeof constant);
-    gpu.psSetConstantBuffer(0, buffer);
     const std::size_t n = static_cast<std::size_t>(constant.lightNum);
     if (frame.shadowBuffers.size() < n) {
         frame.shadowBuffers.resize(n);
     }
+    std::vector<std::unique_ptr<Media::ResourceBuffer>> filtered(n);
     for (std::size_t i = 0; i < n; ++i) {
         if (frame.shadowBuffers[i]) {
-            gpu.psSetShaderResource(static_cast<std::uint32_t>(2 + i), viewOf(*frame.getShadowBuffer(i)));
+            filtered[i] = filteredShadow(*frame.getShadowBuffer(i));
+        }
+    }
+    gpu.psSetConstantBuffer(0, buffer);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (filtered[i]) {
+            gpu.psSetShaderResource(static_cast<std::uint32_t>(2 + i), viewOf(*filtered[i]));
         }
     }
     d3d.bindPixelSampler0(resources.samplerStates.state(kSamplerWhiteBorder));

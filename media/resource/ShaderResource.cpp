@@ -100,6 +100,8 @@ ShaderSet::ShaderSet()
     QV_LOAD(colorNormalPixelShader);
     QV_LOAD(colorShadowPixelShader);
     QV_LOAD(lightingPixelShader);
+    QV_LOAD(shadowMomentsXShader);
+    QV_LOAD(shadowMomentsYShader);
     QV_LOAD(transparentResolveShader);
     QV_LOAD(focusBlurRadiusShader);
     QV_LOAD(focusBlurShader);

@@ -94,6 +94,9 @@ public:
     Media::PixelShader colorNormalPixelShader;
     Media::PixelShader colorShadowPixelShader;
     Media::PixelShader lightingPixelShader;
+    // The shadow map's filter for the lighting, across and down.
+    Media::PixelShader shadowMomentsXShader;
+    Media::PixelShader shadowMomentsYShader;
     Media::PixelShader transparentResolveShader;
     Media::PixelShader focusBlurRadiusShader;
     Media::PixelShader focusBlurShader;

@@ -1,5 +1,6 @@
 // The 3D object frame passes against CPU references on 8 x 8 frames: deferred lighting
-// (GGX terms, binomial shadow filter), the transparent resolve and the two depth-of-field shaders.
+// (GGX terms, binomial shadow filter, the map filtered beforehand), the transparent resolve and
+// the two depth-of-field shaders.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -230,11 +231,17 @@ Image drawLighting(const LightingScene& scene)
     auto depth = std::make_unique<Media::ResourceBuffer>(kSize, kSize, Platform::Gpu::kFormatR32Float);
     depth->createTexture2D();
     preset(depth->texture, scene.depth);
+    // Each map through the two filter passes, as its user binds it: the reference takes the 25
+    // reads of the plain map.
     std::vector<std::unique_ptr<Media::ResourceBuffer>> maps;
+    const auto replace = resources.blendStates.state(4);
     for (const Image& m : scene.shadowMaps) {
-        maps.push_back(std::make_unique<Media::ResourceBuffer>(kSize, kSize, Platform::Gpu::kFormatRg32Float));
-        maps.back()->createTexture2D();
-        preset(maps.back()->texture, m);
+        Media::ResourceBuffer plain(kSize, kSize, Platform::Gpu::kFormatRg32Float);
+        preset(plain.texture, m);
+        Media::ResourceBuffer across(kSize + 4, kSize, Platform::Gpu::kFormatRg32Float);
+        s.shadowMomentsXShader.draw(across, plain, replace);
+        maps.push_back(std::make_unique<Media::ResourceBuffer>(kSize + 4, kSize + 4, Platform::Gpu::kFormatRg32Float));
+        s.shadowMomentsYShader.draw(*maps.back(), across, replace);
     }
     const auto constant = ShaderTest::constantsOf(scene.constant);
 
