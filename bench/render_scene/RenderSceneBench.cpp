@@ -7,7 +7,11 @@
 // source, rgba) with as many filter threads as llvmpipe has. Goals: at least ffmpeg's frame rate
 // with 2 threads and 1.4 times it with 8; peak memory at most 1.5 times ffmpeg's. Then the same object
 // gets "モーションブラー" (分解能 10) after its blur: a frame with the blur's ten sub-renders
-// takes at most 12 times the frame without it.
+// takes at most 12 times the frame without it. Last the photograph stands still under a
+// "フィルタオブジェクト" with "色調補正" (明るさ 120) on layer 1, with a small copy of it moving across
+// the frame on layer 2: a frame with the filter object takes at most 1.1 times the same frame
+// with it switched off, in rounds of each in turn (the frame below the filter object is the same
+// at every frame, so it is kept).
 #include <unistd.h>
 
 #include <algorithm>
@@ -35,7 +39,9 @@
 #include "effect/EffectHooks.h"
 #include "effect/EffectService.h"
 #include "effect/filter/BokashiFilter.h"
+#include "effect/filter/ColorFilter.h"
 #include "effect/filter/MotionBlurFilter.h"
+#include "effect/object/FilterObject.h"
 #include "effect/object/ImageLoad.h"
 #include "effect/object/VideoOutput.h"
 #include "media/Direct3DService.h"
@@ -66,6 +72,9 @@ constexpr std::uint32_t kFrameHeight = 1080;
 constexpr int kFrames = 300;
 // Frames timed with the motion blur, after one that starts its trail.
 constexpr int kMotionFrames = 30;
+// Frames timed with and without the filter object, in each of the rounds.
+constexpr int kFilterFrames = 15;
+constexpr int kFilterRounds = 3;
 // ffmpeg's own start-up is taken out by timing a short run beside the long one.
 constexpr int kFfmpegShort = 10;
 constexpr std::int32_t kSceneId = 1;
@@ -191,6 +200,38 @@ int measure()
         renderFrame(worker, kFrames + i, bytes);
     }
     const double motionFrame = seconds(Clock::now() - motionStart) / kMotionFrames;
+
+    object->effects.list.pop_back();
+    output->rotationZ.setValueAt(30.0, 0);
+    std::shared_ptr<Effect::VideoOutput> movingOutput;
+    const auto moving = BenchScene::makeImageObject(input, photo, kFrames, movingOutput);
+    moving->layer = 2;
+    movingOutput->zoom.setValueAt(20.0, 0);
+    auto filter = std::make_shared<Effect::FilterObject>();
+    auto colour = std::make_shared<Effect::ColorFilter>();
+    colour->brightness.setValueAt(120.0, 0);
+    colour->createResource();
+    auto filterObject = std::make_shared<Edit::Object>(1, 0, kFrames);
+    filterObject->effects.list = {filter, colour};
+    auto& scene = *edit.project.scenes[kSceneId];
+    scene.layers.ensureLayer(1).objects.push_back(filterObject);
+    scene.layers.ensureLayer(2).objects.push_back(moving);
+    scene.layers.lastLayer = 2;
+    double withFilter = 0.0;
+    double withoutFilter = 0.0;
+    for (int round = 0; round < kFilterRounds; ++round) {
+        for (const bool on : {false, true}) {
+            filter->disable = !on;
+            const auto roundStart = Clock::now();
+            for (int i = 0; i < kFilterFrames; ++i) {
+                movingOutput->x.setValueAt(-800.0 + 1600.0 * i / kFilterFrames, 0);
+                renderFrame(worker, i, bytes);
+            }
+            (on ? withFilter : withoutFilter) += seconds(Clock::now() - roundStart);
+        }
+    }
+    withFilter /= kFilterRounds * kFilterFrames;
+    withoutFilter /= kFilterRounds * kFilterFrames;
     worker.stop();
     if (bytes < std::size_t(kFrameWidth) * kFrameHeight * 8) {
         std::fprintf(stderr, "short read-back (%zu bytes)\n", bytes);
@@ -251,6 +292,9 @@ int measure()
                 ffmpegPeak / 1024.0, static_cast<double>(ourPeak) / static_cast<double>(ffmpegPeak));
     std::printf("  with \"モーションブラー\" (分解能 10): %.1f ms a frame = %.2f x the frame without it (goal: at most 12)\n",
                 motionFrame * 1e3, motionFrame / ourFrame);
+    std::printf("  with a \"フィルタオブジェクト\" (色調補正) over the still photograph: %.1f ms a frame = %.2f x the "
+                "frame with it off, %.1f ms (goal: at most 1.1)\n",
+                withFilter * 1e3, withFilter / withoutFilter, withoutFilter * 1e3);
     std::fflush(stdout);
     return 0;
 }
