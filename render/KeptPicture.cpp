@@ -38,6 +38,8 @@ struct Record {
 thread_local std::shared_ptr<const void> inputSource;
 // Open scopes: outside them nothing is noted, so no texture is held past its task.
 thread_local int inputSourceScopes = 0;
+// The innermost open record of this thread.
+thread_local SourceRecord* sourceRecord = nullptr;
 
 std::mutex recordsMutex;
 std::unordered_map<std::uint64_t, Record> records;
@@ -92,16 +94,25 @@ bool appendItem(const Effect::EffectItem& item, std::string& values)
     return true;
 }
 
-bool appendFilter(const Effect::EffectBase& filter, Key& key)
+// The filter's items, when its picture follows from them and its input alone.
+bool appendFilterItems(const Effect::EffectBase& filter, std::string& values)
 {
     if (!computesFromItems(filter)) {
         return false;
     }
-    std::string values;
     for (const Effect::EffectItem* item : filter.items) {
         if (!appendItem(*item, values)) {
             return false;
         }
+    }
+    return true;
+}
+
+bool appendFilter(const Effect::EffectBase& filter, Key& key)
+{
+    std::string values;
+    if (!appendFilterItems(filter, values)) {
+        return false;
     }
     key.effects.push_back(&filter);
     key.effects.push_back(&typeid(filter));
@@ -200,7 +211,51 @@ InputSourceScope::~InputSourceScope()
 
 std::shared_ptr<const void> InputSourceScope::take()
 {
-    return std::exchange(inputSource, nullptr);
+    std::shared_ptr<const void> source = std::exchange(inputSource, nullptr);
+    if (sourceRecord != nullptr) {
+        sourceRecord->sources.push_back(source);
+    }
+    return source;
+}
+
+SourceRecord::SourceRecord() : outer_(sourceRecord)
+{
+    sourceRecord = this;
+}
+
+SourceRecord::~SourceRecord()
+{
+    sourceRecord = outer_;
+}
+
+bool describeFilters(RenderVideoTargetObject& context, std::string& key)
+{
+    bool still = true;
+    std::string part;
+    forEachChainMember(context, [&](Edit::Object& member) {
+        for (const auto& effect : member.effects.list) {
+            if (effect->kind != Effect::EffectKind::Filter || effect->disable) {
+                continue;
+            }
+            std::string values;
+            if (!isVideo(effect->media) || !appendFilterItems(*effect, values)) {
+                still = false;
+                return false;
+            }
+            part += std::to_string(effect->serialId);
+            part += ':';
+            part += typeid(*effect).name();
+            part += ':';
+            part += std::to_string(values.size());
+            part += ':';
+            part += values;
+        }
+        return true;
+    });
+    if (still) {
+        key += part;
+    }
+    return still;
 }
 
 void noteInputSource(std::shared_ptr<const void> source)

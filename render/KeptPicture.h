@@ -66,6 +66,26 @@ public:
 // Called by an input whose picture is a copy of source, unchanged.
 void noteInputSource(std::shared_ptr<const void> source);
 
+// While it lives on the object thread, the source each chain run there took is appended to
+// sources (none for an input that named no source).
+class SourceRecord {
+public:
+    SourceRecord();
+    ~SourceRecord();
+    SourceRecord(const SourceRecord&) = delete;
+    SourceRecord& operator=(const SourceRecord&) = delete;
+
+    std::vector<std::shared_ptr<const void>> sources;
+
+private:
+    SourceRecord* outer_;
+};
+
+// Appends every filter of the context's chain that would run, with its class and items, to
+// key; false when one of them could make another picture of the same input with the same items
+// (a filter of another kind, or an item that can change with time).
+bool describeFilters(RenderVideoTargetObject& context, std::string& key);
+
 // The chain's filters over the input's picture: the run's picture comes from the VRAM cache when
 // it was kept under the same key, and is kept when it was made.
 std::unique_ptr<Media::ResourceBuffer> filterChain(RenderVideoTargetObject& context,

@@ -17,6 +17,7 @@
 #include "render/AudioCache.h"
 #include "render/ImageCache.h"
 #include "render/IniFileCache.h"
+#include "render/KeptFrame.h"
 #include "render/KeptPicture.h"
 #include "render/MediaCacheHooks.h"
 #include "render/MediaCacheKey.h"
@@ -114,6 +115,7 @@ void removeStaleSceneRenders(Edit::Project& project, Edit::Scene* edited)
         return;
     }
     Render::KeptPicture::forget();
+    Render::KeptFrame::forget();
     std::function<bool(const MediaCacheKey&)> stale = [](const MediaCacheKey& key) { return isSceneName(key.name); };
     if (edited != nullptr) {
         stale = [ids = scenesShowing(project, *edited)](const MediaCacheKey& key) {

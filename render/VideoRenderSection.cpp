@@ -12,6 +12,7 @@
 #include "project/LayerObjectManager.h"
 #include "project/Object.h"
 #include "project/Scene.h"
+#include "render/KeptFrame.h"
 #include "render/RenderVideoTargetObjectControls.h"
 #include "render/SectionObjects.h"
 #include "render/VideoRenderSectionHost.h"
@@ -28,6 +29,7 @@ const wchar_t* const kCameraControl = L"カメラ制御";
 const wchar_t* const kTimeControl = L"時間制御(オブジェクト)";
 const wchar_t* const kObjectComposite = L"画像合成(オブジェクト)";
 const wchar_t* const kFrameBufferOutput = L"基本出力";
+const wchar_t* const kFilterObject = L"フィルタオブジェクト";
 constexpr std::int32_t kSubFrameKeyOffset = 1000000000;
 // The clip-compose pass mixes by the layer's alpha; the tint is drawn "over".
 constexpr std::size_t kBlendByLayerAlpha = 5;
@@ -62,6 +64,13 @@ struct VideoRenderSection::Walk {
         std::unique_ptr<RenderVideoTargetObject> saved;
         std::int32_t lastLayer = 0;
     };
+    // A task of a step held back while every step so far draws the same at every frame.
+    struct Held {
+        std::function<void()> task;
+        // A draw's stored picture; none for a filter object.
+        std::wstring path;
+        bool draw = false;
+    };
 
     Walk(VideoRenderSectionHost& worker, Edit::Scene& scene, Media::RenderBuffer& target, bool subFrame, double time)
         : worker(worker), scene(scene), target(target), subFrame(subFrame), time(time)
@@ -85,7 +94,15 @@ struct VideoRenderSection::Walk {
     // A camera flushed to resume after a whole-frame control keeps its lights for the rest of its range.
     void flushCamera(bool resume = false);
     void finishClipping();
-    void post(std::function<void()> task) { worker.postObjectTask(std::move(task)); }
+    // Every task goes after the held ones.
+    void post(std::function<void()> task)
+    {
+        releaseHeld();
+        worker.postObjectTask(std::move(task));
+    }
+    // Posts what was held: the steps up to the last filter object among them as one kept frame,
+    // the rest as they are. Nothing is held from then on in this section.
+    void releaseHeld();
 
     VideoRenderSectionHost& worker;
     Edit::Scene& scene;
@@ -101,6 +118,14 @@ struct VideoRenderSection::Walk {
     Composite composite;
     std::int32_t timeControlLastLayer = 0;
     double timeControlTime = 0.0;
+    bool holding = false;
+    std::vector<Held> held;
+    // What the held steps draw, in order.
+    std::string heldKey;
+    // The held steps up to the last filter object, its key and owner.
+    std::size_t covered = 0;
+    std::string coveredKey;
+    std::uint64_t coveredOwner = 0;
 };
 
 void VideoRenderSection::Walk::run(std::int32_t frame, std::int32_t maxLayer)
@@ -133,10 +158,17 @@ void VideoRenderSection::Walk::run(std::int32_t frame, std::int32_t maxLayer)
     }
     inserted = true;
     context.openScenes = std::make_shared<const std::vector<std::int32_t>>(keys.begin(), keys.end());
+    // Handles are collected by drawing; a sub-frame is drawn once.
+    holding = !subFrame && context.anchors == nullptr && KeptFrame::describeFrame(scene, target, heldKey);
 
     const std::int32_t last = std::min(scene.layers.lastLayer, maxLayer);
-    for (std::int32_t i = 0; i <= last; ++i) {
-        layerStep(i);
+    try {
+        for (std::int32_t i = 0; i <= last; ++i) {
+            layerStep(i);
+        }
+    } catch (...) {
+        releaseHeld();
+        throw;
     }
     flushComposite();
     flushCamera();
@@ -202,6 +234,16 @@ void VideoRenderSection::Walk::layerStep(std::int32_t i)
     }
 
     Effect::EffectBase& first = firstEffect(*object);
+    // Only a filter object or a plain draw may follow held steps, and each looks closer itself;
+    // whatever else a step does comes after what they draw. Filters on layers of their own run in
+    // the chains of the objects above them.
+    const bool filterObject = first.kind == Effect::EffectKind::Control && named(first, kFilterObject);
+    const bool plainDraw = first.kind == Effect::EffectKind::Input && !named(first, kObjectComposite) &&
+                           !object->clipping && !context.view.composite && !context.view.camera;
+    const bool acts = first.kind == Effect::EffectKind::Control || first.kind == Effect::EffectKind::Input;
+    if (acts && !filterObject && !plainDraw) {
+        releaseHeld();
+    }
     if (first.kind == Effect::EffectKind::Control) {
         if (clipping.layer && clipping.lastLayer == 0) {
             clipping.lastLayer = ownRangeEnd(*object);
@@ -281,10 +323,15 @@ void VideoRenderSection::Walk::runControl(const std::shared_ptr<Edit::Object>& o
     current.object = object;
     current.updateSectionTime();
     Effect::EffectBase& first = firstEffect(*object);
+    // Decided before the control's own preparation, which may post work of its own.
+    const bool hold = holding && KeptFrame::describeFilterObject(current, target, heldKey);
+    if (!hold) {
+        releaseHeld();
+    }
     first.preInputVideo(current);
     auto copy = std::make_shared<RenderVideoTargetObject>(current);
     VideoRenderSectionHost* const host = &worker;
-    post([host, copy, keep = clipping.layer] {
+    auto task = [host, copy, keep = clipping.layer] {
         host->lastObjectImage().reset();
         Effect::EffectBase& control = firstEffect(*copy->object);
         control.controlVideo(*copy);
@@ -292,7 +339,15 @@ void VideoRenderSection::Walk::runControl(const std::shared_ptr<Edit::Object>& o
             copy->placementChanged = true;
             control.anchorPass(*copy, 0, 0);
         }
-    });
+    };
+    if (hold) {
+        held.push_back({std::move(task), {}, false});
+        covered = held.size();
+        coveredKey = heldKey;
+        coveredOwner = KeptFrame::ownerOf(current);
+    } else {
+        post(std::move(task));
+    }
     current.chain.reset();
 }
 
@@ -303,6 +358,12 @@ void VideoRenderSection::Walk::drawObject(const std::shared_ptr<Edit::Object>& o
     current.updateSectionTime();
     current.buildObjectChain(Effect::EffectMedia::Video);
     current.buildGroupChain();
+    // Decided before the chain's preparation, which may post work of its own.
+    std::wstring path;
+    const bool hold = holding && KeptFrame::describeDraw(current, target, heldKey, path);
+    if (!hold) {
+        releaseHeld();
+    }
     try {
         current.preInputVideo();
     } catch (...) {
@@ -310,9 +371,48 @@ void VideoRenderSection::Walk::drawObject(const std::shared_ptr<Edit::Object>& o
         throw;
     }
     auto copy = std::make_shared<RenderVideoTargetObject>(current);
-    // The clipping layer a copy may draw into lives until its task ran.
-    post([copy, keep = clipping.layer] { copy->runChain(); });
+    if (hold) {
+        held.push_back({[copy] { copy->runChain(); }, std::move(path), true});
+    } else {
+        // The clipping layer a copy may draw into lives until its task ran.
+        post([copy, keep = clipping.layer] { copy->runChain(); });
+    }
     current.chain.reset();
+}
+
+void VideoRenderSection::Walk::releaseHeld()
+{
+    if (!holding) {
+        return;
+    }
+    holding = false;
+    std::vector<Held> steps = std::move(held);
+    held.clear();
+    if (covered > 0) {
+        std::vector<std::wstring> paths;
+        for (std::size_t i = 0; i < covered; ++i) {
+            if (steps[i].draw) {
+                paths.push_back(steps[i].path);
+            }
+        }
+        auto run = std::make_shared<KeptFrame::Run>(coveredOwner, std::move(coveredKey), std::move(paths));
+        Media::RenderBuffer* const frameTarget = &target;
+        VideoRenderSectionHost* const host = &worker;
+        worker.postObjectTask([run, frameTarget, host] {
+            // As the filter object's own task would leave it.
+            if (run->restore(*frameTarget)) {
+                host->lastObjectImage().reset();
+            }
+        });
+        for (std::size_t i = 0; i < covered; ++i) {
+            worker.postObjectTask(
+                [run, task = std::move(steps[i].task), draw = steps[i].draw] { run->step(task, draw); });
+        }
+        worker.postObjectTask([run, frameTarget] { run->keep(*frameTarget); });
+    }
+    for (std::size_t i = covered; i < steps.size(); ++i) {
+        worker.postObjectTask(std::move(steps[i].task));
+    }
 }
 
 void VideoRenderSection::Walk::drawClippingObject(const std::shared_ptr<Edit::Object>& object,

@@ -120,6 +120,15 @@ std::unique_ptr<Media::ResourceBuffer> VramCache::getImageResourceCopy(const std
     return copy;
 }
 
+std::shared_ptr<Media::ResourceBuffer> VramCache::findImageResource(const std::wstring& path)
+{
+    if (!isUsable()) {
+        return {};
+    }
+    std::lock_guard lock(mutex_);
+    return store_.find({path, 0});
+}
+
 void VramCache::preLoadImageFile(const std::wstring& path)
 {
     if (getCacheSize() <= 0) {

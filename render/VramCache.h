@@ -34,6 +34,11 @@ public:
     std::unique_ptr<Media::ResourceBuffer> getImageResourceCopy(const std::wstring& path,
                                                                 std::shared_ptr<const void>* source = nullptr);
     void preLoadImageFile(const std::wstring& path);
+    // The stored texture of the path's picture while the cache is usable, else none; loads nothing.
+    std::shared_ptr<Media::ResourceBuffer> findImageResource(const std::wstring& path);
+    // Counts bytes in the current frame as copies of stored textures count: for copies that were
+    // not needed because what they would have made was kept.
+    void addFrameBytes(std::uint64_t bytes) { currentBytes_.fetch_add(bytes, std::memory_order_relaxed); }
     std::shared_ptr<Media::ResourceBuffer> createWorkResource(std::uint64_t owner, std::uint32_t width,
                                                               std::uint32_t height);
     // Stores a texture made elsewhere under the owner, as createWorkResource stores a new one.
