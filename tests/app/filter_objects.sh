@@ -7,7 +7,9 @@
 #   middle: the edge mixed inside the square only, sharp above it.
 # Exported with "AVIファイル出力" and read back with ffmpeg. The cursor stands at frame 15, so
 # the main preview's first frame holds the partial filter's handles; the log names no unbuilt
-# operation.
+# operation. The frame after the filter object, the same at each of its frames, is kept from frame
+# to frame: a second export with the VRAM cache off, which keeps nothing, writes the same frames
+# by ffmpeg's framemd5.
 set -u
 program=$1
 xwindow=$2
@@ -37,6 +39,12 @@ preview_shown() {
 output_log_level=1
 before_output=preview_shown
 export_avi filters "[Output.AVIファイル出力]" "VideoType=RGBA32bit"
+kept=$(frame_md5s "$QV_TEST_TMP/filters.avi")
+[ "$(echo "$kept" | wc -l)" -eq 20 ] || fail "ffmpeg read $(echo "$kept" | wc -l) frames of the output, not 20"
+cp "$QV_TEST_TMP/filters.vnp2" "$QV_TEST_TMP/uncached.vnp2"
+export_avi uncached "[Output.AVIファイル出力]" "VideoType=RGBA32bit" "[Cache]" "VramCacheSize=0"
+[ "$(frame_md5s "$QV_TEST_TMP/uncached.avi")" = "$kept" ] ||
+  fail "the export with the VRAM cache off wrote other frames (framemd5) than the one that kept frames"
 
 frames="$QV_TEST_TMP/filters.rgb"
 ffmpeg -v error -i "$QV_TEST_TMP/filters.avi" -f rawvideo -pix_fmt rgb24 "$frames" || fail "ffmpeg could not read the output"
@@ -62,4 +70,4 @@ red=$(red_of 15 158 120)
 [ "$(pixel 15 158 20)" = "255 0 0" ] || fail "partial filter: (158, 20) is $(pixel 15 158 20), not left sharp"
 [ "$(pixel 15 161 20)" = "0 0 255" ] || fail "partial filter: (161, 20) is $(pixel 15 161 20), not left sharp"
 [ -z "$(unbuilt_operations)" ] || fail "not built: $(unbuilt_operations | tr '\n' ' ')"
-echo "the filter object blurs the whole frame, the partial filter only inside its square"
+echo "the filter object blurs the whole frame, the partial filter only inside its square; the frames equal those written with nothing kept"
