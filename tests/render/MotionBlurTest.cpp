@@ -20,6 +20,7 @@
 #include "core/CoreHooks.h"
 #include "core/LogCapture.h"
 #include "effect/object/FilterObject.h"
+#include "media/VertexListQuad.h"
 #include "render/ImageCache.h"
 #include "render/RenderVideoWorker.h"
 #include "render/VramCache.h"
@@ -55,6 +56,9 @@ public:
             std::lock_guard lock(mutex);
             seen.push_back({context.layer, context.time, context.targetObjectRender});
         }
+        if (triangles) {
+            context.vertexList = triangles;
+        }
         return ShaderTest::upload(picture(context.time));
     }
     std::vector<MotionSeen> taken()
@@ -64,6 +68,8 @@ public:
     }
 
     std::function<Image(double)> picture;
+    // The object's own triangles, drawn instead of the picture's rectangle.
+    std::shared_ptr<Media::VertexList> triangles;
     std::mutex mutex;
     std::vector<MotionSeen> seen;
 };
@@ -306,6 +312,51 @@ TEST_F(MotionBlurTest, ManySubFramesGiveTheBlendsOneAfterAnother)
         ASSERT_TRUE(output->got);
         ShaderTest::expectNear(*output->got, want, "two frames on");
     }
+}
+
+// An object that draws through triangles of its own, which may overlap: each sub-frame is drawn
+// over a cleared picture and that picture blended into the trail whole, so that where two
+// triangles overlap one lies over the other rather than both adding into the trail.
+TEST_F(MotionBlurTest, AnObjectsOwnTrianglesLieOverEachOtherWithinASubFrame)
+{
+    addMoving();
+    const Pixel half{0.1f, 0.3f, 0.2f, 0.5f};
+    input->picture = [&](double) { return ShaderTest::blank(kSquareSide, kSquareSide, half); };
+    // Two squares of the picture, the second two pixels right of the first.
+    auto squares = std::make_shared<Media::VertexListQuadPosUv>();
+    for (const float left : {-2.0f, 0.0f}) {
+        const float right = left + kSquareSide;
+        squares->vertices.insert(squares->vertices.end(), {{left, -2.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f},
+                                                           {right, -2.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f},
+                                                           {right, 2.0f, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f},
+                                                           {left, 2.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f}});
+    }
+    input->triangles = squares;
+    // The pair drawn at time t: the half-transparent picture, over itself where they overlap.
+    const auto placedPair = [&](double t) {
+        const int left = kTrailWidth / 2 - 2 + static_cast<int>(MovingOutput::kStep * (t - 10.0));
+        const int top = kTrailHeight / 2 - 2;
+        return ShaderTest::made(kTrailWidth, kTrailHeight, [=](int x, int y) {
+            if (y < top || y >= top + kSquareSide || x < left || x >= left + kSquareSide + 2) {
+                return Pixel{0, 0, 0, 0};
+            }
+            const bool both = x >= left + 2 && x < left + kSquareSide;
+            return both ? ShaderTest::scale(half, 1.5f) : half;
+        });
+    };
+    blur->resolution.setValueAt(2, 0);
+    render(10);
+    EXPECT_EQ(input->taken(), subRendersAt({10}));
+    ASSERT_TRUE(output->got);
+    ShaderTest::expectNear(*output->got, placedPair(10), "first frame");
+    output->got.reset();
+    render(12);
+    EXPECT_EQ(input->taken(), subRendersAt({11, 12}));
+    const float f = Effect::MotionBlurFilter::trailFactor(2.0, 12.0, 0.0, 100.0, 2);
+    ASSERT_GT(f, 0.2f);
+    ASSERT_TRUE(output->got);
+    ShaderTest::expectNear(*output->got, trailBlend(trailBlend(placedPair(10), placedPair(11), f), placedPair(12), f),
+                           "two frames on");
 }
 
 TEST_F(MotionBlurTest, NoIntervalOrTheCamerasFreeViewPassesThePicture)
