@@ -123,10 +123,13 @@ public:
     Render::RenderVideoTargetObjectView getOutputView(Render::RenderVideoTargetObject& context) override
     {
         Render::RenderVideoTargetObjectView view = FakeEffect::getOutputView(context);
-        view.position[0] += kStep * static_cast<float>(context.time - 10.0);
+        view.position[0] += kStep * static_cast<float>(context.time - 10.0) + shift[0];
+        view.position[1] += shift[1];
         return view;
     }
 
+    // Pixels right and down, on top of the move.
+    std::array<float, 2> shift{0.0f, 0.0f};
     std::optional<Image> got;
     bool oneToOne = false;
 };
@@ -344,6 +347,31 @@ TEST_F(MotionBlurTest, ManySubFramesGiveTheBlendsOneAfterAnother)
         }
         ASSERT_TRUE(output->got);
         ShaderTest::expectNear(*output->got, want, "two frames on");
+    }
+}
+
+// A picture placed by whole pixels lands on the trail texel for texel, wherever it lies and also
+// where part of it lies outside the trail.
+TEST_F(MotionBlurTest, APictureMovedByWholePixelsLandsTexelForTexel)
+{
+    auto object = addMoving();
+    const Image picture = ShaderTest::fixture(7, 6, 4);
+    input->picture = [&](double) { return picture; };
+    const std::array<float, 2> shifts[] = {{0.0f, 0.0f}, {3.0f, -5.0f}, {-30.0f, 23.0f}, {29.0f, -21.0f}};
+    for (const auto& shift : shifts) {
+        SCOPED_TRACE(testing::Message() << "moved " << shift[0] << ", " << shift[1]);
+        blur = std::make_shared<Effect::MotionBlurFilter>();
+        object->effects.list.back() = blur;
+        output->shift = shift;
+        output->got.reset();
+        render(10);
+        const int left = (kTrailWidth - picture.width) / 2 + static_cast<int>(shift[0]);
+        const int top = (kTrailHeight - picture.height) / 2 + static_cast<int>(shift[1]);
+        ASSERT_TRUE(output->got);
+        ShaderTest::expectNear(*output->got,
+                               ShaderTest::made(kTrailWidth, kTrailHeight,
+                                                [&](int x, int y) { return picture.at(x - left, y - top); }),
+                               "placed");
     }
 }
 
