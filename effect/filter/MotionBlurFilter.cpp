@@ -19,6 +19,8 @@
 #include "project/Scene.h"
 #include "render/RenderVideoTargetObject.h"
 #include "render/RenderVideoWorker.h"
+#include "render/SectionObjects.h"
+#include "render/SubFramePictures.h"
 #include "render/VramCache.h"
 
 namespace Effect {
@@ -49,12 +51,13 @@ struct MotionBlurFilter::TrailScale {
 namespace {
 
 // The frame's factor, kept for the sub-renders it queued whatever a later pre-input pass stores
-// in the instance, and the off-screen picture of a sub-render whose triangles may overlap.
-class MotionFrame final : public Render::PreInputBuffer {
+// in the instance, the off-screen picture of a sub-render whose triangles may overlap, and the
+// input's picture passed from one sub-render to the next.
+class MotionFrame final : public Render::PreInputBuffer, public Render::SubFramePictures {
 public:
-    MotionFrame(std::uint32_t width, std::uint32_t height, float factor,
+    MotionFrame(const MotionBlurFilter& owner, std::uint32_t width, std::uint32_t height, float factor,
                 std::shared_ptr<MotionBlurFilter::TrailScale> scale)
-        : factor(factor), scale(std::move(scale)), width(width), height(height)
+        : owner(owner), factor(factor), scale(std::move(scale)), width(width), height(height)
     {
     }
     Media::ResourceBuffer& offscreen()
@@ -64,6 +67,7 @@ public:
         }
         return *picture;
     }
+    const MotionBlurFilter& owner;
     const float factor;
     const std::shared_ptr<MotionBlurFilter::TrailScale> scale;
 
@@ -160,6 +164,22 @@ std::shared_ptr<Edit::Object> firstMemberOf(const Render::RenderVideoTargetObjec
     return context.chain && !context.chain->empty() ? context.chain->front() : context.object;
 }
 
+// Whether filter is the first the chain runs, so that the picture it is given is the input's own.
+bool firstFilterOf(const Render::RenderVideoTargetObject& context, const EffectBase& filter)
+{
+    if (!context.chain) {
+        return false;
+    }
+    for (const auto& member : *context.chain) {
+        for (const auto& effect : member->effects.list) {
+            if (effect->kind == EffectKind::Filter && Render::isVideo(effect->media) && !effect->disable) {
+                return effect.get() == &filter;
+            }
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 MotionBlurFilter::MotionBlurFilter()
@@ -238,7 +258,7 @@ void MotionBlurFilter::preInputVideo(Render::RenderVideoTargetObject& context)
 
     const auto width = static_cast<std::uint32_t>(context.scene->width);
     const auto height = static_cast<std::uint32_t>(context.scene->height);
-    context.preInputBuffer = std::make_shared<MotionFrame>(width, height, f, trailScale);
+    context.preInputBuffer = std::make_shared<MotionFrame>(*this, width, height, f, trailScale);
     const std::uint64_t owner = ownerOf(this);
     worker->postObjectTask([owner, width, height, f, scale = trailScale] {
         prepareTrail(owner, width, height, f, *scale);
@@ -307,6 +327,11 @@ std::unique_ptr<Media::ResourceBuffer> MotionBlurFilter::filterVideo(Render::Ren
     }
     if (context.targetObjectRender) {
         execute(context, *image, *trail);
+        auto* frame = dynamic_cast<MotionFrame*>(context.preInputBuffer.get());
+        if (frame != nullptr && &frame->owner == this && firstFilterOf(context, *this)) {
+            // Only drawn from: the next sub-frame of the same source takes it again.
+            frame->giveBack(std::move(image));
+        }
         return nullptr;
     }
     settle(*trail, *trailScale);

@@ -23,7 +23,8 @@ public:
     // previous position and this one ahead of the object's own pass.
     void preInputVideo(Render::RenderVideoTargetObject& context) override;
     // The trail replaces the image, drawn 1:1 over the frame; in a sub-render the
-    // image is blended into the trail and the nested chain ends.
+    // image is blended into the trail and the nested chain ends, the image given back
+    // for the next sub-frame when it is the input's own.
     std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject& context,
                                                        std::unique_ptr<Media::ResourceBuffer>&& image) override;
     // One sub-render's picture drawn with the object's transform and blended into the trail:

@@ -15,6 +15,7 @@
 #include "render/ImageCache.h"
 #include "render/RenderAudioTargetObject.h"
 #include "render/RenderVideoTargetObject.h"
+#include "render/SubFramePictures.h"
 #include "render/WaveformCache.h"
 
 #include <algorithm>
@@ -66,7 +67,22 @@ std::unique_ptr<Media::ResourceBuffer> MovieLoad::inputVideo(Render::RenderVideo
         return nullptr;
     }
     // The "YUV" choice reaches the conversion of a YUY2 or ZR48 frame.
-    return Media::ResourceBuffer::makeUnique(image.get(), yuvOption());
+    const Media::YuvConvertOption option = yuvOption();
+    Render::SubFramePictures* shared = Render::SubFramePictures::of(context);
+    if (shared == nullptr) {
+        return Media::ResourceBuffer::makeUnique(image.get(), option);
+    }
+    // Sub-frames of one frame that show the same decoded frame upload it once.
+    Render::SubFramePictures::Key key{this, image,
+                                      (std::int64_t{option.colorSpace} << 32) | std::uint32_t(option.fullRange)};
+    if (auto kept = shared->take(key)) {
+        return kept;
+    }
+    auto picture = Media::ResourceBuffer::makeUnique(image.get(), option);
+    if (picture) {
+        shared->made(std::move(key), *picture);
+    }
+    return picture;
 }
 
 void MovieLoad::preInputVideo(Render::RenderVideoTargetObject& context)

@@ -1,9 +1,11 @@
 #include "effect/object/OutputShaderEffect.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "effect/object/CameraControl.h"
@@ -61,6 +63,44 @@ const std::shared_ptr<Platform::Gpu::UnorderedAccessView>& unorderedOf(Media::Re
         buffer.createUnorderedAccessView();
     }
     return buffer.unorderedAccessView;
+}
+
+// Where the picture's top-left texel lands when the matrix puts the picture onto the target texel
+// for texel, moved by whole pixels alone: the drawing is then the picture itself at that place, as
+// its filtered samples fall on texel centres.
+std::optional<std::array<std::int32_t, 2>> texelForTexel(const Math::Matrix& matrix, const Media::ResourceBuffer& source,
+                                                         const Media::ResourceBuffer& target)
+{
+    // Far below what moves a sample by a visible amount; corners off by more are drawn as before.
+    constexpr double kSnap = 1e-3;
+    const double w = source.width;
+    const double h = source.height;
+    const double corners[4][2] = {{0.0, 0.0}, {w, 0.0}, {w, h}, {0.0, h}};
+    std::array<std::int32_t, 2> at{};
+    for (int i = 0; i < 4; ++i) {
+        const double x = corners[i][0] - w * 0.5;
+        const double y = corners[i][1] - h * 0.5;
+        const auto& m = matrix.m;
+        const double cx = x * m[0][0] + y * m[1][0] + m[3][0];
+        const double cy = x * m[0][1] + y * m[1][1] + m[3][1];
+        const double cz = x * m[0][2] + y * m[1][2] + m[3][2];
+        const double cw = x * m[0][3] + y * m[1][3] + m[3][3];
+        if (!(cw > 0.0) || !(cz >= 0.0 && cz <= cw)) {
+            return std::nullopt;
+        }
+        const double px = (cx / cw + 1.0) * 0.5 * target.width - corners[i][0];
+        const double py = (1.0 - cy / cw) * 0.5 * target.height - corners[i][1];
+        if (i == 0) {
+            if (!(std::fabs(px) < 1e9 && std::fabs(py) < 1e9)) {
+                return std::nullopt;
+            }
+            at = {static_cast<std::int32_t>(std::lround(px)), static_cast<std::int32_t>(std::lround(py))};
+        }
+        if (std::fabs(px - at[0]) > kSnap || std::fabs(py - at[1]) > kSnap) {
+            return std::nullopt;
+        }
+    }
+    return at;
 }
 
 // The frame as the pixel shaders read it; multisampled frames are resolved.
@@ -354,6 +394,29 @@ void OutputShaderEffect::drawWeighted(Render::RenderVideoTargetObject& context, 
     }
     auto& d3d = direct3D();
     Platform::Gpu::ContextScope scope(*d3d.device);
+    if (weight != 0.0f && context.vertexList == nullptr && !view.sampler) {
+        if (const auto at = texelForTexel(matrix, source, target)) {
+            // The same sum with one unfiltered read a texel, over the picture's own rectangle.
+            auto& resources = shaders();
+            auto& set = *resources.set;
+            std::uint8_t* bytes = set.sharedConstantData;
+            const std::int32_t offset[2] = {-(*at)[0], -(*at)[1]};
+            std::memcpy(bytes, &weight, 4);
+            std::memcpy(bytes + 4, offset, 8);
+            std::memset(bytes + 12, 0, 4);
+            d3d.context->updateSubresource(set.sharedConstantBuffer, bytes);
+            d3d.context->psSetConstantBuffer(0, set.sharedConstantBuffer);
+            d3d.setRenderTargetResource(target);
+            d3d.context->setViewport({static_cast<float>((*at)[0]), static_cast<float>((*at)[1]),
+                                      static_cast<float>(source.width), static_cast<float>(source.height), 0.0f,
+                                      1.0f});
+            d3d.context->psSetShaderResource(0, viewOf(source));
+            set.alphaOffsetShader.drawRoutine(set.alphaOffsetShader, resources.blendStates.state(kBlendAdd), nullptr);
+            d3d.context->psSetShaderResource(0, nullptr);
+            d3d.context->setRenderTarget(nullptr);
+            return;
+        }
+    }
     uploadOpaqueConstants(matrix);
     if (weight != 0.0f) {
         // The plain output is the source times the opacity: the weight rides on it.

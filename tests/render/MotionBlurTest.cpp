@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -19,9 +22,18 @@
 #include "core/CacheService.h"
 #include "core/CoreHooks.h"
 #include "core/LogCapture.h"
+#include "core/ScopedHooks.h"
+#include "effect/EffectHooks.h"
+#include "effect/EffectService.h"
 #include "effect/object/FilterObject.h"
+#include "effect/object/MovieLoad.h"
+#include "media/ImageBuffer.h"
+#include "media/VertexListQuad.h"
+#include "platform/gpu/ContextScope.h"
 #include "render/ImageCache.h"
+#include "render/MediaCacheHooks.h"
 #include "render/RenderVideoWorker.h"
+#include "render/SubFramePictures.h"
 #include "render/VramCache.h"
 
 namespace {
@@ -55,6 +67,9 @@ public:
             std::lock_guard lock(mutex);
             seen.push_back({context.layer, context.time, context.targetObjectRender});
         }
+        if (triangles) {
+            context.vertexList = triangles;
+        }
         return ShaderTest::upload(picture(context.time));
     }
     std::vector<MotionSeen> taken()
@@ -64,8 +79,32 @@ public:
     }
 
     std::function<Image(double)> picture;
+    // The object's own triangles, drawn instead of the picture's rectangle.
+    std::shared_ptr<Media::VertexList> triangles;
     std::mutex mutex;
     std::vector<MotionSeen> seen;
+};
+
+// Halves the picture it is given in place and passes the same buffer on: given one picture
+// twice, it halves it twice.
+class HalvingFilter : public SectionTest::FakeEffect {
+public:
+    explicit HalvingFilter(SectionTest::SlotLog& log) : FakeEffect(log, L"テストフィルタ", Effect::EffectKind::Filter)
+    {
+    }
+    std::unique_ptr<Media::ResourceBuffer> filterVideo(Render::RenderVideoTargetObject&,
+                                                       std::unique_ptr<Media::ResourceBuffer>&& image) override
+    {
+        Image picture = ShaderTest::readBack(*image);
+        for (Pixel& p : picture.pixels) {
+            p = ShaderTest::scale(p, 0.5f);
+        }
+        const auto halved = ShaderTest::upload(picture);
+        auto& d3d = Media::Direct3DService::Get();
+        Platform::Gpu::ContextScope scope(*d3d.device);
+        d3d.context->copyResource(image->texture, halved->texture);
+        return std::move(image);
+    }
 };
 
 // An output that places the object kStep pixels right of the middle per frame after frame 10,
@@ -84,10 +123,13 @@ public:
     Render::RenderVideoTargetObjectView getOutputView(Render::RenderVideoTargetObject& context) override
     {
         Render::RenderVideoTargetObjectView view = FakeEffect::getOutputView(context);
-        view.position[0] += kStep * static_cast<float>(context.time - 10.0);
+        view.position[0] += kStep * static_cast<float>(context.time - 10.0) + shift[0];
+        view.position[1] += shift[1];
         return view;
     }
 
+    // Pixels right and down, on top of the move.
+    std::array<float, 2> shift{0.0f, 0.0f};
     std::optional<Image> got;
     bool oneToOne = false;
 };
@@ -100,13 +142,13 @@ Image squarePicture(double)
 }
 
 // The square drawn 1:1 into the transparent frame at time t.
-Image placedSquare(double t)
+Image placedSquare(double t, const Pixel& colour = kSquareColour)
 {
     const int left = (kTrailWidth - kSquareSide) / 2 + static_cast<int>(MovingOutput::kStep * (t - 10.0));
     const int top = (kTrailHeight - kSquareSide) / 2;
     return ShaderTest::made(kTrailWidth, kTrailHeight, [=](int x, int y) {
         const bool inside = x >= left && x < left + kSquareSide && y >= top && y < top + kSquareSide;
-        return inside ? kSquareColour : Pixel{0, 0, 0, 0};
+        return inside ? colour : Pixel{0, 0, 0, 0};
     });
 }
 
@@ -302,6 +344,169 @@ TEST_F(MotionBlurTest, ManySubFramesGiveTheBlendsOneAfterAnother)
         Image want = placedSquare(10);
         for (std::int32_t i = c.resolution - 1; i >= 0; --i) {
             want = trailBlend(want, placedSquare(12.0 - 2.0 * i / c.resolution), f);
+        }
+        ASSERT_TRUE(output->got);
+        ShaderTest::expectNear(*output->got, want, "two frames on");
+    }
+}
+
+// A picture placed by whole pixels lands on the trail texel for texel, wherever it lies and also
+// where part of it lies outside the trail.
+TEST_F(MotionBlurTest, APictureMovedByWholePixelsLandsTexelForTexel)
+{
+    auto object = addMoving();
+    const Image picture = ShaderTest::fixture(7, 6, 4);
+    input->picture = [&](double) { return picture; };
+    const std::array<float, 2> shifts[] = {{0.0f, 0.0f}, {3.0f, -5.0f}, {-30.0f, 23.0f}, {29.0f, -21.0f}};
+    for (const auto& shift : shifts) {
+        SCOPED_TRACE(testing::Message() << "moved " << shift[0] << ", " << shift[1]);
+        blur = std::make_shared<Effect::MotionBlurFilter>();
+        object->effects.list.back() = blur;
+        output->shift = shift;
+        output->got.reset();
+        render(10);
+        const int left = (kTrailWidth - picture.width) / 2 + static_cast<int>(shift[0]);
+        const int top = (kTrailHeight - picture.height) / 2 + static_cast<int>(shift[1]);
+        ASSERT_TRUE(output->got);
+        ShaderTest::expectNear(*output->got,
+                               ShaderTest::made(kTrailWidth, kTrailHeight,
+                                                [&](int x, int y) { return picture.at(x - left, y - top); }),
+                               "placed");
+    }
+}
+
+// An object that draws through triangles of its own, which may overlap: each sub-frame is drawn
+// over a cleared picture and that picture blended into the trail whole, so that where two
+// triangles overlap one lies over the other rather than both adding into the trail.
+TEST_F(MotionBlurTest, AnObjectsOwnTrianglesLieOverEachOtherWithinASubFrame)
+{
+    addMoving();
+    const Pixel half{0.1f, 0.3f, 0.2f, 0.5f};
+    input->picture = [&](double) { return ShaderTest::blank(kSquareSide, kSquareSide, half); };
+    // Two squares of the picture, the second two pixels right of the first.
+    auto squares = std::make_shared<Media::VertexListQuadPosUv>();
+    for (const float left : {-2.0f, 0.0f}) {
+        const float right = left + kSquareSide;
+        squares->vertices.insert(squares->vertices.end(), {{left, -2.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f},
+                                                           {right, -2.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f},
+                                                           {right, 2.0f, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f},
+                                                           {left, 2.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f}});
+    }
+    input->triangles = squares;
+    // The pair drawn at time t: the half-transparent picture, over itself where they overlap.
+    const auto placedPair = [&](double t) {
+        const int left = kTrailWidth / 2 - 2 + static_cast<int>(MovingOutput::kStep * (t - 10.0));
+        const int top = kTrailHeight / 2 - 2;
+        return ShaderTest::made(kTrailWidth, kTrailHeight, [=](int x, int y) {
+            if (y < top || y >= top + kSquareSide || x < left || x >= left + kSquareSide + 2) {
+                return Pixel{0, 0, 0, 0};
+            }
+            const bool both = x >= left + 2 && x < left + kSquareSide;
+            return both ? ShaderTest::scale(half, 1.5f) : half;
+        });
+    };
+    blur->resolution.setValueAt(2, 0);
+    render(10);
+    EXPECT_EQ(input->taken(), subRendersAt({10}));
+    ASSERT_TRUE(output->got);
+    ShaderTest::expectNear(*output->got, placedPair(10), "first frame");
+    output->got.reset();
+    render(12);
+    EXPECT_EQ(input->taken(), subRendersAt({11, 12}));
+    const float f = Effect::MotionBlurFilter::trailFactor(2.0, 12.0, 0.0, 100.0, 2);
+    ASSERT_GT(f, 0.2f);
+    ASSERT_TRUE(output->got);
+    ShaderTest::expectNear(*output->got, trailBlend(trailBlend(placedPair(10), placedPair(11), f), placedPair(12), f),
+                           "two frames on");
+}
+
+// A movie's sub-frames that show one decoded frame take the picture of the first of them; a
+// filter ahead of the blur may change the picture it is given, so then each sub-frame makes its
+// own. The pictures are those of the decoded frames either way.
+TEST_F(MotionBlurTest, SubFramesOfOneDecodedFrameUploadItOnce)
+{
+    // The movie input's items take their movements from it.
+    System::Singleton<Effect::EffectService> effects;
+    System::ScopedHooks<Effect::EffectHooks> effectHooks{Effect::effectHooks(), Effect::effectHooks()};
+    System::ScopedHooks<::Cache::MediaCacheHooks> cacheHooks{::Cache::mediaCacheHooks()};
+    effectHooks->getInputFile = [](const std::wstring&, int stream) -> std::optional<Effect::InputFileInfo> {
+        if (stream != Effect::InputStream::Video) {
+            return std::nullopt;
+        }
+        Effect::InputFileInfo info;
+        info.video = true;
+        info.videoFrameCount = 300;
+        info.rate = 30;
+        info.scale = 1;
+        info.videoTrackCount = 1;
+        info.width = kSquareSide;
+        info.height = kSquareSide;
+        return info;
+    };
+    cacheHooks->timeToFrame = [](const std::wstring&, double time) {
+        return static_cast<std::int32_t>(std::floor(time * 30.0 + 1e-6));
+    };
+    // Frame n: an opaque picture of a colour of its own.
+    const auto bytesOf = [](std::int32_t n) {
+        return std::array<std::uint8_t, 4>{static_cast<std::uint8_t>(10 * n), 100,
+                                           static_cast<std::uint8_t>(200 - 5 * n), 255};
+    };
+    const auto colourOf = [&](std::int32_t n) {
+        const auto b = bytesOf(n);
+        return Pixel{b[0] / 255.0f, b[1] / 255.0f, b[2] / 255.0f, 1.0f};
+    };
+    cacheHooks->readVideo = [bytesOf](const std::wstring&, std::int32_t frame) {
+        auto image = Media::ImageBuffer::makeShared(28, kSquareSide, kSquareSide, 0);
+        const auto b = bytesOf(frame);
+        for (std::uint32_t y = 0; y < image->height; ++y) {
+            for (std::uint32_t x = 0; x < image->width; ++x) {
+                std::memcpy(image->pixels.data + y * image->pitch + x * 4, b.data(), 4);
+            }
+        }
+        return image;
+    };
+    struct Case {
+        const char* name;
+        bool filterAhead;
+        // Pictures taken rather than made at frame 10 (its one sub-frame, then the object's own
+        // pass) and at frame 12 (sub-frames showing frames 10, 11, 11, 12, then the own pass).
+        std::uint64_t reusedAt10;
+        std::uint64_t reusedAt12;
+    };
+    const Case cases[] = {{"the blur first", false, 1, 2}, {"a filter ahead of the blur", true, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto movie = std::make_shared<Effect::MovieLoad>();
+        movie->file.path = L"/m/clip.avi";
+        output = std::make_shared<MovingOutput>(slots);
+        blur = std::make_shared<Effect::MotionBlurFilter>();
+        blur->resolution.setValueAt(4, 0);
+        auto object = std::make_shared<Edit::Object>(0, 0, 100);
+        object->effects.list = {movie, output};
+        if (c.filterAhead) {
+            object->effects.list.push_back(std::make_shared<HalvingFilter>(slots));
+        }
+        object->effects.list.push_back(blur);
+        auto& layer = pictures.scene->layers.ensureLayer(0);
+        layer.objects = {object};
+        const float k = c.filterAhead ? 0.5f : 1.0f;
+        const auto placed = [&](double t) {
+            return placedSquare(t, ShaderTest::scale(colourOf(static_cast<std::int32_t>(t)), k));
+        };
+
+        std::uint64_t before = Render::SubFramePictures::reuseCount();
+        render(10);
+        EXPECT_EQ(Render::SubFramePictures::reuseCount() - before, c.reusedAt10);
+        ASSERT_TRUE(output->got);
+        ShaderTest::expectNear(*output->got, placed(10), "first frame");
+        output->got.reset();
+        before = Render::SubFramePictures::reuseCount();
+        render(12);
+        EXPECT_EQ(Render::SubFramePictures::reuseCount() - before, c.reusedAt12);
+        const float f = Effect::MotionBlurFilter::trailFactor(4.0, 12.0, 0.0, 100.0, 4);
+        Image want = placed(10);
+        for (const double t : {10.5, 11.0, 11.5, 12.0}) {
+            want = trailBlend(want, placed(t), f);
         }
         ASSERT_TRUE(output->got);
         ShaderTest::expectNear(*output->got, want, "two frames on");
