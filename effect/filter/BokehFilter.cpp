@@ -292,8 +292,9 @@ std::unique_ptr<Media::ResourceBuffer> BokehFilter::pieceBlur(Media::ResourceBuf
     if (pieces.vectors.size() > CommonResource::kPieces) {
         return nullptr;
     }
+    // In single floats: the software renderer reads each tap without converting it from half ones.
     Media::ResourceBuffer padded(static_cast<std::uint32_t>(paddedWidth), static_cast<std::uint32_t>(paddedHeight),
-                                 d3d.pixelFormat, Media::ResourceBuffer::Overwritten{});
+                                 Platform::Gpu::kFormatRgba32Float, Media::ResourceBuffer::Overwritten{});
     const struct {
         std::int32_t margin;
         std::int32_t clampEdge;
