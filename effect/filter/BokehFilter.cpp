@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/Singleton.h"
@@ -94,6 +96,89 @@ Pieces piecesOf(const std::uint8_t* alpha, std::uint32_t rowPitch, std::int32_t 
     }
     pieces.pairs = static_cast<std::int32_t>(taps.size() / 2);
     return pieces;
+}
+
+// The pieces shader written out for one kernel: every piece a statement with its offsets and weight
+// as literals, summed in the list's order. The software renderer then spends nothing on walking the
+// list, reading it from the constants and taking its places apart.
+std::string writtenSource(const Pieces& pieces)
+{
+    std::string text = R"(Texture2D texture0 : register(t0);
+Texture2D texture1 : register(t1);
+cbuffer constant0 : register(b0)
+{
+    float totalInverse;
+    float baseInverse;
+};
+
+float4 runSum(int2 p, int row, int first, int end)
+{
+    int y = p.y + row;
+    int a = p.x + first;
+    int shift = (a / )" + std::to_string(kPrefixBlock) + ") * " + std::to_string(kPrefixSpan - kPrefixBlock) + R"(;
+    return texture1.Load(int3(shift + p.x + end, y, 0)) - texture1.Load(int3(shift + a, y, 0));
+}
+
+float4 main(float4 pos : SV_Position) : SV_Target
+{
+    int2 p = int2(pos.xy);
+    float4 sum = float4(0.0, 0.0, 0.0, 0.0);
+)";
+    char line[160];
+    const std::size_t runVectors = static_cast<std::size_t>((pieces.runs + 1) / 2);
+    for (std::size_t k = 0; k < pieces.vectors.size(); ++k) {
+        const auto& v = pieces.vectors[k];
+        for (const std::size_t half : {0u, 2u}) {
+            const auto place = static_cast<std::int32_t>(v[half]);
+            const float weight = v[half + 1];
+            if (weight == 0.0f) {
+                continue;
+            }
+            if (k < runVectors) {
+                std::snprintf(line, sizeof line, "    sum += %.9e * runSum(p, %d, %d, %d);\n", weight,
+                              place % kPlaceColumn, place / kPlaceColumn % kPlaceColumn, place / kPlaceEnd);
+            } else {
+                std::snprintf(line, sizeof line, "    sum += %.9e * texture0.Load(int3(p.x + %d, p.y + %d, 0));\n",
+                              weight, place % kPlaceColumn, place / kPlaceColumn);
+            }
+            text += line;
+        }
+    }
+    text += R"(    float4 mean = sum * totalInverse;
+    float3 back = max((log(mean.rgb) - 1.0) * baseInverse, 0.0);
+    return float4(baseInverse > 0.0 ? back : mean.rgb, mean.a);
+}
+)";
+    return text;
+}
+
+// The shader written for the kernel of these pieces, or null for the list's own shader.
+Media::PixelShader* writtenShader(BokehFilter::CommonResource& common, const Pieces& pieces)
+{
+    if (pieces.vectors.size() > BokehFilter::CommonResource::kWrittenPieces) {
+        return nullptr;
+    }
+    std::vector<float> key{static_cast<float>(pieces.runs), static_cast<float>(pieces.pairs)};
+    for (const auto& v : pieces.vectors) {
+        key.insert(key.end(), v.begin(), v.end());
+    }
+    auto& written = common.written;
+    auto found = written.find(key);
+    if (found == written.end()) {
+        // Met once: not written yet, so that a kernel that changes from frame to frame costs no
+        // compiling.
+        if (written.size() >= BokehFilter::CommonResource::kWrittenKernels) {
+            written.clear();
+        }
+        written.emplace(std::move(key), nullptr);
+        return nullptr;
+    }
+    if (!found->second) {
+        auto shader = std::make_unique<Media::PixelShader>();
+        shader->compile("lensWritten", writtenSource(pieces).c_str(), "main");
+        found->second = std::move(shader);
+    }
+    return found->second.get();
 }
 
 const Resource::FigureList* figureList()
@@ -207,8 +292,9 @@ std::unique_ptr<Media::ResourceBuffer> BokehFilter::pieceBlur(Media::ResourceBuf
     if (pieces.vectors.size() > CommonResource::kPieces) {
         return nullptr;
     }
+    // In single floats: the software renderer reads each tap without converting it from half ones.
     Media::ResourceBuffer padded(static_cast<std::uint32_t>(paddedWidth), static_cast<std::uint32_t>(paddedHeight),
-                                 d3d.pixelFormat, Media::ResourceBuffer::Overwritten{});
+                                 Platform::Gpu::kFormatRgba32Float, Media::ResourceBuffer::Overwritten{});
     const struct {
         std::int32_t margin;
         std::int32_t clampEdge;
@@ -224,12 +310,19 @@ std::unique_ptr<Media::ResourceBuffer> BokehFilter::pieceBlur(Media::ResourceBuf
     }
 
     auto out = std::make_unique<Media::ResourceBuffer>(outWidth, outHeight);
+    const float totalInverse = pieces.total > 0.0 ? static_cast<float>(1.0 / pieces.total) : 0.0f;
+    const float baseInverse = base > 0.0f ? 1.0f / base : 0.0f;
+    if (Media::PixelShader* shader = writtenShader(*common, pieces)) {
+        const float constant[2] = {totalInverse, baseInverse};
+        sharedPass(*out, *shader, constant, sizeof constant, padded, &prefix);
+        return out;
+    }
     Platform::Gpu::ContextScope scope(*d3d.device);
     CommonResource::PieceConstant& data = common->pieceData;
     data.runCount = pieces.runs;
     data.pairCount = pieces.pairs;
-    data.totalInverse = pieces.total > 0.0 ? static_cast<float>(1.0 / pieces.total) : 0.0f;
-    data.baseInverse = base > 0.0f ? 1.0f / base : 0.0f;
+    data.totalInverse = totalInverse;
+    data.baseInverse = baseInverse;
     std::memcpy(data.pieces, pieces.vectors.data(), pieces.vectors.size() * sizeof(pieces.vectors[0]));
     d3d.context->updateSubresource(common->pieceConstant, &data);
     d3d.context->psSetConstantBuffer(0, common->pieceConstant);

@@ -10,6 +10,9 @@
 #include "platform/gpu/Objects.h"
 
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
 
 namespace Edit {
 class Scene;
@@ -43,6 +46,10 @@ public:
             float baseInverse;
             float pieces[kPieces][4];
         };
+        // A kernel of at most this many vectors of pieces met a second time is read by a shader
+        // written for its pieces alone; the kernels met last are kept, written or not.
+        static constexpr std::size_t kWrittenPieces = 256;
+        static constexpr std::size_t kWrittenKernels = 16;
         CommonResource();
         ~CommonResource();
         Media::PixelShader clear;
@@ -51,6 +58,9 @@ public:
         Media::PixelShader pad;
         Media::PixelShader pieces;
         Media::ComputeShader prefix;
+        // The written shaders by their kernel's pieces (the counts of runs and pairs, then the
+        // vectors); empty for a kernel met once.
+        std::map<std::vector<float>, std::unique_ptr<Media::PixelShader>> written;
         std::shared_ptr<Platform::Gpu::Buffer> constant0;
         std::shared_ptr<Platform::Gpu::Buffer> pieceConstant;
         Constant constantData{};

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -107,15 +108,22 @@ TEST(BokehFilter, BokehBlurIsTheMeanWeightedByKernelAlpha)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Image image = lensPicture(c.width, c.height);
-        auto filter = ColorReference::registered<Effect::BokehFilter>();
-        auto out = filter->bokehBlur(ShaderTest::upload(image), nullptr, c.shape, c.size, c.fixed);
-        ASSERT_EQ(out->width, static_cast<std::uint32_t>(c.wantWidth));
-        ASSERT_EQ(out->height, static_cast<std::uint32_t>(c.wantHeight));
-        EXPECT_EQ(filter->resource()->constantData.sampleNum, tapsOf(c.size));
         const Image kernel = kernelOf(c.shape, c.size, {});
         const Image want = lensReference(image, c.size, c.fixed, 0.0f, kernel);
-        ShaderTest::expectNear(ShaderTest::readBack(*out), want, c.name, 3e-3f);
+        // A kernel met again is read by the shader written for it.
+        for (const char* road : {"met first", "met again"}) {
+            SCOPED_TRACE(road);
+            auto filter = ColorReference::registered<Effect::BokehFilter>();
+            auto out = filter->bokehBlur(ShaderTest::upload(image), nullptr, c.shape, c.size, c.fixed);
+            ASSERT_EQ(out->width, static_cast<std::uint32_t>(c.wantWidth));
+            ASSERT_EQ(out->height, static_cast<std::uint32_t>(c.wantHeight));
+            EXPECT_EQ(filter->resource()->constantData.sampleNum, tapsOf(c.size));
+            ShaderTest::expectNear(ShaderTest::readBack(*out), want, c.name, 3e-3f);
+        }
     }
+    const auto& written = ColorReference::registered<Effect::BokehFilter>()->resource()->written;
+    EXPECT_TRUE(std::any_of(written.begin(), written.end(), [](const auto& entry) { return entry.second != nullptr; }))
+        << "kernels met twice are read by written shaders";
 }
 
 TEST(BokehFilter, TheSwitchToTheReducedPathLiesBetween39And40)
