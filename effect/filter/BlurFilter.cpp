@@ -146,14 +146,33 @@ void BlurFilter::radialFromTable(Media::ResourceBuffer& out, Media::ResourceBuff
             reach = std::max(reach, std::hypot(px - cx, py - cy));
         }
     }
-    const double step = std::max(1.0, reach / (kMaxSide - 2));
-    const auto columns = static_cast<std::uint32_t>(std::ceil(reach / step)) + 2;
+    // The farthest pixel centre of the picture drawn.
+    double farthest = 0.0;
+    for (const double px : {0.5, static_cast<double>(out.width) - 0.5}) {
+        for (const double py : {0.5, static_cast<double>(out.height) - 0.5}) {
+            farthest = std::max(farthest, std::hypot(px + c.offset[0] - cx, py + c.offset[1] - cy));
+        }
+    }
+    // Half the columns at most for the reach, the rest for the distance beyond it.
+    const double step = std::max(1.0, reach / (kMaxSide / 2));
+    const double lastColumn = std::ceil(reach / step) + 1;
+    // Beyond the reach only a segment's inner end, at a part b of the pixel's distance r (the outer
+    // end at a), meets the picture: read between two columns a coarse step apart, the mean is off
+    // by at most b x coarse / (4 (a - b) r) of a texel's value, kept to 1 / 500.
+    const double outerPart = 1.0 + 0.5 * c.sampleStep;
+    const double innerPart = 1.0 - (c.sampleNum - 0.5) * static_cast<double>(c.sampleStep);
+    const double beyond = std::max(0.0, farthest - lastColumn * step / outerPart);
+    double coarse = std::max(step, lastColumn * step * (outerPart - innerPart) / (innerPart * 125.0));
+    coarse = std::max(coarse, beyond / (kMaxSide - lastColumn - 3));
+    const auto columns = static_cast<std::uint32_t>(lastColumn + std::ceil(beyond / coarse)) + 2;
     // Neighbouring rays at most about a pixel apart where they leave the picture: a step of the
     // place turns a ray by up to twice the angle, midway between the axes.
     const auto intervals =
         static_cast<std::uint32_t>(std::clamp(std::ceil(2.0 * reach), 1.0, kMaxSide / 4.0 - 1.0));
     const std::uint32_t rows = 4 * (intervals + 1);
-    Media::ResourceBuffer table(columns, rows, Platform::Gpu::kFormatRgba32Float, Media::ResourceBuffer::Overwritten{});
+    // The means are values of the picture, kept as precisely as it is.
+    Media::ResourceBuffer table(columns, rows, Media::Direct3DService::Get().pixelFormat,
+                                Media::ResourceBuffer::Overwritten{});
     auto& t = common->tableData;
     t = {c.sampleNum,
          c.sampleStep,
@@ -163,7 +182,9 @@ void BlurFilter::radialFromTable(Media::ResourceBuffer& out, Media::ResourceBuff
          static_cast<float>(step),
          {1.0f / static_cast<float>(columns), 1.0f / static_cast<float>(rows)},
          kAxisNudge,
-         0.0f};
+         static_cast<float>(lastColumn),
+         static_cast<float>(coarse),
+         {0.0f, 0.0f, 0.0f}};
     computePass(table, common->table, common->tableConstant, &t, image, nullptr, (rows + 63) / 64, 1);
     if (!table.shaderResourceView) {
         table.createShaderResourceView();

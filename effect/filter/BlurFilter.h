@@ -17,7 +17,7 @@ public:
     BlurFilter();
     ~BlurFilter() override;
 
-    // The radial pass and its constants; and the same picture from a table of integrals along rays
+    // The radial pass and its constants; and the same picture from a table of the means along rays
     // (radialTable.cs, radialTableBlur.ps) for blurs whose direct sum would read too many texels,
     // the pixels whose segments are short from the direct sum counted texel by texel (radialShort.ps).
     struct CommonResource {
@@ -37,7 +37,9 @@ public:
             float radialStep;
             float tableScale[2];
             float nudge;
-            float padding;
+            float fineColumns;
+            float coarseStep;
+            float padding[3];
         };
         CommonResource();
         ~CommonResource();
