@@ -1,5 +1,5 @@
-// The radial blur read from the table: the pixel's mean over its segment toward the centre,
-// between the rays and columns beside it.
+// The radial blur read from the table: the mean over the pixel's segment toward the centre, each
+// of its sampleNum samples standing for a sampleStep of the way.
 #include "RadialTable.hlsli"
 
 Texture2D table : register(t0);
@@ -11,6 +11,11 @@ float4 main(float4 pos : SV_Position) : SV_Target
     float2 away = pos.xy + offset - center;
     int quadrant = (away.x < 0.0 ? 1 : 0) + (away.y < 0.0 ? 2 : 0);
     float row = float(quadrant) * (rayIntervals + 1.0) + rayPlace(away) * rayIntervals;
-    float2 at = float2(radialColumn(length(away)) + 0.5, row + 0.5) * tableScale;
-    return table.SampleLevel(sampler0, at, 0.0);
+    float v = (row + 0.5) * tableScale.y;
+    float r = length(away);
+    float outer = r * (1.0 + 0.5 * sampleStep);
+    float inner = r * (1.0 - (float(sampleNum) - 0.5) * sampleStep);
+    float4 upper = table.SampleLevel(sampler0, float2((outer / radialStep + 0.5) * tableScale.x, v), 0.0);
+    float4 lower = table.SampleLevel(sampler0, float2((inner / radialStep + 0.5) * tableScale.x, v), 0.0);
+    return (upper - lower) / max(outer - inner, 1e-20);
 }
