@@ -1,13 +1,17 @@
 // The radial blur from running sums along rays. Around the centre, each quadrant has rays from
 // its first axis to its second, at even steps of |y| / (|x| + |y|) of their direction (about
-// the angle, without its arc tangent); a ray's row holds the integral of the picture
-// along it from the centre, one column a radialStep, the picture read at whole texels (the integer
-// parts of the positions, 0 outside) as the direct sum reads it. A ray that runs along an axis keeps
-// to its quadrant's side of the texel boundary it may lie on, so no pixel beside an axis mixes in
-// the row across it. A pixel's mean over its segment toward the centre is then the difference of
-// two integrals of its own ray, interpolated between the two rows beside it. The pixels whose
-// segments are short, where a row's texels and the samples' texels part most, take the direct sum
-// in a pass of their own.
+// the angle, without its arc tangent). Walking out along a ray, the picture read at whole texels
+// (the integer parts of the positions, 0 outside) as the direct sum reads it, a ray's row holds
+// either the integral of the picture from the centre, one column a radialStep (radialTable), or
+// at each column the mean over the segment of a pixel on the ray at the column's distance, the
+// difference of two integrals over the segment's length (radialMean): columns about radialStep
+// apart out to the picture's reach and coarseStep apart beyond, where only the segment's inner
+// end still meets the picture and the mean changes slowly. A pixel's mean is then read between
+// the two rows beside it: from two integrals of its own distance, or from the means of the two
+// columns beside it, one read where the picture drawn has many more pixels than the table. A ray
+// that runs along an axis keeps to its quadrant's side of the texel boundary it may lie on, so no
+// pixel beside an axis mixes in the row across it. The pixels whose segments are short, where a
+// row's texels and the samples' texels part most, take the direct sum in a pass of their own.
 #ifndef RADIAL_TABLE_HLSLI
 #define RADIAL_TABLE_HLSLI
 
@@ -22,6 +26,10 @@ cbuffer constant0 : register(b0)
     float radialStep;
     float2 tableScale;
     float nudge;
+    // In the table of means: up to column fineColumns a column's segment ends outside on the ray's
+    // point of the same number, radialStep apart; the columns beyond are coarseStep apart.
+    float fineColumns;
+    float coarseStep;
 };
 
 // Where a ray of a quadrant lies between its first axis (0) and its second (1).
@@ -29,6 +37,14 @@ float rayPlace(float2 away)
 {
     float2 a = abs(away);
     return a.y / max(a.x + a.y, 1e-20);
+}
+
+// The column of a distance from the centre.
+float radialColumn(float r)
+{
+    float fineStep = radialStep / (1.0 + 0.5 * sampleStep);
+    float fineReach = fineColumns * fineStep;
+    return min(r, fineReach) / fineStep + max(r - fineReach, 0.0) / coarseStep;
 }
 
 #endif

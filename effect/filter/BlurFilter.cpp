@@ -36,6 +36,8 @@ BlurFilter::CommonResource::CommonResource()
     Media::ConstantBufferCommon::create(constant0, nullptr, sizeof(Constant));
     loadFilterShader(table, "radialTableShader");
     loadFilterShader(tableBlur, "radialTableBlurShader");
+    loadFilterShader(mean, "radialMeanShader");
+    loadFilterShader(meanBlur, "radialMeanBlurShader");
     loadFilterShader(shortRadial, "radialShortShader");
     Media::ConstantBufferCommon::create(tableConstant, nullptr, sizeof(TableConstant));
 }
@@ -146,14 +148,40 @@ void BlurFilter::radialFromTable(Media::ResourceBuffer& out, Media::ResourceBuff
             reach = std::max(reach, std::hypot(px - cx, py - cy));
         }
     }
-    const double step = std::max(1.0, reach / (kMaxSide - 2));
-    const auto columns = static_cast<std::uint32_t>(std::ceil(reach / step)) + 2;
     // Neighbouring rays at most about a pixel apart where they leave the picture: a step of the
     // place turns a ray by up to twice the angle, midway between the axes.
     const auto intervals =
         static_cast<std::uint32_t>(std::clamp(std::ceil(2.0 * reach), 1.0, kMaxSide / 4.0 - 1.0));
     const std::uint32_t rows = 4 * (intervals + 1);
-    Media::ResourceBuffer table(columns, rows, Platform::Gpu::kFormatRgba32Float, Media::ResourceBuffer::Overwritten{});
+    // The farthest pixel centre of the picture drawn.
+    double farthest = 0.0;
+    for (const double px : {0.5, static_cast<double>(out.width) - 0.5}) {
+        for (const double py : {0.5, static_cast<double>(out.height) - 0.5}) {
+            farthest = std::max(farthest, std::hypot(px + c.offset[0] - cx, py + c.offset[1] - cy));
+        }
+    }
+    // The table of means: half the columns at most for the reach, the rest for the distance beyond.
+    const double fineStep = std::max(1.0, reach / (kMaxSide / 2));
+    const double fineColumns = std::ceil(reach / fineStep) + 1;
+    // Beyond the reach only a segment's inner end, at a part b of the pixel's distance r (the outer
+    // end at a), meets the picture: read between two columns a coarse step apart, the mean is off
+    // by at most b x coarse / (4 (a - b) r) of a texel's value, kept to 1 / 500.
+    const double outerPart = 1.0 + 0.5 * c.sampleStep;
+    const double innerPart = 1.0 - (c.sampleNum - 0.5) * static_cast<double>(c.sampleStep);
+    const double beyond = std::max(0.0, farthest - fineColumns * fineStep / outerPart);
+    double coarse = std::max(fineStep, fineColumns * fineStep * (outerPart - innerPart) / (innerPart * 125.0));
+    coarse = std::max(coarse, beyond / (kMaxSide - fineColumns - 3));
+    const auto meanColumns = static_cast<std::uint32_t>(fineColumns + std::ceil(beyond / coarse)) + 2;
+    // A mean costs the table about as much again as an integral; it saves the picture a read a pixel.
+    const bool means = static_cast<double>(out.width) * out.height
+                       > common->meanPixels * static_cast<double>(rows) * meanColumns;
+    common->meanTable = means;
+    const double step = means ? fineStep : std::max(1.0, reach / (kMaxSide - 2));
+    const auto columns = means ? meanColumns : static_cast<std::uint32_t>(std::ceil(reach / step)) + 2;
+    // The means are values of the picture, kept as precisely as it is; the integrals grow.
+    Media::ResourceBuffer table(columns, rows,
+                                means ? Media::Direct3DService::Get().pixelFormat : Platform::Gpu::kFormatRgba32Float,
+                                Media::ResourceBuffer::Overwritten{});
     auto& t = common->tableData;
     t = {c.sampleNum,
          c.sampleStep,
@@ -163,8 +191,11 @@ void BlurFilter::radialFromTable(Media::ResourceBuffer& out, Media::ResourceBuff
          static_cast<float>(step),
          {1.0f / static_cast<float>(columns), 1.0f / static_cast<float>(rows)},
          kAxisNudge,
-         0.0f};
-    computePass(table, common->table, common->tableConstant, &t, image, nullptr, (rows + 63) / 64, 1);
+         static_cast<float>(fineColumns),
+         static_cast<float>(coarse),
+         {0.0f, 0.0f, 0.0f}};
+    computePass(table, means ? common->mean : common->table, common->tableConstant, &t, image, nullptr,
+                (rows + 63) / 64, 1);
     if (!table.shaderResourceView) {
         table.createShaderResourceView();
     }
@@ -172,7 +203,7 @@ void BlurFilter::radialFromTable(Media::ResourceBuffer& out, Media::ResourceBuff
     {
         Platform::Gpu::ContextScope scope(*d3d.device);
         d3d.bindPixelSampler0(Resource::ShaderResources::get().samplerStates.state(kSamplerClamp));
-        common->tableBlur.draw(out, table, common->tableConstant, nullptr);
+        (means ? common->meanBlur : common->tableBlur).draw(out, table, common->tableConstant, nullptr);
     }
     // The square around the centre that holds every pixel whose segment is short.
     const double around = kShortSegment / (static_cast<double>(c.sampleNum - 1) * c.sampleStep);

@@ -18,8 +18,9 @@ public:
     ~BlurFilter() override;
 
     // The radial pass and its constants; and the same picture from a table of integrals along rays
-    // (radialTable.cs, radialTableBlur.ps) for blurs whose direct sum would read too many texels,
-    // the pixels whose segments are short from the direct sum counted texel by texel (radialShort.ps).
+    // (radialTable.cs, radialTableBlur.ps), or of the means of their segments (radialMean.cs,
+    // radialMeanBlur.ps), for blurs whose direct sum would read too many texels, the pixels whose
+    // segments are short from the direct sum counted texel by texel (radialShort.ps).
     struct CommonResource {
         struct Constant {
             std::int32_t sampleNum;
@@ -37,7 +38,9 @@ public:
             float radialStep;
             float tableScale[2];
             float nudge;
-            float padding;
+            float fineColumns;
+            float coarseStep;
+            float padding[3];
         };
         CommonResource();
         ~CommonResource();
@@ -46,11 +49,17 @@ public:
         Constant constantData{};
         Media::ComputeShader table;
         Media::PixelShader tableBlur;
+        Media::ComputeShader mean;
+        Media::PixelShader meanBlur;
         Media::PixelShader shortRadial;
         std::shared_ptr<Platform::Gpu::Buffer> tableConstant;
         TableConstant tableData{};
         // Above this many texel reads (samples times output pixels) the table serves; tests lower it.
         std::uint64_t directReads = std::uint64_t{1} << 25;
+        // Above this many pixels drawn an entry of the table the means serve; tests move it. Whether
+        // the last blur of the table's road read them.
+        double meanPixels = 2.0;
+        bool meanTable = false;
     };
 
     std::shared_ptr<EffectBase> create() override;

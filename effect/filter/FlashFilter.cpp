@@ -39,8 +39,9 @@ void composite(Media::ResourceBuffer& flash, Media::ResourceBuffer& image, std::
     }
     const auto width = static_cast<std::uint32_t>(right - left);
     const auto height = static_cast<std::uint32_t>(bottom - top);
-    Media::ResourceBuffer under(width, height);
     auto& d3d = Media::Direct3DService::Get();
+    // The copy writes it whole.
+    Media::ResourceBuffer under(width, height, d3d.pixelFormat, Media::ResourceBuffer::Overwritten{});
     {
         Platform::Gpu::ContextScope scope(*d3d.device);
         under.copyFromRegion(flash, static_cast<std::int32_t>(left), static_cast<std::int32_t>(top), width, height);

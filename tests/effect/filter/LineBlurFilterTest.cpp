@@ -116,8 +116,9 @@ TEST(RadialBlur, RoutineLeavesItsInputAndCapsTheExtent)
     ShaderTest::expectNear(readBack(*input), image, "the input is left as it was");
 }
 
-// Blurs whose direct sum would read too many texels take the table of integrals along rays, the
-// pixels of short segments the direct sum counted texel by texel. Forced here at sizes where the
+// Blurs whose direct sum would read too many texels take the table of integrals along rays, or of
+// the means of their segments where the picture drawn is much larger than the table, the pixels of
+// short segments the direct sum counted texel by texel. Both tables forced here at sizes where the
 // reference is quick, the picture must stay the direct sum's.
 TEST(RadialBlur, TheTableGivesTheDirectSumsPicture)
 {
@@ -138,24 +139,32 @@ TEST(RadialBlur, TheTableGivesTheDirectSumsPicture)
     auto blur = registered<Effect::BlurFilter>();
     auto& common = *blur->resource();
     const std::uint64_t directReads = common.directReads;
+    const double meanPixels = common.meanPixels;
     common.directReads = 0;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const Image image = ShaderTest::photograph(3, row.width, row.height);
         Buffer input = upload(image);
-        float centre[2] = {0.0f, 0.0f};
-        Buffer out = blur->radialBlur(*input, centre[0], centre[1], static_cast<float>(row.range),
-                                      static_cast<float>(row.x), static_cast<float>(row.y), row.fixed);
         std::vector<double> printed;
         const Image want = reference(image, "radial", {row.range, row.x, row.y, row.fixed ? 1.0 : 0.0}, printed);
         ASSERT_EQ(printed.size(), 3u);
-        EXPECT_EQ(common.constantData.sampleNum, static_cast<int>(printed[0]));
-        EXPECT_FLOAT_EQ(centre[0], static_cast<float>(printed[1]));
-        EXPECT_FLOAT_EQ(centre[1], static_cast<float>(printed[2]));
-        const double psnr = ShaderTest::expectSamePicture(readBack(*out), want, row.name);
-        std::printf("%s: %.1f dB\n", row.name, psnr);
+        for (const bool means : {false, true}) {
+            const std::string what = std::string(row.name) + (means ? ", the means" : ", the integrals");
+            SCOPED_TRACE(what);
+            common.meanPixels = means ? 0.0 : 1e9;
+            float centre[2] = {0.0f, 0.0f};
+            Buffer out = blur->radialBlur(*input, centre[0], centre[1], static_cast<float>(row.range),
+                                          static_cast<float>(row.x), static_cast<float>(row.y), row.fixed);
+            EXPECT_EQ(common.meanTable, means) << "the table read";
+            EXPECT_EQ(common.constantData.sampleNum, static_cast<int>(printed[0]));
+            EXPECT_FLOAT_EQ(centre[0], static_cast<float>(printed[1]));
+            EXPECT_FLOAT_EQ(centre[1], static_cast<float>(printed[2]));
+            const double psnr = ShaderTest::expectSamePicture(readBack(*out), want, what);
+            std::printf("%s: %.1f dB\n", what.c_str(), psnr);
+        }
     }
     common.directReads = directReads;
+    common.meanPixels = meanPixels;
 }
 
 TEST(DirectionalBlur, ExtentSamplesAndPictureMatchTheReference)
