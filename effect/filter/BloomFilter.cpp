@@ -7,6 +7,8 @@
 #include "media/ResourceBuffer.h"
 #include "render/RenderVideoTargetObject.h"
 
+#include <vector>
+
 namespace Effect {
 
 namespace {
@@ -65,10 +67,33 @@ std::unique_ptr<Media::ResourceBuffer> BloomFilter::filterVideo(Render::RenderVi
     image.reset();
     const auto sizes = sizesOf(e, EffectItemNumber::roundToUnit(spreadSpeed.getValue(context)));
     const std::int32_t mode = fixed ? 1 : 0;
-    for (std::size_t i = 0; i + 1 < sizes.size(); ++i) {
-        blurAndAdd(*out, light->clone(), sizes[i], mode);
+    auto& bokashi = getRegisteredDefault<BokashiFilter>(L"ぼかし");
+    // A blur of 30 pixels or more over a growing halo is worked on the light reduced to cells and read
+    // back between them: four blurs of the whole light cost a frame's passes many times over, and one
+    // at least 15 cells across stays within about 1.3 of 255 of the blur of the pixels. halved[k]
+    // holds cells of 2^(k + 1) pixels a side.
+    std::vector<std::unique_ptr<Media::ResourceBuffer>> halved;
+    std::vector<BokashiFilter::CellBlur> blurred;
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        const std::int32_t reduction = mode == 0 ? BokashiFilter::reductionFor(sizes[i]) : 1;
+        if (reduction == 1) {
+            blurAndAdd(*out, i + 1 < sizes.size() ? light->clone() : std::move(light), sizes[i], mode);
+            continue;
+        }
+        for (std::int32_t cells = 2 << halved.size(); cells <= reduction; cells *= 2) {
+            halved.push_back(bokashi.halveCells(halved.empty() ? *light : *halved.back()));
+        }
+        std::size_t level = 0;
+        while ((2 << level) < reduction) {
+            ++level;
+        }
+        blurred.push_back(bokashi.blurCells(*halved[level], reduction, sizes[i]));
     }
-    blurAndAdd(*out, std::move(light), sizes.back(), mode);
+    // Two layers a pass: the alphas join alike in any order.
+    for (std::size_t i = 0; i < blurred.size(); i += 2) {
+        bokashi.addCells(*out, blurred[i], i + 1 < blurred.size() ? &blurred[i + 1] : nullptr, e, e,
+                         LightPass::state(LightPass::AddLayer));
+    }
     return out;
 }
 

@@ -1,6 +1,7 @@
 #include "effect/filter/BokashiFilter.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "effect/OperationTable.h"
 #include "effect/filter/FilterPass.h"
@@ -33,6 +34,12 @@ std::uint32_t segmentLength(std::int32_t radius)
     return static_cast<std::uint32_t>(std::max(32, 4 * radius));
 }
 
+// A blur spanning at least this many cells a side keeps within about 1.3 of 255 of the blur of the pixels.
+constexpr std::int32_t kCellsPerSize = 15;
+constexpr std::int32_t kMaxReduction = 64;
+// The linear sampler that reads 0 beyond the texture.
+constexpr std::size_t kSamplerBorder = 0;
+
 // Of the passes of two boxes: priming reads 2a + 4b + 3 taps, under one tap an output.
 std::uint32_t tentSegmentLength(std::int32_t a, std::int32_t b)
 {
@@ -54,14 +61,27 @@ BokashiFilter::CommonResource::CommonResource()
     }
     loadFilterShader(alphaTentY, "alphaGrowYTent");
     loadFilterShader(alphaTentX, "alphaGrowXTent");
+    loadFilterShader(cellBox[0], "boxReducedX");
+    loadFilterShader(cellBox[1], "boxReducedY");
+    loadFilterShader(halve, "blurHalfReduce");
+    loadFilterShader(cellsAdd, "blurReducedAdd");
+    loadFilterShader(cellsAddPair, "blurReducedAddPair");
     Media::ConstantBufferCommon::create(constant0, nullptr, sizeof(Constant));
     Media::ConstantBufferCommon::create(tentConstant, nullptr, sizeof(TentConstant));
+    Media::ConstantBufferCommon::create(cellConstant, nullptr, sizeof(CellConstant));
 }
 
 BokashiFilter::CommonResource::~CommonResource()
 {
+    cellConstant.reset();
     tentConstant.reset();
     constant0.reset();
+    cellsAddPair.shader.reset();
+    cellsAdd.shader.reset();
+    halve.shader.reset();
+    for (auto& c : cellBox) {
+        c.shader.reset();
+    }
     alphaTentX.shader.reset();
     alphaTentY.shader.reset();
     for (auto& c : tent) {
@@ -247,6 +267,100 @@ std::unique_ptr<Media::ResourceBuffer> BokashiFilter::blurAlpha(Media::ResourceB
     computePass(*out, common->alphaTentX, common->tentConstant, &common->tentData, *column, nullptr,
                 (out->height + kSegmentLines - 1) / kSegmentLines, (out->width + length - 1) / length);
     return out;
+}
+
+std::int32_t BokashiFilter::reductionFor(std::int32_t size)
+{
+    std::int32_t reduction = 1;
+    while (reduction < kMaxReduction && size >= 2 * reduction * kCellsPerSize) {
+        reduction *= 2;
+    }
+    return reduction;
+}
+
+std::unique_ptr<Media::ResourceBuffer> BokashiFilter::halveCells(Media::ResourceBuffer& image)
+{
+    requireFilterResource(common.get(), "Effect::BokashiFilter::halveCells");
+    auto out = std::make_unique<Media::ResourceBuffer>((image.width + 1) / 2, (image.height + 1) / 2,
+                                                       Media::Direct3DService::Get().pixelFormat,
+                                                       Media::ResourceBuffer::Overwritten{});
+    common->halve.draw(*out, image, nullptr);
+    return out;
+}
+
+BokashiFilter::CellBlur BokashiFilter::blurCells(Media::ResourceBuffer& cells, std::int32_t reduction,
+                                                 std::int32_t size)
+{
+    requireFilterResource(common.get(), "Effect::BokashiFilter::blurCells");
+    CellBlur result;
+    result.reduction = reduction;
+    Media::ResourceBuffer* source = &cells;
+    for (const std::int32_t radius : {size - size / 2, size / 2}) {
+        if (radius <= 0) {
+            continue;
+        }
+        // A box of 2 radius + 1 pixels spans this many cells: whole ones and a part at each end.
+        const double span = static_cast<double>(2 * radius + 1) / static_cast<double>(reduction);
+        const auto range = static_cast<std::int32_t>(std::floor((span - 1.0) / 2.0));
+        const std::int32_t grow = range + 1;
+        for (const bool vertical : {true, false}) {
+            const std::uint32_t width = source->width + (vertical ? 0 : 2 * static_cast<std::uint32_t>(grow));
+            const std::uint32_t height = source->height + (vertical ? 2 * static_cast<std::uint32_t>(grow) : 0);
+            auto out = std::make_unique<Media::ResourceBuffer>(width, height, Media::Direct3DService::Get().pixelFormat,
+                                                               Media::ResourceBuffer::Overwritten{});
+            common->cellData = {static_cast<std::int32_t>(width),
+                                static_cast<std::int32_t>(height),
+                                range,
+                                grow,
+                                static_cast<float>((span - static_cast<double>(2 * range + 1)) / 2.0),
+                                static_cast<float>(1.0 / span),
+                                {}};
+            const std::uint32_t lines = vertical ? width : height;
+            computePass(*out, common->cellBox[vertical ? 1 : 0], common->cellConstant, &common->cellData, *source,
+                        nullptr, (lines + kSegmentLines - 1) / kSegmentLines, 1);
+            result.cells = std::move(out);
+            source = result.cells.get();
+        }
+        result.grown += grow;
+    }
+    if (!result.cells) {
+        result.cells = cells.clone();
+    }
+    return result;
+}
+
+void BokashiFilter::addCells(Media::ResourceBuffer& target, const CellBlur& first, const CellBlur* second,
+                             std::int32_t x0, std::int32_t y0, const std::shared_ptr<Platform::Gpu::BlendState>& blend)
+{
+    requireFilterResource(common.get(), "Effect::BokashiFilter::addCells");
+    // The centre of cell k lies at pixel d (k + 1/2) of the picture: a pixel centre p of target falls
+    // (p - x0) / d + grown cells into the texture.
+    const auto reading = [x0, y0](const CellBlur& blurred, float* out) {
+        const auto d = static_cast<float>(blurred.reduction);
+        const auto g = static_cast<float>(blurred.grown);
+        const auto w = static_cast<float>(blurred.cells->width);
+        const auto h = static_cast<float>(blurred.cells->height);
+        out[0] = 1.0f / (d * w);
+        out[1] = 1.0f / (d * h);
+        out[2] = (g - static_cast<float>(x0) / d) / w;
+        out[3] = (g - static_cast<float>(y0) / d) / h;
+    };
+    float constants[8] = {};
+    reading(first, constants);
+    if (second != nullptr) {
+        reading(*second, constants + 4);
+    }
+    auto& d3d = Media::Direct3DService::Get();
+    Platform::Gpu::ContextScope scope(*d3d.device);
+    d3d.bindPixelSampler0(Resource::ShaderResources::get().samplerStates.state(kSamplerBorder));
+    if (second == nullptr) {
+        d3d.context->updateSubresource(common->constant0, constants);
+        common->cellsAdd.draw(target, *first.cells, common->constant0, blend);
+        return;
+    }
+    d3d.context->updateSubresource(common->cellConstant, constants);
+    d3d.context->psSetConstantBuffer(0, common->cellConstant);
+    common->cellsAddPair.draw(target, *first.cells, *second->cells, blend);
 }
 
 std::unique_ptr<Media::ResourceBuffer> BokashiFilter::boxBlur(std::unique_ptr<Media::ResourceBuffer>&& image,

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 namespace Effect {
 
@@ -35,6 +36,16 @@ public:
             float divide;
             float padding[3];
         };
+        // Of the passes over reduced cells.
+        struct CellConstant {
+            std::int32_t width;
+            std::int32_t height;
+            std::int32_t range;
+            std::int32_t grow;
+            float frac;
+            float divide;
+            float padding[2];
+        };
         CommonResource();
         ~CommonResource();
         // Indexed by mode x 2 + (vertical ? 1 : 0).
@@ -44,6 +55,14 @@ public:
         // Of blurAlpha: the vertical passes from a picture's alpha, the horizontal ones over a single channel.
         Media::ComputeShader alphaTentY;
         Media::ComputeShader alphaTentX;
+        // Of blurCells, halveCells and addCells: a box with fractional ends along x and y, the
+        // means of 2 x 2 blocks, and the cells read back between their centres.
+        Media::ComputeShader cellBox[2];
+        Media::PixelShader halve;
+        Media::PixelShader cellsAdd;
+        Media::PixelShader cellsAddPair;
+        std::shared_ptr<Platform::Gpu::Buffer> cellConstant;
+        CellConstant cellData{};
         std::shared_ptr<Platform::Gpu::Buffer> constant0;
         std::shared_ptr<Platform::Gpu::Buffer> tentConstant;
         Constant constantData{};
@@ -63,6 +82,25 @@ public:
     // The alpha channel of image blurred as blur (image, size, 0, 0) blurs it, grown by size on every
     // side, into a single-channel 32-bit float buffer; for what needs the silhouette alone. image is kept.
     std::unique_ptr<Media::ResourceBuffer> blurAlpha(Media::ResourceBuffer& image, std::int32_t size);
+    // A blur of edge mode 0 worked on the picture reduced to cells of reduction x reduction pixels:
+    // the blurred cells and the cells they grew by on each side.
+    struct CellBlur {
+        std::unique_ptr<Media::ResourceBuffer> cells;
+        std::int32_t reduction = 1;
+        std::int32_t grown = 0;
+    };
+    // The side of the cells a blur of size may be worked on within its bound (the largest power of two
+    // at most a fifteenth of the size, up to 64); 1 when it must be worked on the pixels.
+    static std::int32_t reductionFor(std::int32_t size);
+    // The mean of each 2 x 2 block of image, 0 beyond it; image is kept.
+    std::unique_ptr<Media::ResourceBuffer> halveCells(Media::ResourceBuffer& image);
+    // blur (picture, size, 0, 0) worked on cells, the picture reduced by reduction (kept): each box of an
+    // axis becomes one of as many cells as it spans pixels, whole cells and a part of one at each end.
+    CellBlur blurCells(Media::ResourceBuffer& cells, std::int32_t reduction, std::int32_t size);
+    // Draws first (and second, joined as two layers) into target through blend, read between the cells'
+    // centres, where blur (picture, size, 0, 0) would lie centred on the picture placed at (x0, y0).
+    void addCells(Media::ResourceBuffer& target, const CellBlur& first, const CellBlur* second, std::int32_t x0,
+                  std::int32_t y0, const std::shared_ptr<Platform::Gpu::BlendState>& blend);
     // One box pass of the radius per axis; consumes image.
     std::unique_ptr<Media::ResourceBuffer> boxBlur(std::unique_ptr<Media::ResourceBuffer>&& image, std::int32_t radius,
                                                    std::int32_t mode);
