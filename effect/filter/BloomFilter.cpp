@@ -61,10 +61,6 @@ std::unique_ptr<Media::ResourceBuffer> BloomFilter::filterVideo(Render::RenderVi
                                     gainOf(strength.getValue(context)), lightColor, context);
     const std::int32_t e = EffectItemNumber::roundToUnit(spread.getValue(context));
     const bool fixed = fixedSize.value || context.frameBuffer;
-    auto out = fixed ? image->clone()
-                     : image->createClipped(image->width + 2 * static_cast<std::uint32_t>(e),
-                                            image->height + 2 * static_cast<std::uint32_t>(e), e, e);
-    image.reset();
     const auto sizes = sizesOf(e, EffectItemNumber::roundToUnit(spreadSpeed.getValue(context)));
     const std::int32_t mode = fixed ? 1 : 0;
     auto& bokashi = getRegisteredDefault<BokashiFilter>(L"ぼかし");
@@ -74,10 +70,11 @@ std::unique_ptr<Media::ResourceBuffer> BloomFilter::filterVideo(Render::RenderVi
     // holds cells of 2^(k + 1) pixels a side.
     std::vector<std::unique_ptr<Media::ResourceBuffer>> halved;
     std::vector<BokashiFilter::CellBlur> blurred;
-    for (std::size_t i = 0; i < sizes.size(); ++i) {
-        const std::int32_t reduction = mode == 0 ? BokashiFilter::reductionFor(sizes[i]) : 1;
+    std::vector<std::int32_t> whole;
+    for (const std::int32_t size : sizes) {
+        const std::int32_t reduction = mode == 0 ? BokashiFilter::reductionFor(size) : 1;
         if (reduction == 1) {
-            blurAndAdd(*out, i + 1 < sizes.size() ? light->clone() : std::move(light), sizes[i], mode);
+            whole.push_back(size);
             continue;
         }
         for (std::int32_t cells = 2 << halved.size(); cells <= reduction; cells *= 2) {
@@ -87,12 +84,20 @@ std::unique_ptr<Media::ResourceBuffer> BloomFilter::filterVideo(Render::RenderVi
         while ((2 << level) < reduction) {
             ++level;
         }
-        blurred.push_back(bokashi.blurCells(*halved[level], reduction, sizes[i]));
+        blurred.push_back(bokashi.blurCells(*halved[level], reduction, size));
     }
-    // Two layers a pass: the alphas join alike in any order.
-    for (std::size_t i = 0; i < blurred.size(); i += 2) {
-        bokashi.addCells(*out, blurred[i], i + 1 < blurred.size() ? &blurred[i + 1] : nullptr, e, e,
-                         LightPass::state(LightPass::AddLayer));
+    halved.clear();
+    // The picture placed in the grown frame and the blurs on cells added in one pass that writes it whole.
+    const std::uint32_t width = image->width + 2 * static_cast<std::uint32_t>(e);
+    const std::uint32_t height = image->height + 2 * static_cast<std::uint32_t>(e);
+    auto out = fixed             ? image->clone()
+               : blurred.empty() ? image->createClipped(width, height, e, e)
+                                 : bokashi.overCells(*image, width, height, e, e, blurred);
+    image.reset();
+    blurred.clear();
+    // The alphas of layers join alike in any order: the blurs of the pixels come last.
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+        blurAndAdd(*out, i + 1 < whole.size() ? light->clone() : std::move(light), whole[i], mode);
     }
     return out;
 }

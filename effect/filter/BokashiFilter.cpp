@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/Exception.h"
 #include "effect/OperationTable.h"
 #include "effect/filter/FilterPass.h"
 #include "media/ConstantBufferCommon.h"
@@ -64,20 +65,20 @@ BokashiFilter::CommonResource::CommonResource()
     loadFilterShader(cellBox[0], "boxReducedX");
     loadFilterShader(cellBox[1], "boxReducedY");
     loadFilterShader(halve, "blurHalfReduce");
-    loadFilterShader(cellsAdd, "blurReducedAdd");
-    loadFilterShader(cellsAddPair, "blurReducedAddPair");
+    loadFilterShader(cellsOver, "blurCellsOver");
     Media::ConstantBufferCommon::create(constant0, nullptr, sizeof(Constant));
     Media::ConstantBufferCommon::create(tentConstant, nullptr, sizeof(TentConstant));
     Media::ConstantBufferCommon::create(cellConstant, nullptr, sizeof(CellConstant));
+    Media::ConstantBufferCommon::create(overConstant, nullptr, sizeof(OverConstant));
 }
 
 BokashiFilter::CommonResource::~CommonResource()
 {
+    overConstant.reset();
     cellConstant.reset();
     tentConstant.reset();
     constant0.reset();
-    cellsAddPair.shader.reset();
-    cellsAdd.shader.reset();
+    cellsOver.shader.reset();
     halve.shader.reset();
     for (auto& c : cellBox) {
         c.shader.reset();
@@ -329,38 +330,65 @@ BokashiFilter::CellBlur BokashiFilter::blurCells(Media::ResourceBuffer& cells, s
     return result;
 }
 
-void BokashiFilter::addCells(Media::ResourceBuffer& target, const CellBlur& first, const CellBlur* second,
-                             std::int32_t x0, std::int32_t y0, const std::shared_ptr<Platform::Gpu::BlendState>& blend)
+std::unique_ptr<Media::ResourceBuffer> BokashiFilter::overCells(Media::ResourceBuffer& picture, std::uint32_t width,
+                                                                 std::uint32_t height, std::int32_t x0, std::int32_t y0,
+                                                                 const std::vector<CellBlur>& blurs)
 {
-    requireFilterResource(common.get(), "Effect::BokashiFilter::addCells");
+    requireFilterResource(common.get(), "Effect::BokashiFilter::overCells");
+    if (blurs.empty() || blurs.size() > kCellLayers) {
+        throw System::makeException("Effect::BokashiFilter::overCells", "invalid parameter.");
+    }
     // The centre of cell k lies at pixel d (k + 1/2) of the picture: a pixel centre p of target falls
-    // (p - x0) / d + grown cells into the texture.
-    const auto reading = [x0, y0](const CellBlur& blurred, float* out) {
-        const auto d = static_cast<float>(blurred.reduction);
-        const auto g = static_cast<float>(blurred.grown);
-        const auto w = static_cast<float>(blurred.cells->width);
-        const auto h = static_cast<float>(blurred.cells->height);
-        out[0] = 1.0f / (d * w);
-        out[1] = 1.0f / (d * h);
-        out[2] = (g - static_cast<float>(x0) / d) / w;
-        out[3] = (g - static_cast<float>(y0) / d) / h;
-    };
-    float constants[8] = {};
-    reading(first, constants);
-    if (second != nullptr) {
-        reading(*second, constants + 4);
+    // (p - x0) / d + grown cells into the texture. A missing blur reads beyond its stand-in's cells.
+    CommonResource::OverConstant constants{};
+    for (std::size_t i = 0; i < kCellLayers; ++i) {
+        float* r = constants.reading[i];
+        if (i >= blurs.size()) {
+            r[2] = -2.0f;
+            continue;
+        }
+        const auto d = static_cast<float>(blurs[i].reduction);
+        const auto g = static_cast<float>(blurs[i].grown);
+        const auto w = static_cast<float>(blurs[i].cells->width);
+        const auto h = static_cast<float>(blurs[i].cells->height);
+        r[0] = 1.0f / (d * w);
+        r[1] = 1.0f / (d * h);
+        r[2] = (g - static_cast<float>(x0) / d) / w;
+        r[3] = (g - static_cast<float>(y0) / d) / h;
+    }
+    constants.origin[0] = x0;
+    constants.origin[1] = y0;
+    // Every pixel is written: the storage needs no clear.
+    auto out = std::make_unique<Media::ResourceBuffer>(width, height, Media::Direct3DService::Get().pixelFormat,
+                                                       Media::ResourceBuffer::Overwritten{});
+    Media::ResourceBuffer* textures[1 + kCellLayers] = {&picture};
+    for (std::size_t i = 0; i < kCellLayers; ++i) {
+        textures[1 + i] = blurs[std::min(i, blurs.size() - 1)].cells.get();
     }
     auto& d3d = Media::Direct3DService::Get();
     Platform::Gpu::ContextScope scope(*d3d.device);
+    auto& context = *d3d.context;
     d3d.bindPixelSampler0(Resource::ShaderResources::get().samplerStates.state(kSamplerBorder));
-    if (second == nullptr) {
-        d3d.context->updateSubresource(common->constant0, constants);
-        common->cellsAdd.draw(target, *first.cells, common->constant0, blend);
-        return;
+    context.updateSubresource(common->overConstant, &constants);
+    for (std::uint32_t slot = 0; slot <= kCellLayers; ++slot) {
+        if (!textures[slot]->shaderResourceView) {
+            textures[slot]->createShaderResourceView();
+        }
+        context.psSetShaderResource(slot, textures[slot]->shaderResourceView);
     }
-    d3d.context->updateSubresource(common->cellConstant, constants);
-    d3d.context->psSetConstantBuffer(0, common->cellConstant);
-    common->cellsAddPair.draw(target, *first.cells, *second->cells, blend);
+    const auto unbind = [&context] {
+        for (std::uint32_t slot = 0; slot <= kCellLayers; ++slot) {
+            context.psSetShaderResource(slot, nullptr);
+        }
+    };
+    try {
+        common->cellsOver.draw(*out, common->overConstant, nullptr);
+    } catch (...) {
+        unbind();
+        throw;
+    }
+    unbind();
+    return out;
 }
 
 std::unique_ptr<Media::ResourceBuffer> BokashiFilter::boxBlur(std::unique_ptr<Media::ResourceBuffer>&& image,

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace Effect {
 
@@ -46,6 +47,12 @@ public:
             float divide;
             float padding[2];
         };
+        // Of overCells: where each blur's cells are read (uv = pixel centre x scale + bias), and the picture's place.
+        struct OverConstant {
+            float reading[4][4];
+            std::int32_t origin[2];
+            std::int32_t padding[2];
+        };
         CommonResource();
         ~CommonResource();
         // Indexed by mode x 2 + (vertical ? 1 : 0).
@@ -55,13 +62,13 @@ public:
         // Of blurAlpha: the vertical passes from a picture's alpha, the horizontal ones over a single channel.
         Media::ComputeShader alphaTentY;
         Media::ComputeShader alphaTentX;
-        // Of blurCells, halveCells and addCells: a box with fractional ends along x and y, the
+        // Of blurCells, halveCells and overCells: a box with fractional ends along x and y, the
         // means of 2 x 2 blocks, and the cells read back between their centres.
         Media::ComputeShader cellBox[2];
         Media::PixelShader halve;
-        Media::PixelShader cellsAdd;
-        Media::PixelShader cellsAddPair;
+        Media::PixelShader cellsOver;
         std::shared_ptr<Platform::Gpu::Buffer> cellConstant;
+        std::shared_ptr<Platform::Gpu::Buffer> overConstant;
         CellConstant cellData{};
         std::shared_ptr<Platform::Gpu::Buffer> constant0;
         std::shared_ptr<Platform::Gpu::Buffer> tentConstant;
@@ -97,10 +104,14 @@ public:
     // blur (picture, size, 0, 0) worked on cells, the picture reduced by reduction (kept): each box of an
     // axis becomes one of as many cells as it spans pixels, whole cells and a part of one at each end.
     CellBlur blurCells(Media::ResourceBuffer& cells, std::int32_t reduction, std::int32_t size);
-    // Draws first (and second, joined as two layers) into target through blend, read between the cells'
-    // centres, where blur (picture, size, 0, 0) would lie centred on the picture placed at (x0, y0).
-    void addCells(Media::ResourceBuffer& target, const CellBlur& first, const CellBlur* second, std::int32_t x0,
-                  std::int32_t y0, const std::shared_ptr<Platform::Gpu::BlendState>& blend);
+    // The most blurs overCells takes.
+    static constexpr std::size_t kCellLayers = 4;
+    // A new width x height picture, written whole: picture placed at (x0, y0), 0 around it, with blurs
+    // (1 to kCellLayers, of that picture's light) added as layers where blur (light, size, 0, 0) would lie
+    // centred on it, read between the cells' centres. picture and blurs are kept.
+    std::unique_ptr<Media::ResourceBuffer> overCells(Media::ResourceBuffer& picture, std::uint32_t width,
+                                                     std::uint32_t height, std::int32_t x0, std::int32_t y0,
+                                                     const std::vector<CellBlur>& blurs);
     // One box pass of the radius per axis; consumes image.
     std::unique_ptr<Media::ResourceBuffer> boxBlur(std::unique_ptr<Media::ResourceBuffer>&& image, std::int32_t radius,
                                                    std::int32_t mode);
