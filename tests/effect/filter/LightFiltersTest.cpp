@@ -124,6 +124,8 @@ TEST_F(LightFiltersTest, GlowMatchesTheReferenceForEveryShape)
         {"光色 tints the light", 40, 5, 25, 50, 100, 1, 1, {1, 0.4, 0}, false, false, false, 36, 28},
         {"光成分のみ", 40, 5, 25, 80, 100, 1, 1, {}, true, false, false, 36, 28},
         {"サイズ固定 softens in mode 1", 40, 5, 25, 80, 100, 2, 1, {}, false, true, false, 24, 16},
+        {"サイズ固定 with ぼかし 1", 40, 5, 25, 80, 100, 1, 1, {}, false, true, false, 24, 16},
+        {"the frame-buffer flag, ぼかし 1, 光成分のみ", 40, 6, 10, 30, 100, 1, 2, {}, true, false, true, 24, 16},
         {"the frame-buffer flag keeps the size", 10, 6, 0, 50, 100, 2, 0, {}, false, false, true, 24, 16},
     };
     const Image image = picture();
@@ -592,16 +594,16 @@ TEST_F(LightFiltersTest, InstancesShareTheirClassesShaders)
         EXPECT_TRUE(filter->filterVideo(context, upload(picture())));
     }
     EXPECT_EQ(Effect::filterShadersLoaded(), loaded);
-    // A class's own resource loads its streak and two tile-mask, five box or combining shaders.
+    // A class's own resource loads its streak, two tile-mask and last-pass, five box or combining shaders.
     Effect::GlowFilter anotherGlow;
     anotherGlow.createResource();
-    EXPECT_EQ(Effect::filterShadersLoaded(), loaded + 3);
+    EXPECT_EQ(Effect::filterShadersLoaded(), loaded + 4);
     Effect::LightFilter anotherLight;
     anotherLight.createResource();
-    EXPECT_EQ(Effect::filterShadersLoaded(), loaded + 8);
+    EXPECT_EQ(Effect::filterShadersLoaded(), loaded + 9);
     Effect::DiffusionFilter anotherDiffusion;
     anotherDiffusion.createResource();
-    EXPECT_EQ(Effect::filterShadersLoaded(), loaded + 9);
+    EXPECT_EQ(Effect::filterShadersLoaded(), loaded + 10);
 }
 
 // Without the registered blurs the filters raise; the light needs none.
