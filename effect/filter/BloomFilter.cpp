@@ -7,6 +7,8 @@
 #include "media/ResourceBuffer.h"
 #include "render/RenderVideoTargetObject.h"
 
+#include <vector>
+
 namespace Effect {
 
 namespace {
@@ -59,16 +61,44 @@ std::unique_ptr<Media::ResourceBuffer> BloomFilter::filterVideo(Render::RenderVi
                                     gainOf(strength.getValue(context)), lightColor, context);
     const std::int32_t e = EffectItemNumber::roundToUnit(spread.getValue(context));
     const bool fixed = fixedSize.value || context.frameBuffer;
-    auto out = fixed ? image->clone()
-                     : image->createClipped(image->width + 2 * static_cast<std::uint32_t>(e),
-                                            image->height + 2 * static_cast<std::uint32_t>(e), e, e);
-    image.reset();
     const auto sizes = sizesOf(e, EffectItemNumber::roundToUnit(spreadSpeed.getValue(context)));
     const std::int32_t mode = fixed ? 1 : 0;
-    for (std::size_t i = 0; i + 1 < sizes.size(); ++i) {
-        blurAndAdd(*out, light->clone(), sizes[i], mode);
+    auto& bokashi = getRegisteredDefault<BokashiFilter>(L"ぼかし");
+    // A blur of 30 pixels or more over a growing halo is worked on the light reduced to cells and read
+    // back between them: four blurs of the whole light cost a frame's passes many times over, and one
+    // at least 15 cells across stays within about 1.3 of 255 of the blur of the pixels. halved[k]
+    // holds cells of 2^(k + 1) pixels a side.
+    std::vector<std::unique_ptr<Media::ResourceBuffer>> halved;
+    std::vector<BokashiFilter::CellBlur> blurred;
+    std::vector<std::int32_t> whole;
+    for (const std::int32_t size : sizes) {
+        const std::int32_t reduction = mode == 0 ? BokashiFilter::reductionFor(size) : 1;
+        if (reduction == 1) {
+            whole.push_back(size);
+            continue;
+        }
+        for (std::int32_t cells = 2 << halved.size(); cells <= reduction; cells *= 2) {
+            halved.push_back(bokashi.halveCells(halved.empty() ? *light : *halved.back()));
+        }
+        std::size_t level = 0;
+        while ((2 << level) < reduction) {
+            ++level;
+        }
+        blurred.push_back(bokashi.blurCells(*halved[level], reduction, size));
     }
-    blurAndAdd(*out, std::move(light), sizes.back(), mode);
+    halved.clear();
+    // The picture placed in the grown frame and the blurs on cells added in one pass that writes it whole.
+    const std::uint32_t width = image->width + 2 * static_cast<std::uint32_t>(e);
+    const std::uint32_t height = image->height + 2 * static_cast<std::uint32_t>(e);
+    auto out = fixed             ? image->clone()
+               : blurred.empty() ? image->createClipped(width, height, e, e)
+                                 : bokashi.overCells(*image, width, height, e, e, blurred);
+    image.reset();
+    blurred.clear();
+    // The alphas of layers join alike in any order: the blurs of the pixels come last.
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+        blurAndAdd(*out, i + 1 < whole.size() ? light->clone() : std::move(light), whole[i], mode);
+    }
     return out;
 }
 

@@ -1,7 +1,9 @@
 #include "effect/filter/BokashiFilter.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "core/Exception.h"
 #include "effect/OperationTable.h"
 #include "effect/filter/FilterPass.h"
 #include "media/ConstantBufferCommon.h"
@@ -33,6 +35,12 @@ std::uint32_t segmentLength(std::int32_t radius)
     return static_cast<std::uint32_t>(std::max(32, 4 * radius));
 }
 
+// A blur spanning at least this many cells a side keeps within about 1.3 of 255 of the blur of the pixels.
+constexpr std::int32_t kCellsPerSize = 15;
+constexpr std::int32_t kMaxReduction = 64;
+// The linear sampler that reads 0 beyond the texture.
+constexpr std::size_t kSamplerBorder = 0;
+
 // Of the passes of two boxes: priming reads 2a + 4b + 3 taps, under one tap an output.
 std::uint32_t tentSegmentLength(std::int32_t a, std::int32_t b)
 {
@@ -54,14 +62,27 @@ BokashiFilter::CommonResource::CommonResource()
     }
     loadFilterShader(alphaTentY, "alphaGrowYTent");
     loadFilterShader(alphaTentX, "alphaGrowXTent");
+    loadFilterShader(cellBox[0], "boxReducedX");
+    loadFilterShader(cellBox[1], "boxReducedY");
+    loadFilterShader(halve, "blurHalfReduce");
+    loadFilterShader(cellsOver, "blurCellsOver");
     Media::ConstantBufferCommon::create(constant0, nullptr, sizeof(Constant));
     Media::ConstantBufferCommon::create(tentConstant, nullptr, sizeof(TentConstant));
+    Media::ConstantBufferCommon::create(cellConstant, nullptr, sizeof(CellConstant));
+    Media::ConstantBufferCommon::create(overConstant, nullptr, sizeof(OverConstant));
 }
 
 BokashiFilter::CommonResource::~CommonResource()
 {
+    overConstant.reset();
+    cellConstant.reset();
     tentConstant.reset();
     constant0.reset();
+    cellsOver.shader.reset();
+    halve.shader.reset();
+    for (auto& c : cellBox) {
+        c.shader.reset();
+    }
     alphaTentX.shader.reset();
     alphaTentY.shader.reset();
     for (auto& c : tent) {
@@ -246,6 +267,127 @@ std::unique_ptr<Media::ResourceBuffer> BokashiFilter::blurAlpha(Media::ResourceB
     common->tentData = {width, height, a, b, divide, {}};
     computePass(*out, common->alphaTentX, common->tentConstant, &common->tentData, *column, nullptr,
                 (out->height + kSegmentLines - 1) / kSegmentLines, (out->width + length - 1) / length);
+    return out;
+}
+
+std::int32_t BokashiFilter::reductionFor(std::int32_t size)
+{
+    std::int32_t reduction = 1;
+    while (reduction < kMaxReduction && size >= 2 * reduction * kCellsPerSize) {
+        reduction *= 2;
+    }
+    return reduction;
+}
+
+std::unique_ptr<Media::ResourceBuffer> BokashiFilter::halveCells(Media::ResourceBuffer& image)
+{
+    requireFilterResource(common.get(), "Effect::BokashiFilter::halveCells");
+    auto out = std::make_unique<Media::ResourceBuffer>((image.width + 1) / 2, (image.height + 1) / 2,
+                                                       Media::Direct3DService::Get().pixelFormat,
+                                                       Media::ResourceBuffer::Overwritten{});
+    common->halve.draw(*out, image, nullptr);
+    return out;
+}
+
+BokashiFilter::CellBlur BokashiFilter::blurCells(Media::ResourceBuffer& cells, std::int32_t reduction,
+                                                 std::int32_t size)
+{
+    requireFilterResource(common.get(), "Effect::BokashiFilter::blurCells");
+    CellBlur result;
+    result.reduction = reduction;
+    Media::ResourceBuffer* source = &cells;
+    for (const std::int32_t radius : {size - size / 2, size / 2}) {
+        if (radius <= 0) {
+            continue;
+        }
+        // A box of 2 radius + 1 pixels spans this many cells: whole ones and a part at each end.
+        const double span = static_cast<double>(2 * radius + 1) / static_cast<double>(reduction);
+        const auto range = static_cast<std::int32_t>(std::floor((span - 1.0) / 2.0));
+        const std::int32_t grow = range + 1;
+        for (const bool vertical : {true, false}) {
+            const std::uint32_t width = source->width + (vertical ? 0 : 2 * static_cast<std::uint32_t>(grow));
+            const std::uint32_t height = source->height + (vertical ? 2 * static_cast<std::uint32_t>(grow) : 0);
+            auto out = std::make_unique<Media::ResourceBuffer>(width, height, Media::Direct3DService::Get().pixelFormat,
+                                                               Media::ResourceBuffer::Overwritten{});
+            common->cellData = {static_cast<std::int32_t>(width),
+                                static_cast<std::int32_t>(height),
+                                range,
+                                grow,
+                                static_cast<float>((span - static_cast<double>(2 * range + 1)) / 2.0),
+                                static_cast<float>(1.0 / span),
+                                {}};
+            const std::uint32_t lines = vertical ? width : height;
+            computePass(*out, common->cellBox[vertical ? 1 : 0], common->cellConstant, &common->cellData, *source,
+                        nullptr, (lines + kSegmentLines - 1) / kSegmentLines, 1);
+            result.cells = std::move(out);
+            source = result.cells.get();
+        }
+        result.grown += grow;
+    }
+    if (!result.cells) {
+        result.cells = cells.clone();
+    }
+    return result;
+}
+
+std::unique_ptr<Media::ResourceBuffer> BokashiFilter::overCells(Media::ResourceBuffer& picture, std::uint32_t width,
+                                                                 std::uint32_t height, std::int32_t x0, std::int32_t y0,
+                                                                 const std::vector<CellBlur>& blurs)
+{
+    requireFilterResource(common.get(), "Effect::BokashiFilter::overCells");
+    if (blurs.empty() || blurs.size() > kCellLayers) {
+        throw System::makeException("Effect::BokashiFilter::overCells", "invalid parameter.");
+    }
+    // The centre of cell k lies at pixel d (k + 1/2) of the picture: a pixel centre p of target falls
+    // (p - x0) / d + grown cells into the texture. A missing blur reads beyond its stand-in's cells.
+    CommonResource::OverConstant constants{};
+    for (std::size_t i = 0; i < kCellLayers; ++i) {
+        float* r = constants.reading[i];
+        if (i >= blurs.size()) {
+            r[2] = -2.0f;
+            continue;
+        }
+        const auto d = static_cast<float>(blurs[i].reduction);
+        const auto g = static_cast<float>(blurs[i].grown);
+        const auto w = static_cast<float>(blurs[i].cells->width);
+        const auto h = static_cast<float>(blurs[i].cells->height);
+        r[0] = 1.0f / (d * w);
+        r[1] = 1.0f / (d * h);
+        r[2] = (g - static_cast<float>(x0) / d) / w;
+        r[3] = (g - static_cast<float>(y0) / d) / h;
+    }
+    constants.origin[0] = x0;
+    constants.origin[1] = y0;
+    // Every pixel is written: the storage needs no clear.
+    auto out = std::make_unique<Media::ResourceBuffer>(width, height, Media::Direct3DService::Get().pixelFormat,
+                                                       Media::ResourceBuffer::Overwritten{});
+    Media::ResourceBuffer* textures[1 + kCellLayers] = {&picture};
+    for (std::size_t i = 0; i < kCellLayers; ++i) {
+        textures[1 + i] = blurs[std::min(i, blurs.size() - 1)].cells.get();
+    }
+    auto& d3d = Media::Direct3DService::Get();
+    Platform::Gpu::ContextScope scope(*d3d.device);
+    auto& context = *d3d.context;
+    d3d.bindPixelSampler0(Resource::ShaderResources::get().samplerStates.state(kSamplerBorder));
+    context.updateSubresource(common->overConstant, &constants);
+    for (std::uint32_t slot = 0; slot <= kCellLayers; ++slot) {
+        if (!textures[slot]->shaderResourceView) {
+            textures[slot]->createShaderResourceView();
+        }
+        context.psSetShaderResource(slot, textures[slot]->shaderResourceView);
+    }
+    const auto unbind = [&context] {
+        for (std::uint32_t slot = 0; slot <= kCellLayers; ++slot) {
+            context.psSetShaderResource(slot, nullptr);
+        }
+    };
+    try {
+        common->cellsOver.draw(*out, common->overConstant, nullptr);
+    } catch (...) {
+        unbind();
+        throw;
+    }
+    unbind();
     return out;
 }
 

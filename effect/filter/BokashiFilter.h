@@ -9,6 +9,8 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace Effect {
 
@@ -35,6 +37,22 @@ public:
             float divide;
             float padding[3];
         };
+        // Of the passes over reduced cells.
+        struct CellConstant {
+            std::int32_t width;
+            std::int32_t height;
+            std::int32_t range;
+            std::int32_t grow;
+            float frac;
+            float divide;
+            float padding[2];
+        };
+        // Of overCells: where each blur's cells are read (uv = pixel centre x scale + bias), and the picture's place.
+        struct OverConstant {
+            float reading[4][4];
+            std::int32_t origin[2];
+            std::int32_t padding[2];
+        };
         CommonResource();
         ~CommonResource();
         // Indexed by mode x 2 + (vertical ? 1 : 0).
@@ -44,6 +62,14 @@ public:
         // Of blurAlpha: the vertical passes from a picture's alpha, the horizontal ones over a single channel.
         Media::ComputeShader alphaTentY;
         Media::ComputeShader alphaTentX;
+        // Of blurCells, halveCells and overCells: a box with fractional ends along x and y, the
+        // means of 2 x 2 blocks, and the cells read back between their centres.
+        Media::ComputeShader cellBox[2];
+        Media::PixelShader halve;
+        Media::PixelShader cellsOver;
+        std::shared_ptr<Platform::Gpu::Buffer> cellConstant;
+        std::shared_ptr<Platform::Gpu::Buffer> overConstant;
+        CellConstant cellData{};
         std::shared_ptr<Platform::Gpu::Buffer> constant0;
         std::shared_ptr<Platform::Gpu::Buffer> tentConstant;
         Constant constantData{};
@@ -63,6 +89,29 @@ public:
     // The alpha channel of image blurred as blur (image, size, 0, 0) blurs it, grown by size on every
     // side, into a single-channel 32-bit float buffer; for what needs the silhouette alone. image is kept.
     std::unique_ptr<Media::ResourceBuffer> blurAlpha(Media::ResourceBuffer& image, std::int32_t size);
+    // A blur of edge mode 0 worked on the picture reduced to cells of reduction x reduction pixels:
+    // the blurred cells and the cells they grew by on each side.
+    struct CellBlur {
+        std::unique_ptr<Media::ResourceBuffer> cells;
+        std::int32_t reduction = 1;
+        std::int32_t grown = 0;
+    };
+    // The side of the cells a blur of size may be worked on within its bound (the largest power of two
+    // at most a fifteenth of the size, up to 64); 1 when it must be worked on the pixels.
+    static std::int32_t reductionFor(std::int32_t size);
+    // The mean of each 2 x 2 block of image, 0 beyond it; image is kept.
+    std::unique_ptr<Media::ResourceBuffer> halveCells(Media::ResourceBuffer& image);
+    // blur (picture, size, 0, 0) worked on cells, the picture reduced by reduction (kept): each box of an
+    // axis becomes one of as many cells as it spans pixels, whole cells and a part of one at each end.
+    CellBlur blurCells(Media::ResourceBuffer& cells, std::int32_t reduction, std::int32_t size);
+    // The most blurs overCells takes.
+    static constexpr std::size_t kCellLayers = 4;
+    // A new width x height picture, written whole: picture placed at (x0, y0), 0 around it, with blurs
+    // (1 to kCellLayers, of that picture's light) added as layers where blur (light, size, 0, 0) would lie
+    // centred on it, read between the cells' centres. picture and blurs are kept.
+    std::unique_ptr<Media::ResourceBuffer> overCells(Media::ResourceBuffer& picture, std::uint32_t width,
+                                                     std::uint32_t height, std::int32_t x0, std::int32_t y0,
+                                                     const std::vector<CellBlur>& blurs);
     // One box pass of the radius per axis; consumes image.
     std::unique_ptr<Media::ResourceBuffer> boxBlur(std::unique_ptr<Media::ResourceBuffer>&& image, std::int32_t radius,
                                                    std::int32_t mode);

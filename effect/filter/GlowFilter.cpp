@@ -36,6 +36,7 @@ GlowFilter::CommonResource::CommonResource()
     loadFilterShader(ray, "glowRayShader");
     loadFilterShader(lightTiles, "glowLightTiles");
     loadFilterShader(rayReach, "glowRayReach");
+    loadFilterShader(finish, "glowFinish");
     Media::ConstantBufferCommon::create(constant0, nullptr, sizeof(Constant));
 }
 
@@ -196,6 +197,28 @@ std::unique_ptr<Media::ResourceBuffer> GlowFilter::filterVideo(Render::RenderVid
         addLayer(*glow, *layer);
     }
     const std::int32_t soften = EffectItemNumber::roundToUnit(blur.getValue(context));
+    if (soften > 0) {
+        // The softening is the shared blur's, which must be registered even where this pass stands in for it.
+        getRegisteredDefault<BokashiFilter>(L"ぼかし");
+    }
+    if (soften == 1) {
+        // The default softening and the picture's adding in one pass that writes every pixel: box
+        // passes of radius 1 cost more in running sums than the nine reads, and each pass would write
+        // the grown frame again.
+        requireFilterResource(common.get(), "Effect::GlowFilter::filterVideo");
+        const std::uint32_t grow = fixed ? 0 : 2;
+        auto out = std::make_unique<Media::ResourceBuffer>(glow->width + grow, glow->height + grow,
+                                                           Media::Direct3DService::Get().pixelFormat,
+                                                           Media::ResourceBuffer::Overwritten{});
+        // With the light alone the picture is read from far outside it, as 0, which adds nothing.
+        constexpr std::int32_t kOutside = -(1 << 24);
+        const std::int32_t constants[4] = {
+            fixed ? 1 : 2, fixed ? 1 : 2,
+            lightOnly.value ? kOutside : LightPass::centreOffset(image->width, out->width),
+            lightOnly.value ? kOutside : LightPass::centreOffset(image->height, out->height)};
+        LightPass::draw(*out, common->finish, constants, *glow, LightPass::Replace, image.get());
+        return out;
+    }
     if (soften > 0) {
         glow = getRegisteredDefault<BokashiFilter>(L"ぼかし").boxBlur(std::move(glow), soften, fixed ? 1 : 0);
     }

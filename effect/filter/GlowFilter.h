@@ -21,7 +21,7 @@ public:
     GlowFilter();
     ~GlowFilter() override;
 
-    // The streak pass, the tile masks that let it skip what no light reaches, and their constants.
+    // The streak pass, the tile masks that let it skip what no light reaches, the last pass, and their constants.
     struct CommonResource {
         // Laid out as the directional blur's.
         using Constant = BlurDirectionFilter::CommonResource::Constant;
@@ -30,6 +30,8 @@ public:
         Media::PixelShader ray;
         Media::PixelShader lightTiles;
         Media::PixelShader rayReach;
+        // The softening of radius 1 with the picture added.
+        Media::PixelShader finish;
         std::shared_ptr<Platform::Gpu::Buffer> constant0;
         Constant constantData{};
     };

@@ -67,7 +67,10 @@ std::unique_ptr<Media::ResourceBuffer> extract(Media::ResourceBuffer& image, flo
                                                const EffectItemColor& tint,
                                                const Render::RenderVideoTargetObject& context)
 {
-    auto light = std::make_unique<Media::ResourceBuffer>(image.width, image.height);
+    // The extraction writes every texel: the storage needs no clear.
+    auto light = std::make_unique<Media::ResourceBuffer>(image.width, image.height,
+                                                         Media::Direct3DService::Get().pixelFormat,
+                                                         Media::ResourceBuffer::Overwritten{});
     const float bright[4] = {threshold, gain, gain, 0.0f};
     draw(*light, resources().set->brightPassShader, bright, image, Replace);
     if (!tint.unset) {

@@ -1,5 +1,6 @@
 // Glow, bloom, light, flash and diffused light against light_reference.py.
 #include "effect/filter/BloomFilter.h"
+#include "effect/filter/BokashiFilter.h"
 #include "effect/filter/DiffusionFilter.h"
 #include "effect/filter/FlashFilter.h"
 #include "effect/filter/GlowFilter.h"
@@ -10,6 +11,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "effect/RegistryFixture.h"
@@ -122,6 +124,8 @@ TEST_F(LightFiltersTest, GlowMatchesTheReferenceForEveryShape)
         {"光色 tints the light", 40, 5, 25, 50, 100, 1, 1, {1, 0.4, 0}, false, false, false, 36, 28},
         {"光成分のみ", 40, 5, 25, 80, 100, 1, 1, {}, true, false, false, 36, 28},
         {"サイズ固定 softens in mode 1", 40, 5, 25, 80, 100, 2, 1, {}, false, true, false, 24, 16},
+        {"サイズ固定 with ぼかし 1", 40, 5, 25, 80, 100, 1, 1, {}, false, true, false, 24, 16},
+        {"the frame-buffer flag, ぼかし 1, 光成分のみ", 40, 6, 10, 30, 100, 1, 2, {}, true, false, true, 24, 16},
         {"the frame-buffer flag keeps the size", 10, 6, 0, 50, 100, 2, 0, {}, false, false, true, 24, 16},
     };
     const Image image = picture();
@@ -319,6 +323,39 @@ TEST_F(LightFiltersTest, BloomMatchesTheReference)
     }
 }
 
+TEST_F(LightFiltersTest, BloomLargeHalosWorkedOnCellsKeepThePicture)
+{
+    // Blurs of 30 pixels and more run on the light reduced to cells: the picture stays within
+    // 40 dB and 8 of 255 of the blurs of the pixels.
+    struct Case {
+        const char* name;
+        double strength, spread, threshold, speed;
+        Tint tint;
+        int width, height;
+    };
+    const Case cases[] = {
+        {"拡散 120: cells of 8, 4 and 2, the last blur on pixels", 100, 120, 50, 0, {}, 312, 296},
+        {"拡散速度 60 and 光色: every blur on cells of 2", 150, 40, 30, 60, {1, 0.5, 0.2}, 152, 136},
+        {"強さ 300", 300, 64, 50, 0, {}, 200, 184},
+    };
+    const Image image = ShaderTest::photograph(5, 72, 56);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto bloom = registered<Effect::BloomFilter>();
+        bloom->strength.setValueAt(c.strength, 0);
+        bloom->spread.setValueAt(c.spread, 0);
+        bloom->threshold.setValueAt(c.threshold, 0);
+        bloom->spreadSpeed.setValueAt(c.speed, 0);
+        const Tint tint = setTint(bloom->lightColor, c.tint);
+        Buffer out = bloom->filterVideo(context, upload(image));
+        ASSERT_EQ(out->width, static_cast<std::uint32_t>(c.width));
+        ASSERT_EQ(out->height, static_cast<std::uint32_t>(c.height));
+        const Image want = reference(image, "bloom",
+                                     {c.strength, c.spread, c.threshold, c.speed, tint.r, tint.g, tint.b, 0.0});
+        ShaderTest::expectSamePicture(readBack(*out), want, c.name);
+    }
+}
+
 TEST(BloomFilter, SizesAndGains)
 {
     using Sizes = std::array<std::int32_t, 4>;
@@ -329,6 +366,12 @@ TEST(BloomFilter, SizesAndGains)
     EXPECT_FLOAT_EQ(Effect::BloomFilter::gainOf(200), 5.0f);
     EXPECT_FLOAT_EQ(Effect::BloomFilter::gainOf(50), 0.625f);
     EXPECT_FLOAT_EQ(Effect::BloomFilter::gainOf(0), 0.0f);
+    // The side of the cells the blurs are worked on: at least 15 of them across the size.
+    const std::pair<std::int32_t, std::int32_t> reductions[] = {{0, 1},  {29, 1},  {30, 2},  {59, 2},
+                                                                 {60, 4}, {250, 16}, {959, 32}, {1000000, 64}};
+    for (const auto& [size, reduction] : reductions) {
+        EXPECT_EQ(Effect::BokashiFilter::reductionFor(size), reduction) << size;
+    }
 }
 
 TEST_F(LightFiltersTest, LightMatchesTheReference)
@@ -551,16 +594,16 @@ TEST_F(LightFiltersTest, InstancesShareTheirClassesShaders)
         EXPECT_TRUE(filter->filterVideo(context, upload(picture())));
     }
     EXPECT_EQ(Effect::filterShadersLoaded(), loaded);
-    // A class's own resource loads its streak and two tile-mask, five box or combining shaders.
+    // A class's own resource loads its streak, two tile-mask and last-pass, five box or combining shaders.
     Effect::GlowFilter anotherGlow;
     anotherGlow.createResource();
-    EXPECT_EQ(Effect::filterShadersLoaded(), loaded + 3);
+    EXPECT_EQ(Effect::filterShadersLoaded(), loaded + 4);
     Effect::LightFilter anotherLight;
     anotherLight.createResource();
-    EXPECT_EQ(Effect::filterShadersLoaded(), loaded + 8);
+    EXPECT_EQ(Effect::filterShadersLoaded(), loaded + 9);
     Effect::DiffusionFilter anotherDiffusion;
     anotherDiffusion.createResource();
-    EXPECT_EQ(Effect::filterShadersLoaded(), loaded + 9);
+    EXPECT_EQ(Effect::filterShadersLoaded(), loaded + 10);
 }
 
 // Without the registered blurs the filters raise; the light needs none.

@@ -78,6 +78,8 @@ TEST(ShaderImageFormat, EachImageCarriesTheBoundViewsFormatOnly)
         {"boxClearYTent", compute, {{0, kFrame}}},
         {"boxEdgeXTent", compute, {{0, kFrame}}},
         {"boxEdgeYTent", compute, {{0, kFrame}}},
+        {"boxReducedX", compute, {{0, kFrame}}},
+        {"boxReducedY", compute, {{0, kFrame}}},
         {"colorDepthPixelShader", pixel, {{1, kFormatR32Float}, {2, kFrame}, {3, kFormatR32Float}}},
         {"uvDepthPixelShader", pixel, {{1, kFormatR32Float}, {2, kFrame}, {3, kFormatR32Float}}},
         {"colorNormalPixelShader", pixel,

@@ -1,0 +1,3 @@
+// The horizontal box of a blur worked on reduced cells.
+#define AXIS_X
+#include "BoxReduced.hlsli"
