@@ -6,7 +6,6 @@
 #include "core/Exception.h"
 #include "media/CpuAccessBuffer.h"
 #include "media/ImageBuffer.h"
-#include "media/OverwrittenTarget.h"
 #include "media/ResourceConvert.h"
 #include "media/resource/ShaderResource.h"
 #include "platform/gpu/ContextScope.h"
@@ -100,9 +99,9 @@ void RenderBuffer::createTexture2D(std::uint32_t width_, std::uint32_t height_)
     makeTexture(*this, width_, height_, false);
 }
 
-void createOverwrittenTexture2D(RenderBuffer& buffer, std::uint32_t width, std::uint32_t height)
+void RenderBuffer::createTexture2D(std::uint32_t width_, std::uint32_t height_, ResourceBuffer::Overwritten)
 {
-    makeTexture(buffer, width, height, true);
+    makeTexture(*this, width_, height_, true);
 }
 
 const std::shared_ptr<Platform::Gpu::RenderTargetView>& RenderBuffer::createRenderTargetView()

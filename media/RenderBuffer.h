@@ -32,6 +32,9 @@ public:
     RenderBuffer& operator=(const RenderBuffer&) = delete;
 
     void createTexture2D(std::uint32_t width, std::uint32_t height);
+    // For a maker that clears or draws every texel before it reads one (a frame cleared to its
+    // background, a full-frame conversion pass): recycled storage comes as it is, not cleared.
+    void createTexture2D(std::uint32_t width, std::uint32_t height, ResourceBuffer::Overwritten);
     const std::shared_ptr<Platform::Gpu::RenderTargetView>& createRenderTargetView();
     const std::shared_ptr<Platform::Gpu::ShaderResourceView>& createShaderResourceView();
     const std::shared_ptr<Platform::Gpu::UnorderedAccessView>& createUnorderedAccessView();

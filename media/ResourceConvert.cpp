@@ -7,7 +7,6 @@
 #include "media/ConstantBufferCommon.h"
 #include "media/CpuAccessBuffer.h"
 #include "media/ImageBuffer.h"
-#include "media/OverwrittenTarget.h"
 #include "media/PixelShader.h"
 #include "media/RenderBuffer.h"
 #include "media/YUVformat.h"
@@ -135,13 +134,13 @@ void ResourceConvert::convert(std::shared_ptr<ImageBuffer>& destination, RenderB
     const auto& view = source.createShaderResourceView();
     if (format == kZr48) {
         RenderBuffer target(kZr48, 1, 0);
-        createOverwrittenTexture2D(target, source.width, source.height);
+        target.createTexture2D(source.width, source.height, ResourceBuffer::Overwritten{});
         passFromView(Direct3D, set.rgbToYuvShader, target, view, constantOf(entry.zr48));
         destination = target.copyToImageBuffer();
         return;
     }
     RenderBuffer target(kRgba8, 1, 0);
-    createOverwrittenTexture2D(target, source.width, source.height);
+    target.createTexture2D(source.width, source.height, ResourceBuffer::Overwritten{});
     const YUVformat::Block& block = Direct3D.outputYUVColorRange != 0 ? entry.full : entry.limited;
     passFromView(Direct3D, set.rgbToYuvShader, target, view, constantOf(block));
     Platform::Gpu::ContextScope scope(*Direct3D.device);
@@ -163,7 +162,7 @@ std::shared_ptr<ImageBuffer> ResourceConvert::convertToImageBuffer(RenderBuffer&
     }
     Resource::ShaderSet& set = shaderSet(Shader);
     RenderBuffer target(format, 1, 0);
-    createOverwrittenTexture2D(target, source.width, source.height);
+    target.createTexture2D(source.width, source.height, ResourceBuffer::Overwritten{});
     PixelShader* shader = &set.copyShader;
     if (format == 28 || format == 87) {
         shader = straightAlpha ? &set.unpremultiplyShader : &set.clampPremultipliedShader;

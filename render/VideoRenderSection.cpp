@@ -4,7 +4,6 @@
 #include "core/Log.h"
 #include "effect/EffectBase.h"
 #include "effect/item/EffectItemLayerRange.h"
-#include "media/OverwrittenTarget.h"
 #include "media/RenderBuffer.h"
 #include "media/ResourceBuffer.h"
 #include "media/resource/ShaderResource.h"
@@ -144,7 +143,7 @@ void VideoRenderSection::Walk::run(std::int32_t frame, std::int32_t maxLayer)
     const std::array<float, 4> background{b[0] * b[3], b[1] * b[3], b[2] * b[3], b[3]};
     Media::RenderBuffer* const frameTarget = &target;
     post([frameTarget, width, height, background] {
-        Media::createOverwrittenTexture2D(*frameTarget, width, height);
+        frameTarget->createTexture2D(width, height, Media::ResourceBuffer::Overwritten{});
         Platform::Gpu::ContextScope scope(*frameTarget->Direct3D.device);
         frameTarget->Direct3D.context->clearRenderTargetView(frameTarget->createRenderTargetView(), background.data());
     });
@@ -433,7 +432,7 @@ void VideoRenderSection::Walk::drawClippingObject(const std::shared_ptr<Edit::Ob
                 snapshot->height = height;
                 snapshot->createTexture2D();
             }
-            Media::createOverwrittenTexture2D(*layer, frameTarget->width, frameTarget->height);
+            layer->createTexture2D(frameTarget->width, frameTarget->height, Media::ResourceBuffer::Overwritten{});
             Platform::Gpu::ContextScope scope(*frameTarget->Direct3D.device);
             auto& gpu = *frameTarget->Direct3D.context;
             if (frameTarget->sampleCount == 1) {

@@ -492,10 +492,17 @@ HResult Device::createShader(Gpu::Shader::Stage stage, const void* blob, std::si
     }
     GlAccess::core(*shader) = core_;
     ContextScope scope(core_);
-    // Built now with default formats so that a faulty shader fails here rather than at a draw.
+    // Built now with default formats so that a faulty shader fails here rather than at a draw,
+    // then dropped (never bound, so no context holds its name): the driver keeps several hundred
+    // kilobytes for each linked program, and most of the shaders made at start-up are never
+    // drawn with. The first draw links it again.
     if (shaderProgram(*shader, nullptr) == nullptr) {
         return kFail;
     }
+    for (const auto& [key, program] : GlAccess::programs(*shader)) {
+        glDeleteProgram(program.name);
+    }
+    GlAccess::programs(*shader).clear();
     out = std::move(shader);
     return kOk;
 }

@@ -81,6 +81,20 @@ TEST(GpuDevice, ThreeByTwoFixtureRoundTripsByteIdentical)
     EXPECT_EQ(GpuTest::readBack(target), pixels);
 }
 
+TEST(GpuDevice, ShaderHoldsNoLinkedProgramUntilItsFirstDraw)
+{
+    // Made, it was linked once to be checked and let go: the driver's copy waits for a draw.
+    const auto ps = GpuTest::shader(GpuTest::kCopyPixelShader, "ps_5_0");
+    ASSERT_NE(ps, nullptr);
+    EXPECT_TRUE(GlAccess::programs(*ps).empty());
+    const std::vector<std::uint8_t> pixels = {10, 20, 30, 40, 50, 60, 70, 80};
+    auto source = GpuTest::texture(kFormatRgba8Unorm, 2, 1, kBindShaderResource, pixels.data(), 8);
+    auto target = GpuTest::texture(kFormatRgba8Unorm, 2, 1, kTarget);
+    GpuTest::pass(target, ps, source);
+    EXPECT_EQ(GpuTest::readBack(target), pixels);
+    EXPECT_EQ(GlAccess::programs(*ps).size(), 1u);
+}
+
 TEST(GpuDevice, PixelPositionIsTexelCentreFromTheTop)
 {
     auto ps = GpuTest::shader("float4 main(float4 p : SV_Position) : SV_Target { return float4(p.xy, 0, 0); }",
