@@ -295,8 +295,13 @@ int measure()
     std::printf("  with a \"フィルタオブジェクト\" (色調補正) over the still photograph: %.1f ms a frame = %.2f x the "
                 "frame with it off, %.1f ms (goal: at most 1.1)\n",
                 withFilter * 1e3, withFilter / withoutFilter, withoutFilter * 1e3);
+    // A missed goal fails the run, as a figure that cannot be taken does.
+    const double speedGoal = threads == "2" ? 1.0 : 1.4;
+    const bool met = ratio >= speedGoal && static_cast<double>(ourPeak) <= 1.5 * static_cast<double>(ffmpegPeak)
+                     && motionFrame <= 12.0 * ourFrame && withFilter <= 1.1 * withoutFilter;
+    std::printf("  %s\n", met ? "every goal met" : "a goal MISSED");
     std::fflush(stdout);
-    return 0;
+    return met ? 0 : 1;
 }
 
 }  // namespace
