@@ -297,6 +297,11 @@ void OutputShaderEffect::drawObject(Render::RenderVideoTargetObject& context, Me
         } else {
             d3d.setRenderTarget(frame);
             list->useShaderSet0();
+            if (shaderBlend == 0 && context.vertexList == nullptr && source != nullptr
+                && source->format == d3d.pixelFormat
+                && Resource::takesOneSample(matrix.m, source->width, source->height, frame.width, frame.height)) {
+                d3d.bindPixelShader(set.uvSinglePixelShader.shader);
+            }
             drawSource(source, *list);
         }
     }

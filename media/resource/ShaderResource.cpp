@@ -1,5 +1,7 @@
 #include "media/resource/ShaderResource.h"
 
+#include <cmath>
+
 #include "core/Exception.h"
 #include "core/Singleton.h"
 #include "media/ConstantBufferCommon.h"
@@ -92,6 +94,7 @@ ShaderSet::ShaderSet()
     QV_LOAD(lightingVertexShader);
     QV_LOAD(lineVertexShader);
     QV_LOAD(uvPlainPixelShader);
+    QV_LOAD(uvSinglePixelShader);
     QV_LOAD(uvDepthPixelShader);
     QV_LOAD(uvNormalPixelShader);
     QV_LOAD(uvShadowPixelShader);
@@ -149,6 +152,27 @@ ShaderResource::ShaderResource()
 {
     ShaderResources* resources = ShaderResources::find();
     Shader = resources ? resources->set.get() : nullptr;
+}
+
+bool takesOneSample(const float (&m)[4][4], std::uint32_t width, std::uint32_t height, std::uint32_t targetWidth,
+                    std::uint32_t targetHeight)
+{
+    if (width == 0 || height == 0 || m[0][3] != 0.0f || m[1][3] != 0.0f || !(m[3][3] != 0.0f)) {
+        return false;
+    }
+    // Pixels per texel: x across and down the picture, then y (sign aside).
+    const double sx = 0.5 * double(targetWidth) / double(m[3][3]);
+    const double sy = 0.5 * double(targetHeight) / double(m[3][3]);
+    const double a = m[0][0] * sx;
+    const double b = m[1][0] * sx;
+    const double c = m[0][1] * sy;
+    const double d = m[1][1] * sy;
+    const double det = std::abs(a * d - b * c);
+    if (!(det > 0.0) || !std::isfinite(det)) {
+        return false;
+    }
+    constexpr double kLimit = 1.04;
+    return std::abs(d) + std::abs(b) < kLimit * det && std::abs(c) + std::abs(a) < kLimit * det;
 }
 
 }  // namespace Resource

@@ -13,6 +13,13 @@
 
 namespace Resource {
 
+// Whether the object shader's footprint sampler takes one sample at every pixel of a picture of
+// width x height drawn by the row-vector matrix m into a target of that size: the picture's texels map to the
+// target's pixels affinely (no depth across the picture) and a pixel step moves less than 1.04
+// texels on each axis, well inside the shader's 1.05 for the rounding of its derivatives.
+bool takesOneSample(const float (&m)[4][4], std::uint32_t width, std::uint32_t height, std::uint32_t targetWidth,
+                    std::uint32_t targetHeight);
+
 // Bytes of objectConstantBuffer (160 bytes, `Constant` of sets 0 to 3). A row of a
 // matrix is one 16-byte register: output i = dot((x, y, z, 1), projection row i), so a row-vector
 // transform v x M is stored as transpose(M).
@@ -86,6 +93,8 @@ public:
     // The camera's guide lines: 28-byte vertices of a position and four coordinates.
     Media::VertexShader lineVertexShader;
     Media::PixelShader uvPlainPixelShader;
+    // uvPlainPixelShader for a plain draw that takes one sample at every pixel.
+    Media::PixelShader uvSinglePixelShader;
     Media::PixelShader uvDepthPixelShader;
     Media::PixelShader uvNormalPixelShader;
     Media::PixelShader uvShadowPixelShader;

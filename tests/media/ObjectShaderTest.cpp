@@ -423,6 +423,77 @@ TEST(ObjectShaders, PlainQuadsLandWhereRowVectorsPutThemAndSampleTheirFootprint)
     }
 }
 
+// A plain draw that takes one sample at every pixel is drawn by the shader of that sample alone:
+// it is chosen only where the footprint stays below 1.05 texels everywhere and draws what the
+// general shader draws, bit for bit.
+TEST(ObjectShaders, OneSampleDrawsAreTakenOnlyBelowTheFootprintAndMatchTheGeneralShader)
+{
+    const int width = 48;
+    const int height = 48;
+    struct Row {
+        Placement placement;
+        bool oneSample;
+    };
+    const std::vector<Row> rows = {
+        {{"1:1", 32, 32, 1.0, 0, 0, 0, 0}, true},
+        {{"enlarged 2.5, turned -70", 16, 16, 2.5, -70, 0, 0, 0}, true},
+        {{"reduced to 0.97: 1.031 texels", 32, 32, 0.97, 0, 0, 0, 0}, true},
+        {{"turned 2: 1.034 texels", 32, 32, 1.0, 2, 0, 0, 0}, true},
+        {{"reduced to 0.95: 1.053 texels", 32, 32, 0.95, 0, 0, 0, 0}, false},
+        {{"turned 30, footprint 1.045: within the margin", 16, 16, 1.3660254 / 1.045, 30, 0, 0, 0}, false},
+        {{"perspective: tilted 35, turned 20", 16, 16, 2.0, 20, 35, 60, 0}, false},
+    };
+    const Pixel background{0.1f, 0.2f, 0.3f, 0.4f};
+    auto& s = ShaderTest::set();
+    for (const auto& row : rows) {
+        const Placement& p = row.placement;
+        SCOPED_TRACE(p.name);
+        const Matrix m = placementMatrix(p, width, height);
+        float single[4][4];
+        for (int i = 0; i < 4; ++i) {
+            for (int j = 0; j < 4; ++j) {
+                single[i][j] = static_cast<float>(m[i][j]);
+            }
+        }
+        const auto size = static_cast<std::uint32_t>(p.textureSize);
+        ASSERT_EQ(Resource::takesOneSample(single, size, size, width, height), row.oneSample);
+        if (!row.oneSample) {
+            continue;
+        }
+        const Image texture = placementTexture(p.textureSize);
+        auto textureBuffer = ShaderTest::upload(texture);
+        s.objectConstantData = {};
+        storeTransposed(s.objectConstantData.projection, m);
+        s.objectConstantData.alpha = 0.75f;
+        s.objectConstantData.blend = 0;
+        const float h = static_cast<float>(p.quadSize * 0.5);
+        const std::vector<Media::XYZ_UV> quad = {{-h, -h, 0, 0, 0, 0.8f, 0}, {h, -h, 0, 1, 0, 0.8f, 0},
+                                                 {-h, h, 0, 0, 1, 0.8f, 0},  {-h, h, 0, 0, 1, 0.8f, 0},
+                                                 {h, -h, 0, 1, 0, 0.8f, 0},  {h, h, 0, 1, 1, 0.8f, 0}};
+        DrawInputs inputs;
+        inputs.texture = textureBuffer.get();
+        Image drawn[2];
+        Media::PixelShader* shaders[2] = {&s.uvPlainPixelShader, &s.uvSinglePixelShader};
+        for (int k = 0; k < 2; ++k) {
+            auto target = frame(filled(width, height, background));
+            bindTarget(*target, 0);
+            drawList(ShaderPair{&s.uvPlainVertexShader, shaders[k]}, quad, inputs);
+            unbindTarget();
+            drawn[k] = readBack(*target);
+        }
+        int covered = 0;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const Pixel& a = drawn[0](x, y);
+                const Pixel& b = drawn[1](x, y);
+                covered += a != background ? 1 : 0;
+                ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << "pixel " << x << "," << y;
+            }
+        }
+        EXPECT_GT(covered, 100);
+    }
+}
+
 // ---- Set 0's blend modes ----
 
 // A quad over the whole width x height frame, one texel of the texture per pixel.
