@@ -91,9 +91,9 @@ TEST(FilterResource, InstancesDrawWithThePrototypesShadersAndLoadNone)
     // A prototype made again releases the old structure once no instance holds it.
     blur->createResource();
     EXPECT_TRUE(blurResource.expired());
-    // Two axes of three edge modes, for the single-box passes and the two-box passes, and the two
-    // passes of the alpha alone.
-    EXPECT_EQ(Effect::filterShadersLoaded(), loaded + 14);
+    // Two axes of three edge modes, for the single-box passes and the two-box passes, the two
+    // passes of the alpha alone, and the four passes of blurs worked on cells.
+    EXPECT_EQ(Effect::filterShadersLoaded(), loaded + 18);
 }
 
 TEST(FilterResource, AFilterWithoutItsResourceRaisesInsteadOfDrawing)
