@@ -1,14 +1,10 @@
 #include "render/KeptFrame.h"
 
-#include <atomic>
-#include <mutex>
+#include <optional>
 #include <typeinfo>
-#include <unordered_map>
 #include <utility>
 
-#include "core/CacheService.h"
 #include "core/Exception.h"
-#include "core/Singleton.h"
 #include "effect/EffectBase.h"
 #include "effect/item/EffectItemNumber.h"
 #include "effect/movement/NoMove.h"
@@ -22,6 +18,7 @@
 #include "project/Object.h"
 #include "project/Scene.h"
 #include "render/KeptPicture.h"
+#include "render/KeptRecords.h"
 #include "render/RenderVideoTargetObject.h"
 #include "render/TargetChain.h"
 #include "render/VramCache.h"
@@ -38,15 +35,7 @@ struct Record {
     std::weak_ptr<Media::ResourceBuffer> picture;
 };
 
-std::mutex recordsMutex;
-std::unordered_map<std::uint64_t, Record> records;
-std::atomic<std::uint64_t> reuses{0};
-
-Cache::VramCache* vramCache()
-{
-    auto* service = System::Singleton<Cache::CacheService>::getInstance();
-    return service != nullptr ? service->getVramCache() : nullptr;
-}
+KeptRecords<Record> records;
 
 std::uint64_t textureBytes(const Media::ResourceBuffer& texture)
 {
@@ -162,7 +151,7 @@ bool appendOutput(const Effect::EffectBase& output, std::string& key)
 
 bool describeFrame(const Edit::Scene& scene, const Media::RenderBuffer& frame, std::string& key)
 {
-    Cache::VramCache* vram = vramCache();
+    Cache::VramCache* vram = keptVramCache();
     if (vram == nullptr || !vram->isUsable() || !copiesWhole(frame)) {
         return false;
     }
@@ -242,21 +231,16 @@ Run::Run(std::uint64_t owner, std::string key, std::vector<std::wstring> paths)
 
 bool Run::restore(Media::RenderBuffer& frame)
 {
-    Cache::VramCache* vram = vramCache();
+    Cache::VramCache* vram = keptVramCache();
     if (vram == nullptr || !vram->isUsable() || !frame.texture || !copiesWhole(frame)) {
         return false;
     }
-    std::shared_ptr<Media::ResourceBuffer> picture;
-    std::vector<std::weak_ptr<const void>> sources;
-    {
-        std::lock_guard lock(recordsMutex);
-        const auto it = records.find(owner_);
-        if (it == records.end() || it->second.key != key_) {
-            return false;
-        }
-        picture = it->second.picture.lock();
-        sources = it->second.sources;
+    const std::optional<Record> record = records.find(owner_);
+    if (!record || record->key != key_) {
+        return false;
     }
+    const std::shared_ptr<Media::ResourceBuffer> picture = record->picture.lock();
+    const std::vector<std::weak_ptr<const void>>& sources = record->sources;
     // Only while the cache still holds it: its size rules, its clearing and its trims apply.
     if (!picture || sources.size() != paths_.size() ||
         vram->findWorkResource(owner_, frame.width, frame.height) != picture) {
@@ -279,7 +263,7 @@ bool Run::restore(Media::RenderBuffer& frame)
     // The frame's texture bytes as the draws' copies would have counted them.
     vram->addFrameBytes(bytes);
     restored_ = true;
-    reuses.fetch_add(1, std::memory_order_relaxed);
+    records.noteReuse();
     return true;
 }
 
@@ -319,7 +303,7 @@ void Run::keep(Media::RenderBuffer& frame)
             return;
         }
     }
-    Cache::VramCache* vram = vramCache();
+    Cache::VramCache* vram = keptVramCache();
     if (vram == nullptr || !vram->isUsable() || !frame.texture || !copiesWhole(frame)) {
         return;
     }
@@ -327,30 +311,17 @@ void Run::keep(Media::RenderBuffer& frame)
     vram->storeWorkResource(owner_, copy);
     Record record{key_, {}, copy};
     record.sources.assign(sources_.begin(), sources_.end());
-    std::lock_guard lock(recordsMutex);
-    // Records of frames the cache has let go name nothing.
-    for (auto it = records.begin(); it != records.end();) {
-        it = it->second.picture.expired() ? records.erase(it) : std::next(it);
-    }
-    records[owner_] = std::move(record);
+    records.store(owner_, std::move(record));
 }
 
 void forget()
 {
-    Cache::VramCache* vram = vramCache();
-    std::lock_guard lock(recordsMutex);
-    for (const auto& [owner, record] : records) {
-        const auto picture = record.picture.lock();
-        if (vram != nullptr && picture) {
-            vram->removeWorkResource(owner, picture.get());
-        }
-    }
-    records.clear();
+    records.forget(keptVramCache());
 }
 
 std::uint64_t reuseCount()
 {
-    return reuses.load(std::memory_order_relaxed);
+    return records.reuseCount();
 }
 
 }  // namespace Render::KeptFrame

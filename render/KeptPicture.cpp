@@ -1,13 +1,8 @@
 #include "render/KeptPicture.h"
 
-#include <atomic>
-#include <mutex>
 #include <typeinfo>
-#include <unordered_map>
 #include <utility>
 
-#include "core/CacheService.h"
-#include "core/Singleton.h"
 #include "effect/EffectBase.h"
 #include "effect/filter/BokashiFilter.h"
 #include "effect/filter/ColorFilter.h"
@@ -20,6 +15,7 @@
 #include "render/RenderVideoTargetObject.h"
 #include "render/SectionObjects.h"
 #include "render/TargetChain.h"
+#include "render/KeptRecords.h"
 #include "render/VramCache.h"
 
 namespace Render::KeptPicture {
@@ -41,15 +37,7 @@ thread_local int inputSourceScopes = 0;
 // The innermost open record of this thread.
 thread_local SourceRecord* sourceRecord = nullptr;
 
-std::mutex recordsMutex;
-std::unordered_map<std::uint64_t, Record> records;
-std::atomic<std::uint64_t> reuses{0};
-
-Cache::VramCache* vramCache()
-{
-    auto* service = System::Singleton<Cache::CacheService>::getInstance();
-    return service != nullptr ? service->getVramCache() : nullptr;
-}
+KeptRecords<Record> records;
 
 // Inputs whose picture is the stored texture they report, unchanged.
 bool copiesSource(const Effect::EffectBase& input)
@@ -124,16 +112,11 @@ bool appendFilter(const Effect::EffectBase& filter, Key& key)
 
 std::shared_ptr<Media::ResourceBuffer> findKept(Cache::VramCache& vram, const Plan& plan)
 {
-    std::shared_ptr<Media::ResourceBuffer> picture;
-    {
-        std::lock_guard lock(recordsMutex);
-        const auto it = records.find(plan.owner);
-        if (it == records.end() || !(it->second.key == plan.key) ||
-            it->second.source.lock().get() != plan.key.source) {
-            return nullptr;
-        }
-        picture = it->second.picture.lock();
+    const std::optional<Record> record = records.find(plan.owner);
+    if (!record || !(record->key == plan.key) || record->source.lock().get() != plan.key.source) {
+        return nullptr;
     }
+    const std::shared_ptr<Media::ResourceBuffer> picture = record->picture.lock();
     // Only while the cache still holds it: its size rules, its clearing and its trims apply.
     if (!picture || vram.findWorkResource(plan.owner, picture->width, picture->height) != picture) {
         return nullptr;
@@ -154,12 +137,7 @@ void keep(Cache::VramCache& vram, const Plan& plan, const std::shared_ptr<const 
         copy = picture.clone();
     }
     vram.storeWorkResource(plan.owner, copy);
-    std::lock_guard lock(recordsMutex);
-    // Records of pictures the cache has let go name nothing.
-    for (auto it = records.begin(); it != records.end();) {
-        it = it->second.picture.expired() ? records.erase(it) : std::next(it);
-    }
-    records[plan.owner] = Record{plan.key, source, copy};
+    records.store(plan.owner, Record{plan.key, source, copy});
 }
 
 }  // namespace
@@ -269,7 +247,7 @@ std::unique_ptr<Media::ResourceBuffer> filterChain(RenderVideoTargetObject& cont
                                                    std::unique_ptr<Media::ResourceBuffer> image,
                                                    const std::shared_ptr<const void>& source)
 {
-    Cache::VramCache* vram = vramCache();
+    Cache::VramCache* vram = keptVramCache();
     if (!source || vram == nullptr || !vram->isUsable() || !image) {
         return context.filterVideo(std::move(image), nullptr);
     }
@@ -282,7 +260,7 @@ std::unique_ptr<Media::ResourceBuffer> filterChain(RenderVideoTargetObject& cont
             Platform::Gpu::ContextScope scope(*kept->Direct3D.device);
             image = kept->clone();
         }
-        reuses.fetch_add(1, std::memory_order_relaxed);
+        records.noteReuse();
         return context.filterVideo(std::move(image), found->last);
     }
     image = filterChainRange(context, std::move(image), nullptr, found->last);
@@ -295,20 +273,12 @@ std::unique_ptr<Media::ResourceBuffer> filterChain(RenderVideoTargetObject& cont
 
 void forget()
 {
-    Cache::VramCache* vram = vramCache();
-    std::lock_guard lock(recordsMutex);
-    for (const auto& [owner, record] : records) {
-        const auto picture = record.picture.lock();
-        if (vram != nullptr && picture) {
-            vram->removeWorkResource(owner, picture.get());
-        }
-    }
-    records.clear();
+    records.forget(keptVramCache());
 }
 
 std::uint64_t reuseCount()
 {
-    return reuses.load(std::memory_order_relaxed);
+    return records.reuseCount();
 }
 
 }  // namespace Render::KeptPicture
