@@ -2,8 +2,10 @@
 # Runs one test with a home and data folder of its own, removed afterwards, and a session bus
 # of its own, ended afterwards.
 dir=$(mktemp -d "${TMPDIR:-/tmp}/qvtest.XXXXXX") || exit 1
-mkdir -p "$dir/home/.local/share" "$dir/runtime"
+mkdir -p "$dir/home/.local/share" "$dir/runtime" "$dir/tmp"
 chmod 700 "$dir/runtime"
+# The test framework's temporary folder: /tmp itself is shared by the tests running beside it.
+export TEST_TMPDIR="$dir/tmp"
 export HOME="$dir/home"
 export XDG_DATA_HOME="$dir/home/.local/share"
 export XDG_CONFIG_HOME="$dir/home/.config"
