@@ -64,6 +64,16 @@ std::shared_ptr<ResourceBuffer> ResourceBuffer::makeShared(const ImageBuffer& im
 
 void ResourceBuffer::createTexture2D(const Platform::Gpu::SubresourceData* initial)
 {
+    makeTexture(initial, overwritten_);
+}
+
+void ResourceBuffer::createTexture2D(Overwritten)
+{
+    makeTexture(nullptr, true);
+}
+
+void ResourceBuffer::makeTexture(const Platform::Gpu::SubresourceData* initial, bool overwritten)
+{
     using namespace Platform::Gpu;
     TextureDesc desc;
     desc.width = width;
@@ -73,7 +83,7 @@ void ResourceBuffer::createTexture2D(const Platform::Gpu::SubresourceData* initi
     const bool drawable = format == Direct3D.pixelFormat || format == Direct3D.maskFormat || format == kFormatR32Float
                           || format == kFormatRg32Float || format == kFormatRgba32Float;
     desc.bindFlags = drawable ? (kBindShaderResource | kBindRenderTarget | kBindUnorderedAccess) : kBindShaderResource;
-    if (overwritten_ && initial == nullptr) {
+    if (overwritten && initial == nullptr) {
         desc.bindFlags |= kBindOverwritten;
     }
     texture.reset();

@@ -40,6 +40,8 @@ public:
     static std::shared_ptr<ResourceBuffer> makeShared(const ImageBuffer& image);
 
     void createTexture2D(const Platform::Gpu::SubresourceData* initial = nullptr);
+    // For a pass about to write every texel: recycled storage comes as it is, not cleared.
+    void createTexture2D(Overwritten);
     void createFromImage(const ImageBuffer& image);
     void copyFromRGBA(std::uint32_t format, const void* pixels, std::uint32_t width, std::uint32_t height);
     void createShaderResourceView();
@@ -66,6 +68,8 @@ public:
     std::shared_ptr<Platform::Gpu::UnorderedAccessView> unorderedAccessView;
 
 private:
+    void makeTexture(const Platform::Gpu::SubresourceData* initial, bool overwritten);
+
     std::unique_ptr<RenderTargetDirect3D> surface_;
     bool overwritten_ = false;
 };

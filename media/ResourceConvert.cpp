@@ -88,15 +88,16 @@ std::int32_t findRgbToYuvIndex(const std::wstring& name)
 
 void ResourceConvert::convert(const ImageBuffer& image, ResourceBuffer& destination, YuvConvertOption option)
 {
+    const std::uint32_t f = image.format;
+    if (f != 10 && f != 11 && f != 28 && f != 87 && f != 88 && f != kYuy2 && f != kZr48) {
+        unsupported(f, destination.format);
+    }
     if (destination.width != image.width || destination.height != image.height) {
         destination.releaseTexture();
         destination.width = std::min(image.width, ResourceBuffer::kMaxSize);
         destination.height = std::min(image.height, ResourceBuffer::kMaxSize);
-        destination.createTexture2D();
-    }
-    const std::uint32_t f = image.format;
-    if (f != 10 && f != 11 && f != 28 && f != 87 && f != 88 && f != kYuy2 && f != kZr48) {
-        unsupported(f, destination.format);
+        // The pass below writes every texel.
+        destination.createTexture2D(ResourceBuffer::Overwritten{});
     }
     // The image goes up unchanged; the pass converts it.
     ResourceBuffer source(0, 0, image.format);
