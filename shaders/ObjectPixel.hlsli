@@ -19,22 +19,10 @@ Texture2D frameBuffer : register(t1);
 #define OBJECT_DEPTH 1
 #endif
 
-// Texels of the footprint k = size x (|d uv / dx| + |d uv / dy|) per axis (coarse derivatives): one
-// sample below 1.05 on both axes, else the mean of n_x x n_y cell-centre samples with
-// n = clamp(trunc(k x 0.5 + 1.5), 1, 16), each taken with the cell size as gradient.
-float4 footprintSample(Texture2D tex, SamplerState state, float2 uv)
+// The mean of n.x x n.y cell-centre samples over the footprint extent around uv, each taken with
+// the cell size as gradient.
+float4 footprintCells(Texture2D tex, SamplerState state, float2 uv, float2 extent, int2 n)
 {
-    float2 dx = ddx_coarse(uv);
-    float2 dy = ddy_coarse(uv);
-    uint width;
-    uint height;
-    tex.GetDimensions(width, height);
-    float2 extent = abs(dx) + abs(dy);
-    float2 k = float2(float(width), float(height)) * extent;
-    if (k.x < 1.05 && k.y < 1.05) {
-        return tex.SampleGrad(state, uv, dx, dy);
-    }
-    int2 n = clamp(int2(k * 0.5 + 1.5), int2(1, 1), int2(16, 16));
     float2 cell = extent / float2(n);
     float2 origin = uv - extent * 0.5;
     float4 sum = float4(0.0, 0.0, 0.0, 0.0);
@@ -48,6 +36,31 @@ float4 footprintSample(Texture2D tex, SamplerState state, float2 uv)
         sum += tex.SampleGrad(state, at, float2(cell.x, 0.0), float2(0.0, cell.y));
     }
     return sum / float(n.x * n.y);
+}
+
+// The footprint extent of uv at this pixel: |d uv / dx| + |d uv / dy| (coarse derivatives).
+float2 footprintExtent(float2 uv)
+{
+    return abs(ddx_coarse(uv)) + abs(ddy_coarse(uv));
+}
+
+// Texels of the footprint k = size x (|d uv / dx| + |d uv / dy|) per axis (coarse derivatives): one
+// sample below 1.05 on both axes, else footprintCells with
+// n = clamp(trunc(k x 0.5 + 1.5), 1, 16).
+float4 footprintSample(Texture2D tex, SamplerState state, float2 uv)
+{
+    float2 dx = ddx_coarse(uv);
+    float2 dy = ddy_coarse(uv);
+    uint width;
+    uint height;
+    tex.GetDimensions(width, height);
+    float2 extent = abs(dx) + abs(dy);
+    float2 k = float2(float(width), float(height)) * extent;
+    if (k.x < 1.05 && k.y < 1.05) {
+        return tex.SampleGrad(state, uv, dx, dy);
+    }
+    int2 n = clamp(int2(k * 0.5 + 1.5), int2(1, 1), int2(16, 16));
+    return footprintCells(tex, state, uv, extent, n);
 }
 
 // Set 0: s the source, A its opacity (textured: the interpolated opacity; coloured: 1, the colour

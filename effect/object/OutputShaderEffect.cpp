@@ -298,9 +298,12 @@ void OutputShaderEffect::drawObject(Render::RenderVideoTargetObject& context, Me
             d3d.setRenderTarget(frame);
             list->useShaderSet0();
             if (shaderBlend == 0 && context.vertexList == nullptr && source != nullptr
-                && source->format == d3d.pixelFormat
-                && Resource::takesOneSample(matrix.m, source->width, source->height, frame.width, frame.height)) {
-                d3d.bindPixelShader(set.uvSinglePixelShader.shader);
+                && source->format == d3d.pixelFormat) {
+                switch (Resource::plainSampling(matrix.m, source->width, source->height, frame.width, frame.height)) {
+                case Resource::PlainSampling::One: d3d.bindPixelShader(set.uvSinglePixelShader.shader); break;
+                case Resource::PlainSampling::TwoByTwo: d3d.bindPixelShader(set.uvQuarterPixelShader.shader); break;
+                case Resource::PlainSampling::General: break;
+                }
             }
             drawSource(source, *list);
         }

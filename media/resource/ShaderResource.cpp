@@ -1,5 +1,6 @@
 #include "media/resource/ShaderResource.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/Exception.h"
@@ -95,6 +96,7 @@ ShaderSet::ShaderSet()
     QV_LOAD(lineVertexShader);
     QV_LOAD(uvPlainPixelShader);
     QV_LOAD(uvSinglePixelShader);
+    QV_LOAD(uvQuarterPixelShader);
     QV_LOAD(uvDepthPixelShader);
     QV_LOAD(uvNormalPixelShader);
     QV_LOAD(uvShadowPixelShader);
@@ -154,11 +156,11 @@ ShaderResource::ShaderResource()
     Shader = resources ? resources->set.get() : nullptr;
 }
 
-bool takesOneSample(const float (&m)[4][4], std::uint32_t width, std::uint32_t height, std::uint32_t targetWidth,
-                    std::uint32_t targetHeight)
+PlainSampling plainSampling(const float (&m)[4][4], std::uint32_t width, std::uint32_t height,
+                            std::uint32_t targetWidth, std::uint32_t targetHeight)
 {
     if (width == 0 || height == 0 || m[0][3] != 0.0f || m[1][3] != 0.0f || !(m[3][3] != 0.0f)) {
-        return false;
+        return PlainSampling::General;
     }
     // Pixels per texel: x across and down the picture, then y (sign aside).
     const double sx = 0.5 * double(targetWidth) / double(m[3][3]);
@@ -169,10 +171,19 @@ bool takesOneSample(const float (&m)[4][4], std::uint32_t width, std::uint32_t h
     const double d = m[1][1] * sy;
     const double det = std::abs(a * d - b * c);
     if (!(det > 0.0) || !std::isfinite(det)) {
-        return false;
+        return PlainSampling::General;
     }
-    constexpr double kLimit = 1.04;
-    return std::abs(d) + std::abs(b) < kLimit * det && std::abs(c) + std::abs(a) < kLimit * det;
+    // Texels per pixel step on each axis of the picture: the inverse's rows, summed.
+    const double kx = (std::abs(d) + std::abs(b)) / det;
+    const double ky = (std::abs(c) + std::abs(a)) / det;
+    if (kx < 1.04 && ky < 1.04) {
+        return PlainSampling::One;
+    }
+    const auto twoCells = [](double k) { return k >= 1.01 && k <= 2.97; };
+    if (twoCells(kx) && twoCells(ky) && std::max(kx, ky) >= 1.0605) {
+        return PlainSampling::TwoByTwo;
+    }
+    return PlainSampling::General;
 }
 
 }  // namespace Resource

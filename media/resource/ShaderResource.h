@@ -13,12 +13,15 @@
 
 namespace Resource {
 
-// Whether the object shader's footprint sampler takes one sample at every pixel of a picture of
-// width x height drawn by the row-vector matrix m into a target of that size: the picture's texels map to the
-// target's pixels affinely (no depth across the picture) and a pixel step moves less than 1.04
-// texels on each axis, well inside the shader's 1.05 for the rounding of its derivatives.
-bool takesOneSample(const float (&m)[4][4], std::uint32_t width, std::uint32_t height, std::uint32_t targetWidth,
-                    std::uint32_t targetHeight);
+// How the object shader's footprint sampler samples a picture of width x height drawn by the
+// row-vector matrix m into a target of that size, where the same at every pixel: the picture's
+// texels map to the target's pixels affinely (no depth across the picture) and a pixel step moves
+// k texels on each axis, with a margin of about 1 % from each bound of the shader's choice (its
+// derivatives round): one sample where k < 1.04 on both axes (the shader's 1.05), 2 x 2 cells where
+// k lies within [1.01, 2.97] on both axes (the shader's [1, 3)) and above 1.0605 on one of them.
+enum class PlainSampling { General, One, TwoByTwo };
+PlainSampling plainSampling(const float (&m)[4][4], std::uint32_t width, std::uint32_t height,
+                            std::uint32_t targetWidth, std::uint32_t targetHeight);
 
 // Bytes of objectConstantBuffer (160 bytes, `Constant` of sets 0 to 3). A row of a
 // matrix is one 16-byte register: output i = dot((x, y, z, 1), projection row i), so a row-vector
@@ -93,8 +96,9 @@ public:
     // The camera's guide lines: 28-byte vertices of a position and four coordinates.
     Media::VertexShader lineVertexShader;
     Media::PixelShader uvPlainPixelShader;
-    // uvPlainPixelShader for a plain draw that takes one sample at every pixel.
+    // uvPlainPixelShader for a plain draw that takes one sample, or 2 x 2 cells, at every pixel.
     Media::PixelShader uvSinglePixelShader;
+    Media::PixelShader uvQuarterPixelShader;
     Media::PixelShader uvDepthPixelShader;
     Media::PixelShader uvNormalPixelShader;
     Media::PixelShader uvShadowPixelShader;

@@ -423,25 +423,35 @@ TEST(ObjectShaders, PlainQuadsLandWhereRowVectorsPutThemAndSampleTheirFootprint)
     }
 }
 
-// A plain draw that takes one sample at every pixel is drawn by the shader of that sample alone:
-// it is chosen only where the footprint stays below 1.05 texels everywhere and draws what the
-// general shader draws, bit for bit.
-TEST(ObjectShaders, OneSampleDrawsAreTakenOnlyBelowTheFootprintAndMatchTheGeneralShader)
+// A plain draw that takes one sample, or 2 x 2 cells, at every pixel is drawn by a shader of
+// those samples alone: each is chosen only where the footprint stays inside the general shader's
+// bounds for it with a margin everywhere, and draws what the general shader draws, bit for bit.
+TEST(ObjectShaders, FixedSampleDrawsAreTakenOnlyInsideTheirFootprintAndMatchTheGeneralShader)
 {
     const int width = 48;
     const int height = 48;
+    using Resource::PlainSampling;
     struct Row {
         Placement placement;
-        bool oneSample;
+        PlainSampling sampling;
     };
     const std::vector<Row> rows = {
-        {{"1:1", 32, 32, 1.0, 0, 0, 0, 0}, true},
-        {{"enlarged 2.5, turned -70", 16, 16, 2.5, -70, 0, 0, 0}, true},
-        {{"reduced to 0.97: 1.031 texels", 32, 32, 0.97, 0, 0, 0, 0}, true},
-        {{"turned 2: 1.034 texels", 32, 32, 1.0, 2, 0, 0, 0}, true},
-        {{"reduced to 0.95: 1.053 texels", 32, 32, 0.95, 0, 0, 0, 0}, false},
-        {{"turned 30, footprint 1.045: within the margin", 16, 16, 1.3660254 / 1.045, 30, 0, 0, 0}, false},
-        {{"perspective: tilted 35, turned 20", 16, 16, 2.0, 20, 35, 60, 0}, false},
+        {{"1:1", 32, 32, 1.0, 0, 0, 0, 0}, PlainSampling::One},
+        {{"enlarged 2.5, turned -70", 16, 16, 2.5, -70, 0, 0, 0}, PlainSampling::One},
+        {{"reduced to 0.97: 1.031 texels", 32, 32, 0.97, 0, 0, 0, 0}, PlainSampling::One},
+        {{"turned 2: 1.034 texels", 32, 32, 1.0, 2, 0, 0, 0}, PlainSampling::One},
+        {{"reduced to 0.95: 1.053 texels, within the margin", 32, 32, 0.95, 0, 0, 0, 0}, PlainSampling::General},
+        {{"turned 30, footprint 1.045: within the margin", 16, 16, 1.3660254 / 1.045, 30, 0, 0, 0},
+         PlainSampling::General},
+        {{"reduced to 0.9: 1.11 texels", 32, 32, 0.9, 0, 0, 0, 0}, PlainSampling::TwoByTwo},
+        {{"reduced to 0.8: 1.25 texels", 40, 40, 0.8, 0, 0, 0, 0}, PlainSampling::TwoByTwo},
+        {{"turned 45 at 1:1: 1.41 texels", 32, 32, 1.0, 45, 0, 0, 0}, PlainSampling::TwoByTwo},
+        {{"reduced to 0.5, turned 30: 2.73 texels", 64, 64, 0.5, 30, 0, 0, 0}, PlainSampling::TwoByTwo},
+        {{"reduced to 0.34: 2.94 texels", 96, 96, 0.34, 0, 0, 0, 0}, PlainSampling::TwoByTwo},
+        {{"reduced to 0.335: 2.985 texels, within the margin", 96, 96, 0.335, 0, 0, 0, 0}, PlainSampling::General},
+        {{"reduced to 0.3: 3 x 3 cells", 96, 96, 0.3, 0, 0, 0, 0}, PlainSampling::General},
+        {{"perspective: tilted 35, turned 20", 16, 16, 2.0, 20, 35, 60, 0}, PlainSampling::General},
+        {{"perspective, reduced: tilted 35 at 0.8", 32, 32, 0.8, 0, 35, 60, 0}, PlainSampling::General},
     };
     const Pixel background{0.1f, 0.2f, 0.3f, 0.4f};
     auto& s = ShaderTest::set();
@@ -456,8 +466,8 @@ TEST(ObjectShaders, OneSampleDrawsAreTakenOnlyBelowTheFootprintAndMatchTheGenera
             }
         }
         const auto size = static_cast<std::uint32_t>(p.textureSize);
-        ASSERT_EQ(Resource::takesOneSample(single, size, size, width, height), row.oneSample);
-        if (!row.oneSample) {
+        ASSERT_EQ(Resource::plainSampling(single, size, size, width, height), row.sampling);
+        if (row.sampling == PlainSampling::General) {
             continue;
         }
         const Image texture = placementTexture(p.textureSize);
@@ -473,7 +483,9 @@ TEST(ObjectShaders, OneSampleDrawsAreTakenOnlyBelowTheFootprintAndMatchTheGenera
         DrawInputs inputs;
         inputs.texture = textureBuffer.get();
         Image drawn[2];
-        Media::PixelShader* shaders[2] = {&s.uvPlainPixelShader, &s.uvSinglePixelShader};
+        Media::PixelShader* shaders[2] = {
+            &s.uvPlainPixelShader,
+            row.sampling == PlainSampling::One ? &s.uvSinglePixelShader : &s.uvQuarterPixelShader};
         for (int k = 0; k < 2; ++k) {
             auto target = frame(filled(width, height, background));
             bindTarget(*target, 0);
