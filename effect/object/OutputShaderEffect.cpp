@@ -125,6 +125,22 @@ std::unique_ptr<Media::ResourceBuffer> filteredShadow(Media::ResourceBuffer& map
     return both;
 }
 
+// For a quad drawn in blend mode 0 by set 0, the plain shader's form that takes its fixed samples
+// where the placement allows: the general one runs its footprint loop and blend formulas at every
+// pixel on the software renderer.
+void bindFixedSampling(Media::Direct3DService& d3d, const Resource::ShaderSet& set, const float (&m)[4][4],
+                       const Media::ResourceBuffer& source, std::uint32_t targetWidth, std::uint32_t targetHeight)
+{
+    if (source.format != d3d.pixelFormat) {
+        return;
+    }
+    switch (Resource::plainSampling(m, source.width, source.height, targetWidth, targetHeight)) {
+    case Resource::PlainSampling::One: d3d.bindPixelShader(set.uvSinglePixelShader.shader); break;
+    case Resource::PlainSampling::TwoByTwo: d3d.bindPixelShader(set.uvQuarterPixelShader.shader); break;
+    case Resource::PlainSampling::General: break;
+    }
+}
+
 // A light record as the shadow views take it: the map looks from one unit towards the light.
 Render::LightView lightViewOf(const Media::RenderBuffer::Light& entry)
 {
@@ -297,13 +313,8 @@ void OutputShaderEffect::drawObject(Render::RenderVideoTargetObject& context, Me
         } else {
             d3d.setRenderTarget(frame);
             list->useShaderSet0();
-            if (shaderBlend == 0 && context.vertexList == nullptr && source != nullptr
-                && source->format == d3d.pixelFormat) {
-                switch (Resource::plainSampling(matrix.m, source->width, source->height, frame.width, frame.height)) {
-                case Resource::PlainSampling::One: d3d.bindPixelShader(set.uvSinglePixelShader.shader); break;
-                case Resource::PlainSampling::TwoByTwo: d3d.bindPixelShader(set.uvQuarterPixelShader.shader); break;
-                case Resource::PlainSampling::General: break;
-                }
+            if (shaderBlend == 0 && context.vertexList == nullptr && source != nullptr) {
+                bindFixedSampling(d3d, set, matrix.m, *source, frame.width, frame.height);
             }
             drawSource(source, *list);
         }
@@ -437,6 +448,9 @@ void OutputShaderEffect::drawWeighted(Render::RenderVideoTargetObject& context, 
     }
     d3d.setRenderTargetResource(target);
     list->useShaderSet0();
+    if (context.vertexList == nullptr) {
+        bindFixedSampling(d3d, *shaders().set, matrix.m, source, target.width, target.height);
+    }
     drawSource(&source, *list);
 }
 
