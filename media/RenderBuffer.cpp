@@ -263,6 +263,14 @@ void RenderBuffer::resizeFrom(RenderBuffer& source)
 std::shared_ptr<ImageBuffer> RenderBuffer::copyToImageBuffer()
 {
     ContextScope scope(*Direct3D.device);
+    if (const std::uint32_t pitch = Platform::Gpu::directReadPitch(format, width); pitch != 0 && sampleCount == 1) {
+        // Straight into the picture: a staging copy would hold a second frame's bytes and copy them once more.
+        auto image = ImageBuffer::makeShared(format, width, height, pitch);
+        if (Direct3D.context->readTexture(texture, image->pixels.data, image->pitch, image->pixels.size)
+            == Platform::Os::kOk) {
+            return image;
+        }
+    }
     CpuAccessBuffer staging(width, height, format);
     staging.copyFrom(texture);
     CpuAccessBuffer::MapScope mapped(staging);

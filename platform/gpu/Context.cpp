@@ -1,6 +1,7 @@
 #include "platform/gpu/Context.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -588,6 +589,28 @@ HResult Context::copyResource(const std::shared_ptr<StagingTexture>& destination
     return hresultFromGl(glGetError());
 }
 
+HResult Context::readTexture(const std::shared_ptr<Texture>& source, void* data, std::uint32_t rowPitch,
+                             std::size_t size)
+{
+    if (!source || data == nullptr) {
+        return kInvalidArgument;
+    }
+    const auto& s = source->desc();
+    const FormatInfo* info = formatInfo(s.format);
+    if (info == nullptr || directReadPitch(s.format, s.width) == 0 || s.sampleCount != 1 || rowPitch % info->texelBytes != 0
+        || rowPitch / info->texelBytes < s.width || std::size_t(rowPitch) * s.height > size) {
+        return kInvalidArgument;
+    }
+    ContextScope scope(core_);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ROW_LENGTH, static_cast<GLint>(rowPitch / info->texelBytes));
+    glGetTextureImage(textureName(source), 0, info->transferFormat, info->transferType,
+                      static_cast<GLsizei>(std::min<std::size_t>(size, std::size_t(INT32_MAX))), data);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    return hresultFromGl(glGetError());
+}
+
 HResult Context::copySubresourceRegion(const std::shared_ptr<Texture>& destination, std::uint32_t x,
                                        std::uint32_t y, const std::shared_ptr<Texture>& source, const Box* box)
 {
@@ -679,6 +702,15 @@ void Context::unmap(const std::shared_ptr<StagingTexture>& staging)
     ContextScope scope(core_);
     glUnmapNamedBuffer(GlAccess::buffer(*staging));
     GlAccess::mapped(*staging) = false;
+}
+
+std::uint32_t directReadPitch(std::uint32_t format, std::uint32_t width)
+{
+    const FormatInfo* info = formatInfo(format);
+    if (info == nullptr || info->texelBytes != info->cpuBytes || format == kFormatG8R8G8B8Unorm) {
+        return 0;
+    }
+    return width * info->cpuBytes;
 }
 
 }  // namespace Platform::Gpu

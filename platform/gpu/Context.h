@@ -70,6 +70,11 @@ public:
     // Source and destination of one size and format.
     HResult copyResource(const std::shared_ptr<Texture>& destination, const std::shared_ptr<Texture>& source);
     HResult copyResource(const std::shared_ptr<StagingTexture>& destination, const std::shared_ptr<Texture>& source);
+    // The whole single-sampled texture into rows of rowPitch bytes in the program's pixel layout
+    // (size bytes at data), without a staging copy; kInvalidArgument where that layout differs
+    // from the texture's own (alpha-only textures, see directReadPitch): those go through a
+    // staging texture.
+    HResult readTexture(const std::shared_ptr<Texture>& source, void* data, std::uint32_t rowPitch, std::size_t size);
     // The box of the source (whole texture when null) to (x, y) of the destination.
     HResult copySubresourceRegion(const std::shared_ptr<Texture>& destination, std::uint32_t x, std::uint32_t y,
                                   const std::shared_ptr<Texture>& source, const Box* box);
@@ -142,5 +147,9 @@ private:
     Applied applied_;
     CallCounters counters_;
 };
+
+// The row pitch a staging texture of this format and width maps with, where readTexture takes
+// the format too; 0 where it does not.
+std::uint32_t directReadPitch(std::uint32_t format, std::uint32_t width);
 
 }  // namespace Platform::Gpu

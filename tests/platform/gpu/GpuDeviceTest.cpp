@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -641,6 +642,50 @@ TEST(GpuDevice, VideoMemoryUseCountsWhatTheLayerHolds)
 }
 
 }  // namespace
+
+// A read straight into the program's rows gives the bytes a staging read-back maps, at the
+// staging pitch and at a wider one (whose padding it leaves alone), and refuses what it cannot
+// lay out so: alpha-only and multisampled textures, a pitch too short or off the texel size, a
+// buffer too small.
+TEST(GpuDevice, DirectReadGivesTheStagingBytesAndRefusesOtherLayouts)
+{
+    constexpr std::uint32_t width = 5;
+    constexpr std::uint32_t height = 3;
+    for (const std::uint32_t format : {kFormatRgba8Unorm, kFormatBgra8Unorm, kFormatRgba16Float, kFormatR32Float}) {
+        SCOPED_TRACE(format);
+        const std::uint32_t pitch = directReadPitch(format, width);
+        ASSERT_GT(pitch, 0u);
+        std::vector<std::uint8_t> source(std::size_t(pitch) * height);
+        for (std::size_t i = 0; i < source.size(); ++i) {
+            // Small half floats and floats: no byte pattern that reads as NaN.
+            source[i] = static_cast<std::uint8_t>((i * 7 + 3) % 60);
+        }
+        auto texture = GpuTest::texture(format, width, height, kTarget, source.data(), pitch);
+        const auto staged = GpuTest::readBack(texture);
+        ASSERT_EQ(staged.size(), source.size());
+        std::vector<std::uint8_t> direct(source.size(), 0xEE);
+        ASSERT_EQ(gpu().context->readTexture(texture, direct.data(), pitch, direct.size()), 0);
+        EXPECT_EQ(direct, staged);
+
+        const std::uint32_t wide = pitch + 2 * (pitch / width);
+        std::vector<std::uint8_t> padded(std::size_t(wide) * height, 0xEE);
+        ASSERT_EQ(gpu().context->readTexture(texture, padded.data(), wide, padded.size()), 0);
+        for (std::uint32_t y = 0; y < height; ++y) {
+            const auto* row = padded.data() + std::size_t(y) * wide;
+            EXPECT_TRUE(std::equal(row, row + pitch, staged.data() + std::size_t(y) * pitch)) << "row " << y;
+            EXPECT_TRUE(std::all_of(row + pitch, row + wide, [](std::uint8_t b) { return b == 0xEE; })) << "row " << y;
+        }
+        EXPECT_NE(gpu().context->readTexture(texture, direct.data(), pitch - pitch / width, direct.size()), 0);
+        EXPECT_NE(gpu().context->readTexture(texture, direct.data(), pitch + 1, padded.size()), 0);
+        EXPECT_NE(gpu().context->readTexture(texture, direct.data(), pitch, direct.size() - 1), 0);
+    }
+    EXPECT_EQ(directReadPitch(kFormatA8Unorm, width), 0u);
+    auto mask = GpuTest::texture(kFormatA8Unorm, width, height, kTarget);
+    std::vector<std::uint8_t> bytes(std::size_t(width) * height * 16);
+    EXPECT_NE(gpu().context->readTexture(mask, bytes.data(), width, bytes.size()), 0);
+    auto multisampled = GpuTest::texture(kFormatRgba16Float, 8, 8, kBindRenderTarget, nullptr, 0, 4);
+    EXPECT_NE(gpu().context->readTexture(multisampled, bytes.data(), 64, bytes.size()), 0);
+}
 
 // A box upload changes the box alone, in the program's layout of each format, and every
 // write of the context raises the texture's write count while reads leave it.
