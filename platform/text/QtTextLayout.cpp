@@ -458,9 +458,15 @@ std::vector<HitTestMetrics> QtTextLayout::hitTestTextRange(std::uint32_t positio
 
 void drawTextLayout(QPainter& painter, const QtTextLayout& layout, const QPointF& origin)
 {
-    // Lines outside the clip are left unshaped: a long text shows only a few of them.
-    const QRectF clip = painter.hasClipping() ? painter.clipBoundingRect() : QRectF();
-    layout.impl().layout->draw(&painter, origin, {}, clip);
+    // Lines outside the clip are left undrawn: a long text shows only a few of them. The clip
+    // reaches a line further each way, since glyphs may stand out of their line into it.
+    const QTextLayout& laidOut = *layout.impl().layout;
+    QRectF clip = painter.hasClipping() ? painter.clipBoundingRect() : QRectF();
+    if (clip.isValid() && laidOut.lineCount() > 0) {
+        const qreal reach = lineHeight(laidOut.lineAt(0));
+        clip.adjust(0.0, -reach, 0.0, reach);
+    }
+    laidOut.draw(&painter, origin, {}, clip);
 }
 
 }  // namespace Platform::Text
