@@ -1,9 +1,10 @@
 // One character typed into the middle of a 10,000-character text of 200 lines: the box
-// rebuilds its whole layout, scrolls the caret into view and repaints. The baseline, in the
-// same run, is a bare toolkit layout of the same text in the same font.
-// Goal: at most 1.5 × the baseline per keystroke.
+// rebuilds its whole layout, scrolls the caret into view and repaints what changed. The
+// baseline, in the same run, is a bare toolkit layout of the same text in the same font.
+// Goal: at most 1.5 × the baseline per keystroke; the exit code is 1 when it is missed.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -88,6 +89,7 @@ int main(int argc, char** argv)
     host.resize(600, 400);
     Window::WindowRect area{0, 0, 600, 400};
     Window::WindowControlList list(&host, &area, &area, 200);
+    bool met = false;
     {
         Control::EditControl edit(&list, 10, 10, 580, 380);
         list.updateRect();
@@ -136,7 +138,9 @@ int main(int argc, char** argv)
         std::printf("bare layout        %9.1f us per keystroke\n", bare);
         std::printf("edit box           %9.1f us per keystroke\n", typed);
         std::printf("ratio              %9.2f (goal: at most 1.5)   %s\n", ratio, ratio <= 1.5 ? "ok" : "GOAL MISSED");
+        // A ratio of figures that could not be taken (zero, not finite) misses the goal too.
+        met = bare > 0.0 && typed > 0.0 && std::isfinite(ratio) && ratio <= 1.5;
     }
     Platform::Ui::setClassProcedure(nullptr);
-    return 0;
+    return met ? 0 : 1;
 }

@@ -152,11 +152,37 @@ struct QtTextLayout::Impl {
 
     QString displayText()
     {
+        // One conversion of the whole text, cut by the offsets: the toolkit's conversion of wide
+        // strings is slow. Units that are no characters are left to it, line by line.
+        QString whole;
+        const bool sliced = std::all_of(text.begin(), text.end(), [](wchar_t c) {
+            const auto code = static_cast<std::uint32_t>(c);
+            return code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+        });
+        if (sliced) {
+            whole.resize(offset.back());
+            QChar* out = whole.data();
+            for (const wchar_t c : text) {
+                const auto code = static_cast<char32_t>(c);
+                if (code > 0xFFFF) {
+                    *out++ = QChar::highSurrogate(code);
+                    *out++ = QChar::lowSurrogate(code);
+                } else {
+                    *out++ = QChar(static_cast<char16_t>(code));
+                }
+            }
+        }
         QString display;
+        display.reserve(whole.size() + static_cast<qsizetype>(lines.size()));
         for (std::size_t i = 0; i < lines.size(); ++i) {
             Line& line = lines[i];
             line.displayStart = static_cast<int>(display.size());
-            display += sourceSpan(line.start, line.trimmed || line.cut ? line.start + line.kept : line.end);
+            const std::uint32_t end = line.trimmed || line.cut ? line.start + line.kept : line.end;
+            if (sliced) {
+                display += QStringView(whole).mid(offset[line.start], offset[end] - offset[line.start]);
+            } else {
+                display += sourceSpan(line.start, end);
+            }
             if (line.trimmed && line.sign) {
                 display += kEllipsis;
             }
@@ -432,9 +458,15 @@ std::vector<HitTestMetrics> QtTextLayout::hitTestTextRange(std::uint32_t positio
 
 void drawTextLayout(QPainter& painter, const QtTextLayout& layout, const QPointF& origin)
 {
-    // Lines outside the clip are left unshaped: a long text shows only a few of them.
-    const QRectF clip = painter.hasClipping() ? painter.clipBoundingRect() : QRectF();
-    layout.impl().layout->draw(&painter, origin, {}, clip);
+    // Lines outside the clip are left undrawn: a long text shows only a few of them. The clip
+    // reaches a line further each way, since glyphs may stand out of their line into it.
+    const QTextLayout& laidOut = *layout.impl().layout;
+    QRectF clip = painter.hasClipping() ? painter.clipBoundingRect() : QRectF();
+    if (clip.isValid() && laidOut.lineCount() > 0) {
+        const qreal reach = lineHeight(laidOut.lineAt(0));
+        clip.adjust(0.0, -reach, 0.0, reach);
+    }
+    laidOut.draw(&painter, origin, {}, clip);
 }
 
 }  // namespace Platform::Text

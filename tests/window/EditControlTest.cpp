@@ -388,6 +388,70 @@ TEST_F(EditControlTest, ShorteningTheTextPastTheSelectionClearsIt)
     EXPECT_EQ(edit->anchor, 2);
 }
 
+
+// An edit repaints only what it changed; the box must then look as after a whole repaint,
+// also when lines move, the box scrolls, or the text changed earlier without a repaint.
+TEST_F(EditControlTest, AnEditLooksAsAWholeRepaint)
+{
+    // Tall enough to show lines below those an edit touches.
+    edit->layoutHeight = 150;
+    list->updateRect();
+    std::wstring lines;
+    for (int i = 0; i < 12; ++i) {
+        lines += L"line " + std::to_wstring(i) + L" of the text\n";
+    }
+    const auto at = [&lines](int line, int column) {
+        std::size_t position = 0;
+        for (int i = 0; i < line; ++i) {
+            position = lines.find(L'\n', position) + 1;
+        }
+        return static_cast<std::int32_t>(position) + column;
+    };
+    struct PaintCase {
+        const char* name;
+        std::int32_t caret;
+        std::int32_t selectBegin;
+        std::int32_t selectEnd;
+        std::vector<Key> keys;
+        // Off: the text and caret change without a repaint before the keys.
+        bool paintedFirst;
+    };
+    const std::vector<PaintCase> cases = {
+        {"a letter inside a line", at(1, 3), at(1, 3), at(1, 3), {typed("x")}, true},
+        {"letters and a backspace", at(1, 5), at(1, 5), at(1, 5), {typed("y"), typed("z"), kBackspace}, true},
+        {"Enter moves the lines below", at(1, 4), at(1, 4), at(1, 4), {kEnter}, true},
+        {"backspace at a line start joins two lines", at(2, 0), at(2, 0), at(2, 0), {kBackspace}, true},
+        {"delete at a line end joins two lines", at(1, 0) - 1, at(1, 0) - 1, at(1, 0) - 1, {kDelete}, true},
+        {"typing over a selection of lines", at(2, 2), at(0, 2), at(2, 2), {typed("x")}, true},
+        {"a letter of another script", at(1, 2), at(1, 2), at(1, 2), {typed("漢")}, true},
+        {"Enter on the last line scrolls", at(11, 3), at(11, 3), at(11, 3), {kEnter}, true},
+        {"a letter after a change left unpainted", at(1, 3), at(1, 3), at(1, 3), {typed("x")}, false},
+    };
+    for (const PaintCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        setState(L"", 0, 0, 0);
+        paintAll();
+        setState(lines, c.caret, c.selectBegin, c.selectEnd);
+        if (c.paintedFirst) {
+            paintAll();
+        }
+        for (const Key& k : c.keys) {
+            key(k);
+        }
+        QApplication::processEvents();
+        const auto edited = grab();
+        paintAll();
+        QApplication::processEvents();
+        const auto whole = grab();
+        int differing = 0;
+        for (int py = 0; py < kHeight; ++py) {
+            for (int px = 0; px < kWidth; ++px) {
+                differing += edited->getPixel(px, py) == whole->getPixel(px, py) ? 0 : 1;
+            }
+        }
+        EXPECT_EQ(differing, 0);
+    }
+}
 // Three grouped boxes; Tab runs through those that can take the focus.
 class EditFocusGroupTest : public EditControlTest {
 public:

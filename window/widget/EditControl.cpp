@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <regex>
+#include <string_view>
 
 #include "core/SettingService.h"
 #include "core/Singleton.h"
@@ -676,7 +679,10 @@ void EditControl::afterEdit()
     restartCaretTimer();
     updateScroll();
     updateImePosition();
+    // A keystroke changes one line of a long text: painting every line shown was most of its cost.
+    rowsOnly_ = changedRows(rowsTop_, rowsBottom_);
     procPaint();
+    rowsOnly_ = false;
     hidePointer();
     if (changeCallback) {
         // A copy: the callback may replace itself.
@@ -876,22 +882,100 @@ void EditControl::endOnEnterOrEscape()
     };
 }
 
+bool EditControl::changedRows(float& top, float& bottom)
+{
+    const Platform::Text::QtTextLayout* was = shown_.layout.get();
+    const Platform::Text::QtTextLayout* now = textLayout.get();
+    if (was == nullptr || now == nullptr || shown_.format != getTextFormat().get() || shown_.full != fullRect ||
+        shown_.clipped != clippedRect || shown_.scrollX != scrollX || shown_.scrollY != scrollY ||
+        shown_.focused != (focused != 0) || shown_.preedit || !preeditText.empty()) {
+        return false;
+    }
+    top = std::numeric_limits<float>::infinity();
+    bottom = -std::numeric_limits<float>::infinity();
+    const auto addRows = [&top, &bottom](const Platform::Text::QtTextLayout& layout, std::int32_t from,
+                                         std::int32_t to) {
+        float x = 0.0f;
+        float y = 0.0f;
+        const Platform::Text::HitTestMetrics first =
+            layout.hitTestTextPosition(static_cast<std::uint32_t>(std::max(from, 0)), false, x, y);
+        const Platform::Text::HitTestMetrics last =
+            to == from ? first : layout.hitTestTextPosition(static_cast<std::uint32_t>(std::max(to, 0)), false, x, y);
+        top = std::min(top, first.top);
+        bottom = std::max(bottom, last.top + last.height);
+    };
+    const std::wstring& before = was->getText();
+    const std::size_t start =
+        static_cast<std::size_t>(std::mismatch(before.begin(), before.end(), text.begin(), text.end()).first -
+                                 before.begin());
+    if (start < before.size() || start < text.size()) {
+        const std::size_t room = std::min(before.size(), text.size()) - start;
+        std::size_t suffix = 0;
+        while (suffix < room && before[before.size() - 1 - suffix] == text[text.size() - 1 - suffix]) {
+            ++suffix;
+        }
+        const std::wstring_view removed(before.data() + start, before.size() - start - suffix);
+        const std::wstring_view inserted(text.data() + start, text.size() - start - suffix);
+        float x = 0.0f;
+        float y = 0.0f;
+        const Platform::Text::HitTestMetrics oldLine =
+            was->hitTestTextPosition(static_cast<std::uint32_t>(start), false, x, y);
+        const Platform::Text::HitTestMetrics newLine =
+            now->hitTestTextPosition(static_cast<std::uint32_t>(start), false, x, y);
+        // Lines above the change keep their place; those below move when the line count or the
+        // changed line's height differs.
+        const bool linesMove = removed.find(L'\n') != std::wstring_view::npos ||
+                               inserted.find(L'\n') != std::wstring_view::npos || oldLine.top != newLine.top ||
+                               oldLine.height != newLine.height;
+        top = std::min(top, newLine.top);
+        bottom = std::max(bottom, linesMove ? std::numeric_limits<float>::infinity() : newLine.top + newLine.height);
+    }
+    addRows(*was, shown_.caret, shown_.caret);
+    addRows(*now, caret, caret);
+    if (shown_.selectBegin < shown_.selectEnd) {
+        addRows(*was, shown_.selectBegin, shown_.selectEnd);
+    }
+    if (selectBegin < selectEnd) {
+        addRows(*now, selectBegin, selectEnd);
+    }
+    return true;
+}
+
 void EditControl::procPaint()
 {
     const Window::WindowRect& c = clippedRect;
     if (!preparePaint()) {
+        shown_.layout.reset();
         return;
     }
     {
         const PaintScope paint(*this);
         const std::int32_t w = fullRect.width;
         const std::int32_t h = fullRect.height;
-        fillRectangle(0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h), backgroundBrush->createResource());
-        drawRectangle(0, 0, w, h, (focused ? brushes->borderFocus : brushes->border).createResource(), 2, nullptr);
-        const std::int32_t left = std::max(fullRect.x + kMargin, c.x);
-        const std::int32_t top = std::max(fullRect.y + kMargin, c.y);
+        std::int32_t left = std::max(fullRect.x + kMargin, c.x);
+        std::int32_t top = std::max(fullRect.y + kMargin, c.y);
         const std::int32_t right = std::min(fullRect.x + w - kMargin, c.x + c.width);
-        const std::int32_t bottom = std::min(fullRect.y + h - kMargin, c.y + c.height);
+        std::int32_t bottom = std::min(fullRect.y + h - kMargin, c.y + c.height);
+        // Only the changed rows across the inner area; the border and the margins stay as painted.
+        std::optional<ClipScope> rows;
+        if (rowsOnly_) {
+            const float textTop = static_cast<float>(fullRect.y + kMargin - scrollY);
+            top = std::max(top, static_cast<std::int32_t>(std::max(-1.0e9f, std::floor(textTop + rowsTop_))));
+            bottom = std::min(bottom, static_cast<std::int32_t>(std::min(1.0e9f, std::ceil(textTop + rowsBottom_))));
+            if (right <= left || bottom <= top) {
+                left = right;
+            } else {
+                rows.emplace(*this, left, top, right, bottom, true);
+                originX = fullRect.x;
+                originY = fullRect.y;
+            }
+        }
+        if (!rowsOnly_ || rows) {
+            fillRectangle(0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h), backgroundBrush->createResource());
+        }
+        if (!rowsOnly_) {
+            drawRectangle(0, 0, w, h, (focused ? brushes->borderFocus : brushes->border).createResource(), 2, nullptr);
+        }
         if (right > left && bottom > top) {
             const ClipScope inner(*this, left, top, right, bottom, true);
             originX = fullRect.x - scrollX + kMargin;
@@ -918,6 +1002,8 @@ void EditControl::procPaint()
         }
     }
     drawCursor(true);
+    shown_ = Shown{textLayout.resource, getTextFormat().get(), fullRect, clippedRect, scrollX, scrollY, caret,
+                   selectBegin, selectEnd, focused != 0, !preeditText.empty()};
 }
 
 void EditControl::drawSelectRange()

@@ -165,6 +165,7 @@ private:
     std::int32_t lineStart(std::int32_t position) const;
     std::int32_t lineEnd(std::int32_t position) const;
     void afterCaretMove(bool shift);
+    // Repaints only the rows the edit changed when the box shows what the last paint left.
     void afterEdit();
     // Hidden while typing, until the pointer moves.
     void hidePointer();
@@ -178,8 +179,30 @@ private:
     // The composition point in the host window's client pixels.
     void compositionPoint(std::int32_t& x, std::int32_t& y, std::int32_t& height);
     void attachInputMethodClient(bool on);
+    // The rows, in text coordinates, where the box now differs from what its last paint showed;
+    // false when more than rows differ and all must be painted.
+    bool changedRows(float& top, float& bottom);
 
     ImeClient imeClient_{*this};
+    // What the last paint showed. The layout is kept for finding where the text changed.
+    struct Shown {
+        std::shared_ptr<Platform::Text::QtTextLayout> layout;
+        const Platform::Text::QtTextFormat* format = nullptr;
+        Window::WindowRect full;
+        Window::WindowRect clipped;
+        std::int32_t scrollX = 0;
+        std::int32_t scrollY = 0;
+        std::int32_t caret = 0;
+        std::int32_t selectBegin = 0;
+        std::int32_t selectEnd = 0;
+        bool focused = false;
+        bool preedit = false;
+    };
+    Shown shown_;
+    // Set while procPaint paints only these rows (text coordinates).
+    bool rowsOnly_ = false;
+    float rowsTop_ = 0.0f;
+    float rowsBottom_ = 0.0f;
     // The compiled filter and the pattern it was compiled from.
     struct CompiledFilter;
     std::unique_ptr<CompiledFilter> compiled_;
