@@ -52,6 +52,7 @@ std::uint64_t bytesPerPixel(std::uint32_t format)
     case 87:
     case 88: return 4;
     case 107: return 2;
+    case kFormatDib24: return 3;
     default:
         throw System::makeFormattedException("Media::ImageBuffer::getDefaultPitchSize", "image format not supported.",
                                              L"dxgi format = %d", static_cast<int>(format));
@@ -303,7 +304,9 @@ void ImageBuffer::convertTo(const BitmapInfoHeader& header, void* bits) const
     const std::uint32_t bitCount = header.biBitCount;
     const std::uint32_t dibWidth = static_cast<std::uint32_t>(header.biWidth);
     const std::size_t rowBytes = dibRowBytes(bitCount, dibWidth);
-    if ((bitCount == 16 && format == 107) || (bitCount == 64 && (format == 10 || format == 11))) {
+    // Rows laid out as the file's already.
+    if ((bitCount == 16 && format == 107) || (bitCount == 24 && format == kFormatDib24)
+        || (bitCount == 64 && (format == 10 || format == 11))) {
         if (rowBytes == pitch) {
             std::memcpy(out, in, std::size_t(height) * rowBytes);
         } else {

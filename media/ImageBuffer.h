@@ -29,6 +29,10 @@ struct BitmapInfoHeader {
 };
 static_assert(sizeof(BitmapInfoHeader) == 40);
 
+// Rows of a 24-bit device-independent bitmap as a file stores them: bottom-up B, G, R bytes, each
+// row padded to four bytes. No GPU format: a frame read back for a writer of such rows takes it.
+constexpr std::uint32_t kFormatDib24 = 0x10018;
+
 // Four-letter codes, first letter in the lowest byte.
 constexpr std::uint32_t makeFourCc(char a, char b, char c, char d)
 {

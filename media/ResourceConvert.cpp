@@ -162,6 +162,21 @@ std::shared_ptr<ImageBuffer> ResourceConvert::convertToImageBuffer(RenderBuffer&
         return image;
     }
     Resource::ShaderSet& set = shaderSet(Shader);
+    if (format == kFormatDib24) {
+        // The pass packs each row's bytes, four to a texel, so the read-back is the file's rows
+        // and no processor pass shrinks each pixel to three bytes afterwards.
+        const std::uint32_t rowBytes = (3 * source.width + 3) / 4 * 4;
+        RenderBuffer target(kRgba8, 1, 0);
+        target.createTexture2D(rowBytes / 4, source.height, ResourceBuffer::Overwritten{});
+        passFromView(Direct3D, set.dib24PackShader, target, source.createShaderResourceView(), nullptr);
+        auto image = target.copyToImageBuffer();
+        if (image->pitch != rowBytes) {
+            throw System::makeException("Media::ResourceConvert::convertToImageBuffer", "unexpected row pitch.");
+        }
+        image->format = kFormatDib24;
+        image->width = source.width;
+        return image;
+    }
     RenderBuffer target(format, 1, 0);
     target.createTexture2D(source.width, source.height, ResourceBuffer::Overwritten{});
     PixelShader* shader = &set.copyShader;

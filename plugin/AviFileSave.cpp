@@ -94,7 +94,9 @@ bool AviFileSaveFile::save()
     AviFileSaveSource source;
     source.start = startFrame;
     source.count = frameCount;
-    source.video = [this, &format](std::int32_t frame) { return getVideoFrame(frame, format.pixelFormat, true); };
+    // RGB24bit frames arrive as the file's rows: the render packs them.
+    const std::uint32_t requested = format.pixelFormat == 88 ? Media::kFormatDib24 : format.pixelFormat;
+    source.video = [this, requested](std::int32_t frame) { return getVideoFrame(frame, requested, true); };
     source.audio = [this, &format](std::int32_t frame) { return getAudioBlock(frame, format.formatTag); };
     source.aborted = [this] { return isAborted(); };
     source.progress = [this](std::int32_t done, std::int32_t total) {

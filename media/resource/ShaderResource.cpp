@@ -61,6 +61,7 @@ ShaderSet::ShaderSet()
     QV_LOAD(premultiplyShader);
     QV_LOAD(unpremultiplyShader);
     QV_LOAD(opaqueShader);
+    QV_LOAD(dib24PackShader);
     QV_LOAD(clampPremultipliedShader);
     QV_LOAD(saturateShader);
     QV_LOAD(boxAverageXShader);

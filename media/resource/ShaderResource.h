@@ -62,6 +62,8 @@ public:
     Media::PixelShader premultiplyShader;
     Media::PixelShader unpremultiplyShader;
     Media::PixelShader opaqueShader;
+    // The frame's opaque colour as the rows of a 24-bit device-independent bitmap, four bytes a texel.
+    Media::PixelShader dib24PackShader;
     Media::PixelShader clampPremultipliedShader;
     Media::PixelShader saturateShader;
     Media::PixelShader boxAverageXShader;

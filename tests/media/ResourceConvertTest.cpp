@@ -402,6 +402,42 @@ TEST(ResourceConvertTest, ReadBacksOnRecycledStorageHoldOnlyTheFrame)
     EXPECT_NEAR(yuy2->pixels.data[1], to8(yuv[1]), 1);
 }
 
+// A frame read back as a 24-bit bitmap's rows is, byte for byte, the opaque 4-byte read-back
+// shrunk to three bytes, bottom-up, each row padded with zeros: at widths leaving each padding
+// length, over values between, on and beyond the quantization steps, translucent and out of range.
+TEST(ResourceConvertTest, BitmapRowReadBacksAreTheShrunkOpaqueReadBack)
+{
+    d3d();
+    const std::uint32_t height = 3;
+    for (const std::uint32_t width : {1u, 2u, 3u, 4u, 5u, 37u}) {
+        SCOPED_TRACE(width);
+        std::vector<Pixel> pixels;
+        for (std::uint32_t i = 0; i < width * height; ++i) {
+            const float k = static_cast<float>(i);
+            // Steps of a third of a quantum, a pixel at half opacity, one above 1, one below 0.
+            pixels.push_back(Pixel{std::fmod(k * 0.337f, 1.0f) + 1.0f / 765.0f, std::fmod(k * 0.0509f, 1.0f),
+                                   i % 5 == 1 ? 1.25f : (i % 5 == 2 ? -0.1f : std::fmod(k * 0.71f, 1.0f)),
+                                   i % 4 == 3 ? 0.5f : 1.0f});
+        }
+        auto frame = makeFrame(pixels, width, height);
+        const auto opaque = frame->convertToImageBuffer(88, true);
+        const auto rows = frame->convertToImageBuffer(Media::kFormatDib24, true);
+        ASSERT_EQ(rows->format, Media::kFormatDib24);
+        ASSERT_EQ(rows->width, width);
+        ASSERT_EQ(rows->height, height);
+        Media::BitmapInfoHeader header;
+        ImageBuffer::getBitmapInfoHeader(header, 88, width, height);
+        ASSERT_EQ(header.biBitCount, 24);
+        std::vector<std::uint8_t> expected(header.biSizeImage, 0xEE);
+        std::vector<std::uint8_t> got(header.biSizeImage, 0xEE);
+        opaque->convertTo(header, expected.data());
+        rows->convertTo(header, got.data());
+        EXPECT_EQ(got, expected);
+        // The bottom row of the file is the frame's top row: its first pixel's red.
+        EXPECT_EQ(got[std::size_t(height - 1) * (header.biSizeImage / height) + 2], to8(pixels[0][0]));
+    }
+}
+
 TEST(ResourceConvertTest, CaptureResolvesMultisampledFrames)
 {
     auto& device = d3d();

@@ -128,11 +128,13 @@ std::pair<int, int> chunksOf(const std::string& bytes)
 std::shared_ptr<Media::ImageBuffer> makeImage(std::uint32_t format, std::uint32_t width, std::uint32_t height,
                                               int frame)
 {
-    auto image = Media::ImageBuffer::makeShared(format, width, height, 0);
+    // The file's own rows, as the render packs them for a writer of 24-bit RGB.
+    const bool rows = format == Media::kFormatDib24;
+    auto image = Media::ImageBuffer::makeShared(format, width, height, rows ? (3 * width + 3) / 4 * 4 : 0);
     for (std::uint32_t y = 0; y < height; ++y) {
         for (std::uint32_t x = 0; x < image->pitch; ++x) {
             std::uint8_t value = static_cast<std::uint8_t>(x * 7 + y * 13 + frame * 29);
-            if (format == 88 && x % 4 == 3) {
+            if ((format == 88 && x % 4 == 3) || (rows && x >= 3 * width)) {
                 value = 0;
             }
             image->pixels.data[std::size_t(y) * image->pitch + x] = value;
@@ -144,11 +146,15 @@ std::shared_ptr<Media::ImageBuffer> makeImage(std::uint32_t format, std::uint32_
 // The picture's bytes as a top-down packed frame of ffmpeg's output format.
 std::string expectedFrame(const Media::ImageBuffer& image)
 {
-    const std::size_t pixelBytes = image.format == 88 ? 3 : image.format == 107 ? 2 : image.format == 87 ? 4 : 8;
+    const bool rows = image.format == Media::kFormatDib24;
+    const std::size_t pixelBytes =
+        image.format == 88 || rows ? 3 : image.format == 107 ? 2 : image.format == 87 ? 4 : 8;
     std::string out;
     for (std::uint32_t y = 0; y < image.height; ++y) {
+        // The file's rows run bottom-up.
+        const std::uint32_t row = rows ? image.height - 1 - y : y;
         for (std::uint32_t x = 0; x < image.width; ++x) {
-            const std::uint8_t* pixel = image.pixels.data + std::size_t(y) * image.pitch
+            const std::uint8_t* pixel = image.pixels.data + std::size_t(row) * image.pitch
                                         + x * (image.format == 88 ? 4 : pixelBytes);
             out.append(reinterpret_cast<const char*>(pixel), pixelBytes);
         }

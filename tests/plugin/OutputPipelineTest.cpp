@@ -239,13 +239,11 @@ TEST_F(OutputPipelineTest, AbortInTheMiddleLeavesAPlayableFile)
     EXPECT_LE(frames, kAbortAt + 1);
     std::string expected;
     for (std::int32_t frame = 0; frame < frames; ++frame) {
-        // Bottom-up rows of 3 bytes a pixel, as the tools give them top down.
-        const auto image = patternFrame(frame, 32, 16, 88);
+        // The writer asks for the file's own rows, bottom-up at 3 bytes a pixel; the tools give
+        // them top down.
+        const auto image = patternFrame(frame, 32, 16, Media::kFormatDib24);
         for (std::uint32_t y = 0; y < 16; ++y) {
-            for (std::uint32_t x = 0; x < 32; ++x) {
-                const std::uint8_t* p = image->pixels.data + y * image->pitch + x * 4;
-                expected.append(reinterpret_cast<const char*>(p), 3);
-            }
+            expected.append(reinterpret_cast<const char*>(image->pixels.data + (15 - y) * image->pitch), 32 * 3);
         }
     }
     EXPECT_EQ(decoded(path, "0:v", "rawvideo", "bgr24"), expected);
