@@ -6,23 +6,21 @@
 
 Texture2D texture0 : register(t0);
 
-float byteOf(int b, int row, int width)
-{
-    int pixel = b / 3;
-    if (pixel >= width) {
-        return 0.0;
-    }
-    float4 t = loadTexel(texture0, int2(pixel, row));
-    int channel = b - pixel * 3;
-    return channel == 0 ? t.b : (channel == 1 ? t.g : t.r);
-}
-
 float4 main(float4 pos : SV_Position) : SV_Target
 {
-    int2 size = texelCount(texture0);
     int2 p = pixelOf(pos);
-    int row = size.y - 1 - p.y;
-    int b = p.x * 4;
-    return float4(byteOf(b, row, size.x), byteOf(b + 1, row, size.x), byteOf(b + 2, row, size.x),
-                  byteOf(b + 3, row, size.x));
+    int row = texelCount(texture0).y - 1 - p.y;
+    // The texel's four bytes start at pixel first, channel phase; they reach into the next
+    // pixel at most. Outside the frame a pixel reads as zero.
+    int first = p.x * 4 / 3;
+    int phase = p.x * 4 - first * 3;
+    float4 a = readTexel(texture0, int2(first, row));
+    float4 b = readTexel(texture0, int2(first + 1, row));
+    if (phase == 0) {
+        return float4(a.b, a.g, a.r, b.b);
+    }
+    if (phase == 1) {
+        return float4(a.g, a.r, b.b, b.g);
+    }
+    return float4(a.r, b.b, b.g, b.r);
 }
