@@ -39,6 +39,26 @@ float rayPlace(float2 away)
     return a.y / max(a.x + a.y, 1e-20);
 }
 
+// The table's row, between the rows of the two rays beside it, of a pixel `away` from the centre.
+// A sample lies on the left of the centre's column when the pixel does, and so on.
+float rayRow(float2 away)
+{
+    int quadrant = (away.x < 0.0 ? 1 : 0) + (away.y < 0.0 ? 2 : 0);
+    return float(quadrant) * (rayIntervals + 1.0) + rayPlace(away) * rayIntervals;
+}
+
+// The ray of the table's row `row`: its direction, and the point it starts from, kept on its
+// quadrant's side of the texel boundary through the centre.
+float2 rayStart(int row, out float2 direction)
+{
+    int perQuadrant = int(rayIntervals) + 1;
+    int quadrant = row / perQuadrant;
+    float place = float(row - quadrant * perQuadrant) / rayIntervals;
+    float2 side = float2((quadrant & 1) != 0 ? -1.0 : 1.0, (quadrant & 2) != 0 ? -1.0 : 1.0);
+    direction = side * normalize(float2(1.0 - place, place));
+    return center - float2(side.x < 0.0 ? nudge : 0.0, side.y < 0.0 ? nudge : 0.0);
+}
+
 // The column of a distance from the centre.
 float radialColumn(float r)
 {

@@ -9,6 +9,17 @@
 Texture2D texture0 : register(t0);
 RWTexture2D<float4> output0 : register(u0);
 
+// The inner walk one point on: k, the texel under k + 1, and the integral at k and k + 1.
+void innerStep(float2 start, float2 direction, float halfStep, inout int k, inout float4 nextTexel,
+               inout float4 sum, inout float4 next)
+{
+    ++k;
+    float4 texel = nextTexel;
+    nextTexel = readTexel(texture0, int2(start + (float(k + 1) * radialStep) * direction));
+    sum = next;
+    next += halfStep * (texel + nextTexel);
+}
+
 [numthreads(64, 1, 1)]
 void main(uint3 id : SV_DispatchThreadID)
 {
@@ -19,12 +30,8 @@ void main(uint3 id : SV_DispatchThreadID)
         return;
     }
     int row = int(id.x);
-    int perQuadrant = int(rayIntervals) + 1;
-    int quadrant = row / perQuadrant;
-    float place = float(row - quadrant * perQuadrant) / rayIntervals;
-    float2 side = float2((quadrant & 1) != 0 ? -1.0 : 1.0, (quadrant & 2) != 0 ? -1.0 : 1.0);
-    float2 direction = side * normalize(float2(1.0 - place, place));
-    float2 start = center - float2(side.x < 0.0 ? nudge : 0.0, side.y < 0.0 ? nudge : 0.0);
+    float2 direction;
+    float2 start = rayStart(row, direction);
     float halfStep = 0.5 * radialStep;
     // A segment's ends, as parts of the pixel's distance.
     float outerPart = 1.0 + 0.5 * sampleStep;
@@ -48,11 +55,7 @@ void main(uint3 id : SV_DispatchThreadID)
         float r = float(j) * fineStep;
         float innerAt = float(j) * (innerPart / outerPart);
         if (float(innerK + 1) < innerAt) {
-            ++innerK;
-            float4 texel = innerNextTexel;
-            innerNextTexel = readTexel(texture0, int2(start + (float(innerK + 1) * radialStep) * direction));
-            innerSum = innerNext;
-            innerNext += halfStep * (texel + innerNextTexel);
+            innerStep(start, direction, halfStep, innerK, innerNextTexel, innerSum, innerNext);
         }
         float4 lower = lerp(innerSum, innerNext, innerAt - float(innerK));
         output0[int2(j, row)] = (outerSum - lower) / max(r * length, 1e-20);
@@ -62,11 +65,7 @@ void main(uint3 id : SV_DispatchThreadID)
         float r = fineColumns * fineStep + float(k - fine) * coarseStep;
         float innerAt = min(r * innerPart / radialStep, fineColumns);
         while (float(innerK + 1) < innerAt) {
-            ++innerK;
-            float4 texel = innerNextTexel;
-            innerNextTexel = readTexel(texture0, int2(start + (float(innerK + 1) * radialStep) * direction));
-            innerSum = innerNext;
-            innerNext += halfStep * (texel + innerNextTexel);
+            innerStep(start, direction, halfStep, innerK, innerNextTexel, innerSum, innerNext);
         }
         float4 lower = lerp(innerSum, innerNext, innerAt - float(innerK));
         output0[int2(k, row)] = (outerSum - lower) / (r * length);

@@ -7,10 +7,8 @@ SamplerState sampler0 : register(s0);
 
 float4 main(float4 pos : SV_Position) : SV_Target
 {
-    // A sample lies on the left of the centre's column when the pixel does, and so on.
     float2 away = pos.xy + offset - center;
-    int quadrant = (away.x < 0.0 ? 1 : 0) + (away.y < 0.0 ? 2 : 0);
-    float row = float(quadrant) * (rayIntervals + 1.0) + rayPlace(away) * rayIntervals;
+    float row = rayRow(away);
     float v = (row + 0.5) * tableScale.y;
     float r = length(away);
     float outer = r * (1.0 + 0.5 * sampleStep);

@@ -16,12 +16,8 @@ void main(uint3 id : SV_DispatchThreadID)
         return;
     }
     int row = int(id.x);
-    int perQuadrant = int(rayIntervals) + 1;
-    int quadrant = row / perQuadrant;
-    float place = float(row - quadrant * perQuadrant) / rayIntervals;
-    float2 side = float2((quadrant & 1) != 0 ? -1.0 : 1.0, (quadrant & 2) != 0 ? -1.0 : 1.0);
-    float2 direction = side * normalize(float2(1.0 - place, place));
-    float2 start = center - float2(side.x < 0.0 ? nudge : 0.0, side.y < 0.0 ? nudge : 0.0);
+    float2 direction;
+    float2 start = rayStart(row, direction);
     int2 size = texelCount(texture0);
     float4 previous = float4(0.0, 0.0, 0.0, 0.0);
     float4 sum = float4(0.0, 0.0, 0.0, 0.0);
