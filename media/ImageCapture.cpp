@@ -1,9 +1,8 @@
 #include "media/ImageCapture.h"
 
-#include <cstring>
+#include <utility>
 
 #include "core/Exception.h"
-#include "media/CpuAccessBuffer.h"
 #include "media/Direct3DService.h"
 #include "media/RenderBuffer.h"
 #include "media/ResourceBuffer.h"
@@ -46,12 +45,14 @@ void ImageCapture::captureView(const std::shared_ptr<Platform::Gpu::ShaderResour
     target.createTexture2D(width, height);
     Shader->copyShader.draw(target, view, nullptr);
     Platform::Gpu::ContextScope scope(*direct3D->device);
-    CpuAccessBuffer staging(width, height, kRgba8);
-    staging.copyFrom(target.texture);
-    CpuAccessBuffer::MapScope mapped(staging);
+    // Read straight into the spare picture, outside the lock, which then trades places with the
+    // shown one: the interface thread never waits for the read, and no staging copy is made.
+    const std::uint32_t pitch = Platform::Gpu::directReadPitch(kRgba8, width);
+    spare.resize(width, height, pitch);
+    const auto hr = direct3D->context->readTexture(target.texture, spare.pixels.data, pitch, spare.pixels.size);
+    System::checkHResult(hr, "Direct3D.context->readTexture", "Media::ImageCapture::captureView");
     std::lock_guard<std::mutex> lock(imageLock);
-    image.resize(width, height, mapped.rowPitch());
-    std::memcpy(image.pixels.data, mapped.data(), std::size_t(height) * mapped.rowPitch());
+    std::swap(image, spare);
 }
 
 }  // namespace Media

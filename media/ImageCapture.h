@@ -28,6 +28,10 @@ public:
     Direct3DService* direct3D;
     ImageBuffer image{28, 0, 0, 0};
     std::mutex imageLock;
+
+private:
+    // The next frame's picture, read while `image` is shown.
+    ImageBuffer spare{28, 0, 0, 0};
 };
 
 }  // namespace Media

@@ -460,4 +460,31 @@ TEST(ResourceConvertTest, CaptureResolvesMultisampledFrames)
     EXPECT_EQ(p[3], 255);
 }
 
+// Captures of frames of other sizes in turn: the picture shown is always the latest frame, at its
+// size, never the one before it.
+TEST(ResourceConvertTest, EachCaptureShowsTheLatestFrame)
+{
+    d3d();
+    const struct {
+        std::uint32_t width;
+        std::uint32_t height;
+        float red;
+    } frames[] = {{3, 2, 0.2f}, {5, 3, 0.6f}, {3, 2, 0.9f}, {3, 2, 0.4f}};
+    Media::ImageCapture capture;
+    for (const auto& [width, height, red] : frames) {
+        SCOPED_TRACE(red);
+        auto frame = makeFrame(std::vector<Pixel>(width * height, Pixel{red, 0.0f, 0.0f, 1.0f}), width, height);
+        capture.capture(*frame);
+        std::lock_guard<std::mutex> lock(capture.imageLock);
+        ASSERT_EQ(capture.image.width, width);
+        ASSERT_EQ(capture.image.height, height);
+        ASSERT_GE(capture.image.pitch, width * 4);
+        for (std::uint32_t y = 0; y < height; ++y) {
+            for (std::uint32_t x = 0; x < width; ++x) {
+                EXPECT_NEAR(capture.image.pixels.data[y * capture.image.pitch + x * 4], to8(red), 1) << x << "," << y;
+            }
+        }
+    }
+}
+
 }  // namespace
