@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "InstallFolder.h"
+#include "ListRowColours.h"
 #include "QtApplication.h"
 #include "core/EventService.h"
 #include "core/FileName.h"
@@ -19,8 +20,6 @@
 #include "effect/EffectBase.h"
 #include "media/RenderTargetWindow.h"
 #include "media/resource/ResourceService.h"
-#include "platform/draw/Bitmap.h"
-#include "platform/draw/WindowTarget.h"
 #include "project/EditService.h"
 #include "project/LayerObjectManager.h"
 #include "project/Object.h"
@@ -218,19 +217,11 @@ protected:
         }
         QApplication::processEvents();
     }
-    // The colour on the screen at the left end of each of the first count row places, where
-    // no text is drawn, as painted so far.
     std::vector<std::uint32_t> shownRowColours(std::size_t count)
     {
         QApplication::processEvents();
-        const auto picture = panel().getHostTarget()->getWindowTarget()->grabWidget();
-        const Window::WindowRect& list = panel().getList().fullRect;
-        std::vector<std::uint32_t> colours;
-        for (std::size_t i = 0; i < count; ++i) {
-            const auto y = list.y + static_cast<std::int32_t>(i) * Component::ObjectButtonControl::getRowHeight() + 2;
-            colours.push_back(picture->getPixel(list.x + 2, y) & 0xffffffu);
-        }
-        return colours;
+        return TestSupport::shownRowColours(*panel().getHostTarget(), panel().getList(),
+                                            Component::ObjectButtonControl::getRowHeight(), count);
     }
 
     struct Installed {

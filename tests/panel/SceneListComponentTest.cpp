@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "InstallFolder.h"
+#include "ListRowColours.h"
 #include "QtApplication.h"
 #include "core/EventService.h"
 #include "core/FileName.h"
@@ -180,18 +181,11 @@ protected:
         return picture->getPixel(control.fullRect.x + 2, control.fullRect.y + 2) & 0xffffffu;
     }
 
-    // The colour on the screen at the left end of the first count row places, as painted so far.
     std::vector<std::uint32_t> shownRowColours(std::size_t count)
     {
         QApplication::processEvents();
-        const auto picture = panel().getHostTarget()->getWindowTarget()->grabWidget();
-        const Window::WindowRect& list = panel().getList().fullRect;
-        std::vector<std::uint32_t> colours;
-        for (std::size_t i = 0; i < count; ++i) {
-            const auto y = list.y + static_cast<std::int32_t>(i) * Component::SceneButtonControl::getRowHeight() + 2;
-            colours.push_back(picture->getPixel(list.x + 2, y) & 0xffffffu);
-        }
-        return colours;
+        return TestSupport::shownRowColours(*panel().getHostTarget(), panel().getList(),
+                                            Component::SceneButtonControl::getRowHeight(), count);
     }
 
     std::unique_ptr<QMimeData> files(const std::vector<fs::path>& paths)
