@@ -362,7 +362,9 @@ void MoveEffect::createMoveAnchors(Render::RenderVideoTargetObject& context, std
     if (valueIndex(size->points.size(), index, inner) == invalidIndex) {
         return;
     }
-    const float scale = static_cast<float>(size->getValue(context) * 0.01);
+    // The picture of an input sized by its own "サイズ" already has that size: only the effect's
+    // own size scales it further, as the drawing does.
+    const float scale = sizeItem != nullptr ? static_cast<float>(sizeItem->getValue(context) * 0.01) : 1.0f;
     const Math::Matrix local = Math::multiply(
         Math::multiply(Math::multiply(Math::translation(-view.centre[0], -view.centre[1], -view.centre[2]),
                                       Math::scaling(scale, scale, scale)),

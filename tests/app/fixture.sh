@@ -808,6 +808,47 @@ print(parser.get(sys.argv[2], sys.argv[3]))
 PY
 }
 
+# outside_box PICTURE: sets ax, ay, aw and ah to the box of the "OutsideDisplay" pixels (#101010)
+# on the screenshot, a preview's picture area around its frame, after eroding the panels' thin
+# separator lines of that colour (the box shrinks by 2 on each side); `area` keeps the box as
+# ImageMagick gives it (WxH+X+Y).
+outside_box() {
+  area=$(convert "$1" -fill black +opaque '#101010' -fill white -opaque '#101010' \
+    -morphology Erode Square:2 -format '%@' info:)
+  aw=${area%%x*}
+  _rest=${area#*x}
+  ah=${_rest%%+*}
+  _rest=${_rest#*+}
+  ax=${_rest%%+*}
+  ay=${_rest#*+}
+}
+# preview_area WIDTH HEIGHT [GRAB]: outside_box of screenshots of the display, taken by the
+# command GRAB FILE (import of the whole display unless given), until the box is wider than
+# WIDTH and higher than HEIGHT, ten seconds at most; status 1 when it never is.
+preview_area() {
+  area=""
+  for _ in $(seq 1 50); do
+    "${3:-grab_screen}" "$QV_TEST_TMP/screen.png"
+    outside_box "$QV_TEST_TMP/screen.png"
+    [ "${aw:-0}" -gt "$1" ] 2>/dev/null && [ "${ah:-0}" -gt "$2" ] 2>/dev/null && return 0
+    sleep 0.2
+  done
+  return 1
+}
+grab_screen() {
+  import -window root "$1" || fail "import could not grab the screen"
+}
+# handles_editor NAME PROJECT: the editor on the project with the main preview at a display zoom
+# of 50 % (one preview pixel is two scene pixels), a single click on a handle focusing its object
+# and snapping off, so that drags land exactly; then preview_area of at least 200 x 150.
+handles_editor() {
+  write_store "[Window]" "x=0" "y=0" "w=1280" "h=720" "[Logger]" "FileLogLevel=1" \
+    "[Window.preview]" "DisplayZoom=50" "[Edit]" "AnchorObjectMoveSnap=0" "SingleClickFocusAnchorObject=1"
+  start_editor "$1" "$2"
+  wait_main
+  preview_area 200 150 || fail "no preview area found ($area)"
+}
+
 # main_shot: a screenshot of the main window in $QV_TEST_TMP/main_shot.png, after a second
 # to settle. shot_pixel X Y: a pixel of the last one, as rrggbb.
 main_shot() {

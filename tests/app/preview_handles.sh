@@ -18,28 +18,7 @@ movie_project "$project" "$clip" 89
 sed -i 's/^cursor\.frame=0/cursor.frame=45/' "$project" || fail "could not set the cursor"
 export SDL_AUDIODRIVER=dummy
 
-write_store "[Window]" "x=0" "y=0" "w=1280" "h=720" "[Logger]" "FileLogLevel=1" \
-  "[Window.preview]" "DisplayZoom=50" "[Edit]" "AnchorObjectMoveSnap=0" "SingleClickFocusAnchorObject=1"
-start_editor preview-handles "$project"
-wait_main
-
-# The picture area is the box of the "OutsideDisplay" pixels (#101010) around the frame, after
-# eroding the panels' thin separator lines of that colour (the box shrinks by 2 on each side).
-area=""
-for _ in $(seq 1 50); do
-  import -window root "$QV_TEST_TMP/screen.png" || fail "import could not grab the screen"
-  area=$(convert "$QV_TEST_TMP/screen.png" -fill black +opaque '#101010' -fill white -opaque '#101010' \
-    -morphology Erode Square:2 -format '%@' info:)
-  aw=${area%%x*}
-  rest=${area#*x}
-  ah=${rest%%+*}
-  rest=${rest#*+}
-  ax=${rest%%+*}
-  ay=${rest#*+}
-  [ "${aw:-0}" -gt 200 ] 2>/dev/null && [ "${ah:-0}" -gt 150 ] 2>/dev/null && break
-  sleep 0.2
-done
-[ "${aw:-0}" -gt 200 ] 2>/dev/null || fail "no preview area found ($area)"
+handles_editor preview-handles "$project"
 # The 160 x 120 frame sits in the middle of the area. The press lands on the picture's outline
 # 20 pixels right of its centre, clear of the rotation ball (radius 16) that sits on the centre
 # and would be picked first, being of a lower kind.

@@ -126,23 +126,8 @@ write_scenes
 start_editor scene-preview "$project"
 wait_main
 
-# The picture area is the box of "OutsideDisplay" pixels (#101010) around the fitted frame; the
-# panels' thin separator lines of that colour are eroded away first (the box shrinks by 2).
-area=""
-for _ in $(seq 1 50); do
-  import -window root "$QV_TEST_TMP/screen.png" || fail "import could not grab the screen"
-  area=$(convert "$QV_TEST_TMP/screen.png" -fill black +opaque '#101010' -fill white -opaque '#101010' \
-    -morphology Erode Square:2 -format '%@' info:)
-  aw=${area%%x*}
-  rest=${area#*x}
-  ah=${rest%%+*}
-  rest=${rest#*+}
-  ax=${rest%%+*}
-  ay=${rest#*+}
-  [ "${aw:-0}" -gt 100 ] 2>/dev/null && [ "${ah:-0}" -gt 100 ] 2>/dev/null && break
-  sleep 0.2
-done
-[ "${aw:-0}" -gt 100 ] 2>/dev/null || fail "no scene preview area found ($area)"
+# The picture area around the fitted frame.
+preview_area 100 100 || fail "no scene preview area found ($area)"
 ax=$((ax - 2))
 ay=$((ay - 2))
 aw=$((aw + 4))

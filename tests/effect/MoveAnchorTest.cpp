@@ -16,6 +16,7 @@
 #include "effect/filter/GradationFilter.h"
 #include "effect/movement/MovementLookup.h"
 #include "effect/object/CameraControl.h"
+#include "effect/object/FigureLoad.h"
 #include "effect/object/GroupControl.h"
 #include "effect/object/ObjectComposite.h"
 #include "effect/object/VideoOutput.h"
@@ -343,6 +344,54 @@ TEST_F(MoveAnchorTest, UnderACameraTheAxesAppearAndTheMarkerFollowsTheObject)
     EXPECT_FLOAT_EQ(first.start.y, -15.0f);
     EXPECT_FLOAT_EQ(first.values[0], 50.0f);
     EXPECT_FLOAT_EQ(first.values[1], -5.0f);
+}
+
+// A figure's picture already has the size of its input's "サイズ", which the corners resize: they
+// stand where the drawing puts the picture's corners, scaled by the output's own zoom alone.
+TEST_F(MoveAnchorTest, TheCornersOfAPictureSizedByItsInputLieOnItsDrawnCorners)
+{
+    auto figure = std::make_shared<Effect::FigureLoad>();
+    figure->size.fromString("200");
+    object->effects.list = {figure, output};
+    shown = object.get();
+    struct Case {
+        const char* zoom;
+        float half;
+    };
+    for (const Case& c : {Case{"100", 100.0f}, Case{"150", 150.0f}, Case{"50", 50.0f}}) {
+        SCOPED_TRACE(c.zoom);
+        output->zoom.fromString(c.zoom);
+        anchors.clear();
+        context.frame = 45;
+        context.time = 45;
+        context.updateSectionTime();
+        output->anchorPass(context, 200, 200);
+        const auto corners = ofKind(6);
+        ASSERT_EQ(corners.size(), 4u);
+        // Counted round from the top left; each keeps the opposite corner fixed.
+        const std::array<std::array<float, 2>, 4> expected = {{{40.0f - c.half, -10.0f - c.half},
+                                                               {40.0f + c.half, -10.0f - c.half},
+                                                               {40.0f + c.half, -10.0f + c.half},
+                                                               {40.0f - c.half, -10.0f + c.half}}};
+        for (std::size_t i = 0; i < 4; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_NEAR(corners[i]->start.x, expected[i][0], 1e-3);
+            EXPECT_NEAR(corners[i]->start.y, expected[i][1], 1e-3);
+            EXPECT_NEAR(corners[i]->values[0], expected[(i + 2) % 4][0], 1e-3);
+            EXPECT_NEAR(corners[i]->values[1], expected[(i + 2) % 4][1], 1e-3);
+            // They resize the input's "サイズ".
+            EXPECT_EQ(corners[i]->flags & 0x400000u, 0x400000u);
+            // On the preview, on the corners of the drawn frame.
+            const auto frame = ofKind(10);
+            ASSERT_FALSE(frame.empty());
+            const auto corner = ndc(corners[i]->screen);
+            const bool onFrame = std::any_of(frame[0]->line.begin(), frame[0]->line.end(), [&corner](const Vector4& p) {
+                const auto at = ndc(p);
+                return std::abs(at[0] - corner[0]) < 1e-4f && std::abs(at[1] - corner[1]) < 1e-4f;
+            });
+            EXPECT_TRUE(onFrame);
+        }
+    }
 }
 
 TEST_F(MoveAnchorTest, InsideAGroupOrCompositeTheCentreIsMarkedAndOnlyAPlanarGroupSnaps)

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "InstallFolder.h"
+#include "ListRowColours.h"
 #include "QtApplication.h"
 #include "core/EventService.h"
 #include "core/FileName.h"
@@ -15,6 +18,7 @@
 #include "core/SettingService.h"
 #include "core/Singleton.h"
 #include "effect/EffectBase.h"
+#include "media/RenderTargetWindow.h"
 #include "media/resource/ResourceService.h"
 #include "project/EditService.h"
 #include "project/LayerObjectManager.h"
@@ -29,6 +33,9 @@
 #include <QApplication>
 
 namespace {
+
+constexpr std::uint32_t kObjectListBody = 0x600000;
+constexpr std::uint32_t kObjectListBackground = 0x102030;
 
 using Effect::EffectKind::Control;
 using Effect::EffectKind::Filter;
@@ -168,7 +175,12 @@ protected:
     std::shared_ptr<Edit::Object> place(std::int32_t layer, std::int32_t start, std::int32_t end,
                                         std::shared_ptr<Effect::EffectBase> first)
     {
-        auto& layers = scene().layers;
+        return placeIn(scene(), layer, start, end, std::move(first));
+    }
+    static std::shared_ptr<Edit::Object> placeIn(Edit::Scene& target, std::int32_t layer, std::int32_t start,
+                                                 std::int32_t end, std::shared_ptr<Effect::EffectBase> first)
+    {
+        auto& layers = target.layers;
         layers.ensureLayer(layer);
         const std::size_t at = layers.addObject(layer, start, end);
         auto object = layers.entries[std::size_t(layer)]->objects[at];
@@ -195,8 +207,32 @@ protected:
         panel().rebuild();
     }
 
+    // The whole panel painted as its window paints it.
+    void paintPanel()
+    {
+        Media::RenderTargetWindow& host = *panel().getHostTarget();
+        {
+            const Media::RenderTarget::DrawScope draw(host);
+            panel().procPaint();
+        }
+        QApplication::processEvents();
+    }
+    std::vector<std::uint32_t> shownRowColours(std::size_t count)
+    {
+        QApplication::processEvents();
+        return TestSupport::shownRowColours(*panel().getHostTarget(), panel().getList(),
+                                            Component::ObjectButtonControl::getRowHeight(), count);
+    }
+
     struct Installed {
-        Installed() { TestSupport::makeInstallFolder({"system.conf", "style.conf", "effect.conf"}); }
+        Installed()
+        {
+            const auto install = TestSupport::makeInstallFolder({"system.conf", "style.conf", "effect.conf"});
+            char colours[160];
+            std::snprintf(colours, sizeof colours, "[Color]\r\nBackground=%06x\r\nButtonBody=%06x\r\n",
+                          kObjectListBackground, kObjectListBody);
+            std::ofstream(install / "data" / "style.conf", std::ios::binary | std::ios::trunc) << colours;
+        }
         ~Installed() { System::FileName::resetVariableList(); }
     } installed;
     System::Singleton<Setting::SettingService> settingsHolder;
@@ -241,6 +277,34 @@ TEST_F(ObjectListComponentTest, RowsOfTheCursorFrameFilteredAndKeptOnAStep)
 
     moveCursor(100);
     EXPECT_TRUE(rows().empty());
+}
+
+// A switch to a scene with fewer objects at its cursor: the rows are the new scene's, and the
+// places of the rows that went show the list's background, not the other scene's rows.
+TEST_F(ObjectListComponentTest, ASceneSwitchListsTheNewScenesObjectsAndClearsTheRowsThatWent)
+{
+    for (std::int32_t layer = 0; layer < 6; ++layer) {
+        place(layer, 0, 29, effect(L"円", Input, kVideo));
+    }
+    Edit::Scene& other = *edit().project.getOrCreateScene(1);
+    other.view.cursorFrame = 40;
+    placeIn(other, 0, 0, 29, effect(L"四角形", Input, kVideo));
+    auto triangle = placeIn(other, 2, 30, 59, effect(L"三角形", Input, kVideo));
+    moveCursor(0);
+    ASSERT_EQ(rows().size(), 6u);
+    paintPanel();
+    ASSERT_EQ(shownRowColours(6), std::vector<std::uint32_t>(6, kObjectListBody));
+
+    edit().updateScene(1);
+    EXPECT_EQ(rows(), std::vector<Edit::Object*>{triangle.get()});
+    std::vector<std::uint32_t> expected(6, kObjectListBackground);
+    expected[0] = kObjectListBody;
+    EXPECT_EQ(shownRowColours(6), expected);
+
+    // Back: the six rows again.
+    edit().updateScene(0);
+    EXPECT_EQ(rows().size(), 6u);
+    EXPECT_EQ(shownRowColours(6), std::vector<std::uint32_t>(6, kObjectListBody));
 }
 
 TEST_F(ObjectListComponentTest, ClickSelectsWithAndWithoutCtrl)

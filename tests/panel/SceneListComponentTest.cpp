@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "InstallFolder.h"
+#include "ListRowColours.h"
 #include "QtApplication.h"
 #include "core/EventService.h"
 #include "core/FileName.h"
@@ -178,6 +179,13 @@ protected:
         const auto& control = *panel().getList().items.at(index)->control;
         // The picture is of the client area.
         return picture->getPixel(control.fullRect.x + 2, control.fullRect.y + 2) & 0xffffffu;
+    }
+
+    std::vector<std::uint32_t> shownRowColours(std::size_t count)
+    {
+        QApplication::processEvents();
+        return TestSupport::shownRowColours(*panel().getHostTarget(), panel().getList(),
+                                            Component::SceneButtonControl::getRowHeight(), count);
     }
 
     std::unique_ptr<QMimeData> files(const std::vector<fs::path>& paths)
@@ -451,6 +459,42 @@ TEST_F(SceneListComponentTest, KeysOnAPressedRowActOnThatRowsScene)
     EXPECT_TRUE(row(0).onDragKeyDown(0x2E));
     mouse(QEvent::MouseButtonRelease, rowCentre(0), Qt::NoButton);
     EXPECT_EQ(rows().size(), 4u);
+}
+
+// A deleted scene, the current one or another, holding objects (so the deletion asks first):
+// its row goes from the rows and from the screen, where the list's background shows.
+TEST_F(SceneListComponentTest, ADeletedScenesRowGoesFromTheListAndTheScreen)
+{
+    std::vector<std::wstring> asked;
+    hooks->showConfirm = [&asked](const std::wstring& text, bool) {
+        asked.push_back(text);
+        return true;
+    };
+    addScene(1, L"一");
+    addScene(2, L"二");
+    addScene(3, L"三");
+    for (const std::int32_t id : {2, 3}) {
+        Edit::Scene& scene = *edit().project.findScene(id);
+        scene.layers.ensureLayer(0);
+        scene.layers.addObject(0, 0, 9);
+        scene.layers.updateLayerObjectList();
+    }
+    edit().updateScene(3);
+    EXPECT_EQ(rowColour(0), kBody);
+    ASSERT_EQ(shownRowColours(4), (std::vector<std::uint32_t>{kBody, kBody, kBody, kSelect}));
+
+    // As the row's menu entry "シーンを削除" runs it.
+    edit().deleteScene(2);
+    EXPECT_EQ(rows(), (std::vector<std::wstring>{L"Root", L"一", L"三"}));
+    EXPECT_EQ(shownRowColours(4), (std::vector<std::uint32_t>{kBody, kBody, kSelect, kBackground}));
+    edit().deleteScene(3);
+    EXPECT_EQ(rows(), (std::vector<std::wstring>{L"Root", L"一"}));
+    EXPECT_EQ(edit().getCurrentScene()->id, 1);
+    EXPECT_EQ(shownRowColours(3), (std::vector<std::uint32_t>{kBody, kSelect, kBackground}));
+    EXPECT_EQ(asked, (std::vector<std::wstring>{L"シーンを削除しますか？", L"現在のシーンを削除しますか？"}));
+    // The row left is the scene's: a click on it makes it current.
+    click(rowCentre(0));
+    EXPECT_EQ(edit().getCurrentScene()->id, 0);
 }
 
 TEST_F(SceneListComponentTest, TheHeaderButtonsCreateAndDeleteScenes)

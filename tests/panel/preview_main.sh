@@ -95,22 +95,7 @@ write_store "[Window]" "x=0" "y=0" "w=1280" "h=720" "[Logger]" "FileLogLevel=1"
 start_editor preview-docked "$project"
 wait_main
 preview=$main_window
-area=""
-for _ in $(seq 1 50); do
-  shot "$QV_TEST_TMP/screen.png"
-  area=$(convert "$QV_TEST_TMP/screen.png" -fill black +opaque '#101010' -fill white -opaque '#101010' \
-    -morphology Erode Square:2 -format '%@' info:)
-  # WxH+X+Y
-  aw=${area%%x*}
-  rest=${area#*x}
-  ah=${rest%%+*}
-  rest=${rest#*+}
-  ax=${rest%%+*}
-  ay=${rest#*+}
-  [ "${aw:-0}" -gt 100 ] 2>/dev/null && [ "${ah:-0}" -gt 100 ] 2>/dev/null && break
-  sleep 0.2
-done
-[ "${aw:-0}" -gt 100 ] 2>/dev/null || fail "no docked preview area found ($area)"
+preview_area 100 100 shot || fail "no docked preview area found ($area)"
 # The panel around it: the meter (24) at the right, the player bar (30) below.
 ax=$((ax - 2))
 ay=$((ay - 2))

@@ -202,11 +202,12 @@ void ListItemControl::procPaint()
         return;
     }
     {
+        // The clip's top left is the origin of what is drawn inside it.
         const ClipScope clip(*this, c.x, c.y, c.x + c.width, c.y + c.height, true);
-        if (contentHeight < c.height) {
-            fillRectangle(static_cast<float>(c.x), static_cast<float>(c.y + contentHeight),
-                          static_cast<float>(c.x + c.width), static_cast<float>(c.y + c.height),
-                          brushes->background.createResource());
+        const std::int32_t below = fullRect.y + contentHeight - itemList.scrollY - c.y;
+        if (below < c.height) {
+            fillRectangle(0.0f, static_cast<float>(std::max(below, 0)), static_cast<float>(c.width),
+                          static_cast<float>(c.height), brushes->background.createResource());
         }
     }
     for (Window::WindowControl* control : barList.controls) {
