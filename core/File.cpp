@@ -10,6 +10,7 @@
 #include "core/Exception.h"
 #include "core/FileError.h"
 #include "core/FileName.h"
+#include "core/Log.h"
 #include "core/Text.h"
 #include "platform/os/ErrorCode.h"
 #include "platform/os/Utf8.h"
@@ -157,6 +158,18 @@ void File::close()
         return;
     }
     file.close();
+}
+
+void File::removeAbandonedTemporaries(const std::wstring& path, const char* place)
+{
+    // A writer locks its temporary just after making it: one unheld that young may be
+    // in that moment.
+    constexpr std::int64_t kIdleSeconds = 10;
+    const auto removed =
+        Platform::Os::removeAbandonedTemporaries(Platform::Os::toFileSystemPath(path), kIdleSeconds);
+    for (const auto& file : removed) {
+        Log::infoW(place, L"stale temporary file removed. file=%s", Platform::Os::fromFileSystemPath(file).c_str());
+    }
 }
 
 bool File::readTextFile(const std::wstring& path, std::wstring& text)

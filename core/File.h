@@ -58,6 +58,11 @@ public:
     // write it only removes the temporary file (and never raises then).
     void close();
 
+    // Removes the temporaries that atomic writes of the file at the path (used as given) left
+    // beside it when their process ended mid-write, logging each under place. One that another
+    // program's write still holds, or wrote moments ago, stays.
+    static void removeAbandonedTemporaries(const std::wstring& path, const char* place);
+
     static bool readTextFile(const std::wstring& path, std::wstring& text);
     // Whether anything is at the path. Optional files are looked for first: opening an absent
     // one would log its failure as an error.

@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "core/File.h"
 #include "core/SettingService.h"
 #include "core/Text.h"
 #include "media/ImageBuffer.h"
@@ -89,6 +90,10 @@ bool AviFileSaveFile::save()
     format.frameCount = frameCount;
 
     usePipelinedReadAhead();
+    // What exports to this name left when their program was killed mid-write goes before this
+    // one writes, and again after it, by when one killed just before it may have aged enough.
+    constexpr const char* kPlace = "Plugin::AviFileSaveFile::save";
+    System::File::removeAbandonedTemporaries(path, kPlace);
     AviFileSaveWriter writer(format, riffLimit.load());
     writer.open(path);
     AviFileSaveSource source;
@@ -104,6 +109,7 @@ bool AviFileSaveFile::save()
         progress.total.store(static_cast<std::uint32_t>(total), std::memory_order_relaxed);
     };
     writer.writeRange(source);
+    System::File::removeAbandonedTemporaries(path, kPlace);
     return true;
 }
 

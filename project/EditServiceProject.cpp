@@ -196,16 +196,9 @@ std::wstring absoluteProjectPath(const std::wstring& path)
 }
 
 // What saves of the project left beside it when the program was killed mid-save.
-// A save of another program that still holds its temporary, or wrote it moments
-// ago, keeps it.
 void removeAbandonedSaves(const std::wstring& path, const char* place)
 {
-    constexpr std::int64_t kIdleSeconds = 10;
-    const auto removed = Platform::Os::removeAbandonedTemporaries(
-        Platform::Os::toFileSystemPath(System::FileName::expandedPath(path)), kIdleSeconds);
-    for (const auto& file : removed) {
-        System::Log::infoW(place, L"stale temporary file removed. file=%s", Platform::Os::fromFileSystemPath(file).c_str());
-    }
+    System::File::removeAbandonedTemporaries(System::FileName::expandedPath(path), place);
 }
 
 }  // namespace

@@ -54,6 +54,14 @@ bool isNoMove(const EffectItemNumber& item)
     return item.movement == nullptr || item.movement == MovementLookup::getNoMove();
 }
 
+// A time in seconds as the position item's first step at or after it. A step below falls in
+// the frame before when the time is a frame's start (0.333 s is frame 9 at 30 fps, not 10).
+// An exact step stays: the product of a time and the scale may miss it by a rounding error.
+double stepAtOrAfter(const EffectItemNumber& item, double seconds)
+{
+    return std::ceil(seconds * item.scale - 1e-6) / item.scale;
+}
+
 const wchar_t* pixelFormatName(std::int32_t format)
 {
     switch (format) {
@@ -105,7 +113,8 @@ double InputMovieEffect::toDisplayValue(double seconds)
 double InputMovieEffect::fromDisplayValue(double value)
 {
     if (updateMediaInfo() && frameRate != 0.0) {
-        return (value - 1.0) / frameRate;
+        const double seconds = (value - 1.0) / frameRate;
+        return positionItem != nullptr ? stepAtOrAfter(*positionItem, seconds) : seconds;
     }
     return value;
 }
@@ -373,7 +382,7 @@ void InputMovieEffect::setPointTime(std::int32_t n, double seconds)
     if (positionItem->typeCode == EffectItemType::FrameNumber) {
         positionItem->setValueAt(std::trunc(seconds * frameRate + firstIndex + 1e-9) - n, n);
     } else {
-        positionItem->setValueAt(seconds, n);
+        positionItem->setValueAt(stepAtOrAfter(*positionItem, seconds), n);
     }
 }
 

@@ -39,6 +39,7 @@ public:
     // The 1-based frame number of the source at a time in seconds, when its
     // information can be read and it has a frame rate; else the time unchanged.
     double toDisplayValue(double seconds) override;
+    // The time of a 1-based frame number, at the item's first step at or after it.
     double fromDisplayValue(double value) override;
 
     // Re-reads the media information when it is stale; whether the source is usable.
@@ -118,7 +119,8 @@ public:
     // The kinds a file input answers alike: 2 adoptDroppedFile, 3 to 5 onObjectRangeChanged,
     // 100 showMediaInfo; nothing for the others.
     std::optional<bool> onFileEvent(EffectEvent& event);
-    // Writes point n of the position in seconds (a frame number for sequences).
+    // Writes point n of the position in seconds, as the item's first step at or after
+    // the time, so that the frame it starts stays the one shown (a frame number for sequences).
     void setPointTime(std::int32_t n, double seconds);
 
     // The input service's filter of a category, kept for the program's life

@@ -74,6 +74,15 @@ export_avi() {
   close_editor "$_name"
 }
 
+# raw_movie FILE SECONDS [SOUND]: a 320 x 240, 30 fps testsrc movie of that length in
+# rawvideo BGR frames, with 48 kHz stereo PCM sound from the lavfi source SOUND (its options,
+# the length added) or a 440 Hz tone.
+raw_movie() {
+  ffmpeg -loglevel error -f lavfi -i "testsrc=size=320x240:rate=30:duration=$2" \
+    -f lavfi -i "${3:-sine=frequency=440:sample_rate=48000}:duration=$2" -ac 2 \
+    -c:v rawvideo -pix_fmt bgr24 -c:a pcm_s16le -shortest "$1" || fail "ffmpeg could not make the movie"
+}
+
 # frame_md5s FILE: the MD5 of each video frame of the written FILE, one a line, as ffmpeg decodes them.
 frame_md5s() {
   ffmpeg -v error -i "$1" -map 0:v -f framemd5 - | awk -F', *' '!/^#/ { print $NF }'

@@ -11,6 +11,7 @@
 #include "render/RenderVideoTargetObject.h"
 
 #include <atomic>
+#include <cmath>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -427,6 +428,27 @@ TEST_F(InputMovieTimeTest, EdgesMoveThePlayPositionWithThem)
     setPoints(movie->position, L"再生範囲", {2.0, 4.0});
     movie->hasVideo = 0;
     EXPECT_FALSE(plan(4, layout(100, 399), layout(115, 399)));
+}
+
+// A frame number entered while the property panel shows positions as frames: the time the row
+// writes into the item lies in that frame of the source, not in the one before.
+TEST_F(InputMovieTimeTest, AnEnteredFrameNumberStartsThatFrame)
+{
+    Effect::MediaCacheGeneration::reset();
+    movie->infoGeneration = Effect::MediaCacheGeneration::current();
+    movie->hasVideo = 1;
+    for (const double rate : {24.0, 30000.0 / 1001.0, 30.0, 60.0}) {
+        movie->frameRate = rate;
+        std::vector<int> wrong;
+        for (int shown = 1; shown <= 300; ++shown) {
+            movie->position.setValueAt(movie->fromDisplayValue(shown), 0);
+            const double stored = movie->position.getPointValueDouble(0);
+            if (std::floor(stored * rate + 1e-9) != shown - 1 || movie->toDisplayValue(stored) != shown) {
+                wrong.push_back(shown);
+            }
+        }
+        EXPECT_TRUE(wrong.empty()) << rate << " fps: " << wrong.size() << " numbers, the first " << wrong.front();
+    }
 }
 
 TEST_F(InputMovieTimeTest, ChosenFilesFitTheObjectToTheirLength)

@@ -10,6 +10,7 @@
 #include "FileText.h"
 #include "effect/EffectHooks.h"
 #include "effect/EffectService.h"
+#include "SourceFrames.h"
 #include "effect/object/MediaCacheGeneration.h"
 
 namespace timeline_drag_undo_test {
@@ -237,6 +238,49 @@ TEST_F(TimelineDragUndoTest, EveryStripDragIsUndoneAndRedoneWhole)
         // The next row starts from the opened project again.
         undo().undo();
         EXPECT_EQ(changes(before, saved()), "") << "undo after redo";
+    }
+}
+
+// A start edge dragged a few frames on: from its new start on, the clip shows and sounds the frames of
+// its file that it showed there before, so no frame comes twice at the start.
+TEST_F(TimelineDragUndoTest, AStartDraggedOnKeepsEachFrameWhereItWas)
+{
+    edit().settings.layerObjectMoveSnap = 0;
+    open(movie(0, 0, "0,89") + sound(1, 1, "0,89"));
+    Plugin::InputFile clip;
+    clip.rate = 30;
+    clip.scale = 1;
+    clip.frameCount = 90;
+    // The source frames of the picture, the movie's sound and the sound object at a scene frame.
+    const auto shown = [&](std::int32_t frame) {
+        const auto movie = objectAt(0, frame);
+        const auto sound = objectAt(1, frame);
+        if (!movie || !sound) {
+            return std::vector<std::int32_t>{};
+        }
+        const auto played = TestSupport::sourceFramesAt(scene(), movie, frame, clip);
+        return std::vector<std::int32_t>{played.picture, played.sound,
+                                         TestSupport::sourceFramesAt(scene(), sound, frame, clip).sound};
+    };
+    std::vector<std::vector<std::int32_t>> before;
+    for (std::int32_t frame = 0; frame < 90; ++frame) {
+        before.push_back(shown(frame));
+        // The whole clip plays from its start at its own rate.
+        ASSERT_EQ(before.back(), (std::vector<std::int32_t>{frame, frame, frame}));
+    }
+    for (const std::int32_t by : {10, 11, 12, 13}) {
+        SCOPED_TRACE("dragged by " + std::to_string(by));
+        const auto x = [this](std::int32_t frame) { return stripX(frame); };
+        drag(x(1), rowY(0), x(1 + by), rowY(0));
+        drag(x(1), rowY(1), x(1 + by), rowY(1));
+        ASSERT_TRUE(objectAt(0, by) && objectAt(0, by)->frame.start == by);
+        ASSERT_TRUE(objectAt(1, by) && objectAt(1, by)->frame.start == by);
+        for (const std::int32_t frame : {by, by + 1, 89}) {
+            EXPECT_EQ(shown(frame), before[std::size_t(frame)]) << "frame " << frame;
+        }
+        undo().undo();
+        undo().undo();
+        ASSERT_EQ(objectAt(0, 0)->frame.start, 0);
     }
 }
 

@@ -3,10 +3,13 @@
 
 #include <sys/resource.h>
 #include <sys/statvfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -491,6 +494,107 @@ TEST_F(AviSaveTest, FailedWriteKeepsTheOlderFile)
         files += entry.is_regular_file() ? 1 : 0;
     }
     EXPECT_EQ(files, 1u);
+}
+
+// Exports of e.avi killed at a frame leave their temporaries beside it. The next export to that
+// name removes those that have lain unwritten a while, and keeps one killed moments ago, the one a
+// running export of another program holds, and the temporaries of other names.
+TEST_F(AviSaveTest, TheNextExportRemovesWhatKilledOnesLeft)
+{
+    const fs::path path = workFolder() / "e.avi";
+    const auto temporaries = [&] {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(workFolder())) {
+            const std::string name = entry.path().filename().string();
+            if (name.ends_with(".tmp")) {
+                names.insert(name);
+            }
+        }
+        return names;
+    };
+    // A range whose frame `at` runs `stop` on the writer's way.
+    const auto stoppedAt = [&](std::int32_t at, const std::function<void()>& stop) {
+        FakeRange range("RGB24bit", "PCM16bit", true, 30, 64, 64);
+        const auto make = range.source->makeFrame;
+        range.source->makeFrame = [&, make](std::int32_t frame, std::int32_t width, std::int32_t height,
+                                            std::uint32_t format) {
+            if (frame == at) {
+                stop();
+            }
+            return make(frame, width, height, format);
+        };
+        range.write(path);
+    };
+    const auto killedAt = [&](std::int32_t at) {
+        const int status = TestSupport::runChild([&] {
+            stoppedAt(at, [] { std::raise(SIGKILL); });
+            return 0;
+        });
+        EXPECT_EQ(status, 128 + SIGKILL);
+    };
+    const auto age = [&](const std::set<std::string>& names) {
+        for (const auto& name : names) {
+            fs::last_write_time(workFolder() / name, fs::file_time_type::clock::now() - std::chrono::minutes(1));
+        }
+    };
+
+    killedAt(3);
+    killedAt(10);
+    const auto killed = temporaries();
+    ASSERT_EQ(killed.size(), 2u) << "each killed export leaves its temporary";
+    age(killed);
+    TestSupport::writeText(workFolder() / "other.avi.0123abcd.tmp", "another name");
+    age({"other.avi.0123abcd.tmp"});
+
+    // Another program's export, stopped in the middle of its frames with its temporary open.
+    int ready[2] = {-1, -1};
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t running = fork();
+    if (running == 0) {
+        close(ready[0]);
+        stoppedAt(5, [&] {
+            const char byte = 1;
+            [[maybe_unused]] const auto written = ::write(ready[1], &byte, 1);
+            for (;;) {
+                pause();
+            }
+        });
+        _exit(0);
+    }
+    close(ready[1]);
+    char byte = 0;
+    const bool started = ::read(ready[0], &byte, 1) == 1;
+    close(ready[0]);
+    std::set<std::string> held;
+    for (const auto& name : temporaries()) {
+        if (!killed.contains(name) && name.starts_with("e.avi.")) {
+            held.insert(name);
+        }
+    }
+    age(held);
+    killedAt(7);
+    std::set<std::string> young;
+    for (const auto& name : temporaries()) {
+        if (!killed.contains(name) && !held.contains(name) && name.starts_with("e.avi.")) {
+            young.insert(name);
+        }
+    }
+
+    FakeRange next("RGB24bit", "PCM16bit", true, 5);
+    next.write(path);
+    kill(running, SIGKILL);
+    waitpid(running, nullptr, 0);
+
+    ASSERT_TRUE(started);
+    EXPECT_EQ(held.size(), 1u);
+    EXPECT_EQ(young.size(), 1u);
+    std::set<std::string> kept = held;
+    kept.insert(young.begin(), young.end());
+    kept.insert("other.avi.0123abcd.tmp");
+    EXPECT_EQ(temporaries(), kept);
+    const auto streams = probe(path);
+    ASSERT_EQ(streams.size(), 2u);
+    EXPECT_EQ(streams[0].at("nb_read_packets"), "5");
 }
 
 // At the real limit: 1080p frames of 6 220 808 bytes from 4096 on; the 341st opens "AVIX".
