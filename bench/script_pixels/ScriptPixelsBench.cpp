@@ -15,11 +15,12 @@
 #include "effect/script/ScriptEffect.h"
 #include "media/ConstantBufferCommon.h"
 #include "media/Direct3DService.h"
-#include "media/RenderBuffer.h"
+#include "media/ImageBuffer.h"
 #include "media/ResourceBuffer.h"
 #include "media/resource/ResourceService.h"
 #include "media/resource/ShaderResource.h"
 #include "platform/gpu/ContextScope.h"
+#include "plugin/RgbaExchange.h"
 #include "project/Object.h"
 #include "project/Scene.h"
 #include "render/RenderVideoTargetObject.h"
@@ -112,13 +113,8 @@ int main()
     Clock::time_point start;
     for (int round = 0; round < kRounds; ++round) {
         start = Clock::now();
-        Media::RenderBuffer staging(87, 1, 0);
-        {
-            Platform::Gpu::ContextScope scope(*d3d.device);
-            staging.createTexture2D(kSide, kSide);
-            Resource::ShaderResources::get().set->copyShader.draw(staging, source);
-        }
-        staging.copyToImageBuffer();
+        auto copy = Media::ImageBuffer::makeShared(Platform::Gpu::kFormatBgra8Unorm, kSide, kSide, kSide * 4);
+        Plugin::RgbaExchange::read(source, copy->pixels.data, Plugin::RgbaExchange::Order::Bgra);
         readBack = std::min(readBack, seconds(start));
     }
 
