@@ -1,5 +1,5 @@
-/* Sample filter plug-in: inverts the colour of the image and scales the sound
- * by its volume item. */
+/* Sample filter plug-in: inverts the colour of the image, leaving its alpha, and
+ * scales the sound by its volume item. */
 #include <stdlib.h>
 
 #include "quelmo2_plugin.h"
@@ -22,10 +22,15 @@ static bool procVideo(FILTER_PROC_VIDEO* video)
         return false;
     }
     video->read_image(pixels);
+    /* The pixels are premultiplied: a colour channel is at most alpha. The inverse of the
+     * colour, premultiplied again, is alpha minus the channel; 255 minus it would be above
+     * alpha wherever the image is not opaque, and light up what lies behind. Alpha stays. */
     for (size_t i = 0; i < count; i += 4) {
-        pixels[i] = (unsigned char)(255 - pixels[i]);
-        pixels[i + 1] = (unsigned char)(255 - pixels[i + 1]);
-        pixels[i + 2] = (unsigned char)(255 - pixels[i + 2]);
+        const unsigned char alpha = pixels[i + 3];
+        for (size_t c = 0; c < 3; ++c) {
+            const unsigned char channel = pixels[i + c];
+            pixels[i + c] = (unsigned char)(channel < alpha ? alpha - channel : 0);
+        }
     }
     video->write_image(pixels, width, height);
     free(pixels);
