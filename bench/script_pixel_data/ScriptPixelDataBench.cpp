@@ -15,25 +15,19 @@
 #include <vector>
 
 #include "bench/ChildRuns.h"
+#include "bench/PatternPicture.h"
+#include "bench/ScriptStage.h"
 #include "bench/Timing.h"
 #include "core/SettingService.h"
 #include "core/Singleton.h"
-#include "core/Text.h"
-#include "effect/script/ScriptEffect.h"
 #include "media/CpuAccessBuffer.h"
 #include "media/Direct3DService.h"
-#include "media/ImageBuffer.h"
 #include "media/RenderBuffer.h"
 #include "media/ResourceBuffer.h"
 #include "media/resource/ResourceService.h"
 #include "platform/gpu/ContextScope.h"
 #include "platform/os/Machine.h"
-#include "project/Object.h"
-#include "project/Scene.h"
-#include "render/RenderVideoTargetObject.h"
-#include "script/LuaBase.h"
 #include "script/LuaInstance.h"
-#include "script/ScriptLock.h"
 
 namespace {
 
@@ -45,27 +39,6 @@ constexpr std::uint32_t kHeight = 1080;
 constexpr std::size_t kBytes = std::size_t(kWidth) * kHeight * 4;
 constexpr int kRuns = 20;
 constexpr double kGoal = 1.5;
-constexpr const char* kLuaJit = "libluajit-5.1.so.2";
-
-class BenchScript final : public Effect::ScriptEffect {
-public:
-    BenchScript()
-        : ScriptEffect(std::make_shared<Effect::ScriptResource>(L"bench"), Effect::EffectKind::Filter,
-                       Effect::EffectMedia::Video, L"")
-    {
-    }
-    std::shared_ptr<Effect::EffectBase> create() override { return std::make_shared<BenchScript>(); }
-};
-
-// A picture in the program's pixel format, as an object's image is.
-std::unique_ptr<Media::ResourceBuffer> picture()
-{
-    auto image = Media::ImageBuffer::makeShared(10, kWidth, kHeight, 0);
-    for (std::size_t i = 0; i < image->pixels.size; ++i) {
-        image->pixels.data[i] = static_cast<std::uint8_t>(i * 13);
-    }
-    return Media::ResourceBuffer::makeUnique(image.get(), {});
-}
 
 int measure()
 {
@@ -74,23 +47,13 @@ int measure()
     System::Singleton<Resource::ResourceService> resources;
     Media::Direct3DService& d3d = Media::Direct3DService::Get();
 
-    Plugin::ScriptLock lock;
-    auto engine = std::make_shared<Plugin::LuaJitScript>(lock);
-    engine->libraryFile = L"libluajit-5.1.so.2";
-    Edit::Scene scene(0, 0);
-    auto effect = std::make_shared<BenchScript>();
-    effect->getScriptResource()->engine = engine;
-    auto object = std::make_shared<Edit::Object>(0, 0, 99);
-    object->effects.list.push_back(effect);
-    Render::RenderVideoTargetObject context;
-    context.scene = &scene;
-    context.object = object;
+    BenchScript::Stage stage;
 
     // The seconds of one run of the text over a fresh picture; a negative figure when the run
     // fails or loses its picture.
     const auto timed = [&](const char* text) {
-        auto instance = engine->createEffectInstance(*effect, context);
-        instance->image = picture();
+        auto instance = stage.engine->createEffectInstance(*stage.effect, stage.context);
+        instance->image = Bench::patternPicture(kWidth, kHeight);
         const Clock::time_point start = Clock::now();
         try {
             instance->executeEffect(text);
@@ -112,9 +75,9 @@ int measure()
         frame.createTexture2D(kWidth, kHeight);
     }
     Plugin::LuaModule lua;
-    lua.loadModule(System::utf8ToWide(kLuaJit));
+    lua.loadModule(BenchScript::kLuaJit);
     Lua::lua_State* state = lua.luaL_newstate();
-    const std::unique_ptr<Media::ResourceBuffer> stored = picture();
+    const std::unique_ptr<Media::ResourceBuffer> stored = Bench::patternPicture(kWidth, kHeight);
     const std::size_t storedRow = std::size_t(kWidth) * 4 * sizeof(std::uint16_t);
     std::vector<std::uint8_t> halves(storedRow * kHeight);
     std::vector<std::uint8_t> bytes(kBytes);

@@ -9,10 +9,10 @@
 #include <memory>
 #include <string>
 
+#include "bench/ScriptStage.h"
 #include "bench/Timing.h"
 #include "core/SettingService.h"
 #include "core/Singleton.h"
-#include "effect/script/ScriptEffect.h"
 #include "media/ConstantBufferCommon.h"
 #include "media/Direct3DService.h"
 #include "media/ImageBuffer.h"
@@ -21,12 +21,7 @@
 #include "media/resource/ShaderResource.h"
 #include "platform/gpu/ContextScope.h"
 #include "plugin/RgbaExchange.h"
-#include "project/Object.h"
-#include "project/Scene.h"
-#include "render/RenderVideoTargetObject.h"
-#include "script/LuaBase.h"
 #include "script/LuaInstance.h"
-#include "script/ScriptLock.h"
 
 namespace {
 
@@ -36,16 +31,6 @@ constexpr int kSide = 256;
 constexpr int kPuts = 10000;
 constexpr double kReadGoal = 2.0;
 constexpr double kWriteGoal = 1.3;
-
-class BenchScript final : public Effect::ScriptEffect {
-public:
-    BenchScript()
-        : ScriptEffect(std::make_shared<Effect::ScriptResource>(L"bench"), Effect::EffectKind::Filter,
-                       Effect::EffectMedia::Video, L"")
-    {
-    }
-    std::shared_ptr<Effect::EffectBase> create() override { return std::make_shared<BenchScript>(); }
-};
 
 const Plugin::LuaModule* bareLua = nullptr;
 
@@ -75,20 +60,10 @@ int main()
     System::Singleton<Resource::ResourceService> resources;
     Media::Direct3DService& d3d = Media::Direct3DService::Get();
 
-    Plugin::ScriptLock lock;
-    auto engine = std::make_shared<Plugin::LuaJitScript>(lock);
-    engine->libraryFile = L"libluajit-5.1.so.2";
-    Edit::Scene scene(0, 0);
-    auto effect = std::make_shared<BenchScript>();
-    effect->getScriptResource()->engine = engine;
-    auto object = std::make_shared<Edit::Object>(0, 0, 99);
-    object->effects.list.push_back(effect);
-    Render::RenderVideoTargetObject context;
-    context.scene = &scene;
-    context.object = object;
+    BenchScript::Stage stage;
 
     const auto runWithImage = [&](const std::string& text) {
-        auto instance = engine->createEffectInstance(*effect, context);
+        auto instance = stage.engine->createEffectInstance(*stage.effect, stage.context);
         instance->image = std::make_unique<Media::ResourceBuffer>(kSide, kSide);
         const float grey[4] = {0.5f, 0.25f, 0.125f, 1.0f};
         instance->image->clear(grey);
@@ -119,7 +94,7 @@ int main()
     }
 
     Plugin::LuaModule lua;
-    lua.loadModule(L"libluajit-5.1.so.2");
+    lua.loadModule(BenchScript::kLuaJit);
     bareLua = &lua;
     Lua::lua_State* state = lua.luaL_newstate();
     lua.luaL_openlibs(state);
