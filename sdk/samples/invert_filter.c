@@ -9,6 +9,13 @@ QUELMO2_DECLARE_RECORD_SIZES
 static FILTER_ITEM_TRACK volume = {u"track", u"Volume", 100.0, 0.0, 100.0, 0.1};
 static void* items[] = {&volume, NULL};
 
+/* A premultiplied channel's inverse within its alpha; a channel above alpha gives 0. */
+static unsigned char inverse(unsigned char channel, unsigned char alpha)
+{
+    const unsigned char within = channel < alpha ? channel : alpha;
+    return (unsigned char)(alpha - within);
+}
+
 static bool procVideo(FILTER_PROC_VIDEO* video)
 {
     const int32_t width = video->object->width;
@@ -27,10 +34,9 @@ static bool procVideo(FILTER_PROC_VIDEO* video)
      * alpha wherever the image is not opaque, and light up what lies behind. Alpha stays. */
     for (size_t i = 0; i < count; i += 4) {
         const unsigned char alpha = pixels[i + 3];
-        for (size_t c = 0; c < 3; ++c) {
-            const unsigned char channel = pixels[i + c];
-            pixels[i + c] = (unsigned char)(channel < alpha ? alpha - channel : 0);
-        }
+        pixels[i] = inverse(pixels[i], alpha);
+        pixels[i + 1] = inverse(pixels[i + 1], alpha);
+        pixels[i + 2] = inverse(pixels[i + 2], alpha);
     }
     video->write_image(pixels, width, height);
     free(pixels);
