@@ -235,8 +235,9 @@ void EffectService::registerScriptFile(
             labelTarget = &define.label;
         }
         auto& script = static_cast<ScriptEffect&>(*prototype);
-        script.loadScript(std::move(entry), folder, labelTarget, engineTag);
+        // Before the header is read: a line it stops at is named by the file.
         script.getScriptResource()->path = path;
+        script.loadScript(std::move(entry), folder, labelTarget, engineTag);
     }
 }
 

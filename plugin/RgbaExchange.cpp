@@ -13,7 +13,6 @@
 #include "media/PixelShader.h"
 #include "media/RenderBuffer.h"
 #include "media/ResourceBuffer.h"
-#include "media/ShaderBuffer.h"
 #include "media/resource/ShaderResource.h"
 #include "platform/gpu/Context.h"
 #include "platform/gpu/ContextScope.h"
@@ -176,38 +175,161 @@ bool wide()
 // Rows converted and uploaded at a time: the strip stays in the cache between the two.
 constexpr std::uint32_t kStripBytes = 1u << 20;
 
+using Order = RgbaExchange::Order;
+using ViewPtr = std::shared_ptr<Platform::Gpu::ShaderResourceView>;
+
 Media::PixelShader& copyShader()
 {
     return Resource::ShaderResources::get().set->copyShader;
 }
 
-void readThroughShader(Media::ResourceBuffer& image, void* pixels)
+std::uint32_t byteFormat(Order order)
 {
-    Media::RenderBuffer staging(Platform::Gpu::kFormatRgba8Unorm, 1, 0);
+    return order == Order::Bgra ? Platform::Gpu::kFormatBgra8Unorm : Platform::Gpu::kFormatRgba8Unorm;
+}
+
+// Red and blue trade places; source and target may be the same bytes.
+void copySwapped(const std::uint8_t* source, std::uint8_t* target, std::size_t pixels)
+{
+    for (std::size_t i = 0; i < pixels; ++i) {
+        std::uint32_t pixel;
+        std::memcpy(&pixel, source + i * 4, 4);
+        pixel = (pixel & 0xFF00FF00u) | ((pixel >> 16) & 0xFFu) | ((pixel & 0xFFu) << 16);
+        std::memcpy(target + i * 4, &pixel, 4);
+    }
+}
+
+// An image and a frame differ only in how the copy shader reaches them.
+const ViewPtr& shaderView(Media::ResourceBuffer& image)
+{
+    if (!image.shaderResourceView) {
+        image.createShaderResourceView();
+    }
+    return image.shaderResourceView;
+}
+
+const ViewPtr& shaderView(Media::RenderBuffer& frame)
+{
+    return frame.createShaderResourceView();
+}
+
+void drawCopy(Media::ResourceBuffer& image, Media::ResourceBuffer& source)
+{
+    copyShader().draw(image, source, nullptr);
+}
+
+void drawCopy(Media::RenderBuffer& frame, Media::ResourceBuffer& source)
+{
+    copyShader().draw(frame, source);
+}
+
+bool convertedOnCpu(const Media::ResourceBuffer& image)
+{
+    return image.format == Platform::Gpu::kFormatRgba16Float || image.format == Platform::Gpu::kFormatRgba8Unorm;
+}
+
+bool convertedOnCpu(const Media::RenderBuffer& frame)
+{
+    return frame.sampleCount == 1
+           && (frame.format == Platform::Gpu::kFormatRgba16Float || frame.format == Platform::Gpu::kFormatRgba8Unorm);
+}
+
+template <class Picture>
+void readThroughShader(Picture& picture, void* pixels, Order order)
+{
+    Media::RenderBuffer staging(byteFormat(order), 1, 0);
     {
         Platform::Gpu::ContextScope scope(*Media::Direct3DService::Get().device);
-        staging.createTexture2D(image.width, image.height);
-        Media::ShaderResourceBuffer source(image);
-        copyShader().draw(staging, source.getShaderResourceView(), nullptr);
+        staging.createTexture2D(picture.width, picture.height);
+        copyShader().draw(staging, shaderView(picture), nullptr);
     }
     staging.copyToRGBA(pixels);
 }
 
-void writeThroughShader(Media::ResourceBuffer& image, const void* pixels)
+template <class Picture>
+void writeThroughShader(Picture& picture, const void* pixels, Order order)
 {
-    Media::ResourceBuffer upload(0, 0, Platform::Gpu::kFormatRgba8Unorm);
-    upload.copyFromRGBA(Platform::Gpu::kFormatRgba8Unorm, pixels, image.width, image.height);
+    Media::ResourceBuffer upload(0, 0, byteFormat(order));
+    upload.copyFromRGBA(byteFormat(order), pixels, picture.width, picture.height);
     Platform::Gpu::ContextScope scope(*Media::Direct3DService::Get().device);
-    copyShader().draw(image, upload, nullptr);
+    drawCopy(picture, upload);
 }
 
-void upload(Media::ResourceBuffer& image, std::uint32_t top, std::uint32_t rows, const void* data,
-            std::uint32_t rowPitch)
+void upload(const std::shared_ptr<Platform::Gpu::Texture>& texture, std::uint32_t width, std::uint32_t top,
+            std::uint32_t rows, const void* data, std::uint32_t rowPitch)
 {
-    const Platform::Gpu::Box box{0, top, 0, image.width, top + rows, 1};
-    System::checkHResult(
-        Media::Direct3DService::Get().context->updateSubresource(image.texture, &box, data, rowPitch),
-        "Direct3DService::Get().context->updateSubresource", "Plugin::RgbaExchange::write");
+    const Platform::Gpu::Box box{0, top, 0, width, top + rows, 1};
+    System::checkHResult(Media::Direct3DService::Get().context->updateSubresource(texture, &box, data, rowPitch),
+                         "Direct3DService::Get().context->updateSubresource", "Plugin::RgbaExchange::write");
+}
+
+template <class Picture>
+void readPicture(Picture& picture, void* pixels, Order order)
+{
+    if (!convertedOnCpu(picture)) {
+        readThroughShader(picture, pixels, order);
+        return;
+    }
+    const std::uint32_t format = picture.format;
+    Media::CpuAccessBuffer staging(picture.width, picture.height, format);
+    staging.copyFrom(picture.texture);
+    // The mapping stays valid without the GPU context, so the conversion holds no GPU lock.
+    const Media::CpuAccessBuffer::MapScope mapped(staging);
+    const std::size_t rowBytes = std::size_t(picture.width) * 4;
+    auto* out = static_cast<std::uint8_t*>(pixels);
+    for (std::uint32_t y = 0; y < picture.height; ++y) {
+        const std::uint8_t* row = mapped.data() + std::size_t(y) * mapped.rowPitch();
+        std::uint8_t* target = out + y * rowBytes;
+        if (format == Platform::Gpu::kFormatRgba8Unorm) {
+            if (order == Order::Bgra) {
+                copySwapped(row, target, picture.width);
+            } else {
+                std::memcpy(target, row, rowBytes);
+            }
+        } else {
+            RgbaExchange::halfToRgba8(reinterpret_cast<const std::uint16_t*>(row), target, rowBytes);
+            if (order == Order::Bgra) {
+                copySwapped(target, target, picture.width);
+            }
+        }
+    }
+}
+
+template <class Picture>
+void writePicture(Picture& picture, const void* pixels, Order order)
+{
+    if (!convertedOnCpu(picture)) {
+        writeThroughShader(picture, pixels, order);
+        return;
+    }
+    const bool half = picture.format == Platform::Gpu::kFormatRgba16Float;
+    const bool swap = order == Order::Bgra;
+    const std::size_t rowBytes = std::size_t(picture.width) * 4;
+    const auto* in = static_cast<const std::uint8_t*>(pixels);
+    if (!half && !swap) {
+        upload(picture.texture, picture.width, 0, picture.height, pixels, static_cast<std::uint32_t>(rowBytes));
+        return;
+    }
+    const std::size_t texelRowBytes = half ? rowBytes * sizeof(std::uint16_t) : rowBytes;
+    const std::uint32_t stripRows =
+        std::max<std::uint32_t>(1, static_cast<std::uint32_t>(kStripBytes / texelRowBytes));
+    const std::size_t stripBytes = rowBytes * std::min(stripRows, picture.height);
+    std::vector<std::uint8_t> swapped(swap ? stripBytes : 0);
+    std::vector<std::uint16_t> halves(half ? stripBytes : 0);
+    for (std::uint32_t top = 0; top < picture.height; top += stripRows) {
+        const std::uint32_t rows = std::min(stripRows, picture.height - top);
+        const std::uint8_t* strip = in + top * rowBytes;
+        if (swap) {
+            copySwapped(strip, swapped.data(), std::size_t(rows) * picture.width);
+            strip = swapped.data();
+        }
+        if (half) {
+            RgbaExchange::rgba8ToHalf(strip, halves.data(), rows * rowBytes);
+            upload(picture.texture, picture.width, top, rows, halves.data(), static_cast<std::uint32_t>(texelRowBytes));
+        } else {
+            upload(picture.texture, picture.width, top, rows, strip, static_cast<std::uint32_t>(rowBytes));
+        }
+    }
 }
 
 }  // namespace
@@ -230,50 +352,24 @@ void RgbaExchange::rgba8ToHalf(const std::uint8_t* source, std::uint16_t* target
     }
 }
 
-void RgbaExchange::read(Media::ResourceBuffer& image, void* pixels)
+void RgbaExchange::read(Media::ResourceBuffer& image, void* pixels, Order order)
 {
-    const std::uint32_t format = image.format;
-    if (format != Platform::Gpu::kFormatRgba16Float && format != Platform::Gpu::kFormatRgba8Unorm) {
-        readThroughShader(image, pixels);
-        return;
-    }
-    Media::CpuAccessBuffer staging(image.width, image.height, format);
-    staging.copyFrom(image.texture);
-    // The mapping stays valid without the GPU context, so the conversion holds no GPU lock.
-    const Media::CpuAccessBuffer::MapScope mapped(staging);
-    const std::size_t rowBytes = std::size_t(image.width) * 4;
-    auto* out = static_cast<std::uint8_t*>(pixels);
-    for (std::uint32_t y = 0; y < image.height; ++y) {
-        const std::uint8_t* row = mapped.data() + std::size_t(y) * mapped.rowPitch();
-        if (format == Platform::Gpu::kFormatRgba8Unorm) {
-            std::memcpy(out + y * rowBytes, row, rowBytes);
-        } else {
-            halfToRgba8(reinterpret_cast<const std::uint16_t*>(row), out + y * rowBytes, rowBytes);
-        }
-    }
+    readPicture(image, pixels, order);
 }
 
-void RgbaExchange::write(Media::ResourceBuffer& image, const void* pixels)
+void RgbaExchange::read(Media::RenderBuffer& frame, void* pixels, Order order)
 {
-    const std::uint32_t format = image.format;
-    const std::size_t rowBytes = std::size_t(image.width) * 4;
-    if (format == Platform::Gpu::kFormatRgba8Unorm) {
-        upload(image, 0, image.height, pixels, static_cast<std::uint32_t>(rowBytes));
-        return;
-    }
-    if (format != Platform::Gpu::kFormatRgba16Float) {
-        writeThroughShader(image, pixels);
-        return;
-    }
-    const auto* in = static_cast<const std::uint8_t*>(pixels);
-    const std::uint32_t stripRows =
-        std::max<std::uint32_t>(1, static_cast<std::uint32_t>(kStripBytes / (rowBytes * sizeof(std::uint16_t))));
-    std::vector<std::uint16_t> strip(rowBytes * std::min(stripRows, image.height));
-    for (std::uint32_t top = 0; top < image.height; top += stripRows) {
-        const std::uint32_t rows = std::min(stripRows, image.height - top);
-        rgba8ToHalf(in + top * rowBytes, strip.data(), rows * rowBytes);
-        upload(image, top, rows, strip.data(), static_cast<std::uint32_t>(rowBytes * sizeof(std::uint16_t)));
-    }
+    readPicture(frame, pixels, order);
+}
+
+void RgbaExchange::write(Media::ResourceBuffer& image, const void* pixels, Order order)
+{
+    writePicture(image, pixels, order);
+}
+
+void RgbaExchange::write(Media::RenderBuffer& frame, const void* pixels, Order order)
+{
+    writePicture(frame, pixels, order);
 }
 
 }  // namespace Plugin

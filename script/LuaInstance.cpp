@@ -10,7 +10,6 @@
 #include <string_view>
 
 #include "core/Exception.h"
-#include "core/FileName.h"
 #include "core/GuardedCall.h"
 #include "core/Log.h"
 #include "core/Text.h"
@@ -27,6 +26,7 @@
 #include "effect/item/EffectItemString.h"
 #include "effect/item/EffectItemText.h"
 #include "effect/script/ScriptEffect.h"
+#include "effect/script/ScriptFileParser.h"
 #include "effect/script/ScriptMovement.h"
 #include "media/ResourceBuffer.h"
 #include "platform/os/Machine.h"
@@ -34,6 +34,7 @@
 #include "script/LuaBase.h"
 #include "script/ScriptBudget.h"
 #include "script/ScriptLock.h"
+#include "script/ScriptModuleService.h"
 
 namespace Plugin {
 
@@ -324,16 +325,7 @@ constexpr std::size_t kChunkNameLimit = LUA_IDSIZE - 3;
 // and brackets of a name that do not pair become parentheses.
 std::string fileChunkName(const std::wstring& path, const std::wstring& entry)
 {
-    const std::size_t separator = path.find_last_of(L"/\\");
-    const std::wstring file = separator == std::wstring::npos ? path : path.substr(separator + 1);
-    const std::wstring base = System::FileName::getBaseName(path);
-    std::wstring shown = file;
-    if (entry != base) {
-        const bool pack = !base.empty() && base[0] == L'@' && entry.size() > base.size()
-                          && entry.compare(entry.size() - base.size(), base.size(), base) == 0;
-        shown += L" @" + (pack ? entry.substr(0, entry.size() - base.size()) : entry);
-    }
-    std::string name = System::wideToUtf8(shown);
+    std::string name = System::wideToUtf8(Effect::ScriptFileParser::shownName(path, entry));
     if (name.size() > kChunkNameLimit) {
         std::size_t start = name.size() - (kChunkNameLimit - 3);
         while (start < name.size() && (static_cast<unsigned char>(name[start]) & 0xC0) == 0x80) {
@@ -826,9 +818,21 @@ void LuaInstance::run(const std::string& text, const std::string& name, int resu
     startCounter = Platform::Os::performanceCounter();
     Lua::lua_State* running = state;
     const LuaBase& lua = engine;
-    const int status = System::guardedCall(
-        [&lua, running, arguments, results] { return lua.lua_pcall(running, arguments, results, 0); }, "lua.pcall",
-        place);
+    int status = 0;
+    try {
+        status = System::guardedCall(
+            [&lua, running, arguments, results] { return lua.lua_pcall(running, arguments, results, 0); },
+            "lua.pcall", place);
+    } catch (const std::runtime_error& e) {
+        // A fault inside a module function: the guard's text names neither it nor the script's line.
+        const std::string call = ScriptModuleService::takeUnfinishedCall();
+        if (call.empty()) {
+            throw;
+        }
+        throw std::runtime_error(e.what() + call);
+    }
+    // A Lua error raised inside a module call ends it too.
+    ScriptModuleService::takeUnfinishedCall();
     if (status != 0) {
         const std::string error = budget.describe(engine.toString(state, -1));
         reportScriptError(error.c_str(), text);

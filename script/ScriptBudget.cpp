@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <stdexcept>
 
 namespace Script {
@@ -17,6 +18,17 @@ std::int64_t steadyNow()
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
+}
+
+// Raises the text with the script's place in front, as Lua's own errors have it: a hook has
+// no place of its own, so the place is that of the function the hook stopped.
+void raiseWhere(const Plugin::LuaModule& lua, Lua::lua_State* state, const char* text)
+{
+    char message[256];
+    lua.luaL_where(state, 0);
+    std::snprintf(message, sizeof message, "%s%s", lua.toString(state, -1), text);
+    lua.lua_pushstring(state, message);
+    lua.lua_error(state);
 }
 
 }  // namespace
@@ -108,7 +120,7 @@ void RunBudget::countHook(Lua::lua_State* state, lua_Debug*)
     }
     run->instructions += kHookInterval;
     if (const char* bound = run->check()) {
-        run->lua.luaL_error(state, "%s", bound);
+        raiseWhere(run->lua, state, bound);
     }
 }
 

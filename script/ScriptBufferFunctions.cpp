@@ -15,6 +15,8 @@
 #include "media/resource/ShaderResource.h"
 #include "platform/gpu/ContextScope.h"
 #include "platform/gpu/Types.h"
+#include "platform/os/Machine.h"
+#include "plugin/RgbaExchange.h"
 #include "render/ImageCache.h"
 #include "render/RenderVideoTargetObject.h"
 #include "render/ResourceCache.h"
@@ -145,6 +147,23 @@ DataBlock dataBlock(Lua::lua_State* state, int index)
     throw std::runtime_error("invalid userdata");
 }
 
+// The frame or the image behind a wrapper.
+template <class Action>
+void onPicture(Media::ShaderBufferInstance& buffer, Action&& action)
+{
+    if (auto* frame = dynamic_cast<Media::ShaderRenderBuffer*>(&buffer)) {
+        action(frame->buffer());
+    } else {
+        action(static_cast<Media::ShaderResourceBuffer&>(buffer).buffer());
+    }
+}
+
+Plugin::RgbaExchange::Order orderOf(std::uint32_t format)
+{
+    return format == Platform::Gpu::kFormatBgra8Unorm ? Plugin::RgbaExchange::Order::Bgra
+                                                      : Plugin::RgbaExchange::Order::Rgba;
+}
+
 std::uint32_t toSize(std::int64_t value)
 {
     return value < 0 ? 0 : static_cast<std::uint32_t>(std::min<std::int64_t>(value, 0xFFFFFFFF));
@@ -235,14 +254,11 @@ int getPixelData(Lua::lua_State* state)
     }
     const std::uint32_t width = source->getWidth();
     const std::uint32_t height = source->getHeight();
-    Media::RenderBuffer staging(*format, 1, 0);
-    {
-        ContextScope scope(*d3d().device);
-        staging.createTexture2D(width, height);
-        copyShader().draw(staging, source->getShaderResourceView(), nullptr);
-    }
-    void* bytes = l.lua_newuserdata(state, std::size_t(width) * height * 4);
-    staging.copyToRGBA(bytes);
+    const std::size_t size = std::size_t(width) * height * 4;
+    void* bytes = l.lua_newuserdata(state, size);
+    // Lua maps a block this size afresh for every call; page by page, its faults cost more than the read.
+    Platform::Os::adviseLargePages(bytes, size);
+    onPicture(*source, [&](auto& picture) { Plugin::RgbaExchange::read(picture, bytes, orderOf(*format)); });
     l.lua_pushinteger(state, width);
     l.lua_pushinteger(state, height);
     return 3;
@@ -270,11 +286,11 @@ int putPixelData(Lua::lua_State* state)
     if (!target || target->getWidth() == 0 || target->getHeight() == 0) {
         return 0;
     }
-    {
-        Media::ResourceBuffer upload(0, 0, *format);
-        upload.copyFromRGBA(*format, block.bytes, width, height);
-        drawInto(*target, upload);
+    // Only a size beyond the largest picture comes back other than asked; its rows would not line up.
+    if (target->getWidth() != width || target->getHeight() != height) {
+        throw std::runtime_error("invalid buffer size");
     }
+    onPicture(*target, [&](auto& picture) { Plugin::RgbaExchange::write(picture, block.bytes, orderOf(*format)); });
     if (name == "object") {
         objectReplaced();
     }

@@ -34,7 +34,9 @@ void showError(const std::wstring& text)
 // The one module call in progress: calls do not nest, since a module cannot call
 // back into Lua, and scripts run one at a time under the script lock.
 struct CallContext {
+    // Null once the function has returned.
     Lua::lua_State* state = nullptr;
+    const SCRIPT_MODULE_FUNCTION* entry = nullptr;
     const LuaModule* lua = nullptr;
     int argCount = 0;
     int results = 0;
@@ -422,6 +424,7 @@ int ScriptModuleService::callModuleFunction(Lua::lua_State* state)
     }
     CallContext& c = context();
     c.state = state;
+    c.entry = entry;
     c.lua = lua;
     c.argCount = lua->lua_gettop(state);
     c.results = 0;
@@ -436,5 +439,36 @@ int ScriptModuleService::callModuleFunction(Lua::lua_State* state)
 }
 
 SCRIPT_MODULE_CALL* ScriptModuleService::getCallTable() { return &callTable; }
+
+std::string ScriptModuleService::takeUnfinishedCall()
+{
+    CallContext& c = context();
+    Lua::lua_State* state = c.state;
+    const SCRIPT_MODULE_FUNCTION* entry = c.entry;
+    c.state = nullptr;
+    c.entry = nullptr;
+    if (state == nullptr || entry == nullptr) {
+        return {};
+    }
+    std::wstring owner;
+    if (auto* service = System::Singleton<ScriptModuleService>::getInstance()) {
+        for (const auto& [name, module] : service->modules) {
+            const SCRIPT_MODULE_FUNCTION* first = module->functions.data();
+            if (entry >= first && entry < first + module->functions.size()) {
+                owner = name + L".";
+                break;
+            }
+        }
+    }
+    std::string text = "\n\n[Script Module]\n" + System::wideToUtf8(owner + ScriptModule::toWide(entry->name));
+    // The state stopped inside the call: level 1 is the script that made it. Reading its
+    // frames allocates nothing.
+    lua_Debug caller{};
+    if (c.lua->lua_getstack(state, 1, &caller) != 0 && c.lua->lua_getinfo(state, "Sl", &caller) != 0
+        && caller.currentline > 0) {
+        text += "\n\n[Script]\n" + std::string(caller.short_src) + ":" + std::to_string(caller.currentline);
+    }
+    return text;
+}
 
 }  // namespace Plugin

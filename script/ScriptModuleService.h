@@ -45,6 +45,10 @@ public:
     static int callModuleFunction(Lua::lua_State* state);
     // The host table every module function gets.
     static SCRIPT_MODULE_CALL* getCallTable();
+    // The module function a processor fault left unfinished, and the place of the script that
+    // called it, as sections to append to the fault's text; empty when no call is unfinished.
+    // Forgets the call either way: every run calls this when its script ends.
+    static std::string takeUnfinishedCall();
 
 private:
     void insertModule(const std::shared_ptr<ScriptModule>& module);

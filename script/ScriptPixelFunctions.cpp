@@ -14,6 +14,7 @@
 #include "media/resource/ShaderResource.h"
 #include "platform/gpu/ContextScope.h"
 #include "platform/gpu/Types.h"
+#include "plugin/RgbaExchange.h"
 #include "render/RenderVideoTargetObject.h"
 #include "script/LuaCurrent.h"
 #include "script/LuaFunctions.h"
@@ -174,14 +175,10 @@ std::shared_ptr<Media::ImageBuffer> readPixelImage()
     if (copyValidFor(image, image->width, image->height)) {
         return instance.readBackCopy;
     }
-    Media::Direct3DService& d3d = Media::Direct3DService::Get();
-    Media::RenderBuffer staging(Platform::Gpu::kFormatBgra8Unorm, 1, 0);
-    {
-        Platform::Gpu::ContextScope scope(*d3d.device);
-        staging.createTexture2D(image->width, image->height);
-        shaders().copyShader.draw(staging, *image);
-    }
-    instance.readBackCopy = staging.copyToImageBuffer();
+    auto copy = Media::ImageBuffer::makeShared(Platform::Gpu::kFormatBgra8Unorm, image->width, image->height,
+                                               image->width * 4);
+    Plugin::RgbaExchange::read(*image, copy->pixels.data, Plugin::RgbaExchange::Order::Bgra);
+    instance.readBackCopy = std::move(copy);
     instance.readBackSource = image;
     return instance.readBackCopy;
 }

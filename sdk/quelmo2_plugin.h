@@ -263,9 +263,17 @@ typedef struct OBJECT_INFO {
 typedef struct FILTER_PROC_VIDEO {
     const SCENE_INFO* scene;
     const OBJECT_INFO* object;
-    /* width x height 8-bit RGBA pixels, rows top to bottom; nothing without an image. */
+    /* width x height 8-bit RGBA pixels, rows top to bottom; nothing without an image.
+     * The colour is premultiplied by alpha, as the editor keeps its images: red, green and
+     * blue are each at most alpha, and red at half alpha comes as about 128, 0, 0, 128, not
+     * 255, 0, 0, 128. */
     void (*read_image)(void* buffer);
-    /* Makes the image width x height; a null buffer only resizes it. */
+    /* Makes the image width x height; a null buffer only resizes it. The buffer is taken as
+     * premultiplied, as read_image gives it: 128, 0, 0, 128 is red at half alpha, and a colour
+     * channel above alpha adds light to what the image is drawn over. To fade a pixel, scale
+     * all four channels alike; scaling alpha alone leaves its colour at full strength (it
+     * fades over white and not over black). To change a colour, divide it by alpha, change
+     * it, and multiply it by alpha again. */
     void (*write_image)(const void* buffer, int32_t width, int32_t height);
     /* Null here: use read_image and write_image. */
     void* (*image_texture)(void);

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "bench/ChildRuns.h"
+#include "bench/PatternPicture.h"
 #include "bench/Timing.h"
 #include "core/SettingService.h"
 #include "core/Singleton.h"
 #include "media/Direct3DService.h"
-#include "media/ImageBuffer.h"
 #include "media/RenderBuffer.h"
 #include "media/ResourceBuffer.h"
 #include "media/resource/ResourceService.h"
@@ -32,15 +32,6 @@ constexpr std::uint32_t kWidth = 1920;
 constexpr std::uint32_t kHeight = 1080;
 constexpr int kFrames = 20;
 constexpr double kGoal = 1.5;
-
-std::unique_ptr<Media::ResourceBuffer> picture()
-{
-    auto image = Media::ImageBuffer::makeShared(10, kWidth, kHeight, 0);
-    for (std::size_t i = 0; i < image->pixels.size; ++i) {
-        image->pixels.data[i] = static_cast<std::uint8_t>(i * 13);
-    }
-    return Media::ResourceBuffer::makeUnique(image.get(), {});
-}
 
 int measure()
 {
@@ -62,7 +53,7 @@ int measure()
 
     std::vector<double> filtered;
     for (int i = 0; i < kFrames + 2; ++i) {
-        auto image = picture();
+        auto image = Bench::patternPicture(kWidth, kHeight);
         const auto start = Clock::now();
         auto result = effect->filterVideo(context, std::move(image));
         if (!result || result->width != kWidth) {

@@ -9,23 +9,19 @@
 #include <memory>
 #include <string>
 
+#include "bench/ScriptStage.h"
 #include "bench/Timing.h"
 #include "core/SettingService.h"
 #include "core/Singleton.h"
-#include "effect/script/ScriptEffect.h"
 #include "media/ConstantBufferCommon.h"
 #include "media/Direct3DService.h"
-#include "media/RenderBuffer.h"
+#include "media/ImageBuffer.h"
 #include "media/ResourceBuffer.h"
 #include "media/resource/ResourceService.h"
 #include "media/resource/ShaderResource.h"
 #include "platform/gpu/ContextScope.h"
-#include "project/Object.h"
-#include "project/Scene.h"
-#include "render/RenderVideoTargetObject.h"
-#include "script/LuaBase.h"
+#include "plugin/RgbaExchange.h"
 #include "script/LuaInstance.h"
-#include "script/ScriptLock.h"
 
 namespace {
 
@@ -35,16 +31,6 @@ constexpr int kSide = 256;
 constexpr int kPuts = 10000;
 constexpr double kReadGoal = 2.0;
 constexpr double kWriteGoal = 1.3;
-
-class BenchScript final : public Effect::ScriptEffect {
-public:
-    BenchScript()
-        : ScriptEffect(std::make_shared<Effect::ScriptResource>(L"bench"), Effect::EffectKind::Filter,
-                       Effect::EffectMedia::Video, L"")
-    {
-    }
-    std::shared_ptr<Effect::EffectBase> create() override { return std::make_shared<BenchScript>(); }
-};
 
 const Plugin::LuaModule* bareLua = nullptr;
 
@@ -74,20 +60,10 @@ int main()
     System::Singleton<Resource::ResourceService> resources;
     Media::Direct3DService& d3d = Media::Direct3DService::Get();
 
-    Plugin::ScriptLock lock;
-    auto engine = std::make_shared<Plugin::LuaJitScript>(lock);
-    engine->libraryFile = L"libluajit-5.1.so.2";
-    Edit::Scene scene(0, 0);
-    auto effect = std::make_shared<BenchScript>();
-    effect->getScriptResource()->engine = engine;
-    auto object = std::make_shared<Edit::Object>(0, 0, 99);
-    object->effects.list.push_back(effect);
-    Render::RenderVideoTargetObject context;
-    context.scene = &scene;
-    context.object = object;
+    BenchScript::Stage stage;
 
     const auto runWithImage = [&](const std::string& text) {
-        auto instance = engine->createEffectInstance(*effect, context);
+        auto instance = stage.engine->createEffectInstance(*stage.effect, stage.context);
         instance->image = std::make_unique<Media::ResourceBuffer>(kSide, kSide);
         const float grey[4] = {0.5f, 0.25f, 0.125f, 1.0f};
         instance->image->clear(grey);
@@ -112,18 +88,13 @@ int main()
     Clock::time_point start;
     for (int round = 0; round < kRounds; ++round) {
         start = Clock::now();
-        Media::RenderBuffer staging(87, 1, 0);
-        {
-            Platform::Gpu::ContextScope scope(*d3d.device);
-            staging.createTexture2D(kSide, kSide);
-            Resource::ShaderResources::get().set->copyShader.draw(staging, source);
-        }
-        staging.copyToImageBuffer();
+        auto copy = Media::ImageBuffer::makeShared(Platform::Gpu::kFormatBgra8Unorm, kSide, kSide, kSide * 4);
+        Plugin::RgbaExchange::read(source, copy->pixels.data, Plugin::RgbaExchange::Order::Bgra);
         readBack = std::min(readBack, seconds(start));
     }
 
     Plugin::LuaModule lua;
-    lua.loadModule(L"libluajit-5.1.so.2");
+    lua.loadModule(BenchScript::kLuaJit);
     bareLua = &lua;
     Lua::lua_State* state = lua.luaL_newstate();
     lua.luaL_openlibs(state);

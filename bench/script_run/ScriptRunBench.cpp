@@ -7,15 +7,10 @@
 #include <memory>
 #include <string>
 
+#include "bench/ScriptStage.h"
 #include "bench/Timing.h"
 #include "effect/item/EffectItemNumber.h"
-#include "effect/script/ScriptEffect.h"
-#include "project/Object.h"
-#include "project/Scene.h"
-#include "render/RenderVideoTargetObject.h"
-#include "script/LuaBase.h"
 #include "script/LuaCurrent.h"
-#include "script/ScriptLock.h"
 #include "script/ScriptPluginInstance.h"
 
 namespace {
@@ -26,35 +21,18 @@ constexpr int kRuns = 10000;
 constexpr double kGoal = 1.5;
 const std::string kScript = "obj.ox = obj.ox + 1";
 
-class BenchScript final : public Effect::ScriptEffect {
-public:
-    BenchScript()
-        : ScriptEffect(std::make_shared<Effect::ScriptResource>(L"bench"), Effect::EffectKind::Filter,
-                       Effect::EffectMedia::Video, L"")
-    {
-    }
-    std::shared_ptr<Effect::EffectBase> create() override { return std::make_shared<BenchScript>(); }
-};
-
 }  // namespace
 
 int main()
 {
-    Plugin::ScriptLock lock;
-    auto engine = std::make_shared<Plugin::LuaJitScript>(lock);
-    engine->libraryFile = L"libluajit-5.1.so.2";
-    Edit::Scene scene(0, 0);
-    auto effect = std::make_shared<BenchScript>();
-    effect->getScriptResource()->engine = engine;
+    BenchScript::Stage stage;
+    auto& engine = stage.engine;
+    auto& effect = stage.effect;
+    auto& context = stage.context;
     for (int i = 0; i < 10; ++i) {
         effect->scriptItems["@local v" + std::to_string(i)] =
             std::make_unique<Effect::EffectItemNumber>(effect->items, L"v", i * 0.5, -100.0, 100.0, 0.01);
     }
-    auto object = std::make_shared<Edit::Object>(0, 0, 99);
-    object->effects.list.push_back(effect);
-    Render::RenderVideoTargetObject context;
-    context.scene = &scene;
-    context.object = object;
 
     // One run first: the library, the pooled state and the prelude exist before timing.
     engine->createEffectInstance(*effect, context)->executeEffect(kScript);
@@ -68,7 +46,7 @@ int main()
 
     // The bare loop: the same library through its own binding and a state with an obj table.
     Plugin::LuaModule lua;
-    lua.loadModule(L"libluajit-5.1.so.2");
+    lua.loadModule(BenchScript::kLuaJit);
     Lua::lua_State* state = lua.luaL_newstate();
     lua.luaL_openlibs(state);
     lua.lua_createtable(state, 0, 0);

@@ -80,4 +80,20 @@ std::vector<ScriptEntry> ScriptFileParser::loadScriptFile(const std::wstring& pa
     return entries;
 }
 
+std::wstring ScriptFileParser::shownName(const std::wstring& path, const std::wstring& entry)
+{
+    if (path.empty()) {
+        return entry;
+    }
+    const std::size_t separator = path.find_last_of(L"/\\");
+    std::wstring shown = separator == std::wstring::npos ? path : path.substr(separator + 1);
+    const std::wstring base = System::FileName::getBaseName(path);
+    if (entry != base) {
+        const bool pack = !base.empty() && base[0] == L'@' && entry.size() > base.size()
+                          && entry.compare(entry.size() - base.size(), base.size(), base) == 0;
+        shown += L" @" + (pack ? entry.substr(0, entry.size() - base.size()) : entry);
+    }
+    return shown;
+}
+
 }  // namespace Effect

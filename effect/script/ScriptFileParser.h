@@ -21,6 +21,11 @@ public:
     // The split of a multi-script text; each name gets the base name appended.
     static void splitScripts(const std::string& text, const std::wstring& baseName,
                              std::vector<ScriptEntry>& entries);
+
+    // The name messages give a script by: its file's name ("Blur.anm2"), followed by " @" and
+    // the script's own name when the file holds several ("@pack.anm2 @Blur"); the script's name
+    // alone when it came from no file.
+    static std::wstring shownName(const std::wstring& path, const std::wstring& entry);
 };
 
 }  // namespace Effect

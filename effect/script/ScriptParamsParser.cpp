@@ -5,6 +5,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "core/Exception.h"
 #include "core/FileName.h"
@@ -28,6 +29,7 @@
 #include "effect/item/EffectItemString.h"
 #include "effect/item/EffectItemText.h"
 #include "effect/script/ScriptEffect.h"
+#include "effect/script/ScriptFileParser.h"
 #include "effect/script/ScriptMovement.h"
 
 namespace Effect {
@@ -96,23 +98,44 @@ private:
     bool stopped = false;
 };
 
-double readReal(const std::string& field, double empty)
+// A field that is no number: the conversion's own text, and the field's name and text.
+class FieldError : public std::runtime_error {
+public:
+    FieldError(const char* what, const char* name, std::string text)
+        : std::runtime_error(what), name(name), text(std::move(text))
+    {
+    }
+    const char* name;
+    std::string text;
+};
+
+template <class Convert>
+auto converted(const std::string& field, const char* name, Convert&& convert)
+{
+    try {
+        return convert(field);
+    } catch (const std::exception& e) {
+        throw FieldError(e.what(), name, field);
+    }
+}
+
+double readReal(const std::string& field, double empty, const char* name)
 {
     if (field.empty()) {
         return empty;
     }
-    return System::stodDecimal(field);
+    return converted(field, name, [](const std::string& text) { return System::stodDecimal(text); });
 }
 
-std::int32_t readInteger(const std::string& field, std::int32_t empty)
+std::int32_t readInteger(const std::string& field, std::int32_t empty, const char* name)
 {
     if (field.empty()) {
         return empty;
     }
-    return System::stoi(field);
+    return converted(field, name, [](const std::string& text) { return System::stoi(text); });
 }
 
-std::int32_t readHex(const std::string& field)
+std::int32_t hexValue(const std::string& field)
 {
     if (field.empty()) {
         return 0;
@@ -147,6 +170,11 @@ std::int32_t readHex(const std::string& field)
     return static_cast<std::int32_t>(value);
 }
 
+std::int32_t readHex(const std::string& field, const char* name)
+{
+    return converted(field, name, hexValue);
+}
+
 std::wstring wide(const std::string& text)
 {
     return System::utf8ToWide(text);
@@ -157,12 +185,24 @@ bool startsWith(const std::string& text, std::size_t position, const char* word)
     return text.compare(position, std::strlen(word), word) == 0;
 }
 
-// Calls lineFn for every "--" line of a header, lines ending at CR, LF or CRLF;
-// a "--[[" line skips through the line holding "]]".
+// Calls lineFn with every "--" line of a header and its number from 1, lines ending at CR,
+// LF or CRLF; a "--[[" line skips through the line holding "]]".
 template <typename LineFn>
 void forEachDirective(const std::string& text, LineFn&& lineFn)
 {
     std::size_t position = 0;
+    std::size_t number = 1;
+    // Line ends from `counted` on are still to be counted.
+    std::size_t counted = 0;
+    const auto numberAt = [&](std::size_t at) {
+        for (; counted < at; ++counted) {
+            const bool crBeforeLf = text[counted] == '\r' && counted + 1 < text.size() && text[counted + 1] == '\n';
+            if (text[counted] == '\n' || (text[counted] == '\r' && !crBeforeLf)) {
+                ++number;
+            }
+        }
+        return number;
+    };
     while (position < text.size() && text[position] != '\0') {
         std::size_t end = text.find_first_of(std::string("\r\n\0", 3), position);
         if (end == std::string::npos) {
@@ -177,7 +217,7 @@ void forEachDirective(const std::string& text, LineFn&& lineFn)
                 }
             }
         } else if (startsWith(text, position, "--")) {
-            lineFn(text.substr(position, end - position));
+            lineFn(text.substr(position, end - position), numberAt(position));
         }
         position = end;
         if (position < text.size() && text[position] == '\r') {
@@ -189,6 +229,17 @@ void forEachDirective(const std::string& text, LineFn&& lineFn)
             ++position;
         }
     }
+}
+
+// What follows the reason of a stopped scan: where the line is, "[Blur.anm2]:3", and the
+// field that is no number with its text.
+std::wstring stopPlace(const std::wstring& path, const std::wstring& name, std::size_t line, const std::exception& e)
+{
+    std::wstring text = L"\n[" + ScriptFileParser::shownName(path, name) + L"]:" + std::to_wstring(line);
+    if (const auto* field = dynamic_cast<const FieldError*>(&e)) {
+        text += L": field " + System::utf8ToWide(field->name) + L" \"" + System::utf8ToWide(field->text) + L"\"";
+    }
+    return text;
 }
 
 }  // namespace
@@ -303,12 +354,12 @@ void ScriptParamsParser::line(const std::string& text)
         const std::string written = name(text, 7, local);
         const std::string key = local ? "@local " + written : written;
         const std::wstring label = wide(fields->field(','));
-        const double minimum = readReal(fields->field(','), 0.0);
-        const double maximum = readReal(fields->field(','), 0.0);
-        const double value = readReal(fields->field(','), 0.0);
-        const double step = readReal(fields->field(','), static_cast<double>(0.1f));
+        const double minimum = readReal(fields->field(','), 0.0, "MIN");
+        const double maximum = readReal(fields->field(','), 0.0, "MAX");
+        const double value = readReal(fields->field(','), 0.0, "DEFAULT");
+        const double step = readReal(fields->field(','), static_cast<double>(0.1f), "STEP");
         const std::wstring display = wide(fields->field(','));
-        const double scale = readReal(fields->field(','), 1.0);
+        const double scale = readReal(fields->field(','), 1.0, "SCALE");
         claim(key, label);
         // A default outside the range would change at the first reload, which clamps
         // every value read; an inverted range keeps its minimum, as a loaded value does.
@@ -338,7 +389,7 @@ void ScriptParamsParser::line(const std::string& text)
             add(key, std::make_unique<EffectItemCheck>(items, label, value == "true", true));
             return;
         }
-        const bool on = readInteger(value, 0) != 0;
+        const bool on = readInteger(value, 0, "DEFAULT") != 0;
         claim(key, label);
         if (local) {
             add(key, std::make_unique<EffectItemCheckInteger>(items, label, on, true));
@@ -355,7 +406,7 @@ void ScriptParamsParser::line(const std::string& text)
             label = L"色";
         }
         const bool unset = value.empty() || value == "nil";
-        const auto v = unset ? 0u : static_cast<std::uint32_t>(readHex(value));
+        const auto v = unset ? 0u : static_cast<std::uint32_t>(readHex(value, "VALUE"));
         claim(key, label);
         if (unset) {
             add(key, std::make_unique<EffectItemColor>(items, label, 0, 0, 0, true, EffectItemType::ColorOptional));
@@ -414,7 +465,7 @@ void ScriptParamsParser::line(const std::string& text)
         const std::size_t equal = head.find('=');
         if (equal != std::string::npos && head.find('=', equal + 1) == std::string::npos) {
             label = wide(head.substr(0, equal));
-            value = readInteger(head.substr(equal + 1), 0);
+            value = readInteger(head.substr(equal + 1), 0, "DEFAULT");
         }
         auto list = EffectItemSelect::SharedList::create(effect.name);
         while (true) {
@@ -423,7 +474,7 @@ void ScriptParamsParser::line(const std::string& text)
             if (entry.empty() || at == std::string::npos || entry.find('=', at + 1) != std::string::npos) {
                 break;
             }
-            list->addItem(readInteger(entry.substr(at + 1), 0), wide(entry.substr(0, at)));
+            list->addItem(readInteger(entry.substr(at + 1), 0, "VALUE"), wide(entry.substr(0, at)));
         }
         // A choice of nothing has no value a project could hold: every save of one would fail.
         if (list->getNames().empty()) {
@@ -458,13 +509,13 @@ void ScriptParamsParser::line(const std::string& text)
             };
             const std::string key = "@" + variable;
             if (suffix == "/chk") {
-                const bool on = readInteger(value, 0) != 0;
+                const bool on = readInteger(value, 0, "VALUE") != 0;
                 labelText.resize(labelText.size() - 4);
                 claim(key, wide(labelText));
                 add(key, std::make_unique<EffectItemCheckInteger>(items, wide(labelText), on, true));
             } else if (suffix == "/col") {
                 unquote(value);
-                const auto v = static_cast<std::uint32_t>(readHex(value));
+                const auto v = static_cast<std::uint32_t>(readHex(value, "VALUE"));
                 labelText.resize(labelText.size() - 4);
                 claim(key, wide(labelText));
                 add(key, std::make_unique<EffectItemColor>(items, wide(labelText), (v >> 16) & 0xff, (v >> 8) & 0xff,
@@ -490,7 +541,7 @@ void ScriptParamsParser::line(const std::string& text)
         }
     } else if (startsWith(text, 0, "--data")) {
         const std::string key = "data." + name(text, 6, local);
-        const std::int32_t size = readInteger(fields->field(','), 0);
+        const std::int32_t size = readInteger(fields->field(','), 0, "SIZE");
         if (size > 0) {
             claim(key, wide(key));
             add(key, std::make_unique<EffectItemData>(items, wide(key), static_cast<std::size_t>(size), nullptr));
@@ -531,7 +582,7 @@ void ScriptParamsParser::line(const std::string& text)
         resource.information = wide(restAfterColon(text));
     } else if (startsWith(text, 0, "--require")) {
         FieldReader reader(text, text.find(':') == std::string::npos ? text.size() : text.find(':') + 1);
-        required = readInteger(reader.field(','), 0);
+        required = readInteger(reader.field(','), 0, "VERSION");
     }
 }
 
@@ -539,12 +590,18 @@ void ScriptEffect::makeScriptParams(std::wstring* labelTarget, const char* engin
 {
     ScriptParamsParser parser(*this, labelTarget);
     bool complete = true;
+    std::size_t lineNumber = 0;
     try {
-        forEachDirective(resource->text, [&](const std::string& line) { parser.line(line); });
+        forEachDirective(resource->text, [&](const std::string& line, std::size_t number) {
+            lineNumber = number;
+            parser.line(line);
+        });
     } catch (const std::exception& e) {
         complete = false;
+        const std::wstring reason =
+            System::toWideAnsi(e.what()) + stopPlace(resource->path, resource->name, lineNumber, e);
         System::Log::warnW("Effect::ScriptEffect::makeScriptParams", L"script params load faild [%s]\n%s",
-                           resource->name.c_str(), System::toWideAnsi(e.what()).c_str());
+                           resource->name.c_str(), reason.c_str());
     }
     if (complete && parser.required > hostVersion) {
         const std::wstring message =
@@ -575,26 +632,28 @@ void ScriptMovement::makeScriptParams(std::wstring* labelTarget, const char* eng
         return colon == std::string::npos ? line.size() : colon + 1;
     };
     const auto& find = effectHooks().findScriptEngine;
+    std::size_t lineNumber = 0;
     try {
-        forEachDirective(scriptText, [&](const std::string& line) {
+        forEachDirective(scriptText, [&](const std::string& line, std::size_t number) {
+            lineNumber = number;
             FieldReader fields(line, afterColon(line));
             if (startsWith(line, 0, "--twopoint")) {
                 wholeObjectOption = 2;
             } else if (startsWith(line, 0, "--speed")) {
                 const std::string accelerate = fields.field(',');
                 const std::string decelerate = fields.field(',');
-                accelerateOption = readInteger(accelerate, 0) > 0 ? 1 : 0;
-                decelerateOption = readInteger(decelerate, 0) > 0 ? 1 : 0;
+                accelerateOption = readInteger(accelerate, 0, "ACCELERATE") > 0 ? 1 : 0;
+                decelerateOption = readInteger(decelerate, 0, "DECELERATE") > 0 ? 1 : 0;
             } else if (startsWith(line, 0, "--param")) {
                 const std::string first = fields.field(',');
                 const bool named = !fields.atEnd();
                 if (named) {
                     const std::string value = fields.field(',');
-                    const double number = readReal(value, 0.0);
+                    const double number = readReal(value, 0.0, "VALUE");
                     paramNames.push_back(wide(first));
                     defaultParams.push_back(number);
                 } else {
-                    defaultParams.push_back(readReal(first, 0.0));
+                    defaultParams.push_back(readReal(first, 0.0, "VALUE"));
                 }
             } else if (startsWith(line, 0, "--timecontrol")) {
                 usesTimeCurve = 1;
@@ -612,8 +671,9 @@ void ScriptMovement::makeScriptParams(std::wstring* labelTarget, const char* eng
             }
         });
     } catch (const std::exception& e) {
+        const std::wstring reason = System::toWideAnsi(e.what()) + stopPlace(path, scriptName, lineNumber, e);
         System::Log::warnW("Effect::ScriptMovement::makeScriptParams", L"script params load faild [%s]\n%s",
-                           scriptName.c_str(), System::toWideAnsi(e.what()).c_str());
+                           scriptName.c_str(), reason.c_str());
     }
     // Also after a failed scan: a movement without an engine could never give a value.
     if (!engine && find) {

@@ -1,6 +1,7 @@
 #include "platform/os/Machine.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/sysinfo.h>
 #include <time.h>
 #include <unistd.h>
@@ -204,6 +205,19 @@ std::string processorName()
     }
 #endif
     return cpuinfoModelName();
+}
+
+void adviseLargePages(void* address, std::size_t bytes)
+{
+    // The extents of a large page: below one, advice would only split the mapping.
+    constexpr std::uintptr_t kLarge = std::uintptr_t(2) << 20;
+    const auto begin = reinterpret_cast<std::uintptr_t>(address);
+    const std::uintptr_t first = (begin + kLarge - 1) & ~(kLarge - 1);
+    const std::uintptr_t last = (begin + bytes) & ~(kLarge - 1);
+    if (address == nullptr || bytes < kLarge || first >= last) {
+        return;
+    }
+    madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 }
 
 }  // namespace Platform::Os

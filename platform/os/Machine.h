@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -25,5 +26,10 @@ bool parseMemAvailableKilobytes(const std::string& text, std::uint64_t& kilobyte
 
 // The processor's brand string ("" when unknown), as the CPU reports it.
 std::string processorName();
+
+// Asks the kernel to back the range with large pages where it first touches it, so that a
+// fresh block of megabytes costs a few faults instead of one a page. Advice only: a range
+// too small to hold a large page, or a kernel without them, changes nothing.
+void adviseLargePages(void* address, std::size_t bytes);
 
 }  // namespace Platform::Os

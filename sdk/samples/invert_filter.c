@@ -1,5 +1,5 @@
-/* Sample filter plug-in: inverts the colour of the image and scales the sound
- * by its volume item. */
+/* Sample filter plug-in: inverts the colour of the image, leaving its alpha, and
+ * scales the sound by its volume item. */
 #include <stdlib.h>
 
 #include "quelmo2_plugin.h"
@@ -8,6 +8,13 @@ QUELMO2_DECLARE_RECORD_SIZES
 
 static FILTER_ITEM_TRACK volume = {u"track", u"Volume", 100.0, 0.0, 100.0, 0.1};
 static void* items[] = {&volume, NULL};
+
+/* A premultiplied channel's inverse within its alpha; a channel above alpha gives 0. */
+static unsigned char inverse(unsigned char channel, unsigned char alpha)
+{
+    const unsigned char within = channel < alpha ? channel : alpha;
+    return (unsigned char)(alpha - within);
+}
 
 static bool procVideo(FILTER_PROC_VIDEO* video)
 {
@@ -22,10 +29,14 @@ static bool procVideo(FILTER_PROC_VIDEO* video)
         return false;
     }
     video->read_image(pixels);
+    /* The pixels are premultiplied: a colour channel is at most alpha. The inverse of the
+     * colour, premultiplied again, is alpha minus the channel; 255 minus it would be above
+     * alpha wherever the image is not opaque, and light up what lies behind. Alpha stays. */
     for (size_t i = 0; i < count; i += 4) {
-        pixels[i] = (unsigned char)(255 - pixels[i]);
-        pixels[i + 1] = (unsigned char)(255 - pixels[i + 1]);
-        pixels[i + 2] = (unsigned char)(255 - pixels[i + 2]);
+        const unsigned char alpha = pixels[i + 3];
+        pixels[i] = inverse(pixels[i], alpha);
+        pixels[i + 1] = inverse(pixels[i + 1], alpha);
+        pixels[i + 2] = inverse(pixels[i + 2], alpha);
     }
     video->write_image(pixels, width, height);
     free(pixels);

@@ -2,8 +2,8 @@
 # Names the editor writes back, end to end: a settings store holding a key with a
 # carriage return inside starts the editor, warns once and is saved at exit
 # without that key; scripts whose labels a project could not save ("a=b") or tell
-# apart (two items labelled X) stop at that line with the reason in the log, and
-# a project using them still saves.
+# apart (two items labelled X) stop at that line with the reason, the file and the
+# line in the log, and a project using them still saves.
 set -u
 program=$1
 xwindow=$2
@@ -56,6 +56,8 @@ grep -A1 -F "script params load faild [Equals@labels]" "$log" | grep -qF "invali
   || fail "no reason for Equals@labels in the log"
 grep -A1 -F "script params load faild [Twice@labels]" "$log" | grep -qF "duplicate script param label [X]" \
   || fail "no reason for Twice@labels in the log"
+grep -A2 -F "script params load faild [Twice@labels]" "$log" | grep -qF "[@labels.anm2 @Twice]:2" \
+  || fail "the log does not name the file and line Twice@labels stopped at"
 # The store is written again, and holds no key another program could not read.
 [ "$(store_value Mine c)" = 2 ] || fail "the store lost its other keys"
 python3 - "$store" <<'PY' || fail "the store still holds a key with a carriage return"

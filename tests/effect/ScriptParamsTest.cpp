@@ -138,12 +138,25 @@ protected:
     }
 
     std::shared_ptr<Effect::ScriptFilter> parse(const std::string& text, std::wstring* label = nullptr,
-                                                const char* tag = nullptr)
+                                                const char* tag = nullptr, const wchar_t* path = L"")
     {
         auto effect = std::make_shared<Effect::ScriptFilter>(L"Blur@fx");
         effect->createResource();
+        effect->getScriptResource()->path = path;
         effect->loadScript({L"Blur@fx", text}, L"/scripts", label, tag);
         return effect;
+    }
+
+    // The warnings logged so far.
+    std::vector<std::string> warned() const
+    {
+        std::vector<std::string> found;
+        for (const std::string& line : log.texts()) {
+            if (line.rfind("WARN|", 0) == 0) {
+                found.push_back(line);
+            }
+        }
+        return found;
     }
 
     System::ScopedHooks<Effect::EffectHooks> hooks{Effect::effectHooks()};
@@ -304,6 +317,40 @@ TEST_F(ScriptParamsTest, ABadLineStopsTheScanAndKeepsEarlierItems)
     EXPECT_THROW(effect->loadScript({L"x", "-- none\n"}, L"", nullptr, "nope"), std::runtime_error);
 }
 
+// A stopped scan keeps its reason and names where it stopped after it: the file as script
+// errors name it, the line counted as Lua counts it (also across a skipped block and with CR
+// or CR LF line ends), and the field that is no number with its text.
+TEST_F(ScriptParamsTest, AStoppedScanNamesTheFileTheLineAndTheField)
+{
+    const struct {
+        const wchar_t* path;
+        const char* text;
+        const char* reason;
+    } cases[] = {
+        {L"/s/@fx.anm2", "-- Blur\n--track0:Size,a,100,50",
+         "invalid stod argument\n[@fx.anm2 @Blur]:2: field MIN \"a\""},
+        {L"/s/Blur@fx.anm2", "--track0:Size,0,100,50\r\n\r\n--color@c:Fill,zz",
+         "invalid stoi argument\n[Blur@fx.anm2]:3: field VALUE \"zz\""},
+        {L"/s/@fx.anm2", "--[[\n--track0:A,x\n]]\r--check0:Show,true",
+         "invalid stoi argument\n[@fx.anm2 @Blur]:4: field DEFAULT \"true\""},
+        {L"/s/@fx.anm2", "--select@s:S=99999999999,A=1",
+         "stoi argument out of range\n[@fx.anm2 @Blur]:1: field DEFAULT \"99999999999\""},
+        {L"/s/@fx.anm2", "--track0:A,0,1,0,1,px,s", "invalid stod argument\n[@fx.anm2 @Blur]:1: field SCALE \"s\""},
+        {L"/s/@fx.anm2", "--require:abc", "invalid stoi argument\n[@fx.anm2 @Blur]:1: field VERSION \"abc\""},
+        {L"/s/@fx.anm2", "--track@a:A,0,1,0\n--track@b:B,0,1,0\n--track@c:C,0,1,0\n--track@d:D,0,1,0\n"
+                         "--trackgroup@a,b,c,d:G",
+         "invalid track item name\n\n[Place]\nEffect::ScriptEffect::createTrackGroupItem()\n[@fx.anm2 @Blur]:5"},
+        {L"", "\n\n--data:x", "invalid stoi argument\n[Blur@fx]:3: field SIZE \"x\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        log.lines.clear();
+        parse(c.text, nullptr, nullptr, c.path);
+        EXPECT_EQ(warned(), std::vector<std::string>{"WARN|Effect::ScriptEffect::makeScriptParams|script params load "
+                                                     "faild [Blur@fx]\n" + std::string(c.reason)});
+    }
+}
+
 // A label is the name a value is saved under: one the project writer refuses, or
 // a second item under one label or one key, stops the scan at its line with the
 // reason, and what was made saves and reads back.
@@ -312,17 +359,17 @@ TEST_F(ScriptParamsTest, LabelsAProjectCannotSaveOrTellApartStopTheScan)
     struct Case {
         const char* text;
         std::size_t kept;
-        const char* reason;  // null: no warning
+        const char* reason;  // and where the scan stopped; null: no warning
     };
     const Case cases[] = {
-        {"--track0:A,0,1,0\n--track1:a=b,0,1,0\n--track2:C,0,1,0", 1, "invalid script param label [a=b]"},
-        {"--dialog:x=y/chk,c=1;", 0, "invalid script param label [x=y]"},
-        {"--data@a=b:4", 0, "invalid script param label [data.a=b]"},
-        {"--track0:X,0,1,0\n--track1:X,0,1,0", 1, "duplicate script param label [X]"},
-        {"--color:ff0000\n--dialog:色/col,c=\"00ff00\";", 1, "duplicate script param label [色]"},
-        {"--value@v:V,1\n--check@c:V,true", 1, "duplicate script param label [V]"},
-        {"--track0:A,0,1,0\n--track0:B,0,1,0", 1, "duplicate script param key [track0]"},
-        {"--param:a=1;a=2;", 1, "duplicate script param key [a]"},
+        {"--track0:A,0,1,0\n--track1:a=b,0,1,0\n--track2:C,0,1,0", 1, "invalid script param label [a=b]\n[Blur@fx]:2"},
+        {"--dialog:x=y/chk,c=1;", 0, "invalid script param label [x=y]\n[Blur@fx]:1"},
+        {"--data@a=b:4", 0, "invalid script param label [data.a=b]\n[Blur@fx]:1"},
+        {"--track0:X,0,1,0\n--track1:X,0,1,0", 1, "duplicate script param label [X]\n[Blur@fx]:2"},
+        {"--color:ff0000\n--dialog:色/col,c=\"00ff00\";", 1, "duplicate script param label [色]\n[Blur@fx]:2"},
+        {"--value@v:V,1\n--check@c:V,true", 1, "duplicate script param label [V]\n[Blur@fx]:2"},
+        {"--track0:A,0,1,0\n--track0:B,0,1,0", 1, "duplicate script param key [track0]\n[Blur@fx]:2"},
+        {"--param:a=1;a=2;", 1, "duplicate script param key [a]\n[Blur@fx]:1"},
         // Group labels and separators save no value: theirs may repeat another label.
         {"--group:G\n--separator:G\n--track0:G,0,1,0\n--group:G", 4, nullptr},
     };
@@ -332,17 +379,11 @@ TEST_F(ScriptParamsTest, LabelsAProjectCannotSaveOrTellApartStopTheScan)
         log.lines.clear();
         const auto effect = parse(c.text);
         EXPECT_EQ(effect->items.size(), c.kept);
-        std::vector<std::string> warnings;
-        for (const std::string& line : log.texts()) {
-            if (line.rfind("WARN|", 0) == 0) {
-                warnings.push_back(line);
-            }
-        }
         if (c.reason != nullptr) {
-            EXPECT_EQ(warnings, std::vector<std::string>{"WARN|Effect::ScriptEffect::makeScriptParams|script params "
+            EXPECT_EQ(warned(), std::vector<std::string>{"WARN|Effect::ScriptEffect::makeScriptParams|script params "
                                                          "load faild [Blur@fx]\n" + std::string(c.reason)});
         } else {
-            EXPECT_TRUE(warnings.empty());
+            EXPECT_TRUE(warned().empty());
         }
         System::IniFile::Save writer(path.wstring());
         EXPECT_NO_THROW(effect->saveIniSectionParameter(writer));

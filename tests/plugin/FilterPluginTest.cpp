@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -320,6 +321,29 @@ TEST_F(FilterPluginTest, VideoCallsKeepReplaceOrDropTheImage)
     for (const std::int32_t mode : {1, 3}) {
         setMode(*effect, mode);
         EXPECT_EQ(effect->filterVideo(context, ShaderTest::upload(picture)), nullptr) << mode;
+    }
+}
+
+// The sample filter inverts premultiplied colour within alpha: a half-transparent pixel stays a
+// valid premultiplied one, its colour no brighter than its alpha, and alpha stays.
+TEST_F(FilterPluginTest, TheSampleFilterInvertsColourWithinAlpha)
+{
+    ShaderTest::shared();
+    const auto effect = effectOf(service.registerPlugin(std::filesystem::path(QV_SAMPLE_FILTER).wstring()));
+    auto context = videoContext();
+    // Opaque red, red at half alpha, grey at a quarter, and nothing at all; premultiplied.
+    const ShaderTest::Pixel pixels[] = {
+        {1.0f, 0.0f, 0.0f, 1.0f}, {0.5f, 0.0f, 0.0f, 0.5f}, {0.125f, 0.125f, 0.125f, 0.25f}, {0, 0, 0, 0}};
+    const auto picture = ShaderTest::made(4, 1, [&](int x, int) { return pixels[x]; });
+    auto inverted = effect->filterVideo(context, ShaderTest::upload(picture));
+    ASSERT_NE(inverted, nullptr);
+    const auto back = ShaderTest::readBack(*inverted);
+    for (int x = 0; x < 4; ++x) {
+        const float alpha = pixels[x][3];
+        EXPECT_NEAR(back.at(x, 0)[3], alpha, 0.5f / 255.0f) << x;
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_NEAR(back.at(x, 0)[c], alpha - pixels[x][c], 1.5f / 255.0f) << x << "," << c;
+        }
     }
 }
 

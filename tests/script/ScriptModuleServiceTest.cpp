@@ -215,6 +215,30 @@ TEST_F(ScriptModuleServiceTest, ScriptsCallTheModulesFunctions)
     }
 }
 
+// A module function that faults ends the run with the guard's own text, followed by the
+// function and the place of the script that called it, on both engines.
+TEST_F(ScriptModuleServiceTest, AFaultInAModuleFunctionNamesTheFunctionAndTheCallingLine)
+{
+    place("calc", "calc.mod2");
+    start();
+    for (const bool luaJit : {true, false}) {
+        SCOPED_TRACE(luaJit ? "LuaJIT" : "Lua");
+        ScriptHarness harness(luaJit);
+        HarnessScript script(L"Crash");
+        script.getScriptResource()->path = L"/s/Crash.anm2";
+        script.getScriptResource()->text = "local m = obj.module('calc')\nlocal n = m.sum(1, 2)\nm.crash()\n";
+        const ScriptHarness::Result result = harness.runEffect(script, script.getScriptResource()->text);
+        ASSERT_TRUE(result.failed);
+        const std::string kept = "lua.pcall() structured exception\n\n[Note]\n";
+        EXPECT_EQ(result.error.compare(0, kept.size(), kept), 0) << result.error;
+        EXPECT_NE(result.error.find("calc.mod2"), std::string::npos) << result.error;
+        const std::string added = "\n\n[Place]\nPlugin::LuaInstance::executeEffect()"
+                                  "\n\n[Script Module]\ncalc.crash\n\n[Script]\n[Crash.anm2]:3";
+        ASSERT_GE(result.error.size(), added.size());
+        EXPECT_EQ(result.error.substr(result.error.size() - added.size()), added) << result.error;
+    }
+}
+
 // What the probe functions saw, one "name=value" each.
 std::vector<std::string>& seen()
 {

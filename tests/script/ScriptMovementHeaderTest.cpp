@@ -123,7 +123,7 @@ TEST_F(ScriptMovementHeader, ABadNumberEndsTheScanKeepingWhatCameBefore)
     EXPECT_EQ(movement.wholeObjectOption, 0);
     const std::vector<std::string> lines = warnings("Effect::ScriptMovement::makeScriptParams");
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0], "script params load faild [動き]\ninvalid stod argument");
+    EXPECT_EQ(lines[0], "script params load faild [動き]\ninvalid stod argument\n[動き]:2: field VALUE \"x\"");
     // The default engine is still taken.
     EXPECT_EQ(movement.engine, h.engine);
 }

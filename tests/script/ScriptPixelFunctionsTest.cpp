@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ScriptFunctionRun.h"
 #include "media/RenderBuffer.h"
@@ -93,6 +94,50 @@ TEST_F(ScriptPixelFunctionsTest, ReadsClampToTheEdges)
     }));
     EXPECT_EQ(run("result = string.format('%06X', obj.getpixel(-5, 10000))").result, "00FF00");
     EXPECT_EQ(run("result = string.format('%06X', obj.getpixel(99, -1))").result, "FF0000");
+}
+
+// The object's pixels are read as stored and converted on the processor, with no draw: every
+// half value, alpha among them, reads as the copy shader drew it into an 8-bit target.
+TEST_F(ScriptPixelFunctionsTest, ReadsTheObjectAsTheCopyShaderDrawsItWithoutADraw)
+{
+    const int width = 127;
+    const int height = 130;
+    Image texels = ShaderTest::blank(width, height);
+    for (std::uint32_t h = 0; h < 65536; ++h) {
+        texels.pixels[h / 4][h % 4] = ShaderTest::fromHalf(static_cast<std::uint16_t>(h));
+    }
+    image = ShaderTest::upload(texels);
+    std::string want;
+    {
+        Media::RenderBuffer target(Platform::Gpu::kFormatRgba8Unorm, 1, 0);
+        {
+            Platform::Gpu::ContextScope scope(*Media::Direct3DService::Get().device);
+            target.createTexture2D(width, height);
+            ShaderTest::set().copyShader.draw(target, *image);
+        }
+        std::vector<std::uint8_t> bytes(std::size_t(width) * height * 4);
+        target.copyToRGBA(bytes.data());
+        for (const std::uint8_t byte : bytes) {
+            char text[3];
+            std::snprintf(text, sizeof text, "%02x", byte);
+            want += text;
+        }
+    }
+    const std::uint64_t draws = Media::Direct3DService::Get().context->counters().draws;
+    const Outcome outcome = run(
+        "local t = {} for y = 0, 129 do for x = 0, 126 do "
+        "t[#t + 1] = string.format('%02x%02x%02x%02x', obj.getpixel(x, y, 'rgb')) end end result = table.concat(t)");
+    EXPECT_EQ(Media::Direct3DService::Get().context->counters().draws, draws);
+    EXPECT_EQ(outcome.error, "");
+    ASSERT_EQ(outcome.result.size(), want.size());
+    int differing = 0;
+    for (std::size_t i = 0; i < want.size() && differing < 8; i += 2) {
+        if (outcome.result.compare(i, 2, want, i, 2) != 0) {
+            ADD_FAILURE() << "channel " << i / 2 << ": " << outcome.result.substr(i, 2) << ", the copy shader gives "
+                          << want.substr(i, 2);
+            ++differing;
+        }
+    }
 }
 
 TEST_F(ScriptPixelFunctionsTest, YcWritesBackExactly)

@@ -24,6 +24,7 @@
 #include "script/LuaCurrent.h"
 #include "script/LuaFunctions.h"
 #include "script/LuaInstance.h"
+#include "script/ScriptBudget.h"
 #include "script/ScriptPluginInstance.h"
 
 namespace {
@@ -227,6 +228,46 @@ TEST(ScriptRun, ErrorsOfAScriptFileNameTheFile)
         } catch (const std::runtime_error& e) {
             EXPECT_EQ(std::string(e.what()), "[Ease.tra2]:2: m");
         }
+    }
+}
+
+// A run cut at its instruction budget names the file and the line it was stopped at, as
+// other script errors do, and the lines around it are logged; in a function, its own line.
+TEST(ScriptRun, ABudgetCutNamesTheFileAndLine)
+{
+    Script::runLimits().instructionMillions = 1;
+    struct Restore {
+        ~Restore() { Script::runLimits() = {}; }
+    } restore;
+    for (const bool jit : {true, false}) {
+        SCOPED_TRACE(jit ? "LuaJIT" : "Lua");
+        const struct {
+            std::string text;
+            std::string thrown;
+            std::string logged;
+        } cases[] = {
+            {"local a = 1\nwhile true do end\nlocal b = 2\n",
+             "[Loop.anm2]:2: script instruction limit exceeded",
+             "script instruction limit exceeded\r\n> local a = 1\r\n> while true do end\r\n> local b = 2"},
+            {"local function spin()\n  while true do end\nend\nspin()\n",
+             "[Loop.anm2]:2: script instruction limit exceeded",
+             "script instruction limit exceeded\r\n> local function spin()\r\n>   while true do end\r\n> end"},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.text);
+            ScriptHarness h(jit);
+            HarnessScript script(L"Loop");
+            script.getScriptResource()->path = L"/s/Loop.anm2";
+            script.getScriptResource()->text = c.text;
+            const auto r = h.runEffect(script, c.text);
+            ASSERT_TRUE(r.failed);
+            EXPECT_EQ(r.error, c.thrown);
+            EXPECT_EQ(h.scriptLines(), std::vector<std::string>{c.logged});
+        }
+        // A text of no file names itself.
+        ScriptHarness h(jit);
+        EXPECT_EQ(h.runEffect("while true do end").error,
+                  "[string \"while true do end\"]:1: script instruction limit exceeded");
     }
 }
 

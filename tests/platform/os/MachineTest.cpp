@@ -9,8 +9,13 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
+
+#include <sys/mman.h>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <cpuid.h>
@@ -174,6 +179,69 @@ TEST(MachineTest, AvailableMemoryLiesWithinTheInstalledMemory)
     ASSERT_TRUE(Platform::Os::installedMemoryKilobytes(installed));
     EXPECT_GT(available, 0u);
     EXPECT_LE(available, installed * 1024);
+}
+
+// The mappings of this process that overlap the range, each with whether it holds the
+// large-page advice ("hg" among its flags in /proc/self/smaps).
+std::vector<std::pair<std::uintptr_t, bool>> advisedMappings(std::uintptr_t begin, std::uintptr_t end)
+{
+    std::vector<std::pair<std::uintptr_t, bool>> found;
+    std::ifstream in("/proc/self/smaps");
+    std::string line;
+    bool inside = false;
+    while (std::getline(in, line)) {
+        std::uintptr_t low = 0;
+        std::uintptr_t high = 0;
+        char dash = 0;
+        std::istringstream head(line);
+        if (head >> std::hex >> low >> dash >> high && dash == '-') {
+            inside = low < end && high > begin;
+            if (inside) {
+                found.emplace_back(low, false);
+            }
+        } else if (inside && line.rfind("VmFlags:", 0) == 0) {
+            found.back().second = (line + " ").find(" hg ") != std::string::npos;
+        }
+    }
+    return found;
+}
+
+// A block of megabytes is advised in the whole large pages it holds and nowhere else; a block
+// smaller than one large page is left as it is.
+TEST(MachineTest, LargePageAdviceCoversTheWholeLargePagesOfABlock)
+{
+    if (!std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled")) {
+        GTEST_SKIP() << "the kernel has no large pages for ordinary memory";
+    }
+    constexpr std::size_t kLarge = std::size_t(2) << 20;
+    constexpr std::size_t kSpan = 4 * kLarge;
+    void* mapped = mmap(nullptr, kSpan, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(mapped, MAP_FAILED);
+    const auto base = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::uintptr_t aligned = (base + kLarge - 1) & ~(kLarge - 1);
+    // A block that starts a page into a large page and ends a page into the one after the next:
+    // only the whole large page between holds the advice.
+    const std::uintptr_t start = aligned + 4096;
+    Platform::Os::adviseLargePages(reinterpret_cast<void*>(start), 2 * kLarge);
+    const auto mappings = advisedMappings(base, base + kSpan);
+    std::vector<std::uintptr_t> advised;
+    for (const auto& [low, flagged] : mappings) {
+        if (flagged) {
+            advised.push_back(low);
+        }
+    }
+    EXPECT_EQ(advised, std::vector<std::uintptr_t>{aligned + kLarge});
+
+    // Below one large page nothing is advised, and the mapping stays one.
+    void* small = mmap(nullptr, kLarge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(small, MAP_FAILED);
+    const auto smallBase = reinterpret_cast<std::uintptr_t>(small);
+    Platform::Os::adviseLargePages(reinterpret_cast<void*>(smallBase + 4096), kLarge - 8192);
+    for (const auto& [low, flagged] : advisedMappings(smallBase, smallBase + kLarge)) {
+        EXPECT_FALSE(flagged) << std::hex << low;
+    }
+    munmap(small, kLarge);
+    munmap(mapped, kSpan);
 }
 
 }  // namespace

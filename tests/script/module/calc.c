@@ -93,10 +93,18 @@ static void total(SCRIPT_MODULE_CALL* call)
     call->return_text(call->arg_field_text(0, "name"));
 }
 
+/* Writes through a null pointer: the processor faults inside the module. */
+static void crash(SCRIPT_MODULE_CALL* call)
+{
+    (void)call;
+    *(volatile int*)0 = 1;
+}
+
 static SCRIPT_MODULE_FUNCTION functions[] = {
     {u"sum", sum},
     {u"fail", fail},
     {u"total", total},
+    {u"crash", crash},
     {0, 0},
 };
 #endif
