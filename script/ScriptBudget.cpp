@@ -3,8 +3,14 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "platform/os/Thread.h"
 
 namespace Script {
 
@@ -19,6 +25,103 @@ std::int64_t steadyNow()
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
+
+// Marks each armed run's deadline as passed when its time comes. Runs only wake the thread
+// when their deadline is earlier than the one it sleeps towards, which a run of the usual
+// limit never is while an earlier run's deadline stands: a run costs two short locks.
+class Watchdog {
+public:
+    static Watchdog& get()
+    {
+        static Watchdog watchdog;
+        return watchdog;
+    }
+
+    ~Watchdog()
+    {
+        {
+            const std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        wake.notify_one();
+        if (thread.joinable()) {
+            thread.join();
+        }
+    }
+
+    // False when the thread cannot run.
+    bool arm(RunDeadline& deadline)
+    {
+        std::unique_lock lock(mutex);
+        if (!start()) {
+            return false;
+        }
+        armed.push_back(&deadline);
+        if (deadline.at < planned) {
+            planned = deadline.at;
+            lock.unlock();
+            wake.notify_one();
+        }
+        return true;
+    }
+
+    void disarm(RunDeadline& deadline)
+    {
+        const std::lock_guard lock(mutex);
+        // Runs nest, so the run that ends is mostly the last armed.
+        const auto found = std::find(armed.rbegin(), armed.rend(), &deadline);
+        if (found != armed.rend()) {
+            armed.erase(std::next(found).base());
+        }
+    }
+
+private:
+    Watchdog() = default;
+
+    bool start()
+    {
+        if (!thread.joinable() && !failed) {
+            try {
+                thread = std::thread([this] { watch(); });
+            } catch (const std::system_error&) {
+                failed = true;
+            }
+        }
+        return !failed;
+    }
+
+    void watch()
+    {
+        Platform::Os::setCurrentThreadName("ScriptWatchdog");
+        std::unique_lock lock(mutex);
+        while (!stopping) {
+            const std::int64_t now = steadyNow();
+            std::int64_t next = INT64_MAX;
+            for (RunDeadline* deadline : armed) {
+                if (deadline->at <= now) {
+                    deadline->passed.store(true, std::memory_order_relaxed);
+                } else {
+                    next = std::min(next, deadline->at);
+                }
+            }
+            planned = next;
+            if (next == INT64_MAX) {
+                wake.wait(lock);
+            } else {
+                wake.wait_until(lock, std::chrono::steady_clock::time_point(std::chrono::nanoseconds(next)));
+            }
+        }
+    }
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::vector<RunDeadline*> armed;
+    // When the thread looks next.
+    std::int64_t planned = INT64_MAX;
+    bool stopping = false;
+    bool failed = false;
+    std::thread thread;
+};
 
 // Raises the text with the script's place in front, as Lua's own errors have it: a hook has
 // no place of its own, so the place is that of the function the hook stopped.
@@ -89,10 +192,11 @@ RunBudget::RunBudget(const Plugin::LuaModule& lua, Lua::lua_State* state, StateM
     meter.limit += meter.used;
     meter.host = 0;
     meter.refused = false;
-    deadline = steadyNow() + static_cast<std::int64_t>(std::max(limits.timeMilliseconds, 1)) * 1000000;
+    deadline.at = steadyNow() + static_cast<std::int64_t>(std::max(limits.timeMilliseconds, 1)) * 1000000;
     if (outer != nullptr) {
-        deadline = std::min(deadline, outer->deadline);
+        deadline.at = std::min(deadline.at, outer->deadline.at);
     }
+    deadline.watched = Watchdog::get().arm(deadline);
     activeRun = this;
     Platform::Gpu::setThreadMemoryGate(this);
     lua.lua_sethook(state, &RunBudget::countHook, LUA_MASKCOUNT, kHookInterval);
@@ -108,6 +212,9 @@ RunBudget::~RunBudget()
     }
     meter.limit = 0;
     meter.host = 0;
+    if (deadline.watched) {
+        Watchdog::get().disarm(deadline);
+    }
     Platform::Gpu::setThreadMemoryGate(outerGate);
     activeRun = outer;
 }
@@ -133,7 +240,7 @@ const char* RunBudget::check()
     } else if (meter.refused) {
         // A script that caught the refusal with pcall and goes on.
         stop = kMemoryLimitText;
-    } else if (steadyNow() > deadline) {
+    } else if (deadline.watched ? deadline.passed.load(std::memory_order_relaxed) : steadyNow() > deadline.at) {
         stop = kTimeLimitText;
     } else {
         return nullptr;

@@ -62,6 +62,16 @@ private:
     bool refused = false;
 };
 
+// A run's deadline as the watchdog thread keeps it: the thread sets passed once the
+// time is over, so that a look at the deadline is one atomic load, not a clock read.
+struct RunDeadline {
+    // Steady clock nanoseconds.
+    std::int64_t at = 0;
+    std::atomic<bool> passed{false};
+    // False when no watchdog could start: the run then reads the clock at each look.
+    bool watched = false;
+};
+
 // One run's budget, from its start to its end: the count hook on the state, the
 // meter armed, the deadline, and the thread's texture gate. Runs nest (a script
 // that runs another); the innermost is the one the hook charges, and none ends
@@ -80,8 +90,9 @@ public:
     static const char* charge(std::uint64_t steps);
     // Host memory a run's call is about to hold; raises when the run's ceiling has no room for it.
     static void chargeBytes(std::size_t bytes);
-    // Before and after every call of a script into the program: raises with the bound's
-    // text once the innermost run is past one (cancelled, out of time or memory).
+    // Before and after every call of a script into the program, and now and then inside a
+    // long one: raises with the bound's text once the innermost run is past one (cancelled,
+    // out of time or memory). Cheap: no clock is read.
     static void checkCall();
     // Whether the innermost run is past a bound.
     static bool crossed();
@@ -102,8 +113,7 @@ private:
     StateMeter& meter;
     RunBudget* outer;
     Platform::Gpu::MemoryGate* outerGate;
-    // Steady clock nanoseconds.
-    std::int64_t deadline = 0;
+    RunDeadline deadline;
     std::uint64_t instructions = 0;
     std::uint64_t instructionLimit = 0;
     const char* stop = nullptr;
