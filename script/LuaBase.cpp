@@ -14,6 +14,7 @@
 #include "script/ScriptBudget.h"
 #include "script/ScriptLock.h"
 #include "script/ScriptPattern.h"
+#include "script/ScriptTable.h"
 
 namespace Plugin {
 
@@ -140,6 +141,7 @@ Lua::lua_State* LuaBase::createLuaState()
     luaL_openlibs(state);
     interpretOnly(state);
     Script::Pattern::install(*this, state);
+    Script::Table::install(*this, state);
     boundHandlers(state);
     Script::registerFunctions(*this, state);
     pool.push_back(state);
@@ -220,6 +222,7 @@ Lua::lua_State* LuaBase::createLuaStateRestricted()
     }
     interpretOnly(state);
     Script::Pattern::install(*this, state);
+    Script::Table::install(*this, state);
     boundHandlers(state);
     // Files stay out of reach: dofile and loadfile go, load takes text only. newproxy
     // goes too: it makes the only userdata a script can give a finaliser, and finalisers

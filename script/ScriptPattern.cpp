@@ -1,5 +1,6 @@
 #include "script/ScriptPattern.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <stdexcept>
@@ -401,6 +402,27 @@ std::string_view stringArgument(Lua::lua_State* state, int index)
     return {text, size};
 }
 
+// The first place of the needle at or after start, or npos. glibc's memmem is linear in the
+// subject (two-way for long needles), where a plain find compares the whole needle at every
+// place. It searches a window at a time and looks at the run's bounds between windows, so
+// that even a linear search of a long subject ends soon after the deadline or a close.
+std::size_t findPlain(std::string_view subject, std::string_view needle, std::size_t start)
+{
+    if (needle.empty()) {
+        return start;
+    }
+    constexpr std::size_t kWindow = std::size_t(1) << 20;
+    const std::size_t window = std::max(kWindow, needle.size());
+    for (std::size_t from = start; from < subject.size() && subject.size() - from >= needle.size(); from += window) {
+        RunBudget::checkCall();
+        const std::size_t length = std::min(subject.size() - from, window + needle.size() - 1);
+        if (const void* found = memmem(subject.data() + from, length, needle.data(), needle.size())) {
+            return static_cast<std::size_t>(static_cast<const char*>(found) - subject.data());
+        }
+    }
+    return std::string_view::npos;
+}
+
 // Lua 5.1's start position: negative counts from the end; the result lies in 0 … size.
 std::size_t startOf(Lua::lua_State* state, int index, std::size_t size)
 {
@@ -424,7 +446,7 @@ int findOrMatch(Lua::lua_State* state, bool find)
     // The pattern's text ends at its first zero byte, as the run time reads it.
     const char* p = pattern.data();
     if (find && (l.lua_toboolean(state, 4) || std::strpbrk(p, kSpecials) == nullptr)) {
-        const std::size_t found = subject.find(pattern, start);
+        const std::size_t found = findPlain(subject, pattern, start);
         if (found != std::string_view::npos) {
             l.lua_pushinteger(state, static_cast<lua_Integer>(found + 1));
             l.lua_pushinteger(state, static_cast<lua_Integer>(found + pattern.size()));

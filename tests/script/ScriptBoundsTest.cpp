@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "ScriptHarness.h"
@@ -70,6 +72,47 @@ struct DefaultEngine {
     }
     System::ScopedHooks<Effect::EffectHooks> hooks{Effect::effectHooks()};
 };
+
+// The run time's own functions, in a state of its own.
+class OwnState {
+public:
+    explicit OwnState(ScriptHarness& h) : lua(*h.engine), state(lua.luaL_newstate()) { lua.luaL_openlibs(state); }
+    ~OwnState() { lua.lua_close(state); }
+    OwnState(const OwnState&) = delete;
+    OwnState& operator=(const OwnState&) = delete;
+
+    // What the chunk returns there, as text.
+    std::string returned(const std::string& chunk)
+    {
+        lua.lua_settop(state, 0);
+        if (lua.luaL_loadstring(state, chunk.c_str()) != 0 || lua.lua_pcall(state, 0, 1, 0) != 0) {
+            ADD_FAILURE() << chunk << ": " << lua.toString(state, -1);
+            return {};
+        }
+        const char* text = lua.toString(state, -1);
+        return text != nullptr ? text : "";
+    }
+
+private:
+    const Plugin::LuaModule& lua;
+    Lua::lua_State* state;
+};
+
+// Each case's results, every one shown as text, are those the run time's own functions give.
+template <std::size_t N>
+void expectAsTheRunTimesOwn(ScriptHarness& h, const char* const (&cases)[N])
+{
+    const std::string show = "local function show(...) local t = {} for i = 1, select('#', ...) do "
+                             "t[#t + 1] = tostring((select(i, ...))) end return table.concat(t, '|') end ";
+    ASSERT_FALSE(h.runEffect("").failed);
+    OwnState own(h);
+    for (const char* c : cases) {
+        SCOPED_TRACE(c);
+        const std::string expected = own.returned(show + "return show(" + c + ")");
+        const auto r = h.runEffect(show + "local got = show(" + c + ") assert(got == [==[" + expected + "]==], got)");
+        EXPECT_FALSE(r.failed) << r.error;
+    }
+}
 
 }  // namespace
 
@@ -219,27 +262,10 @@ TEST(ScriptBounds, PatternsMatchAsTheRunTimesOwnAndStopAtTheBudget)
         "pcall(string.match, 'a', '%1')",
         "pcall(string.gsub, 'abc', '(b)', '%2')",
     };
-    const std::string show = "local function show(...) local t = {} for i = 1, select('#', ...) do "
-                             "t[#t + 1] = tostring((select(i, ...))) end return table.concat(t, '|') end ";
     for (const bool jit : {true, false}) {
         SCOPED_TRACE(jit ? "LuaJIT" : "Lua");
         ScriptHarness h(jit);
-        ASSERT_FALSE(h.runEffect("").failed);
-        // The run time's own functions, in a state of its own.
-        Lua::lua_State* own = h.engine->luaL_newstate();
-        h.engine->luaL_openlibs(own);
-        for (const char* c : cases) {
-            SCOPED_TRACE(c);
-            const std::string chunk = show + "return show(" + c + ")";
-            h.engine->lua_settop(own, 0);
-            ASSERT_EQ(h.engine->luaL_loadstring(own, chunk.c_str()), 0);
-            ASSERT_EQ(h.engine->lua_pcall(own, 0, 1, 0), 0);
-            const std::string expected = h.engine->toString(own, -1);
-            const auto r = h.runEffect(show + "local got = show(" + c + ") assert(got == [==[" + expected
-                                       + "]==], got)");
-            EXPECT_FALSE(r.failed) << r.error;
-        }
-        h.engine->lua_close(own);
+        expectAsTheRunTimesOwn(h, cases);
 
         const Limits limits(5, 64);
         for (const char* endless : {"string.find(('a'):rep(30000), '.-.-.-.-.-b')",
@@ -353,5 +379,142 @@ TEST(ScriptBounds, MessageHandlersAndFinalisersRunInsideTheBudget)
                          .failed);
         const auto lines = h.scriptLines();
         EXPECT_EQ(std::count(lines.begin(), lines.end(), "finalised"), 0);
+    }
+}
+
+namespace {
+
+// Ends the program's runs from another thread, as the window close does, after a while.
+class CloseLater {
+public:
+    explicit CloseLater(std::chrono::milliseconds after)
+        : thread([after] {
+              std::this_thread::sleep_for(after);
+              Script::cancelRuns();
+          })
+    {
+    }
+    ~CloseLater()
+    {
+        thread.join();
+        Script::resumeRuns();
+    }
+
+private:
+    std::thread thread;
+};
+
+}  // namespace
+
+// One call into the program that takes seconds or hours: each ends at the run's deadline and
+// at a close, whatever it is doing, and the run does not go on to its end.
+TEST(ScriptBounds, LongCallsEndAtTheDeadlineAndAtTheClose)
+{
+    const struct {
+        const char* name;
+        const char* script;
+    } cases[] = {
+        // A plain search compared the whole needle at every place: an hour.
+        {"plain find", "for i = 1, 1000 do s:find(p, 1, true) end"},
+        {"find without specials", "for i = 1, 1000 do s:find(p) end"},
+        {"find in a coroutine", "coroutine.wrap(function() for i = 1, 1000 do s:find(p, 1, true) end end)()"},
+        // Each insert moves every element: a thousand of them are seconds without a hook.
+        {"insert at the front", "for i = 1, 1000 do table.insert(t, 1, i) end"},
+        {"remove from the front", "for i = 1, 1000 do table.remove(t, 1) end"},
+        // Millions of numbers, sorted in one call.
+        {"sort", "table.sort(u)"},
+    };
+    static constexpr int kDeadline = 300;
+    constexpr auto kSlack = std::chrono::seconds(3);
+    for (const bool jit : {true, false}) {
+        SCOPED_TRACE(jit ? "LuaJIT" : "Lua");
+        ScriptHarness h(jit);
+        const DefaultEngine engine(h);
+        Effect::ScriptEdit edit;
+        const auto prepare = [&] {
+            const Limits limits(100000, 2048, 60000);
+            const auto made = h.runEffect("s = ('a'):rep(2 ^ 24) p = ('a'):rep(2 ^ 23) .. 'b' "
+                                          "t = {} for i = 1, 2 ^ 22 do t[i] = i end "
+                                          "u = {} for i = 1, 2 ^ 22 do u[i] = (i * 7919) % 1000003 end");
+            ASSERT_FALSE(made.failed) << made.error;
+        };
+        ASSERT_NO_FATAL_FAILURE(prepare());
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            for (const bool close : {false, true}) {
+                SCOPED_TRACE(close ? "closed" : "deadline");
+                // A close comes long before the deadline: only the close can end the run in time.
+                const Limits limits(100000, 2048, close ? 3600000 : kDeadline);
+                std::optional<CloseLater> closing;
+                if (close) {
+                    closing.emplace(std::chrono::milliseconds(kDeadline));
+                }
+                const auto start = std::chrono::steady_clock::now();
+                const auto r = h.runEffect(std::string("done = false ") + c.script + " done = true");
+                const auto took = std::chrono::steady_clock::now() - start;
+                closing.reset();
+                EXPECT_TRUE(mentions(r, close ? Script::kCancelledText : Script::kTimeLimitText)) << r.error;
+                EXPECT_LT(took, std::chrono::milliseconds(kDeadline) + kSlack);
+                const auto finished = h.runEffect("assert(not done, 'the long call ran to its end')");
+                EXPECT_FALSE(finished.failed) << finished.error;
+            }
+        }
+        // The same searches in the restricted state of a project's text.
+        const Limits limits(100000, 2048, kDeadline);
+        const auto start = std::chrono::steady_clock::now();
+        const auto r = h.runEffect(edit, "local s = ('a'):rep(2 ^ 24) local p = ('a'):rep(2 ^ 23) .. 'b' "
+                                         "for i = 1, 1000 do s:find(p, 1, true) end");
+        EXPECT_TRUE(mentions(r, Script::kTimeLimitText)) << r.error;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kDeadline) + kSlack);
+    }
+}
+
+// The replaced functions give what the run time's own give, errors included.
+TEST(ScriptBounds, TableFunctionsSortAndMoveAsTheRunTimesOwn)
+{
+    const char* const cases[] = {
+        "(function() local t = {5, 2, 8, 1, 9, 3, 3, 7} table.sort(t) return table.concat(t, ',') end)()",
+        "(function() local t = {'pear', 'apple', 'fig', 'Fig'} table.sort(t) return table.concat(t, ',') end)()",
+        "(function() local t = {} for i = 1, 200 do t[i] = (i * 37) % 101 end "
+        "table.sort(t, function(a, b) return a > b end) return table.concat(t, ',') end)()",
+        // Equal keys of a comparator: the order the run time's quicksort leaves them in.
+        "(function() local t = {} for i = 1, 60 do t[i] = {k = i % 4, i = i} end "
+        "table.sort(t, function(a, b) return a.k < b.k end) "
+        "local o = {} for i = 1, #t do o[i] = t[i].i end return table.concat(o, ',') end)()",
+        "(function() local t = {3, 1, 2} table.sort(t, nil) return table.concat(t, ',') end)()",
+        "(function() local t = {} table.sort(t) return #t end)()",
+        "pcall(table.sort, {3, 'x', 1})",
+        "pcall(table.sort, nil)",
+        "pcall(table.sort, {1, 2}, 5)",
+        "pcall(function() local t = {} for i = 1, 100 do t[i] = i % 7 end "
+        "table.sort(t, function(a, b) return true end) end)",
+        "pcall(table.sort, {3, 2, 1}, function(a, b) error('mine') end)",
+        "(function() local t = {1, 2, 3} table.insert(t, 1, 0) table.insert(t, 9) "
+        "table.insert(t, 3, 'x') return table.concat(t, ',') end)()",
+        "(function() local t = {1, 2, 3, 4} local a = table.remove(t, 1) local b = table.remove(t) "
+        "local c = table.remove(t, 9) return a, b, c, table.concat(t, ',') end)()",
+        "pcall(table.insert, {}, 1, 2, 3)",
+        "pcall(table.insert, nil, 1)",
+        "pcall(table.insert, {}, 'x', 1)",
+        "pcall(table.remove, nil)",
+    };
+    for (const bool jit : {true, false}) {
+        SCOPED_TRACE(jit ? "LuaJIT" : "Lua");
+        ScriptHarness h(jit);
+        expectAsTheRunTimesOwn(h, cases);
+        OwnState own(h);
+        // Called from the script itself, the errors carry the script's line as the run time's do.
+        for (const char* c : {"table.sort({3, 'x', 1})", "table.sort(nil)", "table.insert({}, 1, 2, 3)",
+                              "local t = {} for i = 1, 100 do t[i] = i % 7 end "
+                              "table.sort(t, function(a, b) return true end)"}) {
+            SCOPED_TRACE(c);
+            const std::string caught = std::string("local ok, m = pcall(function()\n") + c + "\nend) ";
+            std::string expected = own.returned(caught + "return m");
+            // Only the chunk's name differs.
+            expected = expected.substr(expected.find("]:") + 1);
+            const auto r = h.runEffect(caught + "assert(m:sub(-#[==[" + expected + "]==]) == [==[" + expected
+                                       + "]==], m)");
+            EXPECT_FALSE(r.failed) << r.error;
+        }
     }
 }
