@@ -729,7 +729,11 @@ bool TextDraw::parseClearTag()
 bool TextDraw::layoutLine()
 {
     startLine();
+    constexpr std::uint32_t kLookInterval = 256;
     for (;;) {
+        if (look != nullptr && ++sinceLook_ % kLookInterval == 0) {
+            look();
+        }
         const char16_t unit = *cursor_;
         if (unit == 0) {
             return false;

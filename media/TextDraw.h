@@ -151,6 +151,9 @@ public:
     std::vector<PartsObject> parts;
     // Set by the caller between the passes.
     bool partsMode = false;
+    // Called every few hundred units of text in a pass, when set; it may raise to end the
+    // pass, for a caller whose time is bounded.
+    void (*look)() = nullptr;
 
 private:
     // The inline tags' reader sets state between the steps of a pass; tests do the same.
@@ -267,6 +270,7 @@ private:
 
     std::int32_t charsSinceWait_ = 0;
     std::int32_t clearedCount_ = 0;
+    std::uint32_t sinceLook_ = 0;
 
     bool measured_ = false;
     RenderTargetDirect3D* target_ = nullptr;

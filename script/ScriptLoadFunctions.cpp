@@ -4,6 +4,7 @@
 #include <array>
 #include <filesystem>
 #include <cmath>
+#include <stdexcept>
 #include <unordered_map>
 
 #include "core/CacheService.h"
@@ -30,6 +31,7 @@
 #include "script/LuaFunctions.h"
 #include "script/LuaInstance.h"
 #include "script/ScriptPixelFunctions.h"
+#include "script/ScriptBudget.h"
 #include "script/ScriptRunContext.h"
 
 namespace Script::LoadFunctions {
@@ -332,9 +334,26 @@ struct LaidOutText {
     bool aligned = false;
 };
 
+// A unit of text costs the layout about as long as this many Lua instructions (a glyph's
+// metrics are read for each), and is charged so before the layout starts.
+constexpr std::uint64_t kLayoutStepsPerUnit = 1000;
+
 std::unique_ptr<LaidOutText> layOutText(Lua::lua_State* state, int first)
 {
     auto result = std::make_unique<LaidOutText>();
+    {
+        const Plugin::LuaModule& l = lua();
+        std::size_t size = 0;
+        const char* text = l.lua_isstring(state, first) ? l.lua_tolstring(state, first, &size) : nullptr;
+        // The narrow, wide and UTF-16 copies are the host's, outside the state's meter.
+        RunBudget::chargeBytes(size * (1 + sizeof(wchar_t) + sizeof(char16_t)));
+        // Charged by its characters before any copy is made: the first bytes of UTF-8 sequences.
+        const auto characters = static_cast<std::uint64_t>(
+            std::count_if(text, text + size, [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+        if (const char* bound = RunBudget::charge(characters * kLayoutStepsPerUnit)) {
+            throw std::runtime_error(bound);
+        }
+    }
     result->text = Media::toUtf16(System::utf8ToWide(checkString(state, first)));
     const double speed = optNumber(state, first + 1, 0.0);
     const double time = present(state, first + 2) ? checkNumber(state, first + 2) : objectTime();
@@ -348,6 +367,8 @@ std::unique_ptr<LaidOutText> layOutText(Lua::lua_State* state, int first)
         result->text.c_str(), result->font.c_str(), static_cast<float>(font.size), decoration.borderRatio,
         decoration.shadowFactor, decoration.roundStroke, font.bold, font.italic, align.vertical, align.paragraph,
         static_cast<float>(font.spacingX), static_cast<float>(font.spacingY), time, speed, font.color1, font.color2);
+    // Both passes end at the run's deadline or a close.
+    result->draw->look = &RunBudget::checkCall;
     result->draw->layout(nullptr);
     result->box = Media::textBox(result->draw->getMetrics(), align);
     return result;

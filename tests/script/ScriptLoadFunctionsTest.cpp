@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "ScriptFunctionRun.h"
 #include "TextReference.h"
@@ -25,6 +27,7 @@
 #include "media/ShaderTestSupport.h"
 #include "platform/gpu/ContextScope.h"
 #include "render/ResourceCache.h"
+#include "script/ScriptBudget.h"
 #include "render/VideoSectionFakes.h"
 #include "project/Layer.h"
 
@@ -462,3 +465,63 @@ TEST_F(ScriptLoadFunctionsTest, TextThroughTheScript)
 }
 
 }  // namespace
+
+namespace {
+
+// Bounds of every run for one case, the defaults again after it.
+struct RunLimits {
+    explicit RunLimits(const Script::RunLimits& limits) { Script::runLimits() = limits; }
+    ~RunLimits() { Script::runLimits() = {}; }
+};
+
+}  // namespace
+
+// A text of millions of characters took a minute in one call, past the deadline and the
+// close, its copies outside the memory bound: its characters are charged before the layout,
+// and the layout ends at the deadline and at the close.
+TEST_F(ScriptLoadFunctionsTest, LongTextLayoutEndsAtItsBounds)
+{
+    static constexpr int kDeadline = 300;
+    constexpr auto kSlack = std::chrono::seconds(3);
+    const struct {
+        const char* name;
+        Script::RunLimits limits;
+        int characters;
+        bool close;
+        const char* error;
+    } cases[] = {
+        {"charged", {}, 1 << 24, false, Script::kInstructionLimitText},
+        {"deadline", {100000, 2048, kDeadline}, 1 << 20, false, Script::kTimeLimitText},
+        {"closed", {100000, 2048, 3600000}, 1 << 20, true, Script::kCancelledText},
+        {"memory", {100000, 64, kDeadline}, 1 << 22, false, Script::kMemoryLimitText},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* kind : {"textlayout", "text"}) {
+            SCOPED_TRACE(kind);
+            const RunLimits limits(c.limits);
+            std::thread closing;
+            if (c.close) {
+                closing = std::thread([] {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(kDeadline));
+                    Script::cancelRuns();
+                });
+            }
+            const auto start = std::chrono::steady_clock::now();
+            const Outcome outcome = run(std::string("local s = string.rep('あ', ") + std::to_string(c.characters)
+                                        + ") obj.load('" + kind + "', s) result = 'laid out'");
+            const auto took = std::chrono::steady_clock::now() - start;
+            if (closing.joinable()) {
+                closing.join();
+                Script::resumeRuns();
+            }
+            EXPECT_NE(outcome.error.find(c.error), std::string::npos) << outcome.error;
+            EXPECT_NE(outcome.result, "laid out");
+            EXPECT_LT(took, std::chrono::milliseconds(kDeadline) + kSlack);
+        }
+    }
+    // An ordinary text is laid out as before.
+    const Outcome outcome = run("local w, h = obj.load('textlayout', string.rep('あ', 100)) result = w > 0 and h > 0");
+    EXPECT_EQ(outcome.error, "");
+    EXPECT_EQ(outcome.result, "true");
+}
