@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
+#include <QWindow>
 
 namespace menu_layer_test {
 
@@ -174,6 +175,75 @@ TEST_F(MenuLayerTest, AHeldKeyMovesTheHighlightAndChoosesNothing)
     menu->hide();
     window.setHook(nullptr);
     destroyMenu(bar);
+}
+
+// A walk typed faster than the program runs (a loaded machine, or a tool with no delay) reaches
+// the open menu's window all at once, every event stamped with the same millisecond; the display
+// layer then marks a release and the next press of the same key as a repeat. Each press is the
+// user's own and counts, the second of two quick Returns as well.
+TEST_F(MenuLayerTest, KeysPressedInQuickSuccessionAreAllTaken)
+{
+    struct Walk {
+        const char* name;
+        std::vector<int> keys;
+        std::int32_t chosen;
+    };
+    const Walk walks[] = {
+        {"Down Down Right Return", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Return}, 40001},
+        {"Down Down Return Return", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return, Qt::Key_Return}, 40001},
+        {"Down Down Right Down Return",
+         {Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Down, Qt::Key_Return}, 40002},
+        {"Down Return", {Qt::Key_Down, Qt::Key_Return}, 40000},
+    };
+    for (const Walk& walk : walks) {
+        SCOPED_TRACE(walk.name);
+        Window window;
+        Recorder recorder;
+        window.setHook(&recorder);
+        MenuHandle bar = createMenuBar();
+        MenuHandle top = createPopupMenu();
+        MenuHandle sub = createPopupMenu();
+        ASSERT_TRUE(insertSubMenu(bar, -1, top, L"top"));
+        ASSERT_TRUE(appendItem(top, 40000, L"first"));
+        ASSERT_TRUE(insertSubMenu(top, -1, sub, L"sub"));
+        ASSERT_TRUE(appendItem(sub, 40001, L"x"));
+        ASSERT_TRUE(appendItem(sub, 40002, L"y"));
+        ASSERT_TRUE(appendItem(top, 40003, L"last"));
+        setWindowMenuBar(window, bar);
+        ASSERT_TRUE(popupBarMenu(bar, 0));
+        auto* menu = static_cast<QMenu*>(top.widget());
+        ASSERT_NE(menu->windowHandle(), nullptr);
+        recorder.received.clear();
+
+        // Posted to the window of the menu that is open now, before any of them is handled: the
+        // toolkit hands each to the menu open when its turn comes.
+        const std::uint64_t time = 5000;
+        for (std::size_t i = 0; i < walk.keys.size(); ++i) {
+            const int key = walk.keys[i];
+            const bool afterSame = i > 0 && walk.keys[i - 1] == key;
+            const bool beforeSame = i + 1 < walk.keys.size() && walk.keys[i + 1] == key;
+            auto* press = new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, QString(), afterSame);
+            press->setTimestamp(time);
+            QCoreApplication::postEvent(menu->windowHandle(), press);
+            auto* release = new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, QString(), beforeSame);
+            release->setTimestamp(time);
+            QCoreApplication::postEvent(menu->windowHandle(), release);
+        }
+        QCoreApplication::sendPostedEvents();
+
+        std::vector<int> commands;
+        for (const auto& [type, id] : recorder.received) {
+            if (type == MessageType::Command) {
+                commands.push_back(id);
+            }
+        }
+        EXPECT_EQ(commands, std::vector<int>{walk.chosen});
+        EXPECT_FALSE(menu->isVisible()) << "the menu stayed open";
+        menu->hide();
+        window.setHook(nullptr);
+        destroyMenu(bar);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(MenuLayerTest, AContextMenuSendsNothingAndAGoneMenuAnswersAsEmpty)
