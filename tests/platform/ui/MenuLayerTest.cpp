@@ -34,6 +34,22 @@ public:
     std::vector<std::pair<MessageType, int>> received;
 };
 
+// A window whose bar holds the menu "top", and "top" the sub-menu "sub"; its procedure recorded.
+struct RecordedBar {
+    RecordedBar()
+    {
+        window.setHook(&recorder);
+        built = insertSubMenu(bar, -1, top, L"top") && insertSubMenu(top, -1, sub, L"sub");
+    }
+    ~RecordedBar() { window.setHook(nullptr); }
+    Window window;
+    Recorder recorder;
+    MenuHandle bar = createMenuBar();
+    MenuHandle top = createPopupMenu();
+    MenuHandle sub = createPopupMenu();
+    bool built = false;
+};
+
 class MenuLayerTest : public testing::Test {
 protected:
     static void SetUpTestSuite() { TestSupport::ensureQtApplication(); }
@@ -41,14 +57,9 @@ protected:
 
 TEST_F(MenuLayerTest, BarItemsSendTheirWholeIdAndOpeningSendsTheRefresh)
 {
-    Window window;
-    Recorder recorder;
-    window.setHook(&recorder);
-    MenuHandle bar = createMenuBar();
-    MenuHandle top = createPopupMenu();
-    MenuHandle sub = createPopupMenu();
-    ASSERT_TRUE(insertSubMenu(bar, -1, top, L"top"));
-    ASSERT_TRUE(insertSubMenu(top, -1, sub, L"sub"));
+    RecordedBar menus;
+    ASSERT_TRUE(menus.built);
+    auto& [window, recorder, bar, top, sub, built] = menus;
     // Ids past 16 bits reach the window unchanged.
     const std::int32_t ids[] = {40000, 0x10000 + 40000, 0x7ffffff0};
     for (std::int32_t id : ids) {
@@ -68,7 +79,6 @@ TEST_F(MenuLayerTest, BarItemsSendTheirWholeIdAndOpeningSendsTheRefresh)
         {MessageType::InitMenuPopup, 0},
     };
     EXPECT_EQ(recorder.received, expected);
-    window.setHook(nullptr);
 }
 
 // Saving a layout from the bar rebuilds the bar from inside the chosen menu's key handling,
@@ -189,31 +199,22 @@ TEST_F(MenuLayerTest, KeysPressedInQuickSuccessionAreAllTaken)
         std::int32_t chosen;
     };
     const Walk walks[] = {
-        {"Down Down Right Return", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Return}, 40001},
-        {"Down Down Return Return", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return, Qt::Key_Return}, 40001},
-        {"Down Down Right Down Return",
-         {Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Down, Qt::Key_Return}, 40002},
-        {"Down Return", {Qt::Key_Down, Qt::Key_Return}, 40000},
+        {"Down Right Return", {Qt::Key_Down, Qt::Key_Right, Qt::Key_Return}, 40001},
+        {"Down Return Return", {Qt::Key_Down, Qt::Key_Return, Qt::Key_Return}, 40001},
+        {"Down Right Down Return", {Qt::Key_Down, Qt::Key_Right, Qt::Key_Down, Qt::Key_Return}, 40002},
+        {"Down Down Return", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}, 40003},
     };
     for (const Walk& walk : walks) {
         SCOPED_TRACE(walk.name);
-        Window window;
-        Recorder recorder;
-        window.setHook(&recorder);
-        MenuHandle bar = createMenuBar();
-        MenuHandle top = createPopupMenu();
-        MenuHandle sub = createPopupMenu();
-        ASSERT_TRUE(insertSubMenu(bar, -1, top, L"top"));
-        ASSERT_TRUE(appendItem(top, 40000, L"first"));
-        ASSERT_TRUE(insertSubMenu(top, -1, sub, L"sub"));
-        ASSERT_TRUE(appendItem(sub, 40001, L"x"));
-        ASSERT_TRUE(appendItem(sub, 40002, L"y"));
-        ASSERT_TRUE(appendItem(top, 40003, L"last"));
-        setWindowMenuBar(window, bar);
-        ASSERT_TRUE(popupBarMenu(bar, 0));
-        auto* menu = static_cast<QMenu*>(top.widget());
+        RecordedBar menus;
+        ASSERT_TRUE(menus.built);
+        ASSERT_TRUE(appendItem(menus.sub, 40001, L"x"));
+        ASSERT_TRUE(appendItem(menus.sub, 40002, L"y"));
+        ASSERT_TRUE(appendItem(menus.top, 40003, L"last"));
+        setWindowMenuBar(menus.window, menus.bar);
+        ASSERT_TRUE(popupBarMenu(menus.bar, 0));
+        auto* menu = static_cast<QMenu*>(menus.top.widget());
         ASSERT_NE(menu->windowHandle(), nullptr);
-        recorder.received.clear();
 
         // Posted to the window of the menu that is open now, before any of them is handled: the
         // toolkit hands each to the menu open when its turn comes.
@@ -232,7 +233,7 @@ TEST_F(MenuLayerTest, KeysPressedInQuickSuccessionAreAllTaken)
         QCoreApplication::sendPostedEvents();
 
         std::vector<int> commands;
-        for (const auto& [type, id] : recorder.received) {
+        for (const auto& [type, id] : menus.recorder.received) {
             if (type == MessageType::Command) {
                 commands.push_back(id);
             }
@@ -240,8 +241,7 @@ TEST_F(MenuLayerTest, KeysPressedInQuickSuccessionAreAllTaken)
         EXPECT_EQ(commands, std::vector<int>{walk.chosen});
         EXPECT_FALSE(menu->isVisible()) << "the menu stayed open";
         menu->hide();
-        window.setHook(nullptr);
-        destroyMenu(bar);
+        destroyMenu(menus.bar);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
