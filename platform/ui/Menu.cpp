@@ -1,12 +1,15 @@
 #include "platform/ui/Menu.h"
 
 #include <QActionGroup>
+#include <QApplication>
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QVariant>
+
+#include <set>
 
 #include "platform/ui/GuiApplication.h"
 #include "platform/ui/Window.h"
@@ -117,7 +120,10 @@ QAction* actionAt(MenuHandle menu, int position)
 
 // A key held down from before a menu opened reaches it as repeats only. They may move the
 // highlight but choose, close or jump to nothing: a Return still held from the box before ran
-// the first entry of the File menu that a click had just opened.
+// the first entry of the File menu that a click had just opened. A key whose press one of the
+// open menus took is the user's, whatever its repeats look like: typed fast, a release and the
+// next press of the same key carry one time stamp and the toolkit marks the press a repeat, and
+// the second of two quick Returns (one opening a sub-menu, one choosing in it) was dropped.
 class HeldKeyFilter final : public QObject {
 public:
     using QObject::QObject;
@@ -125,13 +131,20 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::KeyRelease) {
+        // One state for all menus: a press taken by a menu is often released in its sub-menu.
+        static KeysSeen seen;
+        if (event->type() == QEvent::Show && QApplication::activePopupWidget() == nullptr) {
+            // The first menu of a new chain: no key down now was pressed in it.
+            seen = KeysSeen();
+        } else if (event->type() == QEvent::KeyRelease) {
             const auto* key = static_cast<const QKeyEvent*>(event);
-            lastReleaseKey_ = key->key();
-            lastReleaseTime_ = key->timestamp();
+            seen.lastReleaseKey = key->key();
+            seen.lastReleaseTime = key->timestamp();
         } else if (event->type() == QEvent::KeyPress) {
             const auto* key = static_cast<const QKeyEvent*>(event);
-            if (isRepeat(*key) && !movesHighlight(key->key())) {
+            if (!isRepeat(seen, *key)) {
+                seen.pressed.insert(key->key());
+            } else if (seen.pressed.count(key->key()) == 0 && !movesHighlight(key->key())) {
                 return true;
             }
         }
@@ -139,15 +152,23 @@ protected:
     }
 
 private:
+    struct KeysSeen {
+        // Keys pressed while a menu of this chain was open.
+        std::set<int> pressed;
+        int lastReleaseKey = 0;
+        std::uint64_t lastReleaseTime = 0;
+    };
+
     // The display repeats a held key as a release and a press at the same moment, a millisecond
     // apart at most; the toolkit marks only some of those presses as repeats.
-    bool isRepeat(const QKeyEvent& key) const
+    static bool isRepeat(const KeysSeen& seen, const QKeyEvent& key)
     {
         if (key.isAutoRepeat()) {
             return true;
         }
         const std::uint64_t time = key.timestamp();
-        return key.key() == lastReleaseKey_ && time != 0 && time >= lastReleaseTime_ && time - lastReleaseTime_ <= 1;
+        return key.key() == seen.lastReleaseKey && time != 0 && time >= seen.lastReleaseTime &&
+               time - seen.lastReleaseTime <= 1;
     }
 
     static bool movesHighlight(int key)
@@ -166,9 +187,6 @@ private:
             return false;
         }
     }
-
-    int lastReleaseKey_ = 0;
-    std::uint64_t lastReleaseTime_ = 0;
 };
 
 QMenu* makeMenu(QWidget* parent)

@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
+#include <QWindow>
 
 namespace menu_layer_test {
 
@@ -33,6 +34,22 @@ public:
     std::vector<std::pair<MessageType, int>> received;
 };
 
+// A window whose bar holds the menu "top", and "top" the sub-menu "sub"; its procedure recorded.
+struct RecordedBar {
+    RecordedBar()
+    {
+        window.setHook(&recorder);
+        built = insertSubMenu(bar, -1, top, L"top") && insertSubMenu(top, -1, sub, L"sub");
+    }
+    ~RecordedBar() { window.setHook(nullptr); }
+    Window window;
+    Recorder recorder;
+    MenuHandle bar = createMenuBar();
+    MenuHandle top = createPopupMenu();
+    MenuHandle sub = createPopupMenu();
+    bool built = false;
+};
+
 class MenuLayerTest : public testing::Test {
 protected:
     static void SetUpTestSuite() { TestSupport::ensureQtApplication(); }
@@ -40,14 +57,9 @@ protected:
 
 TEST_F(MenuLayerTest, BarItemsSendTheirWholeIdAndOpeningSendsTheRefresh)
 {
-    Window window;
-    Recorder recorder;
-    window.setHook(&recorder);
-    MenuHandle bar = createMenuBar();
-    MenuHandle top = createPopupMenu();
-    MenuHandle sub = createPopupMenu();
-    ASSERT_TRUE(insertSubMenu(bar, -1, top, L"top"));
-    ASSERT_TRUE(insertSubMenu(top, -1, sub, L"sub"));
+    RecordedBar menus;
+    ASSERT_TRUE(menus.built);
+    auto& [window, recorder, bar, top, sub, built] = menus;
     // Ids past 16 bits reach the window unchanged.
     const std::int32_t ids[] = {40000, 0x10000 + 40000, 0x7ffffff0};
     for (std::int32_t id : ids) {
@@ -67,7 +79,6 @@ TEST_F(MenuLayerTest, BarItemsSendTheirWholeIdAndOpeningSendsTheRefresh)
         {MessageType::InitMenuPopup, 0},
     };
     EXPECT_EQ(recorder.received, expected);
-    window.setHook(nullptr);
 }
 
 // Saving a layout from the bar rebuilds the bar from inside the chosen menu's key handling,
@@ -174,6 +185,65 @@ TEST_F(MenuLayerTest, AHeldKeyMovesTheHighlightAndChoosesNothing)
     menu->hide();
     window.setHook(nullptr);
     destroyMenu(bar);
+}
+
+// A walk typed faster than the program runs (a loaded machine, or a tool with no delay) reaches
+// the open menu's window all at once, every event stamped with the same millisecond; the display
+// layer then marks a release and the next press of the same key as a repeat. Each press is the
+// user's own and counts, the second of two quick Returns as well.
+TEST_F(MenuLayerTest, KeysPressedInQuickSuccessionAreAllTaken)
+{
+    struct Walk {
+        const char* name;
+        std::vector<int> keys;
+        std::int32_t chosen;
+    };
+    const Walk walks[] = {
+        {"Down Right Return", {Qt::Key_Down, Qt::Key_Right, Qt::Key_Return}, 40001},
+        {"Down Return Return", {Qt::Key_Down, Qt::Key_Return, Qt::Key_Return}, 40001},
+        {"Down Right Down Return", {Qt::Key_Down, Qt::Key_Right, Qt::Key_Down, Qt::Key_Return}, 40002},
+        {"Down Down Return", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}, 40003},
+    };
+    for (const Walk& walk : walks) {
+        SCOPED_TRACE(walk.name);
+        RecordedBar menus;
+        ASSERT_TRUE(menus.built);
+        ASSERT_TRUE(appendItem(menus.sub, 40001, L"x"));
+        ASSERT_TRUE(appendItem(menus.sub, 40002, L"y"));
+        ASSERT_TRUE(appendItem(menus.top, 40003, L"last"));
+        setWindowMenuBar(menus.window, menus.bar);
+        ASSERT_TRUE(popupBarMenu(menus.bar, 0));
+        auto* menu = static_cast<QMenu*>(menus.top.widget());
+        ASSERT_NE(menu->windowHandle(), nullptr);
+
+        // Posted to the window of the menu that is open now, before any of them is handled: the
+        // toolkit hands each to the menu open when its turn comes.
+        const std::uint64_t time = 5000;
+        for (std::size_t i = 0; i < walk.keys.size(); ++i) {
+            const int key = walk.keys[i];
+            const bool afterSame = i > 0 && walk.keys[i - 1] == key;
+            const bool beforeSame = i + 1 < walk.keys.size() && walk.keys[i + 1] == key;
+            auto* press = new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, QString(), afterSame);
+            press->setTimestamp(time);
+            QCoreApplication::postEvent(menu->windowHandle(), press);
+            auto* release = new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, QString(), beforeSame);
+            release->setTimestamp(time);
+            QCoreApplication::postEvent(menu->windowHandle(), release);
+        }
+        QCoreApplication::sendPostedEvents();
+
+        std::vector<int> commands;
+        for (const auto& [type, id] : menus.recorder.received) {
+            if (type == MessageType::Command) {
+                commands.push_back(id);
+            }
+        }
+        EXPECT_EQ(commands, std::vector<int>{walk.chosen});
+        EXPECT_FALSE(menu->isVisible()) << "the menu stayed open";
+        menu->hide();
+        destroyMenu(menus.bar);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(MenuLayerTest, AContextMenuSendsNothingAndAGoneMenuAnswersAsEmpty)
