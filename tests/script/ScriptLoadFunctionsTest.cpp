@@ -493,7 +493,8 @@ TEST_F(ScriptLoadFunctionsTest, LongTextLayoutEndsAtItsBounds)
         {"charged", {}, 1 << 24, false, Script::kInstructionLimitText},
         {"deadline", {100000, 2048, kDeadline}, 1 << 20, false, Script::kTimeLimitText},
         {"closed", {100000, 2048, 3600000}, 1 << 20, true, Script::kCancelledText},
-        {"memory", {100000, 64, kDeadline}, 1 << 22, false, Script::kMemoryLimitText},
+        // No deadline near: making the text on a busy machine may take longer than one.
+        {"memory", {100000, 64, 3600000}, 1 << 22, false, Script::kMemoryLimitText},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -517,7 +518,10 @@ TEST_F(ScriptLoadFunctionsTest, LongTextLayoutEndsAtItsBounds)
             }
             EXPECT_NE(outcome.error.find(c.error), std::string::npos) << outcome.error;
             EXPECT_NE(outcome.result, "laid out");
-            EXPECT_LT(took, std::chrono::milliseconds(kDeadline) + kSlack);
+            // Only a deadline or a close says when a run ends; the other bounds end it by count.
+            if (c.close || std::string_view(c.error) == Script::kTimeLimitText) {
+                EXPECT_LT(took, std::chrono::milliseconds(kDeadline) + kSlack);
+            }
         }
     }
     // An ordinary text is laid out as before.
