@@ -161,7 +161,10 @@ Lua::lua_State* LuaBase::newState(const char* place)
     if (state == nullptr) {
         throw System::makeException(place, "luaL_newstate() failed.");
     }
-    meters.emplace(state, std::make_unique<Script::StateMeter>(*this, state));
+    Metered metered;
+    metered.allocator = lua_getallocf(state, &metered.allocatorData);
+    metered.meter = std::make_unique<Script::StateMeter>(*this, state);
+    meters.emplace(state, std::move(metered));
     return state;
 }
 
@@ -191,13 +194,19 @@ void LuaBase::boundHandlers(Lua::lua_State* state) const
 
 void LuaBase::closeLuaState(Lua::lua_State* state)
 {
+    // LuaJIT gives its memory arena back only when the state closes with its own allocator:
+    // closed behind the meter, each state left its mapped memory behind.
+    const auto found = meters.find(state);
+    if (found != meters.end()) {
+        lua_setallocf(state, found->second.allocator, found->second.allocatorData);
+    }
     lua_close(state);
     meters.erase(state);
 }
 
 Script::StateMeter& LuaBase::getMeter(Lua::lua_State* state) const
 {
-    return *meters.at(state);
+    return *meters.at(state).meter;
 }
 
 Lua::lua_State* LuaBase::createLuaStateRestricted()

@@ -70,7 +70,13 @@ private:
     void boundHandlers(Lua::lua_State* state) const;
 
     ScriptLock& lock;
-    std::unordered_map<Lua::lua_State*, std::unique_ptr<Script::StateMeter>> meters;
+    // A state's meter, and the allocator the state had before the meter took its place.
+    struct Metered {
+        std::unique_ptr<Script::StateMeter> meter;
+        lua_Alloc allocator = nullptr;
+        void* allocatorData = nullptr;
+    };
+    std::unordered_map<Lua::lua_State*, Metered> meters;
     std::vector<Lua::lua_State*> pool;
     std::int32_t depth = 0;
     // Restricted states in use.

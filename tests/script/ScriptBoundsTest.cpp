@@ -60,17 +60,6 @@ void publishTestCalls(ScriptHarness& h)
     h.engine->releaseLuaState();
 }
 
-// The harness's engine as the default one, for "スクリプト制御".
-struct DefaultEngine {
-    explicit DefaultEngine(ScriptHarness& h)
-    {
-        Effect::effectHooks().defaultScriptEngine = [&h]() -> std::shared_ptr<Plugin::ScriptPlugin> {
-            return h.engine;
-        };
-    }
-    System::ScopedHooks<Effect::EffectHooks> hooks{Effect::effectHooks()};
-};
-
 }  // namespace
 
 TEST(ScriptBounds, LoopsEndAtTheInstructionBudgetAndTheStateGoesOn)
@@ -287,7 +276,7 @@ TEST(ScriptBounds, CallsIntoTheProgramEndARunPastItsTimeOrAfterTheClose)
 TEST(ScriptBounds, RunsOfProjectTextNestFourDeepAsOtherRunsDo)
 {
     ScriptHarness h;
-    const DefaultEngine engine(h);
+    const ScriptHarness::DefaultEngine engine(h);
     Effect::ScriptEdit edit;
     std::vector<std::unique_ptr<Plugin::ScriptPluginInstance>> held;
     for (int i = 0; i < 4; ++i) {
@@ -313,7 +302,7 @@ TEST(ScriptBounds, MessageHandlersAndFinalisersRunInsideTheBudget)
     for (const bool jit : {true, false}) {
         SCOPED_TRACE(jit ? "LuaJIT" : "Lua");
         ScriptHarness h(jit);
-        const DefaultEngine engine(h);
+        const ScriptHarness::DefaultEngine engine(h);
         Effect::ScriptEdit edit;
         for (const bool restricted : {false, true}) {
             SCOPED_TRACE(restricted ? "restricted" : "pooled");
