@@ -65,7 +65,10 @@ public:
 private:
     // Loads the library and makes a state whose memory is metered.
     Lua::lua_State* newState(const char* place);
+    // Turns LuaJIT's compiler off and drops what it compiled; before every run in a pooled state.
     void interpretOnly(Lua::lua_State* state) const;
+    // Takes from a pooled state's scripts every road to turning the compiler on again.
+    void lockCompiler(Lua::lua_State* state) const;
     // Puts the message handlers that xpcall is given under the run's bounds.
     void boundHandlers(Lua::lua_State* state) const;
 
