@@ -451,3 +451,30 @@ TEST(ScriptBounds, APooledStateRunsInterpretedWhateverWasLeftInIt)
     const auto loop = h.runEffect(kLongLoop);
     EXPECT_TRUE(mentions(loop, Script::kInstructionLimitText)) << loop.error;
 }
+
+// Each level of a script recursing through a published function that calls it back holds a C
+// frame of the program's, which LuaJIT does not count: the render thread's stack ran out. Run
+// on a thread of its own, as on a render worker.
+TEST(ScriptBounds, RecursionThroughPublishedCallsEndsAsACStackOverflow)
+{
+    const char* const recursions[] = {
+        "local function r() return ('a'):gsub('a', r) end r()",
+        "local t t = setmetatable({}, {__index = function() return (('a'):gsub('a', t)) end}); ('a'):gsub('a', t)",
+        "local function f() obj.multiobject(1, f) end f()",
+    };
+    for (const bool jit : {true, false}) {
+        SCOPED_TRACE(jit ? "LuaJIT" : "Lua");
+        ScriptHarness h(jit);
+        for (const char* recursion : recursions) {
+            SCOPED_TRACE(recursion);
+            ScriptHarness::Result r;
+            std::thread worker([&] { r = h.runEffect(recursion); });
+            worker.join();
+            EXPECT_TRUE(mentions(r, "C stack overflow")) << r.error;
+            // Every level was given back: a recursion as deep as the limit allows still runs.
+            const auto after = h.runEffect("local function r(n) if n > 0 then return ('a'):gsub('a', "
+                                           "function() return r(n - 1) end) end return 'a' end r(150)");
+            EXPECT_FALSE(after.failed) << after.error;
+        }
+    }
+}
