@@ -8,6 +8,7 @@
 #include "core/GuardedCall.h"
 #include "core/Log.h"
 #include "core/Text.h"
+#include "platform/os/Library.h"
 #include "script/LuaFunctions.h"
 #include "script/LuaCurrent.h"
 #include "script/LuaInstance.h"
@@ -75,6 +76,47 @@ int guardHandler(Lua::lua_State* state)
     return 1;
 }
 
+// What jit.on and jit.attach do in a pooled state: nothing. Compiled code never reaches the
+// count hook, and LuaJIT calls the handlers of jit.attach with its hooks off.
+int leaveCompilerOff(Lua::lua_State*)
+{
+    return 0;
+}
+
+// With the two characters require puts before each searcher's text.
+constexpr char kRunTimeRefused[] = "\n\tthe script run time's own library cannot be loaded as a module";
+
+// A C loader of the package library (upvalue 1) behind a check: what it finds in the run
+// time's own library is refused, as calling luaopen_jit again turns the compiler on.
+// Upvalue 2 is true for package.loadlib, which fails as it does, false for a searcher of
+// require, which fails with the text require adds to its own.
+int loadOutsideRunTime(Lua::lua_State* state)
+{
+    const LuaModule& lua = Script::lua();
+    // A file and a function name, or a module name: no loader reads more.
+    constexpr int arguments = 2;
+    lua.lua_settop(state, arguments);
+    lua.lua_pushvalue(state, lua_upvalueindex(1));
+    for (int i = 1; i <= arguments; ++i) {
+        lua.lua_pushvalue(state, i);
+    }
+    lua.lua_call(state, arguments, LUA_MULTRET);
+    const lua_CFunction found = lua.lua_tocfunction(state, arguments + 1);
+    if (found == nullptr || !Platform::Os::sameLibrary(reinterpret_cast<const void*>(found),
+                                                       reinterpret_cast<const void*>(lua.lua_pcall))) {
+        return lua.lua_gettop(state) - arguments;
+    }
+    lua.lua_settop(state, arguments);
+    if (lua.lua_toboolean(state, lua_upvalueindex(2)) != 0) {
+        lua.lua_pushnil(state);
+        lua.lua_pushstring(state, kRunTimeRefused + 2);
+        lua.lua_pushstring(state, "init");
+        return 3;
+    }
+    lua.lua_pushstring(state, kRunTimeRefused);
+    return 1;
+}
+
 // Made of Lua, not C, so that LuaJIT still yields across it as across its own xpcall.
 constexpr char kBoundedXpcall[] = "local xpcall, guard = ... "
                                   "return function(f, handler, ...) return xpcall(f, guard(handler), ...) end";
@@ -135,11 +177,14 @@ Lua::lua_State* LuaBase::createLuaState()
         throw System::makeException(kPlace, "lua recursive call limit exceeded.");
     }
     if (depth < static_cast<std::int32_t>(pool.size())) {
+        // A native module may have turned the compiler on since the last run.
+        interpretOnly(pool[depth]);
         return pool[depth++];
     }
     Lua::lua_State* state = newState(kPlace);
     luaL_openlibs(state);
     interpretOnly(state);
+    lockCompiler(state);
     Script::Pattern::install(*this, state);
     Script::Table::install(*this, state);
     boundHandlers(state);
@@ -163,17 +208,62 @@ Lua::lua_State* LuaBase::newState(const char* place)
     if (state == nullptr) {
         throw System::makeException(place, "luaL_newstate() failed.");
     }
-    meters.emplace(state, std::make_unique<Script::StateMeter>(*this, state));
+    Metered metered;
+    metered.allocator = lua_getallocf(state, &metered.allocatorData);
+    metered.meter = std::make_unique<Script::StateMeter>(*this, state);
+    meters.emplace(state, std::move(metered));
     return state;
 }
 
 void LuaBase::interpretOnly(Lua::lua_State* state) const
 {
     // Compiled loops never reach the count hook: LuaJIT runs every state in its
-    // interpreter. Opening LuaJIT's own library turns the compiler on again.
+    // interpreter. Opening LuaJIT's own library turns the compiler on again, and
+    // code compiled meanwhile would still run, so it goes too.
     if (luaJIT_setmode != nullptr) {
         luaJIT_setmode(state, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_OFF);
+        luaJIT_setmode(state, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_FLUSH);
     }
+}
+
+void LuaBase::lockCompiler(Lua::lua_State* state) const
+{
+    if (luaJIT_setmode == nullptr) {
+        return;
+    }
+    const int top = lua_gettop(state);
+    // The library's table, whichever name a script reaches it by (jit, require, package.loaded).
+    lua_getfield(state, LUA_REGISTRYINDEX, "_LOADED");
+    lua_getfield(state, -1, "jit");
+    if (lua_type(state, -1) == LUA_TTABLE) {
+        for (const char* name : {"on", "attach"}) {
+            lua_pushcclosure(state, &leaveCompilerOff, 0);
+            lua_setfield(state, -2, name);
+        }
+    }
+    lua_settop(state, top);
+    lua_getfield(state, LUA_GLOBALSINDEX, "package");
+    if (lua_type(state, -1) == LUA_TTABLE) {
+        lua_getfield(state, -1, "loadlib");
+        lua_pushboolean(state, 1);
+        lua_pushcclosure(state, &loadOutsideRunTime, 2);
+        lua_setfield(state, -2, "loadlib");
+        // The searchers of C modules: by the module's own file and by its root's.
+        lua_getfield(state, -1, "loaders");
+        if (lua_type(state, -1) == LUA_TTABLE) {
+            for (const int searcher : {3, 4}) {
+                lua_rawgeti(state, -1, searcher);
+                if (lua_type(state, -1) != LUA_TFUNCTION) {
+                    pop(state);
+                    continue;
+                }
+                lua_pushboolean(state, 0);
+                lua_pushcclosure(state, &loadOutsideRunTime, 2);
+                lua_rawseti(state, -2, searcher);
+            }
+        }
+    }
+    lua_settop(state, top);
 }
 
 void LuaBase::boundHandlers(Lua::lua_State* state) const
@@ -193,13 +283,19 @@ void LuaBase::boundHandlers(Lua::lua_State* state) const
 
 void LuaBase::closeLuaState(Lua::lua_State* state)
 {
+    // LuaJIT gives its memory arena back only when the state closes with its own allocator:
+    // closed behind the meter, each state left its mapped memory behind.
+    const auto found = meters.find(state);
+    if (found != meters.end()) {
+        lua_setallocf(state, found->second.allocator, found->second.allocatorData);
+    }
     lua_close(state);
     meters.erase(state);
 }
 
 Script::StateMeter& LuaBase::getMeter(Lua::lua_State* state) const
 {
-    return *meters.at(state);
+    return *meters.at(state).meter;
 }
 
 Lua::lua_State* LuaBase::createLuaStateRestricted()

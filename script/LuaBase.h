@@ -65,12 +65,21 @@ public:
 private:
     // Loads the library and makes a state whose memory is metered.
     Lua::lua_State* newState(const char* place);
+    // Turns LuaJIT's compiler off and drops what it compiled; before every run in a pooled state.
     void interpretOnly(Lua::lua_State* state) const;
+    // Takes from a pooled state's scripts every road to turning the compiler on again.
+    void lockCompiler(Lua::lua_State* state) const;
     // Puts the message handlers that xpcall is given under the run's bounds.
     void boundHandlers(Lua::lua_State* state) const;
 
     ScriptLock& lock;
-    std::unordered_map<Lua::lua_State*, std::unique_ptr<Script::StateMeter>> meters;
+    // A state's meter, and the allocator the state had before the meter took its place.
+    struct Metered {
+        std::unique_ptr<Script::StateMeter> meter;
+        lua_Alloc allocator = nullptr;
+        void* allocatorData = nullptr;
+    };
+    std::unordered_map<Lua::lua_State*, Metered> meters;
     std::vector<Lua::lua_State*> pool;
     std::int32_t depth = 0;
     // Restricted states in use.

@@ -9,24 +9,69 @@
 
 namespace Script {
 
+namespace {
+
+// Calls of published functions under way on this thread. Each that calls Lua again holds a
+// C frame of the program's beneath the Lua it runs, and the run time counts none of them.
+thread_local int publishedDepth = 0;
+
+// One published call counted while it runs; past the limit it is refused as Lua 5.1 refuses
+// its own C calls past LUAI_MAXCCALLS. LuaJIT alone is counted: it unwinds a Lua error through
+// the body, so every count ends, while Lua 5.1 jumps over the body and counts these calls itself.
+class PublishedCall {
+public:
+    PublishedCall() : counted(lua().luaJIT_setmode != nullptr)
+    {
+        if (!counted) {
+            return;
+        }
+        if (publishedDepth >= kMaxPublishedDepth) {
+            throw std::runtime_error("C stack overflow");
+        }
+        ++publishedDepth;
+    }
+    ~PublishedCall()
+    {
+        if (counted) {
+            --publishedDepth;
+        }
+    }
+    PublishedCall(const PublishedCall&) = delete;
+    PublishedCall& operator=(const PublishedCall&) = delete;
+
+private:
+    bool counted;
+};
+
+}  // namespace
+
 int runBody(Body body, Lua::lua_State* state, char (&error)[kErrorTextSize])
 {
     try {
+        const PublishedCall call;
         // The count hook sees only Lua's own instructions: a loop of calls into the
         // program, or one long call, is bounded here.
         RunBudget::checkCall();
         const int results = body(state);
         RunBudget::checkCall();
         return results;
+    } catch (const LuaError& e) {
+        std::snprintf(error, sizeof error, "%s", e.what());
+        return -2;
     } catch (const std::exception& e) {
         std::snprintf(error, sizeof error, "%s", e.what());
     }
     return -1;
 }
 
-int raiseError(Lua::lua_State* state, const char* error)
+int raiseError(Lua::lua_State* state, const char* error, int results)
 {
-    return lua().luaL_error(state, "%s", error);
+    const Plugin::LuaModule& l = lua();
+    if (results == -2) {
+        l.lua_pushstring(state, error);
+        return l.lua_error(state);
+    }
+    return l.luaL_error(state, "%s", error);
 }
 
 FunctionTable::FunctionTable() : rows{luaL_Reg{nullptr, nullptr}} {}

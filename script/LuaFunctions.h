@@ -22,6 +22,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -32,13 +33,26 @@ namespace Script {
 using Body = int (*)(Lua::lua_State* state);
 
 constexpr std::size_t kErrorTextSize = 1024;
+// Published calls one thread may have under way at once, each calling Lua again: a script
+// recursing through them (string.gsub's replacement function, obj.multiobject) fails with
+// "C stack overflow" at this depth, which the stack of a render thread holds.
+constexpr int kMaxPublishedDepth = 200;
+
+// The message of a call back into Lua that failed, for the body to throw: it is raised again
+// as it is, as the run time's own functions let such an error pass. Raised as any other text,
+// it got the caller's place in front of it once more at every level it passed.
+class LuaError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // Runs the body; on a standard exception copies its text into error (cut to fit)
-// and returns -1. Lua's own errors pass through untouched. A run past one of its
-// bounds fails before and after the body.
+// and returns -1 (-2 for a LuaError). Lua's own errors pass through untouched. A
+// run past one of its bounds fails before and after the body.
 int runBody(Body body, Lua::lua_State* state, char (&error)[kErrorTextSize]);
-// luaL_error(state, "%s", error) through the current binding; does not return.
-int raiseError(Lua::lua_State* state, const char* error);
+// luaL_error(state, "%s", error) through the current binding, or for a LuaError's text
+// (results -2) lua_error with the text alone; does not return.
+int raiseError(Lua::lua_State* state, const char* error, int results = -1);
 
 // The C function Lua calls. It holds only a character array while it raises, so
 // no C++ object is alive when Lua leaves it.
@@ -50,7 +64,7 @@ int published(Lua::lua_State* state)
     if (results >= 0) {
         return results;
     }
-    return raiseError(state, error);
+    return raiseError(state, error, results);
 }
 
 // An ordered list of published functions, kept in Lua's own form: the array ends

@@ -297,7 +297,7 @@ int multiObject(Lua::lua_State* state)
                 const char* message = l.toString(state, -1);
                 std::string error = message != nullptr ? message : "";
                 l.pop(state);
-                throw std::runtime_error(error);
+                throw LuaError(error);
             }
             storeObjectVariables();
             Render::RenderVideoTargetObject piece = context;

@@ -552,7 +552,7 @@ void appendReplacement(Lua::lua_State* state, const Matcher& matcher, const char
         const int count = matcher.pushCaptures(state, s, e);
         if (l.lua_pcall(state, count, 1, 0) != 0) {
             const char* message = l.lua_tolstring(state, -1, nullptr);
-            throw std::runtime_error(message != nullptr ? message : "");
+            throw LuaError(message != nullptr ? message : "");
         }
     } else {
         matcher.pushCapture(state, 0, s, e);

@@ -65,7 +65,7 @@ void appendNested(Lua::lua_State* state, int index, int visiting, std::string& t
         const char* message = l.toString(state, -1);
         std::string error = message != nullptr ? message : "";
         l.pop(state);
-        throw std::runtime_error(error);
+        throw LuaError(error);
     }
     std::size_t length = 0;
     const char* nested = l.lua_tolstring(state, -1, &length);

@@ -68,4 +68,11 @@ bool closeLibrary(LibraryHandle library)
     return true;
 }
 
+bool sameLibrary(const void* first, const void* second)
+{
+    Dl_info a{};
+    Dl_info b{};
+    return dladdr(first, &a) != 0 && dladdr(second, &b) != 0 && a.dli_fbase != nullptr && a.dli_fbase == b.dli_fbase;
+}
+
 }  // namespace Platform::Os

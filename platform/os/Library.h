@@ -19,5 +19,7 @@ LibraryHandle openLibraryFile(const std::string& path);
 void* librarySymbol(LibraryHandle library, const char* name);
 // False on failure, with the last error set.
 bool closeLibrary(LibraryHandle library);
+// Whether both addresses lie in one loaded library (or both in the program).
+bool sameLibrary(const void* first, const void* second);
 
 }  // namespace Platform::Os

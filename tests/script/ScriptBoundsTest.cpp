@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <luajit.h>
+
 #include <algorithm>
 #include <chrono>
 #include <optional>
@@ -62,16 +65,19 @@ void publishTestCalls(ScriptHarness& h)
     h.engine->releaseLuaState();
 }
 
-// The harness's engine as the default one, for "スクリプト制御".
-struct DefaultEngine {
-    explicit DefaultEngine(ScriptHarness& h)
-    {
-        Effect::effectHooks().defaultScriptEngine = [&h]() -> std::shared_ptr<Plugin::ScriptPlugin> {
-            return h.engine;
-        };
+// The file the engine's run time was loaded from.
+std::string runTimeFile(const Plugin::LuaModule& lua)
+{
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<const void*>(lua.lua_pcall), &info) == 0 || info.dli_fname == nullptr) {
+        return {};
     }
-    System::ScopedHooks<Effect::EffectHooks> hooks{Effect::effectHooks()};
-};
+    return info.dli_fname;
+}
+
+// More turns than the instruction budget of the cases below allows, few enough that compiled
+// code ends them at once: a loop that runs past the bound finishes instead of hanging the test.
+constexpr const char* kLongLoop = " local n = 0 for i = 1, 5e7 do n = n + 1 end";
 
 // The run time's own functions, in a state of its own.
 class OwnState {
@@ -313,7 +319,7 @@ TEST(ScriptBounds, CallsIntoTheProgramEndARunPastItsTimeOrAfterTheClose)
 TEST(ScriptBounds, RunsOfProjectTextNestFourDeepAsOtherRunsDo)
 {
     ScriptHarness h;
-    const DefaultEngine engine(h);
+    const ScriptHarness::DefaultEngine engine(h);
     Effect::ScriptEdit edit;
     std::vector<std::unique_ptr<Plugin::ScriptPluginInstance>> held;
     for (int i = 0; i < 4; ++i) {
@@ -339,7 +345,7 @@ TEST(ScriptBounds, MessageHandlersAndFinalisersRunInsideTheBudget)
     for (const bool jit : {true, false}) {
         SCOPED_TRACE(jit ? "LuaJIT" : "Lua");
         ScriptHarness h(jit);
-        const DefaultEngine engine(h);
+        const ScriptHarness::DefaultEngine engine(h);
         Effect::ScriptEdit edit;
         for (const bool restricted : {false, true}) {
             SCOPED_TRACE(restricted ? "restricted" : "pooled");
@@ -429,7 +435,7 @@ TEST(ScriptBounds, LongCallsEndAtTheDeadlineAndAtTheClose)
     for (const bool jit : {true, false}) {
         SCOPED_TRACE(jit ? "LuaJIT" : "Lua");
         ScriptHarness h(jit);
-        const DefaultEngine engine(h);
+        const ScriptHarness::DefaultEngine engine(h);
         Effect::ScriptEdit edit;
         const auto prepare = [&] {
             const Limits limits(100000, 2048, 60000);
@@ -515,6 +521,123 @@ TEST(ScriptBounds, TableFunctionsSortAndMoveAsTheRunTimesOwn)
             const auto r = h.runEffect(caught + "assert(m:sub(-#[==[" + expected + "]==]) == [==[" + expected
                                        + "]==], m)");
             EXPECT_FALSE(r.failed) << r.error;
+        }
+    }
+}
+
+// LuaJIT's compiled code never calls the count hook: a script that turned the compiler on ran
+// past every bound, and so did every later run of the pooled state, which kept it on. Each road
+// to the compiler, tried first in a state of the run time's own.
+TEST(ScriptBounds, NoScriptTurnsTheCompilerOn)
+{
+    const struct Road {
+        const char* text;
+        // Whether the road turns the compiler on in a state the program did not prepare.
+        bool opens;
+    } roads[] = {
+        {"jit.on()", true},
+        {"jit.off() jit.on()", true},
+        {"require('jit').on()", true},
+        {"package.loaded.jit.on()", true},
+        {"debug.getregistry()._LOADED.jit.on()", true},
+        {"local open = package.loadlib(library, 'luaopen_jit') if open then open() end", true},
+        {"package.loaded.jit = nil package.cpath = library pcall(require, 'jit')", true},
+        {"jit.flush() jit.flush(1)", false},
+        {"jit.opt.start() jit.opt.start(3) jit.opt.start('hotloop=1')", false},
+        {"jit.on(function() end, true)", false},
+    };
+    const Limits limits(2, 512);
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.text);
+        ScriptHarness h;
+        ASSERT_FALSE(h.runEffect("").failed);
+        const std::string library = runTimeFile(*h.engine);
+        ASSERT_FALSE(library.empty());
+        const std::string text = "local library = [[" + library + "]] " + road.text;
+
+        Lua::lua_State* own = h.engine->luaL_newstate();
+        h.engine->luaL_openlibs(own);
+        h.engine->luaJIT_setmode(own, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_OFF);
+        const std::string asked = text + " return jit.status()";
+        ASSERT_EQ(h.engine->luaL_loadstring(own, asked.c_str()), 0);
+        ASSERT_EQ(h.engine->lua_pcall(own, 0, 1, 0), 0) << h.engine->toString(own, -1);
+        EXPECT_EQ(h.engine->lua_toboolean(own, -1) != 0, road.opens);
+        h.engine->lua_close(own);
+
+        const auto r = h.runEffect(text + kLongLoop);
+        EXPECT_TRUE(mentions(r, Script::kInstructionLimitText)) << r.error;
+        const auto next = h.runEffect(kLongLoop);
+        EXPECT_TRUE(mentions(next, Script::kInstructionLimitText)) << next.error;
+        const auto status = h.runEffect("assert(not jit.status())");
+        EXPECT_FALSE(status.failed) << status.error;
+    }
+}
+
+// The run time's own library is no module; any other loads as before. A handler of jit.attach
+// would run with the hooks off (at every chunk compiled): none is kept.
+TEST(ScriptBounds, TheRunTimeIsNoModuleAndCompilerEventsHaveNoHandlers)
+{
+    ScriptHarness h;
+    ASSERT_FALSE(h.runEffect("").failed);
+    const std::string library = runTimeFile(*h.engine);
+    const auto loads = h.runEffect("local library = [[" + library + "]] "
+                                   "local f, e, where = package.loadlib(library, 'luaopen_jit') "
+                                   "assert(f == nil and where == 'init' and e:find('run time'), e) "
+                                   "package.loaded.jit = nil package.cpath = library "
+                                   "local ok, m = pcall(require, 'jit') assert(not ok and m:find('run time'), m) "
+                                   "assert(type(package.loadlib('libm.so.6', 'cos')) == 'function')");
+    EXPECT_FALSE(loads.failed) << loads.error;
+    const auto attached = h.runEffect("jit.attach(function() handled = true end, 'bc') loadstring('return 1')");
+    EXPECT_FALSE(attached.failed) << attached.error;
+    const auto after = h.runEffect("assert(handled == nil, 'the handler ran')");
+    EXPECT_FALSE(after.failed) << after.error;
+}
+
+// A native module may turn the compiler on between runs, and code compiled then runs on with the
+// compiler off: every run of a pooled state starts interpreted, without that code.
+TEST(ScriptBounds, APooledStateRunsInterpretedWhateverWasLeftInIt)
+{
+    const Limits limits(2, 512);
+    ScriptHarness h;
+    Lua::lua_State* state = h.engine->createLuaState();
+    h.engine->luaJIT_setmode(state, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_ON);
+    ASSERT_EQ(h.engine->luaL_loadstring(state, "function spin(n) local x = 0 for i = 1, n do x = x + 1 end "
+                                               "return x end spin(1e5)"),
+              0);
+    ASSERT_EQ(h.engine->lua_pcall(state, 0, 0, 0), 0);
+    h.engine->releaseLuaState();
+    const auto compiled = h.runEffect("spin(5e7)");
+    EXPECT_TRUE(mentions(compiled, Script::kInstructionLimitText)) << compiled.error;
+
+    h.engine->luaJIT_setmode(h.engine->createLuaState(), 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_ON);
+    h.engine->releaseLuaState();
+    const auto loop = h.runEffect(kLongLoop);
+    EXPECT_TRUE(mentions(loop, Script::kInstructionLimitText)) << loop.error;
+}
+
+// Each level of a script recursing through a published function that calls it back holds a C
+// frame of the program's, which LuaJIT does not count: the render thread's stack ran out. Run
+// on a thread of its own, as on a render worker.
+TEST(ScriptBounds, RecursionThroughPublishedCallsEndsAsACStackOverflow)
+{
+    const char* const recursions[] = {
+        "local function r() return ('a'):gsub('a', r) end r()",
+        "local t t = setmetatable({}, {__index = function() return (('a'):gsub('a', t)) end}); ('a'):gsub('a', t)",
+        "local function f() obj.multiobject(1, f) end f()",
+    };
+    for (const bool jit : {true, false}) {
+        SCOPED_TRACE(jit ? "LuaJIT" : "Lua");
+        ScriptHarness h(jit);
+        for (const char* recursion : recursions) {
+            SCOPED_TRACE(recursion);
+            ScriptHarness::Result r;
+            std::thread worker([&] { r = h.runEffect(recursion); });
+            worker.join();
+            EXPECT_TRUE(mentions(r, "C stack overflow")) << r.error;
+            // Every level was given back: a recursion as deep as the limit allows still runs.
+            const auto after = h.runEffect("local function r(n) if n > 0 then return ('a'):gsub('a', "
+                                           "function() return r(n - 1) end) end return 'a' end r(150)");
+            EXPECT_FALSE(after.failed) << after.error;
         }
     }
 }

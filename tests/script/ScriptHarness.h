@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "core/LogCapture.h"
+#include "core/ScopedHooks.h"
+#include "effect/EffectHooks.h"
 #include "effect/script/ScriptEffect.h"
 #include "project/Object.h"
 #include "project/Scene.h"
@@ -42,6 +44,17 @@ public:
     Result runEffect(Effect::EffectBase& effect, const std::string& text);
     // A movement run; value is its result.
     Result runMovement(const std::string& text);
+    // The harness's engine as the default one (that of "スクリプト制御" and text blocks) while it lives.
+    struct DefaultEngine {
+        explicit DefaultEngine(ScriptHarness& h)
+        {
+            Effect::effectHooks().defaultScriptEngine = [&h]() -> std::shared_ptr<Plugin::ScriptPlugin> {
+                return h.engine;
+            };
+        }
+        System::ScopedHooks<Effect::EffectHooks> hooks{Effect::effectHooks()};
+    };
+
     // The text of each SCRIPT line logged so far.
     std::vector<std::string> scriptLines() const;
 
