@@ -110,8 +110,9 @@ public:
     // folderName: the sub-folder below the plug-in or script folder, or empty.
     bool checkTrust(const std::wstring& fileName, const std::wstring& folderName, int fileType, bool install);
 
-    // False for a key the list cannot hold: a line break or a zero byte would end
-    // its section in the file and begin another.
+    // False for a key the list cannot hold or the question cannot show as it is: a
+    // line break or a zero byte would end its section in the file and begin another,
+    // a mark that turns the shown order would show another name.
     static bool isTrustKey(const std::wstring& key);
     // The key under which the scans meet a package member: a plug-in below "Plugin\"
     // or a script below "Script\", in that folder or one sub-folder of it, without
