@@ -55,8 +55,10 @@ public:
         void install(const std::wstring& target) const;
         std::wstring getRecordPath() const;
 
-        // Bounds of an archive: its entries, each member's size and their sum as the
-        // archive states them. Far above any package of plug-ins and scripts.
+        // Bounds of an archive as it states them: its entries, folders included
+        // (room for a folder per file), its files, each member's size and their
+        // sum. Far above any package of plug-ins and scripts.
+        static constexpr std::size_t kEntryCountLimit = 20000;
         static constexpr std::size_t kFileCountLimit = 10000;
         static constexpr std::uint64_t kFileSizeLimit = std::uint64_t(256) << 20;
         static constexpr std::uint64_t kTotalSizeLimit = std::uint64_t(1) << 30;

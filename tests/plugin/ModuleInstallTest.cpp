@@ -406,6 +406,31 @@ TEST_F(ModuleInstallTest, PackagesPastTheirBoundsAreRefusedBeforeTheQuestion)
     EXPECT_EQ(sizes, (std::vector<std::int64_t>{std::int64_t(member), 4}));
 }
 
+// The archive's entries, folders included, are counted from its central directory
+// and bounded before anything is listed: a flood of folder entries is refused at once.
+TEST_F(ModuleInstallTest, ArchivesOfTooManyEntriesAreRefusedBeforeTheirListing)
+{
+    using Package = Plugin::ModuleService::Package;
+    const struct {
+        std::size_t folders;
+        bool refused;
+    } cases[] = {{Package::kEntryCountLimit, false}, {Package::kEntryCountLimit + 1, true}, {300000, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folders);
+        shown.clear();
+        const fs::path archive = package("folders.vn2pkg.zip", {"folders:" + std::to_string(c.folders)});
+        start().requestInstallPluginScriptFile({wide(archive)});
+        fs::remove(archive);
+        // With no file among them nothing is asked either way.
+        EXPECT_TRUE(asked.empty());
+        EXPECT_TRUE(service->getInstallRequests().empty());
+        ASSERT_EQ(shown.size(), c.refused ? 1u : 0u);
+        if (c.refused) {
+            EXPECT_NE(shown[0].find("too many entries: " + std::to_string(c.folders)), std::string::npos) << shown[0];
+        }
+    }
+}
+
 // A member that unpacks to more than its archive states is not written past that
 // size, nor kept; the other files are, and the record lists them all for their uninstall.
 TEST_F(ModuleInstallTest, AMemberLargerThanItsStatedSizeIsNotWritten)
