@@ -40,7 +40,9 @@ std::wstring formatString(const wchar_t* format, ...);
 void cutText(std::string& text, std::size_t limit);
 
 // True for a character no name of a file, key or member may hold: the C0 and C1
-// controls, DEL and the Unicode line and paragraph separators.
+// controls, DEL, the Unicode line and paragraph separators, and the marks and
+// embeddings that turn the order text is shown in, by which "a<U+202E>txt.vnf2"
+// reads as "a2fnv.txt".
 bool isControlCharacter(wchar_t c);
 // The text with each control character written as \r, \n, \t, \0 or its code
 // (\x1b, \u2028), so that a name from outside keeps its log line one line.

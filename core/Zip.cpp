@@ -80,13 +80,13 @@ struct Zip::Entry {
 Zip::Zip() = default;
 Zip::~Zip() = default;
 
-void Zip::openFile(const std::wstring& path)
+void Zip::openFile(const std::wstring& path, std::uint64_t entryLimit)
 {
     archive = std::make_unique<Platform::Shell::ZipArchive>();
     entries.clear();
     entryIndex.clear();
     std::string error;
-    if (!archive->open(Platform::Os::toFileSystemPath(path), error)) {
+    if (!archive->open(Platform::Os::toFileSystemPath(path), error, entryLimit)) {
         archive.reset();
         throw makeException("System::Zip::openFile", "Platform::Shell::ZipArchive::open() failed.", error);
     }

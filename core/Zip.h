@@ -21,8 +21,9 @@ public:
     Zip(const Zip&) = delete;
     Zip& operator=(const Zip&) = delete;
 
-    // The path is expanded by the caller.
-    void openFile(const std::wstring& path);
+    // The path is expanded by the caller. An archive whose central directory lists
+    // more entries than the limit, folders included, raises before anything is listed.
+    void openFile(const std::wstring& path, std::uint64_t entryLimit = UINT64_MAX);
     // For each folder level, every sub-folder's entries first (in the order the
     // archive first names them), then the level's own files.
     std::vector<std::wstring> getFileList() const;

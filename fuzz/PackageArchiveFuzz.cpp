@@ -1,9 +1,10 @@
 // Package archives and installed-package records. Properties: the member list
 // holds only paths below the allowed first folders without ".." or control
-// characters, within the package's bounds; a trust key comes only from a plug-in
-// below "Plugin" or a script below "Script"; every member that copyFile accepts
-// lands below the destination, no larger than the archive states, and nothing is
-// written beside it; a record lists only filtered members.
+// characters (marks that turn the shown order among them), within the package's
+// bounds; a trust key comes only from a plug-in below "Plugin" or a script below
+// "Script"; every member that copyFile accepts lands below the destination, no
+// larger than the archive states, and nothing is written beside it; a record
+// lists only filtered members.
 
 #include <algorithm>
 #include <cstdint>

@@ -34,6 +34,7 @@
 #include "plugin/PluginHooks.h"
 #include "project/EditLock.h"
 #include "project/EditService.h"
+#include "project/NameValue.h"
 #include "project/Object.h"
 #include "project/ObjectAliasData.h"
 #include "project/ReadSection.h"
@@ -937,15 +938,32 @@ const char16_t* getObjectName(OBJECT_HANDLE handle)
     return name.empty() ? nullptr : answerText(name);
 }
 
+// A name the project file cannot hold would fail every later save; it is refused
+// with a log line and changes nothing, as plug-in project data is.
+std::optional<std::wstring> savableName(const char16_t* name, const char* place)
+{
+    std::wstring text = utf16ToWide(name);
+    if (!Edit::isSavableName(text)) {
+        System::Log::warnW(place, L"name refused. length=%d name=%s", static_cast<int>(text.size()),
+                           System::escapeControls(std::wstring_view(text).substr(0, 64)).c_str());
+        return std::nullopt;
+    }
+    return text;
+}
+
 void setObjectName(OBJECT_HANDLE handle, const char16_t* name)
 {
     const auto [section, object] = sectionObject(handle);
     if (section == nullptr) {
         return;
     }
+    auto text = savableName(name, "Plugin::CommonEditSection::set_object_name");
+    if (!text) {
+        return;
+    }
     markObjectChange(*section);
     touchObject(object);
-    object->name = utf16ToWide(name);
+    object->name = std::move(*text);
 }
 
 const char16_t* getLayerName(std::int32_t layer)
@@ -966,6 +984,10 @@ void setLayerName(std::int32_t layer, const char16_t* name)
     if (section == nullptr || layer < 0 || layer > Edit::LayerObjectManager::MaxLayerIndex) {
         return;
     }
+    auto text = savableName(name, "Plugin::CommonEditSection::set_layer_name");
+    if (!text) {
+        return;
+    }
     markObjectChange(*section);
     section->layersChanged = true;
     auto& entry = section->scene->layers.ensureLayer(layer);
@@ -974,7 +996,7 @@ void setLayerName(std::int32_t layer, const char16_t* name)
             undo->pushLayerUpdate(entry.layer);
         }
     }
-    entry.layer->name = utf16ToWide(name);
+    entry.layer->name = std::move(*text);
 }
 
 const char16_t* getSceneName()
@@ -994,7 +1016,11 @@ void setSceneName(const char16_t* name)
     if (section == nullptr || name == nullptr || name[0] == 0) {
         return;
     }
-    section->scene->name = utf16ToWide(name);
+    auto text = savableName(name, "Plugin::CommonEditSection::set_scene_name");
+    if (!text) {
+        return;
+    }
+    section->scene->name = std::move(*text);
     markScene(*section);
 }
 

@@ -183,7 +183,7 @@ bool ModuleService::Package::open(const std::wstring& archivePath)
                                     System::wideToUtf8(System::escapeControls(archiveName)));
     }
     zip = std::make_shared<System::Zip>();
-    zip->openFile(path);
+    zip->openFile(path, kEntryCountLimit);
     const std::vector<std::wstring> all = zip->getFileList();
     if (all.size() > kFileCountLimit) {
         throw System::makeFormattedException(kPlace, "too many files in package", L"%s: %llu files, at most %llu",

@@ -180,7 +180,7 @@ void ModuleService::writeTrustFile()
 
 bool ModuleService::isTrustKey(const std::wstring& key)
 {
-    return !key.empty() && key.find_first_of(std::wstring_view(L"\r\n\0", 3)) == std::wstring::npos;
+    return !key.empty() && std::none_of(key.begin(), key.end(), System::isControlCharacter);
 }
 
 bool ModuleService::checkTrust(const std::wstring& fileName, const std::wstring& folderName, int fileType,
@@ -193,7 +193,7 @@ bool ModuleService::checkTrust(const std::wstring& fileName, const std::wstring&
     const std::wstring key = folderName.empty() ? fileName : folderName + L"\\" + fileName;
     // Such a file is never asked about, let alone stored.
     if (!isTrustKey(key)) {
-        System::Log::warnW(kPlace, L"file name holds a line break or a zero byte, not used: %s",
+        System::Log::warnW(kPlace, L"file name holds a control character, not used: %s",
                            System::escapeControls(key).c_str());
         return false;
     }

@@ -55,8 +55,10 @@ public:
         void install(const std::wstring& target) const;
         std::wstring getRecordPath() const;
 
-        // Bounds of an archive: its entries, each member's size and their sum as the
-        // archive states them. Far above any package of plug-ins and scripts.
+        // Bounds of an archive as it states them: its entries, folders included
+        // (room for a folder per file), its files, each member's size and their
+        // sum. Far above any package of plug-ins and scripts.
+        static constexpr std::size_t kEntryCountLimit = 20000;
         static constexpr std::size_t kFileCountLimit = 10000;
         static constexpr std::uint64_t kFileSizeLimit = std::uint64_t(256) << 20;
         static constexpr std::uint64_t kTotalSizeLimit = std::uint64_t(1) << 30;
@@ -110,8 +112,9 @@ public:
     // folderName: the sub-folder below the plug-in or script folder, or empty.
     bool checkTrust(const std::wstring& fileName, const std::wstring& folderName, int fileType, bool install);
 
-    // False for a key the list cannot hold: a line break or a zero byte would end
-    // its section in the file and begin another.
+    // False for a key the list cannot hold or the question cannot show as it is: a
+    // line break or a zero byte would end its section in the file and begin another,
+    // a mark that turns the shown order would show another name.
     static bool isTrustKey(const std::wstring& key);
     // The key under which the scans meet a package member: a plug-in below "Plugin\"
     // or a script below "Script\", in that folder or one sub-folder of it, without

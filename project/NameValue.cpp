@@ -15,4 +15,9 @@ std::wstring readNameValue(const System::IniFile::VALUE& value, const char* plac
     return name;
 }
 
+bool isSavableName(const std::wstring& name)
+{
+    return name.size() <= kNameLengthLimit && name.find_first_of(L"\r\n") == std::wstring::npos;
+}
+
 }  // namespace Edit

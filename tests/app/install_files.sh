@@ -28,7 +28,8 @@ information=便利な道具" "package.txt=道具の説明" "Script/tools/tool.mo
   fail "could not make the package"
 crafted="$src/crafted.vn2pkg.zip"
 python3 "$QV_SOURCE_DIR/tests/core/make_zip.py" "$crafted" "../x=1" "/x/y=1" 'C:\x=1' 'Plugin\..\x=1' \
-  '%AppData%\x=1' "Plugin/link->/" "Plugin/good.vnx2=good" || fail "could not make the crafted package"
+  '%AppData%\x=1' "Plugin/link->/" "Plugin/good.vnx2=good" "Plugin/note$(printf '\342\200\256')txt.vnf2=turned" ||
+  fail "could not make the crafted package"
 # Real modules' bytes in place of the placeholders: the restarted editor loads what lands.
 for package in "$tools" "$crafted"; do
   python3 - "$package" "$module" "$common" <<'PY' || fail "could not put the modules in $package"
@@ -170,5 +171,9 @@ for refused in '..\x' '\x\y' 'C:\x' 'Plugin\..\x' '%AppData%\x'; do
   log_text | grep -qF "member refused : $refused" || fail "no refusal of $refused"
 done
 log_text | grep -qF 'refused : Plugin\link' || fail "no refusal of the link"
+# A name whose mark turns the shown order (U+202E) is refused: neither written nor trusted.
+log_text | grep -qF 'member refused : Plugin\note\u202etxt.vnf2' || fail "no refusal of the turned name"
+ls "$data/Plugin" | grep -q note && fail "the turned name was written"
+grep -q note "$data/module.ini" && fail "the turned name was trusted"
 close_restarted
 echo "installed, used, uninstalled and refused as asked"

@@ -217,10 +217,15 @@ TEST_F(TextTest, EscapeControls)
     EXPECT_EQ(System::escapeControls(std::string_view("a\r\nb\tc\x1b\x7f\xE8\xA1\xA8")), "a\\r\\nb\\tc\\x1b\\x7f\xE8\xA1\xA8");
     EXPECT_EQ(System::escapeControls(std::string_view("\0x", 2)), "\\0x");
     EXPECT_EQ(System::escapeControls(std::wstring_view(L"x\n\x85\x2028\x8868\xa0")), L"x\\n\\x85\\u2028\x8868\xa0");
-    for (const wchar_t c : {L'\0', L'\x1f', L'\x7f', L'\x9f', L'\x2028', L'\x2029'}) {
+    // The marks and embeddings that turn the order text is shown in count too.
+    EXPECT_EQ(System::escapeControls(std::wstring_view(L"note\x202etxt.vnf2")), L"note\\u202etxt.vnf2");
+    for (const wchar_t c : {L'\0', L'\x1f', L'\x7f', L'\x9f', L'\x2028', L'\x2029', L'\x061c', L'\x200e', L'\x200f',
+                            L'\x202a', L'\x202b', L'\x202c', L'\x202d', L'\x202e', L'\x2066', L'\x2067', L'\x2068',
+                            L'\x2069'}) {
         EXPECT_TRUE(System::isControlCharacter(c)) << int(c);
     }
-    for (const wchar_t c : {L' ', L'~', L'\xa0', L'\x3042', L'\x2027'}) {
+    for (const wchar_t c : {L' ', L'~', L'\xa0', L'\x3042', L'\x2027', L'\x061b', L'\x200d', L'\x2030', L'\x202f',
+                            L'\x2065', L'\x206a'}) {
         EXPECT_FALSE(System::isControlCharacter(c)) << int(c);
     }
 }

@@ -81,6 +81,22 @@ TEST_F(ZipTest, ADeepEntryNameListsInLittleMemory)
     EXPECT_EQ(status, 0);
 }
 
+// The entry bound counts folders as entries, and holds before anything is listed.
+TEST_F(ZipTest, AnArchiveOverItsEntryBoundIsRefused)
+{
+    const std::wstring path = archive("bound.zip", {"d/", "d/e/", "d/a.txt=1"});
+    for (const std::uint64_t limit : {3u, 4u}) {
+        System::Zip zip;
+        zip.openFile(path, limit);
+        EXPECT_EQ(zip.getFileList(), std::vector<std::wstring>{L"d\\a.txt"});
+    }
+    System::Zip zip;
+    const std::string refused = TestSupport::messageOf([&] { zip.openFile(path, 2); });
+    EXPECT_NE(refused.find("too many entries: 3, at most 2"), std::string::npos) << refused;
+    EXPECT_NE(refused.find("System::Zip::openFile"), std::string::npos) << refused;
+    EXPECT_TRUE(zip.getFileList().empty());
+}
+
 TEST_F(ZipTest, ReadsEntriesWholeAndRefusesMissingOnes)
 {
     System::Zip zip;

@@ -4,12 +4,35 @@ Each entry is NAME=TEXT for a file, NAME/ for a folder, NAME->TARGET for a Unix
 symbolic link, or cp932:HEX=TEXT for a file whose stored name is the given bytes
 without the UTF-8 flag, as a Japanese system writes it. stated:SIZE:NAME=TEXT
 is a file whose headers state SIZE bytes whatever TEXT unpacks to, and
-repeat:COUNT:NAME=TEXT stands for COUNT files, "{}" in NAME numbering them."""
+repeat:COUNT:NAME=TEXT stands for COUNT files, "{}" in NAME numbering them.
+folders:COUNT, the only entry, makes an archive of COUNT empty folders and nothing else."""
 import struct
 import sys
 import zipfile
 
+
+def folders(out, count):
+    """Stored folder entries written directly, with the zip64 end records that a
+    count above 65535 needs: zipfile spends seconds on a few hundred thousand."""
+    local, central = bytearray(), bytearray()
+    for i in range(count):
+        name = ("%x/" % i).encode("ascii")
+        offset = len(local)
+        local += struct.pack("<IHHHHHIIIHH", 0x04034B50, 10, 0, 0, 0, 0, 0, 0, 0, len(name), 0) + name
+        central += struct.pack("<IHHHHHHIIIHHHHHII", 0x02014B50, 20, 10, 0, 0, 0, 0, 0, 0, 0, len(name), 0, 0, 0, 0,
+                               0x10, offset) + name
+    start, size = len(local), len(central)
+    tail = struct.pack("<IQHHIIQQQQ", 0x06064B50, 44, 45, 45, 0, 0, count, count, size, start)
+    tail += struct.pack("<IIQI", 0x07064B50, 0, start + size, 1)
+    tail += struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, 0xFFFF, 0xFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0)
+    with open(out, "wb") as handle:
+        handle.write(local + central + tail)
+
+
 out, entries = sys.argv[1], sys.argv[2:]
+if len(entries) == 1 and entries[0].startswith("folders:"):
+    folders(out, int(entries[0][len("folders:"):]))
+    sys.exit(0)
 raw_names = []
 stated = []
 with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as archive:

@@ -37,6 +37,7 @@
 #include "plugin/PluginHooks.h"
 #include "project/EditLock.h"
 #include "project/EditService.h"
+#include "project/NameValue.h"
 #include "project/Object.h"
 #include "project/ProjectHooks.h"
 #include "project/ReadSection.h"
@@ -201,6 +202,61 @@ TEST_F(CommonEditSectionTest, SceneSettingsBelowOneChangeNothing)
     EXPECT_EQ(scene().videoRate, 60000);
     EXPECT_EQ(scene().videoScale, 1001);
     EXPECT_EQ(scene().audioRate, 48000);
+}
+
+// A name the project file cannot hold (a line break, more than the limit) is refused
+// with a log line and changes nothing, so the project still saves; one at the limit
+// is taken and reads back the same.
+TEST_F(CommonEditSectionTest, NamesTheProjectFileCannotHoldAreRefused)
+{
+    // An object whose items all save here, where no font list is loaded.
+    placed(0, 0, 9, L"グループ制御");
+    scene().name = L"元";
+    const std::size_t layers = scene().layers.getLayerCount();
+    auto& project = edit.getInstance()->project;
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "common_names";
+    std::filesystem::create_directories(folder);
+    const std::wstring path = (folder / "names.vnp2").wstring();
+    const std::u16string atLimit(Edit::kNameLengthLimit, u'長');
+    const struct {
+        const char* label;
+        std::u16string name;
+        bool taken;
+    } cases[] = {
+        {"line feed", u"a\nb", false},
+        {"carriage return", u"a\rb", false},
+        {"trailing break", u"a\r\n", false},
+        {"over the limit", std::u16string(Edit::kNameLengthLimit + 1, u'n'), false},
+        {"at the limit", atLimit, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::wstring objectBefore = scene().layers.getEntry(0).objects[0]->name;
+        const std::wstring sceneBefore = scene().name;
+        LogCapture log;
+        inSection([&](EDIT_SECTION* e) {
+            e->set_object_name(e->find_object(0, 0), c.name.c_str());
+            e->set_layer_name(std::int32_t(layers) + 2, c.name.c_str());
+            e->set_scene_name(c.name.c_str());
+        });
+        const std::wstring wide(c.name.begin(), c.name.end());
+        EXPECT_EQ(scene().layers.getEntry(0).objects[0]->name, c.taken ? wide : objectBefore);
+        EXPECT_EQ(scene().name, c.taken ? wide : sceneBefore);
+        EXPECT_EQ(scene().layers.getLayerCount(), c.taken ? layers + 3 : layers);
+        for (const char* member : {"set_object_name", "set_layer_name", "set_scene_name"}) {
+            EXPECT_EQ(log.contains(std::string("WARN|Plugin::CommonEditSection::") + member + "|name refused."), !c.taken)
+                << member;
+        }
+        EXPECT_NO_THROW(project.saveProjectFile(path));
+    }
+    const std::int32_t id = scene().id;
+    project.loadProjectFile(path);
+    const auto loaded = project.findScene(id);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(Media::toUtf16(loaded->name), atLimit);
+    ASSERT_EQ(loaded->layers.getLayerCount(), layers + 3);
+    EXPECT_EQ(Media::toUtf16(loaded->layers.getEntry(std::int32_t(layers) + 2).layer->name), atLimit);
+    EXPECT_EQ(Media::toUtf16(loaded->layers.getEntry(0).objects.at(0)->name), atLimit);
 }
 
 // The read-only table: null info, changing members only warn "unavailable", readers read.

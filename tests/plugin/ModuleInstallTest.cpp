@@ -301,6 +301,32 @@ TEST_F(ModuleInstallTest, MembersWithControlCharactersAreNeverListedOrWritten)
     EXPECT_NE(shown[0].find("invalid package file name"), std::string::npos) << shown[0];
 }
 
+// A member whose name holds a mark that turns the shown order ("Plugin\note<U+202E>txt.vnf2"
+// shows as "note2fnv.txt") is refused before the question: never listed, trusted or written.
+TEST_F(ModuleInstallTest, MembersWithMarksThatTurnTheShownOrderAreRefused)
+{
+    const wchar_t marks[] = {0x061c, 0x200e, 0x200f, 0x202a, 0x202b, 0x202c,
+                             0x202d, 0x202e, 0x2066, 0x2067, 0x2068, 0x2069};
+    std::vector<std::string> entries = {"Plugin/good.vnx2=g"};
+    for (const wchar_t mark : marks) {
+        entries.push_back("Plugin/note" + System::wideToUtf8(std::wstring(1, mark)) + "txt.vnf2=x");
+    }
+    entries.push_back("Script/sub" + System::wideToUtf8(L"\x2067") + "/a.anm2=x");
+    Plugin::ModuleService& modules = start();
+    LogCapture log;
+    modules.requestInstallPluginScriptFile({wide(package("marks.vn2pkg.zip", entries))});
+    EXPECT_EQ(listed, std::vector<std::string>{"Plugin\\good.vnx2"});
+    EXPECT_EQ(trustKeys(), std::vector<std::string>{"good.vnx2=1"});
+    EXPECT_TRUE(log.contains("member refused : Plugin\\note\\u202etxt.vnf2"));
+    EXPECT_TRUE(log.contains("member refused : Script\\sub\\u2067\\a.anm2"));
+    stop();
+    for (const char* folder : {"Plugin", "Script"}) {
+        for (const auto& entry : fs::directory_iterator(data / folder)) {
+            EXPECT_EQ(entry.path().filename(), "good.vnx2");
+        }
+    }
+}
+
 // Trust entries come only from plug-ins in the plug-in folder and scripts in the
 // script folder, as deep as the scans look; any other member names no module.
 TEST_F(ModuleInstallTest, TrustEntriesComeOnlyFromModulesInTheirOwnFolders)
@@ -378,6 +404,31 @@ TEST_F(ModuleInstallTest, PackagesPastTheirBoundsAreRefusedBeforeTheQuestion)
     start().requestInstallPluginScriptFile({wide(package("sized.vn2pkg.zip", {stated(member, "Plugin/a.vnx2"),
                                                                              "Plugin/b.vnx2=four"}))});
     EXPECT_EQ(sizes, (std::vector<std::int64_t>{std::int64_t(member), 4}));
+}
+
+// The archive's entries, folders included, are counted from its central directory
+// and bounded before anything is listed: a flood of folder entries is refused at once.
+TEST_F(ModuleInstallTest, ArchivesOfTooManyEntriesAreRefusedBeforeTheirListing)
+{
+    using Package = Plugin::ModuleService::Package;
+    const struct {
+        std::size_t folders;
+        bool refused;
+    } cases[] = {{Package::kEntryCountLimit, false}, {Package::kEntryCountLimit + 1, true}, {300000, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folders);
+        shown.clear();
+        const fs::path archive = package("folders.vn2pkg.zip", {"folders:" + std::to_string(c.folders)});
+        start().requestInstallPluginScriptFile({wide(archive)});
+        fs::remove(archive);
+        // With no file among them nothing is asked either way.
+        EXPECT_TRUE(asked.empty());
+        EXPECT_TRUE(service->getInstallRequests().empty());
+        ASSERT_EQ(shown.size(), c.refused ? 1u : 0u);
+        if (c.refused) {
+            EXPECT_NE(shown[0].find("too many entries: " + std::to_string(c.folders)), std::string::npos) << shown[0];
+        }
+    }
 }
 
 // A member that unpacks to more than its archive states is not written past that

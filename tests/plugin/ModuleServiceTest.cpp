@@ -245,6 +245,11 @@ TEST_F(ModuleServiceTest, HostileNamesAreRefusedAndTheRestRoundTrip)
         L"a\nb.anm2",
         L"a\rb.anm2",
         std::wstring(L"a\0b.anm2", 8),
+        // Shown as "note2fnv.txt" and "a.anm2" by the marks that turn the order.
+        L"note\x202etxt.vnf2",
+        L"\x2067" L"a.anm2\x2069",
+        L"b\x200f.anm2",
+        L"c\x061c.anm2",
     };
     const std::wstring odd[] = {L"a].anm2", L"[b.anm2", L";c.anm2", L" d.anm2 ", L"e=1.anm2", L"名前.anm2"};
     std::vector<std::wstring> asked;
@@ -280,6 +285,28 @@ TEST_F(ModuleServiceTest, HostileNamesAreRefusedAndTheRestRoundTrip)
     EXPECT_EQ(asked, std::vector<std::wstring>{L"evil.anm2"});
     EXPECT_EQ(service.getTrustMap().size(), std::size(odd));
     EXPECT_EQ(readText(trustFile).find("evil"), std::string::npos);
+}
+
+// A key that turns the shown order, trusted in the list by an older program or by
+// hand, no longer loads its file; the list keeps only the keys it may hold.
+TEST_F(ModuleServiceTest, TrustedKeysWithOrderMarksAreRefused)
+{
+    writeText(trustFile, "[note\u202etxt.vnf2]\r\ntrust=1\r\n[pack\u2066\\x.vnx2]\r\ntrust=1\r\n[plain.vnf2]\r\ntrust=1\r\n");
+    bool asked = false;
+    Plugin::pluginHooks().confirmTrustModule = [&](const std::wstring&) {
+        asked = true;
+        return true;
+    };
+    {
+        Plugin::ModuleService service;
+        service.loadTrustFile();
+        EXPECT_FALSE(service.checkPluginTrust(L"/data/Plugin/note\x202etxt.vnf2", L""));
+        EXPECT_FALSE(service.checkPluginTrust(L"/data/Plugin/pack\x2066/x.vnx2", L"pack\x2066"));
+        EXPECT_TRUE(service.checkPluginTrust(L"/data/Plugin/plain.vnf2", L""));
+        EXPECT_FALSE(asked);
+        service.saveTrustFile();
+    }
+    EXPECT_EQ(readText(trustFile), "[plain.vnf2]\r\ntrust=1\r\n");
 }
 
 TEST(TrustFileTest, SectionsInFileOrderWithTheirFirstTrust)

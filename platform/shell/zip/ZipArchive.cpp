@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <array>
 
 #include "platform/os/Cp932.h"
@@ -28,22 +29,41 @@ std::wstring decodeName(const char* raw)
     return Os::isValidUtf8(bytes) ? Os::decodeUtf8(bytes) : Os::decodeCp932(bytes.data(), bytes.size());
 }
 
+std::string openError(int code)
+{
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    std::string text = zip_error_strerror(&error);
+    zip_error_fini(&error);
+    return text;
+}
+
 }  // namespace
 
 ZipArchive::ZipArchive() = default;
 ZipArchive::~ZipArchive() = default;
 
-bool ZipArchive::open(const std::filesystem::path& path, std::string& errorText)
+bool ZipArchive::open(const std::filesystem::path& path, std::string& errorText, std::uint64_t entryLimit)
 {
     handle_.reset();
     members_.clear();
     int code = 0;
+    // Counted first from the central directory alone: the consistency check reads
+    // every entry's local header, seconds for a few hundred thousand of them.
+    zip_t* counted = zip_open(path.c_str(), ZIP_RDONLY, &code);
+    if (counted == nullptr) {
+        errorText = openError(code);
+        return false;
+    }
+    const auto entries = static_cast<std::uint64_t>(std::max<zip_int64_t>(zip_get_num_entries(counted, 0), 0));
+    zip_discard(counted);
+    if (entries > entryLimit) {
+        errorText = "too many entries: " + std::to_string(entries) + ", at most " + std::to_string(entryLimit);
+        return false;
+    }
     zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
     if (archive == nullptr) {
-        zip_error_t error;
-        zip_error_init_with_code(&error, code);
-        errorText = zip_error_strerror(&error);
-        zip_error_fini(&error);
+        errorText = openError(code);
         return false;
     }
     handle_ = std::make_unique<Handle>();

@@ -30,8 +30,11 @@ public:
     ZipArchive(const ZipArchive&) = delete;
     ZipArchive& operator=(const ZipArchive&) = delete;
 
-    // False with the library's text when the file is no archive it can read.
-    bool open(const std::filesystem::path& path, std::string& errorText);
+    // False with the library's text when the file is no archive it can read, and
+    // with "too many entries" when its central directory lists more than the limit,
+    // folders included; nothing of such an archive is listed or checked further.
+    bool open(const std::filesystem::path& path, std::string& errorText,
+              std::uint64_t entryLimit = UINT64_MAX);
     // In the order of the central directory.
     const std::vector<Member>& members() const { return members_; }
     // Hands the member's bytes to the sink block by block; the sink returns false to
