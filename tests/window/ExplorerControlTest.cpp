@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QTreeView>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -219,6 +223,35 @@ TEST_F(ExplorerControlTest, NavigationsKeepTheViewAndTheSectionReadsBack)
     std::sort(read.begin(), read.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(read, expected);
+}
+
+// At the widths the view starts with, the size and date columns show their whole texts: the
+// date's time is not cut off.
+TEST_F(ExplorerControlTest, TheStartWidthsShowWholeSizesAndDates)
+{
+    auto control = make({{"FolderPath", root.string()}});
+    ASSERT_TRUE(control->isInitialized());
+    auto* list = browserWidget() != nullptr ? browserWidget()->findChild<QTreeView*>() : nullptr;
+    ASSERT_NE(list, nullptr);
+    QAbstractItemModel* model = list->model();
+    // The listing fills in on the toolkit's own thread; a bounded wait for the file's row.
+    QModelIndex row;
+    for (int i = 0; i < 500 && !row.isValid(); ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        for (int r = 0; r < model->rowCount(list->rootIndex()); ++r) {
+            const QModelIndex name = model->index(r, 0, list->rootIndex());
+            if (name.data().toString() == QStringLiteral("notes.txt") &&
+                !model->index(r, 3, list->rootIndex()).data().toString().isEmpty()) {
+                row = name;
+            }
+        }
+    }
+    ASSERT_TRUE(row.isValid());
+    for (const int column : {1, 3}) {
+        const QString text = model->index(row.row(), column, row.parent()).data().toString();
+        EXPECT_GT(list->header()->sectionSize(column), list->fontMetrics().horizontalAdvance(text))
+            << column << " " << text.toStdString();
+    }
 }
 
 // A saved folder that is gone shows the desktop, which "FolderPath" then holds.
