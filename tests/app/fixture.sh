@@ -6,7 +6,8 @@
 # as the editor writes them, and starts, closes and waits for the editor.
 
 . "$QV_SOURCE_DIR/scripts/xvfb.sh"
-start_xvfb "$QV_TEST_TMP" 1280x800x24 || exit 1
+# A script may ask for another screen (fixture_screen=1920x1080x24) before it sources this.
+start_xvfb "$QV_TEST_TMP" "${fixture_screen:-1280x800x24}" || exit 1
 
 # Debian's interpreter, with the modules install-deps.sh brings: a version manager's shim ahead
 # of it in PATH takes seconds to start on a loaded machine, and the waits below call it often.
