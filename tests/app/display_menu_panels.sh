@@ -32,14 +32,6 @@ same_timeline() {
   missed="$(compare -metric AE "$QV_TEST_TMP/timeline.png" "$QV_TEST_TMP/timeline_before.png" null: 2>&1) pixels differ"
   [ "$(compare -metric AE "$QV_TEST_TMP/timeline.png" "$QV_TEST_TMP/timeline_before.png" null: 2>&1)" = "0" ]
 }
-# show_panel DOWNS: the Display menu (left of "設定", reached from "ファイル" by three Lefts) opens
-# on "レイアウト"; the panel item that many entries below it.
-show_panel() {
-  open_menu_bar
-  sleep 0.3
-  set -- Left Left Left $(seq 1 "$1" | sed 's/.*/Down/') Return
-  xdotool key --delay 150 "$@" || fail "xdotool could not press $*"
-}
 
 sleep 2
 main_shot

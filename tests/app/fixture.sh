@@ -479,6 +479,17 @@ open_menu_bar() {
   new_window "$before" >/dev/null || fail "the File menu did not open"
 }
 
+# show_panel DOWNS: the Display menu (left of "設定", reached from "ファイル" by three Lefts) opens
+# on "レイアウト"; the panel item that many entries below it (the timeline 1, the property panel
+# 2, the previews 3 and 4, the colour, time, text and layer panels 5 to 8, the scene and object
+# lists 9 and 10, the histogram 11, the log 12, the system information 13).
+show_panel() {
+  open_menu_bar
+  sleep 0.3
+  set -- Left Left Left $(seq 1 "$1" | sed 's/.*/Down/') Return
+  xdotool key --delay 150 "$@" || fail "xdotool could not press $*"
+}
+
 # menu_at BUTTON X Y KEYS...: clicks the window point with the mouse button, waits for the menu
 # it opens and presses the keys in it.
 menu_at() {

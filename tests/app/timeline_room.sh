@@ -134,17 +134,6 @@ roomy "時間制御編集"
 [ "$strip_width" -eq "$layer_width" ] || fail "時間制御編集 changed the strip from $layer_width to $strip_width px"
 inside_off_timeline "$time" 時間制御編集 >/dev/null
 
-# show_panel DOWNS: the Display menu's panel item that many entries below "レイアウト" (the
-# timeline 1, the property panel 2, the previews 3 and 4, the colour, time, text and layer panels
-# 5 to 8, the scene and object lists 9 and 10, the histogram 11, the log 12, the system
-# information 13).
-show_panel() {
-  open_menu_bar
-  sleep 0.3
-  set -- Left Left Left $(seq 1 "$1" | sed 's/.*/Down/') Return
-  xdotool key --delay 150 "$@" || fail "xdotool could not press $*"
-}
-
 # Closing "レイヤー設定" hands its room to the timeline.
 show_panel 8
 shot_until "closing レイヤー設定 left the strip as it was" strip_changed "$shot" "$layer_width"

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "FileListRow.h"
 #include "TextReference.h"
 #include "WidgetFixture.h"
 #include "core/IniFile.h"
@@ -234,18 +235,7 @@ TEST_F(ExplorerControlTest, TheStartWidthsShowWholeSizesAndDates)
     auto* list = browserWidget() != nullptr ? browserWidget()->findChild<QTreeView*>() : nullptr;
     ASSERT_NE(list, nullptr);
     QAbstractItemModel* model = list->model();
-    // The listing fills in on the toolkit's own thread; a bounded wait for the file's row.
-    QModelIndex row;
-    for (int i = 0; i < 500 && !row.isValid(); ++i) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        for (int r = 0; r < model->rowCount(list->rootIndex()); ++r) {
-            const QModelIndex name = model->index(r, 0, list->rootIndex());
-            if (name.data().toString() == QStringLiteral("notes.txt") &&
-                !model->index(r, 3, list->rootIndex()).data().toString().isEmpty()) {
-                row = name;
-            }
-        }
-    }
+    const QModelIndex row = TestSupport::waitForFileRow(*list, QStringLiteral("notes.txt"), 3);
     ASSERT_TRUE(row.isValid());
     for (const int column : {1, 3}) {
         const QString text = model->index(row.row(), column, row.parent()).data().toString();

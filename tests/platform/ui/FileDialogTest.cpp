@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "FileListRow.h"
 #include "ModalAnswer.h"
 #include "QtApplication.h"
 #include "platform/ui/InputDialog.h"
@@ -77,18 +78,7 @@ TEST_F(FileDialogTest, ListsSizesAndDatesInTheJapaneseFormWhole)
         auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
         ASSERT_NE(list, nullptr);
         QAbstractItemModel* model = list->model();
-        // The listing fills in on the toolkit's own thread; a bounded wait for the row.
-        QModelIndex row;
-        for (int i = 0; i < 500 && !row.isValid(); ++i) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            for (int r = 0; r < model->rowCount(list->rootIndex()); ++r) {
-                const QModelIndex name = model->index(r, 0, list->rootIndex());
-                if (name.data().toString() == QStringLiteral("big.bin") &&
-                    !model->index(r, 1, list->rootIndex()).data().toString().isEmpty()) {
-                    row = name;
-                }
-            }
-        }
+        const QModelIndex row = TestSupport::waitForFileRow(*list, QStringLiteral("big.bin"), 1);
         if (row.isValid()) {
             size = model->index(row.row(), 1, row.parent()).data().toString();
             date = model->index(row.row(), 3, row.parent()).data().toString();
