@@ -9,6 +9,8 @@ InputNameComboBoxDialog::InputNameComboBoxDialog(const wchar_t* label, const std
     : name_(addNameComboBox(label, text))
 {
     name_->choices = choices;
+    // OK stores the name and キャンセル leaves it, as in every dialog that asks before it writes.
+    buttonMode = 1;
 }
 
 bool InputNameComboBoxDialog::show()

@@ -345,10 +345,13 @@ bool DockState::showLeavesRoom(WindowClient& client, std::int32_t width, std::in
         }
         const WindowRect after = dockedPixelRect(c, width, height, s);
         const bool shown = entry.hide == 0;
-        const std::int32_t wide = shown ? std::min(entry.before.width, minimumShownSize) : minimumShownSize;
-        const std::int32_t high = shown ? std::min(entry.before.height, minimumShownSize) : minimumShownSize;
+        // What a user works in: the panel less its fixed columns and rows.
+        const std::int32_t beforeWidth = entry.before.width - c.fixedWidth;
+        const std::int32_t beforeHeight = entry.before.height - c.fixedHeight;
+        const std::int32_t wide = shown ? std::min(beforeWidth, minimumShownSize) : minimumShownSize;
+        const std::int32_t high = shown ? std::min(beforeHeight, minimumShownSize) : minimumShownSize;
         const bool lostHeight = shown && c.keepsHeight && after.height < entry.before.height;
-        if (after.width < wide || after.height < high || lostHeight) {
+        if (after.width - c.fixedWidth < wide || after.height - c.fixedHeight < high || lostHeight) {
             room = false;
         }
     }
@@ -360,6 +363,30 @@ bool DockState::showLeavesRoom(WindowClient& client, std::int32_t width, std::in
         entry.client->hide = entry.hide;
     }
     return room;
+}
+
+void DockState::returnRoom(WindowClient& client)
+{
+    const std::vector<WindowClient*> panels = sortedOfArea(client.area);
+    const auto keeper = std::find_if(panels.begin(), panels.end(),
+                                     [&client](const WindowClient* c) { return c != &client && c->keepsHeight; });
+    if (keeper == panels.end() || std::find(panels.begin(), panels.end(), &client) == panels.end()) {
+        return;
+    }
+    const bool alongY = stacksAlongY(client.area);
+    const auto startOf = [alongY](WindowClient& c) -> float& { return alongY ? c.top : c.left; };
+    const auto endOf = [alongY](WindowClient& c) -> float& { return alongY ? c.bottom : c.right; };
+    const float freed = endOf(client) - startOf(client);
+    float at = startOf(*panels.front());
+    for (WindowClient* c : panels) {
+        if (c == &client) {
+            continue;
+        }
+        const float size = endOf(*c) - startOf(*c) + (c == *keeper ? freed : 0.0f);
+        startOf(*c) = at;
+        endOf(*c) = at + size;
+        at += size;
+    }
 }
 
 void DockState::moveUp(WindowClient& client)

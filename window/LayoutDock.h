@@ -46,10 +46,13 @@ public:
     void insertIntoArea(WindowClient& client);
     // Whether showing the hidden, docked client in its area leaves room in a layout of width by
     // height: no shown panel that keeps its height loses any, and the client and every shown
-    // panel keep at least minimumShownSize pixels each way (one smaller already does not
-    // shrink). Leaves the placements as they were.
+    // panel keep at least minimumShownSize pixels each way beside their fixed columns and rows
+    // (one smaller already does not shrink). Leaves the placements as they were.
     bool showLeavesRoom(WindowClient& client, std::int32_t width, std::int32_t height, std::int32_t separator);
     static constexpr std::int32_t minimumShownSize = 100;
+    // Before the shown, docked client is hidden: the room it takes goes to the panel of its area
+    // that keeps its height, the one that gave it up, instead of to every panel of the area.
+    void returnRoom(WindowClient& client);
     void moveUp(WindowClient& client);
     void moveDown(WindowClient& client);
     void moveToFront(WindowClient& client);

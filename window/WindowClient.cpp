@@ -258,39 +258,41 @@ bool WindowClient::setFloating(bool on)
     return true;
 }
 
-void WindowClient::floatAtDefaultPlace()
+void WindowClient::floatAtDefaultPlace(std::function<void(WindowClient&)> restore)
 {
     if (floatable == 0 || floating != 0 || service == nullptr) {
         return;
     }
     const float layoutWidth = static_cast<float>(service->layoutWidth);
     const float layoutHeight = static_cast<float>(service->layoutHeight);
-    const float l = leftParameter.defaultValue;
-    const float t = topParameter.defaultValue;
-    std::int32_t sx = static_cast<std::int32_t>(layoutWidth * l);
-    std::int32_t sy = static_cast<std::int32_t>(layoutHeight * t);
-    if (Platform::Ui::Window* main = service->getMainWindow()) {
-        main->clientToScreen(sx, sy);
-    }
-    x = sx;
-    y = sy;
-    w = std::max(static_cast<std::int32_t>(layoutWidth * (rightParameter.defaultValue - l)), 1);
-    h = std::max(static_cast<std::int32_t>(layoutHeight * (bottomParameter.defaultValue - t)), 1);
+    const std::int32_t defaultWidth =
+        static_cast<std::int32_t>(layoutWidth * (rightParameter.defaultValue - leftParameter.defaultValue));
+    const std::int32_t defaultHeight =
+        static_cast<std::int32_t>(layoutHeight * (bottomParameter.defaultValue - topParameter.defaultValue));
+    const Platform::Ui::Window::Geometry place =
+        service->floatingPlace(defaultWidth, std::max(defaultHeight, floatingMinimumHeight), floatingMinimumHeight);
+    x = place.x;
+    y = place.y;
+    w = place.width;
+    h = place.height;
     floating = 1;
-    rebuildLater();
+    rebuildLater(std::move(restore));
 }
 
-void WindowClient::rebuildLater()
+void WindowClient::rebuildLater(std::function<void(WindowClient&)> restore)
 {
     // The rebuild destroys this panel, and its floating window with it; the
     // caller (a menu or a system command of that window) returns first.
-    Platform::Ui::postTask([panel = name] {
+    Platform::Ui::postTask([panel = name, restore = std::move(restore)] {
         auto* windows = System::Singleton<WindowService>::getInstance();
         if (windows == nullptr) {
             return;
         }
         if (WindowClient* client = windows->dock.findClient(panel)) {
             client->recreateClient(true);
+        }
+        if (WindowClient* rebuilt = windows->dock.findClient(panel); rebuilt != nullptr && restore) {
+            restore(*rebuilt);
         }
         WindowService::postCommand(Event::EventCommandType::UpdateLayout, 0, nullptr);
     });

@@ -69,9 +69,10 @@ public:
     void setArea(std::int32_t area);
     // False when already in that state. The rebuild runs after the current dispatch.
     bool setFloating(bool on);
-    // Shows the hidden, docked panel in a window of its own at its default size and place over
-    // the main window; the rebuild runs after the current dispatch.
-    void floatAtDefaultPlace();
+    // Shows the hidden, docked panel in a window of its own at its default size, placed by
+    // WindowService::floatingPlace; the rebuild runs after the current dispatch, then `restore`
+    // on the rebuilt panel (what the panel was about to show).
+    void floatAtDefaultPlace(std::function<void(WindowClient&)> restore = {});
 
     bool isHidden() const { return hide != 0; }
     bool isFloating() const { return floatingWindow_ != nullptr; }
@@ -91,8 +92,15 @@ public:
 
     WindowService* service;
     WindowRect rectangle;
-    // Showing another panel takes none of this one's height (the timeline).
+    // Showing another panel takes none of this one's height (the timeline, the property panel).
     bool keepsHeight = false;
+    // Pixels of the panel beside the part a user works in (the timeline's layer headers, ruler
+    // and scroll bars): a panel shown beside it leaves the rest, not the panel, its minimum.
+    std::int32_t fixedWidth = 0;
+    std::int32_t fixedHeight = 0;
+    // The height below which its window of its own cuts what the panel shows (the histogram's
+    // four lines of statistics in each strip); 0 for none.
+    std::int32_t floatingMinimumHeight = 0;
     const std::wstring name;
     const std::int32_t floatable;
 
@@ -144,7 +152,7 @@ public:
 
 private:
     // Rebuilds the panel shown after the current dispatch, docked or floating as its section says.
-    void rebuildLater();
+    void rebuildLater(std::function<void(WindowClient&)> restore = {});
 
     std::unique_ptr<WindowFloating> floatingWindow_;
     std::unique_ptr<WindowGroupTab::Holder> tabHolder_;

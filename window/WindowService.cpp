@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <cstdlib>
 #include <shared_mutex>
 
 #include "core/ApplicationState.h"
@@ -485,7 +486,9 @@ void WindowService::toggleClientVisible(WindowClient* client)
                     }
                 }
             }
-        } else if (client->isGrouped()) {
+        } else if (!client->isGrouped()) {
+            dock.returnRoom(*client);
+        } else {
             for (WindowClient* c : dock.docked) {
                 if (c != client && c->area == client->area && c->isGrouped() && c->isHidden()) {
                     c->left = client->left;
@@ -503,12 +506,136 @@ void WindowService::toggleClientVisible(WindowClient* client)
 
 void WindowService::togglePanel(WindowClient* client)
 {
-    if (client != nullptr && client->isHidden() && !client->isFloating() && !client->isGrouped() &&
-        client->floatable != 0 && !dock.showLeavesRoom(*client, layoutWidth, layoutHeight, separatorSize())) {
-        client->floatAtDefaultPlace();
+    if (client != nullptr && client->isHidden()) {
+        showPanel(client);
         return;
     }
     toggleClientVisible(client);
+}
+
+void WindowService::showPanel(WindowClient* client, std::function<void(WindowClient&)> restore)
+{
+    if (client == nullptr || !client->isHidden()) {
+        return;
+    }
+    if (!client->isFloating() && !client->isGrouped() && client->floatable != 0 &&
+        !dock.showLeavesRoom(*client, layoutWidth, layoutHeight, separatorSize())) {
+        client->floatAtDefaultPlace(std::move(restore));
+        return;
+    }
+    toggleClientVisible(client);
+}
+
+Platform::Ui::Window::Geometry WindowService::floatingPlace(std::int32_t width, std::int32_t height,
+                                                           std::int32_t minimumHeight)
+{
+    const std::vector<Platform::Ui::ScreenRect> screens = Platform::Ui::screenRects();
+    Platform::Ui::ScreenRect screen = Platform::Ui::virtualScreen(screens);
+    Platform::Ui::ScreenRect client{0, 0, clientRect_.width, clientRect_.height};
+    const auto toScreen = [this](Platform::Ui::ScreenRect r) {
+        if (mainWindow_) {
+            mainWindow_->clientToScreen(r.x, r.y);
+        }
+        return r;
+    };
+    client = toScreen(client);
+    for (const Platform::Ui::ScreenRect& each : screens) {
+        const int cx = client.x + client.width / 2;
+        const int cy = client.y + client.height / 2;
+        if (cx >= each.x && cx < each.x + each.width && cy >= each.y && cy < each.y + each.height) {
+            screen = each;
+            break;
+        }
+    }
+    std::vector<Platform::Ui::ScreenRect> avoid;
+    for (const WindowClient* c : dock.docked) {
+        if (c->keepsHeight && !c->isHidden()) {
+            const std::int32_t strip = c->getTabHeight();
+            avoid.push_back(toScreen({c->rectangle.x, c->rectangle.y - strip, c->rectangle.width,
+                                      c->rectangle.height + strip}));
+        }
+    }
+    std::vector<Platform::Ui::ScreenRect> taken;
+    for (const WindowClient* c : dock.registeredClients()) {
+        // Shown in a window of its own, or about to be.
+        if (c->floating != 0 && (!c->isHidden() || !c->isFloating())) {
+            taken.push_back({c->x, c->y, c->w, c->h});
+        }
+    }
+    return placeFloating(width, height, minimumHeight, client, avoid, screen, taken);
+}
+
+Platform::Ui::Window::Geometry WindowService::placeFloating(std::int32_t width, std::int32_t height,
+                                                            std::int32_t minimumHeight,
+                                                            const Platform::Ui::ScreenRect& client,
+                                                            const std::vector<Platform::Ui::ScreenRect>& avoid,
+                                                            const Platform::Ui::ScreenRect& screen,
+                                                            const std::vector<Platform::Ui::ScreenRect>& taken)
+{
+    using Platform::Ui::ScreenRect;
+    const auto intersect = [](const ScreenRect& a, const ScreenRect& b) {
+        const int left = std::max(a.x, b.x);
+        const int top = std::max(a.y, b.y);
+        const int right = std::min(a.x + a.width, b.x + b.width);
+        const int bottom = std::min(a.y + a.height, b.y + b.height);
+        return ScreenRect{left, top, std::max(right - left, 0), std::max(bottom - top, 0)};
+    };
+    ScreenRect bounds = intersect(client, screen);
+    if (bounds.width <= 0 || bounds.height <= 0) {
+        bounds = screen;
+    }
+    // The largest part of the main window that none of the avoided panels overlaps, from the
+    // edges of the window and the panels.
+    std::vector<int> xs{bounds.x, bounds.x + bounds.width};
+    std::vector<int> ys{bounds.y, bounds.y + bounds.height};
+    for (const ScreenRect& r : avoid) {
+        xs.insert(xs.end(), {std::clamp(r.x, xs[0], xs[1]), std::clamp(r.x + r.width, xs[0], xs[1])});
+        ys.insert(ys.end(), {std::clamp(r.y, ys[0], ys[1]), std::clamp(r.y + r.height, ys[0], ys[1])});
+    }
+    ScreenRect free = bounds;
+    std::int64_t best = -1;
+    for (std::size_t x0 = 0; x0 < xs.size(); ++x0) {
+        for (std::size_t x1 = 0; x1 < xs.size(); ++x1) {
+            for (std::size_t y0 = 0; y0 < ys.size(); ++y0) {
+                for (std::size_t y1 = 0; y1 < ys.size(); ++y1) {
+                    const ScreenRect r{xs[x0], ys[y0], xs[x1] - xs[x0], ys[y1] - ys[y0]};
+                    if (r.width <= 0 || r.height <= 0) {
+                        continue;
+                    }
+                    const bool clear = std::none_of(avoid.begin(), avoid.end(), [&](const ScreenRect& a) {
+                        const ScreenRect common = intersect(r, a);
+                        return common.width > 0 && common.height > 0;
+                    });
+                    const std::int64_t area = static_cast<std::int64_t>(r.width) * r.height;
+                    if (clear && area > best) {
+                        best = area;
+                        free = r;
+                    }
+                }
+            }
+        }
+    }
+    // Two thirds of that part at most, so that further windows find a place of their own.
+    const int w = std::min(std::max(std::min(width, free.width * 2 / 3), kFloatingMinimum), std::max(screen.width, 1));
+    const int h = std::min(std::max({std::min(height, free.height * 2 / 3), kFloatingMinimum, minimumHeight}),
+                           std::max(screen.height, 1));
+    const auto inside = [](int at, int size, int from, int length) {
+        return std::clamp(at, from, std::max(from, from + length - size));
+    };
+    for (int k = 0;; ++k) {
+        const int x = free.x + k * kCascadeStep;
+        const int y = free.y + k * kCascadeStep;
+        if (x + w > free.x + free.width || y + h > free.y + free.height) {
+            break;
+        }
+        const bool used = std::any_of(taken.begin(), taken.end(), [&](const ScreenRect& t) {
+            return std::abs(t.x - x) < kCascadeStep / 2 && std::abs(t.y - y) < kCascadeStep / 2;
+        });
+        if (!used) {
+            return {x, y, w, h};
+        }
+    }
+    return {inside(free.x, w, screen.x, screen.width), inside(free.y, h, screen.y, screen.height), w, h};
 }
 
 void WindowService::setGroup(WindowClient* client, bool on)

@@ -51,9 +51,26 @@ public:
     void relayout(bool force);
     // Shows a hidden panel in its place, or hides a shown one.
     void toggleClientVisible(WindowClient* client);
-    // The Display menu's toggle: a hidden docked panel whose place would leave no room (see
-    // DockState::showLeavesRoom) opens in a window of its own at its default size instead.
+    // The Display menu's toggle: shows a hidden panel as showPanel does, hides a shown one.
     void togglePanel(WindowClient* client);
+    // Shows a hidden panel in its place, or, when that place would leave no room (see
+    // DockState::showLeavesRoom), in a window of its own at floatingPlace; that rebuilds the
+    // panel after the current dispatch, and `restore` runs on the rebuilt one.
+    void showPanel(WindowClient* client, std::function<void(WindowClient&)> restore = {});
+    // Where a panel opened in a window of its own goes: inside the screen, in the largest part of
+    // the main window that no panel keeping its height (the timeline) lies under, at the first
+    // step of a cascade where no other such window starts.
+    Platform::Ui::Window::Geometry floatingPlace(std::int32_t width, std::int32_t height, std::int32_t minimumHeight = 0);
+    // The same from the main window's client area, the panels to keep clear of, the screen and the
+    // windows already placed, all on the desktop.
+    static Platform::Ui::Window::Geometry placeFloating(std::int32_t width, std::int32_t height,
+                                                        std::int32_t minimumHeight,
+                                                        const Platform::Ui::ScreenRect& client,
+                                                        const std::vector<Platform::Ui::ScreenRect>& avoid,
+                                                        const Platform::Ui::ScreenRect& screen,
+                                                        const std::vector<Platform::Ui::ScreenRect>& taken);
+    static constexpr int kCascadeStep = 32;
+    static constexpr int kFloatingMinimum = 128;
     // Puts a panel into the group of its area, or takes it out.
     void setGroup(WindowClient* client, bool on);
 

@@ -55,6 +55,8 @@ SettingComponent::SettingComponent()
     acceptContextMenu = 1;
     acceptRightButton = 1;
     acceptWheel = 1;
+    // A tool panel shown beside it never takes rows of the object's effects out of view.
+    keepsHeight = true;
     headerHeight = styleMetric("SettingHeaderHeight", 22);
     const std::int32_t s = getScrollBarSize();
     content_ = std::make_unique<Control::LayoutControl>(&controls_, 0, headerHeight, -s, 0);

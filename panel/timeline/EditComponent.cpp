@@ -134,6 +134,9 @@ EditComponent::EditComponent()
     layerHeight = smallestLayerHeight = largestLayerHeight = defaultLayerHeight;
 
     const std::int32_t s = scrollBarSize();
+    // The object strip is what a panel shown beside it must leave room for.
+    fixedWidth = headerWidth + s;
+    fixedHeight = rulerHeight + s;
     mainArea_ = std::make_unique<Control::LayoutControl>(&controls_, 0, 0, -s, -s);
     topRow_ = std::make_unique<Control::LayoutControl>(mainArea_.get(), 0, 0, 0, rulerHeight);
     cornerBox_ = std::make_unique<Control::RectControl>(topRow_.get(), 0, 0, headerWidth, 0,

@@ -401,7 +401,7 @@ void EditLayerHeaderControl::onContextMenu(std::int32_t, std::int32_t)
             return;
         }
         if (panel->isHidden()) {
-            windows->toggleClientVisible(panel);
+            windows->showPanel(panel);
         } else {
             panel->updateTarget(true);
             panel->procPaint();

@@ -264,7 +264,10 @@ void EffectColorSettingComponent::setTarget(const std::shared_ptr<Edit::Object>&
     refreshControls();
     if (isHidden()) {
         if (auto* windows = System::Singleton<Window::WindowService>::getInstance()) {
-            windows->toggleClientVisible(this);
+            // Rebuilt in a window of its own, the new panel takes the same target.
+            windows->showPanel(this, [object, item, withSelection](Window::WindowClient& rebuilt) {
+                static_cast<EffectColorSettingComponent&>(rebuilt).setTarget(object, item, withSelection);
+            });
         }
     }
     repaintPropertyPanel();

@@ -128,7 +128,7 @@ void EffectTextSettingComponent::showForTextObject(const std::shared_ptr<Edit::O
         return;
     }
     if (auto* windows = System::Singleton<Window::WindowService>::getInstance()) {
-        windows->toggleClientVisible(this);
+        windows->showPanel(this);
     }
 }
 
@@ -141,7 +141,10 @@ void EffectTextSettingComponent::focusEditor()
 {
     if (isHidden()) {
         if (auto* windows = System::Singleton<Window::WindowService>::getInstance()) {
-            windows->toggleClientVisible(this);
+            // Rebuilt in a window of its own, the new panel takes the focus.
+            windows->showPanel(this, [](Window::WindowClient& rebuilt) {
+                static_cast<EffectTextSettingComponent&>(rebuilt).focusEditor();
+            });
         }
     }
     editor->takeFocus();

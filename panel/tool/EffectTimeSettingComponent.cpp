@@ -165,7 +165,10 @@ void EffectTimeSettingComponent::setTarget(const std::shared_ptr<Edit::Object>& 
     updateTitle();
     if (isHidden()) {
         if (auto* windows = System::Singleton<Window::WindowService>::getInstance()) {
-            windows->toggleClientVisible(this);
+            // Rebuilt in a window of its own, the new panel takes the same target.
+            windows->showPanel(this, [object, item](Window::WindowClient& rebuilt) {
+                static_cast<EffectTimeSettingComponent&>(rebuilt).setTarget(object, item);
+            });
         }
     }
     repaintPropertyPanel();

@@ -15,6 +15,7 @@
 #include "platform/draw/Bitmap.h"
 #include "window/widget/LayoutControl.h"
 #include "window/widget/TextControl.h"
+#include "window/WindowFloating.h"
 #include "window/widget/TitleHeaderControl.h"
 
 namespace Component {
@@ -39,6 +40,20 @@ Platform::Draw::SolidColorBrush grey(int level)
 }
 
 }  // namespace
+
+std::int32_t HistogramComponent::statisticsHeight()
+{
+    Resource::FontResource fonts;
+    if (fonts.Font == nullptr) {
+        return 0;
+    }
+    std::wstring lines;
+    for (const wchar_t* label : kLabels) {
+        lines += (lines.empty() ? L"" : L"\n") + Translate::TranslateService::translateName(label) + L": 100.0";
+    }
+    const auto layout = Resource::TextLayout::create((*fonts.Font)[kEditControlFont], lines.c_str(), 0);
+    return layout ? static_cast<std::int32_t>(std::ceil(layout->getMetrics().height)) : 0;
+}
 
 HistogramStatistics countHistogram(const Media::ImageBuffer& frame, HistogramChannel channel,
                                    std::array<float, 256>& bins)
@@ -182,6 +197,15 @@ HistogramComponent::HistogramComponent()
         texts[k]->fontIndex = kEditControlFont;
         texts[k]->backgroundBrush = &texts[k]->brushes->grouping;
         texts[k]->borderBrush = &texts[k]->brushes->border;
+    }
+    // Four strips that each show the four lines of statistics below the 4-pixel inset.
+    floatingMinimumHeight = Control::TitleHeaderControl::getHeight() + 4 * (statisticsHeight() + 8);
+    if (Window::WindowFloating* own = getFloatingWindow()) {
+        Platform::Ui::Window::Geometry place = own->getWindow().geometry();
+        if (place.height < floatingMinimumHeight) {
+            place.height = floatingMinimumHeight;
+            own->getWindow().setGeometry(place);
+        }
     }
     controls.updateRect();
 }

@@ -91,6 +91,8 @@ public:
     void updateFromFrame(const Media::ImageBuffer& image, std::mutex& imageLock);
     // The finished count becomes the strips' pictures and texts.
     void updateView();
+    // The height of the four statistics lines in the statistics' font.
+    static std::int32_t statisticsHeight();
 
     const std::shared_ptr<HistogramHandoff> handoff;
     Window::WindowControlList controls;

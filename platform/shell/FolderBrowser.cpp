@@ -4,7 +4,6 @@
 #include <cwctype>
 #include <optional>
 
-#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -15,6 +14,7 @@
 #include <QStandardPaths>
 #include <QTreeView>
 
+#include "platform/ui/FileColumns.h"
 #include "platform/ui/InputChild.h"
 #include "platform/ui/Window.h"
 
@@ -45,31 +45,15 @@ bool sameLetters(const std::wstring& a, const std::wstring& b)
            });
 }
 
-// Whole kilobytes, rounded up, with thousands commas: "36,567 KB".
-QString sizeText(qint64 bytes)
-{
-    QString digits = QString::number((std::max<qint64>(bytes, 0) + 1023) / 1024);
-    for (qsizetype at = digits.size() - 3; at > 0; at -= 3) {
-        digits.insert(at, QLatin1Char(','));
-    }
-    return digits + QStringLiteral(" KB");
-}
-
-// The size and date columns as the Japanese interface writes them, whatever the desktop's
-// locale: "36,567 KB" and "2026/12/17 14:09"; a folder has no size.
+// The size and date columns as the Japanese interface writes them (Ui::fileColumnText).
 class FolderModel final : public QFileSystemModel {
 public:
     using QFileSystemModel::QFileSystemModel;
 
     QVariant data(const QModelIndex& index, int role) const override
     {
-        if (role == Qt::DisplayRole && index.isValid()) {
-            if (index.column() == sectionOf(FolderColumn::Size)) {
-                return isDir(index) ? QString() : sizeText(size(index));
-            }
-            if (index.column() == sectionOf(FolderColumn::DateModified)) {
-                return lastModified(index).toString(QStringLiteral("yyyy/MM/dd HH:mm"));
-            }
+        if (QVariant text = Ui::fileColumnText(*this, index, role); text.isValid()) {
+            return text;
         }
         return QFileSystemModel::data(index, role);
     }
@@ -113,6 +97,8 @@ public:
         header->setSectionsClickable(true);
         header->setSortIndicatorShown(true);
         QObject::connect(header, &QHeaderView::sectionClicked, frame_, [this](int section) { clickHeader(section); });
+        // Until a saved width says otherwise, the whole size and date show.
+        Ui::fitFileColumns(*header, tree_->fontMetrics());
         list_->setResizeMode(QListView::Adjust);
         list_->setWordWrap(true);
         applySort();

@@ -6,6 +6,11 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QLocale>
+#include <QTreeView>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
@@ -13,6 +18,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "platform/ui/FileColumns.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/dialog/DialogControl.h"
 
@@ -75,6 +81,33 @@ QWidget* findControl(QWidget* area, std::int32_t id)
 // The area in a last row of the picker's grid across its columns: row r holds the
 // r-th text, right-aligned, and the r-th button, of the picker's own button's size
 // and font so that they line up with it.
+// Hands the file system model's size and date texts over in the form of fileColumnText.
+class FileColumnsProxy final : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel())) {
+            if (QVariant text = fileColumnText(*files, mapToSource(index), role); text.isValid()) {
+                return text;
+            }
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
+// Sizes and dates as the media explorer writes them, in columns wide enough for them.
+void showFileColumns(QFileDialog& dialog)
+{
+    dialog.setLocale(QLocale(QLocale::Japanese, QLocale::Japan));
+    // The dialog does not own its proxy; as its child the proxy outlives its use.
+    dialog.setProxyModel(new FileColumnsProxy(&dialog));
+    if (auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        fitFileColumns(*list->header(), list->fontMetrics());
+    }
+}
+
 void attachExtension(QFileDialog& dialog, FileDialogExtension& extension)
 {
     auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
@@ -159,6 +192,7 @@ FileDialogAnswer runFileDialog(const FileDialogRequest& request, std::wstring& c
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.overwritePrompt);
+    showFileColumns(dialog);
     if (!request.title.empty()) {
         dialog.setWindowTitle(QString::fromStdWString(request.title));
     }
@@ -222,6 +256,7 @@ bool selectFolder(std::wstring& path, Window* owner)
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
+    showFileColumns(dialog);
     if (!path.empty()) {
         const QFileInfo start(QString::fromStdWString(path));
         if (start.isDir()) {

@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
+#include <QPushButton>
 
 namespace {
 
@@ -37,8 +38,8 @@ protected:
     System::ScopedHooks<Window::LayoutHooks> layout{Window::layoutHooks()};
 };
 
-// A new layout's name is asked in "レイアウトを作成" with the existing names offered;
-// OK gives the typed name, Cancel nothing.
+// A new layout's name is asked in "レイアウトを作成" with the existing names offered; its
+// buttons "OK" and "キャンセル": OK gives the typed name, キャンセル nothing.
 TEST_F(LayoutNameHookTest, AsksInNameDialogOfferingExistingLayouts)
 {
     App::fillHooks();
@@ -60,7 +61,18 @@ TEST_F(LayoutNameHookTest, AsksInNameDialogOfferingExistingLayouts)
                 choices << combo->itemText(i);
             }
             combo->setEditText(QStringLiteral("編集用"));
-            Platform::Ui::sendDialogKey(dialog, ok ? Qt::Key_Return : Qt::Key_Escape, Qt::NoModifier);
+            QPushButton* button = nullptr;
+            for (QPushButton* each : dialog.findChildren<QPushButton*>()) {
+                if (each->text() == (ok ? QStringLiteral("OK") : QStringLiteral("キャンセル"))) {
+                    button = each;
+                }
+            }
+            if (button == nullptr) {
+                ADD_FAILURE() << (ok ? "no OK button" : "no キャンセル button");
+                Platform::Ui::sendDialogKey(dialog, Qt::Key_Escape, Qt::NoModifier);
+                return;
+            }
+            button->click();
         });
         std::wstring name = L"前回";
         EXPECT_EQ(Window::layoutHooks().askLayoutName(name, {L"標準", L"a.b"}), ok);

@@ -2,8 +2,8 @@
 # Tool panels shown from the Display menu of a real run, in the default layout of a 1280 x 720
 # window over a grey 1920 x 1080 picture: "ヒストグラム", whose place in the layout would take the
 # timeline's height, opens in a window of its own with the picture's grey counted at once (one
-# white column at value 128) over its default place; "色設定" takes its place in the right
-# column. The timeline keeps its look throughout.
+# white column at value 128); "色設定", whose place would take rows of the property panel, opens
+# in a window of its own on the screen. The timeline keeps its look throughout.
 set -u
 program=$1
 xwindow=$2
@@ -31,14 +31,6 @@ same_timeline() {
   timeline_crop "$QV_TEST_TMP/timeline.png"
   missed="$(compare -metric AE "$QV_TEST_TMP/timeline.png" "$QV_TEST_TMP/timeline_before.png" null: 2>&1) pixels differ"
   [ "$(compare -metric AE "$QV_TEST_TMP/timeline.png" "$QV_TEST_TMP/timeline_before.png" null: 2>&1)" = "0" ]
-}
-# show_panel DOWNS: the Display menu (left of "設定", reached from "ファイル" by three Lefts) opens
-# on "レイアウト"; the panel item that many entries below it.
-show_panel() {
-  open_menu_bar
-  sleep 0.3
-  set -- Left Left Left $(seq 1 "$1" | sed 's/.*/Down/') Return
-  xdotool key --delay 150 "$@" || fail "xdotool could not press $*"
 }
 
 sleep 2
@@ -78,19 +70,24 @@ for y in range(height // 4, 20, -1):
 wait_until "the histogram shows no column for the frame on show" white_column
 [ "$column_runs" -eq 1 ] || fail "the luminance strip has $column_runs white columns"
 [ "$column_value" -eq 128 ] || fail "the white column stands at $column_value"
-# Its window opens over its default place, the bottom band; moved up over the preview (clear of
-# the menu bar), it uncovers the timeline, which the screenshot of the main window then shows.
+# Moved up over the preview (clear of the menu bar), its window leaves the timeline in view,
+# which the screenshot of the main window then shows.
 xdotool windowmove "$histogram" 0 100 || fail "xdotool could not move the histogram's window"
 shot_until "the histogram changed the timeline" same_timeline
 
-# "色設定", the fifth, docks below the property panel in the right column.
+# "色設定", the fifth, would take rows of the property panel in the right column: it opens in a
+# window of its own, its colour wheel on the screen, clear of the timeline.
 show_panel 5
-colour_docked() {
-  missed="no colour wheel at the right"
-  [ -n "$(find_colour "$shot" ff0000 1030 400 1280 700)" ]
+colour=$(named_window '^色設定$') || fail "the colour panel did not open in a window of its own"
+colour_shown() {
+  import -window "$colour" "$QV_TEST_TMP/colour.png" 2>/dev/null || return 1
+  missed="no colour wheel in its window"
+  [ -n "$(find_colour "$QV_TEST_TMP/colour.png" ff0000 0 0 2000 2000)" ]
 }
-shot_until "the colour panel did not show at the right" colour_docked
-xdotool search --onlyvisible --name '^色設定$' >/dev/null && fail "the colour panel opened in a window of its own"
+wait_until "the colour panel's window shows no wheel" colour_shown
+eval "$(xdotool getwindowgeometry --shell "$colour")"
+[ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + WIDTH)) -le 1280 ] && [ $((Y + HEIGHT)) -le 800 ] ||
+  fail "the colour panel's window lies at ${X},${Y} ${WIDTH}x$HEIGHT, off the screen"
 same_timeline || fail "the colour panel changed the timeline: $missed"
 
 close_editor display_panels

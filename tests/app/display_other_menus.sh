@@ -35,12 +35,15 @@ wait_watched
 # sub-menu), opens on its first entry: Up wraps to "プレビュー再生"; eight up is "グリッド(XY軸)の表示".
 walk Left Left Left Up Up Up Up Up Up Up Up Return
 
-# "レイアウト" holds only "レイアウトを作成": the name box, "mine", Return.
+# "レイアウト" holds only "レイアウトを作成": the name box, "mine", its OK button left of
+# キャンセル at the bottom right (Return stays in the name box).
 walk Left Left Left Right Return
 dialog=$(named_window レイアウトを作成) || fail "no layout name box"
 sleep 0.5
 xdotool windowfocus --sync "$dialog" type --delay 50 mine || fail "xdotool could not type the name"
-press_return "$dialog"
+eval "$(xdotool getwindowgeometry --shell "$dialog")"
+xdotool mousemove --window "$dialog" $((WIDTH - 145)) $((HEIGHT - 22)) click 1 ||
+  fail "xdotool could not press the dialog's OK"
 layout="$data/Default/mine.layout"
 wait_until "no $layout written" test -s "$layout"
 

@@ -6,7 +6,8 @@
 # as the editor writes them, and starts, closes and waits for the editor.
 
 . "$QV_SOURCE_DIR/scripts/xvfb.sh"
-start_xvfb "$QV_TEST_TMP" 1280x800x24 || exit 1
+# A script may ask for another screen (fixture_screen=1920x1080x24) before it sources this.
+start_xvfb "$QV_TEST_TMP" "${fixture_screen:-1280x800x24}" || exit 1
 
 # Debian's interpreter, with the modules install-deps.sh brings: a version manager's shim ahead
 # of it in PATH takes seconds to start on a loaded machine, and the waits below call it often.
@@ -476,6 +477,17 @@ open_menu_bar() {
   # "ファイル" lies at the bar's left end.
   xdotool mousemove --window "$main_window" 20 10 click 1 || fail "xdotool could not open the File menu"
   new_window "$before" >/dev/null || fail "the File menu did not open"
+}
+
+# show_panel DOWNS: the Display menu (left of "設定", reached from "ファイル" by three Lefts) opens
+# on "レイアウト"; the panel item that many entries below it (the timeline 1, the property panel
+# 2, the previews 3 and 4, the colour, time, text and layer panels 5 to 8, the scene and object
+# lists 9 and 10, the histogram 11, the log 12, the system information 13).
+show_panel() {
+  open_menu_bar
+  sleep 0.3
+  set -- Left Left Left $(seq 1 "$1" | sed 's/.*/Down/') Return
+  xdotool key --delay 150 "$@" || fail "xdotool could not press $*"
 }
 
 # menu_at BUTTON X Y KEYS...: clicks the window point with the mouse button, waits for the menu

@@ -392,18 +392,18 @@ TEST_F(DialogItemTest, NameDialogKeepsNamesInsideTheirFolder)
         QWidget* combo = Platform::Ui::dialogInputs(window).at(0);
         for (const wchar_t* typed : {L"../outside", L"sub/name", L"..", L"C:name", L""}) {
             Platform::Ui::setControlText(combo, typed);
-            Platform::Ui::sendDialogKey(window, Qt::Key_Return, Qt::NoModifier);
+            Platform::Ui::pressDialogCommand(window, 6);
             if (window.isVisible()) {
                 refusals.push_back(typed);
             }
         }
         Platform::Ui::setControlText(combo, L"作業 2");
-        Platform::Ui::sendDialogKey(window, Qt::Key_Return, Qt::NoModifier);
+        Platform::Ui::pressDialogCommand(window, 6);
     });
     EXPECT_TRUE(dialog.show());
     EXPECT_EQ(refusals.size(), 5u);
     EXPECT_EQ(dialog.getText(), L"作業 2");
-    EXPECT_FALSE(dialog.okButton);
+    EXPECT_TRUE(dialog.okButton);
 }
 
 }  // namespace

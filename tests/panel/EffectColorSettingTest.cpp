@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include <array>
 #include <deque>
 #include <filesystem>
@@ -77,6 +79,15 @@ public:
         PropertyRowFixture::TearDown();
     }
     EffectColorSettingComponent& colors() { return *System::Singleton<EffectColorSettingComponent>::getInstance(); }
+    // A panel with no room beside the property panel opens in a window of its own: rebuilt after
+    // the current dispatch, bound to the same item.
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    }
     static bool rgb(const Effect::EffectItemColor& item, int red, int green, int blue)
     {
         return !item.unset && item.red == red && item.green == green && item.blue == blue;
@@ -110,6 +121,7 @@ TEST_F(EffectColorSettingTest, BoundWithTheSelectionEveryMatchingItemTakesTheCol
     objects[2]->effects.list = {effects[2]};
     select({objects[0], objects[1], objects[2]});
     colors().setTarget(objects[0], &effects[0]->color, true);
+    settle();
     EXPECT_FALSE(colors().isHidden());
     EXPECT_EQ(colors().target.others.size(), 2u);
     EXPECT_EQ(colors().target.getCaption(), L"テスト色 [色] (複数)");
@@ -253,6 +265,7 @@ TEST_F(EffectColorSettingTest, FocusBindsTheFirstEffectsFirstColourWhileShown)
 {
     // Hidden: a focus change clears.
     colors().setTarget(objects[0], &effects[0]->color, false);
+    settle();
     service().toggleClientVisible(&colors());
     ASSERT_TRUE(colors().isHidden());
     colors().bindFocusObject(objects[1]);
@@ -416,6 +429,7 @@ TEST_F(EffectColorSettingTest, TheColourRowIsActiveWhileThePanelEditsItsItem)
     row.procPaint();
     EXPECT_FALSE(row.nameButton->active);
     colors().setTarget(objects[0], &effects[0]->color, true);
+    settle();
     row.procPaint();
     EXPECT_TRUE(row.nameButton->active);
     service().toggleClientVisible(&colors());

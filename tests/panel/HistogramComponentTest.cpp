@@ -14,6 +14,8 @@
 #include "core/Singleton.h"
 #include "window/widget/TextControl.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 using Component::HistogramChannel;
@@ -177,6 +179,32 @@ TEST_F(HistogramPanelTest, ABurstOfFramesLeavesOneWaitingCount)
     for (std::size_t k = 0; k < 4; ++k) {
         EXPECT_EQ(panel().texts[k]->text, L"最小:  50.2\n最大:  50.2\n平均:  50.2\n中央:  50.2") << k;
         EXPECT_NE(panel().histograms[k]->bitmap, nullptr) << k;
+    }
+}
+
+// Opened in a window of its own at its default place of a 1080p layout (a band 30 % of the
+// height, less the title), every strip shows its four statistics lines whole, "中央" included.
+TEST_F(HistogramPanelTest, InAWindowOfItsOwnEveryStripShowsItsFourLines)
+{
+    service().layoutWidth = 1923;
+    service().layoutHeight = 1036;
+    panel().floatAtDefaultPlace();
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(panel().isFloating());
+    // Shown, the window lays the panel out at its size.
+    service().updateLayout();
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    const std::int32_t lines = Component::HistogramComponent::statisticsHeight();
+    ASSERT_GT(lines, 0);
+    for (std::size_t k = 0; k < 4; ++k) {
+        // The text starts 4 px below the strip's top, inside its 2-px border.
+        EXPECT_GE(panel().texts[k]->fullRect.height, 4 + lines + 2) << k;
     }
 }
 

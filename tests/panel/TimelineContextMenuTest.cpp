@@ -415,11 +415,19 @@ TEST_F(TimelineContextMenuTest, PluginEntriesCallTheirRegistration)
 TEST_F(TimelineContextMenuTest, TheHeaderCommandShowsTheLayerPanelOrMovesItToTheLayer)
 {
     System::Singleton<Component::LayerSettingComponent> holder;
-    Component::LayerSettingComponent& layers = *System::Singleton<Component::LayerSettingComponent>::getInstance();
-    layers.clickLayerChangeTarget = 0;
-    ASSERT_TRUE(layers.isHidden());
+    const auto shown = [] { return System::Singleton<Component::LayerSettingComponent>::getInstance(); };
+    shown()->clickLayerChangeTarget = 0;
+    ASSERT_TRUE(shown()->isHidden());
     const int x = header().fullRect.x + 10;
     ASSERT_TRUE(rightClick(x, rowY(2), L"レイヤーを設定").opened);
+    // Below a timeline over the whole window it would take the timeline's height: it opens in a
+    // window of its own, rebuilt after the menu's dispatch.
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    Component::LayerSettingComponent& layers = *shown();
+    EXPECT_TRUE(layers.isFloating());
     EXPECT_FALSE(layers.isHidden());
     ASSERT_NE(layers.target, nullptr);
     EXPECT_EQ(layers.target->index, 2);

@@ -34,8 +34,13 @@ Panel::Panel(const PanelInfo& made)
     : Window::WindowClientRenderTarget(made.name, made.section, made.record, made.floatable), info(made)
 {
     acceptContextMenu = 1;
-    // As the timeline panel does.
-    keepsHeight = made.section == "Window.edit";
+    // As the timeline panel (with the style's header width, ruler height and scroll bars) and
+    // the property panel do.
+    keepsHeight = made.section == "Window.edit" || made.section == "Window.setting";
+    if (made.section == "Window.edit") {
+        fixedWidth = kTimelineFixedWidth;
+        fixedHeight = kTimelineFixedHeight;
+    }
 }
 
 Panel::~Panel()

@@ -24,6 +24,11 @@ struct PanelInfo {
     std::int32_t floatable;
 };
 
+// The timeline's columns and rows beside its object strip: "LayerHeaderWidth" 120 and
+// "ScrollBarSize" 16; "TimeGaugeHeight" 28 and the scroll bar.
+inline constexpr std::int32_t kTimelineFixedWidth = 136;
+inline constexpr std::int32_t kTimelineFixedHeight = 44;
+
 // The editor's panels with their default records.
 const std::vector<PanelInfo>& editorPanels();
 

@@ -9,6 +9,7 @@
 #include "core/Text.h"
 #include "platform/ui/GuiApplication.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/Screen.h"
 #include "window/PopupMenu.h"
 #include "window/LayoutDock.h"
 #include "window/WindowGroupTab.h"
@@ -172,8 +173,10 @@ TEST_F(DockLayoutTest, PlacementsGiveTheseRectangles)
 }
 
 // A panel shown from the Display menu takes its place in the layout when that leaves the
-// timeline its height and every shown panel in view; otherwise it opens in a window of its own
-// at its default size over the main window. One by one and all after one another.
+// timeline its height, its object strip (the panel less its layer headers and scroll bar) and
+// every shown panel 100 px each way, and the property panel its height; otherwise it opens in a
+// window of its own, inside the screen and not over the timeline. One by one and all after one
+// another.
 TEST_F(DockLayoutTest, APanelShownFromTheMenuNeverBuriesTheTimeline)
 {
     struct Case {
@@ -185,16 +188,17 @@ TEST_F(DockLayoutTest, APanelShownFromTheMenuNeverBuriesTheTimeline)
     const std::wstring colour = L"色設定", time = L"時間制御編集", text = L"テキスト編集", layer = L"レイヤー設定",
                        log = L"ログ表示", info = L"システム情報";
     const Case cases[] = {
-        {{colour}, {}},
+        // The colour panel would take rows of the property panel.
+        {{colour}, {colour}},
         {{time}, {}},
         {{layer}, {}},
         {{log}, {log}},
         {{info}, {info}},
-        // The right column takes a third panel; the bottom band three more beside the timeline at
-        // 1080p, two at 720p.
-        {{colour, time, text, layer, log, info}, {log, info}, 1920},
-        {{colour, time, text, layer, log, info}, {layer, log, info}, 1280},
+        // The bottom band takes two more beside the timeline at 1080p, one at 720p.
+        {{colour, time, text, layer, log, info}, {colour, layer, log, info}, 1920},
+        {{colour, time, text, layer, log, info}, {colour, text, layer, log, info}, 1280},
     };
+    const Platform::Ui::ScreenRect screen = Platform::Ui::virtualScreen(Platform::Ui::screenRects());
     for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{1920, 1080}}) {
         for (const Case& c : cases) {
             if (c.width != 0 && c.width != width) {
@@ -209,24 +213,30 @@ TEST_F(DockLayoutTest, APanelShownFromTheMenuNeverBuriesTheTimeline)
             addEditorPanels();
             services.layoutAt(width, height);
             const std::int32_t timeline = services.panel(L"レイヤー編集").rectangle.height;
+            const std::int32_t properties = services.panel(L"オブジェクト設定").rectangle.height;
             for (const std::wstring& shown : c.shown) {
                 services.windows().togglePanel(&services.panel(shown));
                 DockTest::Services::runPosted();
                 services.layoutAt(width, height);
             }
             EXPECT_EQ(services.panel(L"レイヤー編集").rectangle.height, timeline);
+            EXPECT_GE(services.panel(L"レイヤー編集").rectangle.width - DockTest::kTimelineFixedWidth,
+                      Window::DockState::minimumShownSize);
+            EXPECT_EQ(services.panel(L"オブジェクト設定").rectangle.height, properties);
+            std::vector<std::pair<std::int32_t, std::int32_t>> corners;
             for (const std::wstring& shown : c.shown) {
                 Panel& panel = services.panel(shown);
                 EXPECT_FALSE(panel.isHidden()) << System::wideToUtf8(shown);
                 const bool floats = std::find(c.floating.begin(), c.floating.end(), shown) != c.floating.end();
                 ASSERT_EQ(panel.isFloating(), floats) << System::wideToUtf8(shown);
                 if (floats) {
-                    // The size of its default place in the layout area.
-                    const Window::PlacementRecord& home = panel.info.record;
-                    const float across = static_cast<float>(services.windows().layoutWidth);
-                    const float down = static_cast<float>(services.windows().layoutHeight);
-                    EXPECT_EQ(panel.w, static_cast<std::int32_t>(across * (home.right - home.left)));
-                    EXPECT_EQ(panel.h, static_cast<std::int32_t>(down * (home.bottom - home.top)));
+                    EXPECT_GE(panel.x, screen.x) << System::wideToUtf8(shown);
+                    EXPECT_GE(panel.y, screen.y) << System::wideToUtf8(shown);
+                    EXPECT_LE(panel.x + panel.w, screen.x + screen.width) << System::wideToUtf8(shown);
+                    EXPECT_LE(panel.y + panel.h, screen.y + screen.height) << System::wideToUtf8(shown);
+                    EXPECT_EQ(std::count(corners.begin(), corners.end(), std::pair{panel.x, panel.y}), 0)
+                        << System::wideToUtf8(shown) << " opens where another window did";
+                    corners.emplace_back(panel.x, panel.y);
                 }
             }
             for (Window::WindowClient* shown : visibleDocked()) {
@@ -237,6 +247,119 @@ TEST_F(DockLayoutTest, APanelShownFromTheMenuNeverBuriesTheTimeline)
             expectSoundLayout(System::wideToUtf8(name));
         }
     }
+}
+
+// The text, layer and time panels shown as the editor shows them for an object (Ctrl+E, a
+// layer header's "レイヤーを設定", a row's clock icon) dock beside the timeline only while its
+// object strip keeps 100 px and its height; closing one gives its room back to the timeline,
+// not to the other panels of the band.
+TEST_F(DockLayoutTest, ToolPanelsBesideTheTimelineLeaveItsStripRoomAndGiveItBack)
+{
+    const std::wstring text = L"テキスト編集", layer = L"レイヤー設定", time = L"時間制御編集";
+    struct Case {
+        std::int32_t width;
+        std::int32_t height;
+        std::vector<std::wstring> floating;
+    };
+    for (const Case& c : {Case{1920, 1080, {time}}, Case{1280, 720, {layer, time}}}) {
+        SCOPED_TRACE(std::to_string(c.width));
+        services.reset();
+        addEditorPanels();
+        services.layoutAt(c.width, c.height);
+        Panel* timeline = &services.panel(L"レイヤー編集");
+        const std::int32_t height = timeline->rectangle.height;
+        std::vector<std::int32_t> widths{timeline->rectangle.width};
+        for (const std::wstring& shown : std::vector{text, layer, time}) {
+            services.windows().showPanel(&services.panel(shown));
+            DockTest::Services::runPosted();
+            services.layoutAt(c.width, c.height);
+            const bool floats = std::find(c.floating.begin(), c.floating.end(), shown) != c.floating.end();
+            EXPECT_EQ(services.panel(shown).isFloating(), floats) << System::wideToUtf8(shown);
+            EXPECT_FALSE(services.panel(shown).isHidden()) << System::wideToUtf8(shown);
+            EXPECT_GE(timeline->rectangle.width - DockTest::kTimelineFixedWidth, Window::DockState::minimumShownSize)
+                << System::wideToUtf8(shown);
+            EXPECT_EQ(timeline->rectangle.height, height) << System::wideToUtf8(shown);
+            widths.push_back(timeline->rectangle.width);
+        }
+        // Closed in the reverse order, each docked panel hands the timeline at least the width it
+        // had before that panel was shown.
+        const std::vector<std::wstring> order{text, layer, time};
+        for (std::size_t i = order.size(); i-- > 0;) {
+            const std::wstring& shown = order[i];
+            Panel& panel = services.panel(shown);
+            const bool docked = !panel.isFloating();
+            const std::int32_t others = [&] {
+                std::int32_t sum = 0;
+                for (Window::WindowClient* each : services.windows().dock.visibleOfArea(Window::AreaBottom)) {
+                    sum += each != timeline && each != &panel ? each->rectangle.width : 0;
+                }
+                return sum;
+            }();
+            services.windows().toggleClientVisible(&panel);
+            services.layoutAt(c.width, c.height);
+            EXPECT_TRUE(panel.isHidden()) << System::wideToUtf8(shown);
+            if (docked) {
+                EXPECT_GE(timeline->rectangle.width, widths[i]) << System::wideToUtf8(shown);
+                std::int32_t rest = 0;
+                for (Window::WindowClient* each : services.windows().dock.visibleOfArea(Window::AreaBottom)) {
+                    rest += each != timeline ? each->rectangle.width : 0;
+                }
+                // The others keep their widths, give or take the rounding of a pixel each.
+                EXPECT_NEAR(rest, others, 2) << System::wideToUtf8(shown);
+            }
+            expectSoundLayout(System::wideToUtf8(shown));
+        }
+    }
+}
+
+// Windows of their own open inside the screen, in the largest part of the main window no
+// panel that keeps its height lies under, each at a step of the cascade of its own.
+TEST_F(DockLayoutTest, FloatingPlacesStayOnTheScreenOffTheTimelineAndApart)
+{
+    using Platform::Ui::ScreenRect;
+    const auto overlaps = [](const Platform::Ui::Window::Geometry& g, const ScreenRect& r) {
+        return g.x < r.x + r.width && r.x < g.x + g.width && g.y < r.y + r.height && r.y < g.y + g.height;
+    };
+    struct Case {
+        const char* name;
+        ScreenRect client;
+        ScreenRect screen;
+        std::vector<ScreenRect> avoid;
+    };
+    const ScreenRect fullHd{0, 0, 1920, 1080};
+    // The default layout's timeline and property panel at 1080p, below the menu bar.
+    const std::vector<ScreenRect> editing{{385, 752, 1152, 304}, {1537, 338, 383, 410}};
+    const Case cases[] = {
+        {"the client fills the screen", {0, 22, 1920, 1034}, fullHd, editing},
+        {"the client reaches past the screen", {-40, 22, 2400, 1300}, fullHd, editing},
+        {"nothing to keep clear of", {100, 100, 1000, 700}, fullHd, {}},
+        {"a second screen at the right", {1920, 0, 1280, 1024}, {1920, 0, 1280, 1024}, {{2000, 700, 1100, 300}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<ScreenRect> taken;
+        // The four panels of the centre area at their default band, wider than the screen.
+        for (int i = 0; i < 4; ++i) {
+            const Platform::Ui::Window::Geometry g =
+                Window::WindowService::placeFloating(1923, 309, 0, c.client, c.avoid, c.screen, taken);
+            EXPECT_GE(g.x, c.screen.x) << i;
+            EXPECT_GE(g.y, c.screen.y) << i;
+            EXPECT_LE(g.x + g.width, c.screen.x + c.screen.width) << i;
+            EXPECT_LE(g.y + g.height, c.screen.y + c.screen.height) << i;
+            EXPECT_GE(g.height, 128) << i;
+            for (const ScreenRect& kept : c.avoid) {
+                EXPECT_FALSE(overlaps(g, kept)) << i;
+            }
+            for (const ScreenRect& earlier : taken) {
+                EXPECT_FALSE(earlier.x == g.x && earlier.y == g.y) << i << " opens where another window did";
+            }
+            taken.push_back({g.x, g.y, g.width, g.height});
+        }
+    }
+    // A window that needs more height than its default gets it.
+    const Platform::Ui::Window::Geometry tall =
+        Window::WindowService::placeFloating(1923, 309, 420, {0, 22, 1920, 1034}, editing, fullHd, {});
+    EXPECT_EQ(tall.height, 420);
 }
 
 // Window-menu actions in a seeded random order keep the layout sound.

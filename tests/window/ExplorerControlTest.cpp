@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QTreeView>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "FileListRow.h"
 #include "TextReference.h"
 #include "WidgetFixture.h"
 #include "core/IniFile.h"
@@ -219,6 +224,24 @@ TEST_F(ExplorerControlTest, NavigationsKeepTheViewAndTheSectionReadsBack)
     std::sort(read.begin(), read.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(read, expected);
+}
+
+// At the widths the view starts with, the size and date columns show their whole texts: the
+// date's time is not cut off.
+TEST_F(ExplorerControlTest, TheStartWidthsShowWholeSizesAndDates)
+{
+    auto control = make({{"FolderPath", root.string()}});
+    ASSERT_TRUE(control->isInitialized());
+    auto* list = browserWidget() != nullptr ? browserWidget()->findChild<QTreeView*>() : nullptr;
+    ASSERT_NE(list, nullptr);
+    QAbstractItemModel* model = list->model();
+    const QModelIndex row = TestSupport::waitForFileRow(*list, QStringLiteral("notes.txt"), 3);
+    ASSERT_TRUE(row.isValid());
+    for (const int column : {1, 3}) {
+        const QString text = model->index(row.row(), column, row.parent()).data().toString();
+        EXPECT_GT(list->header()->sectionSize(column), list->fontMetrics().horizontalAdvance(text))
+            << column << " " << text.toStdString();
+    }
 }
 
 // A saved folder that is gone shows the desktop, which "FolderPath" then holds.

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -15,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "FileListRow.h"
 #include "ModalAnswer.h"
 #include "QtApplication.h"
 #include "platform/ui/InputDialog.h"
@@ -47,6 +52,52 @@ protected:
         return r;
     }
 };
+
+// The picker lists a file's size in whole kilobytes with thousands commas and its date as
+// year/month/day hour:minute, as the Japanese interface writes them (not the desktop locale's
+// "154.3 KiB" and "18 Dec 2026"), in columns wide enough for the texts.
+TEST_F(FileDialogTest, ListsSizesAndDatesInTheJapaneseFormWhole)
+{
+    const fs::path big = folder / "big.bin";
+    std::ofstream(big, std::ios::binary) << std::string(1'580'000, 'x');
+    const QDateTime stamp(QDate(2026, 12, 18), QTime(9, 5));
+    {
+        QFile file(QString::fromStdString(big.string()));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(stamp, QFileDevice::FileModificationTime));
+    }
+    QString size;
+    QString date;
+    int sizeRoom = 0;
+    int dateRoom = 0;
+    int sizeNeeds = 0;
+    int dateNeeds = 0;
+    TestSupport::answerNextModal([&](QWidget* widget) {
+        auto* dialog = qobject_cast<QFileDialog*>(widget);
+        ASSERT_NE(dialog, nullptr);
+        auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_NE(list, nullptr);
+        QAbstractItemModel* model = list->model();
+        const QModelIndex row = TestSupport::waitForFileRow(*list, QStringLiteral("big.bin"), 1);
+        if (row.isValid()) {
+            size = model->index(row.row(), 1, row.parent()).data().toString();
+            date = model->index(row.row(), 3, row.parent()).data().toString();
+            sizeRoom = list->header()->sectionSize(1);
+            dateRoom = list->header()->sectionSize(3);
+            sizeNeeds = list->fontMetrics().horizontalAdvance(size);
+            dateNeeds = list->fontMetrics().horizontalAdvance(date);
+        }
+        dialog->reject();
+    });
+    std::wstring path;
+    Platform::Ui::FileDialogRequest r = request(start(), L"", false);
+    r.filters = {{L"AllFile", L"*.*"}};
+    EXPECT_EQ(Platform::Ui::runFileDialog(r, path), Platform::Ui::FileDialogAnswer::Cancelled);
+    EXPECT_EQ(size, QStringLiteral("1,543 KB"));
+    EXPECT_EQ(date, QStringLiteral("2026/12/18 09:05"));
+    EXPECT_GT(sizeRoom, sizeNeeds);
+    EXPECT_GT(dateRoom, dateNeeds);
+}
 
 // What the open dialog started on, and the file it gives back on OK.
 TEST_F(FileDialogTest, OpenStartsInTheFolderAndAnswersTheChosenFile)
