@@ -129,7 +129,7 @@ private:
         if (c == '{') {
             return readTable(depth);
         }
-        if (c == '-' || c == '+' || c == '.' || isDigit(c)) {
+        if (c == '-' || c == '.' || isDigit(c)) {
             return readNumber();
         }
         if (isNameStart(c)) {
@@ -155,9 +155,10 @@ private:
 
     std::optional<ScriptValue> readNumber()
     {
+        // A minus only: Lua has no unary plus, so "+7" is no value to either engine.
         bool negative = false;
-        if (text[position] == '-' || text[position] == '+') {
-            negative = text[position] == '-';
+        if (text[position] == '-') {
+            negative = true;
             ++position;
             skipBlanks();
         }

@@ -65,6 +65,9 @@ TEST(ScriptValue, EveryDialogFormIsDataAndCodeIsRefused)
         {L"1 -- comment", "v == 7"},
         {L"function() end", "v == 7"},
         {L"12abc", "v == 7"},
+        // Lua has no unary plus: as code this is no value, so as data it is none either.
+        {L"+8", "v == 7"},
+        {L"{1, +2}", "v == 7"},
         {L"\"\\300\"", "v == 7"},
     };
     for (const bool jit : {true, false}) {
