@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "effect/item/HexText.h"
@@ -12,6 +13,8 @@ namespace {
 
 // Deeper tables than any dialog writes; the bound keeps the reader's recursion small.
 constexpr int kMaxDepth = 32;
+// LuaJIT calls a numeral whose exponent is 2^20 or more malformed, whatever its digits.
+constexpr std::uint32_t kExponentLimit = std::uint32_t(1) << 20;
 
 bool isBlank(char c)
 {
@@ -197,10 +200,14 @@ private:
                 ++position;
             }
             const std::size_t exponent = position;
+            std::uint32_t magnitude = 0;
             while (position < text.size() && isDigit(text[position])) {
+                if (magnitude < kExponentLimit) {
+                    magnitude = magnitude * 10 + std::uint32_t(text[position] - '0');
+                }
                 ++position;
             }
-            if (position == exponent) {
+            if (position == exponent || magnitude >= kExponentLimit) {
                 return std::nullopt;
             }
         }

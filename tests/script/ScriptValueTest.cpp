@@ -46,6 +46,9 @@ TEST(ScriptValue, EveryDialogFormIsDataAndCodeIsRefused)
         {L"-0.25", "v == -0.25"},
         {L"- 3", "v == -3"},
         {L"1.5e3", "v == 1500"},
+        // The largest exponents both engines read: beyond them LuaJIT calls the numeral malformed.
+        {L"1e1048575", "v == math.huge"},
+        {L"1e-1048575", "v == 0"},
         {L".5", "v == 0.5"},
         {L"0xff0000", "v == 0xff0000"},
         {L"\"a\\\"b\\n\\65\"", "v == 'a\"b\\nA'"},
@@ -68,6 +71,8 @@ TEST(ScriptValue, EveryDialogFormIsDataAndCodeIsRefused)
         // Lua has no unary plus: as code this is no value, so as data it is none either.
         {L"+8", "v == 7"},
         {L"{1, +2}", "v == 7"},
+        {L"1e1048576", "v == 7"},
+        {L"0.000001e-0001048576", "v == 7"},
         {L"\"\\300\"", "v == 7"},
     };
     for (const bool jit : {true, false}) {
