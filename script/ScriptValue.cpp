@@ -36,6 +36,20 @@ bool isNameChar(char c)
     return isNameStart(c) || isDigit(c);
 }
 
+// Lua 5.1's reserved words: neither engine takes one as a field name.
+bool isReservedWord(std::string_view name)
+{
+    static constexpr std::string_view kWords[] = {
+        "and", "break", "do", "else", "elseif", "end", "false", "for", "function", "if", "in",
+        "local", "nil", "not", "or", "repeat", "return", "then", "true", "until", "while"};
+    for (const std::string_view word : kWords) {
+        if (name == word) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // One escape after its backslash (text[i] is the character after it). False for
 // an escape Lua refuses, or, when strict, one that the engines read differently.
 bool decodeEscape(std::string_view text, std::size_t& i, std::string& out, bool strict)
@@ -280,6 +294,9 @@ private:
                 const std::string_view name = readName();
                 skipBlanks();
                 if (at('=')) {
+                    if (isReservedWord(name)) {
+                        return std::nullopt;
+                    }
                     ++position;
                     field.key = ScriptValue::makeString(std::string(name));
                 } else {

@@ -58,6 +58,7 @@ TEST(ScriptValue, EveryDialogFormIsDataAndCodeIsRefused)
         {L"{0xff0000;\"x\", true,}", "v[1] == 0xff0000 and v[2] == 'x' and v[3] == true"},
         {L"{x = 1, [\"y\"] = 2, [3] = 'z'}", "v.x == 1 and v.y == 2 and v[3] == 'z'"},
         {L"{{1, 2}, {3, 4}}", "v[2][1] == 3"},
+        {L"{ends = 1, nil_ = 2}", "v.ends == 1 and v.nil_ == 2"},
         // Code: refused, the header's default stands.
         {L"os.execute(\"touch " + std::wstring(sentinel.begin(), sentinel.end()) + L"\") or 0", "v == 7"},
         {L"math.pi", "v == 7"},
@@ -72,6 +73,9 @@ TEST(ScriptValue, EveryDialogFormIsDataAndCodeIsRefused)
         {L"+8", "v == 7"},
         {L"{1, +2}", "v == 7"},
         {L"1e1048576", "v == 7"},
+        // A reserved word is no field name.
+        {L"{true = 5}", "v == 7"},
+        {L"{x = 1, end = 2}", "v == 7"},
         {L"0.000001e-0001048576", "v == 7"},
         {L"\"\\300\"", "v == 7"},
     };
