@@ -182,15 +182,16 @@ private:
         const std::size_t start = position;
         if (position + 1 < text.size() && text[position] == '0' && (text[position + 1] == 'x' || text[position + 1] == 'X')) {
             position += 2;
-            double value = 0.0;
             const std::size_t digits = position;
             while (position < text.size() && Effect::hexDigit(text[position]) >= 0) {
-                value = value * 16.0 + Effect::hexDigit(text[position]);
                 ++position;
             }
             if (position == digits || (position < text.size() && isNameChar(text[position]))) {
                 return std::nullopt;
             }
+            // Rounded once from all the digits, as both engines do.
+            const std::string numeral(text.substr(start, position - start));
+            const double value = std::strtod(numeral.c_str(), nullptr);
             return ScriptValue::makeNumber(negative ? -value : value);
         }
         bool digits = false;

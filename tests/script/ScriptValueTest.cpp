@@ -51,6 +51,8 @@ TEST(ScriptValue, EveryDialogFormIsDataAndCodeIsRefused)
         {L"1e-1048575", "v == 0"},
         {L".5", "v == 0.5"},
         {L"0xff0000", "v == 0xff0000"},
+        // More digits than a double holds: rounded once, as the engines round it, not digit by digit.
+        {L"0x200000000000018", "v == 0x200000000000018 and v == 2^57 + 32"},
         {L"\"a\\\"b\\n\\65\"", "v == 'a\"b\\nA'"},
         {L"'single'", "v == 'single'"},
         {L"{}", "type(v) == 'table' and next(v) == nil"},
