@@ -205,6 +205,11 @@ TEST(ImageFileTest, HostileHeadersAreRefusedBeforeAnyPixelMemory)
         // A frame of no width on a screen of 11308 x 11269: the decoder's canvas took 510 MB.
         {"corpus-gif-empty-width.gif", readFile(source + "/fuzz/corpus/image/gif-empty-width.gif"), kBadImage},
         {"gif-small-frame.gif", gif(8192, 8192, 1, 1), kBadImage},
+        // Below the size other formats decode whatever their file's size, but LZW codes
+        // stand for a few thousand pixels at most: 25 bytes are no 11308 x 1350 GIF.
+        {"corpus-gif-screen-below-free.gif", readFile(source + "/fuzz/corpus/image/gif-screen-below-free.gif"),
+         kBadImage},
+        {"gif-full-frame.gif", gif(4096, 4000, 4096, 4000), kBadImage},
         {"rle-top-down.bmp", bmp(64, -64, 8, std::string(1024, '\x10'), 64 * 64, 1), kBadImage},
     };
     EXPECT_EQ(cases[0].bytes.size(), 62u);
