@@ -3,6 +3,7 @@
 // second load gives the same pixels (no row is left as old memory).
 
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <memory>
 
@@ -14,14 +15,21 @@
 namespace {
 
 // A hash of the rows, so that the two loads compared never hold two pictures
-// at once (a picture within the bounds may take 1 GB).
+// at once (a picture within the bounds may take 1 GB). Two pixels a step: byte by
+// byte, the sanitizers' checks made hashing a large picture cost seconds.
 std::uint64_t hashOf(const Media::ImageBuffer& image)
 {
     std::uint64_t hash = 14695981039346656037ull;
     const std::size_t row = std::size_t(image.width) * 4;
     for (std::uint32_t y = 0; y < image.height; ++y) {
         const auto* p = reinterpret_cast<const std::uint8_t*>(image.pixels.data) + std::size_t(y) * image.pitch;
-        for (std::size_t i = 0; i < row; ++i) {
+        std::size_t i = 0;
+        for (; i + 8 <= row; i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p + i, 8);
+            hash = (hash ^ word) * 1099511628211ull;
+        }
+        for (; i < row; ++i) {
             hash = (hash ^ p[i]) * 1099511628211ull;
         }
     }

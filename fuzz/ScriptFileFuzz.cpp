@@ -12,13 +12,23 @@
 #include "FuzzSupport.h"
 #include "core/IniFile.h"
 #include "core/Text.h"
+#include "effect/FontFamilyList.h"
 #include "effect/item/EffectItem.h"
+#include "effect/item/EffectItemFontSelect.h"
 #include "effect/script/ScriptFileParser.h"
 #include "effect/script/ScriptFilter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     Fuzz::listenToLog();
+    // The editor lists the installed families before any script loads; with no
+    // list a font row would name a family that is not there.
+    static const bool fonts = [] {
+        Effect::FontFamilyList::setNames({L"Noto Sans", L"Noto Sans CJK JP"});
+        Effect::EffectItemFontSelect::resetFontList();
+        return true;
+    }();
+    (void)fonts;
     const std::string text(reinterpret_cast<const char*>(data), size);
     std::vector<Effect::ScriptEntry> entries;
     Effect::ScriptFileParser::splitScripts(text, L"@pack", entries);

@@ -1,5 +1,6 @@
 #include "plugin/RgbaExchange.h"
 
+#include <cpuid.h>
 #include <immintrin.h>
 
 #include <algorithm>
@@ -166,9 +167,17 @@ __attribute__((target("avx2,f16c"))) void byteToHalfWide(const std::uint8_t* sou
     byteToHalfTable(source + i, target + i, count - i);
 }
 
+// Asked of the processor itself: clang's __builtin_cpu_supports does not know "f16c". The
+// avx2 answer also says that the system keeps the wide registers, which F16C needs too.
+bool hasF16c()
+{
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    return __get_cpuid(1, &a, &b, &c, &d) != 0 && (c & bit_F16C) != 0;
+}
+
 bool wide()
 {
-    static const bool supported = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("f16c");
+    static const bool supported = __builtin_cpu_supports("avx2") && hasF16c();
     return supported;
 }
 

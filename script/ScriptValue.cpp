@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "effect/item/HexText.h"
@@ -12,6 +13,8 @@ namespace {
 
 // Deeper tables than any dialog writes; the bound keeps the reader's recursion small.
 constexpr int kMaxDepth = 32;
+// LuaJIT calls a numeral whose exponent is 2^20 or more malformed, whatever its digits.
+constexpr std::uint32_t kExponentLimit = std::uint32_t(1) << 20;
 
 bool isBlank(char c)
 {
@@ -31,6 +34,20 @@ bool isNameStart(char c)
 bool isNameChar(char c)
 {
     return isNameStart(c) || isDigit(c);
+}
+
+// Lua 5.1's reserved words: neither engine takes one as a field name.
+bool isReservedWord(std::string_view name)
+{
+    static constexpr std::string_view kWords[] = {
+        "and", "break", "do", "else", "elseif", "end", "false", "for", "function", "if", "in",
+        "local", "nil", "not", "or", "repeat", "return", "then", "true", "until", "while"};
+    for (const std::string_view word : kWords) {
+        if (name == word) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // One escape after its backslash (text[i] is the character after it). False for
@@ -129,7 +146,7 @@ private:
         if (c == '{') {
             return readTable(depth);
         }
-        if (c == '-' || c == '+' || c == '.' || isDigit(c)) {
+        if (c == '-' || c == '.' || isDigit(c)) {
             return readNumber();
         }
         if (isNameStart(c)) {
@@ -155,24 +172,26 @@ private:
 
     std::optional<ScriptValue> readNumber()
     {
+        // A minus only: Lua has no unary plus, so "+7" is no value to either engine.
         bool negative = false;
-        if (text[position] == '-' || text[position] == '+') {
-            negative = text[position] == '-';
+        if (text[position] == '-') {
+            negative = true;
             ++position;
             skipBlanks();
         }
         const std::size_t start = position;
         if (position + 1 < text.size() && text[position] == '0' && (text[position + 1] == 'x' || text[position + 1] == 'X')) {
             position += 2;
-            double value = 0.0;
             const std::size_t digits = position;
             while (position < text.size() && Effect::hexDigit(text[position]) >= 0) {
-                value = value * 16.0 + Effect::hexDigit(text[position]);
                 ++position;
             }
             if (position == digits || (position < text.size() && isNameChar(text[position]))) {
                 return std::nullopt;
             }
+            // Rounded once from all the digits, as both engines do.
+            const std::string numeral(text.substr(start, position - start));
+            const double value = std::strtod(numeral.c_str(), nullptr);
             return ScriptValue::makeNumber(negative ? -value : value);
         }
         bool digits = false;
@@ -196,10 +215,14 @@ private:
                 ++position;
             }
             const std::size_t exponent = position;
+            std::uint32_t magnitude = 0;
             while (position < text.size() && isDigit(text[position])) {
+                if (magnitude < kExponentLimit) {
+                    magnitude = magnitude * 10 + std::uint32_t(text[position] - '0');
+                }
                 ++position;
             }
-            if (position == exponent) {
+            if (position == exponent || magnitude >= kExponentLimit) {
                 return std::nullopt;
             }
         }
@@ -272,6 +295,9 @@ private:
                 const std::string_view name = readName();
                 skipBlanks();
                 if (at('=')) {
+                    if (isReservedWord(name)) {
+                        return std::nullopt;
+                    }
                     ++position;
                     field.key = ScriptValue::makeString(std::string(name));
                 } else {

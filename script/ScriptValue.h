@@ -34,7 +34,7 @@ struct ScriptValue::Field {
 };
 
 // Reads a value in the forms a parameter row or dialog writes: nil, true, false,
-// a number (decimal, exponent, hexadecimal, with a sign), a quoted string with
+// a number (decimal, exponent, hexadecimal, with a minus), a quoted string with
 // Lua's escapes, or a table of these in braces ({1, 2}, {x = 1, ["y"] = 2}).
 // Blank text is nil. Anything else (a name, a call, an operator, a comment) is
 // refused: empty result.

@@ -3,6 +3,7 @@
 # ./build-fuzz (or $QV_FUZZ_BUILD_DIR) and fuzzes each, or the one named, for the
 # given seconds (default 600; 0 only builds) on a copy of its seed corpus.
 # QV_FUZZ_JOBS=N fuzzes up to N targets at once (default 1), each on one core.
+# CMAKE_BUILD_PARALLEL_LEVEL=N limits the build's jobs.
 # Usage: scripts/fuzz.sh [target] [seconds]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -10,7 +11,9 @@ build=${QV_FUZZ_BUILD_DIR:-$root/build-fuzz}
 only=${1:-}
 seconds=${2:-600}
 
-# The libFuzzer runtime is only a recommended package of clang.
+# The build's own packages first; then the compiler, whose libFuzzer and
+# sanitizer runtimes are only a recommended package of clang.
+"$root/scripts/install-deps.sh"
 packages=(clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do

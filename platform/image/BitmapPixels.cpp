@@ -37,8 +37,6 @@ __attribute__((target("avx2"))) std::uint32_t swizzleAvx2(const uchar* source, s
                                                           std::uint32_t width, std::uint32_t alphaFill,
                                                           std::uint32_t& all)
 {
-    const Bytes32 order = {2,  1,  0,  3,  6,  5,  4,  7,  10, 9,  8,  11, 14, 13, 12, 15,
-                           18, 17, 16, 19, 22, 21, 20, 23, 26, 25, 24, 27, 30, 29, 28, 31};
     const Octet fill = {alphaFill, alphaFill, alphaFill, alphaFill, alphaFill, alphaFill, alphaFill, alphaFill};
     Octet kept = {0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u,
                   0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u};
@@ -48,7 +46,11 @@ __attribute__((target("avx2"))) std::uint32_t swizzleAvx2(const uchar* source, s
         std::memcpy(&v, source + std::size_t(x) * 4, sizeof v);
         v |= fill;
         kept &= v;
-        const Octet out = reinterpret_cast<Octet>(__builtin_shuffle(reinterpret_cast<Bytes32>(v), order));
+        // The shuffle both compilers know; GCC makes of it the same one instruction.
+        const Bytes32 bytes = reinterpret_cast<Bytes32>(v);
+        const Octet out = reinterpret_cast<Octet>(__builtin_shufflevector(
+            bytes, bytes, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15, 18, 17, 16, 19, 22, 21, 20, 23, 26, 25,
+            24, 27, 30, 29, 28, 31));
         std::memcpy(target + x, &out, sizeof out);
     }
     all &= kept[0] & kept[1] & kept[2] & kept[3] & kept[4] & kept[5] & kept[6] & kept[7];

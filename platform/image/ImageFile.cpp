@@ -186,6 +186,19 @@ Extent pnmExtent(const QByteArray& head, std::uint64_t fileSize)
 constexpr std::uint64_t kFreePixels = std::uint64_t(4096) * 4096;
 constexpr std::uint64_t kPixelsPerByte = 16384;
 
+// A GIF decoder paints frame 0 on a canvas of the logical screen's size, however
+// small the frame itself: those pixels are allocated and filled before any data is
+// read. False for any other file.
+bool gifCanvasPixels(const QByteArray& head, std::uint64_t& pixels)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(head.constData());
+    if (head.size() < 10 || std::memcmp(p, "GIF8", 4) != 0) {
+        return false;
+    }
+    pixels = std::uint64_t(le16(p + 6)) * le16(p + 8);
+    return true;
+}
+
 // What the checks before decoding learn about frame 0.
 struct Header {
     QSize size;
@@ -203,11 +216,14 @@ HResult readHeader(QImageReader& reader, Header& header)
     reader.setAutoTransform(false);
     Extent extent;
     std::uint64_t fileSize = 0;
+    bool gif = false;
+    std::uint64_t canvas = 0;
     // Peeked before the decoder reads, so that its position is untouched.
     QIODevice* device = reader.device();
     if (device != nullptr && (device->isOpen() || device->open(QIODevice::ReadOnly))) {
         const QByteArray head = device->peek(kHeadBytes);
         fileSize = static_cast<std::uint64_t>(std::max<qint64>(device->size(), 0));
+        gif = gifCanvasPixels(head, canvas);
         extent = bmpExtent(head, fileSize);
         if (!extent.known) {
             extent = pnmExtent(head, fileSize);
@@ -227,10 +243,14 @@ HResult readHeader(QImageReader& reader, Header& header)
         return kBadImage;
     }
     // Compressed data is not measured, but no coder packs more than a few thousand
-    // pixels into a byte: a large picture from fewer bytes than that is no picture.
-    if (!extent.known && header.size.isValid() && fileSize > 0) {
-        const std::uint64_t pixels = std::uint64_t(header.size.width()) * std::uint64_t(header.size.height());
-        if (pixels > kFreePixels && pixels > fileSize * kPixelsPerByte) {
+    // pixels into a byte: a large picture (or canvas) from fewer bytes than that is no
+    // picture. A GIF has no free size: its codes stand for a few thousand pixels at most.
+    if (!extent.known && fileSize > 0) {
+        std::uint64_t pixels = canvas;
+        if (header.size.isValid()) {
+            pixels = std::max(pixels, std::uint64_t(header.size.width()) * std::uint64_t(header.size.height()));
+        }
+        if (pixels > (gif ? 0 : kFreePixels) && pixels > fileSize * kPixelsPerByte) {
             return kBadImage;
         }
     }

@@ -46,8 +46,13 @@ TEST(ScriptValue, EveryDialogFormIsDataAndCodeIsRefused)
         {L"-0.25", "v == -0.25"},
         {L"- 3", "v == -3"},
         {L"1.5e3", "v == 1500"},
+        // The largest exponents both engines read: beyond them LuaJIT calls the numeral malformed.
+        {L"1e1048575", "v == math.huge"},
+        {L"1e-1048575", "v == 0"},
         {L".5", "v == 0.5"},
         {L"0xff0000", "v == 0xff0000"},
+        // More digits than a double holds: rounded once, as the engines round it, not digit by digit.
+        {L"0x200000000000018", "v == 0x200000000000018 and v == 2^57 + 32"},
         {L"\"a\\\"b\\n\\65\"", "v == 'a\"b\\nA'"},
         {L"'single'", "v == 'single'"},
         {L"{}", "type(v) == 'table' and next(v) == nil"},
@@ -55,6 +60,7 @@ TEST(ScriptValue, EveryDialogFormIsDataAndCodeIsRefused)
         {L"{0xff0000;\"x\", true,}", "v[1] == 0xff0000 and v[2] == 'x' and v[3] == true"},
         {L"{x = 1, [\"y\"] = 2, [3] = 'z'}", "v.x == 1 and v.y == 2 and v[3] == 'z'"},
         {L"{{1, 2}, {3, 4}}", "v[2][1] == 3"},
+        {L"{ends = 1, nil_ = 2}", "v.ends == 1 and v.nil_ == 2"},
         // Code: refused, the header's default stands.
         {L"os.execute(\"touch " + std::wstring(sentinel.begin(), sentinel.end()) + L"\") or 0", "v == 7"},
         {L"math.pi", "v == 7"},
@@ -65,6 +71,14 @@ TEST(ScriptValue, EveryDialogFormIsDataAndCodeIsRefused)
         {L"1 -- comment", "v == 7"},
         {L"function() end", "v == 7"},
         {L"12abc", "v == 7"},
+        // Lua has no unary plus: as code this is no value, so as data it is none either.
+        {L"+8", "v == 7"},
+        {L"{1, +2}", "v == 7"},
+        {L"1e1048576", "v == 7"},
+        // A reserved word is no field name.
+        {L"{true = 5}", "v == 7"},
+        {L"{x = 1, end = 2}", "v == 7"},
+        {L"0.000001e-0001048576", "v == 7"},
         {L"\"\\300\"", "v == 7"},
     };
     for (const bool jit : {true, false}) {

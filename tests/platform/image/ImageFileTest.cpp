@@ -66,6 +66,18 @@ std::string bmp(std::int32_t width, std::int32_t height, int bits, const std::st
            + le(static_cast<std::uint32_t>(extra.size() / 4), 4) + le(0, 4) + extra + rows;
 }
 
+// A GIF of a `screenWidth` x `screenHeight` logical screen, two colours, and one
+// frame of `width` x `height` at its corner.
+std::string gif(std::uint32_t screenWidth, std::uint32_t screenHeight, std::uint32_t width, std::uint32_t height)
+{
+    std::string bytes = "GIF89a" + le(screenWidth, 2) + le(screenHeight, 2) + std::string("\x80\0\0", 3)
+                        + std::string("\0\0\0\xFF\xFF\xFF", 6) + "," + le(0, 4) + le(width, 2) + le(height, 2)
+                        + std::string("\0\x02", 2);
+    // 3-bit codes: clear, colour 0, end; enough for a frame of one pixel.
+    bytes += std::string("\x02\x44\x01\0;", 5);
+    return bytes;
+}
+
 std::string readFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -190,6 +202,14 @@ TEST(ImageFileTest, HostileHeadersAreRefusedBeforeAnyPixelMemory)
         {"odd-compression.bmp", bmp(64, 64, 24, "", 64 * 192, 9), kBadImage},
         {"corpus-rle-top-down.bmp", readFile(source + "/fuzz/corpus/image/rle-top-down.bmp"), kBadImage},
         {"corpus-gif-screen-bomb.gif", readFile(source + "/fuzz/corpus/image/gif-screen-bomb.gif"), kBadImage},
+        // A frame of no width on a screen of 11308 x 11269: the decoder's canvas took 510 MB.
+        {"corpus-gif-empty-width.gif", readFile(source + "/fuzz/corpus/image/gif-empty-width.gif"), kBadImage},
+        {"gif-small-frame.gif", gif(8192, 8192, 1, 1), kBadImage},
+        // Below the size other formats decode whatever their file's size, but LZW codes
+        // stand for a few thousand pixels at most: 25 bytes are no 11308 x 1350 GIF.
+        {"corpus-gif-screen-below-free.gif", readFile(source + "/fuzz/corpus/image/gif-screen-below-free.gif"),
+         kBadImage},
+        {"gif-full-frame.gif", gif(4096, 4000, 4096, 4000), kBadImage},
         {"rle-top-down.bmp", bmp(64, -64, 8, std::string(1024, '\x10'), 64 * 64, 1), kBadImage},
     };
     EXPECT_EQ(cases[0].bytes.size(), 62u);
