@@ -306,7 +306,8 @@ bool ModuleService::InstalledPackage::read(const std::wstring& path, bool withDa
         if (found == listed.map().end()) {
             break;
         }
-        read.push_back(found->second.toString());
+        // An empty member is refused with the other bad names below, not the whole record.
+        read.push_back(found->second.toString(L""));
     }
     files = filterMembers(read);
     std::unordered_set<std::wstring> seen;

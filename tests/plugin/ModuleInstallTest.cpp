@@ -468,6 +468,24 @@ TEST_F(ModuleInstallTest, UpdatesRemoveFilesTheNewVersionLacks)
     EXPECT_FALSE(fs::exists(data / "Plugin" / "b.vnx2"));
 }
 
+// A record with an empty member is read for its other members: the empty value raised out of the
+// listing and hid every installed package from the information window.
+TEST_F(ModuleInstallTest, ARecordWithAnEmptyMemberListsItsOthers)
+{
+    writeText(data / "Package" / "broken.ini",
+              "[package]\r\nname=broken\r\n[files]\r\n0=\r\n1=Script\\b.anm2\r\n");
+    writeText(data / "Package" / "fine.ini", "[package]\r\nname=fine\r\n[files]\r\n0=Plugin\\a.vnx2\r\n");
+    start();
+    std::vector<std::string> shown;
+    for (const auto& installed : Plugin::ModuleService::getInstalledPackageList(false)) {
+        for (const std::wstring& file : installed.files) {
+            shown.push_back(System::wideToUtf8(installed.name + L" " + file));
+        }
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"broken Script\\b.anm2", "fine Plugin\\a.vnx2"}));
+    stop();
+}
+
 // Crafted members: only the good file lands, nothing outside the data folder changes.
 TEST_F(ModuleInstallTest, CraftedPackagesInstallOnlyTheirGoodFiles)
 {
