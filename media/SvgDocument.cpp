@@ -47,7 +47,9 @@ bool SvgDocument::checkMonochrome(Platform::Draw::SvgElement element, ColorF& co
         Platform::Draw::SvgPaint paint;
         System::checkHResult(element.getFill(paint), "element->GetAttributeValue",
                              "Media::SvgDocument::checkMonochrome");
-        if (paint.kind == Platform::Draw::SvgPaint::Kind::Color) {
+        // A fill no one sees is no colour of the picture: counted, it made a see-through helper
+        // shape a second colour when it came after the first, and none when before.
+        if (paint.kind == Platform::Draw::SvgPaint::Kind::Color && paint.color.a > 0.0f) {
             const auto& c = paint.color;
             if (c.r != color.r || c.g != color.g || c.b != color.b || c.a != color.a) {
                 if (color.a > 0.0f) {

@@ -33,10 +33,11 @@ Image rsvgImage(const std::wstring& path)
     FigureTest::run("rsvg-convert -f png -o " + png + " " + std::filesystem::path(path).string());
     QImage image(QString::fromStdString(png));
     std::filesystem::remove(png);
-    image = image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    // Straight colours: pixel() of a premultiplied image gives them premultiplied already.
+    image = image.convertToFormat(QImage::Format_ARGB32);
     return ShaderTest::made(image.width(), image.height(), [&](int x, int y) {
         const QRgb p = image.pixel(x, y);
-        // pixel() gives the straight colour back; premultiply as textures hold it.
+        // Premultiplied as textures hold it.
         const float a = static_cast<float>(qAlpha(p)) / 255.0f;
         return Pixel{static_cast<float>(qRed(p)) / 255.0f * a, static_cast<float>(qGreen(p)) / 255.0f * a,
                      static_cast<float>(qBlue(p)) / 255.0f * a, a};
@@ -87,6 +88,23 @@ TEST(SvgDocument, FixturesDrawAsTheirFillsAndTheRootSay)
                               "<rect width='20' height='40' fill='url(#g)'/>"
                               "<rect x='20' width='20' height='40' fill='#ff0000'/></svg>",
          40, 40, true, false, [&](int x, int) { return x < 20 ? rgba(0, 0, 1, 1) : green; }},
+        {"rgba fills draw with their alpha, also in a style and beside an opacity",
+         std::string(kHead) + "width='40' height='40'><rect width='10' height='40' fill='rgba(255,0,0,0.5)'/>"
+                              "<rect x='10' width='10' height='40' fill='rgba(0,0,255,0)'/>"
+                              "<rect x='20' width='10' height='40' style='fill:rgba(0,0,255,0.5)'/>"
+                              "<rect x='30' width='10' height='40' fill='rgba(0,0,255,0.5)' fill-opacity='0.5'/></svg>",
+         40, 40, false, true,
+         [&](int x, int) {
+             return x < 10 ? rgba(1, 0, 0, 0.5f) : x < 20 ? none : x < 30 ? rgba(0, 0, 1, 0.5f) : rgba(0, 0, 1, 0.25f);
+         }},
+        {"a see-through fill after the colour is no second colour",
+         std::string(kHead) + "width='40' height='40'><rect width='20' height='40' fill='#ff0000'/>"
+                              "<rect x='20' width='20' height='40' fill='rgba(0,0,255,0)'/></svg>",
+         40, 40, true, false, [&](int x, int) { return x < 20 ? green : none; }},
+        {"nor is one before it",
+         std::string(kHead) + "width='40' height='40'><rect x='20' width='20' height='40' fill='rgba(0,0,255,0)'/>"
+                              "<rect width='20' height='40' fill='#ff0000'/></svg>",
+         40, 40, true, false, [&](int x, int) { return x < 20 ? green : none; }},
         {"meet centres the viewBox",
          std::string(kHead) + "width='40' height='20' viewBox='0 0 10 10'>"
                               "<rect width='10' height='2.5' fill='#f00'/><rect y='2.5' width='10' height='7.5' "

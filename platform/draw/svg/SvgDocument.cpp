@@ -36,7 +36,7 @@ struct StyleFill {
     qsizetype length = 0;
 };
 
-StyleFill findStyleFill(const QString& style)
+StyleFill findStyleFill(const QString& style, QLatin1String property = QLatin1String("fill"))
 {
     StyleFill fill;
     qsizetype position = 0;
@@ -47,7 +47,7 @@ StyleFill findStyleFill(const QString& style)
         }
         const QString declaration = style.mid(position, end - position);
         const qsizetype colon = declaration.indexOf(u':');
-        if (colon >= 0 && declaration.left(colon).trimmed() == QLatin1String("fill")) {
+        if (colon >= 0 && declaration.left(colon).trimmed() == property) {
             // The last declaration wins, as in CSS.
             fill = {true, declaration.mid(colon + 1).trimmed(), position, end - position};
         }
@@ -181,6 +181,40 @@ void resolvePercentages(QDomElement element, double width, double height)
     resolve("r", diagonal);
     for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
         resolvePercentages(child, width, height);
+    }
+}
+
+// The renderer reads no alpha in a colour and drew a see-through rgba() fill opaque black: the
+// colour's alpha moves into the fill's opacity, which it reads.
+void moveFillAlpha(QDomElement element)
+{
+    const QString style = element.attribute(QStringLiteral("style"));
+    const StyleFill fill = findStyleFill(style);
+    Color color;
+    if (parseColor(fill.found ? fill.value : element.attribute(QStringLiteral("fill")), color) && color.a < 1.0f) {
+        const StyleFill styleOpacity = findStyleFill(style, QLatin1String("fill-opacity"));
+        bool ok = false;
+        double opacity =
+            (styleOpacity.found ? styleOpacity.value : element.attribute(QStringLiteral("fill-opacity"))).toDouble(&ok);
+        opacity = (ok ? std::clamp(opacity, 0.0, 1.0) : 1.0) * color.a;
+        const QString solid = colorText({color.r, color.g, color.b, 1.0f});
+        const QString faded = QString::number(opacity, 'g', 6);
+        if (fill.found || styleOpacity.found) {
+            // The last declaration wins.
+            QString edited = style;
+            if (fill.found) {
+                edited.replace(fill.start, fill.length, QStringLiteral("fill:") + solid);
+            } else {
+                element.setAttribute(QStringLiteral("fill"), solid);
+            }
+            element.setAttribute(QStringLiteral("style"), edited + QStringLiteral(";fill-opacity:") + faded);
+        } else {
+            element.setAttribute(QStringLiteral("fill"), solid);
+            element.setAttribute(QStringLiteral("fill-opacity"), faded);
+        }
+    }
+    for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+        moveFillAlpha(child);
     }
 }
 
@@ -362,6 +396,7 @@ Os::HResult SvgDocument::draw(Surface& surface, float width, float height) const
     for (QDomElement child = copyRoot.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
         resolvePercentages(child, box[2], box[3]);
     }
+    moveFillAlpha(copyRoot);
     QSvgRenderer renderer(copy.toByteArray());
     if (!renderer.isValid()) {
         return Os::kFail;
