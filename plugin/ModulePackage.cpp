@@ -294,22 +294,30 @@ bool ModuleService::InstalledPackage::read(const std::wstring& path, bool withDa
     if (ini.loadFile(path) != System::IniFile::LoadResult::Read) {
         return false;
     }
-    const auto& package = ini.getSection("package");
-    name = package.findValue("name").toString(name);
-    file = package.findValue("file").toString(file);
-    information = package.findValue("information").toString(L"");
-    uninstallSubFolderFile = package.findValue("uninstallSubFolderFile").toBool(false);
-    const auto& listed = ini.getSection("files");
-    std::vector<std::wstring> read;
-    for (int i = 0;; ++i) {
-        const auto found = listed.map().find(std::to_string(i));
-        if (found == listed.map().end()) {
-            break;
+    // A value the record cannot hold makes it unreadable, not the listing of every package.
+    try {
+        const auto& package = ini.getSection("package");
+        name = package.findValue("name").toString(name);
+        file = package.findValue("file").toString(file);
+        information = package.findValue("information").toString(L"");
+        uninstallSubFolderFile = package.findValue("uninstallSubFolderFile").toBool(false);
+        const auto& listed = ini.getSection("files");
+        std::vector<std::wstring> read;
+        for (int i = 0;; ++i) {
+            const auto found = listed.map().find(std::to_string(i));
+            if (found == listed.map().end()) {
+                break;
+            }
+            // An empty member is refused with the other bad names below, not the whole record.
+            read.push_back(found->second.toString(L""));
         }
-        // An empty member is refused with the other bad names below, not the whole record.
-        read.push_back(found->second.toString(L""));
+        files = filterMembers(read);
+    } catch (const std::exception& e) {
+        System::Log::warnW("Plugin::ModuleService::InstalledPackage::read", L"package record unreadable : %s : %s",
+                           path.c_str(), System::utf8ToWide(e.what()).c_str());
+        files.clear();
+        return false;
     }
-    files = filterMembers(read);
     std::unordered_set<std::wstring> seen;
     for (const std::wstring& member : files) {
         const std::size_t first = member.find(L'\\');

@@ -468,12 +468,15 @@ TEST_F(ModuleInstallTest, UpdatesRemoveFilesTheNewVersionLacks)
     EXPECT_FALSE(fs::exists(data / "Plugin" / "b.vnx2"));
 }
 
-// A record with an empty member is read for its other members: the empty value raised out of the
-// listing and hid every installed package from the information window.
+// A record with an empty member is read for its other members, and one with a value it cannot
+// hold is passed over: each raised out of the listing and hid every installed package from the
+// information window.
 TEST_F(ModuleInstallTest, ARecordWithAnEmptyMemberListsItsOthers)
 {
     writeText(data / "Package" / "broken.ini",
               "[package]\r\nname=broken\r\n[files]\r\n0=\r\n1=Script\\b.anm2\r\n");
+    writeText(data / "Package" / "garbled.ini",
+              "[package]\r\nname=garbled\r\nuninstallSubFolderFile=r\r\n[files]\r\n0=Script\\c.anm2\r\n");
     writeText(data / "Package" / "fine.ini", "[package]\r\nname=fine\r\n[files]\r\n0=Plugin\\a.vnx2\r\n");
     start();
     std::vector<std::string> shown;
