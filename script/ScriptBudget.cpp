@@ -260,6 +260,13 @@ const char* RunBudget::charge(std::uint64_t steps)
     return run->check();
 }
 
+void RunBudget::chargeOrRaise(std::uint64_t steps)
+{
+    if (const char* bound = charge(steps)) {
+        throw std::runtime_error(bound);
+    }
+}
+
 void RunBudget::chargeBytes(std::size_t bytes)
 {
     RunBudget* run = activeRun;

@@ -88,6 +88,8 @@ public:
     // (the steps of a pattern match): the bound's text once the run is over its
     // budget, else null.
     static const char* charge(std::uint64_t steps);
+    // The same, raising with the bound's text instead of giving it.
+    static void chargeOrRaise(std::uint64_t steps);
     // Host memory a run's call is about to hold; raises when the run's ceiling has no room for it.
     static void chargeBytes(std::size_t bytes);
     // Before and after every call of a script into the program, and now and then inside a

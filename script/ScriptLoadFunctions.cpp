@@ -350,9 +350,7 @@ std::unique_ptr<LaidOutText> layOutText(Lua::lua_State* state, int first)
         // Charged by its characters before any copy is made: the first bytes of UTF-8 sequences.
         const auto characters = static_cast<std::uint64_t>(
             std::count_if(text, text + size, [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-        if (const char* bound = RunBudget::charge(characters * kLayoutStepsPerUnit)) {
-            throw std::runtime_error(bound);
-        }
+        RunBudget::chargeOrRaise(characters * kLayoutStepsPerUnit);
     }
     result->text = Media::toUtf16(System::utf8ToWide(checkString(state, first)));
     const double speed = optNumber(state, first + 1, 0.0);

@@ -28,11 +28,9 @@ struct Sorter {
     void look()
     {
         if (++steps >= kChargeBatch) {
-            const char* bound = RunBudget::charge(steps);
+            const std::uint64_t batch = steps;
             steps = 0;
-            if (bound != nullptr) {
-                throw std::runtime_error(bound);
-            }
+            RunBudget::chargeOrRaise(batch);
         }
     }
 
@@ -160,9 +158,7 @@ int sortBody(Lua::lua_State* state)
 void chargeMoves(std::int64_t moved)
 {
     if (moved > 0) {
-        if (const char* bound = RunBudget::charge(static_cast<std::uint64_t>(moved))) {
-            throw std::runtime_error(bound);
-        }
+        RunBudget::chargeOrRaise(static_cast<std::uint64_t>(moved));
     }
 }
 
