@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <set>
+#include <utility>
 
 #include "effect/item/HexText.h"
 
@@ -35,6 +37,28 @@ bool isNameChar(char c)
 {
     return isNameStart(c) || isDigit(c);
 }
+
+// The explicit keys of one table; 0 and -0 are one key, as in Lua.
+struct KeysSeen {
+    std::set<std::string> strings;
+    std::set<double> numbers;
+    bool booleans[2] = {false, false};
+
+    // False when the key was there already.
+    bool add(const ScriptValue& key)
+    {
+        switch (key.kind) {
+        case ScriptValue::Kind::String:
+            return strings.insert(key.string).second;
+        case ScriptValue::Kind::Number:
+            return numbers.insert(key.number).second;
+        case ScriptValue::Kind::Boolean:
+            return !std::exchange(booleans[key.boolean ? 1 : 0], true);
+        default:
+            return true;
+        }
+    }
+};
 
 // Lua 5.1's reserved words: neither engine takes one as a field name.
 bool isReservedWord(std::string_view name)
@@ -269,6 +293,7 @@ private:
         ScriptValue table;
         table.kind = ScriptValue::Kind::Table;
         bool positional = false;
+        KeysSeen keys;
         for (;;) {
             skipBlanks();
             if (at('}')) {
@@ -312,6 +337,11 @@ private:
             // Lua stores positional fields in batches, so a number key beside them
             // could land before or after them: a table is a list or a record.
             if (field.key && field.key->kind == ScriptValue::Kind::Number && positional) {
+                return std::nullopt;
+            }
+            // The order of a constructor's assignments is undefined (LuaJIT stores constant
+            // fields before the others), so a key given twice has no one value to the script.
+            if (field.key && !keys.add(*field.key)) {
                 return std::nullopt;
             }
             if (!field.key) {

@@ -61,6 +61,7 @@ TEST(ScriptValue, EveryDialogFormIsDataAndCodeIsRefused)
         {L"{x = 1, [\"y\"] = 2, [3] = 'z'}", "v.x == 1 and v.y == 2 and v[3] == 'z'"},
         {L"{{1, 2}, {3, 4}}", "v[2][1] == 3"},
         {L"{ends = 1, nil_ = 2}", "v.ends == 1 and v.nil_ == 2"},
+        {L"{[1] = 'n', [\"1\"] = 's', [true] = 't', [false] = 'f'}", "v[1] == 'n' and v['1'] == 's' and v[true] == 't' and v[false] == 'f'"},
         // Code: refused, the header's default stands.
         {L"os.execute(\"touch " + std::wstring(sentinel.begin(), sentinel.end()) + L"\") or 0", "v == 7"},
         {L"math.pi", "v == 7"},
@@ -78,6 +79,12 @@ TEST(ScriptValue, EveryDialogFormIsDataAndCodeIsRefused)
         // A reserved word is no field name.
         {L"{true = 5}", "v == 7"},
         {L"{x = 1, end = 2}", "v == 7"},
+        // A key given twice: the order of a constructor's assignments is undefined.
+        {L"{[\"y\"] = {true, false}, y = nil}", "v == 7"},
+        {L"{x = 1, x = 2}", "v == 7"},
+        {L"{[1] = 'a', [1.0] = 'b'}", "v == 7"},
+        {L"{[0] = 'a', [-0] = 'b'}", "v == 7"},
+        {L"{[true] = 1, [true] = 2}", "v == 7"},
         {L"0.000001e-0001048576", "v == 7"},
         {L"\"\\300\"", "v == 7"},
     };
