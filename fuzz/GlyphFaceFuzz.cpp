@@ -1,6 +1,6 @@
 // A font file read by the glyph layer: glyph lookup, vertical forms, metrics, outlines and colour
 // layers and pictures. Properties: nothing crashes; what a face answers is the same when the same
-// bytes are opened again under another name; a colour picture has a finite, non-empty place.
+// bytes are read again from another file; a colour picture has a finite, non-empty place.
 
 #include <cmath>
 #include <cstdint>
@@ -51,15 +51,14 @@ std::string answers(const GlyphFace& face)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    // Faces are kept for the process by file name: every input gets names of its own.
-    static int counter = 0;
-    const std::string stem = "input" + std::to_string(counter++);
-    const auto first = Fuzz::workFolder() / (stem + "a.ttf");
-    const auto second = Fuzz::workFolder() / (stem + "b.ttf");
+    // Read afresh, not through the program's cache of faces by file name: a face kept for
+    // every input held two mappings each, and the process ran out of them after some 30,000.
+    const auto first = Fuzz::workFolder() / "input_a.ttf";
+    const auto second = Fuzz::workFolder() / "input_b.ttf";
     Fuzz::writeFile(first, data, size);
     Fuzz::writeFile(second, data, size);
-    const auto face = GlyphFace::open(first, 0);
-    const auto again = GlyphFace::open(second, 0);
+    const auto face = GlyphFace::read(first, 0);
+    const auto again = GlyphFace::read(second, 0);
     if (!face != !again) {
         Fuzz::fail("the same bytes open the same way");
     }

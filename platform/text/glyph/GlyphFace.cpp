@@ -229,11 +229,20 @@ std::shared_ptr<const GlyphFace> GlyphFace::open(const std::filesystem::path& fi
     static std::mutex mutex;
     static std::map<std::pair<std::string, int>, std::shared_ptr<const GlyphFace>> cache;
     const std::lock_guard<std::mutex> lock(mutex);
-    const auto key = std::make_pair(file.string(), index);
+    auto key = std::make_pair(file.string(), index);
     if (auto found = cache.find(key); found != cache.end()) {
         return found->second;
     }
-    hb_blob_t* blob = hb_blob_create_from_file_or_fail(key.first.c_str());
+    auto face = read(file, index);
+    if (face) {
+        cache.emplace(std::move(key), face);
+    }
+    return face;
+}
+
+std::shared_ptr<const GlyphFace> GlyphFace::read(const std::filesystem::path& file, int index)
+{
+    hb_blob_t* blob = hb_blob_create_from_file_or_fail(file.string().c_str());
     if (blob == nullptr) {
         return nullptr;
     }
@@ -251,9 +260,7 @@ std::shared_ptr<const GlyphFace> GlyphFace::open(const std::filesystem::path& fi
     hb_font_set_scale(impl->font, static_cast<int>(impl->upem), static_cast<int>(impl->upem));
     hb_font_make_immutable(impl->font);
     impl->verticalLookups = findVerticalLookups(impl->face);
-    std::shared_ptr<const GlyphFace> face(new GlyphFace(std::move(impl)));
-    cache.emplace(key, face);
-    return face;
+    return std::shared_ptr<const GlyphFace>(new GlyphFace(std::move(impl)));
 }
 
 std::uint32_t GlyphFace::getUnitsPerEm() const

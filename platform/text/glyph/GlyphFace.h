@@ -47,6 +47,8 @@ public:
 
     // The face of a font file (collections by index), cached; null when the file has no such face.
     static std::shared_ptr<const GlyphFace> open(const std::filesystem::path& file, int index);
+    // The same face read afresh and kept by no cache: its file is let go with the last owner.
+    static std::shared_ptr<const GlyphFace> read(const std::filesystem::path& file, int index);
 
     std::uint32_t getUnitsPerEm() const;
     // 0, the missing glyph, for a code point the face lacks.

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace glyph_face_test {
@@ -61,6 +64,32 @@ TEST(GlyphFace, OpensFacesOnceAndRefusesWhatIsNoFace)
     EXPECT_FALSE(GlyphFace::open(kCjkFile, 1000));
     EXPECT_FALSE(GlyphFace::open("/nonexistent/font.ttf", 0));
     EXPECT_EQ(face->getUnitsPerEm(), 1000u);
+}
+
+std::size_t mappingCount()
+{
+    std::ifstream maps("/proc/self/maps");
+    return static_cast<std::size_t>(std::count(std::istreambuf_iterator<char>(maps), {}, '\n'));
+}
+
+// The fuzz target reads a face for each input: a face kept past its last owner would hold its
+// file's mapping until the process runs out of them.
+TEST(GlyphFace, AFaceReadAfreshIsNoCachedOneAndLetsItsFileGo)
+{
+    const auto cached = GlyphFace::open(kCjkFile, 0);
+    ASSERT_TRUE(cached);
+    const auto fresh = GlyphFace::read(kCjkFile, 0);
+    ASSERT_TRUE(fresh);
+    EXPECT_NE(fresh, cached);
+    EXPECT_EQ(fresh->getGlyphIndex(0x3042), cached->getGlyphIndex(0x3042));
+    EXPECT_FALSE(GlyphFace::read(kCjkFile, 1000));
+    EXPECT_FALSE(GlyphFace::read("/nonexistent/font.ttf", 0));
+
+    const std::size_t before = mappingCount();
+    for (int i = 0; i < 200; ++i) {
+        ASSERT_TRUE(GlyphFace::read(kCjkFile, i % 2));
+    }
+    EXPECT_LT(mappingCount(), before + 20);
 }
 
 TEST(GlyphFace, OutlinesAreScaledFlippedAndOnTheBaseline)
