@@ -169,8 +169,9 @@ std::int32_t WaveFileReader::WavFileInput::blockSamples() const
         return read16(format, 18) == derived ? derived : -1;
     }
     // Fixed-size codes (a-law, mu-law and the like) hold whole samples in a block.
-    const std::int32_t frameBits = bitsPerSample * channelCount;
-    return frameBits > 0 && align * 8 % frameBits == 0 ? align * 8 / frameBits : 0;
+    // Both are any 16-bit number: their product passes 32 bits.
+    const std::int64_t frameBits = std::int64_t(bitsPerSample) * channelCount;
+    return frameBits > 0 && align * 8 % frameBits == 0 ? static_cast<std::int32_t>(align * 8 / frameBits) : 0;
 }
 
 bool WaveFileReader::WavFileInput::open(const std::wstring& path)

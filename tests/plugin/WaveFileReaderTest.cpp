@@ -274,6 +274,8 @@ TEST(WaveFileReaderTest, RefusesWhatItCannotRead)
         {"fact-beyond-data.wav", patched(adpcm, factCountAt(adpcm), le32(20 * 1012 + 1))},
         {"samples-per-block-off.wav", patched(adpcm, kSamplesPerBlockAt, std::string("\xF5\x03", 2))},
         {"ima-samples-per-block-off.wav", patched(ima, kSamplesPerBlockAt, std::string("\xF8\x03", 2))},
+        // An a-law record of 65535 channels of 65535 bits: a frame's bits pass 32 bits.
+        {"huge-frame.wav", patched(patched(patched(s16, 20, std::string("\x06\x00\xFF\xFF", 4)), 32, std::string("\x02\x00", 2)), 34, std::string("\xFF\xFF", 2))},
         {"empty.wav", ""},
     };
     for (const auto& c : cases) {
