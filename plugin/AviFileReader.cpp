@@ -275,8 +275,11 @@ private:
         if (std::uint64_t(input_.audioRate) == std::uint64_t(input_.audioScale) * sampleRate) {
             input_.audioSampleCount = input_.audioLength;
         } else if (input_.audioRate != 0) {
-            input_.audioSampleCount = static_cast<std::int64_t>(double(input_.audioLength) / double(input_.audioRate)
-                                                                * double(input_.audioScale) * double(sampleRate));
+            // A rate of 1 over a scale and sample rate of 2^32 each stands for more samples
+            // than a count holds: such a stream has none.
+            const double count = double(input_.audioLength) / double(input_.audioRate) * double(input_.audioScale)
+                                 * double(sampleRate);
+            input_.audioSampleCount = count < 0x1p62 ? static_cast<std::int64_t>(count) : 0;
         } else {
             input_.audioSampleCount = 0;
         }
