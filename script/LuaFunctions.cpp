@@ -64,6 +64,17 @@ int runBody(Body body, Lua::lua_State* state, char (&error)[kErrorTextSize])
     return -1;
 }
 
+void callBack(Lua::lua_State* state, int arguments, int results)
+{
+    const Plugin::LuaModule& l = lua();
+    if (l.lua_pcall(state, arguments, results, 0) != 0) {
+        const char* message = l.toString(state, -1);
+        std::string error = message != nullptr ? message : "";
+        l.pop(state);
+        throw LuaError(error);
+    }
+}
+
 int raiseError(Lua::lua_State* state, const char* error, int results)
 {
     const Plugin::LuaModule& l = lua();

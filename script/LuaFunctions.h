@@ -46,6 +46,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Calls the function below its arguments on the stack, as lua_pcall does, from a body: its
+// error is thrown as a LuaError, to pass up as it is.
+void callBack(Lua::lua_State* state, int arguments, int results);
+
 // Runs the body; on a standard exception copies its text into error (cut to fit)
 // and returns -1 (-2 for a LuaError). Lua's own errors pass through untouched. A
 // run past one of its bounds fails before and after the body.

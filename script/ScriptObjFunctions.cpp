@@ -293,12 +293,7 @@ int multiObject(Lua::lua_State* state)
             RunBudget::checkCall();
             loadObjectVariables();
             l.lua_pushvalue(state, 2);
-            if (l.lua_pcall(state, 0, 0, 0) != 0) {
-                const char* message = l.toString(state, -1);
-                std::string error = message != nullptr ? message : "";
-                l.pop(state);
-                throw LuaError(error);
-            }
+            callBack(state, 0, 0);
             storeObjectVariables();
             Render::RenderVideoTargetObject piece = context;
             std::unique_ptr<Media::ResourceBuffer>& image = runImage();

@@ -550,10 +550,7 @@ void appendReplacement(Lua::lua_State* state, const Matcher& matcher, const char
     if (type == LUA_TFUNCTION) {
         l.lua_pushvalue(state, 3);
         const int count = matcher.pushCaptures(state, s, e);
-        if (l.lua_pcall(state, count, 1, 0) != 0) {
-            const char* message = l.lua_tolstring(state, -1, nullptr);
-            throw LuaError(message != nullptr ? message : "");
-        }
+        callBack(state, count, 1);
     } else {
         matcher.pushCapture(state, 0, s, e);
         l.lua_gettable(state, 3);

@@ -61,12 +61,7 @@ void appendNested(Lua::lua_State* state, int index, int visiting, std::string& t
     l.lua_pushcclosure(state, &published<tableTextBody>, 0);
     l.lua_pushvalue(state, table);
     l.lua_pushvalue(state, visiting);
-    if (l.lua_pcall(state, 2, 1, 0) != 0) {
-        const char* message = l.toString(state, -1);
-        std::string error = message != nullptr ? message : "";
-        l.pop(state);
-        throw LuaError(error);
-    }
+    callBack(state, 2, 1);
     std::size_t length = 0;
     const char* nested = l.lua_tolstring(state, -1, &length);
     text.append(nested, length);
