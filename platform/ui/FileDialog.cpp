@@ -78,9 +78,6 @@ QWidget* findControl(QWidget* area, std::int32_t id)
     return nullptr;
 }
 
-// The area in a last row of the picker's grid across its columns: row r holds the
-// r-th text, right-aligned, and the r-th button, of the picker's own button's size
-// and font so that they line up with it.
 // Hands the file system model's size and date texts over in the form of fileColumnText.
 class FileColumnsProxy final : public QIdentityProxyModel {
 public:
@@ -108,6 +105,9 @@ void showFileColumns(QFileDialog& dialog)
     }
 }
 
+// The area in a last row of the picker's grid across its columns: row r holds the
+// r-th text, right-aligned, and the r-th button, of the picker's own button's size
+// and font so that they line up with it.
 void attachExtension(QFileDialog& dialog, FileDialogExtension& extension)
 {
     auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
